@@ -1,0 +1,33 @@
+# Helpers that give every library and test executable the same shape.
+
+# The Qt headers that nearly every unit includes; precompiled once per target.
+set(MORV_PCH_HEADERS <QtCore/QString> <QtCore/QStringList> <QtCore/QByteArray> <QtCore/QVariant>
+    <QtCore/QCoreApplication> <vector> <memory> <string> <stdexcept>)
+
+# morv_library(<target> [LINKS ...]): a static library of one layout folder. Sources are added by the
+# subfolders with target_sources(); the folder's parent is the include root, so units are included as
+# "foundation/base/SysUtilsX.h".
+function(morv_library name)
+  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  add_library(${name} STATIC)
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_LINKS})
+  target_precompile_headers(${name} PRIVATE ${MORV_PCH_HEADERS})
+endfunction()
+
+# morv_test(<name> LABEL <folder> SOURCES ... [LINKS ...]): one GoogleTest executable, labelled with
+# its folder so that "ctest -L <folder>" runs it.
+function(morv_test name)
+  cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LINKS" ${ARGN})
+  if(NOT MORV_TESTS)
+    return()
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE morv_testmain ${ARG_LINKS} GTest::gtest GTest::gmock)
+  target_compile_definitions(${name} PRIVATE MORV_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
+  target_precompile_headers(${name} PRIVATE ${MORV_PCH_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 120
+    PROPERTIES LABELS ${ARG_LABEL} ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    DISCOVERY_MODE PRE_TEST)
+endfunction()

@@ -1,0 +1,57 @@
+#include "foundation/base/Numerics.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+
+TEST(Numerics, RoundsHalfToEven)
+{
+    const struct { double in; int out; } cases[] = {
+        {0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2}, {-2.5, -2}, {2.4999, 2}, {2.5001, 3},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Round<int>(c.in), c.out) << c.in;
+}
+
+TEST(Numerics, RoundRaisesOnNaNAndOverflow)
+{
+    EXPECT_THROW(Round<int>(std::numeric_limits<double>::quiet_NaN()), EInvalidOp);
+    EXPECT_THROW(Round<int>(std::numeric_limits<double>::infinity()), EInvalidOp);
+    EXPECT_THROW(Round<std::int16_t>(32767.5), ERangeError); // rounds to 32768
+    EXPECT_EQ(Round<std::int16_t>(32766.5), 32766);
+    EXPECT_THROW(Round<std::uint8_t>(-0.51), ERangeError);
+    EXPECT_EQ(Round<std::uint8_t>(-0.5), 0);
+    EXPECT_THROW(Round<std::int64_t>(9.3e18), ERangeError);
+}
+
+TEST(Numerics, TruncCutsTowardsZeroAndChecksRange)
+{
+    EXPECT_EQ(Trunc<int>(2.9), 2);
+    EXPECT_EQ(Trunc<int>(-2.9), -2);
+    EXPECT_THROW(Trunc<std::uint16_t>(65536.0), ERangeError);
+    EXPECT_EQ(Trunc<std::uint16_t>(65535.9), 65535);
+    EXPECT_THROW(Trunc<int>(std::numeric_limits<double>::quiet_NaN()), EInvalidOp);
+}
+
+TEST(Numerics, CheckedNarrowRefusesValuesThatDoNotFit)
+{
+    EXPECT_EQ(CheckedNarrow<std::uint8_t>(255), 255);
+    EXPECT_THROW(CheckedNarrow<std::uint8_t>(256), ERangeError);
+    EXPECT_THROW(CheckedNarrow<std::uint32_t>(-1), ERangeError);
+    EXPECT_EQ(CheckedNarrow<std::int16_t>(-32768L), -32768);
+}
+
+TEST(Numerics, DivisionByZeroRaises)
+{
+    EXPECT_DOUBLE_EQ(CheckedDivide(1.0, 4.0), 0.25);
+    EXPECT_THROW(CheckedDivide(1.0, 0.0), EZeroDivide);
+    EXPECT_THROW(CheckedDivide(0.0, 0.0), EInvalidOp);
+    EXPECT_THROW(CheckedNumber(std::nan("")), EInvalidOp);
+}
+
+TEST(Numerics, ExceptionsCarryGermanTexts)
+{
+    EXPECT_EQ(ERangeError().message(), QStringLiteral("Fehler bei Bereichsprüfung"));
+    EXPECT_STREQ(EIntOverflow().what(), "Integer-Überlauf");
+}
