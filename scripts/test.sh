@@ -8,7 +8,7 @@ build="${MORV_TEST_BUILD:-$root/build-tests}"
 bash "$root/scripts/install-deps.sh"
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMORV_TESTS=ON -DMORV_SANITIZE=ON >/dev/null
-cmake --build "$build" --parallel "$(nproc)"
+cmake --build "$build" --parallel "${MORV_JOBS:-$(nproc)}"
 
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1"
@@ -16,4 +16,4 @@ export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 
 cd "$build"
-exec dbus-run-session -- ctest --output-on-failure --parallel "$(nproc)" --timeout 600 "$@"
+exec dbus-run-session -- ctest --output-on-failure --parallel "${MORV_JOBS:-$(nproc)}" --timeout 600 "$@"
