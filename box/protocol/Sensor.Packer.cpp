@@ -90,8 +90,7 @@ QByteArray PackFrame(uint8_t num, char job, uint16_t lenField, const uint8_t *da
 // ---- TPacker ---------------------------------------------------------------------------------------
 
 TPacker::TPacker(TWriter writer) : FWrite(std::move(writer))
-{
-}
+{}
 
 void TPacker::WriteByte(uint8_t value)
 {
@@ -124,16 +123,16 @@ void TPacker::Cancel()
 
 // ---- TUnpacker -------------------------------------------------------------------------------------
 
-TUnpacker::TUnpacker(TReader reader, TCleaner cleaner) : FRead(std::move(reader)), FCleaner(std::move(cleaner))
-{
-}
+TUnpacker::TUnpacker(TReader reader, TCleaner cleaner)
+    : FRead(std::move(reader)), FCleaner(std::move(cleaner))
+{}
 
 TUnpacker::~TUnpacker()
 {
     if (FVolume > 0) {
         const double share = 100.0 * FSubstitute / FVolume;
-        TLogger::Statistics(QCoreApplication::translate("Sensor.Packer",
-                                                        "Gelesen = %1 Bytes, Substituiert = %2 Bytes, Anteil = %3 %")
+        TLogger::Statistics(QCoreApplication::translate(
+                                "Sensor.Packer", "Gelesen = %1 Bytes, Substituiert = %2 Bytes, Anteil = %3 %")
                                 .arg(FVolume)
                                 .arg(FSubstitute)
                                 .arg(share, 0, 'f', 2));

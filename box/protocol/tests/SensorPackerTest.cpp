@@ -247,8 +247,8 @@ TEST(SensorPackerRead, OpenLengthEndsAtTheEndMarker)
     Line line;
     auto unpacker = line.MakeUnpacker();
     const QByteArray data = Bytes({0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
-    line.Arrive(PackFrame(3, ReplyLetter(jobStream), kOpenLength, reinterpret_cast<const uint8_t *>(data.data()),
-                          data.size()));
+    line.Arrive(PackFrame(3, ReplyLetter(jobStream), kOpenLength,
+                          reinterpret_cast<const uint8_t *>(data.data()), data.size()));
     TSegment s;
     unpacker.ReadSegm(20, s);
     EXPECT_EQ(s.Len, 10);
@@ -338,8 +338,8 @@ TEST(SensorPackerLong, ALongerReplyThanAnnouncedEndsInCommLen)
     Line line;
     auto unpacker = line.MakeUnpacker();
     const QByteArray data = CurveData(400);
-    QByteArray wire = PackFrame(2, ReplyLetter(jobKomprim), 100, reinterpret_cast<const uint8_t *>(data.data()),
-                                data.size());
+    QByteArray wire = PackFrame(2, ReplyLetter(jobKomprim), 100,
+                                reinterpret_cast<const uint8_t *>(data.data()), data.size());
     line.Arrive(wire);
     TSegment s;
     unpacker.ReadLong(20, jobKomprim, s);
@@ -366,8 +366,8 @@ TEST(SensorPackerLong, AReplyShorterThanItsHeadIsRefused)
         const QByteArray data = CurveData(announced == 2 ? 2 : 20);
         TSegment s;
         s.Dat[0] = opLesen;
-        line.Arrive(PackFrame(2, ReplyLetter(jobUhr), announced, reinterpret_cast<const uint8_t *>(data.data()),
-                              data.size()));
+        line.Arrive(PackFrame(2, ReplyLetter(jobUhr), announced,
+                              reinterpret_cast<const uint8_t *>(data.data()), data.size()));
         EXPECT_THROW(unpacker.ReadLong(20, jobUhr, s), ESensor) << announced;
     }
 }
@@ -377,8 +377,8 @@ TEST(SensorPackerLong, OldCurveJobWithoutHeadKeepsEveryByteOfTheRest)
     Line line;
     auto unpacker = line.MakeUnpacker();
     const QByteArray data = CurveData(150);
-    line.Arrive(PackFrame(2, ReplyLetter(jobVerlauf), data.size(), reinterpret_cast<const uint8_t *>(data.data()),
-                          data.size()));
+    line.Arrive(PackFrame(2, ReplyLetter(jobVerlauf), data.size(),
+                          reinterpret_cast<const uint8_t *>(data.data()), data.size()));
     TSegment s;
     unpacker.ReadLong(20, jobVerlauf, s);
     QByteArray raw;
