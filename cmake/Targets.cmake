@@ -15,15 +15,20 @@ function(morv_library name)
   target_precompile_headers(${name} PRIVATE ${MORV_PCH_HEADERS})
 endfunction()
 
-# morv_test(<name> LABEL <folder> SOURCES ... [LINKS ...]): one GoogleTest executable, labelled with
-# its folder so that "ctest -L <folder>" runs it.
+# morv_test(<name> LABEL <folder> SOURCES ... [LINKS ...] [GUI]): one GoogleTest executable, labelled with
+# its folder so that "ctest -L <folder>" runs it. GUI gives it a widget application object.
 function(morv_test name)
-  cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "LABEL" "SOURCES;LINKS" ${ARGN})
   if(NOT MORV_TESTS)
     return()
   endif()
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE morv_testmain ${ARG_LINKS} GTest::gtest GTest::gmock)
+  if(ARG_GUI)
+    set(_main morv_testmain_gui)
+  else()
+    set(_main morv_testmain)
+  endif()
+  target_link_libraries(${name} PRIVATE ${_main} ${ARG_LINKS} GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE MORV_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
   target_precompile_headers(${name} PRIVATE ${MORV_PCH_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
   gtest_discover_tests(${name}

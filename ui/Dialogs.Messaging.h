@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <typeindex>
+#include <vector>
+
+// The dialog message bus. Logic code that must ask the user sends a typed message; whoever subscribed
+// to exactly that message class answers it inside the send by filling the message's answer fields.
+// Delivery runs on the sender's thread, in subscription order.
+
+// Base of every bus message.
+class TMessageRemote
+{
+public:
+    virtual ~TMessageRemote() = default;
+    // The class name that recorded scripts and the automation interface know the message by.
+    virtual QString ClassName() const = 0;
+};
+
+// A bus message carrying one payload value (copied in).
+template <typename T>
+class TMessageRemoteT : public TMessageRemote
+{
+public:
+    explicit TMessageRemoteT(T value) : Value(std::move(value)) {}
+    T Value;
+};
+
+using TMessageListenerMethod = std::function<void(QObject *sender, TMessageRemote &message)>;
+
+// The bus's single entry point for the whole process.
+class TMessageManagerRemote
+{
+public:
+    static TMessageManagerRemote &Instance();
+
+    // Returns the subscription number by which the listener is unsubscribed again.
+    int Subscribe(std::type_index messageClass, TMessageListenerMethod listener);
+    // Takes effect at once for sends that start later; a send under way skips the listener from its
+    // next turn on, and the entry itself is dropped once no send runs any more.
+    void Unsubscribe(std::type_index messageClass, int subscription);
+    // Delivers to every listener of the message's exact class; a listener's exception ends the
+    // delivery and reaches the caller. The caller keeps ownership of the message.
+    void SendMessage(QObject *sender, TMessageRemote &message);
+
+private:
+    struct Subscription
+    {
+        std::type_index messageClass;
+        int id;
+        std::shared_ptr<TMessageListenerMethod> listener;
+        std::shared_ptr<std::atomic_bool> active;
+    };
+
+    TMessageManagerRemote() = default;
+    void purge();
+
+    std::mutex m_mutex;
+    std::vector<Subscription> m_subscriptions;
+    int m_nextId = 1;
+    int m_sending = 0;
+};
