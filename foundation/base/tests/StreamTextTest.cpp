@@ -1,45 +1,63 @@
-#include "foundation/base/ClassesX.StreamText.h"
-#include "foundation/base/Exceptions.h"
-
-#include <gtest/gtest.h>
+#include "foundation/base/StreamText.h"
 
 #include <QBuffer>
+#include <gtest/gtest.h>
 
-TEST(StreamText, ShortTextsRoundTrip)
+namespace {
+
+// A buffer that tells when it is freed.
+class WatchedBuffer : public QBuffer
 {
-    QBuffer buffer;
-    buffer.open(QIODevice::ReadWrite);
-    WriteShortUtf8Text(QString::fromUtf8("Prüfung"), buffer);
-    WriteShortUtf8Text(QString(), buffer);
-    WriteByteValue(buffer, 0xFE);
-    WriteUtf8Text(QStringLiteral("ab"), buffer);
-    EXPECT_EQ(buffer.data(), QByteArray("\x08Pr\xC3\xBC"
-                                        "fung\x00\xFE"
-                                        "ab",
-                                        13));
-    buffer.seek(0);
-    EXPECT_EQ(ReadShortUtf8Text(buffer), QString::fromUtf8("Prüfung"));
-    EXPECT_EQ(ReadShortUtf8Text(buffer), QString());
-    EXPECT_EQ(ReadByteValue(buffer), 0xFE);
+public:
+    WatchedBuffer(const QByteArray &bytes, bool &freed) : m_freed(freed) { setData(bytes); }
+    ~WatchedBuffer() override { m_freed = true; }
+
+private:
+    bool &m_freed;
+};
+
+// Reads through StreamToTextEnc and checks that the stream was freed.
+QString Read(const QByteArray &bytes, TTextEncoding &encoding)
+{
+    bool freed = false;
+    const QString text = StreamToTextEnc(std::make_unique<WatchedBuffer>(bytes, freed), encoding);
+    EXPECT_TRUE(freed);
+    return text;
 }
 
-TEST(StreamText, LimitsAndShortStreams)
+} // namespace
+
+TEST(StreamText, ByteOrderMarkDecidesTheEncoding)
 {
-    QBuffer buffer;
-    buffer.open(QIODevice::ReadWrite);
-    WriteShortUtf8Text(QString(255, u'x'), buffer);
-    EXPECT_EQ(buffer.size(), 256);
-    EXPECT_THROW(WriteShortUtf8Text(QString(128, QChar(0xFC)), buffer), ERangeError);
-    EXPECT_EQ(buffer.size(), 256); // nothing written
+    const struct { QByteArray bytes; TTextEncoding found; QString text; } cases[] = {
+        {QByteArray("\xEF\xBB\xBF" "Kr\xC3\xA4" "fte"), teUtf8, QStringLiteral("Kräfte")},
+        {QByteArray("\xFF\xFE" "A\0\xE4\0", 6), teUtf16LE, QStringLiteral("Aä")},
+        {QByteArray("\xFE\xFF\0A\0\xE4", 6), teUtf16BE, QStringLiteral("Aä")},
+        {QByteArray("Kr\xE4" "fte \x80"), teAnsi, QStringLiteral("Kräfte €")},
+        {QByteArray(), teAnsi, QString()},
+    };
+    for (const auto &c : cases) {
+        TTextEncoding encoding = teUnknown;
+        EXPECT_EQ(Read(c.bytes, encoding), c.text);
+        EXPECT_EQ(encoding, c.found);
+    }
+}
 
-    QByteArray truncated("\x05"
-                         "abc");
-    QBuffer reader(&truncated);
-    reader.open(QIODevice::ReadOnly);
-    EXPECT_THROW(ReadShortUtf8Text(reader), EReadError);
-    EXPECT_THROW(ReadByteValue(reader), EReadError);
+TEST(StreamText, AGivenEncodingSkipsOnlyItsOwnMark)
+{
+    TTextEncoding encoding = teUtf8;
+    EXPECT_EQ(Read(QByteArray("\xEF\xBB\xBF" "abc"), encoding), QStringLiteral("abc"));
+    EXPECT_EQ(Read(QByteArray("abc"), encoding), QStringLiteral("abc"));
+    encoding = teAnsi;
+    EXPECT_EQ(Read(QByteArray("\xEF\xBB\xBF" "a"), encoding), QStringLiteral("ï»¿a"));
+}
 
-    QBuffer readOnly;
-    readOnly.open(QIODevice::ReadOnly);
-    EXPECT_THROW(WriteByteValue(readOnly, 1), EWriteError);
+TEST(StreamText, ReadsFromTheStartOfAnOpenStream)
+{
+    auto buffer = std::make_unique<QBuffer>();
+    buffer->setData("Anfang und Ende");
+    ASSERT_TRUE(buffer->open(QIODevice::ReadOnly));
+    buffer->seek(7);
+    EXPECT_EQ(StreamToText(std::move(buffer)), QStringLiteral("Anfang und Ende"));
+    EXPECT_EQ(StreamToText(nullptr), QString());
 }
