@@ -1,0 +1,33 @@
+#include "measurement/TagFiles.h"
+
+#include <QCoreApplication>
+
+#include <limits>
+
+void TCheckSum::AddHeader(const TTagBytes &tag, std::int32_t size)
+{
+    std::uint32_t raw = 0;
+    for (int i = 0; i < 4; ++i)
+        raw |= std::uint32_t(static_cast<unsigned char>(tag[i])) << (8 * i);
+    std::int32_t v = 0;
+    if (__builtin_add_overflow(static_cast<std::int32_t>(raw), size, &v))
+        throw EIntOverflow();
+    FLastTag = v;
+    if (__builtin_add_overflow(FChecksum, std::int64_t(v), &FChecksum))
+        throw EIntOverflow();
+}
+
+void TCheckSum::AddData(const char *block, std::int64_t count)
+{
+    std::int64_t sum = 0;
+    for (std::int64_t i = 0; i < count; ++i)
+        sum += static_cast<unsigned char>(block[i]);
+    if (__builtin_add_overflow(FChecksum, sum, &FChecksum))
+        throw EIntOverflow();
+    FLastTag = 0;
+}
+
+QString TagFileDetail::ErrorText(const QString &fileName, const QString &reason)
+{
+    return QCoreApplication::translate("TagFiles", "Fehler in der Datei \"%1\": %2").arg(fileName, reason);
+}

@@ -1,0 +1,404 @@
+#pragma once
+
+#include "foundation/base/Exceptions.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QSaveFile>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// The tagged chunk container: a flat sequence of chunks, each four tag bytes, a 32-bit little-endian
+// signed size and that many data bytes, with an optional running checksum. Chunks of size 0 are never
+// written. Generic over a tag enumeration T and its name filter; tag value 0 stands for "no tag" (a new
+// chunk does not begin) and for every unknown tag read from a file.
+
+using TTagBytes = std::array<char, 4>;
+
+// Errors of reading or writing a chunk file; the message names the file.
+class ETagFile : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
+// Running sum over the chunk headers and data bytes. The value leaves out the header added last, so the
+// value a writer stores in its checksum chunk equals what a reader has just after reading that chunk's
+// header.
+class TCheckSum
+{
+public:
+    virtual ~TCheckSum() = default;
+    // Adds the tag bytes read as a little-endian 32-bit integer plus size; raises EIntOverflow when the
+    // 32-bit header sum or the 64-bit total overflows.
+    virtual void AddHeader(const TTagBytes &tag, std::int32_t size);
+    virtual void AddData(const char *block, std::int64_t count);
+    std::int64_t Value() const { return FChecksum - FLastTag; }
+
+private:
+    std::int64_t FChecksum = 0;
+    std::int32_t FLastTag = 0;
+};
+
+// The four bytes of every tag value and the reverse lookup; the names come from the enumeration's name
+// table through TFilter, which pads or replaces them to exactly four bytes.
+template <typename T, typename TFilter>
+class TTagNames
+{
+public:
+    static TTagBytes Bytes(T tag) { return Table().names.at(static_cast<std::size_t>(tag)); }
+
+    // Exact byte comparison, blanks and control bytes included; no match gives T(0).
+    static T Decode(const TTagBytes &bytes)
+    {
+        const auto &names = Table().names;
+        for (std::size_t i = 1; i < names.size(); ++i)
+            if (names[i] == bytes)
+                return static_cast<T>(i);
+        return T(0);
+    }
+
+private:
+    struct TTable
+    {
+        std::vector<TTagBytes> names;
+    };
+    static const TTable &Table()
+    {
+        static const TTable table = [] {
+            TTable t;
+            for (int i = 0; i <= static_cast<int>(TFilter::LastTag); ++i) {
+                const QByteArray name = TFilter::TagName(static_cast<T>(i));
+                TTagBytes bytes{};
+                for (int k = 0; k < 4 && k < name.size(); ++k)
+                    bytes[k] = name[k];
+                t.names.push_back(bytes);
+            }
+            return t;
+        }();
+        return table;
+    }
+};
+
+// State shared by writer and reader of one pass over one file.
+template <typename T, typename TFilter>
+class TTagFile
+{
+public:
+    virtual ~TTagFile() = default;
+
+    T Tag() const { return FEnum; }
+    // Bytes of the current chunk not yet written or read.
+    std::int64_t Size() const { return FSize; }
+    std::int64_t ChunkSize() const { return FChunkSize; }
+    TCheckSum *Checksum() const { return FChecksum.get(); }
+    const QString &FileName() const { return FFileName; }
+
+protected:
+    TTagFile(const QString &fileName, std::unique_ptr<TCheckSum> checksum)
+        : FFileName(fileName), FChecksum(std::move(checksum))
+    {
+    }
+
+    QString FFileName;
+    TTagBytes FTag{};
+    T FEnum = T(0);
+    std::int64_t FSize = 0;
+    std::int32_t FBlockSize = 0;
+    std::int64_t FChunkSize = 8;
+    std::unique_ptr<TCheckSum> FChecksum;
+};
+
+namespace TagFileDetail {
+inline constexpr int PieceSize = 1024;
+QString ErrorText(const QString &fileName, const QString &reason);
+} // namespace TagFileDetail
+
+// Writes a chunk file through QSaveFile: the file appears (or replaces the old one) only on Commit, so
+// a write that fails or is abandoned leaves the previous file untouched.
+template <typename T, typename TFilter>
+class TTagFileWriter : public TTagFile<T, TFilter>
+{
+public:
+    TTagFileWriter(const QString &fileName, std::unique_ptr<TCheckSum> checksum)
+        : TTagFile<T, TFilter>(fileName, std::move(checksum)), FFile(fileName)
+    {
+        if (!FFile.open(QIODevice::WriteOnly))
+            throw ETagFile(TagFileDetail::ErrorText(fileName, FFile.errorString()));
+    }
+
+    // Begins a chunk that later Save calls with tag 0 fill.
+    void SaveTag(T tag, std::int32_t size) { Save(tag, size, nullptr); }
+
+    // Writes a chunk, or continues the current one when tag is 0. Bytes beyond the declared size are
+    // not written; an unfinished previous chunk is completed with zero bytes when a new one begins.
+    virtual void Save(T tag, std::int32_t size, const void *block)
+    {
+        if (tag != T(0)) {
+            PadRemainder();
+            this->FBlockSize = size;
+            this->FSize = size;
+            this->FEnum = tag;
+            this->FTag = TTagNames<T, TFilter>::Bytes(tag);
+            if (size > 0) {
+                char header[8];
+                std::copy(this->FTag.begin(), this->FTag.end(), header);
+                for (int i = 0; i < 4; ++i)
+                    header[4 + i] = static_cast<char>(static_cast<std::uint32_t>(size) >> (8 * i));
+                Write(header, 8, false);
+                if (this->FChecksum)
+                    this->FChecksum->AddHeader(this->FTag, size);
+            }
+            this->FChunkSize = std::int64_t(size) + 8;
+        }
+        if (this->FSize > 0 && size > 0 && block) {
+            const std::int64_t n = std::min<std::int64_t>(this->FSize, size);
+            Write(static_cast<const char *>(block), n, true);
+            this->FSize -= n;
+        }
+    }
+
+    void Save(T tag, const QByteArray &data) { Save(tag, Checked(data.size()), data.constData()); }
+
+    // Save with the size reduced by the block's trailing zero bytes.
+    void SaveNZ(T tag, std::int32_t size, const void *block)
+    {
+        const char *bytes = static_cast<const char *>(block);
+        while (size > 0 && bytes[size - 1] == 0)
+            --size;
+        Save(tag, size, block);
+    }
+    void SaveNZ(T tag, const QByteArray &data) { SaveNZ(tag, Checked(data.size()), data.constData()); }
+
+    // Completes the file and puts it in place; raises ETagFile when that fails.
+    void Commit()
+    {
+        if (!FFile.commit())
+            throw ETagFile(TagFileDetail::ErrorText(this->FFileName, FFile.errorString()));
+    }
+
+private:
+    static std::int32_t Checked(qsizetype size)
+    {
+        if (size > std::numeric_limits<std::int32_t>::max())
+            throw ERangeError();
+        return static_cast<std::int32_t>(size);
+    }
+
+    void PadRemainder()
+    {
+        static const char zeros[TagFileDetail::PieceSize] = {};
+        while (this->FSize > 0) {
+            const std::int64_t n = std::min<std::int64_t>(this->FSize, TagFileDetail::PieceSize);
+            Write(zeros, n, true);
+            this->FSize -= n;
+        }
+    }
+
+    void Write(const char *data, std::int64_t count, bool isData)
+    {
+        if (FFile.write(data, count) != count)
+            throw ETagFile(TagFileDetail::ErrorText(this->FFileName, FFile.errorString()));
+        if (isData && this->FChecksum)
+            this->FChecksum->AddData(data, count);
+    }
+
+    QSaveFile FFile;
+};
+
+// Reads a chunk file one chunk at a time.
+template <typename T, typename TFilter>
+class TTagFileReader : public TTagFile<T, TFilter>
+{
+public:
+    TTagFileReader(const QString &fileName, std::unique_ptr<TCheckSum> checksum)
+        : TTagFile<T, TFilter>(fileName, std::move(checksum)), FFile(fileName)
+    {
+        if (!FFile.open(QIODevice::ReadOnly))
+            throw ETagFile(TagFileDetail::ErrorText(fileName, FFile.errorString()));
+    }
+
+    // A chunk was left with part of its data read.
+    bool Large() const { return FLarge; }
+    // A read asked for more bytes than the chunk had left.
+    bool Small() const { return FSmall; }
+    // Bytes of some chunk were skipped unread.
+    bool Omitted() const { return FSkip; }
+    bool Eof() const { return FFile.pos() >= FFile.size(); }
+
+    // Skips what is left of the current chunk (through the checksum when there is one).
+    virtual void SkipRest()
+    {
+        if (this->FChecksum) {
+            char piece[TagFileDetail::PieceSize];
+            while (this->FSize > 0) {
+                const std::int64_t n = std::min<std::int64_t>(this->FSize, sizeof piece);
+                Read(piece, n);
+                this->FSize -= n;
+            }
+        } else if (this->FSize > 0) {
+            FFile.seek(FFile.pos() + this->FSize);
+        }
+        this->FSize = 0;
+    }
+
+    virtual void Skip()
+    {
+        if (this->FSize > 0) {
+            SkipRest();
+            FSkip = true;
+        }
+    }
+
+    // Moves to the next chunk and answers its tag. A chunk that claims more bytes than the file still
+    // holds is refused before anything is read or allocated for it.
+    virtual T LoadTag()
+    {
+        if (this->FSize > 0) {
+            if (this->FSize < this->FBlockSize)
+                FLarge = true;
+            Skip();
+        }
+        char header[8] = {};
+        FFile.read(header, 8);
+        std::copy(header, header + 4, this->FTag.begin());
+        std::uint32_t raw = 0;
+        for (int i = 0; i < 4; ++i)
+            raw |= std::uint32_t(static_cast<unsigned char>(header[4 + i])) << (8 * i);
+        const auto size = static_cast<std::int32_t>(raw);
+        if (this->FChecksum)
+            this->FChecksum->AddHeader(this->FTag, size);
+        this->FBlockSize = size;
+        this->FSize = size;
+        this->FChunkSize = std::int64_t(size) + 8;
+        this->FEnum = TTagNames<T, TFilter>::Decode(this->FTag);
+        if (size > FFile.size() - FFile.pos())
+            throw ETagFile(TagFileDetail::ErrorText(
+                this->FFileName, QCoreApplication::translate("TagFiles", "Ein Block reicht über das Dateiende hinaus")));
+        return this->FEnum;
+    }
+
+    // Reads data of the current chunk: the rest of it when size is 0, else at most size bytes.
+    virtual std::int64_t Load(void *block, std::int64_t size)
+    {
+        if (this->FSize <= 0)
+            return 0;
+        const std::int64_t n = size > 0 ? std::min(this->FSize, size) : this->FSize;
+        Read(static_cast<char *>(block), n);
+        if (n < size)
+            FSmall = true;
+        this->FSize = size > 0 ? this->FSize - size : 0;
+        return n;
+    }
+
+    // The rest of the current chunk.
+    QByteArray LoadAll()
+    {
+        QByteArray data(std::max<std::int64_t>(this->FSize, 0), Qt::Uninitialized);
+        Load(data.data(), 0);
+        return data;
+    }
+
+private:
+    void Read(char *data, std::int64_t count)
+    {
+        if (FFile.read(data, count) != count)
+            throw ETagFile(TagFileDetail::ErrorText(this->FFileName, FFile.errorString()));
+        if (this->FChecksum)
+            this->FChecksum->AddData(data, count);
+    }
+
+    QFile FFile;
+    bool FLarge = false;
+    bool FSmall = false;
+    bool FSkip = false;
+};
+
+template <typename T>
+struct TTagFileItem
+{
+    T Tag;
+    QByteArray Data;
+};
+
+// All chunks of a file in memory, for rewriting a file with some chunks replaced.
+template <typename T, typename TFilter>
+class TTagFileStore
+{
+public:
+    // Unknown chunks are kept as items with tag 0 (and so are dropped when the store is written).
+    void LoadFromTagFile(TTagFileReader<T, TFilter> &tagFile)
+    {
+        FItems.clear();
+        while (!tagFile.Eof()) {
+            const T tag = tagFile.LoadTag();
+            FItems.push_back({tag, tagFile.LoadAll()});
+        }
+    }
+
+    void SaveToTagFile(TTagFileWriter<T, TFilter> &tagFile) const
+    {
+        for (const auto &item : FItems)
+            if (item.Tag != T(0))
+                tagFile.Save(item.Tag, item.Data);
+    }
+
+    int IndexOf(T tag) const
+    {
+        for (std::size_t i = 0; i < FItems.size(); ++i)
+            if (FItems[i].Tag == tag)
+                return static_cast<int>(i);
+        return -1;
+    }
+
+    void Insert(int index, T tag, const QByteArray &data)
+    {
+        if (index < 0 || index > Count())
+            throw ERangeError();
+        FItems.insert(FItems.begin() + index, {tag, data});
+    }
+
+    // Replaces the data of the first item with the tag, zero-filled to the item's old length when
+    // that is longer; without such an item inserts at index when index >= 0. Answers the old position
+    // or -1.
+    int Replace(int index, T tag, const QByteArray &data)
+    {
+        const int found = IndexOf(tag);
+        if (found >= 0) {
+            QByteArray &old = FItems[found].Data;
+            QByteArray fresh = data;
+            if (old.size() > fresh.size())
+                fresh.append(old.size() - fresh.size(), '\0');
+            old = fresh;
+        } else if (index >= 0) {
+            Insert(index, tag, data);
+        }
+        return found;
+    }
+
+    int ReplaceNZ(int index, T tag, const QByteArray &data)
+    {
+        qsizetype size = data.size();
+        while (size > 0 && data[size - 1] == 0)
+            --size;
+        return Replace(index, tag, data.left(size));
+    }
+
+    int Delete(T tag)
+    {
+        const int found = IndexOf(tag);
+        if (found >= 0)
+            FItems.erase(FItems.begin() + found);
+        return found;
+    }
+
+    int Count() const { return static_cast<int>(FItems.size()); }
+    const TTagFileItem<T> &Item(int index) const { return FItems.at(index); }
+
+private:
+    std::vector<TTagFileItem<T>> FItems;
+};

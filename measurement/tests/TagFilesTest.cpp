@@ -1,0 +1,208 @@
+#include "measurement/TagFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+enum TTestTag
+{
+    ttNone,
+    ttHead,
+    ttData,
+    ttEnd,
+    ttCS
+};
+
+struct TTestTagFilter
+{
+    static constexpr TTestTag LastTag = ttCS;
+    static QByteArray TagName(TTestTag tag)
+    {
+        static const char *const names[] = {"None", "Head", "Data", "End ", "\x08\x00\x08\x00"};
+        return QByteArray(names[tag], 4);
+    }
+};
+
+using TWriter = TTagFileWriter<TTestTag, TTestTagFilter>;
+using TReader = TTagFileReader<TTestTag, TTestTagFilter>;
+using TStore = TTagFileStore<TTestTag, TTestTagFilter>;
+
+class TagFiles : public testing::Test
+{
+protected:
+    QString Path(const char *name) const { return QDir(dir.path()).filePath(QString::fromLatin1(name)); }
+    QByteArray Bytes(const QString &path) const
+    {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    }
+    void Put(const QString &path, const QByteArray &bytes) const
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(TagFiles, LayoutPaddingAndChecksumExample)
+{
+    const QString path = Path("a.tag");
+    std::int64_t stored = 0;
+    {
+        TWriter w(path, std::make_unique<TCheckSum>());
+        w.Save(ttHead, 2, "\x01\x02");
+        EXPECT_EQ(w.Checksum()->Value(), 0x64616548LL + 2 + 3);
+        w.Save(ttData, QByteArray()); // size 0: nothing at all
+        w.SaveTag(ttData, 5);         // declared 5, given 3, completed with zeros
+        w.Save(ttNone, 3, "\x07\x07\x07");
+        stored = w.Checksum()->Value();
+        w.Save(ttCS, 8, &stored);
+        w.Save(ttEnd, 1, "!");
+        w.Commit();
+    }
+    const QByteArray expected = QByteArray("Head\x02\x00\x00\x00\x01\x02", 10) +
+                                QByteArray("Data\x05\x00\x00\x00\x07\x07\x07\x00\x00", 13) +
+                                QByteArray("\x08\x00\x08\x00\x08\x00\x00\x00", 8) +
+                                QByteArray(reinterpret_cast<const char *>(&stored), 8) +
+                                QByteArray("End \x01\x00\x00\x00!", 9);
+    EXPECT_EQ(Bytes(path), expected);
+    EXPECT_EQ(stored, 0x64616548LL + 2 + 3 + 0x61746144LL + 5 + 21);
+
+    TReader r(path, std::make_unique<TCheckSum>());
+    EXPECT_EQ(r.LoadTag(), ttHead);
+    EXPECT_EQ(r.LoadTag(), ttData);
+    EXPECT_EQ(r.LoadAll(), QByteArray("\x07\x07\x07\x00\x00", 5));
+    EXPECT_EQ(r.LoadTag(), ttCS);
+    EXPECT_EQ(r.Checksum()->Value(), stored);
+    std::int64_t read = 0;
+    EXPECT_EQ(r.Load(&read, 8), 8);
+    EXPECT_EQ(read, stored);
+    EXPECT_EQ(r.LoadTag(), ttEnd);
+    EXPECT_EQ(r.ChunkSize(), 9);
+    r.Skip();
+    EXPECT_TRUE(r.Eof());
+}
+
+TEST_F(TagFiles, TagsAreComparedByteForByte)
+{
+    const QString path = Path("b.tag");
+    Put(path, QByteArray("End \x01\x00\x00\x00x"
+                         "end \x01\x00\x00\x00x"
+                         "End\x00\x01\x00\x00\x00x"
+                         "\x08\x00\x08\x00\x01\x00\x00\x00x", 36));
+    TReader r(path, nullptr);
+    EXPECT_EQ(r.LoadTag(), ttEnd);
+    EXPECT_EQ(r.LoadTag(), ttNone);
+    EXPECT_EQ(r.LoadTag(), ttNone);
+    EXPECT_EQ(r.LoadTag(), ttCS);
+}
+
+TEST_F(TagFiles, ReaderFlagsPartlyReadAndSkippedChunks)
+{
+    const QString path = Path("c.tag");
+    {
+        TWriter w(path, nullptr);
+        w.Save(ttData, QByteArray(20, 'a'));
+        w.Save(ttHead, QByteArray(20, 'b'));
+        w.Save(ttEnd, QByteArray(4, 'c'));
+        w.Commit();
+    }
+    TReader r(path, nullptr);
+    r.LoadTag();
+    char block[10];
+    EXPECT_EQ(r.Load(block, 10), 10);
+    EXPECT_FALSE(r.Large());
+    r.LoadTag();
+    EXPECT_TRUE(r.Large());
+    EXPECT_TRUE(r.Omitted());
+
+    TReader untouched(path, nullptr);
+    untouched.LoadTag();
+    untouched.LoadTag();
+    EXPECT_TRUE(untouched.Omitted());
+    EXPECT_FALSE(untouched.Large());
+}
+
+TEST_F(TagFiles, ShortChunkKeepsTheCallersDefaultsInTheTail)
+{
+    const QString path = Path("d.tag");
+    {
+        TWriter w(path, nullptr);
+        const char record[6] = {1, 2, 3, 0, 0, 0};
+        w.SaveNZ(ttData, sizeof record, record);
+        w.Commit();
+    }
+    EXPECT_EQ(Bytes(path).size(), 8 + 3);
+    TReader r(path, nullptr);
+    r.LoadTag();
+    char record[6] = {9, 9, 9, 9, 9, 9};
+    EXPECT_EQ(r.Load(record, sizeof record), 3);
+    EXPECT_TRUE(r.Small());
+    EXPECT_EQ(QByteArray(record, 6), QByteArray("\x01\x02\x03\x09\x09\x09", 6));
+}
+
+TEST_F(TagFiles, CorruptSizesAreRefused)
+{
+    const QString huge = Path("huge.tag");
+    Put(huge, QByteArray("Data\xff\xff\xff\x7f" "abc", 11));
+    TReader r(huge, nullptr);
+    EXPECT_THROW(r.LoadTag(), ETagFile);
+
+    const QString overflow = Path("overflow.tag");
+    Put(overflow, QByteArray("\xff\xff\xff\x7f\x01\x00\x00\x00x", 9));
+    TReader c(overflow, std::make_unique<TCheckSum>());
+    EXPECT_THROW(c.LoadTag(), EIntOverflow);
+
+    EXPECT_THROW(TReader(Path("missing.tag"), std::make_unique<TCheckSum>()), ETagFile);
+}
+
+TEST_F(TagFiles, AbandonedWriteLeavesTheOldFile)
+{
+    const QString path = Path("e.tag");
+    Put(path, "old");
+    {
+        TWriter w(path, nullptr);
+        w.Save(ttHead, QByteArray("new"));
+    }
+    EXPECT_EQ(Bytes(path), QByteArray("old"));
+}
+
+TEST_F(TagFiles, StoreReplacesInsertsDeletesAndDropsUnknownChunks)
+{
+    const QString path = Path("f.tag");
+    Put(path, QByteArray("Head\x03\x00\x00\x00xyz"
+                         "Zzzz\x01\x00\x00\x00q"
+                         "Data\x02\x00\x00\x00pq", 30));
+    TStore store;
+    {
+        TReader r(path, nullptr);
+        store.LoadFromTagFile(r);
+    }
+    ASSERT_EQ(store.Count(), 3);
+    EXPECT_EQ(store.Item(1).Tag, ttNone);
+    EXPECT_EQ(store.Replace(0, ttHead, "a"), 0);
+    EXPECT_EQ(store.Item(0).Data, QByteArray("a\0\0", 3));
+    EXPECT_EQ(store.Replace(-1, ttEnd, "e"), -1);
+    EXPECT_EQ(store.IndexOf(ttEnd), -1);
+    EXPECT_EQ(store.ReplaceNZ(3, ttEnd, QByteArray("e\0\0", 3)), -1);
+    EXPECT_EQ(store.Item(3).Data, QByteArray("e"));
+    EXPECT_EQ(store.Delete(ttData), 2);
+    EXPECT_EQ(store.Delete(ttData), -1);
+    EXPECT_THROW(store.Insert(9, ttData, "x"), ERangeError);
+
+    const QString out = Path("g.tag");
+    {
+        TWriter w(out, nullptr);
+        store.SaveToTagFile(w);
+        w.Commit();
+    }
+    EXPECT_EQ(Bytes(out), QByteArray("Head\x03\x00\x00\x00" "a\0\0" "End \x01\x00\x00\x00" "e", 20));
+}
