@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -60,6 +61,12 @@ bool IsPtySlave(int handle)
 int Remaining(const QElapsedTimer &timer, qint64 budget)
 {
     return static_cast<int>(std::max<qint64>(0, budget - timer.elapsed()));
+}
+
+bool HungUp(int handle)
+{
+    pollfd entry{handle, POLLIN, 0};
+    return poll(&entry, 1, 0) > 0 && (entry.revents & (POLLHUP | POLLERR)) != 0;
 }
 
 // Waits for the handle to become ready; false on time-out.
@@ -126,7 +133,12 @@ void TComm::Open()
     FHandle = handle;
     FIsPty = IsPtySlave(handle);
     try {
-        // Not shared: a second opener gets EBUSY.
+        // Not shared: a second opener gets EBUSY. The lock also holds against privileged openers,
+        // which the exclusive mode of the tty lets through.
+        if (flock(FHandle, LOCK_EX | LOCK_NB) != 0) {
+            errno = errno == EWOULDBLOCK ? EBUSY : errno;
+            RaiseLastError("lock");
+        }
         if (ioctl(FHandle, TIOCEXCL) != 0)
             RaiseLastError("TIOCEXCL");
         Apply();
@@ -230,7 +242,13 @@ int TComm::Read(void *block, int size)
             count += static_cast<int>(got);
             continue;
         }
-        if (got < 0 && errno != EAGAIN && errno != EINTR) {
+        // A tty whose line hung up (USB port pulled, other end of a pseudo-terminal closed) reads as
+        // end of file; that is a lost port.
+        if (got == 0 && HungUp(FHandle))
+            errno = EIO;
+        else if (got >= 0 || errno == EAGAIN || errno == EINTR)
+            errno = 0;
+        if (errno != 0) {
             // The bytes already read are delivered; a lost port shows on the next read.
             if (count > 0)
                 return count;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "box/protocol/Sensor.Frame.h"
+#include "box/protocol/Sensor.Packer.h"
 #include "box/protocol/Sensor.Intern.h"
 #include "box/protocol/Sensor.Types.h"
 
