@@ -204,7 +204,7 @@ protected:
 
     std::unique_ptr<TNullDevice> FNullDevice;
     std::vector<std::unique_ptr<TDevice>> FDevices;
-    bool FNewDevice = false;
+    std::atomic<bool> FNewDevice{false};
     bool FHasIdle = false;
 };
 
