@@ -76,7 +76,7 @@ QString TComDevice::GetMenuName() const
 {
     if (BoxType() != btNone)
         return QStringLiteral("%1 (%2)").arg(FPort.PortName, QLatin1String(BoxModel(BoxType()).Name));
-    return QStringLiteral("%1 (???)").arg(FPort.PortName);
+    return QStringLiteral("%1 (\?\?\?)").arg(FPort.PortName);
 }
 
 QString TComDevice::GetIdentifier() const

@@ -1,6 +1,9 @@
 #include "box/transport/Sensor.Device.h"
 
 #include "box/protocol/Sensor.Errors.h"
+#include "box/protocol/Sensor.Logger.h"
+
+#include <QLocale>
 
 #include <algorithm>
 
@@ -252,6 +255,19 @@ TErrorDevice &TDeviceMan::ErrorDevice(const QString &ident, std::unique_ptr<TErr
     else
         slot = std::make_unique<TErrorDevice>(ident);
     return *slot;
+}
+
+void TDeviceMan::LogDevice(const TDevice &device) const
+{
+    if (!TLogger::Handler())
+        return;
+    const QString time = QLocale::system().toString(device.LastSeen(), QLocale::ShortFormat);
+    if (device.BoxType() != btNone)
+        TLogger::Message(QStringLiteral("Port: %1, Time: %2, Type: %3")
+                             .arg(device.Name(), time, QLatin1String(BoxModel(device.BoxType()).Name)));
+    else
+        TLogger::Message(
+            QStringLiteral("Port: %1, Time: %2, Key: \"%3\"").arg(device.Name(), time, device.Description()));
 }
 
 TClassManager::TClassManager(TDeviceMan &manager) : FDeviceManager(manager)

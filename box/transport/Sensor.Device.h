@@ -194,6 +194,8 @@ public:
     // The placeholder kept in the caller's slot: the same object while it still stands for ident,
     // otherwise a fresh wait device while an FTDI port awaits identification, else an error device.
     TErrorDevice &ErrorDevice(const QString &ident, std::unique_ptr<TErrorDevice> &slot);
+    // Writes the device to the box traffic log, when one is open.
+    void LogDevice(const TDevice &device) const;
 
     const std::vector<std::unique_ptr<TDevice>> &Devices() const { return FDevices; }
     bool HasIdle() const { return FHasIdle; }

@@ -3,6 +3,7 @@
 #include "box/protocol/Sensor.Logger.h"
 #include "box/transport/Sensor.Bluetooth.h"
 #include "box/transport/Sensor.ComPort.h"
+#include "foundation/base/Exceptions.h"
 
 #include <algorithm>
 #include <mutex>

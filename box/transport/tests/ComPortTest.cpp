@@ -64,7 +64,7 @@ TEST(ComPort, MenuNameAndReplyTimes)
     TComDevice known(FtdiPort("/dev/ttyUSB0", "Quarnetix OT3", 0x11));
     TComDevice unknown(TComPort{"/dev/ttyS0", {}, btNone, false, 0, {}});
     EXPECT_EQ(known.MenuName(), "/dev/ttyUSB0 (OT3)");
-    EXPECT_EQ(unknown.MenuName(), "/dev/ttyS0 (???)");
+    EXPECT_EQ(unknown.MenuName(), "/dev/ttyS0 (\?\?\?)");
     EXPECT_FALSE(known.IsIdle());
     EXPECT_FALSE(unknown.IsIdle());
     EXPECT_TRUE(TComDevice(FtdiPort("/dev/ttyUSB1", "", 0x12)).IsIdle());

@@ -118,8 +118,9 @@ TEST_F(DeviceManagerTest, ChoiceRules)
         EXPECT_EQ(ref->Name(), c.refName);
         EXPECT_EQ(SlotDevice[snMain], main);
         EXPECT_EQ(SlotDevice[snRef], ref);
-        if (c.simulation)
+        if (c.simulation) {
             EXPECT_EQ(main->BoxType(), btSim);
+        }
     }
 }
 
