@@ -7,8 +7,16 @@
 
 #include <QStringList>
 
+#include <ostream>
+
 #include <stdexcept>
 #include <vector>
+
+// Documents in failure messages as text, with the writer's line breaks visible.
+inline void PrintTo(const QByteArray &bytes, std::ostream *os)
+{
+    *os << '"' << QByteArray(bytes).replace('\r', "\\r").toStdString() << '"';
+}
 
 // A small document format for the tests: a root with a head element of typed attributes, a list of
 // items with text and a nested note, and a closing note.
