@@ -1,8 +1,10 @@
 #include "foundation/xml/SaxAttributeHandler.h"
 
+#include "foundation/base/NumberFormat.h"
 #include "foundation/xml/SaxDates.h"
 #include "foundation/xml/SaxWriter.h"
 
+#include <QLocale>
 
 #include <cmath>
 
@@ -20,6 +22,17 @@ bool TextToBool(const QString &text)
         return QStringLiteral("1JTWYjtwy").contains(c);
     }
     return false;
+}
+
+// FloatToStrPrec formats with the user's decimal point and minus sign; stored numbers always use
+// '.' and '-'.
+QString MachineNumber(const QString &text)
+{
+    const QLocale locale;
+    QString result = text;
+    result.replace(locale.decimalPoint(), QLatin1String("."));
+    result.replace(locale.negativeSign(), QLatin1String("-"));
+    return result;
 }
 
 } // namespace
@@ -76,6 +89,14 @@ void TSaxAttributeHandler::Text(const QString &name, QString &value)
         Write(name, value, !value.isEmpty());
 }
 
+void TSaxAttributeHandler::Vers(const QString &name, TVersion &value)
+{
+    if (Reading())
+        StrToVersion(Read(name), value);
+    else
+        Write(name, VersionToStr(value), true);
+}
+
 void TSaxAttributeHandler::Bool(const QString &name, bool &value)
 {
     if (Reading())
@@ -92,6 +113,16 @@ void TSaxAttributeHandler::Bool(const QString &name, bool &value, bool defaultVa
     }
     const QString text = Read(name);
     value = FExists ? TextToBool(text) : defaultValue;
+}
+
+void TSaxAttributeHandler::Real(const QString &name, double &value, double defaultValue)
+{
+    if (!Reading()) {
+        Write(name, MachineNumber(FloatToStrPrec(5, 2, value)), !std::isnan(value) && value != defaultValue);
+        return;
+    }
+    const QString text = Read(name);
+    value = FExists ? TextToFloatDefFmt(text, MachineFormatSettings(), defaultValue) : defaultValue;
 }
 
 bool TSaxAttributeHandler::ReadInteger(const QString &name, bool wide, qint64 &number)

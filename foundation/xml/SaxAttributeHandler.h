@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/base/Numerics.h"
+#include "foundation/base/Versions.h"
 #include "foundation/xml/SaxHandlers.h"
 
 #include <QString>
@@ -36,6 +37,7 @@ public:
     virtual void Schema(QString &value);
     void Info(const QString &name, const QString &value);
     void Text(const QString &name, QString &value);
+    void Vers(const QString &name, TVersion &value);
     void Bool(const QString &name, bool &value);
     void Bool(const QString &name, bool &value, bool defaultValue);
     template <std::integral N>
@@ -48,6 +50,8 @@ public:
     {
         Number(name, value, defaultValue, false);
     }
+    // At most five significant digits and two decimals; NaN and the default are not written.
+    void Real(const QString &name, double &value, double defaultValue);
     template <class TUnit>
     void Phys(const QString &name, TUnit &value)
     {

@@ -61,14 +61,12 @@ void TSaxLogger::AddSwitchStrings(QStringList &strings)
 
 void TSaxStatistics::StartTimer()
 {
-    m_timer.start();
+    FTimer.Start();
 }
 
 void TSaxStatistics::StopTimer()
 {
-    if (m_timer.isValid())
-        FNanoseconds += m_timer.nsecsElapsed();
-    m_timer.invalidate();
+    FTimer.Stop();
 }
 
 void TSaxStatistics::LogEnd()
@@ -77,7 +75,7 @@ void TSaxStatistics::LogEnd()
     if (!TSaxLogger::Active())
         return;
     TSaxLogger::LogDocument(ssEnd, QStringLiteral("Time=%1ns, Elements=%2, Runs=%3, Starts=%4")
-                                       .arg(FNanoseconds)
+                                       .arg(FTimer.Time())
                                        .arg(FElemCount)
                                        .arg(FRunCount)
                                        .arg(FStartCount));

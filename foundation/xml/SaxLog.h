@@ -1,7 +1,8 @@
 #pragma once
 
 
-#include <QElapsedTimer>
+#include "foundation/base/TimeLogging.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -45,7 +46,6 @@ struct TSaxStatistics
     quint32 FRunCount = 0;
     quint32 FStartCount = 0;
     quint32 FElemCount = 0;
-    qint64 FNanoseconds = 0;
 
     void StartTimer();
     void StopTimer();
@@ -61,5 +61,5 @@ struct TSaxStatistics
     }
 
 private:
-    QElapsedTimer m_timer;
+    TStopwatch FTimer{1'000'000'000}; // nanoseconds, as the statistics line labels them
 };

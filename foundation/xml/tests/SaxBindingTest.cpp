@@ -4,9 +4,12 @@
 #include "foundation/xml/SaxContentReader.h"
 #include "foundation/xml/SaxContentWriter.h"
 #include "foundation/xml/SaxError.h"
+#include "foundation/xml/SaxLog.h"
 
 #include <QBuffer>
 #include <QLocale>
+
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace SaxTest;
@@ -56,6 +59,8 @@ TDoc Sample()
     doc.stamp = 45000.5 + 1.0 / 86400000.0 * 123; // 2023-03-15 12:00:00.123
     doc.day = 45001.25;
     doc.clock = 0.75;
+    doc.vers = TVersion{2, 5, 1, 17};
+    doc.real = -1234.567;
     doc.items = {{QStringLiteral("a"), 1, QStringLiteral("first"), QString()},
                  {QStringLiteral("b"), 0, QStringLiteral(" second "), QStringLiteral("deep")},
                  {QString(), 3, QString(), QString()}};
@@ -78,7 +83,8 @@ TEST(SaxBinding, WritesTheFormatWithItsAttributeRules)
     const QByteArray expected =
         Head + "<root xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:noNamespaceSchemaLocation=\"Test.xsd\">"
                "\r  <head title=\"T\xC3\xBCr &amp; Tor &lt;1&gt;\" flag=\"true\" big=\"4294967295\" small=\"-7\" tiny=\"200\""
-               " stamp=\"2023-03-15T12:00:00.123\" day=\"2023-03-16\" clock=\"06:00:00.000\" time=\"18:00:00.000\"></head>"
+               " stamp=\"2023-03-15T12:00:00.123\" day=\"2023-03-16\" clock=\"06:00:00.000\" time=\"18:00:00.000\""
+               " vers=\"2.05.1.17\" real=\"-1234.6\"></head>"
                "\r  <item name=\"a\" count=\"1\">first</item>"
                "\r  <item name=\"b\"> second \r    <sub>deep</sub>\r  </item>"
                "\r  <item count=\"3\"></item>"
@@ -102,6 +108,8 @@ TEST(SaxBinding, ReadsBackWhatItWroteAndWritesTheSameBytesAgain)
     EXPECT_NEAR(read.stamp, doc.stamp, 1e-9);
     EXPECT_NEAR(read.day, doc.day, 1e-9);
     EXPECT_NEAR(read.clock, doc.clock, 1e-9);
+    EXPECT_EQ(read.vers, doc.vers);
+    EXPECT_DOUBLE_EQ(read.real, -1234.6);
     ASSERT_EQ(read.items.size(), 3u);
     EXPECT_EQ(read.items[1].text, QStringLiteral(" second "));
     EXPECT_EQ(read.items[1].sub, QStringLiteral("deep"));
@@ -192,6 +200,18 @@ TEST(SaxBinding, ReadsNumbersIntoTheirFields)
     }
 }
 
+TEST(SaxBinding, LeavesOutRealsThatAreNoNumberOrTheDefault)
+{
+    for (const double real : {0.0, std::nan("")}) {
+        TDoc doc;
+        doc.real = real;
+        EXPECT_FALSE(Write(doc).contains("real=")) << real;
+    }
+    EXPECT_EQ(Read("<root><head/></root>").real, 0.0);
+    EXPECT_EQ(Read("<root><head real=\"1,5\"/></root>").real, 0.0);
+    EXPECT_EQ(Read("<root><head real=\"0.25\"/></root>").real, 0.25);
+}
+
 TEST(SaxBinding, ReadsDatesAndTimesWhateverTheLocale)
 {
     GermanLocale german;
@@ -224,6 +244,38 @@ TEST(SaxBinding, HandsAProceduresExceptionOnAsInnerException)
         EXPECT_EQ(e.code(), ESaxError::SaxUnexpected);
         EXPECT_EQ(e.innerMessage(), QStringLiteral("procedure failed"));
     }
+}
+
+class TRecordingLog : public ISaxLog
+{
+public:
+    bool enabled = true;
+    QStringList lines;
+
+    bool Enabled() const override { return enabled; }
+    void Add(TSaxStep step, const QString &text, int level) override
+    {
+        lines << QStringLiteral("%1 %2 %3").arg(step).arg(level).arg(text);
+    }
+};
+
+TEST(SaxBinding, LogsItsStepsOnlyWhileTheFileLogIsOn)
+{
+    TRecordingLog log;
+    SetSaxLog(&log);
+    Read("<root><item name=\"a\">t</item></root>");
+    log.enabled = false;
+    Read("<root/>");
+    SetSaxLog(nullptr);
+    ASSERT_EQ(log.lines.size(), 9) << log.lines.join(QLatin1Char('|')).toStdString();
+    // load, open root, read root, open item, read item, read its text, close item, close root
+    EXPECT_EQ(log.lines.mid(0, 8),
+              (QStringList{QStringLiteral("2 0 Document: test.xml"), QStringLiteral("9 0 (root.0)"),
+                           QStringLiteral("8 1 (root.0)"), QStringLiteral("9 1 (item.0)"), QStringLiteral("8 2 (item.0)"),
+                           QStringLiteral("8 3 (.0)"), QStringLiteral("10 1 (item.0)"), QStringLiteral("10 0 (root.0)")}));
+    EXPECT_TRUE(log.lines[8].startsWith(QStringLiteral("4 0 Document: Time=")));
+    EXPECT_TRUE(log.lines[8].contains(QStringLiteral("ns, Elements=3, Runs=3, Starts=")));
+    EXPECT_TRUE(log.lines[8].endsWith(QStringLiteral("\r\n")));
 }
 
 // A format that nests its element ten levels deep.

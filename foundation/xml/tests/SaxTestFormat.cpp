@@ -54,6 +54,8 @@ void TFormat::Content()
             A.Stamp(QStringLiteral("stamp"), d.stamp);
             A.Date(QStringLiteral("day"), d.day, QStringLiteral("clock"));
             A.Time(QStringLiteral("time"), d.clock);
+            A.Vers(QStringLiteral("vers"), d.vers);
+            A.Real(QStringLiteral("real"), d.real, 0.0);
             E.Save();
         }
         E.Stop(eHead);

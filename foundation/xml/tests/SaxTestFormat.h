@@ -46,6 +46,8 @@ struct TDoc
     double stamp = 0;
     double day = 0;
     double clock = 0;
+    TVersion vers;
+    double real = 0;
     std::vector<TItem> items;
     QString note;
     QString throwAt; // an element name at which the procedure raises

@@ -81,7 +81,7 @@ TEST(SaxUpdater, KeepsWhatTheFormatDoesNotKnow)
     doc.title = QStringLiteral("new");
     EXPECT_EQ(Update(doc, source),
               Head + "<?app keep?><root xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:noNamespaceSchemaLocation=\"Own.xsd\">"
-                     "\r  <head extra=\"x&amp;y\" title=\"new\" big=\"5\" flag=\"false\"></head>"
+                     "\r  <head extra=\"x&amp;y\" title=\"new\" big=\"5\" flag=\"false\" vers=\"0.00.0\"></head>"
                      "\r  <item name=\"a\" count=\"1\">one\r    <custom id=\"7\">\r      <inner>text &lt;here&gt;</inner>tail\r    </custom>\r  </item>"
                      "\r  <unknown></unknown>"
                      "\r  <item name=\"b\" count=\"2\">two\r    <sub>deep</sub>\r  </item>"
@@ -99,7 +99,7 @@ TEST(SaxUpdater, DropsWhatTheProgramNoLongerWritesAndInsertsWhatIsNew)
     doc.small = 3;          // a new one is appended
     EXPECT_EQ(Update(doc, source),
               Head + "<root xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:noNamespaceSchemaLocation=\"Test.xsd\">"
-                     "\r  <head flag=\"false\" big=\"5\" small=\"3\"></head>"
+                     "\r  <head flag=\"false\" big=\"5\" vers=\"0.00.0\" small=\"3\"></head>"
                      "\r  <item name=\"a\" count=\"1\">one</item>"
                      "\r  <item name=\"c\">\r    <sub>new sub</sub>\r  </item>"
                      "\r</root>");
@@ -114,7 +114,7 @@ TEST(SaxUpdater, AttributesKeepTheirPlaces)
     doc.title.clear(); // removed; the changed big still replaces the right attribute
     EXPECT_EQ(Update(doc, source),
               Head + "<root xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:noNamespaceSchemaLocation=\"Test.xsd\">"
-                     "\r  <head a=\"1\" b=\"2\" flag=\"false\" big=\"5\" c=\"3\"></head>\r</root>");
+                     "\r  <head a=\"1\" b=\"2\" flag=\"false\" big=\"5\" c=\"3\" vers=\"0.00.0\"></head>\r</root>");
 }
 
 TEST(SaxUpdater, FilteredElementsComeFromTheSourceUnchanged)
@@ -140,7 +140,7 @@ TEST(SaxUpdater, KeepsKnownElementsFoundInAnotherOrder)
     EXPECT_EQ(Update(doc, source),
               Head + "<root xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:noNamespaceSchemaLocation=\"Test.xsd\">"
                      "\r  <x></x>"
-                     "\r  <head title=\"T\" big=\"5\" z=\"1\" flag=\"false\"></head>"
+                     "\r  <head title=\"T\" big=\"5\" z=\"1\" flag=\"false\" vers=\"0.00.0\"></head>"
                      "\r  <item name=\"a\" count=\"1\">one\r    <y></y>\r  </item>"
                      "\r  <note>end</note>\r</root>");
 }
