@@ -182,24 +182,24 @@ bool TRegistryEx::DeleteKey(const QString &key)
     }
 }
 
-QStringList TRegistryEx::GetKeyNames()
+QStringList TRegistryEx::Names(QStringList (THive::*list)(const QString &))
 {
     try {
         THive *hive = Hive(false);
-        return hive && m_keyOpen ? hive->KeyNames(HivePath(m_path)) : QStringList();
+        return hive && m_keyOpen ? (hive->*list)(HivePath(m_path)) : QStringList();
     } catch (const EHive &error) {
         throw ERegistryException(error.message());
     }
 }
 
+QStringList TRegistryEx::GetKeyNames()
+{
+    return Names(&THive::KeyNames);
+}
+
 QStringList TRegistryEx::GetValueNames()
 {
-    try {
-        THive *hive = Hive(false);
-        return hive && m_keyOpen ? hive->ValueNames(HivePath(m_path)) : QStringList();
-    } catch (const EHive &error) {
-        throw ERegistryException(error.message());
-    }
+    return Names(&THive::ValueNames);
 }
 
 std::optional<THiveValue> TRegistryEx::RawValue(const QString &name)

@@ -106,6 +106,8 @@ protected:
 
 private:
     THive *Hive(bool write);
+    // The key or value names of the open key.
+    QStringList Names(QStringList (THive::*list)(const QString &));
     QString HivePath(const QString &path) const;
     QString KeyPath(const QString &key) const;
 
