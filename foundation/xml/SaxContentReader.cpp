@@ -5,6 +5,18 @@
 
 #include <exception>
 
+namespace {
+
+bool IsBlank(const QString &text)
+{
+    for (const QChar c : text)
+        if (!c.isSpace())
+            return false;
+    return true;
+}
+
+} // namespace
+
 TSaxContentReader::TSaxContentReader(const TSaxNames &names, const QString &name)
     : FName(name), FElementReader(names, FStatistics)
 {
@@ -52,7 +64,7 @@ void TSaxContentReader::characters(const QString &chars)
 {
     if (!FInElement)
         return;
-    if (FText.isEmpty() && chars.trimmed().isEmpty())
+    if (FText.isEmpty() && IsBlank(chars))
         return;
     FText += chars;
 }
