@@ -1,9 +1,6 @@
 #include "foundation/xml/SaxContentReader.h"
 
 #include "foundation/xml/SaxError.h"
-#include "foundation/xml/SaxReader.h"
-
-#include <exception>
 
 namespace {
 
@@ -24,15 +21,7 @@ TSaxContentReader::TSaxContentReader(const TSaxNames &names, const QString &name
 
 void TSaxContentReader::ReadDocument(QIODevice &source)
 {
-    TErrorHandler errors(FName);
-    TSAXReader reader(*this, errors);
-    std::exception_ptr kept;
-    try {
-        reader.parse(source);
-    } catch (...) {
-        kept = std::current_exception();
-    }
-    errors.Raise(kept);
+    ParseDocument(*this, source, FName);
 }
 
 void TSaxContentReader::startDocument()
