@@ -1,0 +1,664 @@
+#include "measurement/Rule.Types.h"
+
+#include "foundation/base/CodePage.h"
+#include "foundation/base/Numerics.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("Rule.Types", text);
+}
+
+// Field access at the offsets of the stored layouts.
+void PutF64(std::uint8_t *p, std::size_t offset, double v)
+{
+    qToLittleEndian<double>(v, p + offset);
+}
+double GetF64(const std::uint8_t *p, std::size_t offset)
+{
+    return qFromLittleEndian<double>(p + offset);
+}
+void PutI32(std::uint8_t *p, std::size_t offset, std::int32_t v)
+{
+    qToLittleEndian<std::int32_t>(v, p + offset);
+}
+std::int32_t GetI32(const std::uint8_t *p, std::size_t offset)
+{
+    return qFromLittleEndian<std::int32_t>(p + offset);
+}
+void PutBool(std::uint8_t *p, std::size_t offset, bool v)
+{
+    p[offset] = v ? 1 : 0;
+}
+bool GetBool(const std::uint8_t *p, std::size_t offset)
+{
+    return p[offset] != 0;
+}
+void PutStr(std::uint8_t *p, std::size_t offset, const string64 &s)
+{
+    std::copy(s.Bytes.begin(), s.Bytes.end(), p + offset);
+}
+string64 GetStr(const std::uint8_t *p, std::size_t offset)
+{
+    string64 s;
+    std::copy(p + offset, p + offset + string64::Size, s.Bytes.begin());
+    return s;
+}
+
+struct TRichtRow
+{
+    TRichtlinie Richt;
+    TRuleClass Field;
+    TChartStyle Style;
+    const char *Name; // nullptr: the resource text of the user-defined standard
+    const char *Key;
+};
+
+// Display names of standards are their official titles and are not translated.
+constexpr TRichtRow RichtRows[] = {
+    {richtKein, rcNon, csNormal, nullptr, "User"},
+    {richtKfz1, rcNon, csNormal, "2000-4-EG", "KFZ1"},
+    {richtKfz2, rcNon, csNormal, "FMVSS 118", "KFZ2"},
+    {richtKfz3, rcNon, csNormal, "ECE R-21", "KFZ3"},
+    {richtTutX, rcTut, csNormal, "EN 12453", "TuTX"},
+    {richtTutF, rcTut, csNormal, "prEN 12650-1", "TuTF"},
+    {richtTutH, rcTut, csNormal, "EN 60335-2-95", "TuTH"},
+    {richtTutI, rcTut, csNormal, "EN 16005", "TuTI"},
+    {richtTutG, rcTut, csNormal, "DIN 18650-1", "TuTG"},
+    {richtTutA, rcTut, csNormal, "ASR A1.7/BVT", "TuTA"},
+    {richtTutJ, rcTut, csNormal, "EN 17352:2022", "TuTJ"},
+    {richtAufz, rcAuf, cs1Only, "EN 81-1", "Aufz"},
+    {richtAuf2, rcAuf, cs1Only, "EN 14120", "Auf2"},
+    {richtAuf3, rcAuf, cs1Only, "ASME", "Auf3"},
+    {richtAuf4, rcAuf, cs1Only, "EN 81-20", "Auf4"},
+    {richtAuf5, rcAuf, cs1Only, "EN 81-2", "Auf5"},
+    {richtKom, rcKom, csNormal, "\u00a7 35 e Abs.5 StVZO", "KOM"},
+    // The keys of these two are crossed; users' stored defaults live under exactly these keys.
+    {richtKom2, rcKom, csNormal, "ECE R-107", "KomX"},
+    {richtKomX, rcKom, csNormal, "2001 85 EG", "Kom2"},
+    {richtApta, rcNon, csNormal, "APTA PR-M-S-18-10", "APTA"},
+    {richtBahn, rcBan, csNormal, "EN 14752:2005", "Bahn"},
+    {richtDB, rcBan, csNormal, "EN 14752-DB", "DB"},
+    {richtVDV, rcBan, csNormal, "VDV 157", "Bahn"},
+    {richtBaX, rcBax, csNormal, "EN 14752:2015", "BaX"},
+    {richtBaX2, rcBax, csNormal, "EN 14752:2015 (600N)", "BaX2"},
+    {richtBaX3, rcBax, csNormal, "EN 14752:2019", "BaX3"},
+    {richtBaX4, rcBax, csNormal, "EN 14752:2019 (600N)", "BaX4"},
+    {richtBaX5, rcBax, csNormal, "EN 14752:2022", "BaX5"},
+    {richtBaX6, rcBax, csNormal, "EN 14752:2022 (600N)", "BaX6"},
+};
+
+struct TRichtDescriptor
+{
+    TRichtlinie Richt = richtNil;
+    TRuleClass Field = rcNon;
+    TChartStyle Style = csNormal;
+    QString Name;
+    QString Key;
+};
+
+std::array<TRichtDescriptor, StandardCount> &Table()
+{
+    static std::array<TRichtDescriptor, StandardCount> table = [] {
+        std::array<TRichtDescriptor, StandardCount> t;
+        for (int i = 0; i < StandardCount; ++i)
+            t[i].Richt = static_cast<TRichtlinie>(i);
+        for (const TRichtRow &row : RichtRows)
+            t[row.Richt] = {row.Richt, row.Field, row.Style,
+                            row.Name ? QString::fromUtf8(row.Name) : tr("Benutzerdefiniert"),
+                            QString::fromLatin1(row.Key)};
+        t[richtNil].Name = tr("<unbekannt>");
+        return t;
+    }();
+    return table;
+}
+
+const TRichtDescriptor &Slot(TRichtlinie standard)
+{
+    const int ordinal = std::clamp<int>(standard, 0, richtNil);
+    return Table()[ordinal];
+}
+
+bool IsReserved(TRichtlinie standard)
+{
+    switch (standard) {
+    case richtGap1:
+    case richtGap2:
+    case richtGap3:
+    case richtGap4:
+    case richtGap5:
+    case richtGap6:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsPoundForce(TRichtlinie standard)
+{
+    return standard == richtAuf3 || standard == richtApta;
+}
+
+double ForceStep(TRichtlinie standard)
+{
+    return IsPoundForce(standard) ? RawForceStep * NewtonToPoundForce : RawForceStep;
+}
+
+double DistanceStep(TRichtlinie standard)
+{
+    return StandardLengthUnit(standard) == puInch ? 1.0 / DefaultIncrPerMeter / MeterPerInch
+                                                   : 1000.0 / DefaultIncrPerMeter;
+}
+
+constexpr double PoundForcePerInchStep = 0.3568841971707904; // one digit of 1/16 N/mm in lbf/in
+
+double StiffnessStep(TRichtlinie standard)
+{
+    return IsPoundForce(standard) ? PoundForcePerInchStep : RawForceStep;
+}
+
+} // namespace
+
+QString string64::ToString() const
+{
+    const std::size_t length = std::min<std::size_t>(Bytes[0], Size - 1);
+    return Win1252ToString(QByteArrayView(reinterpret_cast<const char *>(Bytes.data()) + 1, length));
+}
+
+string64 string64::FromString(const QString &text)
+{
+    const QByteArray bytes = StringToWin1252(text).left(Size - 1);
+    string64 s;
+    s.Bytes[0] = static_cast<std::uint8_t>(bytes.size());
+    std::copy(bytes.begin(), bytes.end(), s.Bytes.begin() + 1);
+    return s;
+}
+
+TProp::TProp() : Tut{} {}
+
+void TProp::Encode(std::uint8_t *p, TRuleClass ruleClass) const
+{
+    std::memset(p, 0, Size);
+    PutStr(p, 0, Bas.Pruefer);
+    PutStr(p, 64, Bas.Kunde);
+    PutStr(p, 128, Bas.Objekt);
+    PutStr(p, 192, Bas.System);
+    PutStr(p, 256, Bas.Messpunkt);
+    PutF64(p, 320, Bas.Zeitpunkt);
+    switch (ruleClass) {
+    case rcNon:
+    case rcBan:
+    case rcBax:
+        PutI32(p, 384, None.Messart);
+        break;
+    case rcKom:
+        PutI32(p, 384, Kom.Pruefart);
+        PutI32(p, 388, Kom.Messart);
+        break;
+    case rcTut:
+        PutStr(p, 384, Tut.Antrieb);
+        PutI32(p, 448, Tut.Messart);
+        break;
+    case rcAuf:
+    case rcGap:
+        break;
+    }
+}
+
+TProp TProp::Decode(const std::uint8_t *p, TRuleClass ruleClass)
+{
+    TProp prop;
+    prop.Bas.Pruefer = GetStr(p, 0);
+    prop.Bas.Kunde = GetStr(p, 64);
+    prop.Bas.Objekt = GetStr(p, 128);
+    prop.Bas.System = GetStr(p, 192);
+    prop.Bas.Messpunkt = GetStr(p, 256);
+    prop.Bas.Zeitpunkt = GetF64(p, 320);
+    switch (ruleClass) {
+    case rcNon:
+    case rcBan:
+    case rcBax:
+        prop.None.Messart = GetI32(p, 384);
+        break;
+    case rcKom:
+        prop.Kom.Pruefart = GetI32(p, 384);
+        prop.Kom.Messart = GetI32(p, 388);
+        break;
+    case rcTut:
+        prop.Tut.Antrieb = GetStr(p, 384);
+        prop.Tut.Messart = GetI32(p, 448);
+        break;
+    case rcAuf:
+    case rcGap:
+        break;
+    }
+    return prop;
+}
+
+namespace {
+constexpr std::array<double TLimitSlots::*, TLimitSlots::Count> SlotMembers = {
+    &TLimitSlots::V0, &TLimitSlots::V1, &TLimitSlots::V2, &TLimitSlots::V3, &TLimitSlots::V4, &TLimitSlots::V5,
+    &TLimitSlots::V6, &TLimitSlots::V7, &TLimitSlots::V8, &TLimitSlots::V9, &TLimitSlots::V10};
+} // namespace
+
+double &TLimitSlots::operator[](std::size_t index)
+{
+    return this->*SlotMembers.at(index);
+}
+
+double TLimitSlots::operator[](std::size_t index) const
+{
+    return this->*SlotMembers.at(index);
+}
+
+TLimit::TLimit() : Slots{} {}
+
+void TLimit::Encode(std::uint8_t *p) const
+{
+    std::memset(p, 0, Size);
+    PutBool(p, 0, Bas.TminAuto);
+    PutBool(p, 1, Bas.TmaxAuto);
+    PutBool(p, 2, Bas.Fauto);
+    PutBool(p, 3, Bas.Fauto2);
+    PutF64(p, 4, Bas.Tmin);
+    PutF64(p, 12, Bas.Tmax);
+    PutF64(p, 20, Bas.Fmax);
+    PutF64(p, 28, Bas.Fmax2);
+    PutF64(p, 36, Bas.Ftrigg);
+    for (std::size_t i = 0; i < TLimitSlots::Count; ++i)
+        PutF64(p, VariantOffset + 8 * i, Slots[i]);
+}
+
+TLimit TLimit::Decode(const std::uint8_t *p)
+{
+    TLimit limit;
+    limit.Bas.TminAuto = GetBool(p, 0);
+    limit.Bas.TmaxAuto = GetBool(p, 1);
+    limit.Bas.Fauto = GetBool(p, 2);
+    limit.Bas.Fauto2 = GetBool(p, 3);
+    limit.Bas.Tmin = GetF64(p, 4);
+    limit.Bas.Tmax = GetF64(p, 12);
+    limit.Bas.Fmax = GetF64(p, 20);
+    limit.Bas.Fmax2 = GetF64(p, 28);
+    limit.Bas.Ftrigg = GetF64(p, 36);
+    for (std::size_t i = 0; i < TLimitSlots::Count; ++i)
+        limit.Slots[i] = GetF64(p, VariantOffset + 8 * i);
+    return limit;
+}
+
+std::size_t TLimit::VariantSize(TRuleClass ruleClass)
+{
+    switch (ruleClass) {
+    case rcNon:
+    case rcBax:
+        return 48;
+    case rcKom:
+        return 40;
+    case rcTut:
+        return 88;
+    case rcAuf:
+        return 24;
+    case rcBan:
+        return 64;
+    case rcGap:
+        break;
+    }
+    return Size - VariantOffset;
+}
+
+TResItem::TResItem() : Tut{} {}
+
+void TResItem::Encode(std::uint8_t *p, TRuleClass ruleClass) const
+{
+    std::memset(p, 0, Size);
+    PutBool(p, 0, CalVal);
+    PutBool(p, 1, Exists);
+    switch (ruleClass) {
+    case rcNon:
+    case rcGap:
+        PutF64(p, 8, None.Fmax);
+        PutF64(p, 16, None.Feff);
+        PutF64(p, 24, None.Tp);
+        PutBool(p, 32, None.FmVal);
+        PutBool(p, 33, None.TpVal);
+        PutBool(p, 34, None.FeInv);
+        PutF64(p, 35, None.Energy);
+        PutF64(p, 43, None.Speed);
+        break;
+    case rcKom:
+        PutF64(p, 8, Kom.Fmax);
+        PutF64(p, 16, Kom.Feff);
+        PutBool(p, 24, Kom.FmVal);
+        PutBool(p, 25, Kom.FeVal);
+        PutF64(p, 26, Kom.Tp);
+        PutF64(p, 34, Kom.Frest);
+        break;
+    case rcTut:
+        PutF64(p, 8, Tut.Fmax);
+        PutF64(p, 16, Tut.Fstat);
+        PutF64(p, 24, Tut.Tdyn);
+        PutF64(p, 32, Tut.Ttot);
+        PutBool(p, 40, Tut.FmVal);
+        PutBool(p, 41, Tut.FsVal);
+        PutBool(p, 42, Tut.TdVal);
+        PutBool(p, 43, Tut.TtVal);
+        PutF64(p, 44, Tut.Traise);
+        PutF64(p, 52, Tut.Frest);
+        PutBool(p, 60, Tut.FrVal);
+        break;
+    case rcAuf:
+        PutF64(p, 8, Aufz.Fmax);
+        PutF64(p, 16, Aufz.Fstat);
+        PutF64(p, 24, Aufz.Energy);
+        PutBool(p, 32, Aufz.EVal);
+        PutBool(p, 33, Aufz.FsVal);
+        PutF64(p, 34, Aufz.Speed);
+        break;
+    case rcBan:
+        PutF64(p, 8, Bahn.Fmax);
+        PutF64(p, 16, Bahn.Feff);
+        PutF64(p, 24, Bahn.Tp);
+        PutBool(p, 32, Bahn.FmVal);
+        PutBool(p, 33, Bahn.FeVal);
+        break;
+    case rcBax:
+        PutF64(p, 8, Bax.Fmax);
+        PutF64(p, 16, Bax.Tp);
+        PutF64(p, 24, Bax.Energy);
+        PutBool(p, 32, Bax.FmVal);
+        PutBool(p, 33, Bax.TpVal);
+        PutBool(p, 34, Bax.EnVal);
+        break;
+    }
+}
+
+TResItem TResItem::Decode(const std::uint8_t *p, TRuleClass ruleClass)
+{
+    TResItem item;
+    item.CalVal = GetBool(p, 0);
+    item.Exists = GetBool(p, 1);
+    switch (ruleClass) {
+    case rcNon:
+    case rcGap:
+        item.None = {GetF64(p, 8),   GetF64(p, 16),  GetF64(p, 24), GetBool(p, 32),
+                     GetBool(p, 33), GetBool(p, 34), GetF64(p, 35), GetF64(p, 43)};
+        break;
+    case rcKom:
+        item.Kom = {GetF64(p, 8), GetF64(p, 16), GetBool(p, 24), GetBool(p, 25), GetF64(p, 26), GetF64(p, 34)};
+        break;
+    case rcTut:
+        item.Tut = {GetF64(p, 8),   GetF64(p, 16),  GetF64(p, 24),  GetF64(p, 32),
+                    GetBool(p, 40), GetBool(p, 41), GetBool(p, 42), GetBool(p, 43),
+                    GetF64(p, 44),  GetF64(p, 52),  GetBool(p, 60)};
+        break;
+    case rcAuf:
+        item.Aufz = {GetF64(p, 8), GetF64(p, 16), GetF64(p, 24), GetBool(p, 32), GetBool(p, 33), GetF64(p, 34)};
+        break;
+    case rcBan:
+        item.Bahn = {GetF64(p, 8), GetF64(p, 16), GetF64(p, 24), GetBool(p, 32), GetBool(p, 33)};
+        break;
+    case rcBax:
+        item.Bax = {GetF64(p, 8), GetF64(p, 16), GetF64(p, 24), GetBool(p, 32), GetBool(p, 33), GetBool(p, 34)};
+        break;
+    }
+    return item;
+}
+
+void TTupleArray::PutX(int index, double x)
+{
+    if (index < 0 || index >= static_cast<int>(size()))
+        throw ERangeError();
+    (*this)[index].X = x;
+}
+
+void TTupleArray::PutY(int index, double y)
+{
+    if (index < 0 || index >= static_cast<int>(size()))
+        throw ERangeError();
+    (*this)[index].Y = y;
+}
+
+QString StandardName(TRichtlinie standard)
+{
+    return Slot(standard).Name;
+}
+
+TRuleClass StandardRuleClass(TRichtlinie standard)
+{
+    return IsReserved(standard) ? rcGap : Slot(standard).Field;
+}
+
+TChartStyle StandardChartStyle(TRichtlinie standard)
+{
+    return Slot(standard).Style;
+}
+
+QString StandardKey(TRichtlinie standard)
+{
+    return standard >= 0 && standard <= richtNil ? Table()[standard].Key : QString();
+}
+
+QString GetStandardRegKey(TRichtlinie standard)
+{
+    const QString product = QStringLiteral("Software\\Quarnetix\\Morvellant");
+    const QString key = StandardKey(standard);
+    return key.isEmpty() ? product : product + QLatin1Char('\\') + key;
+}
+
+void SetStandardTableName(TRichtlinie standard, const QString &name)
+{
+    if (standard >= 0 && standard <= richtNil)
+        Table()[standard].Name = name;
+}
+
+int FillStandardList(TStandardList &list, TRichtlinie standard, bool all)
+{
+    list.clear();
+    if (!all) {
+        list.push_back({StandardName(standard), standard});
+        return 0;
+    }
+    for (int i = 1; i < richtNil; ++i) {
+        const auto richt = static_cast<TRichtlinie>(i);
+        if (StandardRuleClass(richt) != rcGap)
+            list.push_back({StandardName(richt), richt});
+    }
+    std::stable_sort(list.begin(), list.end(), [](const TStandardEntry &a, const TStandardEntry &b) {
+        return QString::compare(a.Name, b.Name, Qt::CaseInsensitive) < 0;
+    });
+    list.insert(list.begin(), {StandardName(richtKein), richtKein});
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i].Richt == standard)
+            return static_cast<int>(i);
+    return -1;
+}
+
+QString NormalizeStandardName(const QString &name)
+{
+    QString result = name;
+    if (result.startsWith(QLatin1Char('R')))
+        result.remove(0, 1);
+    result.remove(QRegularExpression(QStringLiteral("[ \\-./]")));
+    return result;
+}
+
+TRichtlinie StandardFromName(const QString &text)
+{
+    const QString normal = NormalizeStandardName(text);
+    for (int i = 0; i < richtNil; ++i) {
+        const QString name = NormalizeStandardName(Table()[i].Name);
+        if (!IsReserved(static_cast<TRichtlinie>(i)) && !name.isEmpty() &&
+            normal.contains(name, Qt::CaseInsensitive))
+            return static_cast<TRichtlinie>(i);
+    }
+    return DefaultStandard;
+}
+
+TPhysUnit StandardForceUnit(TRichtlinie standard)
+{
+    return IsPoundForce(standard) ? puPoundForce : puNewton;
+}
+
+TPhysUnit StandardLengthUnit(TRichtlinie standard)
+{
+    return IsPoundForce(standard) ? puInch : puMeter;
+}
+
+QString ForceUnitSymbol(TRichtlinie standard)
+{
+    return PhysUnitSymbol(StandardForceUnit(standard));
+}
+
+QString DistanceUnitSymbol(TRichtlinie standard)
+{
+    const TPhysUnit unit = StandardLengthUnit(standard);
+    return unit == puMeter ? QStringLiteral("mm") : PhysUnitSymbol(unit);
+}
+
+QString StiffnessUnitSymbol(TRichtlinie standard)
+{
+    return StandardLengthUnit(standard) == puInch ? QStringLiteral("lbf/in") : QStringLiteral("N/mm");
+}
+
+int DistanceDigits(TRichtlinie standard)
+{
+    switch (StandardLengthUnit(standard)) {
+    case puMeter:
+        return 2;
+    case puInkremente:
+        return 0;
+    case puInch:
+        return 3;
+    default:
+        return 1;
+    }
+}
+
+QString ForceCaption()
+{
+    return tr("Kraft");
+}
+
+QString ForceValueCaption(TRichtlinie standard)
+{
+    return StandardForceUnit(standard) == puPoundForce ? tr("Kraftmesswert in lbf") : tr("Kraftmesswert in N");
+}
+
+QString PeakForceCaption()
+{
+    return tr("Spitzenkraft");
+}
+
+QString EffectiveForceCaption()
+{
+    return tr("Effektivkraft");
+}
+
+double RawToForce(std::int16_t raw, TRichtlinie standard)
+{
+    return raw * ForceStep(standard);
+}
+
+std::int16_t ForceToRaw(TRichtlinie standard, double force)
+{
+    if (std::isnan(force))
+        return 0;
+    return Round<std::int16_t>(force / ForceStep(standard));
+}
+
+double RawToDistance(std::int16_t raw, TRichtlinie standard)
+{
+    return raw * DistanceStep(standard);
+}
+
+std::int16_t DistanceToRaw(TRichtlinie standard, double travel)
+{
+    if (std::isnan(travel))
+        return 0;
+    return Round<std::int16_t>(travel / DistanceStep(standard));
+}
+
+double RawToStiffness(std::int16_t raw, TRichtlinie standard)
+{
+    return raw * StiffnessStep(standard);
+}
+
+std::int16_t StiffnessToRaw(TRichtlinie standard, double stiffness)
+{
+    return Round<std::int16_t>(stiffness / StiffnessStep(standard));
+}
+
+double RawToSpringRate(std::int16_t raw, TRichtlinie standard)
+{
+    return IsPoundForce(standard) ? raw * PoundForcePerInchStep : raw * 62.5;
+}
+
+double EnergySpringRate(TRichtlinie standard, double rate)
+{
+    return StandardLengthUnit(standard) == puInch ? rate * 12.0 : rate;
+}
+
+TRes DefaultResults(TRichtlinie standard)
+{
+    TResItem item;
+    switch (StandardRuleClass(standard)) {
+    case rcNon:
+    case rcGap:
+        item.None = {NaN, NaN, NaN, true, true, false, NaN, NaN};
+        break;
+    case rcKom:
+        item.Kom = {NaN, NaN, true, true, NaN, NaN};
+        break;
+    case rcTut:
+        item.Tut = {NaN, NaN, NaN, NaN, true, true, true, true, NaN, NaN, true};
+        break;
+    case rcAuf:
+        item.Aufz = {NaN, NaN, NaN, true, true, NaN};
+        break;
+    case rcBan:
+        item.Bahn = {NaN, NaN, NaN, true, true};
+        break;
+    case rcBax:
+        item.Bax = {NaN, NaN, NaN, true, true, true};
+        break;
+    }
+    TRes res;
+    res.fill(item);
+    return res;
+}
+
+QString ValidText(TValid valid, bool emptyForNone)
+{
+    switch (valid) {
+    case fBad:
+        return tr("n.i.O.");
+    case fGood:
+        return tr("i.O.");
+    default:
+        return emptyForNone ? QString() : tr("keine");
+    }
+}
+
+QString DateTimeText(double time)
+{
+    // Beyond about ten thousand years the day count is no time of a measurement.
+    if (time == 0.0 || !(std::fabs(time) < 3.0e6))
+        return tr("<unbekannt>");
+    const qint64 ms = Round<qint64>(time * 86400000.0);
+    const QDateTime origin(QDate(1899, 12, 30), QTime(0, 0));
+    return QLocale().toString(origin.addMSecs(ms), QLocale::ShortFormat);
+}
