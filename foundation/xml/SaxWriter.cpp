@@ -1,0 +1,166 @@
+#include "foundation/xml/SaxWriter.h"
+
+#include "foundation/base/Exceptions.h"
+
+#include <QCoreApplication>
+#include <QIODevice>
+
+namespace {
+
+// Output is handed to the device in pieces of about this size.
+constexpr qsizetype FlushSize = 64 * 1024;
+
+// Characters that XML 1.0 can carry at all: tab, line feed, carriage return and everything from
+// the blank upwards except the surrogate halves and the two non-characters U+FFFE and U+FFFF.
+bool IsXmlChar(char32_t c)
+{
+    if (c < 0x20)
+        return c == 0x09 || c == 0x0A || c == 0x0D;
+    if (c >= 0xD800 && c <= 0xDFFF)
+        return false;
+    return c != 0xFFFE && c != 0xFFFF;
+}
+
+[[noreturn]] void RaiseBadChar(char32_t c)
+{
+    throw Exception(QCoreApplication::translate("SaxWriter", "Das Zeichen U+%1 kann nicht in XML geschrieben werden")
+                        .arg(static_cast<uint>(c), 4, 16, QLatin1Char('0'))
+                        .toUpper());
+}
+
+} // namespace
+
+TSAXWriter::TSAXWriter(bool noIndent, bool omitXmlDecl) : FIndent(!noIndent), m_omitXmlDecl(omitXmlDecl) {}
+
+TSAXWriter::~TSAXWriter() = default;
+
+void TSAXWriter::setOutput(QIODevice *device)
+{
+    m_device = device;
+}
+
+void TSAXWriter::Flush()
+{
+    if (!m_device || m_buffer.isEmpty())
+        return;
+    if (m_device->write(m_buffer) != m_buffer.size())
+        throw Exception(QCoreApplication::translate("SaxWriter", "Das XML-Dokument kann nicht geschrieben werden: %1")
+                            .arg(m_device->errorString()));
+    m_buffer.clear();
+}
+
+void TSAXWriter::StartDocument()
+{
+    FLevel = 0;
+    FLastLevel = 0;
+    m_buffer.append("\xEF\xBB\xBF");
+    if (!m_omitXmlDecl)
+        m_buffer.append(R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)");
+}
+
+void TSAXWriter::EndDocument()
+{
+    Flush();
+}
+
+void TSAXWriter::Indent(int level)
+{
+    m_buffer.append('\r');
+    m_buffer.append(2 * level, ' ');
+}
+
+void TSAXWriter::StartElement(const QString &name, const QString &content)
+{
+    if (FIndent && FLevel > 0)
+        Indent(FLevel);
+    FLastLevel = FLevel;
+    ++FLevel;
+    m_buffer.append('<');
+    m_buffer.append(name.toUtf8());
+    for (int i = 0; i < m_attributes.length(); ++i) {
+        m_buffer.append(' ');
+        m_buffer.append(m_attributes.getQName(i).toUtf8());
+        m_buffer.append("=\"");
+        AppendEscaped(m_attributes.getValue(i), true);
+        m_buffer.append('"');
+    }
+    m_buffer.append('>');
+    if (!content.isEmpty())
+        AppendEscaped(content, false);
+    m_attributes.clear();
+    if (m_buffer.size() >= FlushSize)
+        Flush();
+}
+
+void TSAXWriter::EndElement(const QString &name)
+{
+    --FLevel;
+    if (FIndent && FLevel < FLastLevel)
+        Indent(FLevel);
+    FLastLevel = FLevel;
+    m_buffer.append("</");
+    m_buffer.append(name.toUtf8());
+    m_buffer.append('>');
+}
+
+void TSAXWriter::AddAttribute(const QString &qName, const QString &value)
+{
+    m_attributes.addAttribute(qName, value);
+}
+
+void TSAXWriter::Characters(const QString &chars)
+{
+    AppendEscaped(chars, false);
+    if (m_buffer.size() >= FlushSize)
+        Flush();
+}
+
+void TSAXWriter::ProcessingInstruction(const QString &target, const QString &data)
+{
+    m_buffer.append("<?");
+    m_buffer.append(target.toUtf8());
+    if (!data.isEmpty()) {
+        m_buffer.append(' ');
+        m_buffer.append(data.toUtf8());
+    }
+    m_buffer.append("?>");
+}
+
+// Escapes so that a reader gets the text back exactly: a parser turns line ends into line feeds and
+// white space in attribute values into blanks, so those characters go out as character references.
+void TSAXWriter::AppendEscaped(const QString &text, bool inAttribute)
+{
+    qsizetype plainStart = 0;
+    const auto flushPlain = [&](qsizetype end) {
+        if (end > plainStart)
+            m_buffer.append(QStringView(text).mid(plainStart, end - plainStart).toUtf8());
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const char16_t u = c.unicode();
+        const char *replacement = nullptr;
+        switch (u) {
+        case u'&': replacement = "&amp;"; break;
+        case u'<': replacement = "&lt;"; break;
+        case u'>': replacement = "&gt;"; break;
+        case u'\r': replacement = "&#13;"; break;
+        case u'"': replacement = inAttribute ? "&quot;" : nullptr; break;
+        case u'\n': replacement = inAttribute ? "&#10;" : nullptr; break;
+        case u'\t': replacement = inAttribute ? "&#9;" : nullptr; break;
+        default:
+            if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+                ++i;
+                continue;
+            }
+            if (!IsXmlChar(u))
+                RaiseBadChar(u);
+            continue;
+        }
+        if (!replacement)
+            continue;
+        flushPlain(i);
+        m_buffer.append(replacement);
+        plainStart = i + 1;
+    }
+    flushPlain(text.size());
+}

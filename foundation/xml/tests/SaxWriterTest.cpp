@@ -1,0 +1,164 @@
+#include "foundation/base/Exceptions.h"
+#include "foundation/xml/SaxContentIO.h"
+#include "foundation/xml/SaxReader.h"
+#include "foundation/xml/SaxWriter.h"
+
+#include <QBuffer>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QByteArray Bom = "\xEF\xBB\xBF";
+const QByteArray Declaration = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)";
+
+// Root with two empty children and a grandchild under the second one.
+QByteArray WriteSample(bool noIndent)
+{
+    TSAXWriter writer(noIndent, false);
+    writer.StartDocument();
+    writer.StartElement(QStringLiteral("root"));
+    writer.StartElement(QStringLiteral("a"));
+    writer.EndElement(QStringLiteral("a"));
+    writer.StartElement(QStringLiteral("b"));
+    writer.StartElement(QStringLiteral("c"), QStringLiteral("text"));
+    writer.EndElement(QStringLiteral("c"));
+    writer.EndElement(QStringLiteral("b"));
+    writer.EndElement(QStringLiteral("root"));
+    writer.EndDocument();
+    return writer.output();
+}
+
+TEST(SaxWriter, IndentsWithCarriageReturnAndTwoBlanksPerLevel)
+{
+    EXPECT_EQ(WriteSample(false),
+              Bom + Declaration + "<root>\r  <a></a>\r  <b>\r    <c>text</c>\r  </b>\r</root>");
+}
+
+TEST(SaxWriter, WithoutIndentationAddsNoWhiteSpace)
+{
+    EXPECT_EQ(WriteSample(true), Bom + Declaration + "<root><a></a><b><c>text</c></b></root>");
+}
+
+TEST(SaxWriter, OmitsDeclarationOnRequest)
+{
+    TSAXWriter writer(true, true);
+    writer.StartDocument();
+    writer.StartElement(QStringLiteral("r"));
+    writer.EndElement(QStringLiteral("r"));
+    EXPECT_EQ(writer.output(), Bom + "<r></r>");
+}
+
+TEST(SaxWriter, AttributesBelongToTheNextStartTagOnly)
+{
+    TSAXWriter writer(true, true);
+    writer.StartDocument();
+    writer.AddAttribute(QStringLiteral("x"), QStringLiteral("1"));
+    writer.AddAttribute(QStringLiteral("y"), QStringLiteral("2"));
+    writer.StartElement(QStringLiteral("r"));
+    writer.AddAttribute(QStringLiteral("pending"), QStringLiteral("3"));
+    writer.StartElement(QStringLiteral("a"));
+    writer.AddAttribute(QStringLiteral("kept"), QStringLiteral("4"));
+    writer.EndElement(QStringLiteral("a")); // an end tag leaves pending attributes alone
+    writer.StartElement(QStringLiteral("b"));
+    writer.AddAttribute(QStringLiteral("dropped"), QStringLiteral("5"));
+    writer.ClearAttributes();
+    writer.StartElement(QStringLiteral("c"));
+    writer.EndElement(QStringLiteral("c"));
+    writer.EndElement(QStringLiteral("b"));
+    writer.EndElement(QStringLiteral("r"));
+    EXPECT_EQ(writer.output(),
+              Bom + R"(<r x="1" y="2"><a pending="3"></a><b kept="4"><c></c></b></r>)");
+}
+
+TEST(SaxWriter, EscapesMarkupAndWhiteSpaceThatAParserWouldChange)
+{
+    TSAXWriter writer(true, true);
+    writer.StartDocument();
+    writer.AddAttribute(QStringLiteral("v"), QStringLiteral("a&b<c>d\"e'f\tg\nh\ri"));
+    writer.StartElement(QStringLiteral("r"));
+    writer.Characters(QStringLiteral("x&y<z>\"'\t\n\r"));
+    writer.EndElement(QStringLiteral("r"));
+    EXPECT_EQ(writer.output(),
+              Bom + "<r v=\"a&amp;b&lt;c&gt;d&quot;e'f&#9;g&#10;h&#13;i\">x&amp;y&lt;z&gt;\"'\t\n&#13;</r>");
+}
+
+TEST(SaxWriter, RefusesCharactersThatXmlCannotCarry)
+{
+    const QString bad[] = {QString(QChar(0x01)), QString(QChar(0xFFFE)), QString(QChar(0xD800)) + QStringLiteral("x")};
+    for (const QString &text : bad) {
+        TSAXWriter writer;
+        writer.StartDocument();
+        writer.StartElement(QStringLiteral("r"));
+        EXPECT_THROW(writer.Characters(text), Exception) << text.toStdString();
+    }
+    TSAXWriter writer(true, true);
+    writer.StartDocument();
+    writer.StartElement(QStringLiteral("r"));
+    writer.Characters(QString::fromUtf8("\xF0\x9F\x98\x80 ä")); // a surrogate pair is fine
+    EXPECT_TRUE(writer.output().endsWith("\xF0\x9F\x98\x80 \xC3\xA4"));
+}
+
+TEST(SaxWriter, WritesLargeOutputToTheDeviceInPieces)
+{
+    QBuffer target;
+    target.open(QIODevice::WriteOnly);
+    TSAXWriter writer(true, true);
+    writer.setOutput(&target);
+    writer.StartDocument();
+    writer.StartElement(QStringLiteral("r"));
+    const QString piece(1000, QLatin1Char('x'));
+    for (int i = 0; i < 200; ++i)
+        writer.Characters(piece);
+    EXPECT_GT(target.size(), 0); // the writer does not keep everything until the end
+    writer.EndElement(QStringLiteral("r"));
+    writer.EndDocument();
+    EXPECT_EQ(target.data().size(), 3 + 3 + 200 * 1000 + 4);
+}
+
+TEST(SaxWriter, ReportsAFailingDevice)
+{
+    QBuffer readOnly;
+    readOnly.open(QIODevice::ReadOnly);
+    TSAXWriter writer;
+    writer.setOutput(&readOnly);
+    writer.StartDocument();
+    writer.StartElement(QStringLiteral("r"));
+    writer.EndElement(QStringLiteral("r"));
+    EXPECT_THROW(writer.EndDocument(), Exception);
+}
+
+void WriteRich(TSAXWriter &writer)
+{
+    writer.StartDocument();
+    writer.AddAttribute(QStringLiteral("xmlns:xsi"), QStringLiteral("http://www.w3.org/2001/XMLSchema-instance"));
+    writer.AddAttribute(QStringLiteral("a"), QStringLiteral("1 & 2\n"));
+    writer.StartElement(QStringLiteral("root"));
+    writer.ProcessingInstruction(QStringLiteral("pi"), QStringLiteral("data"));
+    writer.AddAttribute(QStringLiteral("b"), QString::fromUtf8("Größe"));
+    writer.StartElement(QStringLiteral("child"), QStringLiteral("text <with> markup\r\n"));
+    writer.EndElement(QStringLiteral("child"));
+    writer.StartElement(QStringLiteral("list"));
+    writer.StartElement(QStringLiteral("empty"));
+    writer.EndElement(QStringLiteral("empty"));
+    writer.EndElement(QStringLiteral("list"));
+    writer.EndElement(QStringLiteral("root"));
+    writer.EndDocument();
+}
+
+// Reading a document without white space between its tags through the copying handler gives the
+// document that the indenting writer writes from the same events, byte for byte.
+TEST(SaxContentIO, CopiesEveryEventToItsWriter)
+{
+    TSAXWriter flat(true, false);
+    WriteRich(flat);
+    TSAXWriter indented;
+    WriteRich(indented);
+
+    TSAXContentIO copy;
+    TVBSAXErrorHandler errors;
+    TSAXReader reader(copy, errors);
+    ASSERT_TRUE(reader.parse(flat.output()));
+    EXPECT_EQ(copy.Writer().output(), indented.output());
+}
+
+} // namespace
