@@ -418,6 +418,94 @@ TResItem TResItem::Decode(const std::uint8_t *p, TRuleClass ruleClass)
     return item;
 }
 
+void TSenInfo::Encode(std::uint8_t *p) const
+{
+    PutBool(p, 0, Present);
+    p[1] = BoxError;
+    PutI32(p, 2, BlockNr);
+    PutF64(p, 6, UploadTime);
+    Version.Encode(p + 14);
+    PutBool(p, 27, Simulation);
+    p[28] = Instance;
+}
+
+TSenInfo TSenInfo::Decode(const std::uint8_t *p)
+{
+    TSenInfo info;
+    info.Present = GetBool(p, 0);
+    info.BoxError = p[1];
+    info.BlockNr = GetI32(p, 2);
+    info.UploadTime = GetF64(p, 6);
+    info.Version = TBoxVersion::Decode(p + 14);
+    info.Simulation = GetBool(p, 27);
+    info.Instance = p[28];
+    return info;
+}
+
+void TSenItem::Encode(std::uint8_t *p) const
+{
+    Info.Encode(p);
+    Ergebnis.Encode(p + TSenInfo::Size);
+    p[TSenInfo::Size + TErgebnis::Size] = 0;
+    Resultat.Encode(p + 64);
+}
+
+TSenItem TSenItem::Decode(const std::uint8_t *p)
+{
+    return {TSenInfo::Decode(p), TErgebnis::Decode(p + TSenInfo::Size), TResultat::Decode(p + 64)};
+}
+
+int SensorCount(const TSen &sen)
+{
+    for (int i = static_cast<int>(sen.size()); i > 0; --i)
+        if (sen[i - 1].Info.Present)
+            return i;
+    return 0;
+}
+
+void ClearSensors(TSen &sen)
+{
+    for (TSenItem &item : sen)
+        item.Info.Present = false;
+}
+
+void TGrenzen::ToLimits(TRichtlinie standard, TLimits &limits) const
+{
+    limits.Schwellwert = ForceToRaw(standard, Schwellwert);
+    limits.DynSchwelle = ForceToRaw(standard, DynSchwelle);
+    limits.Grenze1 = ForceToRaw(standard, Grenze1);
+    limits.Grenze2 = ForceToRaw(standard, Grenze2);
+    limits.Grenze3 = ForceToRaw(standard, Grenze3);
+}
+
+void TGrenzen::FromLimits(const TLimits &limits, TRichtlinie standard)
+{
+    const auto force = [standard](std::int32_t raw) {
+        return RawToForce(CheckedNarrow<std::int16_t>(raw), standard);
+    };
+    Schwellwert = force(limits.Schwellwert);
+    DynSchwelle = force(limits.DynSchwelle);
+    Grenze1 = force(limits.Grenze1);
+    Grenze2 = force(limits.Grenze2);
+    Grenze3 = force(limits.Grenze3);
+}
+
+void TZeiten::ToTimes(TTimes &times, double rate) const
+{
+    times.Dauer = Round<std::int32_t>(Dauer * rate);
+    times.Vorlauf = Round<std::int32_t>(Vorlauf * rate);
+    times.Leerlauf = Round<std::int32_t>(Leerlauf * rate);
+    times.Pulsdauer = Round<std::int32_t>(Pulsdauer * rate);
+}
+
+void TZeiten::FromTimes(const TTimes &times, double rate)
+{
+    Dauer = CheckedDivide(times.Dauer, rate);
+    Vorlauf = CheckedDivide(times.Vorlauf, rate);
+    Leerlauf = CheckedDivide(times.Leerlauf, rate);
+    Pulsdauer = CheckedDivide(times.Pulsdauer, rate);
+}
+
 void TTupleArray::PutX(int index, double x)
 {
     if (index < 0 || index >= static_cast<int>(size()))

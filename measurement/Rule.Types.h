@@ -1,5 +1,6 @@
 #pragma once
 
+#include "box/protocol/Sensor.Types.h"
 #include "foundation/base/Global.h"
 #include "measurement/Physics.h"
 
@@ -244,6 +245,74 @@ struct TResItem
 
 // Index 0 is the summary of all rows, 1..5 the rows in order (366 bytes stored).
 using TRes = std::array<TResItem, 6>;
+
+// Box information of one row (29 bytes stored).
+struct TSenInfo
+{
+    static constexpr std::size_t Size = 29;
+    bool Present = false;
+    std::uint8_t BoxError = 0;
+    std::int32_t BlockNr = 0; // upload block number used in file names
+    double UploadTime = 0.0;
+    TBoxVersion Version;
+    bool Simulation = false;
+    std::uint8_t Instance = 0;
+
+    void Encode(std::uint8_t *p) const;
+    static TSenInfo Decode(const std::uint8_t *p);
+    bool operator==(const TSenInfo &) const = default;
+};
+
+// The box record of one measured row as an upload delivers it (96 bytes, one byte of alignment after
+// the box header).
+struct TSenItem
+{
+    static constexpr std::size_t Size = 96;
+    TSenInfo Info;
+    TErgebnis Ergebnis;
+    TResultat Resultat;
+
+    void Encode(std::uint8_t *p) const;
+    static TSenItem Decode(const std::uint8_t *p);
+    bool operator==(const TSenItem &) const = default;
+};
+
+// Slot i belongs to row i + 1.
+using TSen = std::array<TSenItem, 5>;
+
+// 1 + the index of the last slot whose box is present, 0 when none is.
+int SensorCount(const TSen &sen);
+void ClearSensors(TSen &sen);
+
+// Limits as the box takes them, in the standard's force unit.
+struct TGrenzen
+{
+    double Schwellwert = 0.0;
+    double DynSchwelle = 0.0;
+    double Grenze1 = 0.0;
+    double Grenze2 = 0.0;
+    double Grenze3 = 0.0;
+
+    // Through ForceToRaw; ERangeError for a value beyond the box's digits.
+    void ToLimits(TRichtlinie standard, TLimits &limits) const;
+    // ERangeError for a box value outside -32768..32767.
+    void FromLimits(const TLimits &limits, TRichtlinie standard);
+};
+
+// Times for the box in seconds.
+struct TZeiten
+{
+    double Dauer = 0.0;
+    double Vorlauf = 0.0;
+    double Leerlauf = 0.0;
+    double Pulsdauer = 0.0;
+
+    // Each time times the rate (samples per second), rounded; ERangeError on overflow, EInvalidOp for
+    // NaN.
+    void ToTimes(TTimes &times, double rate) const;
+    // Each sample count divided by the rate; EZeroDivide for rate 0.
+    void FromTimes(const TTimes &times, double rate);
+};
 
 struct TTuple
 {

@@ -272,3 +272,67 @@ TEST(TupleArray, PutReplacesOneCoordinate)
     EXPECT_THROW(tuples.PutX(1, 0), ERangeError);
     EXPECT_THROW(tuples.PutY(-1, 0), ERangeError);
 }
+
+TEST(RuleRecords, BoxInformationLayout)
+{
+    TSenItem item;
+    item.Info.Present = true;
+    item.Info.BlockNr = -3;
+    item.Info.UploadTime = 44000.25;
+    item.Info.Version.SoftBuild = 0x1234;
+    item.Info.Instance = 7;
+    item.Ergebnis.CalTime = 12;
+    item.Ergebnis.Stiffness = -5;
+    item.Resultat.Values[15] = 0x0102;
+    std::vector<std::uint8_t> b(TSenItem::Size, 0xEE);
+    item.Encode(b.data());
+    EXPECT_EQ(b[0], 1);
+    EXPECT_EQ(I32At(b, 2), -3);
+    EXPECT_EQ(F64At(b, 6), 44000.25);
+    EXPECT_EQ(b[14 + 5], 0x34); // SoftBuild inside the 13-byte version
+    EXPECT_EQ(b[28], 7);
+    EXPECT_EQ(b[29 + 33], 12); // CalTime, last byte of the box header
+    EXPECT_EQ(b[63], 0);
+    EXPECT_EQ(b[94], 0x02);
+    EXPECT_EQ(b[95], 0x01);
+    EXPECT_EQ(TSenItem::Decode(b.data()), item);
+}
+
+TEST(RuleRecords, SensorCountFollowsTheLastPresentSlot)
+{
+    TSen sen{};
+    EXPECT_EQ(SensorCount(sen), 0);
+    sen[2].Info.Present = true;
+    EXPECT_EQ(SensorCount(sen), 3);
+    ClearSensors(sen);
+    EXPECT_EQ(SensorCount(sen), 0);
+}
+
+TEST(BoxLimits, ConvertInBothDirections)
+{
+    TGrenzen grenzen{25, 50, 100, 150.03125, 2047.9375};
+    TLimits limits;
+    grenzen.ToLimits(richtKein, limits);
+    EXPECT_EQ(limits.Schwellwert, 400);
+    EXPECT_EQ(limits.Grenze2, 2400); // 2400.5 digits round to even
+    EXPECT_EQ(limits.Grenze3, 32767);
+    TGrenzen back;
+    back.FromLimits(limits, richtKein);
+    EXPECT_EQ(back.Grenze1, 100);
+    limits.Grenze1 = 40000;
+    EXPECT_THROW(back.FromLimits(limits, richtKein), ERangeError);
+    grenzen.Grenze3 = 2048;
+    EXPECT_THROW(grenzen.ToLimits(richtKein, limits), ERangeError);
+
+    TZeiten zeiten{5, 0.5, 1, NaN};
+    TTimes times;
+    EXPECT_THROW(zeiten.ToTimes(times, 500), EInvalidOp);
+    zeiten.Pulsdauer = 0.001;
+    zeiten.ToTimes(times, 500);
+    EXPECT_EQ(times.Dauer, 2500);
+    EXPECT_EQ(times.Pulsdauer, 0); // half a sample rounds to even
+    TZeiten fromBox;
+    fromBox.FromTimes(times, 500);
+    EXPECT_EQ(fromBox.Vorlauf, 0.5);
+    EXPECT_THROW(fromBox.FromTimes(times, 0), EZeroDivide);
+}
