@@ -1,0 +1,214 @@
+#include "foundation/registry/Hive.h"
+#include "foundation/registry/Registry.h"
+#include "foundation/registry/tests/HiveDump.h"
+#include "foundation/registry/tests/QtPrinters.h"
+#include "foundation/registry/tests/TempHives.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <random>
+#include <sqlite3.h>
+
+using testing::ElementsAre;
+
+namespace {
+
+class HiveTest : public testing::Test
+{
+protected:
+    QString UserHiveFile() const { return HiveLocation(HKEY_CURRENT_USER).FileName; }
+
+    TempHives hives;
+};
+
+TEST_F(HiveTest, FoldersFollowTheEnvironment)
+{
+    EXPECT_EQ(QFileInfo(HiveLocation(HKEY_CURRENT_USER).FileName).absolutePath(), hives.UserFolder());
+    EXPECT_EQ(QFileInfo(HiveLocation(HKEY_LOCAL_MACHINE).FileName).absolutePath(), hives.MachineFolder());
+    EXPECT_EQ(HiveLocation(HKEY_CLASSES_ROOT).FileName, HiveLocation(HKEY_LOCAL_MACHINE).FileName);
+    EXPECT_EQ(HiveLocation(HKEY_CLASSES_ROOT).KeyPrefix, QStringLiteral("Software\\Classes"));
+}
+
+TEST_F(HiveTest, ReadingAMissingHiveGivesNothingAndCreatesNoFile)
+{
+    TRegistry reg(KEY_READ);
+    EXPECT_FALSE(reg.OpenKey(QStringLiteral("Software\\Quarnetix"), true));
+    EXPECT_FALSE(reg.KeyExists(QStringLiteral("Software")));
+    EXPECT_EQ(reg.GetInteger(QStringLiteral("x"), 17), 17);
+    EXPECT_FALSE(QFileInfo::exists(UserHiveFile()));
+}
+
+TEST_F(HiveTest, KeyAndValueNamesIgnoreCaseAndKeepTheirFirstSpelling)
+{
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(QStringLiteral("Software\\Quarnetix\\Morvellant"), true));
+    reg.WriteString(QStringLiteral("Größe"), QStringLiteral("eins"));
+    reg.WriteString(QStringLiteral("GRÖßE"), QStringLiteral("zwei"));
+    reg.WriteInteger(QStringLiteral("Port"), 1);
+    reg.WriteInteger(QStringLiteral("PORT"), 2);
+    reg.CloseKey();
+
+    ASSERT_TRUE(reg.OpenKey(QStringLiteral("SOFTWARE\\quarnetix\\MORVELLANT"), false));
+    EXPECT_EQ(reg.GetInteger(QStringLiteral("port"), 0), 2);
+    EXPECT_EQ(reg.GetString(QStringLiteral("größe"), QString()), QStringLiteral("zwei"));
+    EXPECT_THAT(reg.GetValueNames(), ElementsAre(QStringLiteral("Größe"), QStringLiteral("Port")));
+    EXPECT_THAT(DumpHive(HKEY_CURRENT_USER), testing::Contains(QStringLiteral("Software\\Quarnetix\\Morvellant")));
+}
+
+TEST_F(HiveTest, EmptyValueNameIsTheDefaultValueOfTheKey)
+{
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(QStringLiteral("Software\\Quarnetix\\Morvellant"), true));
+    reg.WriteString(QString(), QStringLiteral("/opt/morvellant/Morvellant"));
+    reg.WriteString(QStringLiteral("Other"), QStringLiteral("x"));
+    EXPECT_EQ(reg.GetString(QString(), QString()), QStringLiteral("/opt/morvellant/Morvellant"));
+    EXPECT_TRUE(reg.DeleteValue(QString()));
+    EXPECT_FALSE(reg.ValueExists(QString()));
+    EXPECT_TRUE(reg.ValueExists(QStringLiteral("Other")));
+}
+
+TEST_F(HiveTest, DeleteKeyRemovesTheSubtreeButNotItsNeighbours)
+{
+    TRegistry reg;
+    for (const char *key : {"A\\B\\C", "A\\B\\D", "A\\BB", "A\\B]"}) {
+        ASSERT_TRUE(reg.OpenKey(QLatin1Char('\\') + QLatin1String(key), true));
+        reg.WriteInteger(QStringLiteral("v"), 1);
+    }
+    reg.CloseKey();
+    EXPECT_TRUE(reg.DeleteKey(QStringLiteral("a\\b")));
+    EXPECT_FALSE(reg.DeleteKey(QStringLiteral("A\\B")));
+    EXPECT_THAT(DumpHive(HKEY_CURRENT_USER), ElementsAre(QStringLiteral("A"), QStringLiteral("A\\B]"),
+                                                         QStringLiteral("A\\B]:v=dword:1"), QStringLiteral("A\\BB"),
+                                                         QStringLiteral("A\\BB:v=dword:1")));
+}
+
+TEST_F(HiveTest, RootsAreSeparateHivesAndClassesLieInTheMachineHive)
+{
+    TRegistry reg;
+    reg.SetRootKey(HKEY_CLASSES_ROOT);
+    ASSERT_TRUE(reg.OpenKey(QStringLiteral("ZelApp.ZelProc"), true));
+    reg.WriteString(QString(), QStringLiteral("ZelProc"));
+    reg.SetRootKey(HKEY_CURRENT_USER);
+    EXPECT_FALSE(reg.KeyExists(QStringLiteral("ZelApp.ZelProc")));
+    EXPECT_THAT(DumpHive(HKEY_LOCAL_MACHINE, QStringLiteral("Software\\Classes")),
+                ElementsAre(QStringLiteral("Software\\Classes"), QStringLiteral("Software\\Classes\\ZelApp.ZelProc"),
+                            QStringLiteral("Software\\Classes\\ZelApp.ZelProc:@=sz:ZelProc")));
+}
+
+TEST_F(HiveTest, ReadOnlyAccessNeitherCreatesNorWrites)
+{
+    {
+        TRegistry writer;
+        ASSERT_TRUE(writer.OpenKey(QStringLiteral("K"), true));
+    }
+    TRegistry reg(KEY_READ);
+    EXPECT_FALSE(reg.OpenKey(QStringLiteral("K\\New"), true));
+    ASSERT_TRUE(reg.OpenKey(QStringLiteral("K"), true));
+    EXPECT_THROW(reg.WriteInteger(QStringLiteral("v"), 1), ERegistryException);
+    EXPECT_FALSE(reg.DeleteKey(QStringLiteral("\\K")));
+}
+
+TEST_F(HiveTest, AMachineHiveThatCannotBeCreatedMeansTheKeyCannotBeOpened)
+{
+    // Like a user without rights on the system folder: the folder cannot be made, which is no error.
+    QDir().mkpath(QFileInfo(hives.MachineFolder()).absolutePath());
+    QFile blocker(hives.MachineFolder());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    TRegistry reg;
+    reg.SetRootKey(HKEY_LOCAL_MACHINE);
+    EXPECT_FALSE(reg.OpenKey(QStringLiteral("Software\\Quarnetix"), true));
+    EXPECT_FALSE(reg.KeyExists(QStringLiteral("Software")));
+}
+
+TEST_F(HiveTest, AFileThatIsNoHiveIsReportedNotOverwritten)
+{
+    QDir().mkpath(hives.UserFolder());
+    QFile file(UserHiveFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, 'x'));
+    file.close();
+    TRegistry reg;
+    EXPECT_THROW(reg.OpenKey(QStringLiteral("K"), true), ERegistryException);
+    EXPECT_EQ(QFileInfo(UserHiveFile()).size(), 4096);
+}
+
+QProcess *StartWriter(QObject *parent, const QStringList &arguments)
+{
+    auto *process = new QProcess(parent);
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->start(QStringLiteral(MORV_HIVE_WRITER), arguments);
+    return process;
+}
+
+TEST_F(HiveTest, TwoProcessesWritingAtOnceLoseNothing)
+{
+    constexpr int Count = 150;
+    QObject owner;
+    QProcess *first = StartWriter(&owner, {QStringLiteral("write"), QStringLiteral("Shared\\Key"), QStringLiteral("a"),
+                                           QString::number(Count)});
+    QProcess *second = StartWriter(&owner, {QStringLiteral("write"), QStringLiteral("shared\\KEY"),
+                                            QStringLiteral("b"), QString::number(Count)});
+    for (QProcess *process : {first, second}) {
+        ASSERT_TRUE(process->waitForFinished(120000));
+        EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process->exitCode(), 0);
+    }
+
+    TRegistry reg(KEY_READ);
+    ASSERT_TRUE(reg.OpenKey(QStringLiteral("Shared\\Key"), false));
+    for (int i = 0; i < Count; ++i) {
+        EXPECT_EQ(reg.GetInteger(QStringLiteral("a%1").arg(i), -1), i);
+        EXPECT_EQ(reg.GetInteger(QStringLiteral("b%1").arg(i), -1), i);
+    }
+    EXPECT_EQ(reg.GetValueNames().size(), 2 * Count + 1);
+    EXPECT_THAT(reg.GetString(QStringLiteral("Shared"), QString()), testing::AnyOf(QStringLiteral("a"), QStringLiteral("b")));
+    ASSERT_TRUE(reg.OpenKey(QStringLiteral("Sub"), false));
+    EXPECT_EQ(reg.GetKeyNames().size(), 2 * Count);
+}
+
+QString IntegrityCheck(const QString &fileName)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(fileName).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt *stmt = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr);
+    QString result = sqlite3_step(stmt) == SQLITE_ROW
+                         ? QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)))
+                         : QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return result;
+}
+
+TEST_F(HiveTest, AProcessKilledInTheMiddleOfAWriteLeavesAWholeValue)
+{
+    // The writer rewrites a large value without pause; killing it at random moments must always leave
+    // one complete generation of the value and an intact file.
+    constexpr int Size = 2 * 1024 * 1024;
+    std::mt19937 random(20261213);
+    for (int round = 0; round < 4; ++round) {
+        QObject owner;
+        QProcess *writer = StartWriter(&owner, {QStringLiteral("churn"), QStringLiteral("Crash"),
+                                                QStringLiteral("Data"), QString::number(Size)});
+        ASSERT_TRUE(writer->waitForReadyRead(60000));
+        ASSERT_EQ(writer->readLine().trimmed(), QByteArray("ready"));
+        QThread::msleep(std::uniform_int_distribution<int>(5, 120)(random));
+        writer->kill();
+        ASSERT_TRUE(writer->waitForFinished(30000));
+        ASSERT_EQ(writer->exitStatus(), QProcess::CrashExit);
+
+        TRegistry reg(KEY_READ);
+        ASSERT_TRUE(reg.OpenKey(QStringLiteral("Crash"), false));
+        QByteArray data;
+        ASSERT_EQ(reg.ReadBinary(QStringLiteral("Data"), data, Size), Size);
+        EXPECT_TRUE(data == QByteArray(Size, 'A') || data == QByteArray(Size, 'B')) << "round " << round;
+        EXPECT_EQ(IntegrityCheck(UserHiveFile()), QStringLiteral("ok"));
+    }
+}
+
+} // namespace
