@@ -14,6 +14,7 @@ TempEnvironment::TempEnvironment()
         {"XDG_RUNTIME_DIR", "runtime"},
         {"XDG_DATA_DIRS", "system/share"},
         {"XDG_CONFIG_DIRS", "system/etc/xdg"},
+        {"MORVELLANT_COMMON_DATA", "common"},
     };
     for (const auto &folder : folders) {
         const QString path = root + QLatin1Char('/') + QLatin1String(folder.sub);

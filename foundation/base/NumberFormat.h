@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+
+// The number format of machine-readable numbers ("." as decimal separator, no grouping),
+// independent of the user's locale. Set up once and only read afterwards.
+const QLocale &MachineFormatSettings();
+
+// The value with at most maxDigits significant digits and at most decimals decimals, in the
+// process's number format (QLocale()): empty for NaN, "0" for zero; all integer digits of values
+// below 10^10 are shown; larger values switch to the scientific form ("1.2E10").
+QString FloatToStrPrec(int maxDigits, int decimals, double value);
+// The same function under the name the chart and report code uses.
+QString FloatToTextPrec(int maxDigits, int decimals, double value);
+
+// The text read as a number with the process's number format; fallback when it is no number.
+double TextToFloatDef(const QString &text, double fallback);
+// The same with the given format (the registry passes MachineFormatSettings()).
+double TextToFloatDefFmt(const QString &text, const QLocale &settings, double fallback);
+
+// exponent = floor(log10 |x|); returns the mantissa x / 10^exponent (1 <= |mantissa| < 10, with the
+// sign of x). Zero gives mantissa 0 and exponent 0; NaN and infinity raise EInvalidOp.
+double SplitDecimalExponent(double x, int &exponent);
+
+// 0 for 0; else |x| rounded up to the next 1, 2, 5 or 10 times a power of ten, with the sign of x.
+double RoundToStep125(double x);

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// The folders the program keeps its files in, mapped to their Linux places:
+// - sfProgramFolder: the folder of the running executable;
+// - sfUserAppData: the user's data folder ($XDG_DATA_HOME, else ~/.local/share);
+// - sfCommonAppData: the data folder shared by every user of the machine: $MORVELLANT_COMMON_DATA
+//   when set (tests and installations without write access to /var/lib use it), else /var/lib.
+enum TSpecialFolder
+{
+    sfProgramFolder,
+    sfUserAppData,
+    sfCommonAppData,
+};
+
+// The environment variable that moves the common data folder.
+inline constexpr char CommonDataVariable[] = "MORVELLANT_COMMON_DATA";
+
+// The folder without a trailing "/"; with create, a missing folder is created. Answers false with
+// an empty path when the folder is unknown or cannot be created.
+bool GetSpecialFolder(TSpecialFolder folder, bool create, QString &path);
