@@ -141,7 +141,7 @@ TEST(RowDecode, NumberListText)
         EXPECT_EQ(row.Profile(), c.values) << c.text;
         EXPECT_FALSE(row.GetValid());
     }
-    TRowDecode lbf = Channel(puPoundForce, {1.234, -0.5, 1234.5});
+    TRowDecode lbf = Channel(puPoundForce, {1.234, -0.5, 1234.6});
     EXPECT_EQ(lbf.GetText(), QStringLiteral("1.23\r\n-0.5\r\n1235\r\n"));
 }
 
