@@ -61,8 +61,11 @@ public:
     double Offset() const { return FOffset; }
     void SetOffset(double offset) { FOffset = offset; }
     std::int32_t Skew() const { return FSkew; }
-    // Stores 1 whatever the value: only stored data (SetData, RestoreSkew) brings a skew above 1.
-    void SetSkew(std::int32_t) { FSkew = 1; }
+    // A channel set up from a format description runs one to one; only stored data (SetData,
+    // RestoreSkew) brings a skew above 1.
+    void ResetSkew() { FSkew = 1; }
+    // The codec of stored data that arrives later (SetValues, SetText).
+    void SetCodec(TCodec codec) { FCodec = codec; }
     // Takes over the skew a stored row was written with (at least 1); a skew beyond what a box's
     // one-byte interleave can give raises ERangeError.
     void RestoreSkew(std::int32_t skew);

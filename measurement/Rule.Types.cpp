@@ -173,6 +173,16 @@ double StiffnessStep(TRichtlinie standard)
 
 } // namespace
 
+TEnumFindOptions TPointTypeFilter::Options() const
+{
+    return {efoDefaultEmpty, efoDefaultAny};
+}
+
+TEnumFindOptions TTestTypeFilter::Options() const
+{
+    return {efoDefaultEmpty, efoDefaultAny};
+}
+
 QString string64::ToString() const
 {
     const std::size_t length = std::min<std::size_t>(Bytes[0], Size - 1);

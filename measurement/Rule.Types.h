@@ -1,7 +1,9 @@
 #pragma once
 
 #include "box/protocol/Sensor.Types.h"
+#include "foundation/base/ClassesX.Enums.h"
 #include "foundation/base/Global.h"
+#include "measurement/Data.Enums.h"
 #include "measurement/Physics.h"
 
 #include <QString>
@@ -17,29 +19,48 @@
 // their stored layout (packed, little-endian, IEEE doubles, one-byte booleans) is part of that format;
 // each record encodes and decodes itself field by field at the offsets of that layout.
 
-enum TRuleClass : int
+// The rule family of a standard: no standard and vehicles, bus, doors and gates, lifts, rail vehicles
+// 2005, rail vehicles 2015 and later; rcGap marks the reserved ordinals.
+MORV_ENUM(TRuleClass, rcNon, rcKom, rcTut, rcAuf, rcBan, rcBax, rcGap);
+
+// Which measured rows a chart shows: all, only the first.
+MORV_ENUM(TChartStyle, csNormal, cs1Only, cs1IsAll);
+
+MORV_ENUM(TTestType, ttStandard, ttGeneral, ttIntermediate);
+
+// Name filters of point types and test types: prefix removed, all lower case (point types) or the
+// first letter lower case (test types); an empty or unknown name decodes to the first value.
+class TPointTypeFilter : public TEnumFilterPrefixLower
 {
-    rcNon, // no standard, vehicles
-    rcKom, // bus
-    rcTut, // doors and gates
-    rcAuf, // lifts
-    rcBan, // rail vehicles 2005
-    rcBax, // rail vehicles 2015 and later
-    rcGap  // reserved ordinals
+public:
+    TEnumFindOptions Options() const override;
 };
 
-enum TChartStyle : int
+class TTestTypeFilter : public TEnumFilterPrefixLow
 {
-    csNormal, // every measured row is charted
-    cs1Only,  // only the first row
-    cs1IsAll
+public:
+    TEnumFindOptions Options() const override;
 };
 
-enum TTestType : int
+// What a rule offers about its measuring point and test type.
+class IPointType
 {
-    ttStandard,
-    ttGeneral,
-    ttIntermediate
+public:
+    virtual void SetPointType(TPointType type) = 0;
+    virtual TPointType GetPointType() = 0;
+
+protected:
+    ~IPointType() = default;
+};
+
+class ITestType
+{
+public:
+    virtual void SetTestType(int value) = 0;
+    virtual int GetTestType() = 0;
+
+protected:
+    ~ITestType() = default;
 };
 
 // A short single-byte text as records store it: a length byte (0..63) and 63 bytes of Windows-1252

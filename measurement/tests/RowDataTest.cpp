@@ -98,7 +98,7 @@ TEST(RowDecode, InterleavedPackKeepsTheForceSamples)
     EXPECT_EQ(row.Profile(), (TData{1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(row.Layout(), Discrete);
     EXPECT_EQ(row.Skew(), 3);
-    row.SetSkew(5);
+    row.ResetSkew();
     EXPECT_EQ(row.Skew(), 1);
     EXPECT_THROW(row.RestoreSkew(256), ERangeError);
     row.RestoreSkew(0);

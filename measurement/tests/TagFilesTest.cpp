@@ -1,4 +1,4 @@
-#include "measurement/TagFiles.h"
+#include "measurement/Files.Tags.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,28 +8,11 @@
 
 namespace {
 
-enum TTestTag
-{
-    ttNone,
-    ttHead,
-    ttData,
-    ttEnd,
-    ttCS
-};
+MORV_ENUM(TTestTag, ttNone, ttHead, ttData, ttEnd, ttCS);
 
-struct TTestTagFilter
-{
-    static constexpr TTestTag LastTag = ttCS;
-    static QByteArray TagName(TTestTag tag)
-    {
-        static const char *const names[] = {"None", "Head", "Data", "End ", "\x08\x00\x08\x00"};
-        return QByteArray(names[tag], 4);
-    }
-};
-
-using TWriter = TTagFileWriter<TTestTag, TTestTagFilter>;
-using TReader = TTagFileReader<TTestTag, TTestTagFilter>;
-using TStore = TTagFileStore<TTestTag, TTestTagFilter>;
+using TWriter = TagFiles::TTagFileWriter<TTestTag, TTagFilter>;
+using TReader = TagFiles::TTagFileReader<TTestTag, TTagFilter>;
+using TStore = TagFiles::TTagFileStore<TTestTag, TTagFilter>;
 
 class TagFiles : public testing::Test
 {
