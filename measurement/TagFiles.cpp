@@ -47,3 +47,8 @@ void TagFiles::OpenFile(QFileDevice &file, QIODevice::OpenMode mode, const QStri
     if (!file.open(mode))
         throw ETagFile(ErrorText(fileName, file.errorString()));
 }
+
+QString TagFiles::BeyondEndText()
+{
+    return QCoreApplication::translate("TagFiles", "Ein Block reicht über das Dateiende hinaus");
+}

@@ -123,6 +123,8 @@ protected:
 
 inline constexpr int PieceSize = 1024;
 QString ErrorText(const QString &fileName, const QString &reason);
+// "Ein Block reicht über das Dateiende hinaus"
+QString BeyondEndText();
 // Opens the file or raises ETagFile naming it.
 void OpenFile(QFileDevice &file, QIODevice::OpenMode mode, const QString &fileName);
 
