@@ -285,9 +285,7 @@ public:
         this->FChunkSize = std::int64_t(size) + 8;
         this->FEnum = TTagNames<T, TFilter>::Decode(this->FTag);
         if (size > FFile.size() - FFile.pos())
-            throw ETagFile(ErrorText(
-                this->FFileName,
-                QCoreApplication::translate("TagFiles", "Ein Block reicht über das Dateiende hinaus")));
+            throw ETagFile(ErrorText(this->FFileName, BeyondEndText()));
         return this->FEnum;
     }
 
