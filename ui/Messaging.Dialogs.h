@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ui/Messaging.Types.h"
-#include "foundation/startup/Files.Format.h"
 
 #include <QStringList>
 
@@ -18,8 +17,6 @@ public:
     static bool Confirm(const QString &subject, bool &noMore);
     static bool Login(TLogin &login);
     static bool RecordEdit(QString &text, TLineType &lineType);
-    // FileName comes back as answered.
-    static bool SaveAs(const QString &title, QString &fileName, TFileFormat format);
     // Asks for the registered form Name to be created, which subscribes itself to the rule message,
     // then hands it the rule.
     static bool RuleForm(const QString &name, TRule *rule);

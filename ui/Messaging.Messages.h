@@ -2,7 +2,6 @@
 
 #include "ui/Dialogs.Messages.h"
 #include "ui/Messaging.Types.h"
-#include "foundation/startup/Files.Format.h"
 
 #include <QStringList>
 
@@ -40,55 +39,6 @@ public:
     explicit TDlgMessageRecEdit(TRecordEdit value) : TDlgMessageOk(value) {}
     TRecordEdit Edit;
     static bool SendMessage(QObject *sender, TRecordEdit &edit);
-};
-
-// A request to choose a file.
-struct TFileDialog
-{
-    static constexpr const char *TypeName = "TFileDialog";
-    QString Title;
-    QString FileName;
-    TFileFormat Format = ftNone;
-};
-
-// Choosing a file; the concrete class (open, save as, target) is the one SendMessage is called on.
-template <typename Self>
-class TDlgMessageFile : public TDlgMessageOk<TFileDialog, Self>
-{
-public:
-    explicit TDlgMessageFile(TFileDialog value) : TDlgMessageOk<TFileDialog, Self>(std::move(value)) {}
-    QString FileName;
-
-    // FileName comes back as answered.
-    static bool SendMessage(QObject *sender, TFileDialog &dialog)
-    {
-        Self message(dialog);
-        Self::Deliver(sender, message);
-        dialog.FileName = message.FileName;
-        return message.Confirmed;
-    }
-};
-
-class TDlgMessageOpenFile : public TDlgMessageFile<TDlgMessageOpenFile>
-{
-public:
-    static constexpr const char *Name = "TDlgMessageOpenFile";
-    using TDlgMessageFile::TDlgMessageFile;
-};
-
-class TDlgMessageSaveAs : public TDlgMessageFile<TDlgMessageSaveAs>
-{
-public:
-    static constexpr const char *Name = "TDlgMessageSaveAs";
-    using TDlgMessageFile::TDlgMessageFile;
-};
-
-// A target file; the answering handler takes a given new path without asking (IsNewFilePath).
-class TDlgMessageTarget : public TDlgMessageFile<TDlgMessageTarget>
-{
-public:
-    static constexpr const char *Name = "TDlgMessageTarget";
-    using TDlgMessageFile::TDlgMessageFile;
 };
 
 // A rule for the rule form that was just created; the message does not own the rule.

@@ -2,7 +2,6 @@
 
 #include "box/protocol/Sensor.Errors.h"
 #include "box/protocol/Sensor.Logger.h"
-#include "box/protocol/Sensor.Logging.Types.h"
 #include "box/transport/Sensor.Device.h"
 #include "foundation/base/DebugFlags.h"
 #include "foundation/base/Global.h"
@@ -436,16 +435,8 @@ void TSensorComm::Ticker()
 {
     ++FTickerCount;
     if (IsOpen()) {
-        if (FConnected == cReady) {
-            TLogger::Login(QStringLiteral("Comm"), ltNormal, 0);
-            try {
-                Connect();
-            } catch (...) {
-                TLogger::Logout(QStringLiteral("Comm"), 0);
-                throw;
-            }
-            TLogger::Logout(QStringLiteral("Comm"), 0);
-        }
+        if (FConnected == cReady)
+            Connect();
         Track();
         return;
     }

@@ -95,27 +95,3 @@ TEST_F(Messaging, CreationRunNotifiesWithoutRecording)
     EXPECT_EQ(seen, (QStringList{"2", "Tabellen", "!voll", "A=1,B=2"}));
     EXPECT_TRUE(recorded.empty());
 }
-
-TEST_F(Messaging, SaveAsWithoutListenerEmptiesTheName)
-{
-    QString fileName = "/tmp/alt.qzdx";
-    EXPECT_FALSE(TMessageDlg::SaveAs("Speichern", fileName, ftQzdx));
-    EXPECT_TRUE(fileName.isEmpty());
-    EXPECT_EQ(recorded.at(0), (Recorded{mrNo, "TDlgMessageSaveAs", "TFileDialog"}));
-}
-
-TEST_F(Messaging, FileRequestsGoToTheirOwnClass)
-{
-    int opens = 0;
-    listen<TDlgMessageOpenFile>([&](QObject *, TDlgMessageOpenFile &) { ++opens; });
-    listen<TDlgMessageSaveAs>([](QObject *, TDlgMessageSaveAs &message) {
-        EXPECT_EQ(message.Value.Title, "Speichern");
-        EXPECT_EQ(message.Value.Format, ftCsv);
-        message.FileName = "/tmp/neu.csv";
-        message.Confirmed = true;
-    });
-    QString fileName = "alt.csv";
-    EXPECT_TRUE(TMessageDlg::SaveAs("Speichern", fileName, ftCsv));
-    EXPECT_EQ(fileName, "/tmp/neu.csv");
-    EXPECT_EQ(opens, 0);
-}

@@ -41,6 +41,12 @@ QByteArray StatusOTR2(bool busy, bool error, uint8_t code)
     return RecordBytes(status);
 }
 
+// The box answers a request with its status instead of the job's reply.
+TFakeBox::TReplyMaker StatusReply(bool busy, bool error, uint8_t code)
+{
+    return [=](TFakeBox &peer, const TSegment &) { return peer.Frame(jobStatus, StatusOTR2(busy, error, code)); };
+}
+
 template <typename F>
 ESensor CaughtSensorError(F f)
 {
@@ -155,8 +161,8 @@ TEST_F(ConversationOverPty, PulledPortEndsInTheLinkLostErrorAndACleanState)
 TEST_F(ConversationOverPty, RepetitionResendsTheRequestUnderANewNumber)
 {
     ConnectBox();
-    box.Expect(jobMessung, StatusOTR2(true, false, 0));
-    box.Expect(jobMessung, StatusOTR2(true, false, 0));
+    box.ExpectWith(jobMessung, StatusReply(true, false, 0));
+    box.ExpectWith(jobMessung, StatusReply(true, false, 0));
     box.Expect(jobMessung, Bytes({1, 2, 3, 4}));
     TSegment segment;
     segment.Dat[0] = 0x07;
@@ -174,10 +180,12 @@ TEST_F(ConversationOverPty, RepetitionResendsTheRequestUnderANewNumber)
 TEST_F(ConversationOverPty, BusyBoxIsAskedAtMostThreeTimes)
 {
     ConnectBox();
-    box.Standing(jobMessung, StatusOTR2(true, false, 0));
+    for (int i = 0; i < 4; ++i)
+        box.ExpectWith(jobMessung, StatusReply(true, false, 0));
     TSegment segment;
     EXPECT_EQ(CaughtSensorError([&] { comm.Conversation(segment, jobMessung, -1); }).Error(), errBusy);
     EXPECT_EQ(box.Requests().size(), 1u + 3u);
+    EXPECT_EQ(box.Pending(), 1);
 }
 
 TEST_F(ConversationOverPty, BoxReportedErrorsRepeatOnlyInTheRetryRange)
