@@ -2,6 +2,7 @@
 
 #include "box/protocol/Sensor.Errors.h"
 #include "box/protocol/Sensor.Logger.h"
+#include "foundation/base/DebugFlags.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -350,6 +351,9 @@ void TBleDevice::TBleThread::ConnectDevice()
     FReady = false;
     QElapsedTimer retries;
     retries.start();
+    const bool details = HasDebugFlag(debugLogBLEdetails_OT3);
+    if (details)
+        TLogger::Message(LogLine(QStringLiteral("Discover Services")));
     while (!FDevice.FindCharacteristics(BleDataService)) {
         if (Terminating())
             return;
@@ -358,6 +362,8 @@ void TBleDevice::TBleThread::ConnectDevice()
         bool never = false;
         WaitFor(never, 100);
     }
+    if (details)
+        TLogger::Message(LogLine(QStringLiteral("Success")));
     if (Terminating())
         return;
     // Without the connect notification the thread ends quietly.
@@ -373,7 +379,8 @@ void TBleDevice::TBleThread::StartNotifications()
     FNotifyData = true;
     const std::lock_guard lock(FCreditMutex);
     GrantReadCredits(CreditLimit - FReadCredits);
-    TLogger::Message(LogLine(QStringLiteral("Ready")));
+    if (HasDebugFlag(debugLogBLEdetails_OT3))
+        TLogger::Message(LogLine(QStringLiteral("Ready")));
 }
 
 void TBleDevice::TBleThread::Transmit()
@@ -461,6 +468,8 @@ void TBleDevice::TBleThread::AddWriteCredits(int n)
 
 void TBleDevice::TBleThread::LogCredits(const char *name, int n, int total)
 {
+    if (!HasDebugFlag(debugLogBLEcredits_OT3))
+        return;
     TLogger::Transfer(QStringLiteral(">> %1 %2 %3 = %4 <<")
                           .arg(n < 0 ? QStringLiteral("Sub") : QStringLiteral("Add"))
                           .arg(std::abs(n))
@@ -521,6 +530,8 @@ void TBleManager::StopDiscovery()
 
 void TBleManager::DeviceDiscovered(std::unique_ptr<IBleLink> link)
 {
+    if (HasDebugFlag(debugLogBLEdetails_OT3))
+        TLogger::Message(LogLine(QStringLiteral("Discover %1").arg(link->Identifier())));
     const TMonitorLock lock(FManagerLock, std::chrono::milliseconds(10000));
     TDevice *listed = nullptr;
     if (FDeviceManager.InList(link->Identifier(), listed)) {

@@ -4,6 +4,7 @@
 #include "box/protocol/Sensor.Logger.h"
 #include "box/transport/D2XX.h"
 #include "box/transport/Udev.h"
+#include "foundation/base/DebugFlags.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -247,7 +248,7 @@ void TComManager::ScanFtdiPorts()
                                     path ? QString::fromLatin1(path).trimmed() : QString());
         const qint64 age = static_cast<qint64>(udev_device_get_usec_since_initialized(usb) / 1000);
         port.LastSeen = QDateTime::currentDateTime().addMSecs(-age);
-        port.BoxType = ModelFromDescription(port.Description);
+        port.BoxType = HasDebugFlag(debugKeineBoxKennung) ? btNone : ModelFromDescription(port.Description);
         AddOrUpdate(port);
     }
 }

@@ -1,5 +1,7 @@
 #include "FtdiStandIn.h"
 
+#include "box/transport/Sensor.Report.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -119,4 +121,45 @@ TEST_F(D2xxStandIn, ComPortNumberOfTheOpenChip)
     d2xx.Open(0);
     EXPECT_EQ(d2xx.GetComPortNumber(), 7);
     d2xx.Close();
+}
+
+TEST_F(D2xxStandIn, ReportListsEveryReadableChip)
+{
+    standIn.AddChip(9, 0x0107, "FT1", "Quarnetix OT3");
+    standIn.AddChip(6, 0, "FT2", "");
+    standIn.AddChip(9, 0x0108, "FT3", "Quarnetix OTR2");
+    TDeviceReport report;
+    standIn.Fail("FT_Open", 4);
+    report.Report(devD2XX);
+    // The first chip failed to open and is left out; the second has no location and so no port.
+    ASSERT_EQ(report.List().size(), 2u);
+    const TDeviceItem &second = *report.List()[0];
+    EXPECT_EQ(second.Name, "Device 1");
+    EXPECT_EQ(second.Description, "FT2");
+    const auto detail = [](const TDeviceItem &item, const QString &name) {
+        for (const auto &[key, value] : item.Details)
+            if (key == name)
+                return value;
+        return QString();
+    };
+    EXPECT_TRUE(detail(second, "Port").isEmpty());
+    EXPECT_EQ(detail(second, "Location"), "00000000");
+    const TDeviceItem &third = *report.List()[1];
+    EXPECT_EQ(third.Name, "Quarnetix OTR2");
+    EXPECT_EQ(detail(third, "Port"), "COM8");
+    EXPECT_EQ(detail(third, "Location"), "00000108");
+    EXPECT_EQ(detail(third, "DeviceType"), "9");
+    EXPECT_EQ(standIn.OpenCount(), 0);
+}
+
+TEST(DeviceReport, SystemClassesAreListedWithoutFailing)
+{
+    TDeviceReport report;
+    for (const TDeviceType type : {devUSB, devBLE, devCOM}) {
+        EXPECT_NO_THROW(report.Report(type));
+        for (const auto &item : report.List()) {
+            EXPECT_EQ(item->DevType, type);
+            EXPECT_FALSE(item->Name.isEmpty());
+        }
+    }
 }
