@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 // The vocabulary that the program and a measuring box share: box models, modes, commands, features,
 // and the packed records that travel inside protocol frames. Plain data and pure functions only.
@@ -217,6 +218,9 @@ enum TFeature : uint8_t
     featureHasSpiScal,
     featureHasCalTime
 };
+
+// A curve of force or travel samples (force in sixteenths of a newton).
+using TSamples = std::vector<int16_t>;
 
 // ---- Records exchanged with the box ----------------------------------------------------------------
 

@@ -135,6 +135,8 @@ TEST(SensorTypesModels, ParametersPerFamily)
     EXPECT_EQ(sim->Gain2Str(7), QStringLiteral("128"));
     EXPECT_DOUBLE_EQ(sim->Rate2Val(0), 1.953125);
     EXPECT_DOUBLE_EQ(sim->Rate2Val(10), 2000);
+    EXPECT_EQ(sim->Rate2Str(10), QStringLiteral("2000 Hz"));
+    EXPECT_EQ(sim->Rate2Str(0), QStringLiteral("2 Hz"));
     EXPECT_TRUE(sim->Incr2Str(1).isEmpty());
 }
 
