@@ -1,0 +1,183 @@
+#include "foundation/xml/SaxAttributeHandler.h"
+
+#include "foundation/base/NumberFormat.h"
+#include "foundation/xml/SaxDates.h"
+#include "foundation/xml/SaxWriter.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace {
+
+const QString SchemaLocation = QStringLiteral("xsi:noNamespaceSchemaLocation");
+
+// Reads as true when the text, leading blanks removed, begins with 1, J, T, W or Y in either case
+// (1, ja, true, wahr, yes).
+bool TextToBool(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c == QLatin1Char(' '))
+            continue;
+        return QStringLiteral("1JTWYjtwy").contains(c);
+    }
+    return false;
+}
+
+// FloatToStrPrec formats with the user's decimal point and minus sign; stored numbers always use
+// '.' and '-'.
+QString MachineNumber(const QString &text)
+{
+    const QLocale locale;
+    QString result = text;
+    result.replace(locale.decimalPoint(), QLatin1String("."));
+    result.replace(locale.negativeSign(), QLatin1String("-"));
+    return result;
+}
+
+} // namespace
+
+TSaxAttributeHandler::~TSaxAttributeHandler() = default;
+
+void TSaxAttributeHandler::SetAttributes(const TSAXAttributes *attributes)
+{
+    FHasAttributes = attributes != nullptr;
+    if (attributes)
+        FAttributes = *attributes;
+    else
+        FAttributes.clear();
+}
+
+QString TSaxAttributeHandler::Read(const QString &name)
+{
+    const int index = FAttributes.getIndexFromQName(name);
+    FExists = index >= 0;
+    return FExists ? FAttributes.getValue(index) : QString();
+}
+
+void TSaxAttributeHandler::Write(const QString &, const QString &, bool valid)
+{
+    FExists = valid;
+}
+
+void TSaxAttributeHandler::Delete(const QString &)
+{
+    FExists = false;
+}
+
+void TSaxAttributeHandler::Schema(QString &value)
+{
+    if (Reading()) {
+        value = Read(SchemaLocation);
+        return;
+    }
+    Write(QStringLiteral("xmlns:xsi"), QStringLiteral("http://www.w3.org/2001/XMLSchema-instance"), true);
+    Write(SchemaLocation, value, true);
+}
+
+void TSaxAttributeHandler::Info(const QString &name, const QString &value)
+{
+    if (!Reading())
+        Write(name, value, !value.isEmpty());
+}
+
+void TSaxAttributeHandler::Text(const QString &name, QString &value)
+{
+    if (Reading())
+        value = Read(name);
+    else
+        Write(name, value, !value.isEmpty());
+}
+
+void TSaxAttributeHandler::Vers(const QString &name, TVersion &value)
+{
+    if (Reading())
+        StrToVersion(Read(name), value);
+    else
+        Write(name, VersionToStr(value), true);
+}
+
+void TSaxAttributeHandler::Bool(const QString &name, bool &value)
+{
+    if (Reading())
+        value = TextToBool(Read(name));
+    else
+        Write(name, value ? QStringLiteral("true") : QStringLiteral("false"), true);
+}
+
+void TSaxAttributeHandler::Bool(const QString &name, bool &value, bool defaultValue)
+{
+    if (!Reading()) {
+        Write(name, value ? QStringLiteral("true") : QStringLiteral("false"), value != defaultValue);
+        return;
+    }
+    const QString text = Read(name);
+    value = FExists ? TextToBool(text) : defaultValue;
+}
+
+void TSaxAttributeHandler::Real(const QString &name, double &value, double defaultValue)
+{
+    if (!Reading()) {
+        Write(name, MachineNumber(FloatToStrPrec(5, 2, value)), !std::isnan(value) && value != defaultValue);
+        return;
+    }
+    const QString text = Read(name);
+    value = FExists ? TextToFloatDefFmt(text, MachineFormatSettings(), defaultValue) : defaultValue;
+}
+
+bool TSaxAttributeHandler::ReadInteger(const QString &name, bool wide, qint64 &number)
+{
+    const QString text = Read(name).trimmed();
+    if (!FExists)
+        return false;
+    bool ok = false;
+    number = wide ? text.toLongLong(&ok) : text.toInt(&ok);
+    return ok;
+}
+
+void TSaxAttributeHandler::Date(const QString &name, double &value)
+{
+    DateTimeText(name, value, IsoDateText);
+}
+
+void TSaxAttributeHandler::Date(const QString &name, double &value, const QString &timeName)
+{
+    if (!Reading()) {
+        Date(name, value);
+        Time(timeName, value);
+        return;
+    }
+    double date = 0;
+    double time = 0;
+    Date(name, date);
+    Time(timeName, time);
+    value = date + time;
+}
+
+void TSaxAttributeHandler::Time(const QString &name, double &value)
+{
+    DateTimeText(name, value, IsoTimeText);
+}
+
+void TSaxAttributeHandler::Stamp(const QString &name, double &value)
+{
+    DateTimeText(name, value, IsoStampText);
+}
+
+void TSaxAttributeHandler::DateTimeText(const QString &name, double &value, QString (*format)(double))
+{
+    if (Reading())
+        IsoTextToDays(Read(name), value);
+    else
+        Write(name, value != 0 ? format(value) : QString(), value != 0);
+}
+
+void TSaxAttributeWriter::Write(const QString &name, const QString &value, bool valid)
+{
+    if (!valid) {
+        Delete(name);
+        return;
+    }
+    FWriter.AddAttribute(name, value);
+    FExists = true;
+}

@@ -1,0 +1,78 @@
+#include "foundation/xml/SaxContentReader.h"
+
+#include "foundation/xml/SaxError.h"
+#include "foundation/xml/SaxReader.h"
+
+#include <exception>
+
+TSaxContentReader::TSaxContentReader(const TSaxNames &names, const QString &name)
+    : FName(name), FElementReader(names, FStatistics)
+{
+}
+
+void TSaxContentReader::ReadDocument(QIODevice &source)
+{
+    TErrorHandler errors(FName);
+    TSAXReader reader(*this, errors);
+    std::exception_ptr kept;
+    try {
+        reader.parse(source);
+    } catch (...) {
+        kept = std::current_exception();
+    }
+    errors.Raise(kept);
+}
+
+void TSaxContentReader::startDocument()
+{
+    TSaxLogger::LogDocument(ssLoad, FName);
+    FStatistics.StartTimer();
+}
+
+void TSaxContentReader::endDocument()
+{
+    FStatistics.LogEnd();
+}
+
+void TSaxContentReader::startElement(const QString &qName, const TSAXAttributes &attributes)
+{
+    if (FInElement) {
+        // the text that comes before the first child belongs to the parent
+        CutIndentation(FText);
+        FlushText();
+    }
+    FInElement = FElementReader.OpenElement(FElementReader.Names().Decode(qName));
+    if (!FInElement)
+        return;
+    FAttributeReader.SetAttributes(&attributes);
+    FElementReader.Run();
+}
+
+void TSaxContentReader::characters(const QString &chars)
+{
+    if (!FInElement)
+        return;
+    if (FText.isEmpty() && chars.trimmed().isEmpty())
+        return;
+    FText += chars;
+}
+
+void TSaxContentReader::endElement(const QString &)
+{
+    if (!FElementReader.EndElement())
+        return;
+    FAttributeReader.SetAttributes(nullptr);
+    if (FInElement)
+        FlushText();
+    FElementReader.CloseElement();
+    FInElement = false;
+}
+
+void TSaxContentReader::FlushText()
+{
+    if (!FText.trimmed().isEmpty()) {
+        FTextReader.FChars = FText;
+        FElementReader.RunText();
+    }
+    FText.clear();
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "foundation/xml/SaxAttributeHandler.h"
+#include "foundation/xml/SaxElementHandler.h"
+#include "foundation/xml/SaxHandlers.h"
+#include "foundation/xml/SaxTextHandler.h"
+
+class QIODevice;
+
+// Reads a document through the format's procedure: for every known element the procedure runs once
+// and takes that element's attributes, for every element with text once more for the text. Unknown
+// and filtered elements are skipped with everything inside them. The text of an element is what
+// stands before its first child (or its end): blank pieces before the first text are dropped, later
+// ones kept, and text never passes from one element to another.
+class TSaxContentReader : public TVBSAXContentHandler
+{
+public:
+    TSaxContentReader(const TSaxNames &names, const QString &name);
+
+    TSaxElementHandler &ElementHandler() { return FElementReader; }
+    TSaxAttributeHandler &AttributeHandler() { return FAttributeReader; }
+    TTextHandler &TextHandler() { return FTextReader; }
+
+    // Reads the device to its end. A fault of the document raises ESaxError with the document's
+    // name, line and column; an exception of the procedure raises ESaxError "Fehler in SAX" with it
+    // as the inner exception.
+    void ReadDocument(QIODevice &source);
+
+    void startDocument() override;
+    void endDocument() override;
+    void startElement(const QString &qName, const TSAXAttributes &attributes) override;
+    void endElement(const QString &qName) override;
+    void characters(const QString &chars) override;
+
+private:
+    void FlushText();
+
+    QString FName;
+    TSaxStatistics FStatistics;
+    TSaxElementReader FElementReader;
+    TSaxAttributeReader FAttributeReader;
+    TTextReader FTextReader;
+    QString FText;
+    bool FInElement = false;
+};

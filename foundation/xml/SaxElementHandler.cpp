@@ -1,0 +1,216 @@
+#include "foundation/xml/SaxElementHandler.h"
+
+#include "foundation/base/Exceptions.h"
+#include "foundation/xml/SaxWriter.h"
+
+TSaxElementHandler::TSaxElementHandler(const TSaxNames &names, TSaxStatistics &statistics)
+    : FNames(names), FStatistics(statistics)
+{
+}
+
+TSaxElementHandler::~TSaxElementHandler() = default;
+
+bool TSaxElementHandler::Filtered(int name) const
+{
+    return name >= 0 && static_cast<std::size_t>(name) < FFilter.size() && FFilter[static_cast<std::size_t>(name)];
+}
+
+bool TSaxElementHandler::HandleChild(int name)
+{
+    return OnPath(name, -1, FCurrent + 1);
+}
+
+int TSaxElementHandler::Index() const
+{
+    return PathAt(FCurrent).Index;
+}
+
+TElement &TSaxElementHandler::PathAt(int depth)
+{
+    if (depth < 1 || depth > MaxLevel)
+        throw ERangeError();
+    return FPath[static_cast<std::size_t>(depth - 1)];
+}
+
+const TElement &TSaxElementHandler::PathAt(int depth) const
+{
+    if (depth < 1 || depth > MaxLevel)
+        throw ERangeError();
+    return FPath[static_cast<std::size_t>(depth - 1)];
+}
+
+// A sibling of the same name as the previous one at that depth counts on from its index.
+void TSaxElementHandler::EnterLevel(int name)
+{
+    TElement &entry = PathAt(FLevel + 1);
+    if (entry.Name == name && name != 0)
+        ++entry.Index;
+    else
+        entry = TElement{name, sNone, 0};
+    ++FLevel;
+}
+
+void TSaxElementHandler::EnterLevel(int name, int index)
+{
+    PathAt(FLevel + 1) = TElement{name, sNone, index};
+    ++FLevel;
+}
+
+// The entry of the level left stays, so that a following sibling of the same name counts on; the
+// entry below it (its children's) is cleared.
+void TSaxElementHandler::LeaveLevel()
+{
+    if (FLevel < MaxLevel)
+        FPath[static_cast<std::size_t>(FLevel)] = TElement{};
+    --FLevel;
+}
+
+void TSaxElementHandler::Run()
+{
+    ++FStatistics.FRunCount;
+    FCurrent = 0;
+    if (FContentHandler)
+        FContentHandler();
+}
+
+bool TSaxElementHandler::OnPath(int name, int index, int depth) const
+{
+    if (name == 0 || depth < 1 || depth > FLevel)
+        return false;
+    const TElement &entry = PathAt(depth);
+    return entry.Name == name && (index < 0 || index == entry.Index);
+}
+
+void TSaxElementHandler::Log(TSaxStep step, int depth)
+{
+    if (!TSaxLogger::Active())
+        return;
+    const TElement &entry = PathAt(depth);
+    FStatistics.Untimed([&] { TSaxLogger::Log(step, FNames.Name(entry.Name), depth, entry.Index); });
+}
+
+// Writing
+
+TSaxElementWriter::TSaxElementWriter(const TSaxNames &names, TSaxStatistics &statistics, TSAXWriter &writer)
+    : TSaxElementHandler(names, statistics), FWriter(writer)
+{
+}
+
+bool TSaxElementWriter::Start(int name, int)
+{
+    ++FStatistics.FStartCount;
+    if (name == 0 || Filtered(name))
+        return false;
+    ++FCurrent;
+    EnterLevel(name);
+    return true;
+}
+
+void TSaxElementWriter::Stop(int name)
+{
+    TElement &entry = PathAt(FCurrent);
+    if (entry.State == sActive) {
+        WriteEndTag(name);
+        entry.State = sReady;
+        ++FStatistics.FElemCount;
+    }
+    --FCurrent;
+    LeaveLevel();
+}
+
+void TSaxElementWriter::Save()
+{
+    TElement &entry = PathAt(FCurrent);
+    WriteStartTag(entry.Name);
+    Log(FSaveStep, FCurrent);
+    entry.State = sActive;
+}
+
+bool TSaxElementWriter::NextListItem(int name, int &index, int count, bool)
+{
+    if (++index >= count || !Start(name, index))
+        return false;
+    index = Index();
+    return true;
+}
+
+void TSaxElementWriter::WriteStartTag(int name)
+{
+    if (name != FNames.TextElement)
+        FWriter.StartElement(FNames.Name(name));
+}
+
+void TSaxElementWriter::WriteEndTag(int name)
+{
+    if (name != FNames.TextElement)
+        FWriter.EndElement(FNames.Name(name));
+}
+
+// Reading
+
+bool TSaxElementReader::Start(int name, int)
+{
+    ++FStatistics.FStartCount;
+    if (FSkipLevel > 0 || !OnPath(name, -1, FCurrent + 1))
+        return false;
+    ++FCurrent;
+    return true;
+}
+
+void TSaxElementReader::Stop(int)
+{
+    --FCurrent;
+}
+
+void TSaxElementReader::Save()
+{
+    Log(ssRead, FCurrent);
+}
+
+// Only the first step succeeds: the item is the one the path holds at the list's depth.
+bool TSaxElementReader::NextListItem(int name, int &index, int, bool first)
+{
+    if (!first || !Start(name, 0))
+        return false;
+    index = Index();
+    return true;
+}
+
+bool TSaxElementReader::OpenElement(int name)
+{
+    if (FSkipLevel > 0) {
+        ++FSkipLevel;
+        return false;
+    }
+    if (name == 0 || Filtered(name)) {
+        FSkipLevel = 1;
+        return false;
+    }
+    EnterLevel(name);
+    PathAt(FLevel).State = sReady;
+    Log(ssOpen, FLevel);
+    return true;
+}
+
+bool TSaxElementReader::EndElement()
+{
+    if (FSkipLevel == 0)
+        return true;
+    --FSkipLevel;
+    return false;
+}
+
+void TSaxElementReader::RunText()
+{
+    EnterLevel(FNames.TextElement);
+    Run();
+    ++FStatistics.FElemCount;
+    LeaveLevel();
+}
+
+void TSaxElementReader::CloseElement()
+{
+    ++FStatistics.FElemCount;
+    Log(ssClose, FLevel);
+    LeaveLevel();
+}

@@ -1,0 +1,141 @@
+#pragma once
+
+#include "foundation/xml/SaxLog.h"
+
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+class TSAXWriter;
+
+// The element names of one document format: its element enumeration seen through ordinals. Ordinal 0
+// is the null element (no element, or a name the format does not know); TextElement is the pseudo
+// element that stands for the text content of an element and has no tag.
+struct TSaxNames
+{
+    std::function<QString(int)> Name;          // the XML name of an element
+    std::function<int(const QString &)> Decode; // the element of an XML name, 0 when unknown
+    int TextElement = 0;
+};
+
+enum TElemState { sNone, sReady, sActive };
+
+// One open element on the path: its name, its state and its index among the consecutive siblings of
+// the same name (from 0).
+struct TElement
+{
+    int Name = 0;
+    TElemState State = sNone;
+    int Index = 0;
+};
+
+// What the format's procedure talks to about elements; the mode (writing, reading, updating) decides
+// what each call means. The procedure, for each element: Start(name, index) and nothing more when
+// that fails; else Equal() and, when it holds, the element's attributes (or text) and Save(); then the
+// children; last Stop(name). Elements are ordinals of the format's enumeration (TSaxNames).
+// At most nine levels of known elements can be open; a tenth raises ERangeError.
+class TSaxElementHandler
+{
+public:
+    using TContentHandler = std::function<void()>;
+    static constexpr int MaxLevel = 9;
+
+    TSaxElementHandler(const TSaxNames &names, TSaxStatistics &statistics);
+    virtual ~TSaxElementHandler();
+
+    void SetContentHandler(TContentHandler handler) { FContentHandler = std::move(handler); }
+    // Elements left out in this pass, with everything inside them; set before the pass.
+    void SetFilter(std::vector<bool> filter) { FFilter = std::move(filter); }
+    bool Filtered(int name) const;
+    const TSaxNames &Names() const { return FNames; }
+
+    virtual bool Start(int name, int index) = 0;
+    virtual void Stop(int name) = 0;
+    virtual bool Equal() = 0;
+    virtual void Save() = 0;
+    virtual int Quantity(int count) = 0;
+    virtual bool Quality(bool condition) = 0;
+    // Whether the procedure should go into a list of children named name.
+    virtual bool HandleChild(int name);
+    // One step of a list of count items named name: starts the next item and answers its index, or
+    // false when the list is done. first is true for the first step.
+    virtual bool NextListItem(int name, int &index, int count, bool first) = 0;
+    // The index of the element the procedure stands at.
+    int Index() const;
+    // Runs the procedure once from the root.
+    void Run();
+
+protected:
+    TElement &PathAt(int depth);
+    const TElement &PathAt(int depth) const;
+    void EnterLevel(int name);
+    void EnterLevel(int name, int index);
+    void LeaveLevel();
+    // The path holds name at depth, with index unless that is negative.
+    bool OnPath(int name, int index, int depth) const;
+    void Log(TSaxStep step, int depth);
+
+    const TSaxNames &FNames;
+    TSaxStatistics &FStatistics;
+    TContentHandler FContentHandler;
+    std::vector<bool> FFilter;
+    std::array<TElement, MaxLevel> FPath{};
+    int FLevel = 0;
+    int FCurrent = 0;
+};
+
+// Writes what the procedure hands over: every Start that is not filtered opens an element, Save
+// writes its start tag with the attributes collected for it, Stop its end tag.
+class TSaxElementWriter : public TSaxElementHandler
+{
+public:
+    TSaxElementWriter(const TSaxNames &names, TSaxStatistics &statistics, TSAXWriter &writer);
+
+    bool Start(int name, int index) override;
+    void Stop(int name) override;
+    bool Equal() override { return true; }
+    void Save() override;
+    int Quantity(int count) override { return count; }
+    bool Quality(bool condition) override { return condition; }
+    bool HandleChild(int) override { return true; }
+    bool NextListItem(int name, int &index, int count, bool first) override;
+
+protected:
+    void WriteStartTag(int name);
+    void WriteEndTag(int name);
+
+    TSAXWriter &FWriter;
+    TSaxStep FSaveStep = ssWrite;
+};
+
+// Reads one element per run: the parser's element is entered into the path, and the procedure runs
+// from the root; its Starts succeed along the path, and Equal holds only at the element itself.
+class TSaxElementReader : public TSaxElementHandler
+{
+public:
+    using TSaxElementHandler::TSaxElementHandler;
+
+    bool Start(int name, int index) override;
+    void Stop(int name) override;
+    bool Equal() override { return FCurrent == FLevel; }
+    void Save() override;
+    int Quantity(int) override { return 1; }
+    bool Quality(bool) override { return true; }
+    bool NextListItem(int name, int &index, int count, bool first) override;
+
+    // Parser side. OpenElement answers whether the element is taken: not while a subtree is skipped,
+    // and an unknown or filtered element starts a skip of its whole subtree. A taken element is
+    // entered into the path; Run then runs the procedure for it.
+    bool OpenElement(int name);
+    // Answers whether the ending element is a taken one; ends a skip otherwise.
+    bool EndElement();
+    // Runs the procedure for the text pseudo element under the current element.
+    void RunText();
+    // Completes and leaves the current element.
+    void CloseElement();
+
+private:
+    int FSkipLevel = 0;
+};

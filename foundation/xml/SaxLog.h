@@ -1,0 +1,65 @@
+#pragma once
+
+
+#include "foundation/base/TimeLogging.h"
+
+#include <QString>
+#include <QStringList>
+
+// The steps of the XML binding that the file log records.
+enum TSaxStep { ssNone, ssSave, ssLoad, ssUpdate, ssEnd, ssWrite, ssThrow, ssAppend, ssRead, ssOpen, ssClose,
+                ssSearch, ssTask, ssSkip };
+// The switches of the file log that select groups of those steps.
+enum TLogSwitch { swNone, swWrite, swOpen, swMiss, swTask };
+
+// Where the binding's log items go: the program's file log. The logging layer installs one with
+// SetSaxLog(); while none is installed or it is disabled, nothing is logged and no text is built.
+// Items are handed over on the thread that reads or writes the document; the log queues them.
+class ISaxLog
+{
+public:
+    virtual ~ISaxLog();
+    virtual bool Enabled() const = 0;
+    virtual void Add(TSaxStep step, const QString &text, int level) = 0;
+};
+
+void SetSaxLog(ISaxLog *log);
+
+class TSaxLogger
+{
+public:
+    // Whether a log is installed and enabled.
+    static bool Active();
+    // One element step: "(name.index)" at its depth; open, close, search, task and skip one level
+    // less deep.
+    static void Log(TSaxStep step, const QString &element, int level, int index);
+    // A document step: "Document: name" at level 0; the end step closes its line with CR LF.
+    static void LogDocument(TSaxStep step, const QString &name);
+    // The texts of the switches for the log configuration: an English and a German text each.
+    static void AddSwitchStrings(QStringList &strings);
+};
+
+// Counts what one pass did and how long the binding itself worked; the time spent logging is left
+// out by stopping the watch around each log call.
+struct TSaxStatistics
+{
+    quint32 FRunCount = 0;
+    quint32 FStartCount = 0;
+    quint32 FElemCount = 0;
+
+    void StartTimer();
+    void StopTimer();
+    // Logs the line "Time=...ns, Elements=..., Runs=..., Starts=..." as the end step.
+    void LogEnd();
+
+    template <class TAction>
+    void Untimed(TAction &&action)
+    {
+        StopTimer();
+        action();
+        StartTimer();
+    }
+
+private:
+    TStopwatch FTimer{1'000'000'000}; // nanoseconds, as the statistics line labels them
+};
