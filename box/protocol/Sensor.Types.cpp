@@ -802,3 +802,8 @@ QString ModusCaption(TModus modus)
     }
     return RangeErrorStr(modus);
 }
+
+QString ModusToStr(TModus modus)
+{
+    return EnumText<TModusStrings>(modus);
+}

@@ -220,3 +220,11 @@ TEST(SensorTypesTexts, ModeCaptions)
     EXPECT_EQ(ModusCaption(smRefresh), QStringLiteral("Unbekannt"));
     EXPECT_EQ(ModusCaption(static_cast<TModus>(16)), QStringLiteral("Bereichsfehler [16]"));
 }
+
+TEST(SensorTypesTexts, EnumerationTextsWithoutPrefix)
+{
+    EXPECT_EQ(ModusToStr(smReady), QStringLiteral("Ready"));
+    EXPECT_EQ(ModusToStr(static_cast<TModus>(20)), QStringLiteral("Bereichsfehler [20]"));
+    EXPECT_EQ(EnumText<TAutoStrings>(aQuint), QStringLiteral("Quint"));
+    EXPECT_EQ(EnumText<TRateStrings>(ra250), QStringLiteral("250"));
+}
