@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+// A serial port driven through termios. Parameters keep the codes of the classic serial API
+// (stop bits 0/1/2 = one, one and a half, two; parity 0..4 = none, odd, even, mark, space) because
+// the stored settings use them. Failures raise EOSError with the errno value.
+//
+// On a pseudo-terminal, which stands in for a box's port in tests, Linux refuses parity (EINVAL) and
+// the modem-line ioctls (ENOTTY): exactly these are tolerated there.
+
+struct TCommParam
+{
+    QString Port;
+    int BaudRate = 9600;
+    int DataBits = 8;
+    int StopBits = 0;
+    int Parity = 0;
+    int CheckParity = 0;
+};
+
+// Time-outs in milliseconds. A read returns when its bytes are there, when ReadIntervalTimeout passed
+// after the last byte, or when the total (multiplier x size + constant) passed; a write fails when it
+// has not finished within its total. Zero totals mean: a read returns at once with what is there,
+// a write waits as long as it takes.
+struct TCommTimeouts
+{
+    int ReadIntervalTimeout = 0;
+    int ReadTotalTimeoutMultiplier = 0;
+    int ReadTotalTimeoutConstant = 0;
+    int WriteTotalTimeoutMultiplier = 0;
+    int WriteTotalTimeoutConstant = 0;
+};
+
+// How RTS is driven; toggle means RTS stays at its idle level (low) between transmissions.
+enum TRtsControl
+{
+    rtsDisable,
+    rtsEnable,
+    rtsToggle
+};
+
+class TComm
+{
+public:
+    explicit TComm(const TCommParam &defaultParam);
+    TComm(const TCommParam &defaultParam, const TCommTimeouts &timeouts);
+    ~TComm();
+    TComm(const TComm &) = delete;
+    TComm &operator=(const TComm &) = delete;
+
+    const QString &Port() const { return FParam.Port; }
+    void SetPort(const QString &value);
+    const TCommParam &Parameter() const { return FParam; }
+    // Takes every field that is in range and keeps the current value of the others.
+    void SetParameter(const TCommParam &value);
+    TCommTimeouts TimeOuts() const { return FTimeouts; }
+    void SetTimeOuts(const TCommTimeouts &value);
+    bool IsOpen() const { return FHandle >= 0; }
+    // True when the open port is a pseudo-terminal.
+    bool IsPty() const { return FIsPty; }
+
+    // Opens the port exclusively with the parameters and time-outs.
+    void Open();
+    void Close();
+    // Writes all bytes or raises.
+    void Write(const void *block, int size);
+    // Reads up to size bytes; returns how many arrived (0 when the time-out passed with nothing).
+    int Read(void *block, int size);
+    // Wakes a box: RTS low 8 ms, high 8 ms, then back to toggle control.
+    void PulseRTS();
+    void SetRTS(TRtsControl state);
+
+private:
+    void Apply();
+    void SetModemLine(int line, bool on);
+    [[noreturn]] void RaiseLastError(const char *operation) const;
+
+    int FHandle = -1;
+    bool FIsPty = false;
+    TCommParam FParam;
+    TCommTimeouts FTimeouts;
+    bool FTimeoutsValid = false;
+};
+
+// The serial ports the system knows, by device path.
+QStringList GetSerialPorts();

@@ -1,0 +1,308 @@
+#include "box/transport/Sensor.Device.h"
+
+#include "box/protocol/Sensor.Errors.h"
+#include "box/protocol/Sensor.Logger.h"
+
+#include <QLocale>
+
+#include <algorithm>
+
+std::array<std::atomic<TDevice *>, 2> SlotDevice{};
+
+namespace {
+const QString NoneIdent = QStringLiteral("None");
+const QString WaitIdent = QStringLiteral("---");
+} // namespace
+
+TDevice::~TDevice() = default;
+
+QString TDevice::GetMenuName() const
+{
+    return Name();
+}
+
+void TDevice::SetOnError(TThreadError handler)
+{
+    FOnError = std::move(handler);
+}
+
+void TDevice::Assign(const TDevice &device)
+{
+    FDescription = device.FDescription;
+    FOnError = device.FOnError;
+    FFeatures = device.FFeatures;
+}
+
+bool TDevice::IsNull() const
+{
+    return false;
+}
+
+bool TDevice::IsError() const
+{
+    return false;
+}
+
+bool TDevice::IsIdle() const
+{
+    return false;
+}
+
+bool TDevice::IsFTDI() const
+{
+    return false;
+}
+
+void TDevice::Reset()
+{
+    if (FState > dsAbsent)
+        FState = dsAbsent;
+}
+
+void TDevice::Open()
+{
+    FIsOpen = true;
+}
+
+void TDevice::Close()
+{
+    FIsOpen = false;
+    FWasOnline = false;
+}
+
+bool TDevice::IsOpen()
+{
+    return FState == dsActive && FIsOpen;
+}
+
+int TDevice::InitWaitTime() const
+{
+    return 0;
+}
+
+int TDevice::StdWaitTime(TJob) const
+{
+    return 0;
+}
+
+void TDevice::SwitchBaudrate(bool)
+{
+}
+
+void TDevice::WakeUp()
+{
+}
+
+void TDevice::NoWakeUp()
+{
+}
+
+void TDevice::SetBoxType(TBoxType)
+{
+}
+
+uint32_t TDevice::Location() const
+{
+    return 0;
+}
+
+QString TNullDevice::GetName() const
+{
+    return NoneIdent;
+}
+
+QString TNullDevice::GetIdentifier() const
+{
+    return NoneIdent;
+}
+
+TBoxType TNullDevice::GetBoxType() const
+{
+    return btNone;
+}
+
+void TNullDevice::Write(const TPage &, int)
+{
+}
+
+int TNullDevice::Read(TPage &)
+{
+    return 0;
+}
+
+bool TNullDevice::IsNull() const
+{
+    return true;
+}
+
+bool TNullDevice::IsOpen()
+{
+    return false;
+}
+
+TBoxType TSimDevice::GetBoxType() const
+{
+    return btSim;
+}
+
+TErrorDevice::TErrorDevice(const QString &ident) : FIdentifier(ident)
+{
+    FState = dsNotOpen;
+}
+
+QString TErrorDevice::GetName() const
+{
+    return FIdentifier;
+}
+
+QString TErrorDevice::GetIdentifier() const
+{
+    return FIdentifier;
+}
+
+bool TErrorDevice::IsNull() const
+{
+    return false;
+}
+
+bool TErrorDevice::IsError() const
+{
+    return true;
+}
+
+void TErrorDevice::Open()
+{
+    throw ESensor(errNoPort, FIdentifier);
+}
+
+TWaitDevice::TWaitDevice(const QString &ident) : TErrorDevice(ident)
+{
+}
+
+void TWaitDevice::Open()
+{
+    throw ESensor(errWait, uint8_t{0});
+}
+
+TDeviceMan::TDeviceMan() = default;
+
+TDeviceMan::~TDeviceMan() = default;
+
+void TDeviceMan::Add(std::unique_ptr<TDevice> device)
+{
+    FDevices.push_back(std::move(device));
+}
+
+void TDeviceMan::Insert(std::unique_ptr<TDevice> device)
+{
+    Add(std::move(device));
+    SortDevices();
+    FNewDevice = true;
+}
+
+void TDeviceMan::Replace(TDevice &oldDevice, std::unique_ptr<TDevice> newDevice)
+{
+    newDevice->Assign(oldDevice);
+    oldDevice.SetState(dsReplaced);
+    Add(std::move(newDevice));
+    SortDevices();
+}
+
+bool TDeviceMan::InList(const QString &ident, TDevice *&device) const
+{
+    const auto found = std::find_if(FDevices.begin(), FDevices.end(),
+                                    [&](const auto &candidate) { return candidate->Identifier() == ident; });
+    device = found == FDevices.end() ? nullptr : found->get();
+    return device != nullptr;
+}
+
+bool TDeviceMan::TDeviceComparer(const std::unique_ptr<TDevice> &left, const std::unique_ptr<TDevice> &right)
+{
+    return left->LastSeen() > right->LastSeen();
+}
+
+void TDeviceMan::SortDevices()
+{
+    std::stable_sort(FDevices.begin(), FDevices.end(), TDeviceComparer);
+    FHasIdle = std::any_of(FDevices.begin(), FDevices.end(), [](const auto &device) {
+        return device->State() >= dsNotOpen && device->IsIdle();
+    });
+}
+
+void TDeviceMan::ProgramDevice(TDevice &)
+{
+}
+
+void TDeviceMan::ResetDevices()
+{
+    for (const auto &device : FDevices)
+        device->Reset();
+}
+
+TNullDevice &TDeviceMan::NullDevice()
+{
+    if (!FNullDevice)
+        FNullDevice = std::make_unique<TNullDevice>();
+    return *FNullDevice;
+}
+
+TErrorDevice &TDeviceMan::ErrorDevice(const QString &ident, std::unique_ptr<TErrorDevice> &slot)
+{
+    if (slot && slot->Identifier() == ident)
+        return *slot;
+    if (FHasIdle)
+        slot = std::make_unique<TWaitDevice>(WaitIdent);
+    else
+        slot = std::make_unique<TErrorDevice>(ident);
+    return *slot;
+}
+
+void TDeviceMan::LogDevice(const TDevice &device) const
+{
+    if (!TLogger::Handler())
+        return;
+    const QString time = QLocale::system().toString(device.LastSeen(), QLocale::ShortFormat);
+    if (device.BoxType() != btNone)
+        TLogger::Message(QStringLiteral("Port: %1, Time: %2, Type: %3")
+                             .arg(device.Name(), time, QLatin1String(BoxModel(device.BoxType()).Name)));
+    else
+        TLogger::Message(
+            QStringLiteral("Port: %1, Time: %2, Key: \"%3\"").arg(device.Name(), time, device.Description()));
+}
+
+TClassManager::TClassManager(TDeviceMan &manager) : FDeviceManager(manager)
+{
+}
+
+TClassManager::~TClassManager() = default;
+
+void TClassManager::ScanIdleDevices(const std::vector<TDevice *> &, bool &)
+{
+}
+
+void TClassManager::ProgramDevice(TDevice &)
+{
+}
+
+void TManagerList::Add(std::unique_ptr<TClassManager> manager)
+{
+    m_managers.push_back(std::move(manager));
+}
+
+void TManagerList::ScanDevices(TScanMode scanMode)
+{
+    for (const auto &manager : m_managers)
+        manager->ScanDevices(scanMode);
+}
+
+void TManagerList::ScanIdleDevices(const std::vector<TDevice *> &devices, bool &done)
+{
+    for (const auto &manager : m_managers)
+        manager->ScanIdleDevices(devices, done);
+}
+
+void TManagerList::ProgramDevice(TDevice &device)
+{
+    for (const auto &manager : m_managers)
+        manager->ProgramDevice(device);
+}

@@ -1,0 +1,124 @@
+#include "PtyPair.h"
+
+#include "box/protocol/Sensor.Errors.h"
+#include "box/transport/Communications.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+namespace {
+const TCommParam BoxParam{QString(), 38400, 8, 0, 2, 1};
+const TCommTimeouts Timeouts{5, 0, 32, 0, 32};
+
+EOSError CaughtOsError(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const EOSError &e) {
+        return e;
+    }
+    ADD_FAILURE() << "no EOSError raised";
+    return EOSError(0, QString());
+}
+} // namespace
+
+class CommOverPty : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        comm.SetPort(pty.SlavePath());
+        comm.Open();
+    }
+    PtyPair pty;
+    TComm comm{BoxParam, Timeouts};
+};
+
+TEST_F(CommOverPty, OpensWithEvenParityAndModemLinesOnAPty)
+{
+    EXPECT_TRUE(comm.IsOpen());
+    EXPECT_TRUE(comm.IsPty());
+    EXPECT_NO_THROW(comm.PulseRTS());
+    EXPECT_NO_THROW(comm.SetRTS(rtsDisable));
+}
+
+TEST_F(CommOverPty, WritesAndReadsWholeBursts)
+{
+    comm.Write("\xAA\x05\x42", 3);
+    EXPECT_EQ(pty.ReadMaster(3, 1000), QByteArray("\xAA\x05\x42"));
+    pty.WriteMaster(QByteArray(60, 'x'));
+    char page[100];
+    int got = 0;
+    QElapsedTimer timer;
+    timer.start();
+    while (got < 60 && timer.elapsed() < 2000)
+        got += comm.Read(page + got, static_cast<int>(sizeof page) - got);
+    EXPECT_EQ(got, 60);
+}
+
+TEST_F(CommOverPty, ReadWithoutBytesReturnsNothingWithinItsTimeout)
+{
+    char page[100];
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(comm.Read(page, sizeof page), 0);
+    EXPECT_GE(timer.elapsed(), 30);
+    EXPECT_LT(timer.elapsed(), 500);
+}
+
+TEST_F(CommOverPty, PortIsNotShared)
+{
+    TComm second(BoxParam, Timeouts);
+    second.SetPort(pty.SlavePath());
+    EXPECT_TRUE(CaughtOsError([&] { second.Open(); }).IsBusy());
+}
+
+TEST_F(CommOverPty, ClosedOtherEndIsALostPort)
+{
+    pty.CloseMaster();
+    char page[100];
+    EXPECT_TRUE(CaughtOsError([&] {
+                    for (int i = 0; i < 100; ++i)
+                        comm.Read(page, sizeof page);
+                }).IsLost());
+}
+
+TEST(Comm, MissingPortIsReportedAsMissing)
+{
+    QTemporaryDir dir;
+    TComm comm(BoxParam, Timeouts);
+    comm.SetPort(dir.filePath("ttyUSB9"));
+    EXPECT_TRUE(CaughtOsError([&] { comm.Open(); }).IsMissing());
+    EXPECT_FALSE(comm.IsOpen());
+    EXPECT_EQ(CaughtOsError([&] { comm.Write("x", 1); }).ErrorCode(), EBADF);
+}
+
+TEST(Comm, SetParameterTakesOnlyValidFields)
+{
+    struct Case
+    {
+        TCommParam given;
+        TCommParam expected;
+    };
+    const TCommParam start{"/dev/ttyS0", 9600, 8, 0, 0, 0};
+    const Case cases[] = {
+        {{"", 19200, 9, 2, 5, 1}, {"/dev/ttyS0", 19200, 8, 2, 0, 0}},
+        {{"/dev/ttyS1", 0, 7, 3, 2, 0}, {"/dev/ttyS1", 9600, 7, 0, 2, 0}},
+        {{"", -1, 3, -1, -1, 0}, start},
+    };
+    for (const Case &c : cases) {
+        TComm comm(start);
+        comm.SetParameter(c.given);
+        const TCommParam &p = comm.Parameter();
+        EXPECT_EQ(p.Port, c.expected.Port);
+        EXPECT_EQ(p.BaudRate, c.expected.BaudRate);
+        EXPECT_EQ(p.DataBits, c.expected.DataBits);
+        EXPECT_EQ(p.StopBits, c.expected.StopBits);
+        EXPECT_EQ(p.Parity, c.expected.Parity);
+        EXPECT_EQ(p.CheckParity, c.expected.CheckParity);
+    }
+}
