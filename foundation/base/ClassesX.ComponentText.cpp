@@ -1,0 +1,79 @@
+#include "foundation/base/ClassesX.ComponentText.h"
+
+#include "foundation/base/Exceptions.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QMetaProperty>
+#include <QObject>
+#include <QSaveFile>
+#include <QTextStream>
+
+namespace {
+
+QString quoted(const QString &text)
+{
+    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) +
+           QLatin1Char('\'');
+}
+
+QString valueText(const QMetaProperty &property, const QVariant &value)
+{
+    if (property.isEnumType()) {
+        const QMetaEnum meta = property.enumerator();
+        const int number = value.toInt();
+        if (property.isFlagType())
+            return QLatin1Char('[') +
+                   QString::fromLatin1(meta.valueToKeys(number)).replace(u'|', QStringLiteral(", ")) +
+                   QLatin1Char(']');
+        return QString::fromLatin1(meta.valueToKey(number));
+    }
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QLocale::c().toString(value.toDouble(), 'g', 17);
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return value.toString();
+    default:
+        return quoted(value.toString());
+    }
+}
+
+void writeObject(QTextStream &out, const QObject &object, const QString &indent)
+{
+    const QMetaObject *meta = object.metaObject();
+    out << indent << "object " << object.objectName() << ": " << meta->className() << '\n';
+    const QString inner = indent + QStringLiteral("  ");
+    for (int i = 0; i < meta->propertyCount(); ++i) {
+        const QMetaProperty property = meta->property(i);
+        if (!property.isReadable() || !property.isWritable() || !property.isStored() ||
+            qstrcmp(property.name(), "objectName") == 0)
+            continue;
+        out << inner << property.name() << " = " << valueText(property, property.read(&object)) << '\n';
+    }
+    for (const QObject *child : object.children())
+        writeObject(out, *child, inner);
+    out << indent << "end\n";
+}
+
+} // namespace
+
+void SaveComponentText(const QObject &component, const QString &fileName)
+{
+    QSaveFile file(fileName);
+    if (file.open(QIODevice::WriteOnly)) {
+        QTextStream out(&file);
+        writeObject(out, component, QString());
+        out.flush();
+        if (out.status() == QTextStream::Ok && file.commit())
+            return;
+    }
+    throw EWriteError(
+        QCoreApplication::translate("ClassesX", "Datei \"%1\" kann nicht geschrieben werden: %2")
+            .arg(fileName, file.errorString()));
+}
