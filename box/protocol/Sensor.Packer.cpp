@@ -2,6 +2,7 @@
 
 #include "box/protocol/Sensor.Errors.h"
 #include "box/protocol/Sensor.Logger.h"
+#include "foundation/base/DebugFlags.h"
 #include "foundation/base/TimeLogging.h"
 
 #include <QCoreApplication>
@@ -143,7 +144,8 @@ TUnpacker::~TUnpacker()
 
 void TUnpacker::LogPagePart(bool cancelled)
 {
-    if (FPageCursor > FLogCursor) {
+    // With debugLowLevelInEchtzeit the conversation's reader logs every read as it happens.
+    if (FPageCursor > FLogCursor && !HasDebugFlag(debugLowLevelInEchtzeit)) {
         if (cancelled)
             TLogger::Cancel(FPage, FLogCursor, FPageCursor - FLogCursor);
         else

@@ -1,6 +1,7 @@
 #include "box/protocol/Sensor.Types.h"
 
 #include "box/protocol/Sensor.Bytes.h"
+#include "foundation/base/DebugFlags.h"
 #include "foundation/base/Exceptions.h"
 #include "foundation/base/NumberFormat.h"
 #include "foundation/base/Numerics.h"
@@ -489,6 +490,20 @@ QString IdToBoxName(const TId &id)
 bool SameBoxFamily(TBoxType a, TBoxType b)
 {
     return BoxModel(a).Family == BoxModel(b).Family;
+}
+
+TBoxType VersionBoxType(const TBoxVersion &version)
+{
+    if (HasDebugFlag(debugSensorSimulation))
+        return btSim;
+    switch (version.TelMajor) {
+    case 2:
+        return btOTR2;
+    case 3:
+        return btOT3;
+    default:
+        return btNone;
+    }
 }
 
 std::unique_ptr<TSensorParam> TSensorParam::CreateParam(TBoxType boxType)

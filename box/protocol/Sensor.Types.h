@@ -517,6 +517,9 @@ TBoxType IdNrToBoxType(uint16_t idNr);
 QString IdNrToBoxName(uint16_t idNr);
 QString IdToBoxName(const TId &id);
 bool SameBoxFamily(TBoxType a, TBoxType b);
+// The model that fits a connected box by its protocol version: btSim while the debug flag
+// debugSensorSimulation is set, btOTR2 for major version 2, btOT3 for 3, btNone otherwise.
+TBoxType VersionBoxType(const TBoxVersion &version);
 
 // Names a box's measuring parameters (gain, sample rate, increment) per model family.
 class TSensorParam

@@ -1,4 +1,5 @@
 #include "box/protocol/Sensor.Types.h"
+#include "foundation/base/DebugFlags.h"
 #include "foundation/base/Exceptions.h"
 
 #include <gtest/gtest.h>
@@ -227,4 +228,19 @@ TEST(SensorTypesTexts, EnumerationTextsWithoutPrefix)
     EXPECT_EQ(ModusToStr(static_cast<TModus>(20)), QStringLiteral("Bereichsfehler [20]"));
     EXPECT_EQ(EnumText<TAutoStrings>(aQuint), QStringLiteral("Quint"));
     EXPECT_EQ(EnumText<TRateStrings>(ra250), QStringLiteral("250"));
+}
+
+TEST(SensorTypesModels, ModelByProtocolVersion)
+{
+    TBoxVersion v;
+    v.TelMajor = 2;
+    EXPECT_EQ(VersionBoxType(v), btOTR2);
+    v.TelMajor = 3;
+    EXPECT_EQ(VersionBoxType(v), btOT3);
+    v.TelMajor = 4;
+    EXPECT_EQ(VersionBoxType(v), btNone);
+    const TDebugFlags before = DebugFlags();
+    SetDebugFlags(TDebugFlags{debugSensorSimulation});
+    EXPECT_EQ(VersionBoxType(v), btSim);
+    SetDebugFlags(before);
 }
