@@ -33,9 +33,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         pos += n;
         return n;
     };
+    // The cleaner drops the rest of the current cut in one go, so that the purge never waits for a
+    // trickle of bytes.
     TUnpacker unpacker(read, [&] {
-        TPage scratch;
-        return pos < size ? read(scratch) : 0;
+        const int n = static_cast<int>(std::min<std::size_t>(kPageSize, size - std::min(pos, size)));
+        pos += n;
+        return n;
     });
     try {
         for (int frame = 0; frame < 64; ++frame) {
