@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/base/ClassesX.EnumSetOf.h"
+
 #include <QByteArray>
 #include <QtEndian>
 #include <array>
@@ -9,8 +11,8 @@
 #include <type_traits>
 
 // The binary form of a value in the registry: a fixed number of bytes, little-endian, field by field.
-// TRegBinary<T> defines it for numbers, enumerations, fixed arrays of such values and for records that
-// declare their own form with
+// TRegBinary<T> defines it for numbers, enumerations, their sets, fixed arrays of such values and for
+// records that declare their own form with
 //     static constexpr int RegSize;
 //     void EncodeReg(char *bytes) const;        // writes RegSize bytes
 //     static T DecodeReg(const char *bytes);    // reads RegSize bytes
@@ -101,6 +103,26 @@ struct TRegBinary<T, void>
     static constexpr int Size = T::RegSize;
     static void Encode(const T &value, char *bytes) { value.EncodeReg(bytes); }
     static T Decode(const char *bytes) { return T::DecodeReg(bytes); }
+};
+
+// Sets of an enumeration: their bytes, one bit per value.
+template <class E>
+struct TRegBinary<TEnumSetOf<E>, void>
+{
+    static constexpr bool Defined = true;
+    static constexpr int Size = int(TEnumSetOf<E>::ByteCount);
+    static void Encode(const TEnumSetOf<E> &value, char *bytes)
+    {
+        for (int i = 0; i < Size; ++i)
+            bytes[i] = char(value.bytes()[std::size_t(i)]);
+    }
+    static TEnumSetOf<E> Decode(const char *bytes)
+    {
+        TEnumSetOf<E> value;
+        for (int i = 0; i < Size; ++i)
+            value.bytes()[std::size_t(i)] = std::uint8_t(bytes[i]);
+        return value;
+    }
 };
 
 template <RegBinaryType T>

@@ -36,6 +36,8 @@ enum TColour : quint8
     clBlue,
 };
 
+MORV_ENUM(TNine, n0, n1, n2, n3, n4, n5, n6, n7, n8);
+
 class RegistryTest : public testing::Test
 {
 protected:
@@ -298,6 +300,10 @@ TEST_F(RegistryTest, RecordsAndArraysAsBinaryBlocks)
 
     reg.WriteBinary(QStringLiteral("v"), QByteArray::fromHex("01000000"));
     EXPECT_EQ(ReadAs<TPair>(rtdBinary, dflt), (TPair{1, 8})); // a shorter block keeps the default's rest
+
+    using TNines = TEnumSetOf<TNine>; // nine values: two bytes
+    EXPECT_EQ(ReadBack<TNines>(rtdBinary, TNines{n1, n8}, TNines{}), (TNines{n1, n8}));
+    EXPECT_THAT(Dump(), ElementsAre(QStringLiteral("Software\\Test:v=hex:0201")));
 
     using TArr = std::array<qint16, 3>;
     EXPECT_EQ(ReadBack<TArr>(rtdBinary, TArr{1, -1, 3}, TArr{}), (TArr{1, -1, 3}));

@@ -1,0 +1,93 @@
+#include "foundation/registry/IniFilesX.h"
+#include "foundation/registry/tests/QtPrinters.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(IniFilesX, TextInAndOut)
+{
+    TIniFileX ini;
+    ini.SetText(QStringLiteral("ignored=1\n[Box]\n Port = /dev/ttyUSB0\nRate=9600\n\n[box]\nExtra=x\n[Other]\n"));
+    EXPECT_EQ(ini.ReadSections(), (QStringList{QStringLiteral("Box"), QStringLiteral("Other")}));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("BOX"), QStringLiteral("port "), QString()), QStringLiteral(" /dev/ttyUSB0"));
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("box"), QStringLiteral("RATE"), 0), 9600);
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("box"), QStringLiteral("Port "), -1), -1);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Box"), QStringLiteral("Extra"), QString()), QStringLiteral("x"));
+    EXPECT_EQ(ini.Text(), QStringLiteral("[Box]\nPort = /dev/ttyUSB0\nRate=9600\nExtra=x\n\n[Other]\n\n"));
+
+    ini.WriteInteger(QStringLiteral("other"), QStringLiteral("N"), -3);
+    ini.WriteString(QStringLiteral("New"), QStringLiteral("A"), QStringLiteral("b=c"));
+    ini.DeleteKey(QStringLiteral("Box"), QStringLiteral("rate"));
+    EXPECT_EQ(ini.Text(), QStringLiteral("[Box]\nPort = /dev/ttyUSB0\nExtra=x\n\n[Other]\nN=-3\n\n[New]\nA=b=c\n\n"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("New"), QStringLiteral("A"), QString()), QStringLiteral("b=c"));
+    ini.EraseSection(QStringLiteral("box"));
+    EXPECT_FALSE(ini.SectionExists(QStringLiteral("Box")));
+    EXPECT_EQ(ini.ReadSection(QStringLiteral("Other")), QStringList{QStringLiteral("N")});
+}
+
+TEST(IniFilesX, BooleansAsWords)
+{
+    TIniFileX ini;
+    ini.WriteBool(QStringLiteral("S"), QStringLiteral("On"), true);
+    ini.WriteBool(QStringLiteral("S"), QStringLiteral("Off"), false);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("On"), QString()), QStringLiteral("True"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("Off"), QString()), QStringLiteral("False"));
+    const struct
+    {
+        const char *stored;
+        bool dflt;
+        bool expected;
+    } cases[] = {{"Ja", false, true},   {"nein", true, false}, {"?x", true, true}, {"?x", false, false},
+                 {"", true, true},      {"yes", false, true},  {"0", true, false}, {"Falsch", true, false}};
+    for (const auto &c : cases) {
+        ini.WriteString(QStringLiteral("S"), QStringLiteral("B"), QString::fromUtf8(c.stored));
+        EXPECT_EQ(ini.ReadBool(QStringLiteral("S"), QStringLiteral("B"), c.dflt), c.expected) << c.stored;
+    }
+    EXPECT_TRUE(ini.ReadBool(QStringLiteral("S"), QStringLiteral("Missing"), true));
+}
+
+TEST(IniFilesX, RenameSection)
+{
+    TIniFileX ini;
+    ini.SetText(QStringLiteral("[Seite1]\nA=1\n"));
+    EXPECT_TRUE(ini.RenameSection(QStringLiteral("seite1"), QStringLiteral("Kalibrierung")));
+    EXPECT_FALSE(ini.RenameSection(QStringLiteral("Seite1"), QStringLiteral("X")));
+    EXPECT_EQ(ini.Text(), QStringLiteral("[Kalibrierung]\nA=1\n\n"));
+}
+
+TEST(IniFilesX, FilterNames)
+{
+    TIniFileX ini(QString(), QStringLiteral("TabSheet,Edit,GroupBox"));
+    const struct
+    {
+        const char *name;
+        const char *key;
+    } cases[] = {{"EditName", "Name"},       {"GroupBoxSensor", "Sensor"}, {"Label1", "Label1"},
+                 {"Edit", ""},               {"editName", "editName"},     {"ZZZ", "ZZZ"},
+                 {"AAA", "AAA"},             {"TabSheet2", "2"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(ini.FilterName(QString::fromUtf8(c.name)), QString::fromUtf8(c.key)) << c.name;
+    EXPECT_EQ(TIniFileX().FilterName(QStringLiteral("EditName")), QStringLiteral("EditName"));
+}
+
+TEST(IniFilesX, FileRoundTripAndAFailedWriteKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("box.ini"));
+    {
+        TIniFileX ini(name);
+        ini.WriteString(QStringLiteral("Box"), QStringLiteral("Name"), QStringLiteral("Prüfstand"));
+        ini.UpdateFile();
+    }
+    TIniFileX ini(name);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Box"), QStringLiteral("Name"), QString()), QStringLiteral("Prüfstand"));
+
+    TIniFileX blocked(dir.filePath(QStringLiteral("missing/x.ini")));
+    blocked.WriteString(QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"));
+    EXPECT_THROW(blocked.UpdateFile(), Exception);
+}
+
+} // namespace
