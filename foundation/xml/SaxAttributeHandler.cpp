@@ -29,9 +29,13 @@ bool TextToBool(const QString &text)
 QString MachineNumber(const QString &text)
 {
     const QLocale locale;
+    const QString point = locale.decimalPoint();
+    const QString minus = locale.negativeSign();
+    if (point == QLatin1String(".") && minus == QLatin1String("-"))
+        return text;
     QString result = text;
-    result.replace(locale.decimalPoint(), QLatin1String("."));
-    result.replace(locale.negativeSign(), QLatin1String("-"));
+    result.replace(point, QLatin1String("."));
+    result.replace(minus, QLatin1String("-"));
     return result;
 }
 

@@ -1,9 +1,18 @@
 #include "foundation/xml/SaxContentReader.h"
 
 #include "foundation/xml/SaxError.h"
-#include "foundation/xml/SaxReader.h"
 
-#include <exception>
+namespace {
+
+bool IsBlank(const QString &text)
+{
+    for (const QChar c : text)
+        if (!c.isSpace())
+            return false;
+    return true;
+}
+
+} // namespace
 
 TSaxContentReader::TSaxContentReader(const TSaxNames &names, const QString &name)
     : FName(name), FElementReader(names, FStatistics)
@@ -12,15 +21,7 @@ TSaxContentReader::TSaxContentReader(const TSaxNames &names, const QString &name
 
 void TSaxContentReader::ReadDocument(QIODevice &source)
 {
-    TErrorHandler errors(FName);
-    TSAXReader reader(*this, errors);
-    std::exception_ptr kept;
-    try {
-        reader.parse(source);
-    } catch (...) {
-        kept = std::current_exception();
-    }
-    errors.Raise(kept);
+    ParseDocument(*this, source, FName);
 }
 
 void TSaxContentReader::startDocument()
@@ -52,7 +53,7 @@ void TSaxContentReader::characters(const QString &chars)
 {
     if (!FInElement)
         return;
-    if (FText.isEmpty() && chars.trimmed().isEmpty())
+    if (FText.isEmpty() && IsBlank(chars))
         return;
     FText += chars;
 }

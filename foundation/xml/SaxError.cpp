@@ -1,5 +1,7 @@
 #include "foundation/xml/SaxError.h"
 
+#include "foundation/xml/SaxReader.h"
+
 #include <QCoreApplication>
 
 ESaxError::ESaxError(const QString &message, int code, std::exception_ptr inner)
@@ -56,4 +58,17 @@ void TErrorHandler::Raise(const std::exception_ptr &kept) const
     }
     if (kept)
         throw ESaxError(QCoreApplication::translate("SaxError", "Fehler in SAX"), ESaxError::SaxUnexpected, kept);
+}
+
+void ParseDocument(TVBSAXContentHandler &content, QIODevice &source, const QString &name)
+{
+    TErrorHandler errors(name);
+    TSAXReader reader(content, errors);
+    std::exception_ptr kept;
+    try {
+        reader.parse(source);
+    } catch (...) {
+        kept = std::current_exception();
+    }
+    errors.Raise(kept);
 }

@@ -5,6 +5,8 @@
 
 #include <exception>
 
+class QIODevice;
+
 // A failed read or update of an XML document. The code is the parser's error code for a fault of the
 // document, SaxUnexpected for an exception raised by the program while it handled the document; that
 // exception is kept as the inner one.
@@ -47,3 +49,7 @@ private:
     TSAXParseError m_fault;
     bool m_hasError = false;
 };
+
+// Parses the device to its end through content; a fault of the document or an exception of content
+// is raised as ESaxError (TErrorHandler::Raise) after the parser was released.
+void ParseDocument(TVBSAXContentHandler &content, QIODevice &source, const QString &name);

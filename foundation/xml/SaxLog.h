@@ -1,16 +1,20 @@
 #pragma once
 
 
+#include "foundation/base/ClassesX.Enums.h"
 #include "foundation/base/TimeLogging.h"
 
 #include <QString>
 #include <QStringList>
 
 // The steps of the XML binding that the file log records.
-enum TSaxStep { ssNone, ssSave, ssLoad, ssUpdate, ssEnd, ssWrite, ssThrow, ssAppend, ssRead, ssOpen, ssClose,
-                ssSearch, ssTask, ssSkip };
+MORV_ENUM(TSaxStep, ssNone, ssSave, ssLoad, ssUpdate, ssEnd, ssWrite, ssThrow, ssAppend, ssRead, ssOpen, ssClose,
+          ssSearch, ssTask, ssSkip);
+using TSaxSteps = TEnumSetOf<TSaxStep>;
+using TSaxStepStrings = TEnumStrings<TSaxStep, TEnumFilterPrefix>;
 // The switches of the file log that select groups of those steps.
-enum TLogSwitch { swNone, swWrite, swOpen, swMiss, swTask };
+MORV_ENUM(TLogSwitch, swNone, swWrite, swOpen, swMiss, swTask);
+using TLogSwitches = TEnumSetOf<TLogSwitch>;
 
 // Where the binding's log items go: the program's file log. The logging layer installs one with
 // SetSaxLog(); while none is installed or it is disabled, nothing is logged and no text is built.

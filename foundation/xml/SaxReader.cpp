@@ -203,10 +203,25 @@ bool TSAXReader::parse(QIODevice &source)
     context.parser = parser.get();
     xmlCtxtUseOptions(parser.get(), XML_PARSE_NONET);
 
+    int result = 0;
     for (bool last = false; !last && !Halted(parser.get());) {
         const int count = readChunk(buffer);
         last = count == 0;
-        xmlParseChunk(parser.get(), buffer.constData(), count, last ? 1 : 0);
+        result = xmlParseChunk(parser.get(), buffer.constData(), count, last ? 1 : 0);
+    }
+    // Some faults (of the input's encoding, for one) end the parse without reaching the error
+    // callback; a parse that did not finish cleanly must not pass for a complete document.
+    if (!context.exception && !context.faulty && (result != 0 || !parser->wellFormed)) {
+        context.faulty = true;
+        const TSAXParseError fault{
+            QCoreApplication::translate("SaxReader", "Das Dokument kann nicht vollständig gelesen werden (Fehler %1)")
+                .arg(result),
+            result, xmlSAX2GetLineNumber(parser.get()), xmlSAX2GetColumnNumber(parser.get())};
+        try {
+            m_errors.fatalError(fault);
+        } catch (...) {
+            context.exception = std::current_exception();
+        }
     }
     parser.reset();
     if (context.exception)

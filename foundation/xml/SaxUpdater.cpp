@@ -2,7 +2,6 @@
 
 #include "foundation/base/Exceptions.h"
 #include "foundation/xml/SaxError.h"
-#include "foundation/xml/SaxReader.h"
 #include "foundation/xml/SaxSaveFile.h"
 
 #include <QCoreApplication>
@@ -156,17 +155,7 @@ TSaxContentUpdater::TSaxContentUpdater(const TSaxNames &names, const QString &na
 void TSaxContentUpdater::UpdateDocument(QIODevice &source, QIODevice &target)
 {
     TSaxSourceTree tree(FElementUpdater);
-    {
-        TErrorHandler errors(FName);
-        TSAXReader reader(tree, errors);
-        std::exception_ptr kept;
-        try {
-            reader.parse(source);
-        } catch (...) {
-            kept = std::current_exception();
-        }
-        errors.Raise(kept);
-    }
+    ParseDocument(tree, source, FName);
     FElementUpdater.SetSource(&tree.Document());
     FWriter.setOutput(&target);
     TSaxLogger::LogDocument(ssUpdate, FName);

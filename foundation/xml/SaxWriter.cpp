@@ -46,7 +46,7 @@ void TSAXWriter::Flush()
     if (m_device->write(m_buffer) != m_buffer.size())
         throw Exception(QCoreApplication::translate("SaxWriter", "Das XML-Dokument kann nicht geschrieben werden: %1")
                             .arg(m_device->errorString()));
-    m_buffer.clear();
+    m_buffer.resize(0); // keeps the storage for the next piece
 }
 
 void TSAXWriter::StartDocument()

@@ -90,7 +90,8 @@ TEST(SaxReader, ReportsSyntaxErrorsWithLineAndColumn)
 TEST(SaxReader, RefusesBrokenAndIncompleteDocuments)
 {
     const QByteArray broken[] = {"", "<r>", "<r></r><s></s>", "<r a=\"1\" a=\"2\"></r>", "<r>&undefined;</r>",
-                                 "<r>\x01</r>", "<r>\xC3</r>", "text"};
+                                 "<r>\x01</r>", "<r>\xC3</r>", "text",
+                                 QByteArray("<?xml version=\"1.0\" encoding=\"UTF-7\"?><r>a") + QByteArray(4, '\0') + "b</r>"};
     for (const QByteArray &document : broken) {
         const TParsed parsed = Parse(document);
         EXPECT_FALSE(parsed.ok) << document.constData();
