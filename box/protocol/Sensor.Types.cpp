@@ -1,7 +1,9 @@
 #include "box/protocol/Sensor.Types.h"
 
 #include "box/protocol/Sensor.Bytes.h"
+#include "foundation/base/DebugFlags.h"
 #include "foundation/base/Exceptions.h"
+#include "foundation/base/NumberFormat.h"
 #include "foundation/base/Numerics.h"
 
 #include <QCoreApplication>
@@ -490,6 +492,20 @@ bool SameBoxFamily(TBoxType a, TBoxType b)
     return BoxModel(a).Family == BoxModel(b).Family;
 }
 
+TBoxType VersionBoxType(const TBoxVersion &version)
+{
+    if (HasDebugFlag(debugSensorSimulation))
+        return btSim;
+    switch (version.TelMajor) {
+    case 2:
+        return btOTR2;
+    case 3:
+        return btOT3;
+    default:
+        return btNone;
+    }
+}
+
 std::unique_ptr<TSensorParam> TSensorParam::CreateParam(TBoxType boxType)
 {
     if (BoxModel(boxType).Family == 3)
@@ -553,13 +569,7 @@ QString TSensorParamOT3::Gain2Str(uint8_t gain) const
 
 QString TSensorParamOT3::Rate2Str(uint8_t rate) const
 {
-    // At most three significant digits and one decimal, in the user's number format.
-    const double value = Rate2Val(rate);
-    const int exponent = static_cast<int>(std::floor(std::log10(value)));
-    int digits = std::min(exponent + 1 + 1, 3);
-    if (exponent >= digits)
-        digits = exponent + 1;
-    return QLocale().toString(value, 'g', std::max(digits, 1)) + QStringLiteral(" Hz");
+    return FloatToStrPrec(3, 1, Rate2Val(rate)) + QStringLiteral(" Hz");
 }
 
 double TSensorParamOT3::Rate2Val(uint8_t rate) const
@@ -806,4 +816,9 @@ QString ModusCaption(TModus modus)
         return tr("Upload");
     }
     return RangeErrorStr(modus);
+}
+
+QString ModusToStr(TModus modus)
+{
+    return EnumText<TModusStrings>(modus);
 }

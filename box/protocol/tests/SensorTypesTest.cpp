@@ -1,4 +1,5 @@
 #include "box/protocol/Sensor.Types.h"
+#include "foundation/base/DebugFlags.h"
 #include "foundation/base/Exceptions.h"
 
 #include <gtest/gtest.h>
@@ -135,6 +136,8 @@ TEST(SensorTypesModels, ParametersPerFamily)
     EXPECT_EQ(sim->Gain2Str(7), QStringLiteral("128"));
     EXPECT_DOUBLE_EQ(sim->Rate2Val(0), 1.953125);
     EXPECT_DOUBLE_EQ(sim->Rate2Val(10), 2000);
+    EXPECT_EQ(sim->Rate2Str(10), QStringLiteral("2000 Hz"));
+    EXPECT_EQ(sim->Rate2Str(0), QStringLiteral("2 Hz"));
     EXPECT_TRUE(sim->Incr2Str(1).isEmpty());
 }
 
@@ -217,4 +220,27 @@ TEST(SensorTypesTexts, ModeCaptions)
     EXPECT_EQ(ModusCaption(smAuto), QStringLiteral("Schwelle (Auto)"));
     EXPECT_EQ(ModusCaption(smRefresh), QStringLiteral("Unbekannt"));
     EXPECT_EQ(ModusCaption(static_cast<TModus>(16)), QStringLiteral("Bereichsfehler [16]"));
+}
+
+TEST(SensorTypesTexts, EnumerationTextsWithoutPrefix)
+{
+    EXPECT_EQ(ModusToStr(smReady), QStringLiteral("Ready"));
+    EXPECT_EQ(ModusToStr(static_cast<TModus>(20)), QStringLiteral("Bereichsfehler [20]"));
+    EXPECT_EQ(EnumText<TAutoStrings>(aQuint), QStringLiteral("Quint"));
+    EXPECT_EQ(EnumText<TRateStrings>(ra250), QStringLiteral("250"));
+}
+
+TEST(SensorTypesModels, ModelByProtocolVersion)
+{
+    TBoxVersion v;
+    v.TelMajor = 2;
+    EXPECT_EQ(VersionBoxType(v), btOTR2);
+    v.TelMajor = 3;
+    EXPECT_EQ(VersionBoxType(v), btOT3);
+    v.TelMajor = 4;
+    EXPECT_EQ(VersionBoxType(v), btNone);
+    const TDebugFlags before = DebugFlags();
+    SetDebugFlags(TDebugFlags{debugSensorSimulation});
+    EXPECT_EQ(VersionBoxType(v), btSim);
+    SetDebugFlags(before);
 }
