@@ -1,0 +1,35 @@
+// Tagged measurement files come from disks, mail and other programs. Reading any bytes as chunks and
+// rows must end either with rows or with the program's own exception: no crash, no unbounded
+// allocation, no undefined behaviour. Whatever was read must be writable again.
+#include "foundation/base/Exceptions.h"
+#include "measurement/Rows.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    static QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("input.qzd"));
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return 0;
+        file.write(reinterpret_cast<const char *>(data), qint64(size));
+    }
+    TRows rows;
+    try {
+        TTagFileReader reader(path, std::make_unique<TCheckSum>());
+        while (!reader.Eof()) {
+            reader.LoadTag();
+            rows.LoadFromTagFile(reader, richtKein);
+        }
+        TTagFileWriter writer(QDir(dir.path()).filePath(QStringLiteral("output.qzd")), nullptr);
+        rows.SaveToTagFile(writer);
+    } catch (const Exception &) {
+    }
+    return 0;
+}
