@@ -27,7 +27,23 @@ void TCheckSum::AddData(const char *block, std::int64_t count)
     FLastTag = 0;
 }
 
-QString TagFileDetail::ErrorText(const QString &fileName, const QString &reason)
+QString TTagEnumFilter::Filter(const QString &identifier) const
+{
+    return TEnumFilterPrefix::Filter(identifier).leftJustified(4, QLatin1Char(' '), true);
+}
+
+TEnumFindOptions TTagEnumFilter::Options() const
+{
+    return {efoCaseSensitive, efoDefaultAny};
+}
+
+QString TagFiles::ErrorText(const QString &fileName, const QString &reason)
 {
     return QCoreApplication::translate("TagFiles", "Fehler in der Datei \"%1\": %2").arg(fileName, reason);
+}
+
+void TagFiles::OpenFile(QFileDevice &file, QIODevice::OpenMode mode, const QString &fileName)
+{
+    if (!file.open(mode))
+        throw ETagFile(ErrorText(fileName, file.errorString()));
 }

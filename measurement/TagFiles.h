@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/base/ClassesX.Enums.h"
+#include "foundation/base/CodePage.h"
 #include "foundation/base/Exceptions.h"
 
 #include <QByteArray>
@@ -44,18 +46,29 @@ private:
     std::int32_t FLastTag = 0;
 };
 
-// The four bytes of every tag value and the reverse lookup; the names come from the enumeration's name
-// table through TFilter, which pads or replaces them to exactly four bytes.
+// Strips the identifier's lower-case prefix and pads the rest with blanks to exactly four characters;
+// names are case-sensitive and an unknown name decodes to the first value.
+class TTagEnumFilter : public TEnumFilterPrefix
+{
+public:
+    QString Filter(const QString &identifier) const override;
+    TEnumFindOptions Options() const override;
+};
+
+namespace TagFiles {
+
+// The four bytes of every tag value (its name through TFilter in the Windows-1252 code page) and the
+// reverse lookup.
 template <typename T, typename TFilter>
 class TTagNames
 {
 public:
-    static TTagBytes Bytes(T tag) { return Table().names.at(static_cast<std::size_t>(tag)); }
+    static TTagBytes Bytes(T tag) { return Table().at(static_cast<std::size_t>(tag)); }
 
     // Exact byte comparison, blanks and control bytes included; no match gives T(0).
     static T Decode(const TTagBytes &bytes)
     {
-        const auto &names = Table().names;
+        const auto &names = Table();
         for (std::size_t i = 1; i < names.size(); ++i)
             if (names[i] == bytes)
                 return static_cast<T>(i);
@@ -63,20 +76,16 @@ public:
     }
 
 private:
-    struct TTable
+    static const std::vector<TTagBytes> &Table()
     {
-        std::vector<TTagBytes> names;
-    };
-    static const TTable &Table()
-    {
-        static const TTable table = [] {
-            TTable t;
-            for (int i = 0; i <= static_cast<int>(TFilter::LastTag); ++i) {
-                const QByteArray name = TFilter::TagName(static_cast<T>(i));
+        static const std::vector<TTagBytes> table = [] {
+            std::vector<TTagBytes> t;
+            for (int i = 0; i <= TEnumInfo<T>::MaxValue(); ++i) {
+                const QByteArray name =
+                    StringToWin1252(TEnumStrings<T, TFilter>::AsString(static_cast<T>(i)));
                 TTagBytes bytes{};
-                for (int k = 0; k < 4 && k < name.size(); ++k)
-                    bytes[k] = name[k];
-                t.names.push_back(bytes);
+                std::copy_n(name.constData(), std::min<qsizetype>(name.size(), 4), bytes.begin());
+                t.push_back(bytes);
             }
             return t;
         }();
@@ -101,8 +110,7 @@ public:
 protected:
     TTagFile(const QString &fileName, std::unique_ptr<TCheckSum> checksum)
         : FFileName(fileName), FChecksum(std::move(checksum))
-    {
-    }
+    {}
 
     QString FFileName;
     TTagBytes FTag{};
@@ -113,10 +121,10 @@ protected:
     std::unique_ptr<TCheckSum> FChecksum;
 };
 
-namespace TagFileDetail {
 inline constexpr int PieceSize = 1024;
 QString ErrorText(const QString &fileName, const QString &reason);
-} // namespace TagFileDetail
+// Opens the file or raises ETagFile naming it.
+void OpenFile(QFileDevice &file, QIODevice::OpenMode mode, const QString &fileName);
 
 // Writes a chunk file through QSaveFile: the file appears (or replaces the old one) only on Commit, so
 // a write that fails or is abandoned leaves the previous file untouched.
@@ -127,8 +135,7 @@ public:
     TTagFileWriter(const QString &fileName, std::unique_ptr<TCheckSum> checksum)
         : TTagFile<T, TFilter>(fileName, std::move(checksum)), FFile(fileName)
     {
-        if (!FFile.open(QIODevice::WriteOnly))
-            throw ETagFile(TagFileDetail::ErrorText(fileName, FFile.errorString()));
+        OpenFile(FFile, QIODevice::WriteOnly, fileName);
     }
 
     // Begins a chunk that later Save calls with tag 0 fill.
@@ -178,7 +185,7 @@ public:
     void Commit()
     {
         if (!FFile.commit())
-            throw ETagFile(TagFileDetail::ErrorText(this->FFileName, FFile.errorString()));
+            throw ETagFile(ErrorText(this->FFileName, FFile.errorString()));
     }
 
 private:
@@ -191,9 +198,9 @@ private:
 
     void PadRemainder()
     {
-        static const char zeros[TagFileDetail::PieceSize] = {};
+        static const char zeros[PieceSize] = {};
         while (this->FSize > 0) {
-            const std::int64_t n = std::min<std::int64_t>(this->FSize, TagFileDetail::PieceSize);
+            const std::int64_t n = std::min<std::int64_t>(this->FSize, PieceSize);
             Write(zeros, n, true);
             this->FSize -= n;
         }
@@ -202,7 +209,7 @@ private:
     void Write(const char *data, std::int64_t count, bool isData)
     {
         if (FFile.write(data, count) != count)
-            throw ETagFile(TagFileDetail::ErrorText(this->FFileName, FFile.errorString()));
+            throw ETagFile(ErrorText(this->FFileName, FFile.errorString()));
         if (isData && this->FChecksum)
             this->FChecksum->AddData(data, count);
     }
@@ -218,8 +225,7 @@ public:
     TTagFileReader(const QString &fileName, std::unique_ptr<TCheckSum> checksum)
         : TTagFile<T, TFilter>(fileName, std::move(checksum)), FFile(fileName)
     {
-        if (!FFile.open(QIODevice::ReadOnly))
-            throw ETagFile(TagFileDetail::ErrorText(fileName, FFile.errorString()));
+        OpenFile(FFile, QIODevice::ReadOnly, fileName);
     }
 
     // A chunk was left with part of its data read.
@@ -234,7 +240,7 @@ public:
     virtual void SkipRest()
     {
         if (this->FChecksum) {
-            char piece[TagFileDetail::PieceSize];
+            char piece[PieceSize];
             while (this->FSize > 0) {
                 const std::int64_t n = std::min<std::int64_t>(this->FSize, sizeof piece);
                 Read(piece, n);
@@ -277,8 +283,9 @@ public:
         this->FChunkSize = std::int64_t(size) + 8;
         this->FEnum = TTagNames<T, TFilter>::Decode(this->FTag);
         if (size > FFile.size() - FFile.pos())
-            throw ETagFile(TagFileDetail::ErrorText(
-                this->FFileName, QCoreApplication::translate("TagFiles", "Ein Block reicht über das Dateiende hinaus")));
+            throw ETagFile(ErrorText(
+                this->FFileName,
+                QCoreApplication::translate("TagFiles", "Ein Block reicht über das Dateiende hinaus")));
         return this->FEnum;
     }
 
@@ -307,7 +314,7 @@ private:
     void Read(char *data, std::int64_t count)
     {
         if (FFile.read(data, count) != count)
-            throw ETagFile(TagFileDetail::ErrorText(this->FFileName, FFile.errorString()));
+            throw ETagFile(ErrorText(this->FFileName, FFile.errorString()));
         if (this->FChecksum)
             this->FChecksum->AddData(data, count);
     }
@@ -402,3 +409,5 @@ public:
 private:
     std::vector<TTagFileItem<T>> FItems;
 };
+
+} // namespace TagFiles

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "box/protocol/Compression.h"
+#include "foundation/base/Global.h"
+#include "measurement/Row.Types.h"
+
+#include <QByteArray>
+
+// Whether force and travel samples share one pack (Interleaved) or not.
+MORV_ENUM(TLayout, Interleaved, Discrete);
+
+// The form in which a channel is exchanged: 16-bit samples, codec bytes, number list, floats.
+MORV_ENUM(TProfileForm, pfPacked, pfCompressed, pfText, pfFloat);
+
+// The display names of the codecs: "None", "1-8", "2-8o", "3-12", "2-8".
+QString CodecName(TCodec codec);
+
+// The format that comes with a stored row from the box side.
+struct TRowFormat
+{
+    double Delta = 0.0; // seconds per sample
+    TPhysUnit Physic = pu_Kein;
+    TCodec Codec = cdNone;
+    TLayout Layout = Discrete;
+    std::int32_t Skew = 1;
+    double Scalar = 1.0; // increment factor of the channel: 1 for force, the box's ratio for travel
+    double Offset = 0.0;
+};
+
+struct TRowData
+{
+    QByteArray Raw;
+    TSamples Pack;
+    TRowFormat Form;
+};
+
+// A curve with its stored form: 16-bit samples (one digit each), optionally compressed by a box codec,
+// with the value of digit 0 (Offset), the value of one digit (Scalar) and the skew (force samples per
+// travel sample). The packed and compressed forms are caches, made when asked for and dropped when the
+// values' codec or the stored data change. After any decoding the layout is Discrete.
+class TRowDecode : public TRowType
+{
+public:
+    void Clear() override;
+    // The text form of the measurement file: Base64 of the codec bytes, or one value per line.
+    QString GetText() override;
+    void SetText(const QString &text) override;
+    // True after decoding or a codec change, until the text is given or taken.
+    bool GetValid() const override { return FDirty; }
+
+    TCodec Codec() const { return FCodec; }
+    TLayout Layout() const { return FLayout; }
+    void SetLayout(TLayout layout) { FLayout = layout; }
+    double Offset() const { return FOffset; }
+    void SetOffset(double offset) { FOffset = offset; }
+    std::int32_t Skew() const { return FSkew; }
+    // A channel set up from a format description runs one to one; only stored data (SetData,
+    // RestoreSkew) brings a skew above 1.
+    void ResetSkew() { FSkew = 1; }
+    // The codec of stored data that arrives later (SetValues, SetText).
+    void SetCodec(TCodec codec) { FCodec = codec; }
+    // Takes over the skew a stored row was written with (at least 1); a skew beyond what a box's
+    // one-byte interleave can give raises ERangeError.
+    void RestoreSkew(std::int32_t skew);
+    TProfileForm Format() const { return FFormat; }
+    // A different form switches the compression (on for pfCompressed).
+    void SetFormat(TProfileForm format);
+
+    // The value of one stored digit.
+    double Scalar() const;
+    // Sets the travel sensor's increments per metre from the box's increment factor; nothing for a
+    // force channel.
+    virtual void SetIncrFactor(double factor);
+    // Sets the increments per metre so that one stored digit of a travel channel is worth digit (in mm,
+    // or inch for an inch channel), the way the row format stores it. A digit that is no positive
+    // number counts as 1.
+    void SetDigitValue(double digit);
+
+    // The unit's codec when on, else none; a change drops the stored forms, the values stay.
+    void SetCompression(bool on);
+    // Converts the values to another unit; the stored digits stay valid because Scalar follows.
+    void ChangePhysic(TPhysUnit unit);
+    void SetData(const TRowData &rowData);
+    void SetPack(const TSamples &pack);
+    const TSamples &Pack() const { return FPack; }
+    // The stored bytes: the codec bytes, or the samples two bytes each, low byte first.
+    QByteArray Values();
+    void SetValues(const QByteArray &bytes);
+    // Bytes of the packed samples and of the codec output.
+    void SizeInfo(int &pack, int &raw) const;
+
+    // Encodes the values into FPack (and FRaw with a codec). A value beyond the 16-bit digits raises
+    // ERangeError instead of wrapping.
+    void PackData();
+    // Decodes FRaw or splits an interleaved pack, then the values from FPack.
+    void UnpackData();
+    // The number of samples stored codec bytes hold (their last bits may decode as further repeats of
+    // the last sample); -1 when unknown.
+    void SetPackCount(int count) { FPackCount = count; }
+
+protected:
+    virtual void EncodeValues();
+    virtual void DecodeValues();
+    virtual void SplitInterleaved();
+    // One value as a stored digit (range-checked).
+    std::int16_t Digit(double value) const;
+
+    TSamples FPack;
+    QByteArray FRaw;
+    TProfileForm FFormat = pfPacked;
+    TCodec FCodec = cdNone;
+    bool FDirty = false;
+    double FOffset = 0.0;
+    std::int32_t FSkew = 1;
+    TLayout FLayout = Discrete;
+    int FPackCount = -1;
+};

@@ -1,0 +1,56 @@
+#include "measurement/Row.Files.h"
+
+#include "foundation/base/Numerics.h"
+
+void TFileRow::SaveToTagFile(TTag tag, TTagFileWriter &tagFile)
+{
+    if (!Exists(this))
+        return;
+    if (FPack.empty())
+        PackData();
+    tagFile.Save(tag, Values());
+}
+
+void TFileRow::LoadFromTagFile(TTagFileReader &tagFile)
+{
+    SetValues(tagFile.LoadAll());
+}
+
+void TFileRow2::SetIncrFactor(double factor)
+{
+    FIncrPerMeter = Round<std::int32_t>(factor * DefaultIncrPerMeter);
+}
+
+void TFileRow2::EncodeValues()
+{
+    if (FSkew <= 1) {
+        TFileRow::EncodeValues();
+        return;
+    }
+    FPack.resize(FData.size() / static_cast<std::size_t>(FSkew));
+    for (std::size_t i = 0; i < FPack.size(); ++i)
+        FPack[i] = Digit(FData[i * static_cast<std::size_t>(FSkew)]);
+}
+
+void TFileRow2::DecodeValues()
+{
+    if (FSkew <= 1) {
+        TFileRow::DecodeValues();
+        return;
+    }
+    const auto skew = static_cast<std::size_t>(FSkew);
+    const double scalar = Scalar();
+    FData.resize(FPack.size() * skew);
+    for (std::size_t i = 0; i < FPack.size(); ++i)
+        for (std::size_t j = 0; j < skew; ++j)
+            FData[i * skew + j] = FPack[i] * scalar + FOffset;
+}
+
+void TFileRow2::SplitInterleaved()
+{
+    const auto group = static_cast<std::size_t>(FSkew) + 1;
+    TSamples kept;
+    for (std::size_t i = FSkew; i < FPack.size(); i += group)
+        kept.push_back(FPack[i]);
+    FPack = std::move(kept);
+}

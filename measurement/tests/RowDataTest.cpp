@@ -1,0 +1,179 @@
+#include "measurement/Row.Data.h"
+
+#include "foundation/base/Exceptions.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TRowDecode Channel(TPhysUnit unit, const TData &values)
+{
+    TRowDecode row;
+    row.SetPhysic(unit);
+    row.SetDelta(0.004);
+    row.SetLen(static_cast<int>(values.size()));
+    for (std::size_t i = 0; i < values.size(); ++i)
+        row.Put(static_cast<int>(i), values[i]);
+    return row;
+}
+
+} // namespace
+
+TEST(RowDecode, ValueOfOneDigit)
+{
+    const struct
+    {
+        TPhysUnit unit;
+        bool compressed;
+        double scalar;
+    } cases[] = {
+        {puNewton, false, 0.0625},
+        {puNewton, true, 1.0},
+        {puPoundForce, false, 0.0625 * 0.22480894309971047},
+        {puPoundForce, true, 0.22480894309971047},
+        {puMeter, false, 1.0 / 256},
+        {puMeter, true, 1.0 / 256},
+        {puInch, false, 1.0 / 256000 / 0.0254},
+        {puAmpere, true, 0.01},
+    };
+    for (const auto &c : cases) {
+        TRowDecode row = Channel(c.unit, {});
+        row.SetCompression(c.compressed);
+        EXPECT_DOUBLE_EQ(row.Scalar(), c.scalar) << int(c.unit) << c.compressed;
+    }
+}
+
+TEST(RowDecode, PackedBytesRoundTrip)
+{
+    TRowDecode row = Channel(puNewton, {0, 1, -2.5, 100});
+    const QByteArray bytes = row.Values();
+    EXPECT_EQ(bytes, QByteArray("\x00\x00\x10\x00\xd8\xff\x40\x06", 8));
+    TRowDecode back = Channel(puNewton, {});
+    back.SetValues(bytes);
+    EXPECT_EQ(back.Profile(), (TData{0, 1, -2.5, 100}));
+    EXPECT_TRUE(back.GetValid());
+    back.SetValues(QByteArray("\x10\x00\x20", 3)); // an odd count gives a last sample with high byte 0
+    EXPECT_EQ(back.Profile(), (TData{1, 2}));
+}
+
+TEST(RowDecode, ForcesBeyondTheDigitsAreRefusedNotWrapped)
+{
+    TRowDecode row = Channel(puNewton, {2047.9, 2048.0});
+    EXPECT_THROW(row.Values(), ERangeError);
+    TRowDecode offset = Channel(puNewton, {2048.0});
+    offset.SetOffset(100);
+    EXPECT_NO_THROW(offset.Values());
+    TRowDecode compressed = Channel(puNewton, {2048.0, 30000.0});
+    compressed.SetCompression(true);
+    TRowDecode back = Channel(puNewton, {});
+    back.SetCompression(true);
+    back.SetPackCount(2);
+    back.SetValues(compressed.Values());
+    EXPECT_EQ(back.Profile(), (TData{2048, 30000}));
+}
+
+TEST(RowDecode, SwitchingCompressionKeepsTheValuesAndReencodes)
+{
+    TRowDecode row = Channel(puNewton, {1, 2, 3});
+    const QByteArray packed = row.Values();
+    row.SetFormat(pfCompressed);
+    EXPECT_EQ(row.Codec(), cd2To8Bit);
+    EXPECT_TRUE(row.GetValid());
+    const QByteArray compressed = row.Values();
+    EXPECT_NE(compressed, packed);
+    EXPECT_EQ(row.Profile(), (TData{1, 2, 3}));
+    row.SetFormat(pfText);
+    EXPECT_EQ(row.Codec(), cdNone);
+    EXPECT_EQ(row.Values(), packed);
+    int pack = 0, raw = 0;
+    row.SizeInfo(pack, raw);
+    EXPECT_EQ(pack, 6);
+    EXPECT_EQ(raw, 0);
+
+    TRowDecode travel = Channel(puMeter, {1});
+    travel.SetCompression(true);
+    EXPECT_EQ(travel.Codec(), cd1To8Bit);
+    TRowDecode time = Channel(puSekunde, {1});
+    time.SetCompression(true);
+    EXPECT_EQ(time.Codec(), cdNone);
+}
+
+TEST(RowDecode, InterleavedPackKeepsTheForceSamples)
+{
+    TRowDecode row = Channel(puNewton, {});
+    TRowData data;
+    data.Form = {0.002, puNewton, cdNone, Interleaved, 3, 1.0, 0.0};
+    data.Pack = {16, 32, 48, 99, 64, 80, 96, 99};
+    row.SetData(data);
+    EXPECT_EQ(row.Profile(), (TData{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(row.Layout(), Discrete);
+    EXPECT_EQ(row.Skew(), 3);
+    row.ResetSkew();
+    EXPECT_EQ(row.Skew(), 1);
+    EXPECT_THROW(row.RestoreSkew(256), ERangeError);
+    row.RestoreSkew(0);
+    EXPECT_EQ(row.Skew(), 1);
+}
+
+TEST(RowDecode, ChangingTheUnitKeepsTheStoredDigits)
+{
+    TRowDecode row = Channel(puNewton, {10, 20});
+    const QByteArray bytes = row.Values();
+    row.ChangePhysic(puPoundForce);
+    EXPECT_DOUBLE_EQ(row.Get(1), 20 * 0.22480894309971047);
+    EXPECT_EQ(row.Values(), bytes);
+    row.ChangePhysic(puPoundForce);
+    EXPECT_DOUBLE_EQ(row.Get(1), 20 * 0.22480894309971047);
+}
+
+TEST(RowDecode, DigitValueSetsTheIncrementsPerMetre)
+{
+    TRowDecode travel = Channel(puMeter, {});
+    travel.SetDigitValue(1.0 / 256);
+    EXPECT_EQ(travel.IncrPerMeter(), 256000);
+    EXPECT_DOUBLE_EQ(travel.Scalar(), 1.0 / 256);
+    travel.SetDigitValue(std::numeric_limits<double>::quiet_NaN());
+    EXPECT_EQ(travel.IncrPerMeter(), 1000);
+    TRowDecode inch = Channel(puInch, {});
+    inch.SetDigitValue(1.0 / 128000 / 0.0254);
+    EXPECT_EQ(inch.IncrPerMeter(), 128000);
+}
+
+TEST(RowDecode, NumberListText)
+{
+    const struct
+    {
+        const char *text;
+        TData values;
+    } cases[] = {
+        {"1.5;2.5;-3", {1.5, 2.5, -3}}, {"4", {4}},           {"1\n2\n3", {1, 2, 3}},
+        {" 7\r\n8\r\n", {7, 8}},        {"1;x;2", {1, 0, 2}}, {"", {}},
+    };
+    for (const auto &c : cases) {
+        TRowDecode row = Channel(puNewton, {9});
+        row.SetText(QString::fromLatin1(c.text));
+        EXPECT_EQ(row.Profile(), c.values) << c.text;
+        EXPECT_FALSE(row.GetValid());
+    }
+    TRowDecode lbf = Channel(puPoundForce, {1.234, -0.5, 1234.6});
+    EXPECT_EQ(lbf.GetText(), QStringLiteral("1.23\r\n-0.5\r\n1235\r\n"));
+}
+
+TEST(RowDecode, TextRoundTripsPackedAndCompressed)
+{
+    for (bool compressed : {false, true}) {
+        TRowDecode row = Channel(puNewton, {0, 12, -3, 250});
+        row.SetCompression(compressed);
+        const QString text = row.GetText();
+        TRowDecode back = Channel(puNewton, {});
+        back.SetCompression(compressed);
+        back.SetPackCount(4); // codec bytes carry no count of their own
+        back.SetText(text);
+        EXPECT_EQ(back.Profile(), row.Profile()) << compressed;
+    }
+    TRowDecode longRow = Channel(puNewton, TData(100, 5.0));
+    longRow.SetCompression(true);
+    const QStringList lines = longRow.GetText().split(QStringLiteral("\r\n"));
+    EXPECT_GT(lines.size(), 1);
+    EXPECT_EQ(lines.first().size(), 76);
+}
