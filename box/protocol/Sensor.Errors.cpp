@@ -148,8 +148,7 @@ QString OT3ErrorText(uint8_t code)
 // ---- EOSError --------------------------------------------------------------------------------------
 
 EOSError::EOSError(int errorCode, const QString &message) : Exception(message), m_errorCode(errorCode)
-{
-}
+{}
 
 bool EOSError::IsMissing() const
 {
@@ -169,8 +168,7 @@ bool EOSError::IsLost() const
 // ---- ESensor ---------------------------------------------------------------------------------------
 
 ESensor::ESensor(const QString &message) : Exception(message)
-{
-}
+{}
 
 ESensor::ESensor(TError error, uint8_t info, std::shared_ptr<const Exception> inner)
     : Exception(QString()), FInner(std::move(inner))

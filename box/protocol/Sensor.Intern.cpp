@@ -406,9 +406,9 @@ QString JobLetterName(char letter, bool acceptRequest)
 
 QString JobName(TJob job)
 {
-    static const char *const names[] = {
-        "Null",    "Status", "Version", "Belegung", "Ergebnis", "Resultat",  "Verlauf", "Verlauf", "Löschen",
-        "Auftrag", "Messung", "Konfig", "Uhr",      "Kalib",    "Direkt",    "Init",    "Messdaten"};
+    static const char *const names[] = {"Null",    "Status",  "Version", "Belegung", "Ergebnis", "Resultat",
+                                        "Verlauf", "Verlauf", "Löschen", "Auftrag",  "Messung",  "Konfig",
+                                        "Uhr",     "Kalib",   "Direkt",  "Init",     "Messdaten"};
     static const char *const later[] = {"Status2", "Konfig2", "Messblock", "Stream", "Continue", "Unbekannt"};
     if (job <= JobMessdaten)
         return QCoreApplication::translate("Sensor.Intern", names[job]);

@@ -226,8 +226,8 @@ struct TAdresse
 {
     static constexpr std::size_t Size = 7;
     TSeDevice Device = dvMCU;
-    uint32_t Stelle = 0;  // address
-    uint16_t Laenge = 0;  // byte count
+    uint32_t Stelle = 0; // address
+    uint16_t Laenge = 0; // byte count
 
     static TAdresse Decode(const uint8_t *p);
     void Encode(uint8_t *p) const;

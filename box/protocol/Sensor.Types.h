@@ -223,10 +223,10 @@ enum TFeature : uint8_t
 struct TId
 {
     static constexpr std::size_t Size = 6;
-    uint16_t IdNr = 0;  // model identification number
-    uint8_t Vers = 0;   // revision letter as a character code; 0 or a non-alphanumeric byte: none
-    uint8_t Revis = 0;  // life-cycle number
-    uint16_t SNr = 0;   // serial number
+    uint16_t IdNr = 0; // model identification number
+    uint8_t Vers = 0;  // revision letter as a character code; 0 or a non-alphanumeric byte: none
+    uint8_t Revis = 0; // life-cycle number
+    uint16_t SNr = 0;  // serial number
 
     static TId Decode(const uint8_t *p);
     void Encode(uint8_t *p) const;
@@ -237,7 +237,7 @@ struct TId
 struct TBoxVersion
 {
     static constexpr std::size_t Size = 13;
-    uint8_t TelMajor = 0;  // protocol version
+    uint8_t TelMajor = 0; // protocol version
     uint8_t TelMinor = 0;
     uint8_t SoftMajor = 0; // firmware version
     uint8_t SoftMinor = 0;
@@ -411,7 +411,7 @@ struct TMessung
     static constexpr std::size_t Size = 7;
     int16_t Messwert = 0;
     int16_t Rohwert = 0;
-    uint8_t Bewertung = 0; // ordinal of TValid
+    uint8_t Bewertung = 0;  // ordinal of TValid
     uint16_t Pulsdauer = 0; // milliseconds
 
     int16_t Spitzenkraft() const { return Messwert; }

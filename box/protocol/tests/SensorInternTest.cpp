@@ -39,16 +39,29 @@ TEST(SensorInternLengths, RequestLengthsByJobOperationAndDevice)
         int expected;
     };
     const Case cases[] = {
-        {jobStatus, 0, 0, 0},          {jobVersion, 0, 0, 0},          {jobErgebnis, 0, 0, 1},
-        {jobKomprim, 0, 0, 3},         {jobLoeschen, 0, 0, 2},         {jobAuftrag, 0, 0, 1},
-        {jobMessblock, 0, 0, 3},       {jobKonfig, opSetzen, 0, 7},    {jobKonfig2, opLesen, 0, 3},
-        {jobUhr, opSchreiben, 0, 9},   {jobUhr, opLesen, 0, 1},        {jobKalib, opTesten, 0, 24},
-        {jobKalib, opStandard, 0, 1},  {jobDirekt, opSchreiben, dvRAM, 8}, {jobDirekt, opLesen, dvTimes, 3},
-        {jobDirekt, opSetzen, dvPorts, 4}, {jobDirekt, opLesen, dvPorts, 3}, {jobStream, 0, 0, 0},
+        {jobStatus, 0, 0, 0},
+        {jobVersion, 0, 0, 0},
+        {jobErgebnis, 0, 0, 1},
+        {jobKomprim, 0, 0, 3},
+        {jobLoeschen, 0, 0, 2},
+        {jobAuftrag, 0, 0, 1},
+        {jobMessblock, 0, 0, 3},
+        {jobKonfig, opSetzen, 0, 7},
+        {jobKonfig2, opLesen, 0, 3},
+        {jobUhr, opSchreiben, 0, 9},
+        {jobUhr, opLesen, 0, 1},
+        {jobKalib, opTesten, 0, 24},
+        {jobKalib, opStandard, 0, 1},
+        {jobDirekt, opSchreiben, dvRAM, 8},
+        {jobDirekt, opLesen, dvTimes, 3},
+        {jobDirekt, opSetzen, dvPorts, 4},
+        {jobDirekt, opLesen, dvPorts, 3},
+        {jobStream, 0, 0, 0},
     };
     for (const Case &c : cases) {
         const uint8_t data[] = {c.op, c.device};
-        EXPECT_EQ(RequestLength(c.job, data), c.expected) << JobName(c.job).toStdString() << " op " << int(c.op);
+        EXPECT_EQ(RequestLength(c.job, data), c.expected)
+            << JobName(c.job).toStdString() << " op " << int(c.op);
     }
 }
 
@@ -62,15 +75,26 @@ TEST(SensorInternLengths, ReplyMinimumLengths)
         int expected;
     };
     const Case cases[] = {
-        {jobStatus, 0, 0, 3},          {jobVersion, 0, 0, 13},       {jobKomprim, 0, 0, 1},
-        {jobStatus2, 0, 0, 6},         {jobStream, 0, 0, 4},         {jobKonfig, opSetzen, 0, 1},
-        {jobKonfig, opLesen, 0, 3},    {jobUhr, opLesen, 0, 9},      {jobKalib, opLesen, 0, 16},
-        {jobDirekt, opLesen, dvTimes, 2}, {jobDirekt, opLesen, dvPorts, 4}, {jobDirekt, opLesen, dvROM, 8},
-        {jobDirekt, opFuellen, dvROM, 1}, {jobVerlauf, 0, 0, 0},     {jobBelegung, 0, 0, 0},
+        {jobStatus, 0, 0, 3},
+        {jobVersion, 0, 0, 13},
+        {jobKomprim, 0, 0, 1},
+        {jobStatus2, 0, 0, 6},
+        {jobStream, 0, 0, 4},
+        {jobKonfig, opSetzen, 0, 1},
+        {jobKonfig, opLesen, 0, 3},
+        {jobUhr, opLesen, 0, 9},
+        {jobKalib, opLesen, 0, 16},
+        {jobDirekt, opLesen, dvTimes, 2},
+        {jobDirekt, opLesen, dvPorts, 4},
+        {jobDirekt, opLesen, dvROM, 8},
+        {jobDirekt, opFuellen, dvROM, 1},
+        {jobVerlauf, 0, 0, 0},
+        {jobBelegung, 0, 0, 0},
     };
     for (const Case &c : cases) {
         const uint8_t data[] = {c.op, c.device};
-        EXPECT_EQ(ReplyMinLength(c.job, data), c.expected) << JobName(c.job).toStdString() << " op " << int(c.op);
+        EXPECT_EQ(ReplyMinLength(c.job, data), c.expected)
+            << JobName(c.job).toStdString() << " op " << int(c.op);
     }
 }
 

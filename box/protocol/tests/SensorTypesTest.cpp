@@ -158,10 +158,8 @@ TEST(SensorTypesTexts, ReadingIdentitiesFromFixedColumns)
     };
     const TId start = MakeId(1, 'X', 99, 2);
     const Case cases[] = {
-        {"0483.0012", MakeId(483, 'X', 99, 12)},
-        {"483.12", start},
-        {"0483.0012.B-7", MakeId(483, 'B', 7, 12)},
-        {"0483.0012-7", MakeId(483, 'X', 7, 12)},
+        {"0483.0012", MakeId(483, 'X', 99, 12)},    {"483.12", start},
+        {"0483.0012.B-7", MakeId(483, 'B', 7, 12)}, {"0483.0012-7", MakeId(483, 'X', 7, 12)},
         {"0483.0012.B", MakeId(483, 'B', 99, 12)},
     };
     for (const Case &c : cases) {

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "box/protocol/fake/FakeBox.h"
+
+#include <QString>
+
+#include <atomic>
+#include <thread>
+
+// Serves a TFakeBox as a serial peer over a real pseudo-terminal pair (posix_openpt). The program
+// under test opens SlavePath() like a serial port; a thread moves request bytes from the master side
+// into the box and the box's output back, with the delays the script asks for.
+//
+// The slave side is put into raw mode and kept open by this object, so the line discipline changes no
+// byte and the pair stays usable while the program closes and reopens its port. Linux refuses parity
+// settings and modem-line ioctls on a pty; the serial layer treats those as non-fatal.
+class TFakeBoxPty
+{
+public:
+    // Raises EOSError when no pseudo-terminal can be had.
+    explicit TFakeBoxPty(TFakeBox &box);
+    ~TFakeBoxPty();
+    TFakeBoxPty(const TFakeBoxPty &) = delete;
+    TFakeBoxPty &operator=(const TFakeBoxPty &) = delete;
+
+    const QString &SlavePath() const { return m_slavePath; }
+
+private:
+    void Serve();
+
+    TFakeBox &m_box;
+    int m_master = -1;
+    int m_slave = -1;
+    QString m_slavePath;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};

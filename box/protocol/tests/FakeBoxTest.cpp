@@ -1,0 +1,165 @@
+#include "box/protocol/fake/FakeBox.h"
+#include "box/protocol/Sensor.Errors.h"
+#include "box/protocol/Sensor.Packer.h"
+#include "box/protocol/fake/FakeBoxPty.h"
+
+#include <QElapsedTimer>
+#include <QSerialPort>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TBoxVersion SampleVersion()
+{
+    TBoxVersion v;
+    v.TelMajor = 3;
+    v.SoftMajor = 1;
+    v.SoftBuild = 58;
+    v.BoxID.IdNr = 483;
+    v.BoxID.SNr = 12;
+    return v;
+}
+
+// The program's side of an in-process connection: frame writer and reader on the fake box.
+struct Link
+{
+    explicit Link(TFakeBox &box)
+        : packer([&box](const TPage &page, int size) { box.Write(page.data(), size); }),
+          unpacker([&box](TPage &page) { return box.Read(page.data(), kPageSize); },
+                   [&box] { return box.Purge(); })
+    {}
+
+    TSegment Ask(TJob job, QByteArray data = {}, uint32_t wait = 50)
+    {
+        TSegment s;
+        s.Num = number++;
+        s.Job = RequestLetter(job);
+        s.Len = static_cast<uint16_t>(data.size());
+        std::copy(data.begin(), data.end(), s.Dat.begin());
+        packer.WriteSegm(s);
+        unpacker.ReadSegm(wait, s);
+        return s;
+    }
+
+    TPacker packer;
+    TUnpacker unpacker;
+    uint8_t number = 0;
+};
+
+} // namespace
+
+TEST(FakeBox, AnswersScriptedStepsInOrderWithFollowingNumbers)
+{
+    TFakeBox box;
+    box.SetNextNumber(0xFE);
+    box.Expect(jobVersion, RecordBytes(SampleVersion()));
+    TStatusOT3 status;
+    status.Mode = m3Connected;
+    box.Expect(jobStatus2, RecordBytes(status));
+    Link link(box);
+
+    const TSegment version = link.Ask(jobVersion);
+    EXPECT_EQ(version.Job, 'b');
+    EXPECT_EQ(version.Num, 0xFE);
+    EXPECT_EQ(version.Get<TBoxVersion>(), SampleVersion());
+    const TSegment second = link.Ask(jobStatus2);
+    EXPECT_EQ(second.Num, 0xFF);
+    EXPECT_EQ(second.Get<TStatusOT3>().Mode, m3Connected);
+
+    ASSERT_EQ(box.Requests().size(), 2u);
+    EXPECT_EQ(box.Requests()[1].Job, 'S');
+    EXPECT_EQ(box.Pending(), 0);
+    EXPECT_EQ(box.Unexpected(), 0);
+}
+
+TEST(FakeBox, StandingAnswersSilenceAndUnexpectedRequests)
+{
+    TFakeBox box;
+    box.Standing(jobVersion, RecordBytes(SampleVersion()));
+    box.ExpectSilence(jobStatus);
+    Link link(box);
+
+    try {
+        link.Ask(jobStatus, {}, 15);
+        ADD_FAILURE() << "a silent step answered";
+    } catch (const ESensor &e) {
+        EXPECT_EQ(e.Error(), errNoResp);
+    }
+    EXPECT_EQ(link.Ask(jobVersion).Num, 0);
+    EXPECT_EQ(link.Ask(jobVersion).Num, 1);
+    EXPECT_THROW(link.Ask(jobMessung, QByteArray(1, char(maKraft)), 15), ESensor);
+    EXPECT_EQ(box.Unexpected(), 1);
+}
+
+TEST(FakeBox, RawRepliesDelaysAndSkippedNumbers)
+{
+    TFakeBox box;
+    box.ExpectRaw(jobStatus, QByteArray::fromHex("aa0161"));
+    box.SkipNumber();
+    box.Expect(jobVersion, RecordBytes(SampleVersion()), std::chrono::milliseconds(30));
+    Link link(box);
+
+    EXPECT_THROW(link.Ask(jobStatus, {}, 15), ESensor);
+    link.unpacker.Cancel(false);
+    QElapsedTimer timer;
+    timer.start();
+    const TSegment late = link.Ask(jobVersion, {}, 200);
+    EXPECT_GE(timer.elapsed(), 25);
+    EXPECT_EQ(late.Num, 1);
+}
+
+TEST(FakeBox, BrokenRequestsAreCountedAndNotAnswered)
+{
+    TFakeBox box;
+    box.Standing(jobStatus, QByteArray(3, 0));
+    const QByteArray badSum = QByteArray::fromHex("aa00410000420055");
+    const QByteArray badEscape = QByteArray::fromHex("aa0088074100000055");
+    box.Write(reinterpret_cast<const uint8_t *>(badSum.data()), badSum.size());
+    box.Write(reinterpret_cast<const uint8_t *>(badEscape.data()), badEscape.size());
+    EXPECT_EQ(box.BadFrames(), 2);
+    EXPECT_TRUE(box.Requests().empty());
+
+    // A request split over two writes is still one request.
+    const QByteArray good = PackFrame(0, RequestLetter(jobStatus), 0, nullptr, 0);
+    box.Write(reinterpret_cast<const uint8_t *>(good.data()), 3);
+    box.Write(reinterpret_cast<const uint8_t *>(good.data()) + 3, good.size() - 3);
+    EXPECT_EQ(box.Requests().size(), 1u);
+}
+
+TEST(FakeBox, ServesASerialPortThroughAPseudoTerminal)
+{
+    TFakeBox box;
+    box.Expect(jobVersion, RecordBytes(SampleVersion()));
+    box.Send(box.Frame(jobStream, QByteArray(8, 0x11), true));
+    TFakeBoxPty pty(box);
+
+    QSerialPort port(pty.SlavePath());
+    ASSERT_TRUE(port.open(QIODevice::ReadWrite)) << port.errorString().toStdString();
+
+    TPacker packer([&port](const TPage &page, int size) {
+        port.write(reinterpret_cast<const char *>(page.data()), size);
+        port.waitForBytesWritten(100);
+    });
+    TUnpacker unpacker(
+        [&port](TPage &page) {
+            if (port.bytesAvailable() == 0)
+                port.waitForReadyRead(5);
+            return static_cast<int>(port.read(reinterpret_cast<char *>(page.data()), kPageSize));
+        },
+        [&port] { return static_cast<int>(port.readAll().size()); });
+
+    TSegment s;
+    unpacker.ReadSegm(500, s);
+    EXPECT_EQ(s.Job, 'v');
+    EXPECT_EQ(s.Len, 8);
+
+    s.Num = 0;
+    s.Job = RequestLetter(jobVersion);
+    s.Len = 0;
+    packer.WriteSegm(s);
+    unpacker.ReadSegm(500, s);
+    EXPECT_EQ(s.Job, 'b');
+    EXPECT_EQ(s.Num, 1);
+    EXPECT_EQ(s.Get<TBoxVersion>(), SampleVersion());
+}
