@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/base/ClassesX.Enums.h"
+
 #include <QHash>
 #include <QString>
 
@@ -9,89 +11,13 @@
 
 // Physical units and decimal prefixes of shown, stored and exported values. The ordinal of a unit is
 // stored in files and result tables, so the order below never changes.
-enum TPhysUnit : std::uint8_t
-{
-    pu_Kein,
-    puMeter,
-    puKilogramm,
-    puSekunde,
-    puAmpere,
-    puKelvin,
-    puCelsius,
-    puMol,
-    puCandela,
-    puRadiant,
-    puSteradiant,
-    puHertz,
-    puNewton,
-    puPascal,
-    puJoule,
-    puWatt,
-    puCoulomb,
-    puVolt,
-    puFarad,
-    puOhm,
-    puSiemens,
-    puWeber,
-    puTesla,
-    puHenry,
-    puLumen,
-    puLux,
-    puBecquerel,
-    puGray,
-    puMinute,
-    puStunde,
-    puTag,
-    puMonat,
-    puJahr,
-    puLiter,
-    puTonne,
-    puGrad,
-    puGradMinute,
-    puGradSekunde,
-    puBar,
-    puDioptrie,
-    puElektronenvolt,
-    puGramm,
-    puNewtonMeter,
-    puNewtonMeterProSekunde,
-    puNewtonProMilliMeter,
-    puEinsProMinute,
-    puEinsProSekunde,
-    puSamplesProSekunde,
-    puMeterProSekunde,
-    puInchProSekunde,
-    puInkremente,
-    puProzent,
-    puEuro,
-    puPoundForce,
-    puFoot,
-    puInch,
-    puFootPounds,
-    puInchPounds,
-    puDezibell
-};
+MORV_ENUM(TPhysUnit, pu_Kein, puMeter, puKilogramm, puSekunde, puAmpere, puKelvin, puCelsius, puMol, puCandela, puRadiant, puSteradiant, puHertz, puNewton, puPascal, puJoule, puWatt, puCoulomb, puVolt, puFarad, puOhm, puSiemens, puWeber, puTesla, puHenry, puLumen, puLux, puBecquerel, puGray, puMinute, puStunde, puTag, puMonat, puJahr, puLiter, puTonne, puGrad, puGradMinute, puGradSekunde, puBar, puDioptrie, puElektronenvolt, puGramm, puNewtonMeter, puNewtonMeterProSekunde, puNewtonProMilliMeter, puEinsProMinute, puEinsProSekunde, puSamplesProSekunde, puMeterProSekunde, puInchProSekunde, puInkremente, puProzent, puEuro, puPoundForce, puFoot, puInch, puFootPounds, puInchPounds, puDezibell);
 
-enum TPrefix : std::uint8_t
-{
-    pfNone,
-    pfAtto,
-    pfFemto,
-    pfPiko,
-    pfNano,
-    pfMikro,
-    pfMilli,
-    pfZenti,
-    pfDezi,
-    pfDeka,
-    pfHekta,
-    pfKilo,
-    pfMega,
-    pfGiga,
-    pfTera,
-    pfPeta,
-    pfExa
-};
+MORV_ENUM(TPrefix, pfNone, pfAtto, pfFemto, pfPiko, pfNano, pfMikro, pfMilli, pfZenti, pfDezi, pfDeka, pfHekta, pfKilo, pfMega, pfGiga, pfTera, pfPeta, pfExa);
+
+// Names without the lower-case prefix ("Meter", "Milli").
+using TPhysUnitStrings = TEnumStrings<TPhysUnit, TEnumFilterPrefix>;
+using TPrefixStrings = TEnumStrings<TPrefix, TEnumFilterPrefix>;
 
 // A unit symbol: at most six characters, each a single byte of the Windows-1252 code page (°, µ, · and
 // the euro sign included), so a symbol always fits the six-byte field of the stored formats.

@@ -11,12 +11,12 @@
 
 namespace {
 
-QByteArray Compress(TCodec codec, const TPack &pack)
+QByteArray Compress(TCodec codec, const TSamplePack &pack)
 {
     return PendingEncode(codec, pack);
 }
 
-TPack Decompress(TCodec codec, const QByteArray &raw)
+TSamplePack Decompress(TCodec codec, const QByteArray &raw)
 {
     return PendingDecode(codec, raw);
 }
@@ -122,7 +122,7 @@ void TRowDecode::SetData(const TRowData &rowData)
     SetPack(rowData.Pack);
 }
 
-void TRowDecode::SetPack(const TPack &pack)
+void TRowDecode::SetPack(const TSamplePack &pack)
 {
     FPack = pack;
     UnpackData();
@@ -207,7 +207,7 @@ void TRowDecode::DecodeValues()
 
 void TRowDecode::SplitInterleaved()
 {
-    TPack kept;
+    TSamplePack kept;
     kept.reserve(FPack.size());
     for (std::size_t i = 0; i < FPack.size(); ++i)
         if (i % static_cast<std::size_t>(FSkew + 1) != static_cast<std::size_t>(FSkew))

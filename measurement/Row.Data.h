@@ -5,19 +5,14 @@
 
 #include <QByteArray>
 
-enum TLayout : int
-{
-    Interleaved, // force and travel samples share one pack
-    Discrete
-};
+// One digit per sample as the box delivers it.
+using TSamplePack = std::vector<std::int16_t>;
 
-enum TProfileForm : int
-{
-    pfPacked,     // 16-bit samples
-    pfCompressed, // codec bytes
-    pfText,       // number list
-    pfFloat
-};
+// Whether force and travel samples share one pack (Interleaved) or not.
+MORV_ENUM(TLayout, Interleaved, Discrete);
+
+// The form in which a channel is exchanged: 16-bit samples, codec bytes, number list, floats.
+MORV_ENUM(TProfileForm, pfPacked, pfCompressed, pfText, pfFloat);
 
 // The display names of the codecs: "None", "1-8", "2-8o", "3-12", "2-8".
 QString CodecName(TCodec codec);
@@ -37,7 +32,7 @@ struct TRowFormat
 struct TRowData
 {
     QByteArray Raw;
-    TPack Pack;
+    TSamplePack Pack;
     TRowFormat Form;
 };
 
@@ -88,8 +83,8 @@ public:
     // Converts the values to another unit; the stored digits stay valid because Scalar follows.
     void ChangePhysic(TPhysUnit unit);
     void SetData(const TRowData &rowData);
-    void SetPack(const TPack &pack);
-    const TPack &Pack() const { return FPack; }
+    void SetPack(const TSamplePack &pack);
+    const TSamplePack &Pack() const { return FPack; }
     // The stored bytes: the codec bytes, or the samples two bytes each, low byte first.
     QByteArray Values();
     void SetValues(const QByteArray &bytes);
@@ -109,7 +104,7 @@ protected:
     // One value as a stored digit (range-checked).
     std::int16_t Digit(double value) const;
 
-    TPack FPack;
+    TSamplePack FPack;
     QByteArray FRaw;
     TProfileForm FFormat = pfPacked;
     TCodec FCodec = cdNone;

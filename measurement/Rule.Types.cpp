@@ -1,6 +1,5 @@
 #include "measurement/Rule.Types.h"
 
-#include "foundation/base/CodePage.h"
 #include "foundation/base/Numerics.h"
 
 #include <QCoreApplication>
@@ -48,15 +47,16 @@ bool GetBool(const std::uint8_t *p, std::size_t offset)
 {
     return p[offset] != 0;
 }
+constexpr std::size_t String64Size = 64;
 void PutStr(std::uint8_t *p, std::size_t offset, const string64 &s)
 {
-    std::copy(s.Bytes.begin(), s.Bytes.end(), p + offset);
+    const QByteArray bytes = s.ToBytes();
+    std::copy(bytes.begin(), bytes.end(), p + offset);
 }
+// A length byte beyond the field raises EConvertError.
 string64 GetStr(const std::uint8_t *p, std::size_t offset)
 {
-    string64 s;
-    std::copy(p + offset, p + offset + string64::Size, s.Bytes.begin());
-    return s;
+    return string64::FromBytes(QByteArrayView(p + offset, String64Size));
 }
 
 struct TRichtRow
@@ -181,21 +181,6 @@ TEnumFindOptions TPointTypeFilter::Options() const
 TEnumFindOptions TTestTypeFilter::Options() const
 {
     return {efoDefaultEmpty, efoDefaultAny};
-}
-
-QString string64::ToString() const
-{
-    const std::size_t length = std::min<std::size_t>(Bytes[0], Size - 1);
-    return Win1252ToString(QByteArrayView(reinterpret_cast<const char *>(Bytes.data()) + 1, length));
-}
-
-string64 string64::FromString(const QString &text)
-{
-    const QByteArray bytes = StringToWin1252(text).left(Size - 1);
-    string64 s;
-    s.Bytes[0] = static_cast<std::uint8_t>(bytes.size());
-    std::copy(bytes.begin(), bytes.end(), s.Bytes.begin() + 1);
-    return s;
 }
 
 TProp::TProp() : Tut{} {}
@@ -530,6 +515,20 @@ void TTupleArray::PutY(int index, double y)
     (*this)[index].Y = y;
 }
 
+namespace {
+TRichtlinie DefaultStandardValue = richtKein;
+}
+
+TRichtlinie DefaultStandard()
+{
+    return DefaultStandardValue;
+}
+
+void SetDefaultStandard(TRichtlinie standard)
+{
+    DefaultStandardValue = standard;
+}
+
 QString StandardName(TRichtlinie standard)
 {
     return Slot(standard).Name;
@@ -603,7 +602,7 @@ TRichtlinie StandardFromName(const QString &text)
             normal.contains(name, Qt::CaseInsensitive))
             return static_cast<TRichtlinie>(i);
     }
-    return DefaultStandard;
+    return DefaultStandard();
 }
 
 TPhysUnit StandardForceUnit(TRichtlinie standard)

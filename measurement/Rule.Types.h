@@ -63,18 +63,6 @@ protected:
     ~ITestType() = default;
 };
 
-// A short single-byte text as records store it: a length byte (0..63) and 63 bytes of Windows-1252
-// text. Texts are cut to 63 characters.
-struct string64
-{
-    static constexpr std::size_t Size = 64;
-    std::array<std::uint8_t, Size> Bytes{};
-
-    QString ToString() const;
-    static string64 FromString(const QString &text);
-    bool operator==(const string64 &) const = default;
-};
-
 struct TPropBas
 {
     string64 Pruefer;
@@ -349,6 +337,11 @@ public:
     void PutX(int index, double x);
     void PutY(int index, double y);
 };
+
+// The program-wide default standard, fixed by the start-up from the installation's setting; new
+// measurements start with it and StandardFromName falls back to it. richtKein until set.
+TRichtlinie DefaultStandard();
+void SetDefaultStandard(TRichtlinie standard);
 
 // Standards table.
 inline constexpr int StandardCount = richtNil + 1;

@@ -26,10 +26,10 @@ std::int32_t I32At(const std::vector<std::uint8_t> &b, std::size_t offset)
 TEST(RuleRecords, PropertiesLayout)
 {
     TProp prop;
-    prop.Bas.Pruefer = string64::FromString(QStringLiteral("Ute"));
-    prop.Bas.Messpunkt = string64::FromString(QStringLiteral("Kante"));
+    prop.Bas.Pruefer = string64(QStringLiteral("Ute"));
+    prop.Bas.Messpunkt = string64(QStringLiteral("Kante"));
     prop.Bas.Zeitpunkt = 45000.5;
-    prop.Tut.Antrieb = string64::FromString(QStringLiteral("Motor"));
+    prop.Tut.Antrieb = string64(QStringLiteral("Motor"));
     prop.Tut.Messart = 3;
 
     std::vector<std::uint8_t> b(TProp::Size);
@@ -61,14 +61,12 @@ TEST(RuleRecords, PropertiesLayout)
     EXPECT_EQ(TProp::Decode(b.data(), rcBan).None.Messart, 11); // the same four bytes
 }
 
-TEST(RuleRecords, ShortTextsAreCutTo63Characters)
+TEST(RuleRecords, CorruptTextLengthIsRefused)
 {
-    const string64 s = string64::FromString(QString(70, QLatin1Char('x')));
-    EXPECT_EQ(s.Bytes[0], 63);
-    EXPECT_EQ(s.ToString().size(), 63);
-    string64 broken;
-    broken.Bytes[0] = 200; // a length byte beyond the field reads the field only
-    EXPECT_EQ(broken.ToString().size(), 63);
+    std::vector<std::uint8_t> b(TProp::Size);
+    TProp().Encode(b.data(), rcNon);
+    b[64] = 200;
+    EXPECT_THROW(TProp::Decode(b.data(), rcNon), EConvertError);
 }
 
 TEST(RuleRecords, LimitsLayoutAndSharedSlots)
@@ -163,7 +161,10 @@ TEST(Standards, FromName)
     };
     for (const auto &c : cases)
         EXPECT_EQ(StandardFromName(QString::fromUtf8(c.text)), c.standard) << c.text;
-    EXPECT_EQ(StandardFromName(QStringLiteral("Hausnorm 7")), DefaultStandard);
+    EXPECT_EQ(StandardFromName(QStringLiteral("Hausnorm 7")), richtKein);
+    SetDefaultStandard(richtTutX);
+    EXPECT_EQ(StandardFromName(QStringLiteral("Hausnorm 7")), richtTutX);
+    SetDefaultStandard(richtKein);
     EXPECT_EQ(NormalizeStandardName(QStringLiteral("R-21 a/b.c")), QStringLiteral("21abc"));
 }
 
