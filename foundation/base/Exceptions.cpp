@@ -34,3 +34,21 @@ EZeroDivide::EZeroDivide()
     : Exception(QCoreApplication::translate("Exceptions", "Gleitkommadivision durch Null"))
 {
 }
+
+EReadError::EReadError()
+    : Exception(QCoreApplication::translate("Exceptions", "Stream-Lesefehler"))
+{
+}
+
+EWriteError::EWriteError()
+    : Exception(QCoreApplication::translate("Exceptions", "Stream-Schreibfehler"))
+{
+}
+
+EListError EListError::Duplicate(const QString &key)
+{
+    if (key.isEmpty())
+        return EListError(QCoreApplication::translate("Exceptions", "Doppelte Einträge sind nicht zulässig"));
+    return EListError(
+        QCoreApplication::translate("Exceptions", "Doppelter Eintrag \"%1\" ist nicht zulässig").arg(key));
+}

@@ -55,3 +55,27 @@ class EConvertError : public Exception
 public:
     using Exception::Exception;
 };
+
+// A list or dictionary refused an entry it already holds.
+class EListError : public Exception
+{
+public:
+    using Exception::Exception;
+    // The error of a dictionary asked to add a key it holds already; key may be empty when it has no text.
+    static EListError Duplicate(const QString &key = QString());
+};
+
+// Reading from or writing to a stream failed or ended early.
+class EReadError : public Exception
+{
+public:
+    EReadError();
+    using Exception::Exception;
+};
+
+class EWriteError : public Exception
+{
+public:
+    EWriteError();
+    using Exception::Exception;
+};
