@@ -1,0 +1,223 @@
+#include "measurement/Rows.h"
+#include "measurement/Rule.Types.h"
+
+#include "foundation/base/Exceptions.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TRowData ForceData(const TSamplePack &pack)
+{
+    TRowData data;
+    data.Form = {0.004, puNewton, cdNone, Discrete, 1, 1.0, 0.0};
+    data.Pack = pack;
+    return data;
+}
+
+TRowData TravelData(const TSamplePack &pack, int skew, double incrFactor)
+{
+    TRowData data;
+    data.Form = {0.004, puMeter, cdNone, Discrete, skew, incrFactor, 0.0};
+    data.Pack = pack;
+    return data;
+}
+
+class Rows : public testing::Test
+{
+protected:
+    QString Path(const char *name) const { return QDir(dir.path()).filePath(QString::fromLatin1(name)); }
+
+    void Save(TRows &rows, const QString &path)
+    {
+        TTagFileWriter w(path, nullptr);
+        rows.SaveToTagFile(w);
+        w.Commit();
+    }
+
+    void Load(TRows &rows, const QString &path, TRichtlinie standard = richtKein)
+    {
+        TTagFileReader r(path, nullptr);
+        while (!r.Eof()) {
+            r.LoadTag();
+            rows.LoadFromTagFile(r, standard);
+        }
+    }
+
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(Rows, StartRollbackAndCommit)
+{
+    TRows rows;
+    TRow *first = &rows.Add();
+    TRow *second = &rows.Add();
+    rows.Start();
+    EXPECT_EQ(rows.Count(), 0);
+    rows.Add();
+    rows.Rollback();
+    ASSERT_EQ(rows.Count(), 2);
+    EXPECT_EQ(&rows[0], first);
+    EXPECT_EQ(&rows[1], second);
+    rows.Start();
+    rows.Add();
+    rows.Commit();
+    EXPECT_EQ(rows.Count(), 1);
+    EXPECT_NE(&rows[0], first);
+}
+
+TEST_F(Rows, ForceChannelsFollowTheStandardsUnit)
+{
+    TRows rows;
+    for (int i = 0; i < 3; ++i)
+        rows.Add().SetData_F(ForceData({160}));
+    EXPECT_TRUE(rows.ChangePhysic(richtApta));
+    EXPECT_DOUBLE_EQ(rows[2].F().Get(0), 10 * 0.22480894309971047);
+    EXPECT_FALSE(rows.ChangePhysic(richtApta));
+}
+
+TEST_F(Rows, CompressionInfo)
+{
+    TRows rows;
+    TRow &row = rows.Add();
+    row.SetData_F(ForceData({16, 32, 32, 32}));
+    EXPECT_EQ(row.CompressInfo(), QStringLiteral("--"));
+    EXPECT_FALSE(rows.Compressed());
+    rows.SetCompression(true);
+    EXPECT_TRUE(rows.Compressed());
+    const QByteArray stored = row.F().Values();
+    rows.SetCompression(true); // already compressed: nothing changes
+    int pack = 0, raw = 0;
+    row.F().SizeInfo(pack, raw);
+    EXPECT_EQ(raw, stored.size());
+    EXPECT_TRUE(row.CompressInfo().startsWith(QStringLiteral("(2-8) ")));
+    EXPECT_EQ(row.F().Profile(), (TData{1, 2, 2, 2}));
+}
+
+TEST_F(Rows, TaggedRoundTripWithTravelAndThinnedTravel)
+{
+    TRows rows;
+    TRow &first = rows.Add();
+    first.SetData_F(ForceData({16, 32, 48, 64, 80, 96}));
+    first.SetData_S(TravelData({256, 512, 768, 1024, 1280, 1536}, 1, 0.5));
+    TRow &second = rows.Add();
+    second.SetData_F(ForceData({1, 2, 3, 4, 5, 6}));
+    second.SetData_S(TravelData({100, 200}, 3, 1.0)); // one travel sample per three force samples
+    ASSERT_EQ(second.S()->Len(), 6);
+
+    const QString path = Path("rows.qzd");
+    Save(rows, path);
+    TRows back;
+    Load(back, path);
+    ASSERT_EQ(back.Count(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(back[i].F().Profile(), rows[i].F().Profile()) << i;
+        ASSERT_NE(back[i].S(), nullptr);
+        EXPECT_EQ(back[i].S()->Profile(), rows[i].S()->Profile()) << i;
+        EXPECT_EQ(back[i].S()->Delta(), 0.004);
+    }
+    EXPECT_EQ(back[0].S()->IncrPerMeter(), 128000);
+    EXPECT_EQ(back[1].S()->Skew(), 3);
+}
+
+TEST_F(Rows, FormatChunkWithoutTravelEndsAfterTheForceCount)
+{
+    TRows rows;
+    rows.Add().SetData_F(ForceData(TSamplePack(1000, 8)));
+    const QString path = Path("format.qzd");
+    Save(rows, path);
+    TTagFileReader r(path, nullptr);
+    EXPECT_EQ(r.LoadTag(), tagDat1);
+    EXPECT_EQ(r.Size(), 49);
+    EXPECT_EQ(r.LoadTag(), tagRow1);
+    EXPECT_EQ(r.Size(), 2000);
+    r.Skip();
+    EXPECT_TRUE(r.Eof()); // no Sub chunk
+}
+
+TEST_F(Rows, ShortFormatChunkKeepsTheDefaults)
+{
+    const QString path = Path("short.qzd");
+    {
+        TTagFileWriter w(path, nullptr);
+        const double delta = 0.002;
+        w.Save(tagDat2, 8, &delta);
+        w.Commit();
+    }
+    TRows rows;
+    Load(rows, path);
+    ASSERT_EQ(rows.Count(), 2); // a file with Row2 but no Row1 has an empty first row
+    EXPECT_FALSE(TRowType::Exists(&rows[0].F()));
+    EXPECT_EQ(rows[1].F().Delta(), 0.002);
+    EXPECT_EQ(rows[1].Format().Scalar, 0.0625);
+    EXPECT_EQ(rows[1].Format().Scalar2, 1.0);
+    EXPECT_EQ(rows[1].F().Layout(), Interleaved);
+    EXPECT_EQ(rows[1].S(), nullptr);
+}
+
+TEST_F(Rows, AtMostFiveRowsAreWritten)
+{
+    TRows rows;
+    for (int i = 0; i < 6; ++i)
+        rows.Add().SetData_F(ForceData({std::int16_t(i + 1)}));
+    const QString path = Path("six.qzd");
+    Save(rows, path);
+    TRows back;
+    Load(back, path);
+    EXPECT_EQ(back.Count(), 5);
+}
+
+TEST_F(Rows, EveryCodecRoundTrips)
+{
+    for (TCodec codec : {cd1To8Bit, cd2To8BitOld, cd3To12Bit, cd2To8Bit}) {
+        TRowDecode row;
+        row.SetPhysic(puInkremente);
+        row.SetCodec(codec);
+        row.SetLen(7);
+        const TData values = {0, 1, 5, 100, 100, 100, -700};
+        for (int i = 0; i < 7; ++i)
+            row.Put(i, values[i]);
+        TRowDecode back;
+        back.SetPhysic(puInkremente);
+        back.SetCodec(codec);
+        back.SetValues(row.Values());
+        EXPECT_EQ(back.Profile(), values) << int(codec);
+    }
+}
+
+TEST_F(Rows, ItemsOfTheXmlFileAndTheDatabase)
+{
+    TRow row;
+    row.SetData_F(ForceData({16, 32}));
+    row.SetData_S(TravelData({256, 512}, 1, 1.0));
+    TRowItem item;
+    row.GetRow_F(item, false);
+    EXPECT_EQ(item.Phys, puNewton);
+    EXPECT_EQ(item.Rate, 250);
+    EXPECT_EQ(item.Format, pfPacked);
+    EXPECT_EQ(item.Data, QByteArray("\x10\x00\x20\x00", 4));
+
+    TRow back;
+    back.SetRow_F(item, richtKein);
+    EXPECT_EQ(back.F().Profile(), (TData{1, 2}));
+    EXPECT_EQ(back.F().Delta(), 0.004);
+
+    TRowItem travel;
+    row.GetRow_S(travel, true);
+    EXPECT_EQ(travel.Format, pfCompressed);
+    back.SetRow_S(travel, richtKein);
+    EXPECT_EQ(back.S()->Profile(), (TData{1, 2}));
+
+    TRowItem text;
+    row.Read_F(text, false);
+    EXPECT_EQ(text.Format, pfText);
+    EXPECT_TRUE(text.Data.isEmpty());
+    TRow empty;
+    empty.Read_S(text, false);
+    EXPECT_EQ(text.Rate, 0);
+}
