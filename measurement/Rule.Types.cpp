@@ -1,6 +1,7 @@
 #include "measurement/Rule.Types.h"
 
 #include "foundation/base/Numerics.h"
+#include "foundation/registry/Registry.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -549,17 +550,46 @@ QString StandardKey(TRichtlinie standard)
     return standard >= 0 && standard <= richtNil ? Table()[standard].Key : QString();
 }
 
+namespace {
+const QString ProductKey = QStringLiteral("Software\\Quarnetix\\Morvellant");
+
+QString LawValueName(int ordinal)
+{
+    return QStringLiteral("Law%1").arg(ordinal, 2, 10, QLatin1Char('0'));
+}
+} // namespace
+
 QString GetStandardRegKey(TRichtlinie standard)
 {
-    const QString product = QStringLiteral("Software\\Quarnetix\\Morvellant");
     const QString key = StandardKey(standard);
-    return key.isEmpty() ? product : product + QLatin1Char('\\') + key;
+    return key.isEmpty() ? ProductKey : ProductKey + QLatin1Char('\\') + key;
 }
 
-void SetStandardTableName(TRichtlinie standard, const QString &name)
+
+void SetStandardName(TRichtlinie standard, const QString &name)
 {
-    if (standard >= 0 && standard <= richtNil)
-        Table()[standard].Name = name;
+    if (standard < 0 || standard > richtNil)
+        return;
+    // The table keeps the name even when the user's registry cannot take it.
+    try {
+        TRegistry reg;
+        if (reg.OpenKey(ProductKey, true))
+            reg.WriteString(LawValueName(standard), name);
+    } catch (const Exception &) {
+    }
+    Table()[standard].Name = name;
+}
+
+void ReadLawTexts()
+{
+    try {
+        TRegistry reg(KEY_READ);
+        if (!reg.OpenKey(ProductKey, false))
+            return;
+        for (int i = 0; i <= richtNil; ++i)
+            reg.ReadString(LawValueName(i), Table()[i].Name);
+    } catch (const Exception &) {
+    }
 }
 
 int FillStandardList(TStandardList &list, TRichtlinie standard, bool all)

@@ -356,8 +356,11 @@ QString StandardKey(TRichtlinie standard);
 // "Software\Quarnetix\Morvellant\" and the standard's key (HKCU); the product key itself for a
 // standard without a row.
 QString GetStandardRegKey(TRichtlinie standard);
-// Renames a standard in the table (and nowhere else); the registry side is SetStandardName.
-void SetStandardTableName(TRichtlinie standard, const QString &name);
+// Renames a standard: stores the name as the user's value "Law%.2d" of the product key (nothing is
+// stored when the key cannot be opened or written) and in the table in any case.
+void SetStandardName(TRichtlinie standard, const QString &name);
+// Once at start: the user's stored names replace the table's; absent or non-text values leave a name.
+void ReadLawTexts();
 
 struct TStandardEntry
 {

@@ -16,8 +16,9 @@ TEST(FilesTags, NamesOfTheMeasurementFileTags)
     for (const auto &c : cases) {
         const TTagBytes expected = {c.bytes[0], c.bytes[1], c.bytes[2], c.bytes[3]};
         EXPECT_EQ(TNames::Bytes(c.tag), expected) << c.bytes;
-        if (c.tag != tagNone)
+        if (c.tag != tagNone) {
             EXPECT_EQ(TNames::Decode(expected), c.tag) << c.bytes;
+        }
     }
     EXPECT_EQ(TNames::Decode({'e', 'n', 'd', ' '}), tagNone);
     EXPECT_EQ(TNames::Decode({'E', 'n', 'd', '\0'}), tagNone);

@@ -2,6 +2,7 @@
 #include "measurement/Rule.Types.h"
 
 #include "foundation/base/Exceptions.h"
+#include "foundation/registry/Registry.h"
 
 #include <QtEndian>
 
@@ -170,13 +171,33 @@ TEST(Standards, FromName)
 
 TEST(Standards, RenamedStandardIsFoundAndListedByItsNewName)
 {
-    SetStandardTableName(richtKom, QStringLiteral("Busnorm"));
+    SetStandardName(richtKom, QStringLiteral("Busnorm"));
     EXPECT_EQ(StandardFromName(QStringLiteral("nach Busnorm")), richtKom);
     TStandardList list;
     FillStandardList(list, richtKom, true);
     EXPECT_NE(std::find_if(list.begin(), list.end(), [](const TStandardEntry &e) { return e.Name == "Busnorm"; }),
               list.end());
-    SetStandardTableName(richtKom, QStringLiteral("§ 35 e Abs.5 StVZO"));
+    SetStandardName(richtKom, QStringLiteral("§ 35 e Abs.5 StVZO"));
+}
+
+TEST(Standards, StoredNamesReplaceTheTableAtStart)
+{
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(QStringLiteral("Software\\Quarnetix\\Morvellant"), true));
+        reg.WriteString(QStringLiteral("Law00"), QStringLiteral("Eigene Norm"));
+        reg.WriteInteger(QStringLiteral("Law06"), 7); // not a text: the name stays
+        reg.WriteString(QStringLiteral("Law35"), QStringLiteral("keine Norm"));
+    }
+    SetStandardName(richtTutX, QStringLiteral("Tornorm"));
+    SetStandardName(richtTutX, QStringLiteral("EN 12453")); // stored again under Law02
+    ReadLawTexts();
+    EXPECT_EQ(StandardName(richtKein), QStringLiteral("Eigene Norm"));
+    EXPECT_EQ(StandardName(richtKfz1), QStringLiteral("2000-4-EG"));
+    EXPECT_EQ(StandardName(richtTutX), QStringLiteral("EN 12453"));
+    EXPECT_EQ(StandardName(static_cast<TRichtlinie>(40)), QStringLiteral("keine Norm"));
+    SetStandardName(richtKein, QStringLiteral("Benutzerdefiniert"));
+    SetStandardName(richtNil, QStringLiteral("<unbekannt>"));
 }
 
 TEST(Standards, SortedListWithTheUserDefinedStandardFirst)
