@@ -76,7 +76,7 @@ public:
     // Nothing when both are the same rule; else the held rule is released and the new one shared.
     static void ExchangeRule(PRule &rule, const PRule &newRule);
 
-    ~TRule() override;
+    virtual ~TRule();
     TRule(const TRule &) = delete;
     TRule &operator=(const TRule &) = delete;
 
