@@ -2,26 +2,14 @@
 
 #include "foundation/base/NumberFormat.h"
 #include "foundation/base/Numerics.h"
+#include "measurement/Record.Layout.h"
 #include "measurement/Rule.Types.h"
 
-#include <QtEndian>
 
 #include <cmath>
 
 namespace {
 constexpr int MaxStoredRows = 5;
-
-template <typename V>
-void Put(std::uint8_t *p, std::size_t offset, V v)
-{
-    qToLittleEndian<V>(v, p + offset);
-}
-
-template <typename V>
-V Get(const std::uint8_t *p, std::size_t offset)
-{
-    return qFromLittleEndian<V>(p + offset);
-}
 
 TLayout LayoutOf(std::uint8_t stored)
 {
@@ -29,35 +17,37 @@ TLayout LayoutOf(std::uint8_t stored)
 }
 } // namespace
 
+namespace {
+
+template <class Io, class Format>
+void FormatLayout(Io &io, Format &f)
+{
+    io.Num(0, f.Delta);
+    io.Num(8, f.Scalar);
+    io.Num(16, f.Interl);
+    io.Num(20, f.Scalar2);
+    io.Num(28, f.Offset);
+    io.Num(36, f.Offset2);
+    io.Num(44, f.Layout);
+    io.Num(45, f.Codec);
+    io.Num(46, f.Codec2);
+    io.Num(47, f.Len);
+    io.Num(51, f.Len2);
+}
+
+} // namespace
+
 void TRow::TFormat::Encode(std::uint8_t *p) const
 {
-    Put<double>(p, 0, Delta);
-    Put<double>(p, 8, Scalar);
-    Put<std::int32_t>(p, 16, Interl);
-    Put<double>(p, 20, Scalar2);
-    Put<double>(p, 28, Offset);
-    Put<double>(p, 36, Offset2);
-    p[44] = Layout;
-    p[45] = Codec;
-    p[46] = Codec2;
-    Put<std::int32_t>(p, 47, Len);
-    Put<std::int32_t>(p, 51, Len2);
+    TRecordWriter io(p);
+    FormatLayout(io, *this);
 }
 
 TRow::TFormat TRow::TFormat::Decode(const std::uint8_t *p)
 {
     TFormat f;
-    f.Delta = Get<double>(p, 0);
-    f.Scalar = Get<double>(p, 8);
-    f.Interl = Get<std::int32_t>(p, 16);
-    f.Scalar2 = Get<double>(p, 20);
-    f.Offset = Get<double>(p, 28);
-    f.Offset2 = Get<double>(p, 36);
-    f.Layout = p[44];
-    f.Codec = p[45];
-    f.Codec2 = p[46];
-    f.Len = Get<std::int32_t>(p, 47);
-    f.Len2 = Get<std::int32_t>(p, 51);
+    TRecordReader io(p);
+    FormatLayout(io, f);
     return f;
 }
 

@@ -2,12 +2,12 @@
 
 #include "foundation/base/Numerics.h"
 #include "foundation/registry/Registry.h"
+#include "measurement/Record.Layout.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QLocale>
 #include <QRegularExpression>
-#include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
@@ -21,43 +21,6 @@ constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 QString tr(const char *text)
 {
     return QCoreApplication::translate("Rule.Types", text);
-}
-
-// Field access at the offsets of the stored layouts.
-void PutF64(std::uint8_t *p, std::size_t offset, double v)
-{
-    qToLittleEndian<double>(v, p + offset);
-}
-double GetF64(const std::uint8_t *p, std::size_t offset)
-{
-    return qFromLittleEndian<double>(p + offset);
-}
-void PutI32(std::uint8_t *p, std::size_t offset, std::int32_t v)
-{
-    qToLittleEndian<std::int32_t>(v, p + offset);
-}
-std::int32_t GetI32(const std::uint8_t *p, std::size_t offset)
-{
-    return qFromLittleEndian<std::int32_t>(p + offset);
-}
-void PutBool(std::uint8_t *p, std::size_t offset, bool v)
-{
-    p[offset] = v ? 1 : 0;
-}
-bool GetBool(const std::uint8_t *p, std::size_t offset)
-{
-    return p[offset] != 0;
-}
-constexpr std::size_t String64Size = 64;
-void PutStr(std::uint8_t *p, std::size_t offset, const string64 &s)
-{
-    const QByteArray bytes = s.ToBytes();
-    std::copy(bytes.begin(), bytes.end(), p + offset);
-}
-// A length byte beyond the field raises EConvertError.
-string64 GetStr(const std::uint8_t *p, std::size_t offset)
-{
-    return string64::FromBytes(QByteArrayView(p + offset, String64Size));
 }
 
 struct TRichtRow
@@ -186,28 +149,30 @@ TEnumFindOptions TTestTypeFilter::Options() const
 
 TProp::TProp() : Tut{} {}
 
-void TProp::Encode(std::uint8_t *p, TRuleClass ruleClass) const
+namespace {
+
+template <class Io, class Prop>
+void PropLayout(Io &io, Prop &prop, TRuleClass ruleClass)
 {
-    std::memset(p, 0, Size);
-    PutStr(p, 0, Bas.Pruefer);
-    PutStr(p, 64, Bas.Kunde);
-    PutStr(p, 128, Bas.Objekt);
-    PutStr(p, 192, Bas.System);
-    PutStr(p, 256, Bas.Messpunkt);
-    PutF64(p, 320, Bas.Zeitpunkt);
+    io.Str(0, prop.Bas.Pruefer);
+    io.Str(64, prop.Bas.Kunde);
+    io.Str(128, prop.Bas.Objekt);
+    io.Str(192, prop.Bas.System);
+    io.Str(256, prop.Bas.Messpunkt);
+    io.Num(320, prop.Bas.Zeitpunkt);
     switch (ruleClass) {
     case rcNon:
     case rcBan:
     case rcBax:
-        PutI32(p, 384, None.Messart);
+        io.Num(384, prop.None.Messart);
         break;
     case rcKom:
-        PutI32(p, 384, Kom.Pruefart);
-        PutI32(p, 388, Kom.Messart);
+        io.Num(384, prop.Kom.Pruefart);
+        io.Num(388, prop.Kom.Messart);
         break;
     case rcTut:
-        PutStr(p, 384, Tut.Antrieb);
-        PutI32(p, 448, Tut.Messart);
+        io.Str(384, prop.Tut.Antrieb);
+        io.Num(448, prop.Tut.Messart);
         break;
     case rcAuf:
     case rcGap:
@@ -215,33 +180,20 @@ void TProp::Encode(std::uint8_t *p, TRuleClass ruleClass) const
     }
 }
 
+} // namespace
+
+void TProp::Encode(std::uint8_t *p, TRuleClass ruleClass) const
+{
+    std::memset(p, 0, Size);
+    TRecordWriter io(p);
+    PropLayout(io, *this, ruleClass);
+}
+
 TProp TProp::Decode(const std::uint8_t *p, TRuleClass ruleClass)
 {
     TProp prop;
-    prop.Bas.Pruefer = GetStr(p, 0);
-    prop.Bas.Kunde = GetStr(p, 64);
-    prop.Bas.Objekt = GetStr(p, 128);
-    prop.Bas.System = GetStr(p, 192);
-    prop.Bas.Messpunkt = GetStr(p, 256);
-    prop.Bas.Zeitpunkt = GetF64(p, 320);
-    switch (ruleClass) {
-    case rcNon:
-    case rcBan:
-    case rcBax:
-        prop.None.Messart = GetI32(p, 384);
-        break;
-    case rcKom:
-        prop.Kom.Pruefart = GetI32(p, 384);
-        prop.Kom.Messart = GetI32(p, 388);
-        break;
-    case rcTut:
-        prop.Tut.Antrieb = GetStr(p, 384);
-        prop.Tut.Messart = GetI32(p, 448);
-        break;
-    case rcAuf:
-    case rcGap:
-        break;
-    }
+    TRecordReader io(p);
+    PropLayout(io, prop, ruleClass);
     return prop;
 }
 
@@ -263,36 +215,38 @@ double TLimitSlots::operator[](std::size_t index) const
 
 TLimit::TLimit() : Slots{} {}
 
+namespace {
+
+template <class Io, class Limit>
+void LimitLayout(Io &io, Limit &limit)
+{
+    io.Num(0, limit.Bas.TminAuto);
+    io.Num(1, limit.Bas.TmaxAuto);
+    io.Num(2, limit.Bas.Fauto);
+    io.Num(3, limit.Bas.Fauto2);
+    io.Num(4, limit.Bas.Tmin);
+    io.Num(12, limit.Bas.Tmax);
+    io.Num(20, limit.Bas.Fmax);
+    io.Num(28, limit.Bas.Fmax2);
+    io.Num(36, limit.Bas.Ftrigg);
+    for (std::size_t i = 0; i < TLimitSlots::Count; ++i)
+        io.Num(TLimit::VariantOffset + 8 * i, limit.Slots[i]);
+}
+
+} // namespace
+
 void TLimit::Encode(std::uint8_t *p) const
 {
     std::memset(p, 0, Size);
-    PutBool(p, 0, Bas.TminAuto);
-    PutBool(p, 1, Bas.TmaxAuto);
-    PutBool(p, 2, Bas.Fauto);
-    PutBool(p, 3, Bas.Fauto2);
-    PutF64(p, 4, Bas.Tmin);
-    PutF64(p, 12, Bas.Tmax);
-    PutF64(p, 20, Bas.Fmax);
-    PutF64(p, 28, Bas.Fmax2);
-    PutF64(p, 36, Bas.Ftrigg);
-    for (std::size_t i = 0; i < TLimitSlots::Count; ++i)
-        PutF64(p, VariantOffset + 8 * i, Slots[i]);
+    TRecordWriter io(p);
+    LimitLayout(io, *this);
 }
 
 TLimit TLimit::Decode(const std::uint8_t *p)
 {
     TLimit limit;
-    limit.Bas.TminAuto = GetBool(p, 0);
-    limit.Bas.TmaxAuto = GetBool(p, 1);
-    limit.Bas.Fauto = GetBool(p, 2);
-    limit.Bas.Fauto2 = GetBool(p, 3);
-    limit.Bas.Tmin = GetF64(p, 4);
-    limit.Bas.Tmax = GetF64(p, 12);
-    limit.Bas.Fmax = GetF64(p, 20);
-    limit.Bas.Fmax2 = GetF64(p, 28);
-    limit.Bas.Ftrigg = GetF64(p, 36);
-    for (std::size_t i = 0; i < TLimitSlots::Count; ++i)
-        limit.Slots[i] = GetF64(p, VariantOffset + 8 * i);
+    TRecordReader io(p);
+    LimitLayout(io, limit);
     return limit;
 }
 
@@ -318,123 +272,112 @@ std::size_t TLimit::VariantSize(TRuleClass ruleClass)
 
 TResItem::TResItem() : Tut{} {}
 
-void TResItem::Encode(std::uint8_t *p, TRuleClass ruleClass) const
+namespace {
+
+template <class Io, class Item>
+void ResLayout(Io &io, Item &item, TRuleClass ruleClass)
 {
-    std::memset(p, 0, Size);
-    PutBool(p, 0, CalVal);
-    PutBool(p, 1, Exists);
+    io.Num(0, item.CalVal);
+    io.Num(1, item.Exists);
     switch (ruleClass) {
     case rcNon:
     case rcGap:
-        PutF64(p, 8, None.Fmax);
-        PutF64(p, 16, None.Feff);
-        PutF64(p, 24, None.Tp);
-        PutBool(p, 32, None.FmVal);
-        PutBool(p, 33, None.TpVal);
-        PutBool(p, 34, None.FeInv);
-        PutF64(p, 35, None.Energy);
-        PutF64(p, 43, None.Speed);
+        io.Num(8, item.None.Fmax);
+        io.Num(16, item.None.Feff);
+        io.Num(24, item.None.Tp);
+        io.Num(32, item.None.FmVal);
+        io.Num(33, item.None.TpVal);
+        io.Num(34, item.None.FeInv);
+        io.Num(35, item.None.Energy);
+        io.Num(43, item.None.Speed);
         break;
     case rcKom:
-        PutF64(p, 8, Kom.Fmax);
-        PutF64(p, 16, Kom.Feff);
-        PutBool(p, 24, Kom.FmVal);
-        PutBool(p, 25, Kom.FeVal);
-        PutF64(p, 26, Kom.Tp);
-        PutF64(p, 34, Kom.Frest);
+        io.Num(8, item.Kom.Fmax);
+        io.Num(16, item.Kom.Feff);
+        io.Num(24, item.Kom.FmVal);
+        io.Num(25, item.Kom.FeVal);
+        io.Num(26, item.Kom.Tp);
+        io.Num(34, item.Kom.Frest);
         break;
     case rcTut:
-        PutF64(p, 8, Tut.Fmax);
-        PutF64(p, 16, Tut.Fstat);
-        PutF64(p, 24, Tut.Tdyn);
-        PutF64(p, 32, Tut.Ttot);
-        PutBool(p, 40, Tut.FmVal);
-        PutBool(p, 41, Tut.FsVal);
-        PutBool(p, 42, Tut.TdVal);
-        PutBool(p, 43, Tut.TtVal);
-        PutF64(p, 44, Tut.Traise);
-        PutF64(p, 52, Tut.Frest);
-        PutBool(p, 60, Tut.FrVal);
+        io.Num(8, item.Tut.Fmax);
+        io.Num(16, item.Tut.Fstat);
+        io.Num(24, item.Tut.Tdyn);
+        io.Num(32, item.Tut.Ttot);
+        io.Num(40, item.Tut.FmVal);
+        io.Num(41, item.Tut.FsVal);
+        io.Num(42, item.Tut.TdVal);
+        io.Num(43, item.Tut.TtVal);
+        io.Num(44, item.Tut.Traise);
+        io.Num(52, item.Tut.Frest);
+        io.Num(60, item.Tut.FrVal);
         break;
     case rcAuf:
-        PutF64(p, 8, Aufz.Fmax);
-        PutF64(p, 16, Aufz.Fstat);
-        PutF64(p, 24, Aufz.Energy);
-        PutBool(p, 32, Aufz.EVal);
-        PutBool(p, 33, Aufz.FsVal);
-        PutF64(p, 34, Aufz.Speed);
+        io.Num(8, item.Aufz.Fmax);
+        io.Num(16, item.Aufz.Fstat);
+        io.Num(24, item.Aufz.Energy);
+        io.Num(32, item.Aufz.EVal);
+        io.Num(33, item.Aufz.FsVal);
+        io.Num(34, item.Aufz.Speed);
         break;
     case rcBan:
-        PutF64(p, 8, Bahn.Fmax);
-        PutF64(p, 16, Bahn.Feff);
-        PutF64(p, 24, Bahn.Tp);
-        PutBool(p, 32, Bahn.FmVal);
-        PutBool(p, 33, Bahn.FeVal);
+        io.Num(8, item.Bahn.Fmax);
+        io.Num(16, item.Bahn.Feff);
+        io.Num(24, item.Bahn.Tp);
+        io.Num(32, item.Bahn.FmVal);
+        io.Num(33, item.Bahn.FeVal);
         break;
     case rcBax:
-        PutF64(p, 8, Bax.Fmax);
-        PutF64(p, 16, Bax.Tp);
-        PutF64(p, 24, Bax.Energy);
-        PutBool(p, 32, Bax.FmVal);
-        PutBool(p, 33, Bax.TpVal);
-        PutBool(p, 34, Bax.EnVal);
+        io.Num(8, item.Bax.Fmax);
+        io.Num(16, item.Bax.Tp);
+        io.Num(24, item.Bax.Energy);
+        io.Num(32, item.Bax.FmVal);
+        io.Num(33, item.Bax.TpVal);
+        io.Num(34, item.Bax.EnVal);
         break;
     }
+}
+
+template <class Io, class Info>
+void SenInfoLayout(Io &io, Info &info)
+{
+    io.Num(0, info.Present);
+    io.Num(1, info.BoxError);
+    io.Num(2, info.BlockNr);
+    io.Num(6, info.UploadTime);
+    io.Rec(14, info.Version);
+    io.Num(27, info.Simulation);
+    io.Num(28, info.Instance);
+}
+
+} // namespace
+
+void TResItem::Encode(std::uint8_t *p, TRuleClass ruleClass) const
+{
+    std::memset(p, 0, Size);
+    TRecordWriter io(p);
+    ResLayout(io, *this, ruleClass);
 }
 
 TResItem TResItem::Decode(const std::uint8_t *p, TRuleClass ruleClass)
 {
     TResItem item;
-    item.CalVal = GetBool(p, 0);
-    item.Exists = GetBool(p, 1);
-    switch (ruleClass) {
-    case rcNon:
-    case rcGap:
-        item.None = {GetF64(p, 8),   GetF64(p, 16),  GetF64(p, 24), GetBool(p, 32),
-                     GetBool(p, 33), GetBool(p, 34), GetF64(p, 35), GetF64(p, 43)};
-        break;
-    case rcKom:
-        item.Kom = {GetF64(p, 8), GetF64(p, 16), GetBool(p, 24), GetBool(p, 25), GetF64(p, 26), GetF64(p, 34)};
-        break;
-    case rcTut:
-        item.Tut = {GetF64(p, 8),   GetF64(p, 16),  GetF64(p, 24),  GetF64(p, 32),
-                    GetBool(p, 40), GetBool(p, 41), GetBool(p, 42), GetBool(p, 43),
-                    GetF64(p, 44),  GetF64(p, 52),  GetBool(p, 60)};
-        break;
-    case rcAuf:
-        item.Aufz = {GetF64(p, 8), GetF64(p, 16), GetF64(p, 24), GetBool(p, 32), GetBool(p, 33), GetF64(p, 34)};
-        break;
-    case rcBan:
-        item.Bahn = {GetF64(p, 8), GetF64(p, 16), GetF64(p, 24), GetBool(p, 32), GetBool(p, 33)};
-        break;
-    case rcBax:
-        item.Bax = {GetF64(p, 8), GetF64(p, 16), GetF64(p, 24), GetBool(p, 32), GetBool(p, 33), GetBool(p, 34)};
-        break;
-    }
+    TRecordReader io(p);
+    ResLayout(io, item, ruleClass);
     return item;
 }
 
 void TSenInfo::Encode(std::uint8_t *p) const
 {
-    PutBool(p, 0, Present);
-    p[1] = BoxError;
-    PutI32(p, 2, BlockNr);
-    PutF64(p, 6, UploadTime);
-    Version.Encode(p + 14);
-    PutBool(p, 27, Simulation);
-    p[28] = Instance;
+    TRecordWriter io(p);
+    SenInfoLayout(io, *this);
 }
 
 TSenInfo TSenInfo::Decode(const std::uint8_t *p)
 {
     TSenInfo info;
-    info.Present = GetBool(p, 0);
-    info.BoxError = p[1];
-    info.BlockNr = GetI32(p, 2);
-    info.UploadTime = GetF64(p, 6);
-    info.Version = TBoxVersion::Decode(p + 14);
-    info.Simulation = GetBool(p, 27);
-    info.Instance = p[28];
+    TRecordReader io(p);
+    SenInfoLayout(io, info);
     return info;
 }
 

@@ -41,3 +41,9 @@ QString TagFiles::ErrorText(const QString &fileName, const QString &reason)
 {
     return QCoreApplication::translate("TagFiles", "Fehler in der Datei \"%1\": %2").arg(fileName, reason);
 }
+
+void TagFiles::OpenFile(QFileDevice &file, QIODevice::OpenMode mode, const QString &fileName)
+{
+    if (!file.open(mode))
+        throw ETagFile(ErrorText(fileName, file.errorString()));
+}

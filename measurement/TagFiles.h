@@ -123,6 +123,8 @@ protected:
 
 inline constexpr int PieceSize = 1024;
 QString ErrorText(const QString &fileName, const QString &reason);
+// Opens the file or raises ETagFile naming it.
+void OpenFile(QFileDevice &file, QIODevice::OpenMode mode, const QString &fileName);
 
 // Writes a chunk file through QSaveFile: the file appears (or replaces the old one) only on Commit, so
 // a write that fails or is abandoned leaves the previous file untouched.
@@ -133,8 +135,7 @@ public:
     TTagFileWriter(const QString &fileName, std::unique_ptr<TCheckSum> checksum)
         : TTagFile<T, TFilter>(fileName, std::move(checksum)), FFile(fileName)
     {
-        if (!FFile.open(QIODevice::WriteOnly))
-            throw ETagFile(ErrorText(fileName, FFile.errorString()));
+        OpenFile(FFile, QIODevice::WriteOnly, fileName);
     }
 
     // Begins a chunk that later Save calls with tag 0 fill.
@@ -224,8 +225,7 @@ public:
     TTagFileReader(const QString &fileName, std::unique_ptr<TCheckSum> checksum)
         : TTagFile<T, TFilter>(fileName, std::move(checksum)), FFile(fileName)
     {
-        if (!FFile.open(QIODevice::ReadOnly))
-            throw ETagFile(ErrorText(fileName, FFile.errorString()));
+        OpenFile(FFile, QIODevice::ReadOnly, fileName);
     }
 
     // A chunk was left with part of its data read.
