@@ -1,6 +1,5 @@
 #include "measurement/Row.Data.h"
 
-#include "box/protocol/Compression.h"
 #include "foundation/base/NumberFormat.h"
 #include "foundation/base/Numerics.h"
 
@@ -10,16 +9,6 @@
 #include <cmath>
 
 namespace {
-
-QByteArray Compress(TCodec codec, const TSamplePack &pack)
-{
-    return PendingEncode(codec, pack);
-}
-
-TSamplePack Decompress(TCodec codec, const QByteArray &raw)
-{
-    return PendingDecode(codec, raw);
-}
 
 // The value list is stored with '.' and '-' whatever the user's locale.
 QString MachineNumber(const QString &shown)
@@ -47,6 +36,7 @@ QString CodecName(TCodec codec)
 void TRowDecode::Clear()
 {
     TRowType::Clear();
+    FPackCount = -1;
     FPack.clear();
     FRaw.clear();
     FCodec = cdNone;
@@ -122,7 +112,7 @@ void TRowDecode::SetData(const TRowData &rowData)
     SetPack(rowData.Pack);
 }
 
-void TRowDecode::SetPack(const TSamplePack &pack)
+void TRowDecode::SetPack(const TSamples &pack)
 {
     FPack = pack;
     UnpackData();
@@ -168,15 +158,26 @@ void TRowDecode::PackData()
     FRaw.clear();
     FPack.clear();
     EncodeValues();
-    if (FCodec != cdNone)
-        FRaw = Compress(FCodec, FPack);
+    FPackCount = static_cast<int>(FPack.size());
+    if (FCodec != cdNone) {
+        TCompress compress(FCodec, FPack);
+        FRaw = compress.Encode();
+        // Steps too large for the codec's literals are kept uncompressed.
+        if (compress.Codec() == cdNone) {
+            FCodec = cdNone;
+            FRaw.clear();
+        }
+    }
 }
 
 void TRowDecode::UnpackData()
 {
     if (FCodec != cdNone) {
-        if (FPack.empty() && !FRaw.isEmpty())
-            FPack = Decompress(FCodec, FRaw);
+        if (FPack.empty() && !FRaw.isEmpty()) {
+            FPack = TDecompress(FCodec).Decode(FRaw, std::max(FPackCount, 0));
+            if (FPackCount >= 0 && FPack.size() > static_cast<std::size_t>(FPackCount))
+                FPack.resize(static_cast<std::size_t>(FPackCount));
+        }
     } else if (FLayout == Interleaved && FSkew > 1) {
         SplitInterleaved();
     }
@@ -207,7 +208,7 @@ void TRowDecode::DecodeValues()
 
 void TRowDecode::SplitInterleaved()
 {
-    TSamplePack kept;
+    TSamples kept;
     kept.reserve(FPack.size());
     for (std::size_t i = 0; i < FPack.size(); ++i)
         if (i % static_cast<std::size_t>(FSkew + 1) != static_cast<std::size_t>(FSkew))

@@ -1,12 +1,10 @@
 #pragma once
 
+#include "box/protocol/Compression.h"
 #include "foundation/base/Global.h"
 #include "measurement/Row.Types.h"
 
 #include <QByteArray>
-
-// One digit per sample as the box delivers it.
-using TSamplePack = std::vector<std::int16_t>;
 
 // Whether force and travel samples share one pack (Interleaved) or not.
 MORV_ENUM(TLayout, Interleaved, Discrete);
@@ -32,7 +30,7 @@ struct TRowFormat
 struct TRowData
 {
     QByteArray Raw;
-    TSamplePack Pack;
+    TSamples Pack;
     TRowFormat Form;
 };
 
@@ -83,8 +81,8 @@ public:
     // Converts the values to another unit; the stored digits stay valid because Scalar follows.
     void ChangePhysic(TPhysUnit unit);
     void SetData(const TRowData &rowData);
-    void SetPack(const TSamplePack &pack);
-    const TSamplePack &Pack() const { return FPack; }
+    void SetPack(const TSamples &pack);
+    const TSamples &Pack() const { return FPack; }
     // The stored bytes: the codec bytes, or the samples two bytes each, low byte first.
     QByteArray Values();
     void SetValues(const QByteArray &bytes);
@@ -96,6 +94,9 @@ public:
     void PackData();
     // Decodes FRaw or splits an interleaved pack, then the values from FPack.
     void UnpackData();
+    // The number of samples stored codec bytes hold (their last bits may decode as further repeats of
+    // the last sample); -1 when unknown.
+    void SetPackCount(int count) { FPackCount = count; }
 
 protected:
     virtual void EncodeValues();
@@ -104,7 +105,7 @@ protected:
     // One value as a stored digit (range-checked).
     std::int16_t Digit(double value) const;
 
-    TSamplePack FPack;
+    TSamples FPack;
     QByteArray FRaw;
     TProfileForm FFormat = pfPacked;
     TCodec FCodec = cdNone;
@@ -112,4 +113,5 @@ protected:
     double FOffset = 0.0;
     std::int32_t FSkew = 1;
     TLayout FLayout = Discrete;
+    int FPackCount = -1;
 };

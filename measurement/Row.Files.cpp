@@ -49,7 +49,7 @@ void TFileRow2::DecodeValues()
 void TFileRow2::SplitInterleaved()
 {
     const auto group = static_cast<std::size_t>(FSkew) + 1;
-    TSamplePack kept;
+    TSamples kept;
     for (std::size_t i = FSkew; i < FPack.size(); i += group)
         kept.push_back(FPack[i]);
     FPack = std::move(kept);

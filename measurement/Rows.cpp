@@ -226,6 +226,8 @@ void TRow::LoadFormat(TTagFileReader &tagFile, TRichtlinie standard)
     FF->SetLayout(LayoutOf(FFormat.Layout));
     FF->ResetSkew();
     FF->SetOffset(FFormat.Offset);
+    // Codec bytes may decode into more samples than were stored; the counts cut them.
+    FF->SetPackCount(FFormat.Len);
     if (FFormat.Len2 >= 1) {
         TFileRow &s = NeedS();
         s.SetDelta(FFormat.Delta);
@@ -240,6 +242,7 @@ void TRow::LoadFormat(TTagFileReader &tagFile, TRichtlinie standard)
         // Scalar2 is the value of one stored digit, as written.
         s.SetDigitValue(FFormat.Scalar2);
         s.SetOffset(FFormat.Offset2);
+        s.SetPackCount(FFormat.Len2 / s.Skew());
     }
 }
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-TRowData ForceData(const TSamplePack &pack)
+TRowData ForceData(const TSamples &pack)
 {
     TRowData data;
     data.Form = {0.004, puNewton, cdNone, Discrete, 1, 1.0, 0.0};
@@ -18,7 +18,7 @@ TRowData ForceData(const TSamplePack &pack)
     return data;
 }
 
-TRowData TravelData(const TSamplePack &pack, int skew, double incrFactor)
+TRowData TravelData(const TSamples &pack, int skew, double incrFactor)
 {
     TRowData data;
     data.Form = {0.004, puMeter, cdNone, Discrete, skew, incrFactor, 0.0};
@@ -125,10 +125,30 @@ TEST_F(Rows, TaggedRoundTripWithTravelAndThinnedTravel)
     EXPECT_EQ(back[1].S()->Skew(), 3);
 }
 
+TEST_F(Rows, CompressedRowsRoundTripThroughTheTaggedFile)
+{
+    TRows rows;
+    TRow &row = rows.Add();
+    TSamples force;
+    for (int i = 0; i < 37; ++i)
+        force.push_back(static_cast<std::int16_t>(16 * (i % 9) - 40));
+    row.SetData_F(ForceData(force));
+    row.SetData_S(TravelData({0, 3, 9, 9, 9, 9, 2, -5, 7, 7, 7, 1, 0}, 1, 1.0));
+    rows.SetCompression(true);
+    const QString path = Path("compressed.qzd");
+    Save(rows, path);
+    TRows back;
+    Load(back, path);
+    ASSERT_EQ(back.Count(), 1);
+    EXPECT_TRUE(back[0].IsCompressed());
+    EXPECT_EQ(back[0].F().Profile(), row.F().Profile());
+    EXPECT_EQ(back[0].S()->Profile(), row.S()->Profile());
+}
+
 TEST_F(Rows, FormatChunkWithoutTravelEndsAfterTheForceCount)
 {
     TRows rows;
-    rows.Add().SetData_F(ForceData(TSamplePack(1000, 8)));
+    rows.Add().SetData_F(ForceData(TSamples(1000, 8)));
     const QString path = Path("format.qzd");
     Save(rows, path);
     TTagFileReader r(path, nullptr);
@@ -185,6 +205,7 @@ TEST_F(Rows, EveryCodecRoundTrips)
         TRowDecode back;
         back.SetPhysic(puInkremente);
         back.SetCodec(codec);
+        back.SetPackCount(7);
         back.SetValues(row.Values());
         EXPECT_EQ(back.Profile(), values) << int(codec);
     }
