@@ -58,6 +58,7 @@ TEST(RowDecode, ForcesBeyondTheDigitsAreRefusedNotWrapped)
     compressed.SetCompression(true);
     TRowDecode back = Channel(puNewton, {});
     back.SetCompression(true);
+    back.SetPackCount(2);
     back.SetValues(compressed.Values());
     EXPECT_EQ(back.Profile(), (TData{2048, 30000}));
 }
@@ -153,6 +154,7 @@ TEST(RowDecode, TextRoundTripsPackedAndCompressed)
         const QString text = row.GetText();
         TRowDecode back = Channel(puNewton, {});
         back.SetCompression(compressed);
+        back.SetPackCount(4); // codec bytes carry no count of their own
         back.SetText(text);
         EXPECT_EQ(back.Profile(), row.Profile()) << compressed;
     }

@@ -131,7 +131,7 @@ TEST_F(Rows, CompressedRowsRoundTripThroughTheTaggedFile)
     TRow &row = rows.Add();
     TSamples force;
     for (int i = 0; i < 37; ++i)
-        force.push_back(static_cast<std::int16_t>(16 * (i % 9) - 40));
+        force.push_back(static_cast<std::int16_t>(16 * (i % 9 - 3)));
     row.SetData_F(ForceData(force));
     row.SetData_S(TravelData({0, 3, 9, 9, 9, 9, 2, -5, 7, 7, 7, 1, 0}, 1, 1.0));
     rows.SetCompression(true);
@@ -231,6 +231,7 @@ TEST_F(Rows, ItemsOfTheXmlFileAndTheDatabase)
     TRowItem travel;
     row.GetRow_S(travel, true);
     EXPECT_EQ(travel.Format, pfCompressed);
+    back.NeedS().SetPackCount(2); // codec bytes carry no count of their own
     back.SetRow_S(travel, richtKein);
     EXPECT_EQ(back.S()->Profile(), (TData{1, 2}));
 
