@@ -109,8 +109,8 @@ void CheckPhysUnitDescr(std::span<const TPhysUnitDescr> table)
 {
     for (std::size_t i = 0; i < table.size(); ++i) {
         if (table[i].Unit != i)
-            throw Exception(QCoreApplication::translate("Physics",
-                                                        "Die Konsistenz der Tabelle PhysUnitDescr endet bei %1")
+            throw Exception(QCoreApplication::translate(
+                                "Physics", "Die Konsistenz der Tabelle PhysUnitDescr endet bei %1")
                                 .arg(QString::fromUtf16(table[i].Symbol)));
     }
 }

@@ -11,9 +11,17 @@
 
 // Physical units and decimal prefixes of shown, stored and exported values. The ordinal of a unit is
 // stored in files and result tables, so the order below never changes.
-MORV_ENUM(TPhysUnit, pu_Kein, puMeter, puKilogramm, puSekunde, puAmpere, puKelvin, puCelsius, puMol, puCandela, puRadiant, puSteradiant, puHertz, puNewton, puPascal, puJoule, puWatt, puCoulomb, puVolt, puFarad, puOhm, puSiemens, puWeber, puTesla, puHenry, puLumen, puLux, puBecquerel, puGray, puMinute, puStunde, puTag, puMonat, puJahr, puLiter, puTonne, puGrad, puGradMinute, puGradSekunde, puBar, puDioptrie, puElektronenvolt, puGramm, puNewtonMeter, puNewtonMeterProSekunde, puNewtonProMilliMeter, puEinsProMinute, puEinsProSekunde, puSamplesProSekunde, puMeterProSekunde, puInchProSekunde, puInkremente, puProzent, puEuro, puPoundForce, puFoot, puInch, puFootPounds, puInchPounds, puDezibell);
+MORV_ENUM(TPhysUnit, pu_Kein, puMeter, puKilogramm, puSekunde, puAmpere, puKelvin, puCelsius, puMol,
+          puCandela, puRadiant, puSteradiant, puHertz, puNewton, puPascal, puJoule, puWatt, puCoulomb, puVolt,
+          puFarad, puOhm, puSiemens, puWeber, puTesla, puHenry, puLumen, puLux, puBecquerel, puGray, puMinute,
+          puStunde, puTag, puMonat, puJahr, puLiter, puTonne, puGrad, puGradMinute, puGradSekunde, puBar,
+          puDioptrie, puElektronenvolt, puGramm, puNewtonMeter, puNewtonMeterProSekunde,
+          puNewtonProMilliMeter, puEinsProMinute, puEinsProSekunde, puSamplesProSekunde, puMeterProSekunde,
+          puInchProSekunde, puInkremente, puProzent, puEuro, puPoundForce, puFoot, puInch, puFootPounds,
+          puInchPounds, puDezibell);
 
-MORV_ENUM(TPrefix, pfNone, pfAtto, pfFemto, pfPiko, pfNano, pfMikro, pfMilli, pfZenti, pfDezi, pfDeka, pfHekta, pfKilo, pfMega, pfGiga, pfTera, pfPeta, pfExa);
+MORV_ENUM(TPrefix, pfNone, pfAtto, pfFemto, pfPiko, pfNano, pfMikro, pfMilli, pfZenti, pfDezi, pfDeka,
+          pfHekta, pfKilo, pfMega, pfGiga, pfTera, pfPeta, pfExa);
 
 // Names without the lower-case prefix ("Meter", "Milli").
 using TPhysUnitStrings = TEnumStrings<TPhysUnit, TEnumFilterPrefix>;
@@ -45,8 +53,8 @@ inline constexpr double NewtonToPoundForce = 0.22480894309971047;
 inline constexpr double PoundForceToNewton = 4.4482216152605;
 inline constexpr double MeterPerInch = 0.0254;
 
-QString PhysUnitSymbol(TPhysUnit unit);         // "???" beyond the last unit
-QString PrefixSymbol(TPrefix prefix);           // "?-" beyond the last prefix
+QString PhysUnitSymbol(TPhysUnit unit);             // "???" beyond the last unit
+QString PrefixSymbol(TPrefix prefix);               // "?-" beyond the last prefix
 QString PhysSymbol(TPrefix prefix, TPhysUnit unit); // milli and inch give "thou"
 std::uint8_t PhysQuantity(TPhysUnit unit);
 

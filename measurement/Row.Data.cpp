@@ -50,7 +50,8 @@ double TRowDecode::Scalar() const
     return FCodec != cdNone ? increment : increment * RawStep(FPhysic);
 }
 
-void TRowDecode::SetIncrFactor(double) {}
+void TRowDecode::SetIncrFactor(double)
+{}
 
 void TRowDecode::SetDigitValue(double digit)
 {
@@ -140,7 +141,8 @@ void TRowDecode::SetValues(const QByteArray &bytes)
         FPack.resize(static_cast<std::size_t>((bytes.size() + 1) / 2));
         for (qsizetype i = 0; i < bytes.size(); i += 2) {
             const auto low = static_cast<std::uint8_t>(bytes[i]);
-            const auto high = i + 1 < bytes.size() ? static_cast<std::uint8_t>(bytes[i + 1]) : std::uint8_t(0);
+            const auto high =
+                i + 1 < bytes.size() ? static_cast<std::uint8_t>(bytes[i + 1]) : std::uint8_t(0);
             FPack[static_cast<std::size_t>(i / 2)] = static_cast<std::int16_t>(low | (high << 8));
         }
     }

@@ -33,7 +33,8 @@ QString TRowType::GetText()
     return {};
 }
 
-void TRowType::SetText(const QString &) {}
+void TRowType::SetText(const QString &)
+{}
 
 bool TRowType::GetValid() const
 {

@@ -5,7 +5,6 @@
 #include "measurement/Record.Layout.h"
 #include "measurement/Rule.Types.h"
 
-
 #include <cmath>
 
 namespace {

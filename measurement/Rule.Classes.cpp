@@ -25,8 +25,7 @@ class TRegString64 : public TRegItem<QString>
 public:
     TRegString64(const QString &name, string64 &data, TRegFlags flags, std::unique_ptr<TRegItem<>> next)
         : TRegItem<QString>(name, QString(), flags, std::move(next)), FText(&data)
-    {
-    }
+    {}
     void SetValue(const QString &value) override
     {
         *FText = string64(value);
@@ -173,7 +172,8 @@ void TRule::ExchangeRule(PRule &rule, const PRule &newRule)
         rule = newRule;
 }
 
-TRule::TRule(TRichtlinie standard) : FRicht(standard) {}
+TRule::TRule(TRichtlinie standard) : FRicht(standard)
+{}
 
 TRule::~TRule() = default;
 
@@ -250,7 +250,8 @@ void TRule::SetPointType(TPointType type)
     SetMeasKind(Point().TypeIndex(type));
 }
 
-void TRule::SetTestType(int) {}
+void TRule::SetTestType(int)
+{}
 
 int TRule::GetTestType()
 {
@@ -286,7 +287,8 @@ bool TRule::IsDefaultMax() const
     return true;
 }
 
-void TRule::LoadedRows(TRows &) {}
+void TRule::LoadedRows(TRows &)
+{}
 
 void TRule::Validate()
 {
@@ -298,14 +300,14 @@ bool TRule::HasValPol(int index) const
     return index <= 5;
 }
 
-void TRule::AfterLoad() {}
+void TRule::AfterLoad()
+{}
 
 TRegNode &TRule::RegProp()
 {
     if (!FRegProp)
-        FRegProp = std::make_unique<TRegNode>(
-            HKEY_CURRENT_USER, GetStandardRegKey(FRicht), TRegFlags(),
-            Item("Bemerkung", FDefBemerkung, RegTextItems(nullptr)));
+        FRegProp = std::make_unique<TRegNode>(HKEY_CURRENT_USER, GetStandardRegKey(FRicht), TRegFlags(),
+                                              Item("Bemerkung", FDefBemerkung, RegTextItems(nullptr)));
     return *FRegProp;
 }
 
@@ -502,9 +504,12 @@ bool TRuleKein::IsDefaultMax() const
 std::unique_ptr<TRegItem<>> TRuleKein::RegLimitItems(std::unique_ptr<TRegItem<>> next)
 {
     TLimitNone &l = FDefLimit.None;
-    return TRule::RegLimitItems(Doubles(
-        {{"Fpeak", &l.Fpeak}, {"Fpeak2", &l.Fpeak2}, {"Feff", &l.Feff}, {"Feff2", &l.Feff2}, {"Ttot", &l.Ttot}},
-        std::move(next)));
+    return TRule::RegLimitItems(Doubles({{"Fpeak", &l.Fpeak},
+                                         {"Fpeak2", &l.Fpeak2},
+                                         {"Feff", &l.Feff},
+                                         {"Feff2", &l.Feff2},
+                                         {"Ttot", &l.Ttot}},
+                                        std::move(next)));
 }
 
 std::unique_ptr<TRegItem<>> TRuleKfz::RegLimitItems(std::unique_ptr<TRegItem<>> next)

@@ -113,7 +113,8 @@ public:
 protected:
     const std::vector<TPointType> &Points() const override
     {
-        static const std::vector<TPointType> points = {ptGap_LT_200, ptGap_200_500, ptGab_GT_500, ptFlat_area};
+        static const std::vector<TPointType> points = {ptGap_LT_200, ptGap_200_500, ptGab_GT_500,
+                                                       ptFlat_area};
         return points;
     }
 };
@@ -122,8 +123,8 @@ class TRulePointTutX : public TRulePoint
 {
 public:
     MORV_NESTED_ENUM(TAliasType, Facility2_not_specified, Facility2_opening_width_small,
-                     Facility2_opening_width_big, Facility2_perpendicular_width_big, Facility2_vertical_width_big,
-                     Facility2_parallel_width_big, Facility2_between_surfaces);
+                     Facility2_opening_width_big, Facility2_perpendicular_width_big,
+                     Facility2_vertical_width_big, Facility2_parallel_width_big, Facility2_between_surfaces);
     using TRulePoint::TRulePoint;
     TPointType AliasType(const QString &key) const override
     {
@@ -147,7 +148,8 @@ public:
     QString TypeName(TPointType type) const override
     {
         const QString name = TRulePoint::TypeName(type);
-        return type == ptGap_LE_500 || type == ptGab_GT_500 ? tr("horizontal mit") + QLatin1Char(' ') + name : name;
+        return type == ptGap_LE_500 || type == ptGab_GT_500 ? tr("horizontal mit") + QLatin1Char(' ') + name
+                                                            : name;
     }
 
 protected:
@@ -164,9 +166,10 @@ public:
     using TRulePoint::TRulePoint;
     double PointLimit(TPointType type, const TLimit &limit) const override
     {
-        return type == ptF_150 ? limit.Tut.Fstat : type == ptF_400 ? limit.Tut.FpeakL
-                                                  : type == ptF_600 ? limit.Tut.FpeakH
-                                                                    : NaN;
+        return type == ptF_150   ? limit.Tut.Fstat
+               : type == ptF_400 ? limit.Tut.FpeakL
+               : type == ptF_600 ? limit.Tut.FpeakH
+                                 : NaN;
     }
     double PointLimit2(TPointType type, const TLimit &limit) const override
     {
@@ -316,8 +319,8 @@ public:
 protected:
     const std::vector<TPointType> &Points() const override
     {
-        static const std::vector<TPointType> points = {ptGap_50,  ptGap_100, ptGap_150, ptGap_200,
-                                                       ptGap_250, ptGap_300, ptGap_350, ptGap_400,
+        static const std::vector<TPointType> points = {ptGap_50,  ptGap_100, ptGap_150,   ptGap_200,
+                                                       ptGap_250, ptGap_300, ptGap_350,   ptGap_400,
                                                        ptGap_450, ptGap_500, ptStair_Std, ptStair_Pro};
         return points;
     }

@@ -125,7 +125,7 @@ double ForceStep(TRichtlinie standard)
 double DistanceStep(TRichtlinie standard)
 {
     return StandardLengthUnit(standard) == puInch ? 1.0 / DefaultIncrPerMeter / MeterPerInch
-                                                   : 1000.0 / DefaultIncrPerMeter;
+                                                  : 1000.0 / DefaultIncrPerMeter;
 }
 
 constexpr double PoundForcePerInchStep = 0.3568841971707904; // one digit of 1/16 N/mm in lbf/in
@@ -147,7 +147,8 @@ TEnumFindOptions TTestTypeFilter::Options() const
     return {efoDefaultEmpty, efoDefaultAny};
 }
 
-TProp::TProp() : Tut{} {}
+TProp::TProp() : Tut{}
+{}
 
 namespace {
 
@@ -199,8 +200,9 @@ TProp TProp::Decode(const std::uint8_t *p, TRuleClass ruleClass)
 
 namespace {
 constexpr std::array<double TLimitSlots::*, TLimitSlots::Count> SlotMembers = {
-    &TLimitSlots::V0, &TLimitSlots::V1, &TLimitSlots::V2, &TLimitSlots::V3, &TLimitSlots::V4, &TLimitSlots::V5,
-    &TLimitSlots::V6, &TLimitSlots::V7, &TLimitSlots::V8, &TLimitSlots::V9, &TLimitSlots::V10};
+    &TLimitSlots::V0, &TLimitSlots::V1, &TLimitSlots::V2, &TLimitSlots::V3,
+    &TLimitSlots::V4, &TLimitSlots::V5, &TLimitSlots::V6, &TLimitSlots::V7,
+    &TLimitSlots::V8, &TLimitSlots::V9, &TLimitSlots::V10};
 } // namespace
 
 double &TLimitSlots::operator[](std::size_t index)
@@ -213,7 +215,8 @@ double TLimitSlots::operator[](std::size_t index) const
     return this->*SlotMembers.at(index);
 }
 
-TLimit::TLimit() : Slots{} {}
+TLimit::TLimit() : Slots{}
+{}
 
 namespace {
 
@@ -270,7 +273,8 @@ std::size_t TLimit::VariantSize(TRuleClass ruleClass)
     return Size - VariantOffset;
 }
 
-TResItem::TResItem() : Tut{} {}
+TResItem::TResItem() : Tut{}
+{}
 
 namespace {
 
@@ -508,7 +512,6 @@ QString GetStandardRegKey(TRichtlinie standard)
     return key.isEmpty() ? ProductKey : ProductKey + QLatin1Char('\\') + key;
 }
 
-
 void SetStandardName(TRichtlinie standard, const QString &name)
 {
     if (standard < 0 || standard > richtNil)
@@ -625,7 +628,8 @@ QString ForceCaption()
 
 QString ForceValueCaption(TRichtlinie standard)
 {
-    return StandardForceUnit(standard) == puPoundForce ? tr("Kraftmesswert in lbf") : tr("Kraftmesswert in N");
+    return StandardForceUnit(standard) == puPoundForce ? tr("Kraftmesswert in lbf")
+                                                       : tr("Kraftmesswert in N");
 }
 
 QString PeakForceCaption()

@@ -98,8 +98,7 @@ struct TProp
 {
     static constexpr std::size_t Size = 452;
     TPropBas Bas;
-    union
-    {
+    union {
         TPropNone None;
         TPropKom Kom;
         TPropTut Tut;
@@ -175,8 +174,7 @@ struct TLimit
     static constexpr std::size_t Size = 148;
     static constexpr std::size_t VariantOffset = 60;
     TLimitBas Bas;
-    union
-    {
+    union {
         TLimitSlots Slots;
         TLimitNone None;
         TLimitKom Kom;
@@ -237,8 +235,7 @@ struct TResItem
     static constexpr std::size_t Size = 61;
     bool CalVal = true; // the calibration of the row's box is valid
     bool Exists = false;
-    union
-    {
+    union {
         TResNone None;
         TResKom Kom;
         TResTut Tut;

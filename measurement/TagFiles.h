@@ -81,7 +81,8 @@ private:
         static const std::vector<TTagBytes> table = [] {
             std::vector<TTagBytes> t;
             for (int i = 0; i <= TEnumInfo<T>::MaxValue(); ++i) {
-                const QByteArray name = StringToWin1252(TEnumStrings<T, TFilter>::AsString(static_cast<T>(i)));
+                const QByteArray name =
+                    StringToWin1252(TEnumStrings<T, TFilter>::AsString(static_cast<T>(i)));
                 TTagBytes bytes{};
                 std::copy_n(name.constData(), std::min<qsizetype>(name.size(), 4), bytes.begin());
                 t.push_back(bytes);
@@ -109,8 +110,7 @@ public:
 protected:
     TTagFile(const QString &fileName, std::unique_ptr<TCheckSum> checksum)
         : FFileName(fileName), FChecksum(std::move(checksum))
-    {
-    }
+    {}
 
     QString FFileName;
     TTagBytes FTag{};
@@ -284,7 +284,8 @@ public:
         this->FEnum = TTagNames<T, TFilter>::Decode(this->FTag);
         if (size > FFile.size() - FFile.pos())
             throw ETagFile(ErrorText(
-                this->FFileName, QCoreApplication::translate("TagFiles", "Ein Block reicht über das Dateiende hinaus")));
+                this->FFileName,
+                QCoreApplication::translate("TagFiles", "Ein Block reicht über das Dateiende hinaus")));
         return this->FEnum;
     }
 

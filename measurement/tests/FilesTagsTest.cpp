@@ -9,9 +9,14 @@
 TEST(FilesTags, NamesOfTheMeasurementFileTags)
 {
     using TNames = TagFiles::TTagNames<TTag, TTagFilter>;
-    const struct { TTag tag; const char *bytes; } cases[] = {
-        {tagQZDF, "QZDF"}, {tagEnd, "End "}, {tagLaw, "Law "}, {tagRes3, "Res3"},
-        {tagDat5, "Dat5"}, {tagOpt, "Opt "}, {tagCS, "\x08\x00\x08\x00"}, {tagNone, "None"},
+    const struct
+    {
+        TTag tag;
+        const char *bytes;
+    } cases[] = {
+        {tagQZDF, "QZDF"},           {tagEnd, "End "},  {tagLaw, "Law "},
+        {tagRes3, "Res3"},           {tagDat5, "Dat5"}, {tagOpt, "Opt "},
+        {tagCS, "\x08\x00\x08\x00"}, {tagNone, "None"},
     };
     for (const auto &c : cases) {
         const TTagBytes expected = {c.bytes[0], c.bytes[1], c.bytes[2], c.bytes[3]};
@@ -37,7 +42,9 @@ TEST(FilesTags, AnsiTextChunks)
     }
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("Rem \x03\x00\x00\x00" "5 \x80", 11));
+    EXPECT_EQ(f.readAll(), QByteArray("Rem \x03\x00\x00\x00"
+                                      "5 \x80",
+                                      11));
     TTagFileReader r(path, nullptr);
     EXPECT_EQ(r.LoadTag(), tagRem);
     EXPECT_EQ(r.LoadAnsiStr(), QStringLiteral("5 €"));

@@ -19,9 +19,14 @@ TEST(Physics, TableEntriesSitAtTheirOrdinal)
 
 TEST(Physics, SymbolsAndPrefixes)
 {
-    const struct { TPrefix prefix; TPhysUnit unit; const char16_t *symbol; } cases[] = {
-        {pfNone, puCelsius, u"°C"},     {pfMilli, puMeter, u"mm"},   {pfKilo, puNewton, u"kN"},
-        {pfMilli, puInch, u"thou"},     {pfMikro, puMeter, u"µm"},   {pfNone, puEuro, u"€"},
+    const struct
+    {
+        TPrefix prefix;
+        TPhysUnit unit;
+        const char16_t *symbol;
+    } cases[] = {
+        {pfNone, puCelsius, u"°C"},        {pfMilli, puMeter, u"mm"}, {pfKilo, puNewton, u"kN"},
+        {pfMilli, puInch, u"thou"},        {pfMikro, puMeter, u"µm"}, {pfNone, puEuro, u"€"},
         {pfNone, puFootPounds, u"ft·lbf"}, {pfDeka, puGramm, u"dag"}, {pfNone, pu_Kein, u""},
         {pfNone, puGradSekunde, u"\""},
     };
@@ -45,13 +50,18 @@ TEST(Physics, EverySymbolFitsSixSingleByteCharacters)
 
 TEST(Physics, DecodeComparesExactlyAndCutsToSixCharacters)
 {
-    const struct { const char16_t *text; TPhysUnit unit; } cases[] = {
-        {u"lbf", puPoundForce}, {u"LBF", pu_Kein}, {u"T", puTesla}, {u"t", puTonne}, {u"h", puStunde},
-        {u"H", puHenry},        {u"", pu_Kein},    {u"furlong", pu_Kein}, {u"in·lbfX", puInchPounds},
-        {u"1/minute", pu_Kein}, {u"°", puGrad},
+    const struct
+    {
+        const char16_t *text;
+        TPhysUnit unit;
+    } cases[] = {
+        {u"lbf", puPoundForce},     {u"LBF", pu_Kein},      {u"T", puTesla}, {u"t", puTonne},
+        {u"h", puStunde},           {u"H", puHenry},        {u"", pu_Kein},  {u"furlong", pu_Kein},
+        {u"in·lbfX", puInchPounds}, {u"1/minute", pu_Kein}, {u"°", puGrad},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(TPhysicStrings::Decode(QString::fromUtf16(c.text)), c.unit) << QString::fromUtf16(c.text).toStdString();
+        EXPECT_EQ(TPhysicStrings::Decode(QString::fromUtf16(c.text)), c.unit)
+            << QString::fromUtf16(c.text).toStdString();
 }
 
 TEST(Physics, RowDecoderFactors)
@@ -64,15 +74,25 @@ TEST(Physics, RowDecoderFactors)
     EXPECT_DOUBLE_EQ(RawStep(puInkremente), 1.0);
     EXPECT_DOUBLE_EQ(RawStep(puNewton), 0.0625);
 
-    const struct { TPhysUnit from, to; double factor; } cases[] = {
-        {puMeter, puInkremente, 256.0},       {puMeter, puInch, 0.03937007874015748},
-        {puNewton, puPoundForce, 0.22480894309971047}, {puInkremente, puMeter, 1.0 / 256},
-        {puInkremente, puInch, 1.0 / 256000 / 0.0254}, {puPoundForce, puNewton, 4.4482216152605},
-        {puInch, puMeter, 25.4},              {puInch, puInkremente, 256000 * 0.0254},
-        {puNewton, puMeter, 1.0},             {puMeter, puMeter, 1.0},
+    const struct
+    {
+        TPhysUnit from, to;
+        double factor;
+    } cases[] = {
+        {puMeter, puInkremente, 256.0},
+        {puMeter, puInch, 0.03937007874015748},
+        {puNewton, puPoundForce, 0.22480894309971047},
+        {puInkremente, puMeter, 1.0 / 256},
+        {puInkremente, puInch, 1.0 / 256000 / 0.0254},
+        {puPoundForce, puNewton, 4.4482216152605},
+        {puInch, puMeter, 25.4},
+        {puInch, puInkremente, 256000 * 0.0254},
+        {puNewton, puMeter, 1.0},
+        {puMeter, puMeter, 1.0},
     };
     for (const auto &c : cases)
-        EXPECT_DOUBLE_EQ(UnitConversionFactor(c.from, c.to, 256000), c.factor) << int(c.from) << "->" << int(c.to);
+        EXPECT_DOUBLE_EQ(UnitConversionFactor(c.from, c.to, 256000), c.factor)
+            << int(c.from) << "->" << int(c.to);
 
     EXPECT_EQ(UnitCodec(puInch), 1);
     EXPECT_EQ(UnitCodec(puNewton), 4);

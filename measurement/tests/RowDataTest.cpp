@@ -21,11 +21,20 @@ TRowDecode Channel(TPhysUnit unit, const TData &values)
 
 TEST(RowDecode, ValueOfOneDigit)
 {
-    const struct { TPhysUnit unit; bool compressed; double scalar; } cases[] = {
-        {puNewton, false, 0.0625},      {puNewton, true, 1.0},
-        {puPoundForce, false, 0.0625 * 0.22480894309971047}, {puPoundForce, true, 0.22480894309971047},
-        {puMeter, false, 1.0 / 256},    {puMeter, true, 1.0 / 256},
-        {puInch, false, 1.0 / 256000 / 0.0254}, {puAmpere, true, 0.01},
+    const struct
+    {
+        TPhysUnit unit;
+        bool compressed;
+        double scalar;
+    } cases[] = {
+        {puNewton, false, 0.0625},
+        {puNewton, true, 1.0},
+        {puPoundForce, false, 0.0625 * 0.22480894309971047},
+        {puPoundForce, true, 0.22480894309971047},
+        {puMeter, false, 1.0 / 256},
+        {puMeter, true, 1.0 / 256},
+        {puInch, false, 1.0 / 256000 / 0.0254},
+        {puAmpere, true, 0.01},
     };
     for (const auto &c : cases) {
         TRowDecode row = Channel(c.unit, {});
@@ -132,9 +141,13 @@ TEST(RowDecode, DigitValueSetsTheIncrementsPerMetre)
 
 TEST(RowDecode, NumberListText)
 {
-    const struct { const char *text; TData values; } cases[] = {
-        {"1.5;2.5;-3", {1.5, 2.5, -3}}, {"4", {4}},        {"1\n2\n3", {1, 2, 3}},
-        {" 7\r\n8\r\n", {7, 8}},         {"1;x;2", {1, 0, 2}}, {"", {}},
+    const struct
+    {
+        const char *text;
+        TData values;
+    } cases[] = {
+        {"1.5;2.5;-3", {1.5, 2.5, -3}}, {"4", {4}},           {"1\n2\n3", {1, 2, 3}},
+        {" 7\r\n8\r\n", {7, 8}},        {"1;x;2", {1, 0, 2}}, {"", {}},
     };
     for (const auto &c : cases) {
         TRowDecode row = Channel(puNewton, {9});

@@ -52,7 +52,14 @@ TEST(RowType, NewLengthReplacesTheValues)
 TEST(RowType, SearchesFindTheFirstMatchingSampleAndSkipNaN)
 {
     const TRowType row = Curve({0, NaN, 5, 3, 5, 1});
-    const struct { bool (TRowType::*op)(int, double, int &) const; int from; double value; bool found; int index; } cases[] = {
+    const struct
+    {
+        bool (TRowType::*op)(int, double, int &) const;
+        int from;
+        double value;
+        bool found;
+        int index;
+    } cases[] = {
         {&TRowType::CrossUp, 0, 4, true, 2},    {&TRowType::CrossUp, 0, 5, false, 0},
         {&TRowType::CrossHigh, 0, 5, true, 2},  {&TRowType::CrossHigh, 3, 5, true, 4},
         {&TRowType::CrossDown, 1, 3, true, 3},  {&TRowType::CrossLow, 1, 3, true, 5},

@@ -42,11 +42,16 @@ QString ClassOf(TRichtlinie standard)
 
 TEST(RuleFactory, ClassPerStandard)
 {
-    const struct { TRichtlinie standard; const char *name; } cases[] = {
-        {richtKein, "Kein"}, {richtKfz3, "Kfz"},   {richtApta, "Apta"}, {richtKom, "Kom"},   {richtKom2, "KomX"},
-        {richtTutX, "TutX"}, {richtTutF, "TutF"},  {richtTutH, "TutH"}, {richtTutI, "TutG"}, {richtTutJ, "TutJ"},
-        {richtTutA, "TutA"}, {richtAuf5, "Aufz"},  {richtAuf3, "AufU"}, {richtVDV, "Bahn"},  {richtDB, "DB"},
-        {richtBaX, "BaX"},   {richtBaX6, "BaX2"},  {richtGap2, "Kein"},
+    const struct
+    {
+        TRichtlinie standard;
+        const char *name;
+    } cases[] = {
+        {richtKein, "Kein"}, {richtKfz3, "Kfz"},  {richtApta, "Apta"}, {richtKom, "Kom"},
+        {richtKom2, "KomX"}, {richtTutX, "TutX"}, {richtTutF, "TutF"}, {richtTutH, "TutH"},
+        {richtTutI, "TutG"}, {richtTutJ, "TutJ"}, {richtTutA, "TutA"}, {richtAuf5, "Aufz"},
+        {richtAuf3, "AufU"}, {richtVDV, "Bahn"},  {richtDB, "DB"},     {richtBaX, "BaX"},
+        {richtBaX6, "BaX2"}, {richtGap2, "Kein"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(ClassOf(c.standard), QString::fromLatin1(c.name)) << c.standard;
@@ -206,7 +211,8 @@ TEST(RuleBehaviour, TestTypesTextsAndAxes)
     PRule rule = TRule::CreateRule(richtKein);
     EXPECT_TRUE(rule->Fehlermeldung().isEmpty());
     rule->Res[0].CalVal = false;
-    EXPECT_EQ(rule->Fehlermeldung(), QStringLiteral("Messung(en) mit zu alter oder ungültiger Kalibrierung."));
+    EXPECT_EQ(rule->Fehlermeldung(),
+              QStringLiteral("Messung(en) mit zu alter oder ungültiger Kalibrierung."));
     rule->ValidateAfterLoad();
     EXPECT_EQ(rule->Valid, fBad);
     EXPECT_EQ(rule->Fehlermeldung(), QStringLiteral("Ergebnisse fehlen"));

@@ -7,7 +7,11 @@
 
 TEST(RulePoints, ClassesOfferTheirPointsInIndexOrder)
 {
-    const struct { TRichtlinie standard; std::vector<TPointType> points; } cases[] = {
+    const struct
+    {
+        TRichtlinie standard;
+        std::vector<TPointType> points;
+    } cases[] = {
         {richtKein, {ptLow, ptHigh}},
         {richtKfz2, {}},
         {richtKom, {ptMain, ptBeside}},
@@ -92,7 +96,8 @@ TEST(RulePoints, AliasKeysOfOtherTools)
     EXPECT_EQ(tutX->AliasType(QStringLiteral("Facility2_parallel_width_big")), ptVertically);
     const auto bax = TRulePoint::CreateRulePoint(richtBaX);
     EXPECT_EQ(bax->AliasType(QStringLiteral("Train2_standard_high")), ptGap_300);
-    EXPECT_EQ(TRulePoint::CreateRulePoint(richtKom)->AliasType(QStringLiteral("Train2_standard_high")), ptNone);
+    EXPECT_EQ(TRulePoint::CreateRulePoint(richtKom)->AliasType(QStringLiteral("Train2_standard_high")),
+              ptNone);
 }
 
 TEST(RulePoints, IdentListOfTheForceClasses)

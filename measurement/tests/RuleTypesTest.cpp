@@ -155,9 +155,13 @@ TEST(Standards, TableNamesClassesAndKeys)
 
 TEST(Standards, FromName)
 {
-    const struct { const char *text; TRichtlinie standard; } cases[] = {
-        {"EN 81-20", richtAuf4},         {"EN 81-2", richtAuf5},  {"EN 14752:2015 (600N)", richtBaX},
-        {"ECE R107", richtKom2},         {"en 12453", richtTutX}, {"Prüfung nach DIN 18650-1", richtTutG},
+    const struct
+    {
+        const char *text;
+        TRichtlinie standard;
+    } cases[] = {
+        {"EN 81-20", richtAuf4},  {"EN 81-2", richtAuf5},  {"EN 14752:2015 (600N)", richtBaX},
+        {"ECE R107", richtKom2},  {"en 12453", richtTutX}, {"Prüfung nach DIN 18650-1", richtTutG},
         {"EN 14752-DB", richtDB},
     };
     for (const auto &c : cases)
@@ -175,8 +179,9 @@ TEST(Standards, RenamedStandardIsFoundAndListedByItsNewName)
     EXPECT_EQ(StandardFromName(QStringLiteral("nach Busnorm")), richtKom);
     TStandardList list;
     FillStandardList(list, richtKom, true);
-    EXPECT_NE(std::find_if(list.begin(), list.end(), [](const TStandardEntry &e) { return e.Name == "Busnorm"; }),
-              list.end());
+    EXPECT_NE(
+        std::find_if(list.begin(), list.end(), [](const TStandardEntry &e) { return e.Name == "Busnorm"; }),
+        list.end());
     SetStandardName(richtKom, QStringLiteral("§ 35 e Abs.5 StVZO"));
 }
 

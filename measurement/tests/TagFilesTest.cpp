@@ -80,7 +80,8 @@ TEST_F(TagFiles, TagsAreComparedByteForByte)
     Put(path, QByteArray("End \x01\x00\x00\x00x"
                          "end \x01\x00\x00\x00x"
                          "End\x00\x01\x00\x00\x00x"
-                         "\x08\x00\x08\x00\x01\x00\x00\x00x", 36));
+                         "\x08\x00\x08\x00\x01\x00\x00\x00x",
+                         36));
     TReader r(path, nullptr);
     EXPECT_EQ(r.LoadTag(), ttEnd);
     EXPECT_EQ(r.LoadTag(), ttNone);
@@ -135,7 +136,9 @@ TEST_F(TagFiles, ShortChunkKeepsTheCallersDefaultsInTheTail)
 TEST_F(TagFiles, CorruptSizesAreRefused)
 {
     const QString huge = Path("huge.tag");
-    Put(huge, QByteArray("Data\xff\xff\xff\x7f" "abc", 11));
+    Put(huge, QByteArray("Data\xff\xff\xff\x7f"
+                         "abc",
+                         11));
     TReader r(huge, nullptr);
     EXPECT_THROW(r.LoadTag(), ETagFile);
 
@@ -163,7 +166,8 @@ TEST_F(TagFiles, StoreReplacesInsertsDeletesAndDropsUnknownChunks)
     const QString path = Path("f.tag");
     Put(path, QByteArray("Head\x03\x00\x00\x00xyz"
                          "Zzzz\x01\x00\x00\x00q"
-                         "Data\x02\x00\x00\x00pq", 30));
+                         "Data\x02\x00\x00\x00pq",
+                         30));
     TStore store;
     {
         TReader r(path, nullptr);
@@ -187,5 +191,9 @@ TEST_F(TagFiles, StoreReplacesInsertsDeletesAndDropsUnknownChunks)
         store.SaveToTagFile(w);
         w.Commit();
     }
-    EXPECT_EQ(Bytes(out), QByteArray("Head\x03\x00\x00\x00" "a\0\0" "End \x01\x00\x00\x00" "e", 20));
+    EXPECT_EQ(Bytes(out), QByteArray("Head\x03\x00\x00\x00"
+                                     "a\0\0"
+                                     "End \x01\x00\x00\x00"
+                                     "e",
+                                     20));
 }
