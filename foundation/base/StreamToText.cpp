@@ -1,4 +1,4 @@
-#include "foundation/base/StreamText.h"
+#include "foundation/base/StreamToText.h"
 
 #include "foundation/base/CodePage.h"
 

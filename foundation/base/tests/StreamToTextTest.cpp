@@ -1,4 +1,4 @@
-#include "foundation/base/StreamText.h"
+#include "foundation/base/StreamToText.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>
@@ -27,7 +27,7 @@ QString Read(const QByteArray &bytes, TTextEncoding &encoding)
 
 } // namespace
 
-TEST(StreamText, ByteOrderMarkDecidesTheEncoding)
+TEST(StreamToText, ByteOrderMarkDecidesTheEncoding)
 {
     const struct { QByteArray bytes; TTextEncoding found; QString text; } cases[] = {
         {QByteArray("\xEF\xBB\xBF" "Kr\xC3\xA4" "fte"), teUtf8, QStringLiteral("Kräfte")},
@@ -43,7 +43,7 @@ TEST(StreamText, ByteOrderMarkDecidesTheEncoding)
     }
 }
 
-TEST(StreamText, AGivenEncodingSkipsOnlyItsOwnMark)
+TEST(StreamToText, AGivenEncodingSkipsOnlyItsOwnMark)
 {
     TTextEncoding encoding = teUtf8;
     EXPECT_EQ(Read(QByteArray("\xEF\xBB\xBF" "abc"), encoding), QStringLiteral("abc"));
@@ -52,7 +52,7 @@ TEST(StreamText, AGivenEncodingSkipsOnlyItsOwnMark)
     EXPECT_EQ(Read(QByteArray("\xEF\xBB\xBF" "a"), encoding), QStringLiteral("ï»¿a"));
 }
 
-TEST(StreamText, ReadsFromTheStartOfAnOpenStream)
+TEST(StreamToText, ReadsFromTheStartOfAnOpenStream)
 {
     auto buffer = std::make_unique<QBuffer>();
     buffer->setData("Anfang und Ende");
