@@ -119,13 +119,14 @@ TEST(CalcRow, LowpassSmoothsWithoutShiftingTheStep)
     TCalcRow smooth;
     const auto stepOwner = Curve({0, 0, 0, 10, 10, 10}, 0.1);
     TRowType &step = *stepOwner;
-    smooth.Lowpass(*step, 0.2);
+    smooth.Lowpass(step, 0.2);
     ASSERT_EQ(smooth.Len(), 6);
     // k = 0.5: forward pass 0 0 0 5 7.5 8.75, backward pass from 8.75
     const TData expected = {0.8203125, 1.640625, 3.28125, 6.5625, 8.125, 8.75};
     for (int i = 0; i < 6; ++i)
         EXPECT_NEAR(smooth.Get(i), expected[i], 1e-12) << i;
-    EXPECT_THROW(smooth.Lowpass(*step, 0.0), EZeroDivide);
+    EXPECT_THROW(smooth.Lowpass(step, 0.0), EZeroDivide);
+    const TRowType empty;
     smooth.Lowpass(empty, 0.2);
     EXPECT_EQ(smooth.Len(), 0);
 }

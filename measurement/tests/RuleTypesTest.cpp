@@ -177,11 +177,9 @@ TEST(Standards, RenamedStandardIsFoundAndListedByItsNewName)
 {
     SetStandardName(richtKom, QStringLiteral("Busnorm"));
     EXPECT_EQ(StandardFromName(QStringLiteral("nach Busnorm")), richtKom);
-    TStandardList list;
+    TIdentStrings list;
     FillStandardList(list, richtKom, true);
-    EXPECT_NE(
-        std::find_if(list.begin(), list.end(), [](const TStandardEntry &e) { return e.Name == "Busnorm"; }),
-        list.end());
+    EXPECT_TRUE(list.Strings().contains(QStringLiteral("Busnorm")));
     SetStandardName(richtKom, QStringLiteral("§ 35 e Abs.5 StVZO"));
 }
 
