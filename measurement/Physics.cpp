@@ -108,7 +108,7 @@ std::uint8_t PhysQuantity(TPhysUnit unit)
 void CheckPhysUnitDescr(std::span<const TPhysUnitDescr> table)
 {
     for (std::size_t i = 0; i < table.size(); ++i) {
-        if (table[i].Unit != i)
+        if (static_cast<std::size_t>(table[i].Unit) != i)
             throw Exception(QCoreApplication::translate(
                                 "Physics", "Die Konsistenz der Tabelle PhysUnitDescr endet bei %1")
                                 .arg(QString::fromUtf16(table[i].Symbol)));

@@ -46,7 +46,7 @@ public:
     QString GetText() override;
     void SetText(const QString &text) override;
     // True after decoding or a codec change, until the text is given or taken.
-    bool GetValid() const override { return FDirty; }
+    bool GetValid() override { return FDirty; }
 
     TCodec Codec() const { return FCodec; }
     TLayout Layout() const { return FLayout; }

@@ -28,19 +28,6 @@ TRowType::TRowType() = default;
 
 TRowType::~TRowType() = default;
 
-QString TRowType::GetText()
-{
-    return {};
-}
-
-void TRowType::SetText(const QString &)
-{}
-
-bool TRowType::GetValid() const
-{
-    return true;
-}
-
 void TRowType::Clear()
 {
     FData.clear();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/base/ClassesX.IntObject.h"
 #include "measurement/Physics.h"
 
 #include <QString>
@@ -12,16 +13,13 @@ using TData = std::vector<double>;
 // One sampled curve of a measurement (force or travel): the values as doubles with the time between
 // two samples (seconds), their unit and the zero index, the sample at which time 0 lies. Missing
 // values are NaN; NaN samples never meet a search test.
-class TRowType
+// The text form (IText) of a plain curve is that of TTextObject: none.
+class TRowType : public TTextObject
 {
 public:
     TRowType();
-    virtual ~TRowType();
+    ~TRowType() override;
 
-    // The text form; a plain curve has none: empty text, a given text is ignored, always valid.
-    virtual QString GetText();
-    virtual void SetText(const QString &text);
-    virtual bool GetValid() const;
     // Drops the values and sets the zero index to 0.
     virtual void Clear();
 

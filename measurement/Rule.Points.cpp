@@ -549,9 +549,8 @@ void TRulePoint::ForAllPoints(const TPointProcess &process) const
     ValidPoints().forEach([&](TPointType type) { process(type); });
 }
 
-std::vector<TPointEntry> TRulePoint::ToIdentStrings(const TLimit &limit, bool shortName) const
+void TRulePoint::ToIdentStrings(TIdentStrings &list, const TLimit &limit, bool shortName) const
 {
-    std::vector<TPointEntry> list;
-    ForAllPoints([&](TPointType type) { list.push_back({PointTypeName(type, limit, shortName), type}); });
-    return list;
+    list.Clear();
+    ForAllPoints([&](TPointType type) { list.Add(PointTypeName(type, limit, shortName), type); });
 }

@@ -9,12 +9,6 @@
 
 using TPointProcess = std::function<void(TPointType)>;
 
-struct TPointEntry
-{
-    QString Text;
-    int Ident; // ordinal of the point type
-};
-
 // The measuring points a standard offers, in index order (the rule's measuring kind is an index into
 // them), their names and the limit of the rule's TLimit that applies at each.
 class TRulePoint
@@ -53,7 +47,8 @@ public:
     // parentheses.
     QString PointTypeName(TPointType type, const TLimit &limit, bool shortName) const;
     void ForAllPoints(const TPointProcess &process) const;
-    std::vector<TPointEntry> ToIdentStrings(const TLimit &limit, bool shortName) const;
+    // The names of the offered points with their ordinals as identifiers.
+    void ToIdentStrings(TIdentStrings &list, const TLimit &limit, bool shortName) const;
 
 protected:
     // The offered point types in index order.

@@ -538,26 +538,27 @@ void ReadLawTexts()
     }
 }
 
-int FillStandardList(TStandardList &list, TRichtlinie standard, bool all)
+int FillStandardList(TIdentStrings &list, TRichtlinie standard, bool all)
 {
-    list.clear();
+    list.Clear();
     if (!all) {
-        list.push_back({StandardName(standard), standard});
+        list.Add(StandardName(standard), standard);
         return 0;
     }
+    list.BeginSort();
     for (int i = 1; i < richtNil; ++i) {
         const auto richt = static_cast<TRichtlinie>(i);
         if (StandardRuleClass(richt) != rcGap)
-            list.push_back({StandardName(richt), richt});
+            list.Add(StandardName(richt), richt);
     }
-    std::stable_sort(list.begin(), list.end(), [](const TStandardEntry &a, const TStandardEntry &b) {
-        return QString::compare(a.Name, b.Name, Qt::CaseInsensitive) < 0;
-    });
-    list.insert(list.begin(), {StandardName(richtKein), richtKein});
-    for (std::size_t i = 0; i < list.size(); ++i)
-        if (list[i].Richt == standard)
-            return static_cast<int>(i);
-    return -1;
+    list.EndSort();
+    list.Insert(0, StandardName(richtKein), richtKein);
+    return list.GetIndex(standard);
+}
+
+void AllStandardsToIdentStrings(TIdentStrings &list)
+{
+    FillStandardList(list, richtKein, true);
 }
 
 QString NormalizeStandardName(const QString &name)

@@ -2,6 +2,7 @@
 
 #include "box/protocol/Sensor.Types.h"
 #include "foundation/base/ClassesX.Enums.h"
+#include "foundation/base/ClassesX.IdentStrings.h"
 #include "foundation/base/Global.h"
 #include "measurement/Data.Enums.h"
 #include "measurement/Physics.h"
@@ -359,17 +360,11 @@ void SetStandardName(TRichtlinie standard, const QString &name);
 // Once at start: the user's stored names replace the table's; absent or non-text values leave a name.
 void ReadLawTexts();
 
-struct TStandardEntry
-{
-    QString Name;
-    TRichtlinie Richt;
-};
-using TStandardList = std::vector<TStandardEntry>;
-
-// With all: every non-reserved standard 1..34 sorted by name (case-insensitive) below the
-// user-defined standard; the answer is the position of standard (-1 when it is not listed). Without
-// all: only the given standard (answer 0).
-int FillStandardList(TStandardList &list, TRichtlinie standard, bool all);
+// With all: the names of every non-reserved standard 1..34 sorted case-insensitively below the
+// user-defined standard, each with its ordinal as identifier; the answer is the position of standard
+// (-1 when it is not listed). Without all: only the given standard (answer 0).
+int FillStandardList(TIdentStrings &list, TRichtlinie standard, bool all);
+void AllStandardsToIdentStrings(TIdentStrings &list);
 // A leading capital R goes, then every blank, hyphen, full stop and slash.
 QString NormalizeStandardName(const QString &name);
 // The first standard (in ordinal order) whose normalised name occurs in the normalised text, ignoring

@@ -6,15 +6,13 @@
 
 namespace {
 
-TRowDecode Channel(TPhysUnit unit, const TData &values)
+void Channel(TRowDecode &row, TPhysUnit unit, const TData &values)
 {
-    TRowDecode row;
     row.SetPhysic(unit);
     row.SetDelta(0.004);
     row.SetLen(static_cast<int>(values.size()));
     for (std::size_t i = 0; i < values.size(); ++i)
         row.Put(static_cast<int>(i), values[i]);
-    return row;
 }
 
 } // namespace
@@ -37,7 +35,8 @@ TEST(RowDecode, ValueOfOneDigit)
         {puAmpere, true, 0.01},
     };
     for (const auto &c : cases) {
-        TRowDecode row = Channel(c.unit, {});
+        TRowDecode row;
+        Channel(row, c.unit, {});
         row.SetCompression(c.compressed);
         EXPECT_DOUBLE_EQ(row.Scalar(), c.scalar) << int(c.unit) << c.compressed;
     }
@@ -45,10 +44,12 @@ TEST(RowDecode, ValueOfOneDigit)
 
 TEST(RowDecode, PackedBytesRoundTrip)
 {
-    TRowDecode row = Channel(puNewton, {0, 1, -2.5, 100});
+    TRowDecode row;
+    Channel(row, puNewton, {0, 1, -2.5, 100});
     const QByteArray bytes = row.Values();
     EXPECT_EQ(bytes, QByteArray("\x00\x00\x10\x00\xd8\xff\x40\x06", 8));
-    TRowDecode back = Channel(puNewton, {});
+    TRowDecode back;
+    Channel(back, puNewton, {});
     back.SetValues(bytes);
     EXPECT_EQ(back.Profile(), (TData{0, 1, -2.5, 100}));
     EXPECT_TRUE(back.GetValid());
@@ -58,14 +59,18 @@ TEST(RowDecode, PackedBytesRoundTrip)
 
 TEST(RowDecode, ForcesBeyondTheDigitsAreRefusedNotWrapped)
 {
-    TRowDecode row = Channel(puNewton, {2047.9, 2048.0});
+    TRowDecode row;
+    Channel(row, puNewton, {2047.9, 2048.0});
     EXPECT_THROW(row.Values(), ERangeError);
-    TRowDecode offset = Channel(puNewton, {2048.0});
+    TRowDecode offset;
+    Channel(offset, puNewton, {2048.0});
     offset.SetOffset(100);
     EXPECT_NO_THROW(offset.Values());
-    TRowDecode compressed = Channel(puNewton, {2048.0, 30000.0});
+    TRowDecode compressed;
+    Channel(compressed, puNewton, {2048.0, 30000.0});
     compressed.SetCompression(true);
-    TRowDecode back = Channel(puNewton, {});
+    TRowDecode back;
+    Channel(back, puNewton, {});
     back.SetCompression(true);
     back.SetPackCount(2);
     back.SetValues(compressed.Values());
@@ -74,7 +79,8 @@ TEST(RowDecode, ForcesBeyondTheDigitsAreRefusedNotWrapped)
 
 TEST(RowDecode, SwitchingCompressionKeepsTheValuesAndReencodes)
 {
-    TRowDecode row = Channel(puNewton, {1, 2, 3});
+    TRowDecode row;
+    Channel(row, puNewton, {1, 2, 3});
     const QByteArray packed = row.Values();
     row.SetFormat(pfCompressed);
     EXPECT_EQ(row.Codec(), cd2To8Bit);
@@ -90,17 +96,20 @@ TEST(RowDecode, SwitchingCompressionKeepsTheValuesAndReencodes)
     EXPECT_EQ(pack, 6);
     EXPECT_EQ(raw, 0);
 
-    TRowDecode travel = Channel(puMeter, {1});
+    TRowDecode travel;
+    Channel(travel, puMeter, {1});
     travel.SetCompression(true);
     EXPECT_EQ(travel.Codec(), cd1To8Bit);
-    TRowDecode time = Channel(puSekunde, {1});
+    TRowDecode time;
+    Channel(time, puSekunde, {1});
     time.SetCompression(true);
     EXPECT_EQ(time.Codec(), cdNone);
 }
 
 TEST(RowDecode, InterleavedPackKeepsTheForceSamples)
 {
-    TRowDecode row = Channel(puNewton, {});
+    TRowDecode row;
+    Channel(row, puNewton, {});
     TRowData data;
     data.Form = {0.002, puNewton, cdNone, Interleaved, 3, 1.0, 0.0};
     data.Pack = {16, 32, 48, 99, 64, 80, 96, 99};
@@ -117,7 +126,8 @@ TEST(RowDecode, InterleavedPackKeepsTheForceSamples)
 
 TEST(RowDecode, ChangingTheUnitKeepsTheStoredDigits)
 {
-    TRowDecode row = Channel(puNewton, {10, 20});
+    TRowDecode row;
+    Channel(row, puNewton, {10, 20});
     const QByteArray bytes = row.Values();
     row.ChangePhysic(puPoundForce);
     EXPECT_DOUBLE_EQ(row.Get(1), 20 * 0.22480894309971047);
@@ -128,13 +138,15 @@ TEST(RowDecode, ChangingTheUnitKeepsTheStoredDigits)
 
 TEST(RowDecode, DigitValueSetsTheIncrementsPerMetre)
 {
-    TRowDecode travel = Channel(puMeter, {});
+    TRowDecode travel;
+    Channel(travel, puMeter, {});
     travel.SetDigitValue(1.0 / 256);
     EXPECT_EQ(travel.IncrPerMeter(), 256000);
     EXPECT_DOUBLE_EQ(travel.Scalar(), 1.0 / 256);
     travel.SetDigitValue(std::numeric_limits<double>::quiet_NaN());
     EXPECT_EQ(travel.IncrPerMeter(), 1000);
-    TRowDecode inch = Channel(puInch, {});
+    TRowDecode inch;
+    Channel(inch, puInch, {});
     inch.SetDigitValue(1.0 / 128000 / 0.0254);
     EXPECT_EQ(inch.IncrPerMeter(), 128000);
 }
@@ -150,28 +162,33 @@ TEST(RowDecode, NumberListText)
         {" 7\r\n8\r\n", {7, 8}},        {"1;x;2", {1, 0, 2}}, {"", {}},
     };
     for (const auto &c : cases) {
-        TRowDecode row = Channel(puNewton, {9});
+        TRowDecode row;
+        Channel(row, puNewton, {9});
         row.SetText(QString::fromLatin1(c.text));
         EXPECT_EQ(row.Profile(), c.values) << c.text;
         EXPECT_FALSE(row.GetValid());
     }
-    TRowDecode lbf = Channel(puPoundForce, {1.234, -0.5, 1234.6});
+    TRowDecode lbf;
+    Channel(lbf, puPoundForce, {1.234, -0.5, 1234.6});
     EXPECT_EQ(lbf.GetText(), QStringLiteral("1.23\r\n-0.5\r\n1235\r\n"));
 }
 
 TEST(RowDecode, TextRoundTripsPackedAndCompressed)
 {
     for (bool compressed : {false, true}) {
-        TRowDecode row = Channel(puNewton, {0, 12, -3, 250});
+        TRowDecode row;
+        Channel(row, puNewton, {0, 12, -3, 250});
         row.SetCompression(compressed);
         const QString text = row.GetText();
-        TRowDecode back = Channel(puNewton, {});
+        TRowDecode back;
+        Channel(back, puNewton, {});
         back.SetCompression(compressed);
         back.SetPackCount(4); // codec bytes carry no count of their own
         back.SetText(text);
         EXPECT_EQ(back.Profile(), row.Profile()) << compressed;
     }
-    TRowDecode longRow = Channel(puNewton, TData(100, 5.0));
+    TRowDecode longRow;
+    Channel(longRow, puNewton, TData(100, 5.0));
     longRow.SetCompression(true);
     const QStringList lines = longRow.GetText().split(QStringLiteral("\r\n"));
     EXPECT_GT(lines.size(), 1);

@@ -10,21 +10,22 @@
 namespace {
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
-TRowType Curve(std::initializer_list<double> values, double delta = 0.5)
+std::unique_ptr<TRowType> Curve(std::initializer_list<double> values, double delta = 0.5)
 {
-    TRowType row;
-    row.SetDelta(delta);
-    row.SetLen(static_cast<int>(values.size()));
+    auto row = std::make_unique<TRowType>();
+    row->SetDelta(delta);
+    row->SetLen(static_cast<int>(values.size()));
     int i = 0;
     for (double v : values)
-        row.Put(i++, v);
+        row->Put(i++, v);
     return row;
 }
 } // namespace
 
 TEST(RowType, AccessOutsideTheRowGivesNaNAndChangesNothing)
 {
-    TRowType row = Curve({1, 2, 3});
+    const auto rowOwner = Curve({1, 2, 3});
+    TRowType &row = *rowOwner;
     EXPECT_TRUE(std::isnan(row.Get(-1)));
     EXPECT_TRUE(std::isnan(row.Get(3)));
     row.Put(3, 9);
@@ -34,14 +35,16 @@ TEST(RowType, AccessOutsideTheRowGivesNaNAndChangesNothing)
     EXPECT_DOUBLE_EQ(row.Value(0.25), 1); // 0.5 steps round to even
     EXPECT_TRUE(std::isnan(row.Value(1.5)));
     EXPECT_TRUE(std::isnan(row.Value(NaN)));
-    EXPECT_TRUE(std::isnan(Curve({1}, 0.0).Value(1.0)));
+    EXPECT_TRUE(std::isnan(Curve({1}, 0.0)->Value(1.0)));
     EXPECT_FALSE(TRowType::Exists(nullptr));
-    EXPECT_FALSE(TRowType::Exists(&(const TRowType &)TRowType()));
+    const TRowType empty;
+    EXPECT_FALSE(TRowType::Exists(&empty));
 }
 
 TEST(RowType, NewLengthReplacesTheValues)
 {
-    TRowType row = Curve({1, 2, 3});
+    const auto rowOwner = Curve({1, 2, 3});
+    TRowType &row = *rowOwner;
     row.SetLen(3);
     EXPECT_EQ(row.Profile(), (TData{1, 2, 3}));
     row.SetLen(2);
@@ -51,7 +54,8 @@ TEST(RowType, NewLengthReplacesTheValues)
 
 TEST(RowType, SearchesFindTheFirstMatchingSampleAndSkipNaN)
 {
-    const TRowType row = Curve({0, NaN, 5, 3, 5, 1});
+    const auto rowOwner = Curve({0, NaN, 5, 3, 5, 1});
+    TRowType &row = *rowOwner;
     const struct
     {
         bool (TRowType::*op)(int, double, int &) const;
@@ -74,9 +78,11 @@ TEST(RowType, SearchesFindTheFirstMatchingSampleAndSkipNaN)
 
 TEST(RowType, RangeStatistics)
 {
-    const TRowType negative = Curve({-3, -2, -1});
+    const auto negativeOwner = Curve({-3, -2, -1});
+    TRowType &negative = *negativeOwner;
     EXPECT_EQ(negative.Maximum(0, 3), 2.2250738585072014e-308);
-    const TRowType row = Curve({1, 4, 2, 9, 6, 7});
+    const auto rowOwner = Curve({1, 4, 2, 9, 6, 7});
+    TRowType &row = *rowOwner;
     EXPECT_DOUBLE_EQ(row.Maximum(0, 3), 4); // the end index is left out
     EXPECT_DOUBLE_EQ(row.Maximum(-5, 99), 9);
     EXPECT_DOUBLE_EQ(row.Average(5, 5), 7);
@@ -88,7 +94,8 @@ TEST(RowType, RangeStatistics)
 
 TEST(RowType, ZeroAdjust)
 {
-    TRowType row = Curve({0, 1, 30, 40});
+    const auto rowOwner = Curve({0, 1, 30, 40});
+    TRowType &row = *rowOwner;
     row.ZeroAdjust(25);
     EXPECT_EQ(row.Null(), 2);
     EXPECT_DOUBLE_EQ(row.GetTime(0), -1.0);
@@ -100,17 +107,18 @@ TEST(RowType, ZeroAdjust)
 TEST(CalcRow, GradientTakesAbsoluteDifferences)
 {
     TCalcRow gradient;
-    gradient.Gradient(Curve({1, 3, 2, 2}));
+    gradient.Gradient(*Curve({1, 3, 2, 2}));
     EXPECT_EQ(gradient.Profile(), (TData{0, 4, 2, 0}));
     EXPECT_DOUBLE_EQ(gradient.Delta(), 0.5);
-    gradient.Gradient(Curve({1, 3}, 0.0));
+    gradient.Gradient(*Curve({1, 3}, 0.0));
     EXPECT_EQ(gradient.Profile(), (TData{0, 0}));
 }
 
 TEST(CalcRow, LowpassSmoothsWithoutShiftingTheStep)
 {
     TCalcRow smooth;
-    TRowType step = Curve({0, 0, 0, 10, 10, 10}, 0.1);
+    const auto stepOwner = Curve({0, 0, 0, 10, 10, 10}, 0.1);
+    TRowType &step = *stepOwner;
     smooth.Lowpass(step, 0.2);
     ASSERT_EQ(smooth.Len(), 6);
     // k = 0.5: forward pass 0 0 0 5 7.5 8.75, backward pass from 8.75
@@ -118,7 +126,8 @@ TEST(CalcRow, LowpassSmoothsWithoutShiftingTheStep)
     for (int i = 0; i < 6; ++i)
         EXPECT_NEAR(smooth.Get(i), expected[i], 1e-12) << i;
     EXPECT_THROW(smooth.Lowpass(step, 0.0), EZeroDivide);
-    smooth.Lowpass(TRowType(), 0.2);
+    const TRowType empty;
+    smooth.Lowpass(empty, 0.2);
     EXPECT_EQ(smooth.Len(), 0);
 }
 

@@ -103,10 +103,12 @@ TEST(RulePoints, AliasKeysOfOtherTools)
 TEST(RulePoints, IdentListOfTheForceClasses)
 {
     const auto db = TRulePoint::CreateRulePoint(richtDB);
-    const auto list = db->ToIdentStrings(DefaultLimits(richtDB), false);
-    ASSERT_EQ(list.size(), 6u);
+    TIdentStrings list;
+    db->ToIdentStrings(list, DefaultLimits(richtDB), false);
+    ASSERT_EQ(list.Count(), 6);
     for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(list[i].Ident, 23 + i);
-    EXPECT_EQ(list[1].Text, QStringLiteral("Grenzwert = 170N"));
-    EXPECT_EQ(db->ToIdentStrings(DefaultLimits(richtDB), true)[5].Text, QStringLiteral("300N"));
+        EXPECT_EQ(list.GetId(i), 23 + i);
+    EXPECT_EQ(list.Strings()[1], QStringLiteral("Grenzwert = 170N"));
+    db->ToIdentStrings(list, DefaultLimits(richtDB), true);
+    EXPECT_EQ(list.Strings()[5], QStringLiteral("300N"));
 }

@@ -177,11 +177,9 @@ TEST(Standards, RenamedStandardIsFoundAndListedByItsNewName)
 {
     SetStandardName(richtKom, QStringLiteral("Busnorm"));
     EXPECT_EQ(StandardFromName(QStringLiteral("nach Busnorm")), richtKom);
-    TStandardList list;
+    TIdentStrings list;
     FillStandardList(list, richtKom, true);
-    EXPECT_NE(
-        std::find_if(list.begin(), list.end(), [](const TStandardEntry &e) { return e.Name == "Busnorm"; }),
-        list.end());
+    EXPECT_TRUE(list.Strings().contains(QStringLiteral("Busnorm")));
     SetStandardName(richtKom, QStringLiteral("§ 35 e Abs.5 StVZO"));
 }
 
@@ -207,17 +205,19 @@ TEST(Standards, StoredNamesReplaceTheTableAtStart)
 
 TEST(Standards, SortedListWithTheUserDefinedStandardFirst)
 {
-    TStandardList list;
+    TIdentStrings list;
     const int index = FillStandardList(list, richtDB, true);
-    ASSERT_EQ(list.size(), 29u);
-    EXPECT_EQ(list[0].Richt, richtKein);
-    EXPECT_EQ(list[index].Name, QStringLiteral("EN 14752-DB"));
-    for (std::size_t i = 2; i < list.size(); ++i)
-        EXPECT_LE(QString::compare(list[i - 1].Name, list[i].Name, Qt::CaseInsensitive), 0);
+    ASSERT_EQ(list.Count(), 29);
+    EXPECT_EQ(list.GetId(0), richtKein);
+    EXPECT_EQ(list.Strings()[index], QStringLiteral("EN 14752-DB"));
+    EXPECT_EQ(list.GetId(index), richtDB);
+    for (int i = 2; i < list.Count(); ++i)
+        EXPECT_LE(QString::localeAwareCompare(list.Strings()[i - 1].toLower(), list.Strings()[i].toLower()),
+                  0);
     EXPECT_EQ(FillStandardList(list, richtNil, true), -1);
     EXPECT_EQ(FillStandardList(list, richtDB, false), 0);
-    ASSERT_EQ(list.size(), 1u);
-    EXPECT_EQ(list[0].Richt, richtDB);
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.GetId(0), richtDB);
 }
 
 TEST(Standards, DefaultLimits)
