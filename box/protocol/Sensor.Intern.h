@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/base/ClassesX.Enums.h"
+
 #include "box/protocol/Sensor.Types.h"
 
 #include <QByteArray>
@@ -149,15 +151,7 @@ struct TStatusOTR2
     bool operator==(const TStatusOTR2 &) const = default;
 };
 
-enum TModeOT3 : uint8_t
-{
-    m3Off,
-    m3Init,
-    m3Advertise,
-    m3Connected,
-    m3Measuring,
-    m3Error
-};
+MORV_ENUM(TModeOT3, m3Off, m3Init, m3Advertise, m3Connected, m3Measuring, m3Error);
 
 struct TStatusOT3
 {
@@ -335,14 +329,7 @@ struct TPorts
 
 // ---- Measurement data payloads ------------------------------------------------------------------------
 
-enum TDownload : uint8_t
-{
-    dnAbort,
-    dnBegin,
-    dnKraft,
-    dnWeg,
-    dnEnd
-};
+MORV_ENUM(TDownload, dnAbort, dnBegin, dnKraft, dnWeg, dnEnd);
 
 using TMeasData = std::array<int16_t, 11>;
 

@@ -2,6 +2,7 @@
 
 #include "box/protocol/Sensor.Errors.h"
 #include "box/protocol/Sensor.Logger.h"
+#include "foundation/base/TimeLogging.h"
 
 #include <QCoreApplication>
 
@@ -12,8 +13,9 @@ namespace {
 
 uint32_t NowMs()
 {
-    using namespace std::chrono;
-    return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    uint32_t stamp = 0;
+    GetTickStamp(stamp);
+    return stamp;
 }
 
 // Stuffs one frame through put(byte); returns the checksum that was written.
@@ -155,7 +157,7 @@ void TUnpacker::LoadPage()
     LogPagePart(false);
     int count = 0;
     while ((count = FRead(FPage)) <= 0) {
-        if (NowMs() - FStartTime > FWaitTime)
+        if (TicksSince(FStartTime) > FWaitTime)
             throw ESensor(FInHead ? errShort : errNoResp, uint8_t{0});
         // The device answers at once; give the line a moment instead of spinning.
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -249,7 +251,7 @@ void TUnpacker::ReadHeadAndBody(uint32_t wait, int maxLen, TSegment &segment)
             break;
     }
 
-    FRespTime = NowMs() - FStartTime;
+    FRespTime = TicksSince(FStartTime);
     FDynLen = segment.Len == kOpenLength;
     FRestLen = segment.Len - maxLen + 3;
     const bool announcedOther = FEndOfData && !FDynLen && FSegmCursor != segment.Len + 3;
@@ -308,7 +310,7 @@ bool TUnpacker::ReadData(uint32_t wait, QByteArray &raw)
         if (FPageLoad)
             break;
     }
-    FRespTime = NowMs() - FStartTime;
+    FRespTime = TicksSince(FStartTime);
 
     const int stored = FRawCursor - start;
     const int shown = FEndOfData ? std::max(stored - 3, 0) : stored;

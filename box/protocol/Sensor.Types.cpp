@@ -2,6 +2,7 @@
 
 #include "box/protocol/Sensor.Bytes.h"
 #include "foundation/base/Exceptions.h"
+#include "foundation/base/NumberFormat.h"
 #include "foundation/base/Numerics.h"
 
 #include <QCoreApplication>
@@ -553,13 +554,7 @@ QString TSensorParamOT3::Gain2Str(uint8_t gain) const
 
 QString TSensorParamOT3::Rate2Str(uint8_t rate) const
 {
-    // At most three significant digits and one decimal, in the user's number format.
-    const double value = Rate2Val(rate);
-    const int exponent = static_cast<int>(std::floor(std::log10(value)));
-    int digits = std::min(exponent + 1 + 1, 3);
-    if (exponent >= digits)
-        digits = exponent + 1;
-    return QLocale().toString(value, 'g', std::max(digits, 1)) + QStringLiteral(" Hz");
+    return FloatToStrPrec(3, 1, Rate2Val(rate)) + QStringLiteral(" Hz");
 }
 
 double TSensorParamOT3::Rate2Val(uint8_t rate) const
@@ -806,4 +801,9 @@ QString ModusCaption(TModus modus)
         return tr("Upload");
     }
     return RangeErrorStr(modus);
+}
+
+QString ModusToStr(TModus modus)
+{
+    return EnumText<TModusStrings>(modus);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/base/ClassesX.Enums.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -9,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 // The vocabulary that the program and a measuring box share: box models, modes, commands, features,
 // and the packed records that travel inside protocol frames. Plain data and pure functions only.
@@ -27,17 +30,7 @@ enum TBoxType : uint8_t
     btSim
 };
 
-enum TZustElem : uint8_t
-{
-    zBusy,
-    zLowBat,
-    zError,
-    zCharge,
-    zNoSensor,
-    zButton,
-    zBlueCon,
-    zButtonLong
-};
+MORV_ENUM(TZustElem, zBusy, zLowBat, zError, zCharge, zNoSensor, zButton, zBlueCon, zButtonLong);
 
 // Set of TZustElem in one byte: bit n set = element n present.
 struct TZustand
@@ -50,61 +43,16 @@ struct TZustand
     bool operator==(const TZustand &) const = default;
 };
 
-enum TModus : uint8_t
-{
-    smOff,
-    smReady,
-    smThreshold,
-    smMeasure,
-    smLong,
-    smResult,
-    smClear,
-    smEdit,
-    smPost,
-    smError,
-    smService,
-    smAuto,
-    smBattery,
-    smUndef,
-    smRefresh,
-    smUpload
-};
+MORV_ENUM(TModus, smOff, smReady, smThreshold, smMeasure, smLong, smResult, smClear, smEdit, smPost, smError,
+          smService, smAuto, smBattery, smUndef, smRefresh, smUpload);
 
-enum TRate : uint8_t
-{
-    ra50,
-    ra60,
-    ra250,
-    ra500
-};
+MORV_ENUM(TRate, ra50, ra60, ra250, ra500);
 
-enum TAuto : uint8_t
-{
-    aNone,
-    aMulti,
-    aDouble,
-    aTriple,
-    aQuart,
-    aQuint
-};
+MORV_ENUM(TAuto, aNone, aMulti, aDouble, aTriple, aQuart, aQuint);
 
-enum TLoeschObj : uint8_t
-{
-    loeMessung,
-    loeReihe,
-    loeBlock
-};
+MORV_ENUM(TLoeschObj, loeMessung, loeReihe, loeBlock);
 
-enum TMessAnf : uint8_t
-{
-    maKeine,
-    maKraft,
-    maWeg,
-    maErgebnis,
-    maDirekt,
-    maWege,
-    maMaximum
-};
+MORV_ENUM(TMessAnf, maKeine, maKraft, maWeg, maErgebnis, maDirekt, maWege, maMaximum);
 
 enum TRomStatus : uint8_t
 {
@@ -158,36 +106,10 @@ enum TDeviceFeature : uint8_t
 };
 
 // The box commands; the number is the byte sent in a command request.
-enum TAnweisung : uint8_t
-{
-    cmNothing,
-    cmShutdown,
-    cmNewMeas,
-    cmTara,
-    cmEndMeas,
-    cmOk,
-    cmReady,
-    cmLong,
-    cmService,
-    cmErase,
-    cmCalib,
-    cmTrigger,
-    cmCalibZS,
-    cmCalibFS,
-    cmResult,
-    cmRestart,
-    cmSpline,
-    cmReserved1,
-    cmResult2,
-    cmBaudrate,
-    cmDisconnect,
-    cmReserved2,
-    cmReserved3,
-    cmReserved4,
-    cmDmsSupply,
-    cmCharge,
-    cmBattery
-};
+MORV_ENUM(TAnweisung, cmNothing, cmShutdown, cmNewMeas, cmTara, cmEndMeas, cmOk, cmReady, cmLong, cmService,
+          cmErase, cmCalib, cmTrigger, cmCalibZS, cmCalibFS, cmResult, cmRestart, cmSpline, cmReserved1,
+          cmResult2, cmBaudrate, cmDisconnect, cmReserved2, cmReserved3, cmReserved4, cmDmsSupply, cmCharge,
+          cmBattery);
 
 enum TFeature : uint8_t
 {
@@ -217,6 +139,9 @@ enum TFeature : uint8_t
     featureHasSpiScal,
     featureHasCalTime
 };
+
+// A curve of force or travel samples (force in sixteenths of a newton).
+using TSamples = std::vector<int16_t>;
 
 // ---- Records exchanged with the box ----------------------------------------------------------------
 
@@ -672,6 +597,20 @@ void DateToDatum(const QDate &date, TDatum &datum);
 QString ZeitToStr(const TZeit &zeit, bool longForm);
 QString DatumToStr(const TDatum &datum, bool longForm);
 
-// ---- Modes -----------------------------------------------------------------------------------------
+// ---- Modes and enumeration texts ---------------------------------------------------------------------
 
 QString ModusCaption(TModus modus);
+// The identifier without its lower-case prefix (smReady: Ready).
+QString ModusToStr(TModus modus);
+
+using TModusStrings = TEnumStrings<TModus, TEnumFilterPrefix>;
+using TAutoStrings = TEnumStrings<TAuto, TEnumFilterPrefix>;
+using TRateStrings = TEnumStrings<TRate, TEnumFilterPrefix>;
+
+// The text of a value from its enumeration's table, or the range-error text for a value outside it.
+template <class TStrings, class T>
+QString EnumText(T value)
+{
+    const QString text = TStrings::AsString(value);
+    return text.isEmpty() ? RangeErrorStr(static_cast<int>(value)) : text;
+}

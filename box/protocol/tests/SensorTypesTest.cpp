@@ -135,6 +135,8 @@ TEST(SensorTypesModels, ParametersPerFamily)
     EXPECT_EQ(sim->Gain2Str(7), QStringLiteral("128"));
     EXPECT_DOUBLE_EQ(sim->Rate2Val(0), 1.953125);
     EXPECT_DOUBLE_EQ(sim->Rate2Val(10), 2000);
+    EXPECT_EQ(sim->Rate2Str(10), QStringLiteral("2000 Hz"));
+    EXPECT_EQ(sim->Rate2Str(0), QStringLiteral("2 Hz"));
     EXPECT_TRUE(sim->Incr2Str(1).isEmpty());
 }
 
@@ -217,4 +219,12 @@ TEST(SensorTypesTexts, ModeCaptions)
     EXPECT_EQ(ModusCaption(smAuto), QStringLiteral("Schwelle (Auto)"));
     EXPECT_EQ(ModusCaption(smRefresh), QStringLiteral("Unbekannt"));
     EXPECT_EQ(ModusCaption(static_cast<TModus>(16)), QStringLiteral("Bereichsfehler [16]"));
+}
+
+TEST(SensorTypesTexts, EnumerationTextsWithoutPrefix)
+{
+    EXPECT_EQ(ModusToStr(smReady), QStringLiteral("Ready"));
+    EXPECT_EQ(ModusToStr(static_cast<TModus>(20)), QStringLiteral("Bereichsfehler [20]"));
+    EXPECT_EQ(EnumText<TAutoStrings>(aQuint), QStringLiteral("Quint"));
+    EXPECT_EQ(EnumText<TRateStrings>(ra250), QStringLiteral("250"));
 }
