@@ -2,13 +2,13 @@
 
 #include <QCoreApplication>
 
-EAssume::EAssume(const std::source_location &where)
-    : Exception(QCoreApplication::translate("Assume", "Assume Fehler")), m_where(where)
+EAssume::EAssume(const char *file, int line)
+    : Exception(QCoreApplication::translate("Assume", "Assume Fehler")), FFile(file), FLine(line)
 {
 }
 
-void Assume(bool condition, const std::source_location &where)
+void Assume(bool condition, const char *file, int line)
 {
     if (!condition)
-        throw EAssume(where);
+        throw EAssume(file, line);
 }

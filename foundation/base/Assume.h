@@ -2,18 +2,19 @@
 
 #include "foundation/base/Exceptions.h"
 
-#include <source_location>
-
-// Raised by Assume; where() tells the place of the failed assumption.
+// Raised by Assume; File() and Line() tell the place of the failed assumption.
 class EAssume : public Exception
 {
 public:
-    explicit EAssume(const std::source_location &where);
-    const std::source_location &where() const noexcept { return m_where; }
+    EAssume(const char *file, int line);
+    const char *File() const noexcept { return FFile; }
+    int Line() const noexcept { return FLine; }
 
 private:
-    std::source_location m_where;
+    const char *FFile;
+    int FLine;
 };
 
-// Raises EAssume "Assume Fehler", reported at the caller's place, when condition is false.
-void Assume(bool condition, const std::source_location &where = std::source_location::current());
+// Raises EAssume "Assume Fehler", reported at the caller's place, when condition is false. (The
+// builtins rather than std::source_location, which the clang of the fuzz build lacks.)
+void Assume(bool condition, const char *file = __builtin_FILE(), int line = __builtin_LINE());

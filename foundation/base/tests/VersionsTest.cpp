@@ -109,6 +109,21 @@ TEST_F(VersionFiles, FilesWithoutVersionResourceGiveZeroAndEmptyTexts)
     }
 }
 
+TEST_F(VersionFiles, SmallestModuleWithAVersionResource)
+{
+    const QString path = QStringLiteral(MORV_TEST_DATA "/tiny_elf");
+    TVersion version;
+    ASSERT_TRUE(ReadModuleVersion(path, version));
+    EXPECT_EQ(version, (TVersion{2, 5, 1, 17}));
+
+    // The same file whose version section has another size is no version resource.
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    qToLittleEndian<quint64>(7, bytes.data() + bytes.size() - 64 + 0x20);
+    EXPECT_FALSE(ReadModuleVersion(Write("short_section", bytes), version));
+}
+
 TEST_F(VersionFiles, ACopyOfTheProgramKeepsItsVersion)
 {
     EXPECT_EQ(GetFileVersionText(Write("copy", OwnProgram())), QStringLiteral("2.05.1.17"));
