@@ -9,6 +9,15 @@ namespace {
 
 constexpr double NoValue = std::numeric_limits<double>::quiet_NaN();
 
+// The pulse of a row into the result fields of a family.
+template <class TVariant>
+void PutPulse(TVariant &r, double fmax, double feff, double tp)
+{
+    r.Fmax = fmax;
+    r.Feff = feff;
+    r.Tp = tp;
+}
+
 } // namespace
 
 void TRuleBas::CalcResult(const TRow &row, int n)
@@ -53,10 +62,7 @@ void TRuleForce::CalcSpeed(const TRow &row, double &speed, double peak) const
 void TRuleCom::CalcResult(const TRow &row, int n)
 {
     TRuleBas::CalcResult(row, n);
-    TResNone &r = Res.at(static_cast<std::size_t>(n)).None;
-    r.Fmax = FResFmax;
-    r.Feff = FResFeff;
-    r.Tp = FResTp;
+    PutPulse(Res.at(static_cast<std::size_t>(n)).None, FResFmax, FResFeff, FResTp);
 }
 
 void TRuleKein::CalcResult(const TRow &row, int n)
@@ -86,9 +92,7 @@ void TRuleKomX::CalcResult(const TRow &row, int n)
 {
     TRuleBas::CalcResult(row, n);
     TResKom &r = Res.at(static_cast<std::size_t>(n)).Kom;
-    r.Fmax = FResFmax;
-    r.Feff = FResFeff;
-    r.Tp = FResTp;
+    PutPulse(r, FResFmax, FResFeff, FResTp);
     const TRowType &f = row.F();
     int m = 0;
     if (f.Len() > 0 && SamplesIn(FResTb + Limit.Kom.Ttot, f.Delta(), m) && m >= 0 && m <= f.Last())
@@ -103,10 +107,7 @@ void TRuleKomX::CalcAverage()
 void TRuleBahn::CalcResult(const TRow &row, int n)
 {
     TRuleBas::CalcResult(row, n);
-    TResBahn &r = Res.at(static_cast<std::size_t>(n)).Bahn;
-    r.Fmax = FResFmax;
-    r.Feff = FResFeff;
-    r.Tp = FResTp;
+    PutPulse(Res.at(static_cast<std::size_t>(n)).Bahn, FResFmax, FResFeff, FResTp);
 }
 
 void TRuleBahn::CalcAverage()

@@ -63,6 +63,25 @@ int ReboundEnd(const TRowType &f, int i1, int i2, const TLimitTut &l)
     return i2;
 }
 
+// The phases of a row: the trigger, the start of the impact above Fdyn, the end of the dynamic phase
+// (the first return to or below fallLevel, moved on by laterEnd), and the last fall to or below Frest.
+// Without a trigger crossing all four stay 0.
+template <class TLaterEnd>
+TPhases FindPhases(const TRowType &f, double trigg, const TLimitTut &l, double fallLevel, TLaterEnd laterEnd)
+{
+    TPhases p;
+    if (!f.CrossUp(0, trigg, p.I0))
+        return TPhases();
+    if (!f.CrossUp(p.I0, l.Fdyn, p.I1))
+        p.I1 = p.I2 = p.I0;
+    else if (!f.CrossDown(p.I1, fallLevel, p.I2))
+        p.I2 = f.Len();
+    else
+        p.I2 = laterEnd(p.I1, p.I2);
+    p.I3 = LastFallTo(f, p.I2, l.Frest);
+    return p;
+}
+
 } // namespace
 
 void TRuleTut::CalcResult(const TRow &row, int n)
@@ -72,18 +91,8 @@ void TRuleTut::CalcResult(const TRow &row, int n)
     if (!f)
         return;
     const TLimitTut &l = Limit.Tut;
-    TPhases p;
-    if (f->CrossUp(0, Limit.Bas.Ftrigg, p.I0)) {
-        if (!f->CrossUp(p.I0, l.Fdyn, p.I1))
-            p.I1 = p.I2 = p.I0;
-        else if (!f->CrossDown(p.I1, l.Fstat, p.I2))
-            p.I2 = f->Len();
-        else
-            p.I2 = LastReturnTo(*f, p.I2, l.Fstat);
-        p.I3 = LastFallTo(*f, p.I2, l.Frest);
-    } else {
-        p.I0 = 0;
-    }
+    const TPhases p = FindPhases(*f, Limit.Bas.Ftrigg, l, l.Fstat,
+                                 [&](int, int end) { return LastReturnTo(*f, end, l.Fstat); });
     const double delta = f->Delta();
     r.Fmax = f->Maximum(0, p.I3);
     r.Fstat = f->Maximum(p.I2, p.I3);
@@ -101,18 +110,8 @@ void TRuleTut::CalcDynamicPhase(const TRow &row, int n)
     if (!f)
         return;
     const TLimitTut &l = Limit.Tut;
-    TPhases p;
-    if (f->CrossUp(0, Limit.Bas.Ftrigg, p.I0)) {
-        if (!f->CrossUp(p.I0, l.Fdyn, p.I1))
-            p.I1 = p.I2 = p.I0;
-        else if (!f->CrossDown(p.I1, l.Fdyn, p.I2))
-            p.I2 = f->Len();
-        else
-            p.I2 = ReboundEnd(*f, p.I1, p.I2, l);
-        p.I3 = LastFallTo(*f, p.I2, l.Frest);
-    } else {
-        p.I0 = 0;
-    }
+    const TPhases p = FindPhases(*f, Limit.Bas.Ftrigg, l, l.Fdyn,
+                                 [&](int start, int end) { return ReboundEnd(*f, start, end, l); });
     const double delta = f->Delta();
     r.Fmax = f->Maximum(0, p.I3);
     r.Fstat = f->Average(p.I2, p.I3);

@@ -184,44 +184,19 @@ const std::vector<TResults::TColumnRule> &TResults::Rules() const
 #undef MORV_VALUE
 #undef MORV_RATING
 #undef MORV_LIMIT
-    switch (FRicht) {
-    case richtKfz1:
-    case richtKfz2:
-    case richtKfz3:
-        return force;
-    case richtKom:
-    case richtKomX:
-    case richtKom2:
+    switch (StandardRuleClass(FRicht)) {
+    case rcKom:
         return kom;
-    case richtTutX:
-    case richtTutG:
-    case richtTutI:
-    case richtTutA:
-    case richtTutJ:
-        return tut;
-    case richtTutH:
-        return tutH;
-    case richtTutF:
-        return tutF;
-    case richtAufz:
-    case richtAuf2:
-    case richtAuf3:
-    case richtAuf4:
-    case richtAuf5:
+    case rcTut:
+        return FRicht == richtTutH ? tutH : FRicht == richtTutF ? tutF : tut;
+    case rcAuf:
         return aufz;
-    case richtBahn:
-    case richtDB:
-    case richtVDV:
+    case rcBan:
         return bahn;
-    case richtBaX:
-    case richtBaX2:
-    case richtBaX3:
-    case richtBaX4:
-    case richtBaX5:
-    case richtBaX6:
+    case rcBax:
         return bax;
     default:
-        return none;
+        return FRicht == richtKfz1 || FRicht == richtKfz2 || FRicht == richtKfz3 ? force : none;
     }
 }
 
