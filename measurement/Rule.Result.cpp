@@ -96,8 +96,6 @@ void TKeyStrings::FillNames()
         AddString(QString::fromLatin1(a.alias), a.key);
 }
 
-TGridValue::~TGridValue() = default;
-
 QString TGridValue::Text() const
 {
     return FloatToStrPrec(3, 2, FValue);

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -45,9 +47,9 @@ struct TResultItem
 class TGridValue
 {
 public:
-    virtual ~TGridValue();
-    virtual QString Text() const;
-    virtual QString ExportText() const;
+    // Empty for NaN, else at most 3 significant digits and 2 decimals; the export writes the same.
+    QString Text() const;
+    QString ExportText() const;
     bool Exist() const { return !std::isnan(FValue); }
 
     double FValue = std::numeric_limits<double>::quiet_NaN();
