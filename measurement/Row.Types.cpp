@@ -138,7 +138,9 @@ void TCalcRow::Lowpass(const TRowType &row, double tau)
     CopyFrame(row);
     if (FData.empty())
         return;
-    const double k = CheckedDivide(FDelta, tau);
+    // A step above tau would overshoot each sample and let the filter swing up; beyond it the curve
+    // is taken as it is.
+    const double k = std::min(CheckedDivide(FDelta, tau), 1.0);
     const TData &in = row.Profile();
     double y = in[0];
     for (std::size_t i = 0; i < FData.size(); ++i) {

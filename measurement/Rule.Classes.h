@@ -6,9 +6,12 @@
 
 #include <QStringList>
 
+#include <limits>
 #include <memory>
 
+class TRow;
 class TRows;
+class TValPol;
 class TRule;
 class TRuleKein;
 class TRuleKfz;
@@ -104,8 +107,15 @@ public:
     // Whether the chart's force axis uses Fmax/Fauto (true) or Fmax2/Fauto2 of Limit.Bas.
     virtual bool IsDefaultMax() const;
     virtual void LoadedRows(TRows &rows);
+    // Evaluates the force channel of a measured row into result item n (1..5); EInvalidOp for a row
+    // whose time step is not a positive number.
+    virtual void CalcResult(const TRow &row, int n) = 0;
+    // Fills the summary item 0 from the row items.
+    virtual void CalcAverage() = 0;
     virtual void Validate();
     virtual bool HasValPol(int index) const;
+    // The valid zone of row index in the force-over-time chart, appended to polygon.
+    virtual void GetValPol(int index, TValPol &polygon) const;
     virtual void AfterLoad();
     virtual void Accept(TRuleVisitor &visitor) = 0;
 
@@ -173,9 +183,20 @@ public:
     void GetFailText(QString &text) const override;
     // Res := the default results of the standard.
     virtual void InitResults();
+    // The pulse evaluation into the scratch results below.
+    void CalcResult(const TRow &row, int n) override;
+    void CalcAverage() override;
+    // Calibration of the present boxes and the rating that the families start from.
+    void Validate() override;
 
 protected:
     explicit TRuleBas(TRichtlinie standard);
+
+    // The last row's pulse: peak, mean force while the pulses last, pulse duration, trigger time.
+    double FResFmax = std::numeric_limits<double>::quiet_NaN();
+    double FResFeff = std::numeric_limits<double>::quiet_NaN();
+    double FResTp = std::numeric_limits<double>::quiet_NaN();
+    double FResTb = std::numeric_limits<double>::quiet_NaN();
 };
 
 class TRuleForce : public TRuleBas
@@ -183,6 +204,9 @@ class TRuleForce : public TRuleBas
 public:
     // The spring rate of the first box slot: N/m, or lbf/in for pound-force standards.
     virtual double ForceRange() const;
+    // The closing speed from the force rise after the trigger; speed keeps its value when the rise
+    // cannot be found.
+    void CalcSpeed(const TRow &row, double &speed, double peak) const;
 
 protected:
     using TRuleBas::TRuleBas;
@@ -190,6 +214,10 @@ protected:
 
 class TRuleCom : public TRuleForce
 {
+public:
+    void CalcResult(const TRow &row, int n) override;
+    void GetFailText(QString &text) const override;
+
 protected:
     using TRuleForce::TRuleForce;
 };
@@ -199,6 +227,10 @@ class TRuleKein : public TRuleCom
 public:
     explicit TRuleKein(TRichtlinie standard) : TRuleCom(standard) {}
     bool IsDefaultMax() const override;
+    void CalcResult(const TRow &row, int n) override;
+    void CalcAverage() override;
+    void Validate() override;
+    void GetValPol(int index, TValPol &polygon) const override;
     void Accept(TRuleVisitor &visitor) override { visitor.Visit(*this); }
 
 protected:
@@ -209,6 +241,9 @@ class TRuleKfz : public TRuleCom
 {
 public:
     explicit TRuleKfz(TRichtlinie standard) : TRuleCom(standard) {}
+    void CalcAverage() override;
+    void Validate() override;
+    void GetValPol(int index, TValPol &polygon) const override;
     void Accept(TRuleVisitor &visitor) override { visitor.Visit(*this); }
 
 protected:
@@ -219,6 +254,7 @@ class TRuleApta : public TRuleKfz
 {
 public:
     explicit TRuleApta(TRichtlinie standard) : TRuleKfz(standard) {}
+    void Validate() override;
     void Accept(TRuleVisitor &visitor) override { visitor.Visit(*this); }
 
 protected:
@@ -231,6 +267,11 @@ public:
     explicit TRuleKomX(TRichtlinie standard) : TRuleForce(standard) {}
     // Also resets the test kind.
     void CopyRule(const TRule &source) override;
+    void CalcResult(const TRow &row, int n) override;
+    void CalcAverage() override;
+    void Validate() override;
+    void GetFailText(QString &text) const override;
+    void GetValPol(int index, TValPol &polygon) const override;
     void Accept(TRuleVisitor &visitor) override { visitor.Visit(*this); }
 
 protected:
@@ -257,9 +298,19 @@ public:
     // Also takes the drive when the source is a door and gate rule.
     void CopyRule(const TRule &source) override;
     bool IsDefaultMax() const override;
+    // Dynamic, static and residual phase with the highest static force.
+    void CalcResult(const TRow &row, int n) override;
+    void CalcAverage() override;
+    void Validate() override;
+    void GetFailText(QString &text) const override;
+    void GetValPol(int index, TValPol &polygon) const override;
 
 protected:
     using TRuleForce::TRuleForce;
+    // The dynamic phase extended by rebounds, with the mean static force.
+    void CalcDynamicPhase(const TRow &row, int n);
+    // Which of the ratings count for the standard.
+    virtual void ValidateTut() = 0;
     std::unique_ptr<TRegItem<>> RegTextItems(std::unique_ptr<TRegItem<>> next) override;
     std::unique_ptr<TRegItem<>> RegLimitItems(std::unique_ptr<TRegItem<>> next) override;
 };
@@ -269,7 +320,11 @@ protected:
     {                                                                                                        \
     public:                                                                                                  \
         explicit Name(TRichtlinie standard) : TRuleTut(standard) {}                                          \
+        void CalcResult(const TRow &row, int n) override;                                                    \
         void Accept(TRuleVisitor &visitor) override { visitor.Visit(*this); }                                \
+                                                                                                             \
+    protected:                                                                                               \
+        void ValidateTut() override;                                                                         \
     }
 MORV_RULE_TUT(TRuleTutX);
 MORV_RULE_TUT(TRuleTutF);
@@ -287,10 +342,30 @@ public:
     double ForceRange() const override;
     // The peak force at which the energy reaches its limit.
     double FpeakLimit() const;
+    // Only the first row counts: peak, static force, energy and speed.
+    void CalcResult(const TRow &row, int n) override;
+    void CalcAverage() override;
+    void Validate() override;
+    void GetFailText(QString &text) const override;
+    bool HasValPol(int index) const override;
+    void GetValPol(int index, TValPol &polygon) const override;
+    void AfterLoad() override;
+    void LoadedRows(TRows &rows) override;
+    // The mean smoothed force of the calmest stretch of at least 0.15 s above the trigger, 0 when
+    // none; the stretch goes to FTstatBeg/FTstatEnd.
+    double CalcStaticForce(const TRow &row);
+    // The static force is never below the box's stored force offset.
+    void ApplyStaticOffset();
+    double TstatBeg() const { return FTstatBeg; }
+    double TstatEnd() const { return FTstatEnd; }
     void Accept(TRuleVisitor &visitor) override { visitor.Visit(*this); }
 
 protected:
     std::unique_ptr<TRegItem<>> RegLimitItems(std::unique_ptr<TRegItem<>> next) override;
+
+private:
+    double FTstatBeg = 0.0; // seconds from the first sample of the row
+    double FTstatEnd = 0.0;
 };
 
 class TRuleAufU : public TRuleAufz
@@ -304,6 +379,11 @@ class TRuleBahn : public TRuleForce
 {
 public:
     explicit TRuleBahn(TRichtlinie standard) : TRuleForce(standard) {}
+    void CalcResult(const TRow &row, int n) override;
+    void CalcAverage() override;
+    void Validate() override;
+    void GetFailText(QString &text) const override;
+    void GetValPol(int index, TValPol &polygon) const override;
     void Accept(TRuleVisitor &visitor) override { visitor.Visit(*this); }
 
 protected:
@@ -327,6 +407,11 @@ public:
     // The box's spring rate, or 10000 N/m when the box gives 0.
     double ForceRange() const override;
     bool IsDefaultMax() const override;
+    void CalcResult(const TRow &row, int n) override;
+    void CalcAverage() override;
+    void Validate() override;
+    void GetFailText(QString &text) const override;
+    void GetValPol(int index, TValPol &polygon) const override;
     void Accept(TRuleVisitor &visitor) override { visitor.Visit(*this); }
 
 protected:
