@@ -176,7 +176,7 @@ void TRowDecode::UnpackData()
 {
     if (FCodec != cdNone) {
         if (FPack.empty() && !FRaw.isEmpty()) {
-            FPack = TDecompress(FCodec).Decode(FRaw, std::max(FPackCount, 0));
+            FPack = TDecompress(FCodec, FRaw).Decode(std::max(FPackCount, 0));
             if (FPackCount >= 0 && FPack.size() > static_cast<std::size_t>(FPackCount))
                 FPack.resize(static_cast<std::size_t>(FPackCount));
         }
