@@ -57,7 +57,7 @@ TEST(IntObject, HandlesWorkWhileTheObjectLives)
     EXPECT_EQ(counter->Next(), 1);
     EXPECT_EQ((*counter).Next(), 2);
     EXPECT_TRUE(counter.IsValid());
-    EXPECT_FALSE(owner->QueryInterface<IText>()); // not implemented: empty handle
+    EXPECT_FALSE(owner->QueryInterface<IText>()); // the object offers no IText: empty handle
 }
 
 TEST(IntObject, UseOrReleaseAfterTheOwnerFreedTheObjectIsReported)
