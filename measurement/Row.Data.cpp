@@ -70,10 +70,10 @@ void TRowDecode::RestoreSkew(std::int32_t skew)
 
 void TRowDecode::SetFormat(TProfileForm format)
 {
-    if (format != FFormat) {
-        FFormat = format;
-        SetCompression(format == pfCompressed);
-    }
+    FFormat = format;
+    // The codec follows the form even when the form stays: uploads and tagged files set the codec
+    // directly, and a packed item must not carry codec bytes.
+    SetCompression(format == pfCompressed);
 }
 
 void TRowDecode::SetCompression(bool on)
@@ -111,6 +111,10 @@ void TRowDecode::SetData(const TRowData &rowData)
     else
         FRaw.clear();
     SetPack(rowData.Pack);
+    // The box fills its last word with zero bits, which forms without a sample count would decode as
+    // further samples: the stored form is coded again by our own encoder.
+    if (FCodec != cdNone)
+        PackData();
 }
 
 void TRowDecode::SetPack(const TSamples &pack)
@@ -119,10 +123,21 @@ void TRowDecode::SetPack(const TSamples &pack)
     UnpackData();
 }
 
-QByteArray TRowDecode::Values()
+void TRowDecode::EnsurePacked()
 {
     if (FPack.empty())
         PackData();
+}
+
+bool TRowDecode::InUnitCodec()
+{
+    EnsurePacked();
+    return FCodec == static_cast<TCodec>(UnitCodec(FPhysic));
+}
+
+QByteArray TRowDecode::Values()
+{
+    EnsurePacked();
     if (FCodec != cdNone)
         return FRaw;
     QByteArray bytes(static_cast<qsizetype>(FPack.size()) * 2, Qt::Uninitialized);
@@ -161,15 +176,29 @@ void TRowDecode::PackData()
     FPack.clear();
     EncodeValues();
     FPackCount = static_cast<int>(FPack.size());
-    if (FCodec != cdNone) {
-        TCompress compress(FCodec, FPack);
-        FRaw = compress.Encode();
-        // Steps too large for the codec's literals are kept uncompressed.
-        if (compress.Codec() == cdNone) {
-            FCodec = cdNone;
-            FRaw.clear();
-        }
-    }
+    if (FCodec == cdNone)
+        return;
+    // A step too large for the codec's literal field gets the widest literal field; the digits keep
+    // their scale, which is the same for every codec. One-bit fill lets readers that know no sample
+    // count (the text form, the database) decode exactly these samples.
+    if (Compress(FCodec) || (FCodec != cd1To8Bit && Compress(cd1To8Bit)))
+        return;
+    // No codec holds the steps: the row is stored uncompressed, so its digits are encoded again at the
+    // uncompressed scale, which refuses values beyond the 16-bit digits.
+    FCodec = cdNone;
+    FPack.clear();
+    EncodeValues();
+}
+
+bool TRowDecode::Compress(TCodec codec)
+{
+    TCompress compress(codec, FPack);
+    QByteArray raw = compress.Encode(TCompress::TFill::Ones);
+    if (compress.Codec() != codec)
+        return false;
+    FCodec = codec;
+    FRaw = std::move(raw);
+    return true;
 }
 
 void TRowDecode::UnpackData()
@@ -195,9 +224,11 @@ std::int16_t TRowDecode::Digit(double value) const
 
 void TRowDecode::EncodeValues()
 {
-    FPack.resize(FData.size());
+    // Built apart, so that a refused value leaves no half-filled pack behind as a cache.
+    TSamples pack(FData.size());
     for (std::size_t i = 0; i < FData.size(); ++i)
-        FPack[i] = Digit(FData[i]);
+        pack[i] = Digit(FData[i]);
+    FPack = std::move(pack);
 }
 
 void TRowDecode::DecodeValues()
@@ -221,6 +252,9 @@ void TRowDecode::SplitInterleaved()
 QString TRowDecode::GetText()
 {
     QString text;
+    // Packing first: the codec that actually holds the row decides the form.
+    if (FCodec != cdNone)
+        EnsurePacked();
     if (FCodec != cdNone) {
         const QByteArray base64 = Values().toBase64();
         for (qsizetype i = 0; i < base64.size(); i += 76) {

@@ -63,7 +63,7 @@ public:
     // one-byte interleave can give raises ERangeError.
     void RestoreSkew(std::int32_t skew);
     TProfileForm Format() const { return FFormat; }
-    // A different form switches the compression (on for pfCompressed).
+    // The compression follows the form (on for pfCompressed), whatever set the codec before.
     void SetFormat(TProfileForm format);
 
     // The value of one stored digit.
@@ -89,9 +89,16 @@ public:
     // Bytes of the packed samples and of the codec output.
     void SizeInfo(int &pack, int &raw) const;
 
-    // Encodes the values into FPack (and FRaw with a codec). A value beyond the 16-bit digits raises
-    // ERangeError instead of wrapping.
+    // Encodes the values into FPack (and FRaw with a codec). When the codec cannot hold a step, Codec()
+    // afterwards names the codec that does (cd1To8Bit, the widest literal field) or cdNone, with the
+    // digits at that codec's scale; whoever records the codec reads it after packing. A value beyond the
+    // 16-bit digits raises ERangeError instead of wrapping.
     void PackData();
+    // PackData unless the values are packed already.
+    void EnsurePacked();
+    // Packs and answers whether the row is held in its unit's codec, the one that readers of forms
+    // without a codec of their own (text form, items) take for compressed data.
+    bool InUnitCodec();
     // Decodes FRaw or splits an interleaved pack, then the values from FPack.
     void UnpackData();
     // The number of samples stored codec bytes hold (their last bits may decode as further repeats of
@@ -104,6 +111,9 @@ protected:
     virtual void SplitInterleaved();
     // One value as a stored digit (range-checked).
     std::int16_t Digit(double value) const;
+    // Codes FPack with the codec into FRaw and makes it the channel's codec; false, changing nothing,
+    // when a step does not fit its literal field.
+    bool Compress(TCodec codec);
 
     TSamples FPack;
     QByteArray FRaw;

@@ -6,8 +6,6 @@ void TFileRow::SaveToTagFile(TTag tag, TTagFileWriter &tagFile)
 {
     if (!Exists(this))
         return;
-    if (FPack.empty())
-        PackData();
     tagFile.Save(tag, Values());
 }
 
@@ -27,9 +25,10 @@ void TFileRow2::EncodeValues()
         TFileRow::EncodeValues();
         return;
     }
-    FPack.resize(FData.size() / static_cast<std::size_t>(FSkew));
-    for (std::size_t i = 0; i < FPack.size(); ++i)
-        FPack[i] = Digit(FData[i * static_cast<std::size_t>(FSkew)]);
+    TSamples pack(FData.size() / static_cast<std::size_t>(FSkew));
+    for (std::size_t i = 0; i < pack.size(); ++i)
+        pack[i] = Digit(FData[i * static_cast<std::size_t>(FSkew)]);
+    FPack = std::move(pack);
 }
 
 void TFileRow2::DecodeValues()

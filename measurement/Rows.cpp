@@ -125,6 +125,12 @@ void TRow::FillItem(TFileRow *channel, TRowItem &item, TProfileForm form, bool c
     item.Rate = 1.0 / FF->Delta() / channel->Skew();
     item.Format = compress ? pfCompressed : form;
     channel->SetFormat(item.Format);
+    if (item.Format == pfCompressed && !channel->InUnitCodec()) {
+        // An item names no codec, its readers take the unit's: a row that needs another codec goes
+        // uncompressed.
+        item.Format = form;
+        channel->SetFormat(form);
+    }
     item.Offset = channel->Offset();
 }
 
@@ -193,6 +199,10 @@ void TRow::SaveFormat(TTag tag, TTagFileWriter &tagFile)
 {
     if (!TRowType::Exists(FF.get()))
         return;
+    // The codecs and scales are those the sample chunks will hold, known only after packing.
+    FF->EnsurePacked();
+    if (TRowType::Exists(FS.get()))
+        FS->EnsurePacked();
     FFormat = TFormat();
     FFormat.Delta = FF->Delta();
     FFormat.Scalar = FF->Scalar();

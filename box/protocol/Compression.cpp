@@ -186,7 +186,7 @@ QByteArray TCompress::EncodeRaw() const
     return raw;
 }
 
-QByteArray TCompress::Encode()
+QByteArray TCompress::Encode(TFill fill)
 {
     // A step that does not fit the literal field could not be decoded again: keep such a row raw.
     if (IsCodedCodec(FCodec)) {
@@ -236,7 +236,7 @@ QByteArray TCompress::Encode()
     }
     FlushRepeats();
     if (FPending > 0)
-        WriteBits(0, 16 - FPending);
+        WriteBits(fill == TFill::Ones ? ~0u : 0u, 16 - FPending);
     return FData;
 }
 

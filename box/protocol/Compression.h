@@ -43,10 +43,20 @@ public:
     // codec: cdNone to cd2To8Bit.
     TCompress(TCodec codec, TSamples pack);
 
+    // How the last 16-bit word is filled. Zero bits decode as further repeats of the last sample (the
+    // boxes' form). One bits decode as nothing in every codec: no code of one bits, with the bits that
+    // follow it, is shorter than 16 bits, so a decoder stops at the fill and the bytes hold exactly the
+    // encoded samples.
+    enum class TFill
+    {
+        Zeros,
+        Ones
+    };
+
     // The coded bytes. When a step between two samples does not fit the codec's literal field, the
     // samples are stored uncompressed instead and Codec() says cdNone afterwards. A run of more than
     // 65535 equal samples in a codec with run escapes raises ERangeError.
-    QByteArray Encode();
+    QByteArray Encode(TFill fill = TFill::Zeros);
 
 private:
     void WriteBits(uint32_t bits, int count);

@@ -59,23 +59,44 @@ TEST(RowDecode, PackedBytesRoundTrip)
 
 TEST(RowDecode, ForcesBeyondTheDigitsAreRefusedNotWrapped)
 {
-    GTEST_SKIP() << "Rows and the box codecs disagree on the stored form after a codec fallback; open fault.";
     TRowDecode row;
     Channel(row, puNewton, {2047.9, 2048.0});
     EXPECT_THROW(row.Values(), ERangeError);
+    EXPECT_THROW(row.Values(), ERangeError) << "a refused pack must not stay behind as the stored form";
     TRowDecode offset;
     Channel(offset, puNewton, {2048.0});
     offset.SetOffset(100);
     EXPECT_NO_THROW(offset.Values());
+    // Steps of 2048 and more do not fit the force codec's literals: the row goes to the codec with the
+    // widest literal field at the same scale, and the receiver decodes with the codec that was stored.
     TRowDecode compressed;
     Channel(compressed, puNewton, {2048.0, 30000.0});
     compressed.SetCompression(true);
+    const QByteArray stored = compressed.Values();
+    EXPECT_EQ(compressed.Codec(), cd1To8Bit);
     TRowDecode back;
     Channel(back, puNewton, {});
-    back.SetCompression(true);
+    back.SetCodec(compressed.Codec());
     back.SetPackCount(2);
-    back.SetValues(compressed.Values());
+    back.SetValues(stored);
     EXPECT_EQ(back.Profile(), (TData{2048, 30000}));
+    // Steps that no codec holds leave only the uncompressed digits, where these forces do not fit.
+    TRowDecode beyond;
+    Channel(beyond, puNewton, {-20000.0, 20000.0});
+    beyond.SetCompression(true);
+    EXPECT_THROW(beyond.Values(), ERangeError);
+    EXPECT_EQ(beyond.Codec(), cdNone);
+    EXPECT_EQ(beyond.Profile(), (TData{-20000, 20000}));
+    // Travel digits have the same scale with and without a codec: such a row is stored uncompressed.
+    TRowDecode travel;
+    Channel(travel, puInkremente, {-20000.0, 20000.0});
+    travel.SetCompression(true);
+    const QByteArray travelBytes = travel.Values();
+    EXPECT_EQ(travel.Codec(), cdNone);
+    TRowDecode travelBack;
+    Channel(travelBack, puInkremente, {});
+    travelBack.SetValues(travelBytes);
+    EXPECT_EQ(travelBack.Profile(), (TData{-20000, 20000}));
 }
 
 TEST(RowDecode, SwitchingCompressionKeepsTheValuesAndReencodes)
@@ -176,7 +197,6 @@ TEST(RowDecode, NumberListText)
 
 TEST(RowDecode, TextRoundTripsPackedAndCompressed)
 {
-    GTEST_SKIP() << "Rows and the box codecs disagree on the stored form after a codec fallback; open fault.";
     for (bool compressed : {false, true}) {
         TRowDecode row;
         Channel(row, puNewton, {0, 12, -3, 250});
@@ -189,8 +209,11 @@ TEST(RowDecode, TextRoundTripsPackedAndCompressed)
         back.SetText(text);
         EXPECT_EQ(back.Profile(), row.Profile()) << compressed;
     }
+    TData curve(100);
+    for (std::size_t i = 0; i < curve.size(); ++i)
+        curve[i] = static_cast<double>(i * 37 % 211); // steps the codec cannot shorten
     TRowDecode longRow;
-    Channel(longRow, puNewton, TData(100, 5.0));
+    Channel(longRow, puNewton, curve);
     longRow.SetCompression(true);
     const QStringList lines = longRow.GetText().split(QStringLiteral("\r\n"));
     EXPECT_GT(lines.size(), 1);

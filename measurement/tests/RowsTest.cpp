@@ -145,6 +145,90 @@ TEST_F(Rows, CompressedRowsRoundTripThroughTheTaggedFile)
     EXPECT_EQ(back[0].S()->Profile(), row.S()->Profile());
 }
 
+TEST_F(Rows, TaggedFileNamesTheCodecThatHoldsTheRow)
+{
+    // A force step of 3000 N is too large for the force codec's literals; the file must say which
+    // codec the sample chunk really holds, or a reader decodes it with the wrong one.
+    TRows rows;
+    TRow &row = rows.Add();
+    TSamples force(20, 0);
+    force[10] = 1500 * 16;
+    force[11] = -1500 * 16;
+    row.SetData_F(ForceData(force));
+    rows.SetCompression(true);
+    const QString path = Path("fallback.qzd");
+    Save(rows, path);
+    TRows back;
+    Load(back, path);
+    ASSERT_EQ(back.Count(), 1);
+    EXPECT_EQ(back[0].Format().Codec, cd1To8Bit);
+    EXPECT_EQ(back[0].F().Codec(), cd1To8Bit);
+    EXPECT_EQ(back[0].F().Profile(), row.F().Profile());
+}
+
+// The XML file's way: the item's attributes set up the channel, then the text form follows. Neither
+// carries a sample count.
+TEST_F(Rows, TextFormRoundTripsWithoutASampleCount)
+{
+    const struct
+    {
+        const char *name;
+        TSamples force;
+        bool compress;
+        TProfileForm form;
+    } cases[] = {
+        // Trailing repeats: zero fill bits would decode as further samples.
+        {"compressed", {16, 32, 48, 48, 48, 48, 48, 48, 48, 48}, true, pfCompressed},
+        {"one sample", {160}, true, pfCompressed},
+        {"text", {16, 32, -48}, false, pfText},
+        // A step no force codec of the text form holds: the item says text instead of codec bytes.
+        {"step too large", {0, 1500 * 16, -1500 * 16}, true, pfText},
+    };
+    for (const auto &c : cases) {
+        TRow row;
+        row.SetData_F(ForceData(c.force));
+        // Whole millimetres: the number list keeps one decimal.
+        row.SetData_S(TravelData({0, 256, 768, 768, 768, 768, 768, 768, 768, 768}, 1, 1.0));
+        TRowItem force;
+        TRowItem travel;
+        row.Read_F(force, c.compress);
+        row.Read_S(travel, c.compress);
+        EXPECT_EQ(force.Format, c.form) << c.name;
+        const QString forceText = row.F().GetText();
+        const QString travelText = row.S()->GetText();
+
+        TRow back;
+        back.Write_F(force, richtKein);
+        back.F().SetText(forceText);
+        back.Write_S(travel, richtKein);
+        back.S()->SetText(travelText);
+        EXPECT_EQ(back.F().Profile(), row.F().Profile()) << c.name;
+        EXPECT_EQ(back.S()->Profile(), row.S()->Profile()) << c.name;
+    }
+}
+
+TEST_F(Rows, DatabaseItemsCarryTheFormTheirBytesHave)
+{
+    // An uploaded row arrives compressed by the box, its last word filled with zero bits. A packed
+    // item must not carry the codec bytes, a compressed one no fill that decodes as more samples.
+    TRowData upload = ForceData({});
+    upload.Form.Codec = cd2To8Bit;
+    TCompress box(cd2To8Bit, {10, 20, 20, 20, 20});
+    upload.Raw = box.Encode();
+    for (const bool compress : {false, true}) {
+        TRow row;
+        row.F().SetPackCount(5); // the upload knows its sample count
+        row.SetData_F(upload);
+        ASSERT_EQ(row.F().Profile(), (TData{10, 20, 20, 20, 20}));
+        TRowItem item;
+        row.GetRow_F(item, compress);
+        EXPECT_EQ(item.Format, compress ? pfCompressed : pfPacked);
+        TRow back;
+        back.SetRow_F(item, richtKein);
+        EXPECT_EQ(back.F().Profile(), row.F().Profile()) << compress;
+    }
+}
+
 TEST_F(Rows, FormatChunkWithoutTravelEndsAfterTheForceCount)
 {
     TRows rows;

@@ -130,6 +130,24 @@ TEST(Compression, RandomCurvesRoundTripInEveryCodec)
     }
 }
 
+TEST(Compression, OneBitFillDecodesToExactlyTheEncodedSamples)
+{
+    TCompress example(cd2To8Bit, {100, 101, 101, 99});
+    const QByteArray bytes = example.Encode(TCompress::TFill::Ones);
+    EXPECT_EQ(bytes, QByteArray::fromHex("fe0c90e7"));
+    EXPECT_EQ(Expanded(cd2To8Bit, bytes), (TSamples{100, 101, 101, 99}));
+    // Curves of 1 to 40 samples end at many different bit positions, so the fill lengths vary.
+    std::mt19937 random(99);
+    for (int count = 1; count <= 40; ++count) {
+        const TSamples curve = RandomCurve(random, count);
+        for (const TCodec codec : kCodecs) {
+            TCompress compress(codec, curve);
+            const QByteArray filled = compress.Encode(TCompress::TFill::Ones);
+            EXPECT_EQ(Expanded(codec, filled), curve) << "codec " << codec << ", " << count << " samples";
+        }
+    }
+}
+
 TEST(Compression, StepByStepDecodingMatchesDecodingAtOnce)
 {
     std::mt19937 random(1);
