@@ -2,9 +2,12 @@
 
 #include "foundation/base/Exceptions.h"
 #include "foundation/base/NumberFormat.h"
+#include "foundation/startup/Unit_Options.h"
+#include "foundation/xml/SaxDates.h"
 #include "measurement/Rule.Classes.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 
 #include <array>
 
@@ -38,8 +41,9 @@ const std::array<TResDescr, 9> ResDescr = {{
     {"Speed", "V", rkSpeed, QT_TRANSLATE_NOOP("Rule.Result", "Geschwindigkeit"), puMeterProSekunde},
 }};
 
-// The standards whose final row is the maximum of the rows.
-bool MaximumStandard(TRichtlinie standard)
+} // namespace
+
+bool TResults::MaximumFinal(TRichtlinie standard)
 {
     switch (standard) {
     case richtKfz1:
@@ -55,6 +59,8 @@ bool MaximumStandard(TRichtlinie standard)
         return false;
     }
 }
+
+namespace {
 
 TPhysUnit PoundForceUnit(TPhysUnit unit)
 {
@@ -87,10 +93,14 @@ void TKeyStrings::FillNames()
         const char *alias;
         TResultKey key;
     } aliases[] = {
-        {"StaticPeakForce", rkStaticForce},        {"DynamicDuration", rkPulseDuration},
-        {"TotalTime", rkTotalDuration},            {"impactPeriodDuration", rkPulseDuration},
-        {"impactPeriodMaxForce", rkPeakForce},     {"staticPeriodMaxForce", rkStaticForce},
-        {"staticPeriodMeanForce", rkEffectiveForce}, {"staticPeriodDuration", rkTotalDuration},
+        {"StaticPeakForce", rkStaticForce},
+        {"DynamicDuration", rkPulseDuration},
+        {"TotalTime", rkTotalDuration},
+        {"impactPeriodDuration", rkPulseDuration},
+        {"impactPeriodMaxForce", rkPeakForce},
+        {"staticPeriodMaxForce", rkStaticForce},
+        {"staticPeriodMeanForce", rkEffectiveForce},
+        {"staticPeriodDuration", rkTotalDuration},
     };
     for (const auto &a : aliases)
         AddString(QString::fromLatin1(a.alias), a.key);
@@ -101,9 +111,22 @@ QString TGridValue::Text() const
     return FloatToStrPrec(3, 2, FValue);
 }
 
-QString TGridValue::ExportText() const
+QString TGridValue::ExportText(const TExportOptions &) const
 {
     return Text();
+}
+
+QString TGridDateValue::Text() const
+{
+    return std::isnan(FValue) ? QString() : IsoDateText(FValue);
+}
+
+QString TGridDateValue::ExportText(const TExportOptions &options) const
+{
+    if (options.DateForm == edDate || std::isnan(FValue))
+        return Text();
+    const QChar separator = options.Format == expQDAS ? QLatin1Char('/') : QLatin1Char('T');
+    return Text() + separator + IsoTimeText(FValue).left(8);
 }
 
 // One column of a standard's table: its description, the result field and rating it exchanges with an
@@ -142,7 +165,10 @@ const std::vector<TResults::TColumnRule> &TResults::Rules() const
         {4, MORV_VALUE(None, Tp), MORV_RATING(None, TpVal), false, cmpLE, MORV_LIMIT(None.Ttot)},
     };
     static const std::vector<TColumnRule> none = {
-        force[0], force[1], force[2], {7, MORV_VALUE(None, Energy), nullptr, false, cmpNA, nullptr},
+        force[0],
+        force[1],
+        force[2],
+        {7, MORV_VALUE(None, Energy), nullptr, false, cmpNA, nullptr},
         {8, MORV_VALUE(None, Speed), nullptr, false, cmpNA, nullptr},
     };
     static const std::vector<TColumnRule> kom = {
@@ -158,9 +184,14 @@ const std::vector<TResults::TColumnRule> &TResults::Rules() const
         {6, MORV_VALUE(Tut, Ttot), MORV_RATING(Tut, TtVal), false, cmpLE, MORV_LIMIT(Tut.Ttot)},
     };
     static const std::vector<TColumnRule> tutH = {
-        tut[0], tut[1], {5, MORV_VALUE(Tut, Tdyn), MORV_RATING(Tut, TdVal), false, cmpLE, PointLimit2}, tut[3]};
+        tut[0],
+        tut[1],
+        {5, MORV_VALUE(Tut, Tdyn), MORV_RATING(Tut, TdVal), false, cmpLE, PointLimit2},
+        tut[3]};
     static const std::vector<TColumnRule> tutF = {
-        tut[0], {3, MORV_VALUE(Tut, Frest), MORV_RATING(Tut, FrVal), false, cmpLE, MORV_LIMIT(Tut.Frest)}, tut[2],
+        tut[0],
+        {3, MORV_VALUE(Tut, Frest), MORV_RATING(Tut, FrVal), false, cmpLE, MORV_LIMIT(Tut.Frest)},
+        tut[2],
         tut[3]};
     static const std::vector<TColumnRule> aufz = {
         {0, MORV_VALUE(Aufz, Fmax), nullptr, false, cmpNA, nullptr},
@@ -210,8 +241,9 @@ TResults::TResults(TRichtlinie standard) : FRicht(standard)
         col->FUnit = poundForce ? PoundForceUnit(d.Phys) : d.Phys;
         const QString title = *d.Title ? QString::fromLatin1(d.Title) : col->FName;
         const QString symbol = PhysUnitSymbol(col->FUnit);
-        col->FCaption = PhysQuantity(col->FUnit) == PhysQuantityVelocity ? QStringLiteral("%1 / (%2)").arg(title, symbol)
-                                                                         : QStringLiteral("%1 / %2").arg(title, symbol);
+        col->FCaption = PhysQuantity(col->FUnit) == PhysQuantityVelocity
+                            ? QStringLiteral("%1 / (%2)").arg(title, symbol)
+                            : QStringLiteral("%1 / %2").arg(title, symbol);
         col->FIndex = static_cast<int>(FCols.size());
         FCols.push_back(std::move(col));
     }
@@ -230,6 +262,44 @@ std::unique_ptr<TResults> TResults::CreateFromRule(const TRule &rule)
     if (rule.Res[1].Exists)
         results->WriteResults(rule.Res, rule.Valid);
     return results;
+}
+
+std::unique_ptr<TResults> TResults::CreateFromMeas(const QString &measName, const TRule &rule)
+{
+    auto table = CreateFromRule(rule);
+    table->FMeasName = measName;
+    const int dateCol = table->AppendColumn(QStringLiteral("Date"), tr("Messzeitpunkt"), rkDate);
+    const int deviceCol = table->AppendColumn(QStringLiteral("Device"), tr("Box ID"), rkDevice);
+    // The measured rows stand for the evaluated rows in order, so a row left out of the measurement
+    // moves the later ones up: row k belongs to the box slot of the k-th evaluated row.
+    std::vector<int> boxSlots;
+    for (int a = 1; a < static_cast<int>(rule.Res.size()); ++a)
+        if (rule.Res[static_cast<std::size_t>(a)].Exists && (a == 1 || !table->SingleRow()))
+            boxSlots.push_back(a - 1);
+    const int used = SensorCount(rule.Sen);
+    double lastDate = NoValue;
+    QString lastDevice;
+    for (int r = 0; r < table->RowCount(); ++r) {
+        auto &date = static_cast<TGridDateValue &>(table->Cell(dateCol, r));
+        auto &device = static_cast<TGridStringValue &>(table->Cell(deviceCol, r));
+        const int slot = r < static_cast<int>(boxSlots.size()) ? boxSlots[static_cast<std::size_t>(r)] : -1;
+        if (slot < 0 || slot >= used) {
+            date.FValue = lastDate;
+            device.FString = lastDevice;
+            continue;
+        }
+        const TSenItem &sen = rule.Sen[static_cast<std::size_t>(slot)];
+        if (!sen.Info.Present)
+            continue;
+        QDateTime time;
+        if (ZeitToDateTime(sen.Ergebnis.Zeitpunkt, time))
+            date.FValue = static_cast<double>(QDate(1899, 12, 30).daysTo(time.date())) +
+                          time.time().msecsSinceStartOfDay() / 86400000.0;
+        device.FString = IdToStr(sen.Info.Version.BoxID, true);
+        lastDate = date.FValue;
+        lastDevice = device.FString;
+    }
+    return table;
 }
 
 std::unique_ptr<TResults> TResults::CreateFromSync(TRichtlinie standard, TValid valid, const TRes &results)
@@ -259,16 +329,41 @@ void TResults::AppendMeasuredRow(int number)
         row->FName = QStringLiteral("Meas%1").arg(number);
         row->FCaption = tr("Messung %1").arg(number);
     }
-    for (std::size_t i = 0; i < FCols.size(); ++i)
-        row->FValues.push_back(std::make_unique<TGridValue>());
+    for (const auto &col : FCols)
+        row->FValues.push_back(NewCell(*col));
     FRows.push_back(std::move(row));
+}
+
+std::unique_ptr<TGridValue> TResults::NewCell(const TGridCol &col)
+{
+    switch (col.FKey) {
+    case rkDate:
+        return std::make_unique<TGridDateValue>();
+    case rkDevice:
+        return std::make_unique<TGridStringValue>();
+    default:
+        return std::make_unique<TGridValue>();
+    }
+}
+
+int TResults::AppendColumn(const QString &name, const QString &caption, TResultKey key)
+{
+    auto col = std::make_unique<TGridCol>();
+    col->FName = name;
+    col->FCaption = caption;
+    col->FKey = key;
+    col->FIndex = ColCount();
+    for (const auto &row : FRows)
+        row->FValues.push_back(NewCell(*col));
+    FCols.push_back(std::move(col));
+    return ColCount() - 1;
 }
 
 void TResults::AppendFinalRow()
 {
     AppendMeasuredRow(0);
     TGridRow &row = *FRows.back();
-    if (MaximumStandard(FRicht) && !SingleRow()) {
+    if (MaximumFinal(FRicht) && !SingleRow()) {
         row.FName = QStringLiteral("Max");
         row.FCaption = tr("Maximalwerte");
     } else if (!SingleRow()) {
@@ -335,10 +430,10 @@ void TResults::WriteResults(const TRes &results, TValid valid)
 TValid TResults::ReadResults(TRes &results) const
 {
     if (SingleRow()) {
-        if (RowCount() > 0) {
-            results[1].Exists = true;
+        // An empty table leaves no earlier result standing as if it had been read.
+        results[1].Exists = RowCount() > 0;
+        if (results[1].Exists)
             ExchangeRow(results[1], 0, true);
-        }
         return FValid;
     }
     for (int a = 0; a < static_cast<int>(results.size()); ++a) {

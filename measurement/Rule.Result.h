@@ -11,6 +11,7 @@
 #include <vector>
 
 class TRule;
+struct TExportOptions;
 
 // The language-neutral keys under which results are stored and exported.
 MORV_ENUM(TResultKey, rkUnknown, rkPeakForce, rkEffectiveForce, rkStaticForce, rkPulseDuration,
@@ -47,9 +48,11 @@ struct TResultItem
 class TGridValue
 {
 public:
+    virtual ~TGridValue() = default;
     // Empty for NaN, else at most 3 significant digits and 2 decimals; the export writes the same.
-    QString Text() const;
-    QString ExportText() const;
+    virtual QString Text() const;
+    // The cell in a result export; date cells follow the export's date form.
+    virtual QString ExportText(const TExportOptions &options) const;
     bool Exist() const { return !std::isnan(FValue); }
 
     double FValue = std::numeric_limits<double>::quiet_NaN();
@@ -57,6 +60,27 @@ public:
     TComp FComp = cmpNA;
     TValid FValid = fUndef;
     QString FHint;
+};
+
+// A cell whose value is a date and time (days since 1899-12-30).
+class TGridDateValue : public TGridValue
+{
+public:
+    // Empty for NaN, else "yyyy-MM-dd".
+    QString Text() const override;
+    // The date alone (edDate), or date and time: "yyyy-MM-dd/hh:mm:ss" for Q-DAS, else
+    // "yyyy-MM-ddThh:mm:ss" (edStamp).
+    QString ExportText(const TExportOptions &options) const override;
+};
+
+// A cell that shows a text (the box ID); its value stays empty.
+class TGridStringValue : public TGridValue
+{
+public:
+    QString Text() const override { return FString; }
+    QString ExportText(const TExportOptions &) const override { return FString; }
+
+    QString FString;
 };
 
 struct TGridCol
@@ -89,6 +113,11 @@ public:
     static std::unique_ptr<TResults> CreateFromRicht(TRichtlinie standard);
     // With the rule's results and rating when its first row was evaluated.
     static std::unique_ptr<TResults> CreateFromRule(const TRule &rule);
+    // As CreateFromRule, with the measurement's name and the columns "Date" (measuring time of the
+    // row's box record) and "Device" (box ID). Each measured row takes them from the box slot of the
+    // row it came from; the final row, and every row beyond the last slot in use, repeats the last row
+    // filled before it.
+    static std::unique_ptr<TResults> CreateFromMeas(const QString &measName, const TRule &rule);
     static std::unique_ptr<TResults> CreateFromSync(TRichtlinie standard, TValid valid, const TRes &results);
     virtual ~TResults();
 
@@ -134,7 +163,12 @@ protected:
 private:
     friend class TResultSet;
     const std::vector<TColumnRule> &Rules() const;
+    // The standards whose final row is the maximum of the rows, not their mean.
+    static bool MaximumFinal(TRichtlinie standard);
     bool SingleRow() const;
+    // A column of the box data after the result columns, with an empty cell in every row.
+    int AppendColumn(const QString &name, const QString &caption, TResultKey key);
+    static std::unique_ptr<TGridValue> NewCell(const TGridCol &col);
     void AppendMeasuredRow(int number);
     void AppendFinalRow();
     void ExchangeRow(TResItem &item, int row, bool reading) const;

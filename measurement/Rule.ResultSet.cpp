@@ -58,7 +58,7 @@ TResults &TResultSet::Add(const QString &pointId, const QString &pointName)
 // row with final row, whatever the entries' row counts.
 void TResultSet::Combine(TResults &summary) const
 {
-    const bool maximum = summary.Row(summary.FinalRow()).FName == QLatin1String("Max");
+    const bool maximum = TResults::MaximumFinal(FRicht);
     std::vector<int> counts(static_cast<std::size_t>(summary.RowCount()), 0);
     for (const auto &entry : FList) {
         if (entry->Valid() == fUndef)
@@ -102,7 +102,7 @@ TResults &TResultSet::AddSetResult()
         }
     if (any)
         summary->AddRows(summary->SingleRow() ? 1 : measured + 1);
-    const bool max = any && summary->Row(summary->FinalRow()).FName == QLatin1String("Max");
+    const bool max = TResults::MaximumFinal(FRicht);
     summary->FPointID = max ? QStringLiteral("Max") : QStringLiteral("Avg");
     summary->FPointName = max ? QCoreApplication::translate("Rule.Result", "Maximalwerte")
                               : QCoreApplication::translate("Rule.Result", "Mittelwerte");

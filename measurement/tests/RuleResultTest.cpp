@@ -1,3 +1,4 @@
+#include "foundation/startup/Unit_Options.h"
 #include "measurement/Rule.Result.h"
 #include "measurement/tests/RuleEvalSupport.h"
 
@@ -147,6 +148,143 @@ TEST(ResultTable, UnratedTableIsRatedByItsCells)
     EXPECT_EQ(rule->Res[1].None.Fmax, 90);
 }
 
+namespace {
+
+// Box slot i measured by the box with serial number serial at 2024-05-17 13:45:0i.
+void MeasuredIn(TRule &rule, int slot, std::uint16_t serial, bool validTime = true)
+{
+    TSenItem &sen = rule.Sen[static_cast<std::size_t>(slot)];
+    sen.Info.Present = true;
+    sen.Info.Version.BoxID = {412, 'B', 3, serial};
+    sen.Ergebnis.Zeitpunkt = {2024, 5, 17, 13, 45, static_cast<std::uint8_t>(slot), 0};
+    if (!validTime)
+        sen.Ergebnis.Zeitpunkt.Monat = 13;
+}
+
+} // namespace
+
+TEST(ResultTable, DateAndBoxOfTheMeasurement)
+{
+    const QString dates[] = {"2024-05-17T13:45:00", "2024-05-17T13:45:01", "2024-05-17T13:45:02"};
+    const struct
+    {
+        const char *name;
+        TRichtlinie standard;
+        std::vector<int> rows;    // evaluated rows (1 to 5)
+        std::vector<int> present; // box slots with a record, -1: one without a valid time
+        QStringList stamps;       // per table row, the final row last
+        QStringList devices;
+    } cases[] = {
+        {"every row",
+         richtKfz1,
+         {1, 2},
+         {0, 1},
+         {dates[0], dates[1], dates[1]},
+         {"0412.0010.B-3", "0412.0011.B-3", "0412.0011.B-3"}},
+        // Rows take the slot of the row they came from, not of their position.
+        {"second row left out",
+         richtKfz1,
+         {1, 3},
+         {0, 2},
+         {dates[0], dates[2], dates[2]},
+         {"0412.0010.B-3", "0412.0012.B-3", "0412.0012.B-3"}},
+        {"slot without record",
+         richtTutX,
+         {1, 2, 3},
+         {0, 2},
+         {dates[0], "", dates[2], dates[2]},
+         {"0412.0010.B-3", "", "0412.0012.B-3", "0412.0012.B-3"}},
+        {"invalid time", richtKom, {1}, {-1}, {"", ""}, {"0412.0010.B-3", "0412.0010.B-3"}},
+        {"single lift row", richtAufz, {1}, {0}, {dates[0]}, {"0412.0010.B-3"}},
+        {"no box data", richtKfz1, {1}, {}, {"", ""}, {"", ""}},
+    };
+    TExportOptions stamp;
+    stamp.DateForm = edStamp;
+    for (const auto &c : cases) {
+        PRule rule = TRule::CreateRule(c.standard);
+        rule->Res = DefaultResults(c.standard);
+        rule->Res[0].Exists = true;
+        for (int row : c.rows)
+            rule->Res[static_cast<std::size_t>(row)].Exists = true;
+        for (int slot : c.present)
+            MeasuredIn(*rule, std::max(slot, 0), static_cast<std::uint16_t>(10 + std::max(slot, 0)),
+                       slot >= 0);
+
+        auto table = TResults::CreateFromMeas(QStringLiteral("Tür 7"), *rule);
+        EXPECT_EQ(table->FMeasName, QStringLiteral("Tür 7"));
+        const int date = table->ColCount() - 2;
+        const int device = table->ColCount() - 1;
+        EXPECT_EQ(table->Col(date).FCaption, QStringLiteral("Messzeitpunkt")) << c.name;
+        EXPECT_EQ(table->Col(date).FKey, rkDate);
+        EXPECT_EQ(table->Col(device).FCaption, QStringLiteral("Box ID"));
+        EXPECT_EQ(table->Col(device).FKey, rkDevice);
+        ASSERT_EQ(table->RowCount(), c.stamps.size()) << c.name;
+        for (int r = 0; r < table->RowCount(); ++r) {
+            EXPECT_EQ(table->Cell(date, r).ExportText(stamp), c.stamps[r]) << c.name << " row " << r;
+            EXPECT_EQ(table->Cell(device, r).Text(), c.devices[r]) << c.name << " row " << r;
+            const auto values = table->RowExportValues(r);
+            EXPECT_EQ(values[7], &table->Cell(date, r));   // "Date"
+            EXPECT_EQ(values[8], &table->Cell(device, r)); // "Device"
+        }
+    }
+}
+
+TEST(ResultTable, ExportTextOfTheCells)
+{
+    TGridDateValue date;
+    date.FValue = 45429.5730324074; // 2024-05-17 13:45:10
+    TGridDateValue empty;
+    TGridStringValue box;
+    box.FString = QStringLiteral("0412.0010.B-3");
+    TGridValue force;
+    force.FValue = 123.456;
+    const struct
+    {
+        TExportFormat format;
+        TExportDate form;
+        const char *date;
+    } cases[] = {
+        {expCSV, edDate, "2024-05-17"},
+        {expQDAS, edDate, "2024-05-17"},
+        {expCSV, edStamp, "2024-05-17T13:45:10"},
+        {expQDAS, edStamp, "2024-05-17/13:45:10"},
+    };
+    for (const auto &c : cases) {
+        TExportOptions options;
+        options.Format = c.format;
+        options.DateForm = c.form;
+        EXPECT_EQ(date.ExportText(options), QString::fromLatin1(c.date)) << c.format << c.form;
+        EXPECT_EQ(empty.ExportText(options), QString());
+        EXPECT_EQ(box.ExportText(options), box.FString);
+        EXPECT_EQ(force.ExportText(options), force.Text());
+    }
+    EXPECT_EQ(date.Text(), QStringLiteral("2024-05-17"));
+    EXPECT_FALSE(box.Exist());
+}
+
+TEST(ResultTable, RowsAddedLaterGetCellsOfTheirColumns)
+{
+    PRule rule = TRule::CreateRule(richtTutX);
+    auto table = TResults::CreateFromMeas(QString(), *rule); // not evaluated: no rows
+    ASSERT_EQ(table->RowCount(), 0);
+    table->Write(2, {"PeakForce", 320, 400, cmpLE, fGood, puNewton});
+    ASSERT_GT(table->RowCount(), 0);
+    for (int r = 0; r < table->RowCount(); ++r) {
+        EXPECT_NE(dynamic_cast<TGridDateValue *>(&table->Cell(table->ColCount() - 2, r)), nullptr);
+        EXPECT_NE(dynamic_cast<TGridStringValue *>(&table->Cell(table->ColCount() - 1, r)), nullptr);
+    }
+}
+
+TEST(ResultTable, EmptyLiftTableReadsNoResult)
+{
+    auto table = TResults::CreateFromRicht(richtAufz);
+    TRes res = DefaultResults(richtAufz);
+    res[1].Exists = true;
+    res[1].Aufz.Fstat = 120;
+    table->ReadResults(res);
+    EXPECT_FALSE(res[1].Exists);
+}
+
 TEST(ResultItems, WrittenByKeyNameInAnyOrder)
 {
     auto table = TResults::CreateFromRicht(richtTutX);
@@ -187,7 +325,7 @@ TEST(ResultExport, SameFieldsForEveryStandard)
     ASSERT_EQ(values.size(), TResults::GetHeader().size());
     ASSERT_NE(values[2], nullptr); // Fstat: the residual force
     EXPECT_EQ(values[2]->FValue, 42);
-    EXPECT_EQ(values[4], nullptr); // Ttot
+    EXPECT_EQ(values[4], nullptr);     // Ttot
     EXPECT_EQ(values[3]->FValue, 0.5); // Tdyn: the pulse duration
 }
 
@@ -221,6 +359,9 @@ TEST(ResultSet, SummaryOfTheEntries)
         EXPECT_TRUE(summary.FCalculated) << c.name;
         EXPECT_EQ(set.Find(c.standard == richtKfz1 ? "max" : "avg"), &summary) << c.name;
     }
+    // The summary's name follows the standard even when no entry takes part.
+    TResultSet empty(richtKfz1);
+    EXPECT_EQ(empty.AddSetResult().FPointID, QStringLiteral("Max"));
 }
 
 TEST(ResultSet, RowsAreCombinedByMeaningWhenCountsDiffer)
