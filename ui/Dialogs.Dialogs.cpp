@@ -10,7 +10,8 @@ void TMessageDialog::Messsage(const QString &value)
 TModalResult TMessageDialog::Dialog(const QString &msg, TMsgDlgType dlgType, TMsgDlgButtons buttons,
                                     TMsgDlgBtn defaultButton)
 {
-    return TDlgMessageExt::SendMessage(nullptr, TDialogConfig{QString(), QString(), msg, dlgType, buttons, defaultButton});
+    return TDlgMessageExt::SendMessage(
+        nullptr, TDialogConfig{QString(), QString(), msg, dlgType, buttons, defaultButton});
 }
 
 void TMessageDialog::Warning(const QString &warnMsg)
@@ -36,8 +37,8 @@ bool TMessageDialog::Confirm(const QString &question, bool warning)
 TModalResult TMessageDialog::FileDlg(const QString &msg, const QString &fileName, TDlgFormat dlgFormat,
                                      TMsgDlgType dlgType, TMsgDlgButtons buttons, TMsgDlgBtn defaultButton)
 {
-    return TDlgMessageFileDlg::SendMessage(nullptr,
-                                           TFileDlg{msg, fileName, dlgFormat, dlgType, buttons, defaultButton});
+    return TDlgMessageFileDlg::SendMessage(
+        nullptr, TFileDlg{msg, fileName, dlgFormat, dlgType, buttons, defaultButton});
 }
 
 TModalResult TMessageDialog::FileError(const QString &msg, const QString &fileName, TDlgFormat dlgFormat,

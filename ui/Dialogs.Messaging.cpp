@@ -12,7 +12,8 @@ int TMessageManagerRemote::Subscribe(std::type_index messageClass, TMessageListe
 {
     const std::lock_guard lock(m_mutex);
     const int id = m_nextId++;
-    m_subscriptions.push_back({messageClass, id, std::make_shared<TMessageListenerMethod>(std::move(listener)),
+    m_subscriptions.push_back({messageClass, id,
+                               std::make_shared<TMessageListenerMethod>(std::move(listener)),
                                std::make_shared<std::atomic_bool>(true)});
     return id;
 }

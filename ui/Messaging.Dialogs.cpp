@@ -32,6 +32,14 @@ bool TMessageDlg::RecordEdit(QString &text, TLineType &lineType)
     return confirmed;
 }
 
+bool TMessageDlg::SaveAs(const QString &title, QString &fileName, TFileFormat format)
+{
+    TFileDialog dialog{title, fileName, format};
+    const bool confirmed = TDlgMessageSaveAs::SendMessage(nullptr, dialog);
+    fileName = dialog.FileName;
+    return confirmed;
+}
+
 bool TMessageDlg::RuleForm(const QString &name, TRule *rule)
 {
     TMessageDialog::CreateForm(name);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/startup/Files.Format.h"
 #include "ui/Messaging.Types.h"
 
 #include <QStringList>
@@ -17,6 +18,8 @@ public:
     static bool Confirm(const QString &subject, bool &noMore);
     static bool Login(TLogin &login);
     static bool RecordEdit(QString &text, TLineType &lineType);
+    // Asks for a file name to save under; fileName comes back as answered (empty when unanswered).
+    static bool SaveAs(const QString &title, QString &fileName, TFileFormat format);
     // Asks for the registered form Name to be created, which subscribes itself to the rule message,
     // then hands it the rule.
     static bool RuleForm(const QString &name, TRule *rule);

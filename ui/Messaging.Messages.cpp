@@ -5,7 +5,8 @@
 QString TDlgMessageConfirmExt::GetText() const
 {
     if (Value.Confirm == cfNoSave)
-        return QCoreApplication::translate("Messaging.Messages", "Die Änderungen gehen verloren. Fortfahren?");
+        return QCoreApplication::translate("Messaging.Messages",
+                                           "Die Änderungen gehen verloren. Fortfahren?");
     return QCoreApplication::translate("Messaging.Messages", "Wirklich löschen?");
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/startup/Files.Format.h"
 #include "ui/Dialogs.Messages.h"
 #include "ui/Messaging.Types.h"
 
@@ -39,6 +40,56 @@ public:
     explicit TDlgMessageRecEdit(TRecordEdit value) : TDlgMessageOk(value) {}
     TRecordEdit Edit;
     static bool SendMessage(QObject *sender, TRecordEdit &edit);
+};
+
+// A request to choose a file: the dialog's title, the proposed file name and the file kind.
+struct TFileDialog
+{
+    static constexpr const char *TypeName = "TFileDialog";
+    QString Title;
+    QString FileName;
+    TFileFormat Format = ftNone;
+};
+
+// The three file requests: open, save as, and a target that needs no question when the proposed name
+// is a new file in an existing folder (the answering handler decides that). The chosen name comes back
+// in FileName, empty when nobody answered.
+template <typename Self>
+class TDlgMessageFile : public TDlgMessageOk<TFileDialog, Self>
+{
+public:
+    using TDlgMessageOk<TFileDialog, Self>::TDlgMessageOk;
+    QString FileName;
+
+    // Sends the concrete request; the dialog's FileName comes back as answered.
+    static bool SendMessage(QObject *sender, TFileDialog &dialog)
+    {
+        Self message(dialog);
+        Self::Deliver(sender, message);
+        dialog.FileName = message.FileName;
+        return message.Confirmed;
+    }
+};
+
+class TDlgMessageOpenFile : public TDlgMessageFile<TDlgMessageOpenFile>
+{
+public:
+    static constexpr const char *Name = "TDlgMessageOpenFile";
+    using TDlgMessageFile::TDlgMessageFile;
+};
+
+class TDlgMessageSaveAs : public TDlgMessageFile<TDlgMessageSaveAs>
+{
+public:
+    static constexpr const char *Name = "TDlgMessageSaveAs";
+    using TDlgMessageFile::TDlgMessageFile;
+};
+
+class TDlgMessageTarget : public TDlgMessageFile<TDlgMessageTarget>
+{
+public:
+    static constexpr const char *Name = "TDlgMessageTarget";
+    using TDlgMessageFile::TDlgMessageFile;
 };
 
 // A rule for the rule form that was just created; the message does not own the rule.

@@ -11,8 +11,8 @@ TEST_F(Messaging, DiscardQuestionWithoutListenerIsNoAndRecorded)
     EXPECT_FALSE(TMessageDlg::Confirm("Messung 3", noMore));
     EXPECT_FALSE(noMore);
     ASSERT_EQ(recorded.size(), 1u);
-    EXPECT_EQ(recorded[0],
-              (Recorded{mrNo, "TDlgMessageConfirmExt", QString::fromUtf8("Die Änderungen gehen verloren. Fortfahren?")}));
+    EXPECT_EQ(recorded[0], (Recorded{mrNo, "TDlgMessageConfirmExt",
+                                     QString::fromUtf8("Die Änderungen gehen verloren. Fortfahren?")}));
 }
 
 TEST_F(Messaging, DeleteQuestionCarriesWhatIsDeletedAndReturnsNoMore)
@@ -27,7 +27,8 @@ TEST_F(Messaging, DeleteQuestionCarriesWhatIsDeletedAndReturnsNoMore)
     TConfirmMsg question{cfDelete, "Messung", "M1", genFEM, quSel, 2, false};
     EXPECT_TRUE(TMessageDlg::Confirm(question));
     EXPECT_TRUE(question.NoMore);
-    EXPECT_EQ(recorded.at(0), (Recorded{mrOk, "TDlgMessageConfirmExt", QString::fromUtf8("Wirklich löschen?")}));
+    EXPECT_EQ(recorded.at(0),
+              (Recorded{mrOk, "TDlgMessageConfirmExt", QString::fromUtf8("Wirklich löschen?")}));
 }
 
 TEST_F(Messaging, AnswersAreCopiedBackAlsoWhenNotConfirmed)
