@@ -47,6 +47,16 @@ protected:
         }
     }
 
+    // The rows written to a tagged file of that name and read back.
+    TRows RoundTrip(TRows &rows, const char *name)
+    {
+        const QString path = Path(name);
+        Save(rows, path);
+        TRows back;
+        Load(back, path);
+        return back;
+    }
+
     QTemporaryDir dir;
 };
 
@@ -135,10 +145,7 @@ TEST_F(Rows, CompressedRowsRoundTripThroughTheTaggedFile)
     row.SetData_F(ForceData(force));
     row.SetData_S(TravelData({0, 3, 9, 9, 9, 9, 2, -5, 7, 7, 7, 1, 0}, 1, 1.0));
     rows.SetCompression(true);
-    const QString path = Path("compressed.qzd");
-    Save(rows, path);
-    TRows back;
-    Load(back, path);
+    const TRows back = RoundTrip(rows, "compressed.qzd");
     ASSERT_EQ(back.Count(), 1);
     EXPECT_TRUE(back[0].IsCompressed());
     EXPECT_EQ(back[0].F().Profile(), row.F().Profile());
@@ -156,10 +163,7 @@ TEST_F(Rows, TaggedFileNamesTheCodecThatHoldsTheRow)
     force[11] = -1500 * 16;
     row.SetData_F(ForceData(force));
     rows.SetCompression(true);
-    const QString path = Path("fallback.qzd");
-    Save(rows, path);
-    TRows back;
-    Load(back, path);
+    const TRows back = RoundTrip(rows, "fallback.qzd");
     ASSERT_EQ(back.Count(), 1);
     EXPECT_EQ(back[0].Format().Codec, cd1To8Bit);
     EXPECT_EQ(back[0].F().Codec(), cd1To8Bit);
