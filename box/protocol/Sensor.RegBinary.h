@@ -31,6 +31,23 @@ struct TRegBinary<T, void>
     static T Decode(const char *bytes) { return T::Decode(reinterpret_cast<const std::uint8_t *>(bytes)); }
 };
 
+// The measurement index as its two wire bytes, written inline: the options in the foundation keep it
+// and do not link the box layer.
+template <>
+struct TRegBinary<TMessIndex, void>
+{
+    static constexpr bool Defined = true;
+    static constexpr int Size = int(TMessIndex::Size);
+    static void Encode(const TMessIndex &value, char *bytes)
+    {
+        TRegBinary<std::uint16_t>::Encode(value.AsWord(), bytes);
+    }
+    static TMessIndex Decode(const char *bytes)
+    {
+        return TMessIndex::FromWord(TRegBinary<std::uint16_t>::Decode(bytes));
+    }
+};
+
 // The calibration as the program keeps it: point count (32 bits), five raw values, five forces, preload
 // (16 bits each) and the tare flag (one byte).
 template <>
