@@ -57,6 +57,10 @@ void TTestModelDriver::GetTimings(TTimes &times)
 
 void TTestModelDriver::OnlineTicker()
 {
+    if (!PollStatus) {
+        FMode = smReady;
+        return;
+    }
     TSegment segment;
     FBox.Conversation(segment, jobStatus, -1);
     FMode = segment.Get<TStatusOTR2>().Modus;

@@ -10,8 +10,9 @@ class TTestModelDriver : public TSensorGen
 public:
     TTestModelDriver(TSensorComm &box, TSensorNum sn, TBoxType type = btOTR2);
 
-    bool Spline = false; // answers featureSpline
-    int Commands = 0;    // commands sent
+    bool Spline = false;    // answers featureSpline
+    bool PollStatus = true; // the tracking step asks the box for its mode
+    int Commands = 0;       // commands sent
 
     TModus GetMode() override { return FMode; }
     bool GetOnline() override;
