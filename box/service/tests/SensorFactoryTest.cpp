@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 // The older and the newer model's driver classes stand in as the test driver of that model.
 void RegisterTestDrivers()
@@ -153,9 +155,12 @@ TEST_F(FactoryOverPty, ABoxOfAnotherFamilyGetsItsDriverAndIsRemembered)
     std::unique_ptr<TSensor> sensor = factory.GetSensor(comm);
     ASSERT_EQ(sensor->SensorType(), btOT3);
 
-    TickOnline(box, comm, factory, sensor, 2);
+    // The factory's part runs on the ticker thread; the options are only touched on the main thread.
+    std::thread ticker([&] { TickOnline(box, comm, factory, sensor, 2); });
+    ticker.join();
     EXPECT_EQ(sensor->SensorType(), btOTR2);
     EXPECT_EQ(factory.BoxType(), btOTR2);
+    EXPECT_EQ(options.SensType, btOT3);
     RunQueuedCalls();
     EXPECT_EQ(options.SensType, btOTR2);
     EXPECT_EQ(Stored()->SensType, btOTR2);

@@ -122,9 +122,9 @@ TEST_F(SensorService, TickRatesFollowTheBoxAndErrorsReachTheirModel)
                 counts.push_back(error.TryCount);
         return counts;
     };
-    other.FailTicker = [] { throw ESensor(errNoValue, uint8_t{0}); };
+    other.OnTicker = [] { throw ESensor(errNoValue, uint8_t{0}); };
     ASSERT_TRUE(WaitFor([&] { return ownCounts().size() >= 3; }));
-    other.FailTicker = nullptr;
+    other.OnTicker = nullptr;
     const std::vector<int> counts = ownCounts();
     EXPECT_EQ(counts[0], 1);
     EXPECT_EQ(counts[1], 2) << "consecutive failures are counted";
@@ -198,9 +198,9 @@ TEST_F(SensorService, RegistrationRefreshAndFatalErrors)
     EXPECT_FALSE(server->ExchangePorts(first)) << "two windows at the main slot";
 
     // A fatal box error in one model's part closes every window of the slot.
-    second.FailTicker = [] { throw ESensor(errVers, uint8_t{9}); };
+    second.OnTicker = [] { throw ESensor(errVers, uint8_t{9}); };
     ASSERT_TRUE(WaitFor([&] { return first.Count("ShutdownForm") > 0 && second.Count("ShutdownForm") > 0; }));
-    second.FailTicker = nullptr;
+    second.OnTicker = nullptr;
 
     server->Close(second, snMain);
     server->Close(second, snMain); // not registered any more: caught, the slot goes on

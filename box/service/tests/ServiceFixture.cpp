@@ -55,8 +55,8 @@ void TestModel::HandleTicker(ISensor &)
         m_ticks.push_back(std::chrono::steady_clock::now());
     }
     Note(TickerCalls, "HandleTicker");
-    if (FailTicker)
-        FailTicker();
+    if (OnTicker)
+        OnTicker();
 }
 
 void TestModel::UpdateSensorInfo(ISensor &, bool)

@@ -86,8 +86,8 @@ public:
     TSensorNum Sn;
     QString Name;
     std::atomic<TUpdateInterval> Interval;
-    // Raised from the model's part of every cycle while set.
-    std::function<void()> FailTicker;
+    // Runs in the model's part of every cycle while set (on the ticker thread).
+    std::function<void()> OnTicker;
     // The window asks for its rate again when the box comes or goes, as the measuring window does.
     bool FollowOnline = true;
 
