@@ -21,7 +21,8 @@ constexpr uint8_t MaxRequestLength = kMaxRequestData;
 
 bool IsStreamJob(TJob job)
 {
-    return job == jobAuftrag || job == jobStatus2 || job == jobMessblock || job == jobStream || job == jobContinue;
+    return job == jobAuftrag || job == jobStatus2 || job == jobMessblock || job == jobStream ||
+           job == jobContinue;
 }
 
 int DisturbInterval()
@@ -41,9 +42,9 @@ int DisturbInterval()
 TSensorComm::TSensorComm(TSensorNum sn, bool noThreadError)
     : FSn(sn), FNoThreadError(noThreadError),
       FPacker(std::make_unique<TPacker>([this](const TPage &page, int size) { Write(page, size); })),
-      FUnpacker(std::make_unique<TUnpacker>([this](TPage &page) { return Read(page); }, [this] { return Clean(); }))
-{
-}
+      FUnpacker(
+          std::make_unique<TUnpacker>([this](TPage &page) { return Read(page); }, [this] { return Clean(); }))
+{}
 
 TSensorComm::~TSensorComm() = default;
 
@@ -469,7 +470,9 @@ void TSensorComm::Connect()
 
 bool TSensorComm::FamilyMatches() const
 {
-    return SameBoxFamily(FSensorType, IdNrToBoxType(Version.BoxID.IdNr));
+    // The protocol version names the model (and the simulation switch the simulated box, which has no
+    // version reply at all); the identity number may be any box of the family.
+    return SameBoxFamily(FSensorType, VersionBoxType(Version));
 }
 
 void TSensorComm::GoOnline()

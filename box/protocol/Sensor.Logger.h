@@ -11,7 +11,20 @@
 
 class ESensor;
 class TLogHandlerSensor;
-enum TLoginType : uint8_t;
+
+// The kind of work a login at the sensor service is for; it only names the work in the traffic log.
+enum TLoginType : uint8_t
+{
+    ltNormal,
+    ltConfig,
+    ltStatus,
+    ltPolling,
+    ltMeasure,
+    ltUpload,
+    ltTicker,
+    ltDebug,
+    ltDebPoll
+};
 
 // The facade of the box traffic log. Every part of the box layer calls these class operations; when
 // no traffic log is open (no handler installed) each of them returns at once without effect. Safe to

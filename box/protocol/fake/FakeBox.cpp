@@ -84,6 +84,12 @@ void TFakeBox::Standing(TJob job, const QByteArray &data)
     m_standing[job] = data;
 }
 
+void TFakeBox::RemoveStanding(TJob job)
+{
+    std::lock_guard lock(m_mutex);
+    m_standing.erase(job);
+}
+
 void TFakeBox::Send(const QByteArray &wire)
 {
     std::lock_guard lock(m_mutex);

@@ -52,6 +52,8 @@ public:
     void ExpectWith(TJob job, TReplyMaker maker, std::chrono::milliseconds delay = {});
     // Answers every request of job with data while no step is queued for it.
     void Standing(TJob job, const QByteArray &data);
+    // Stops answering job by itself (a box that falls silent).
+    void RemoveStanding(TJob job);
     // Sends bytes at once, unasked (e.g. stream frames built with Frame()).
     void Send(const QByteArray &wire);
 

@@ -1,0 +1,274 @@
+#pragma once
+
+#include "box/protocol/Sensor.Intern.h"
+#include "box/protocol/Sensor.Types.h"
+#include "foundation/base/Global.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+// What the sensor service and the box windows ask of a box driver. A driver publishes the interfaces its
+// model supports; the sensor service hands them out inside a login at the driver's slot. No holder owns
+// or frees a driver through an interface (the destructors are protected): the slot owns the driver.
+//
+// Every interface derives virtually from the one above it, so that a driver that offers several of
+// them has one ISensor (and one ISetup) part, and the base driver's implementations serve them all.
+// Forces are box units, sixteenths of a newton.
+
+// A live value of the older box: the force it computed and its raw converter value. Called on the main
+// thread; an empty handler clears the event.
+using TOnMeasure = std::function<void(int Messwert, int Rohwert)>;
+// One configuration step done (1, 2, ...); called on the thread that runs the configuration.
+using TOnConfig = std::function<void(int Step)>;
+
+// The curve of a stored measurement.
+enum TWaveForm : uint8_t
+{
+    wfKraft,
+    wfWeg
+};
+
+// One configuration value of a box: a number for ktByte, ktWord and ktLong, a byte string for ktPoint.
+struct TKonfWert
+{
+    int32_t Zahl = 0;
+    QByteArray Bytes;
+};
+
+class ISensor
+{
+public:
+    virtual TSensorNum GetNum() = 0;
+    // The box is connected and reports a mode other than off.
+    virtual bool GetOnline() = 0;
+    virtual QString GetDeviceIdent() = 0;
+    virtual TBoxVersion GetVersion() = 0;
+    virtual TModus GetMode() = 0;
+    // The mode before the last status poll.
+    virtual TModus GetLastMode() = 0;
+    virtual TStatus GetStatus() = 0;
+    virtual const TSensorParam &GetParam() = 0;
+    // Measure raw converter values instead of calibrated ones.
+    virtual void SetRawMode(bool value) = 0;
+    virtual bool GetRawMode() = 0;
+    virtual void SetOnMeasure(TOnMeasure handler) = 0;
+    virtual void SetOnConfig(TOnConfig handler) = 0;
+    virtual bool HasFeature(TFeature value) = 0;
+    virtual bool HasRichtlinie(TRichtlinie value) = 0;
+    virtual bool HasUpload() = 0;
+    virtual QString StatusStr() = 0;
+    virtual void FillTestIDs() = 0;
+    virtual bool Simulation() = 0;
+    virtual bool IsInConfig() = 0;
+    virtual TRichtlinie GetRichtlinie() = 0;
+    // Cancels a running measurement, at most once per measurement.
+    virtual void CancelMode() = 0;
+    virtual TRomStatus RomStatus() = 0;
+    virtual void OpenMeasure() = 0;
+    virtual void CloseMeasure() = 0;
+    virtual void Command(TAnweisung anweisung) = 0;
+
+protected:
+    ~ISensor() = default;
+};
+
+// Live measuring.
+class IMeasure : public virtual ISensor
+{
+public:
+    virtual void SetMessart(int value) = 0;
+    virtual int GetMessart() = 0;
+    virtual void SetReihung(TReihung value) = 0;
+    virtual TReihung GetReihung() = 0;
+    // The box shows the rating.
+    virtual void ShowResult(TValid valid) = 0;
+    virtual void Measure(TMessAnf what, TMessung &messung) = 0;
+    virtual bool MemoryFull() = 0;
+    virtual TMessIndex MeasIndex() = 0;
+
+protected:
+    ~IMeasure() = default;
+};
+
+// A measurement that the driver keeps itself (the samples of the last run).
+class IStraight : public virtual ISensor
+{
+public:
+    virtual void GetData(TSamples &value) = 0;
+    virtual void MeasResult(TErgebnis &ergebnis) = 0;
+    virtual void MeasValue(TResultat &resultat) = 0;
+
+protected:
+    ~IStraight() = default;
+};
+
+// Measurements stored in the box.
+class IUpload : public virtual ISensor
+{
+public:
+    // The slot table; answers the number of entries.
+    virtual int Map(TBelegung &belegung) = 0;
+    virtual int MeasureCount() = 0;
+    virtual int LastMeasIndex(int history) = 0;
+    virtual void MeasResult(int index, TErgebnis &ergebnis) = 0;
+    virtual void MeasValue(int index, TResultat &resultat) = 0;
+    // One curve as raw, possibly compressed, bytes.
+    virtual void Waveform(int index, TWaveForm comp, bool komprim, bool alt, QByteArray &data,
+                          const TOnSetCodec &onSetCodec, const TOnLongStep &onStep) = 0;
+    virtual void Delete(TLoeschObj what, uint8_t nummer) = 0;
+
+protected:
+    ~IUpload() = default;
+};
+
+// Test samples written into the box for firmware tests.
+class IDownload : public virtual ISensor
+{
+public:
+    virtual void Download(const TSamples &kraft, const TSamples &weg, const TOnLongStep &onStep) = 0;
+
+protected:
+    ~IDownload() = default;
+};
+
+class ICalib : public virtual ISensor
+{
+public:
+    // The box takes five calibration points instead of three.
+    virtual bool Has5Points() = 0;
+    virtual int GetPointCount() = 0;
+    virtual void SetCalib(const TCalib &calib) = 0;
+    virtual void GetCalib(TCalib &calib) = 0;
+    virtual void SetCalDate(const TDatum &value) = 0;
+    virtual TDatum GetCalDate() = 0;
+    // The calibration interval.
+    virtual void SetCalTime(uint8_t value) = 0;
+    virtual uint8_t GetCalTime() = 0;
+
+protected:
+    ~ICalib() = default;
+};
+
+// The box's configuration. Every access goes through the configuration transaction: PrepareConfig, the
+// whole sequence once as a counting pass (nothing is sent), ConfigCount, BeginSetConfig or
+// BeginGetConfig, the sequence again with OnConfig after each step, EndSetConfig or EndGetConfig, and
+// EndConfig on every exit path.
+class ISetup : public virtual ICalib
+{
+public:
+    virtual void PrepareConfig() = 0;
+    // Persistent false: the writes go to the box's working memory only.
+    virtual void BeginSetConfig(bool persistent) = 0;
+    virtual void EndSetConfig() = 0;
+    virtual void BeginGetConfig() = 0;
+    virtual void EndGetConfig() = 0;
+    virtual void EndConfig() = 0;
+    virtual int ConfigCount() = 0;
+    virtual void SetMessart(int value) = 0;
+    virtual int GetMessart() = 0;
+    virtual void SetReihung(TReihung value) = 0;
+    virtual TReihung GetReihung() = 0;
+    virtual void RequestVersion() = 0;
+    virtual void SetRichtlinie(TRichtlinie value) = 0;
+    virtual void SetLimits(const TLimits &limits) = 0;
+    virtual void GetLimits(TLimits &limits) = 0;
+    virtual void SetTimings(const TTimes &times) = 0;
+    virtual void GetTimings(TTimes &times) = 0;
+    virtual void SetBoxID(const TId &boxID) = 0;
+    virtual void SetSensorID(const TId &sensorID) = 0;
+    virtual void GetSensorID(TId &sensorID) = 0;
+    virtual void SetMessKonfig(const TMessKonfig &value) = 0;
+    virtual void GetMessKonfig(TMessKonfig &value) = 0;
+    virtual void SetStiffness(int16_t value) = 0;
+    virtual int16_t GetStiffness() = 0;
+    virtual int16_t GetPreload() = 0;
+    // One raw configuration parameter (the firmware debugger's watch lists). The numeric types take
+    // and give the number; a value that does not fit its type raises the range error.
+    virtual void SetConfig(uint8_t par, uint8_t comp, TKonfTyp typ, int32_t value) = 0;
+    virtual int32_t GetConfig(uint8_t par, uint8_t comp, TKonfTyp typ) = 0;
+    // A ktPoint parameter: a byte string; empty when read in the counting pass.
+    virtual void SetConfigBytes(uint8_t par, uint8_t comp, const QByteArray &value) = 0;
+    virtual QByteArray GetConfigBytes(uint8_t par, uint8_t comp) = 0;
+
+protected:
+    ~ISetup() = default;
+};
+
+// The older model's own settings.
+class IConfig : public virtual ISetup
+{
+public:
+    virtual void Init(TInit init) = 0;
+    virtual void SetClock(const QDateTime &time) = 0;
+    virtual QDateTime GetClock() = 0;
+    virtual void SetEpromVers(bool sensor, uint16_t value) = 0;
+    virtual uint16_t GetEpromVers(bool sensor) = 0;
+    virtual void SetEditFlags(const TEditFlags &value) = 0;
+    virtual void GetEditFlags(TEditFlags &value) = 0;
+    virtual void SetDisplayMux(bool value) = 0;
+    virtual bool GetDisplayMux() = 0;
+    virtual void SetShutdown(const TShutdown &value) = 0;
+    virtual void GetShutdown(TShutdown &value) = 0;
+    virtual void SetSaveMode(const TSaveMode &value) = 0;
+    virtual void GetSaveMode(TSaveMode &value) = 0;
+    virtual void SetMeasCount(int value) = 0;
+    virtual int GetMeasCount() = 0;
+    virtual void SetCompress(bool value) = 0;
+    virtual bool GetCompress() = 0;
+    virtual void SetRpmScal(double value) = 0;
+    virtual double GetRpmScal() = 0;
+    virtual void SetAdcCal(int reg, int value) = 0;
+    virtual int GetAdcCal(int reg) = 0;
+    virtual void SetSpiOut(bool value, int scale) = 0;
+    virtual bool GetSpiOut(int &scale) = 0;
+    virtual void SetDebug(int value) = 0;
+    virtual int GetDebug() = 0;
+    virtual void GetErrors(int index, TBoxError &value) = 0;
+    virtual void ClearErrors(int index) = 0;
+
+protected:
+    ~IConfig() = default;
+};
+
+// The newer model's own settings.
+class IConfOT3 : public virtual ISetup
+{
+public:
+    virtual uint64_t GetBlueAddr() = 0;
+    virtual void SetBlueName(const QString &value) = 0;
+    virtual QString GetBlueName() = 0;
+
+protected:
+    ~IConfOT3() = default;
+};
+
+// The firmware debugger's access to the older model.
+class IDebug : public virtual IConfig
+{
+public:
+    virtual int ExecutionTime() = 0;
+    virtual void EnableDirekt() = 0;
+    virtual void EnableStatistics(bool value) = 0;
+    virtual void SetDirect(const TDirekt &direkt) = 0;
+    virtual void GetDirect(TDirekt &direkt) = 0;
+    virtual void ProcDirect(const TDirekt &direkt, TOp op) = 0;
+    virtual void SetServiceFlags(int value) = 0;
+    virtual void SetTimesEnable(bool enable, uint8_t mode) = 0;
+    virtual bool GetEventTimes(uint8_t index, TEventTime &eventTime) = 0;
+    virtual void ClearEventTimes() = 0;
+    virtual void GetCycleTimes(TCycleTimes &value) = 0;
+    virtual void ClearCycleTimes() = 0;
+    virtual void GetBatteryState(uint8_t &value, uint8_t &state) = 0;
+    virtual void GetBatteryValue(uint8_t &value, bool loaded) = 0;
+    virtual void SetBatteryCharge(bool value) = 0;
+    virtual void SetDmsLoad(bool value) = 0;
+    virtual void Battery() = 0;
+    virtual void SetTempCompress(bool value) = 0;
+
+protected:
+    ~IDebug() = default;
+};

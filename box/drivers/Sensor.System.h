@@ -1,0 +1,147 @@
+#pragma once
+
+#include "box/drivers/Sensor.API.h"
+#include "foundation/base/ClassesX.IntObject.h"
+
+#include <memory>
+#include <mutex>
+
+class TSensorComm;
+
+// The base of every box driver: the ISensor answers that no model changes, the configuration
+// transaction of ISetup, the cancel of a running measurement and the hand-off of live values to the
+// main thread. Each model derives from it, publishes the interfaces it supports in the interface
+// fields and implements the rest of ISetup and ICalib (which every model offers).
+//
+// One driver per box slot, owned by the slot; created and freed by the slot's driver factory. The
+// driver has no lock of its own: the sensor service's slot login and the conversation's channel lock
+// serialise the callers. The slot's ticker thread runs HandleOnline, HandleOffline and HandleTracking;
+// the box windows' threads call the interfaces.
+class TSensor : public TNoRefCountIntObject, public virtual ISetup
+{
+public:
+    // Binds the conversation's online, offline and tracking events to this driver.
+    TSensor(TSensorComm &box, TSensorNum sn);
+    // Unbinds the events and takes the conversation offline; no driver handler runs afterwards.
+    ~TSensor() override;
+
+    // The model's name in the box-model table ("OTR2", "OT3", "Sim").
+    QString Name() const;
+    TBoxType SensorType() const { return FSensorType; }
+
+    // The published interfaces; nullptr for one the model does not support.
+    ISensor *SensorInt() { return this; }
+    IMeasure *MeasureInt() const { return FMeasureInt; }
+    IStraight *StraightInt() const { return FStraightInt; }
+    IUpload *UploadInt() const { return FUploadInt; }
+    IDownload *DownloadInt() const { return FDownloadInt; }
+    ICalib *CalibInt() const { return FCalibInt; }
+    ISetup *SetupInt() const { return FSetupInt; }
+    IConfig *ConfigInt() const { return FConfigInt; }
+    IConfOT3 *ConfOT3Int() const { return FConfOT3Int; }
+    IDebug *DebugInt() const { return FDebugInt; }
+
+    // The conversation's online event: the last mode becomes smOff.
+    virtual void HandleOnline();
+    virtual void HandleOffline();
+
+    // ISensor
+    TSensorNum GetNum() override;
+    bool GetOnline() override;
+    QString GetDeviceIdent() override;
+    TBoxVersion GetVersion() override;
+    TModus GetMode() override;
+    TModus GetLastMode() override;
+    TStatus GetStatus() override;
+    const TSensorParam &GetParam() override;
+    void SetRawMode(bool value) override;
+    bool GetRawMode() override;
+    void SetOnMeasure(TOnMeasure handler) override;
+    void SetOnConfig(TOnConfig handler) override;
+    bool HasFeature(TFeature value) override;
+    bool HasRichtlinie(TRichtlinie value) override;
+    bool HasUpload() override;
+    // The mode's text; in smThreshold, smResult and smService "Bereit (<mode>)".
+    QString StatusStr() override;
+    void FillTestIDs() override;
+    bool Simulation() override;
+    bool IsInConfig() override;
+    TRichtlinie GetRichtlinie() override;
+    void CancelMode() override;
+    TRomStatus RomStatus() override;
+    void OpenMeasure() override;
+    void CloseMeasure() override;
+    // Logs the command and opens the next measurement for one cancel. Models call it first.
+    void Command(TAnweisung anweisung) override;
+
+    // ISetup: the configuration transaction
+    void PrepareConfig() override;
+    void BeginSetConfig(bool persistent) override;
+    void EndSetConfig() override;
+    void BeginGetConfig() override;
+    void EndGetConfig() override;
+    void EndConfig() override;
+    int ConfigCount() override;
+    void SetRichtlinie(TRichtlinie value) override;
+    void SetConfig(uint8_t par, uint8_t comp, TKonfTyp typ, int32_t value) override;
+    int32_t GetConfig(uint8_t par, uint8_t comp, TKonfTyp typ) override;
+    void SetConfigBytes(uint8_t par, uint8_t comp, const QByteArray &value) override;
+    QByteArray GetConfigBytes(uint8_t par, uint8_t comp) override;
+
+    // The counting pass of a transaction is running: configuration operations only count.
+    bool ConfigPreparing() const { return FConfigPrepare; }
+    // Writes go to the box's working memory only (opSetzen instead of opSchreiben).
+    bool ConfigSetOnly() const { return FConfigSetOnly; }
+
+protected:
+    // One simulation or polling step of the model, once per ticker cycle while the box is online.
+    virtual void OnlineTicker();
+    // One configuration access on the box, with the model's own job.
+    virtual void WriteConfig(uint8_t par, uint8_t comp, TKonfTyp typ, const TKonfWert &value) = 0;
+    virtual TKonfWert ReadConfig(uint8_t par, uint8_t comp, TKonfTyp typ) = 0;
+
+    // The conversation's tracking event: records the mode, runs OnlineTicker inside a status login of
+    // the traffic log and logs the new mode.
+    void HandleTracking();
+    // In the counting pass: counts one step and answers false (the caller does nothing more).
+    // Otherwise answers true; the caller performs the step and then calls ConfigStep.
+    bool ConfigCounted();
+    void ConfigStep();
+    // Hands a live value to the OnMeasure handler on the main thread without waiting.
+    void DoOnMeasure(int messwert, int rohwert);
+
+    TSensorNum FSn;
+    TSensorComm &FBox;
+    TModus FLastMode = smOff;
+    bool FAborted = false;
+    TBoxType FSensorType = btNone;
+    std::unique_ptr<TSensorParam> FParam;
+    TRichtlinie FRichtlinie = richtKein;
+    int FConfigCount = 0;
+    int FConfigStep = 0;
+    bool FConfigPrepare = false;
+    bool FIsInConfig = false;
+    bool FConfigSetOnly = false;
+
+    IMeasure *FMeasureInt = nullptr;
+    IStraight *FStraightInt = nullptr;
+    IUpload *FUploadInt = nullptr;
+    IDownload *FDownloadInt = nullptr;
+    ICalib *FCalibInt = nullptr;
+    ISetup *FSetupInt = nullptr;
+    IConfig *FConfigInt = nullptr;
+    IConfOT3 *FConfOT3Int = nullptr;
+    IDebug *FDebugInt = nullptr;
+
+private:
+    // The OnMeasure handler lives apart from the driver, so that a queued call that reaches the main
+    // thread after the driver is gone finds it cleared instead of a freed driver.
+    struct TMeasureEvent
+    {
+        std::mutex Lock;
+        TOnMeasure Handler;
+    };
+    std::shared_ptr<TMeasureEvent> FOnMeasure = std::make_shared<TMeasureEvent>();
+    std::mutex FOnConfigLock;
+    TOnConfig FOnConfig;
+};

@@ -1,0 +1,516 @@
+#include "box/service/Sensor.Clients.h"
+
+#include "box/drivers/Sensor.System.h"
+#include "box/protocol/Sensor.Comm.h"
+#include "box/protocol/Sensor.Errors.h"
+#include "box/service/Sensor.Factory.h"
+#include "box/service/Sensor.Sync.h"
+#include "box/service/Sensor.Ticker.h"
+#include "box/transport/Sensor.Manager.h"
+#include "foundation/base/Global.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+
+namespace {
+constexpr std::chrono::milliseconds LockLimit(10000);
+
+uint32_t IntervalMs(TUpdateInterval interval)
+{
+    switch (interval) {
+    case uiMidd:
+        return 125;
+    case uiFast:
+        return 50;
+    case uiSlow:
+        break;
+    }
+    return TTickerThread::DefaultInterval;
+}
+
+// Leaves the slot lock on every way out of a login.
+class TSlotLogout
+{
+public:
+    TSlotLogout(TSensorClients &slot, ISensorModel &model) : m_slot(slot), m_model(model) {}
+    ~TSlotLogout() { m_slot.Logout(m_model); }
+    TSlotLogout(const TSlotLogout &) = delete;
+    TSlotLogout &operator=(const TSlotLogout &) = delete;
+
+private:
+    TSensorClients &m_slot;
+    ISensorModel &m_model;
+};
+} // namespace
+
+// ---- TSensorClient
+// -----------------------------------------------------------------------------------------
+
+TSensorClient::TSensorClient(ISensorModel &model, TSensorNum sn, TOnUpdateSensor onUpdateSensor)
+    : FModel(model), FSn(sn), FOnUpdateSensor(std::move(onUpdateSensor))
+{}
+
+void TSensorClient::Ticker(ISensor &sender)
+{
+    ++FTryTicker;
+    try {
+        FModel.HandleTicker(sender);
+        ISensorModel &model = FModel;
+        QueueToMain([&model, &sender] { model.SetSensor(sender); });
+        Update(sender);
+        FTryTicker = 0;
+    } catch (ESensor &error) {
+        error.SetModelName(FModel.GetModelName());
+        error.SetSensorNum(FSn);
+        if (error.Fatal())
+            throw;
+        MarkOffline(error);
+        HandleTickerError(std::current_exception());
+    } catch (...) {
+        HandleTickerError(std::current_exception());
+    }
+}
+
+void TSensorClient::Update(ISensor &sender)
+{
+    ISensorModel &model = FModel;
+    const bool online = sender.GetMode() > smOff;
+    if (online != FOnline || FMode == smUndef) {
+        FModel.UpdateSensorInfo(sender, online);
+        QueueToMain([&model, &sender, online, update = FOnUpdateSensor] {
+            model.SensorConnected(sender, online);
+            if (online && update)
+                update(sender);
+        });
+        FOnline = online;
+    }
+    const TModus mode = sender.GetMode();
+    if (mode != FMode) {
+        const TModus last = FMode;
+        FModel.SensorEvent(sender, mode, last);
+        QueueToMain([&model, &sender, mode, last] { model.SensorMessage(sender, mode, last); });
+        FMode = mode;
+    }
+    if (FRefresh.fetch_and(~1) & 1)
+        FMode = smRefresh;
+}
+
+void TSensorClient::MarkOffline(const ESensor &error)
+{
+    if (!error.NoConnect())
+        return;
+    FMode = smOff;
+    FOnline = false;
+}
+
+void TSensorClient::HandleTickerError(std::exception_ptr error)
+{
+    const int tryCount = FTryTicker;
+    RunOnMain([this, error, tryCount] { FModel.HandleException(error, true, tryCount); });
+}
+
+// ---- TSensorClients
+// ------------------------------------------------------------------------------------------
+
+TSensorClients::TSensorClients(TSensorNum sn, TSensorFactory &factory,
+                               TSensorClient::TOnUpdateSensor onUpdateSensor)
+    : FSn(sn), FFactory(factory), FOnUpdateSensor(std::move(onUpdateSensor))
+{
+    FDevice = TDeviceManager::Current().GetDevice(sn);
+    FDevice->SetOnError([this](std::exception_ptr error) { SyncHandleException(error); });
+    try {
+        FFactory.SetBoxType(FDevice->BoxType());
+        FBox = std::make_unique<TSensorComm>(sn, false);
+        FBox->OnValidate = [this] { CheckLogin(); };
+        FSensor = FFactory.GetSensor(*FBox);
+        StartTicker();
+    } catch (...) {
+        FDevice->SetOnError(&TDeviceManager::SyncHandleException);
+        throw;
+    }
+}
+
+TSensorClients::~TSensorClients()
+{
+    if (FDevice)
+        FDevice->SetOnError(&TDeviceManager::SyncHandleException);
+    if (FTicker) {
+        FTicker->Cancel();
+        FTicker.reset();
+    }
+    if (FSensor)
+        TLogger::Discreate(FSensor->Name());
+    FSensor.reset();
+    FBox.reset();
+}
+
+void TSensorClients::StartTicker()
+{
+    FTicker = std::make_unique<TTickerThread>(
+        [this] { DoTicker(); }, [this](std::exception_ptr error) { SyncHandleException(error); });
+}
+
+void TSensorClients::CheckLogin() const
+{
+    if (FLoginCount <= 0)
+        throw EMorvellant(QStringLiteral("Morvellant Login Missing"));
+}
+
+void TSensorClients::Lock()
+{
+    FLock.Enter(LockLimit);
+    ++FLoginCount;
+}
+
+bool TSensorClients::TryLock()
+{
+    if (!FLock.TryEnter())
+        return false;
+    ++FLoginCount;
+    return true;
+}
+
+void TSensorClients::Unlock()
+{
+    --FLoginCount;
+    FLock.Leave();
+}
+
+void TSensorClients::Login(ISensorModel &model, TLoginType loginType)
+{
+    Lock();
+    TLogger::Login(model.GetModelName(), loginType, FLoginCount - 1);
+}
+
+void TSensorClients::Logout(ISensorModel &model)
+{
+    TLogger::Logout(model.GetModelName(), FLoginCount - 1);
+    Unlock();
+}
+
+TSensorClient *TSensorClients::Find(ISensorModel &model)
+{
+    const TMonitorLock lock(FClientList.Lock, LockLimit);
+    for (const auto &client : FClientList.Clients)
+        if (&client->Model() == &model)
+            return client.get();
+    return nullptr;
+}
+
+TSensorClient *TSensorClients::Find(const QString &name)
+{
+    if (name.isEmpty())
+        return nullptr;
+    const TMonitorLock lock(FClientList.Lock, LockLimit);
+    for (const auto &client : FClientList.Clients)
+        if (client->Model().GetModelName() == name)
+            return client.get();
+    return nullptr;
+}
+
+TSensorClient *TSensorClients::ClientAt(std::size_t index)
+{
+    const TMonitorLock lock(FClientList.Lock, LockLimit);
+    return index < FClientList.Clients.size() ? FClientList.Clients[index].get() : nullptr;
+}
+
+void TSensorClients::AddClient(ISensorModel &model)
+{
+    const TMonitorLock lock(FClientList.Lock, LockLimit);
+    if (Find(model))
+        throw EMorvellant(QStringLiteral("Morvellant Open Error"));
+    FClientList.Clients.push_back(std::make_unique<TSensorClient>(model, FSn, FOnUpdateSensor));
+    UpdateInterval();
+}
+
+bool TSensorClients::RemoveClient(ISensorModel &model)
+{
+    FTicker->Cancel();
+    bool empty = false;
+    try {
+        const TMonitorLock lock(FClientList.Lock, LockLimit);
+        const auto found = std::find_if(FClientList.Clients.begin(), FClientList.Clients.end(),
+                                        [&](const auto &client) { return &client->Model() == &model; });
+        if (found == FClientList.Clients.end())
+            throw EMorvellant(QStringLiteral("Morvellant Close Error"));
+        FClientList.Clients.erase(found);
+        empty = FClientList.Clients.empty();
+    } catch (...) {
+        if (!Empty())
+            RestartTicker();
+        throw;
+    }
+    if (!empty) {
+        RestartTicker();
+        return false;
+    }
+    CloseBox(model);
+    return true;
+}
+
+void TSensorClients::RestartTicker()
+{
+    FTicker.reset();
+    StartTicker();
+    // The new ticker starts at the default rate; the remaining models decide it again.
+    UpdateInterval();
+}
+
+bool TSensorClients::Empty()
+{
+    const TMonitorLock lock(FClientList.Lock, LockLimit);
+    return FClientList.Clients.empty();
+}
+
+bool TSensorClients::HasClient(ISensorModel &model)
+{
+    return Find(model) != nullptr;
+}
+
+bool TSensorClients::IsOnlyClient(ISensorModel &model)
+{
+    const TMonitorLock lock(FClientList.Lock, LockLimit);
+    if (FClientList.Clients.empty())
+        return true;
+    return FClientList.Clients.size() == 1 &&
+           FClientList.Clients.front()->Model().GetModelName() == model.GetModelName();
+}
+
+void TSensorClients::RefreshMode(ISensorModel &model)
+{
+    if (TSensorClient *client = Find(model))
+        client->RefreshMode();
+}
+
+void TSensorClients::UpdateInterval()
+{
+    const TMonitorLock lock(FClientList.Lock, LockLimit);
+    if (FClientList.Clients.empty()) {
+        FTicker->SetNoTicker(true);
+        return;
+    }
+    TUpdateInterval fastest = uiSlow;
+    for (const auto &client : FClientList.Clients)
+        fastest = std::max(fastest, client->Model().GetUpdInterval());
+    const bool online = FSensor && FSensor->GetOnline();
+    FTicker->SetInterval(online ? IntervalMs(fastest) : TTickerThread::DefaultInterval);
+}
+
+void TSensorClients::TickNow()
+{
+    FTicker->Ticker();
+}
+
+void TSensorClients::SetNoTicker(bool value)
+{
+    FTicker->SetNoTicker(value);
+}
+
+void TSensorClients::SetTickerPriority(QThread::Priority priority)
+{
+    FTicker->setPriority(priority);
+}
+
+void TSensorClients::RestartAll()
+{
+    const TMonitorLock lock(FClientList.Lock, LockLimit);
+    for (const auto &client : FClientList.Clients)
+        client->Model().RestartForm();
+}
+
+void TSensorClients::ShutdownAll()
+{
+    const TMonitorLock lock(FClientList.Lock, LockLimit);
+    for (const auto &client : FClientList.Clients)
+        client->Model().ShutdownForm();
+}
+
+void TSensorClients::AddVersionInfo(ESensor &error) const
+{
+    error.SetVersion(QString::fromLatin1(BoxModel(FBox->SensorType()).Name) + QLatin1Char(' ') +
+                     SoftVersionToStr(FBox->Version));
+}
+
+void TSensorClients::CloseBox(ISensorModel &model)
+{
+    FDevice = SlotDevice[FSn];
+    if (FDevice)
+        FDevice->NoWakeUp();
+    try {
+        model.AddTaskAndWait([this, &model] {
+            Login(model, ltNormal);
+            const TSlotLogout logout(*this, model);
+            if (FSensor) {
+                FSensor->CancelMode();
+                FSensor->CloseMeasure();
+            }
+            FBox->Close();
+            FFactory.Ticker(*FBox, FSensor);
+        });
+    } catch (...) {
+        if (FDevice)
+            FDevice->Close();
+        throw;
+    }
+    if (FDevice) {
+        FDevice->Close();
+        TDeviceManager::Current().ProgramDevice(*FDevice);
+    }
+}
+
+// ---- The cycle
+// ------------------------------------------------------------------------------------------------
+
+void TSensorClients::DoTicker()
+{
+    ++FTryTicker;
+    TLogger::Ticker();
+    std::exception_ptr error;
+    try {
+        TickBox();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    try {
+        TickClients();
+    } catch (...) {
+        if (!error)
+            error = std::current_exception();
+    }
+    if (!error) {
+        FTryTicker = 0;
+        return;
+    }
+    try {
+        std::rethrow_exception(error);
+    } catch (ESensor &sensorError) {
+        if (FSensor)
+            sensorError.SetSensorNum(FSensor->GetNum());
+    } catch (...) {
+    }
+    SyncHandleException(error);
+}
+
+void TSensorClients::TickBox()
+{
+    if (!TryLock())
+        return;
+    struct TUnlock
+    {
+        TSensorClients &Slot;
+        ~TUnlock()
+        {
+            TLogger::Logout(QStringLiteral("Ticker"), Slot.FLoginCount - 1);
+            Slot.Unlock();
+        }
+    } unlock{*this};
+    TLogger::Login(QStringLiteral("Ticker"), ltTicker, FLoginCount - 1);
+    FBox->Open();
+    FBox->Ticker();
+    if (TDeviceManager::Current().Ticker(FSn))
+        ResetClientModes();
+    FFactory.Ticker(*FBox, FSensor);
+}
+
+void TSensorClients::TickClients()
+{
+    if (!FSensor)
+        return;
+    for (std::size_t index = 0;; ++index) {
+        TSensorClient *client = ClientAt(index);
+        if (!client)
+            break;
+        const TMonitorLock lock(client->Lock(), LockLimit);
+        client->Ticker(*FSensor);
+    }
+}
+
+// ---- Errors of a cycle
+// --------------------------------------------------------------------------------------
+
+void TSensorClients::SyncHandleException(std::exception_ptr error)
+{
+    RunOnMain([this, error] { HandleError(error); });
+}
+
+void TSensorClients::HandleError(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (ESensor &sensorError) {
+        HandleSensorError(sensorError, error);
+    } catch (...) {
+        ReportError(nullptr, error);
+    }
+}
+
+void TSensorClients::HandleSensorError(ESensor &error, std::exception_ptr original)
+{
+    if (FSensor)
+        error.SetSensorNum(FSensor->GetNum());
+    MarkClientsOffline(error);
+    ReportError(&error, original);
+    CheckDeviceChange(error);
+    if (error.Fatal())
+        ShutdownAll();
+}
+
+void TSensorClients::MarkClientsOffline(const ESensor &error)
+{
+    for (std::size_t index = 0;; ++index) {
+        TSensorClient *client = ClientAt(index);
+        if (!client)
+            break;
+        const TMonitorLock lock(client->Lock(), LockLimit);
+        client->MarkOffline(error);
+    }
+}
+
+void TSensorClients::ReportError(ESensor *error, std::exception_ptr original)
+{
+    if (ISensorModel *model = FindModel(error))
+        model->HandleException(original, false, FTryTicker);
+    else
+        TDeviceManager::SyncHandleException(original);
+}
+
+ISensorModel *TSensorClients::FindModel(ESensor *error)
+{
+    if (error)
+        if (TSensorClient *client = Find(error->ModelName()))
+            return &client->Model();
+    const TMonitorLock lock(FClientList.Lock, LockLimit);
+    if (FClientList.Clients.empty())
+        return nullptr;
+    ISensorModel &last = FClientList.Clients.back()->Model();
+    if (error && FClientList.Clients.size() == 1)
+        error->SetModelName(last.GetModelName());
+    return &last;
+}
+
+void TSensorClients::CheckDeviceChange(const ESensor &error)
+{
+    if (!error.NoResponse() && !error.NoDevice() && !error.IsWait())
+        return;
+    Lock();
+    struct TUnlock
+    {
+        TSensorClients &Slot;
+        ~TUnlock() { Slot.Unlock(); }
+    } unlock{*this};
+    TDevice *device = SlotDevice[FSn];
+    if (device && device->WasOnline())
+        return;
+    if (TDeviceManager::Current().ChangeDevice(FSn))
+        ResetClientModes();
+}
+
+void TSensorClients::ResetClientModes()
+{
+    const TMonitorLock lock(FClientList.Lock, LockLimit);
+    for (const auto &client : FClientList.Clients) {
+        const TMonitorLock clientLock(client->Lock(), LockLimit);
+        client->ResetMode();
+    }
+}

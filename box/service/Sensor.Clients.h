@@ -1,0 +1,184 @@
+#pragma once
+
+#include "box/drivers/Sensor.API.h"
+#include "box/protocol/Sensor.Logger.h"
+#include "box/transport/Monitor.h"
+
+#include <QThread>
+
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class ESensor;
+class TDevice;
+class TSensor;
+class TSensorComm;
+class TSensorFactory;
+class TTickerThread;
+
+// The tick rate that a box window asks for: 500, 125 or 50 ms while its box is online.
+enum TUpdateInterval : uint8_t
+{
+    uiSlow,
+    uiMidd,
+    uiFast
+};
+
+// The model of a box window as the sensor service serves it. Not owned by the service: the window frees
+// it after it has unregistered (TSensorServer::Close). Which thread calls each operation is part of the
+// contract.
+class ISensorModel
+{
+public:
+    // Queues a piece of box work of the window as a task of the model; returns at once.
+    virtual void AddTask(std::function<void()> func) = 0;
+    // Runs func as a task and returns when the model's queued tasks have ended; errors of the tasks are
+    // logged, not raised. Main thread; it keeps the window's messages flowing while it waits.
+    virtual void AddTaskAndWait(std::function<void()> func) = 0;
+    // Ticker thread, every cycle, before anything is queued for this model.
+    virtual void HandleTicker(ISensor &sender) = 0;
+    // Main thread, queued after every cycle.
+    virtual void SetSensor(ISensor &sender) = 0;
+    // Ticker thread, when the online state seen by this model changes and in its first cycle.
+    virtual void UpdateSensorInfo(ISensor &sender, bool online) = 0;
+    // Main thread, queued after UpdateSensorInfo.
+    virtual void SensorConnected(ISensor &sender, bool online) = 0;
+    // Ticker thread, when the box's mode differs from the last one this model saw.
+    virtual void SensorEvent(ISensor &sender, TModus mode, TModus lastMode) = 0;
+    // Main thread, queued after SensorEvent.
+    virtual void SensorMessage(ISensor &sender, TModus mode, TModus lastMode) = 0;
+    // Main thread, the caller waits. fromTicker: the error came out of this model's own part of the
+    // cycle; tryCount: consecutive failed cycles (1 on the first failure). Never raises.
+    virtual void HandleException(std::exception_ptr error, bool fromTicker, int tryCount) = 0;
+    virtual TUpdateInterval GetUpdInterval() = 0;
+    // Main thread, after a fatal box error: the window closes.
+    virtual void ShutdownForm() = 0;
+    // Main thread: the window rebuilds itself.
+    virtual void RestartForm() = 0;
+    // Unique among the registered models; names the model in the traffic log and in error reports.
+    virtual QString GetModelName() = 0;
+
+protected:
+    ~ISensorModel() = default;
+};
+
+// One registered model at one slot; also the model's monitor ("Sensor-Client").
+class TSensorClient
+{
+public:
+    using TOnUpdateSensor = std::function<void(ISensor &sender)>;
+
+    TSensorClient(ISensorModel &model, TSensorNum sn, TOnUpdateSensor onUpdateSensor);
+
+    ISensorModel &Model() const { return FModel; }
+    TMonitor &Lock() { return FLock; }
+    // The model's part of a ticker cycle, under the client's monitor. A fatal box error is raised
+    // further (it ends the cycle for every model); any other goes to the model's HandleException.
+    void Ticker(ISensor &sender);
+    // Reports online state and mode changes to the model.
+    void Update(ISensor &sender);
+    // The next cycle reports the mode again.
+    void RefreshMode() { FRefresh.fetch_or(1); }
+    // A no-connection error: the model sees the box offline.
+    void MarkOffline(const ESensor &error);
+    // The next cycle reports online state and mode anew.
+    void ResetMode() { FMode = smUndef; }
+
+private:
+    void HandleTickerError(std::exception_ptr error);
+
+    ISensorModel &FModel;
+    TSensorNum FSn;
+    int FTryTicker = 0;
+    bool FOnline = false;
+    TModus FMode = smUndef;
+    std::atomic<int> FRefresh{0};
+    TOnUpdateSensor FOnUpdateSensor;
+    TMonitor FLock{QStringLiteral("Sensor-Client")};
+};
+
+// One box slot: the slot's device choice, the conversation, the driver, the registered models and the
+// ticker thread. The slot is also the slot lock ("Sensor-Clients"): every access of a window to its box
+// is a login, which enters it, and a logout on every way out. The ticker only tries it and skips the
+// slot's part of a cycle while a window holds it.
+//
+// Lock order, one way only: slot, then device manager; slot, then client list, then client; client,
+// then slot (a model logs in from its tick); slot, then channel.
+class TSensorClients
+{
+public:
+    TSensorClients(TSensorNum sn, TSensorFactory &factory, TSensorClient::TOnUpdateSensor onUpdateSensor);
+    ~TSensorClients();
+    TSensorClients(const TSensorClients &) = delete;
+    TSensorClients &operator=(const TSensorClients &) = delete;
+
+    TSensorNum Sn() const { return FSn; }
+    TSensor *Sensor() const { return FSensor.get(); }
+    TSensorComm &Box() const { return *FBox; }
+
+    void Login(ISensorModel &model, TLoginType loginType);
+    void Logout(ISensorModel &model);
+    void Lock();
+    bool TryLock();
+    void Unlock();
+
+    // Registers the model; a model registered already raises EMorvellant "Morvellant Open Error".
+    void AddClient(ISensorModel &model);
+    // Unregisters the model and closes the box when it was the last one; answers whether none is left.
+    bool RemoveClient(ISensorModel &model);
+    bool HasClient(ISensorModel &model);
+    bool Empty();
+    bool IsOnlyClient(ISensorModel &model);
+    void RefreshMode(ISensorModel &model);
+    // The interval from the fastest registered model, 500 ms while the box is offline.
+    void UpdateInterval();
+    void TickNow();
+    void SetNoTicker(bool value);
+    void SetTickerPriority(QThread::Priority priority);
+    void RestartAll();
+    // The model name and firmware version of the box for an error report.
+    void AddVersionInfo(ESensor &error) const;
+
+private:
+    struct TClientList
+    {
+        TMonitor Lock{QStringLiteral("Clients-List")};
+        std::vector<std::unique_ptr<TSensorClient>> Clients;
+    };
+
+    void StartTicker();
+    void RestartTicker();
+    void CloseBox(ISensorModel &model);
+    void CheckLogin() const;
+    TSensorClient *Find(ISensorModel &model);
+    TSensorClient *Find(const QString &name);
+    TSensorClient *ClientAt(std::size_t index);
+
+    void DoTicker();
+    void TickBox();
+    void TickClients();
+    void SyncHandleException(std::exception_ptr error);
+    void HandleError(std::exception_ptr error);
+    void HandleSensorError(ESensor &error, std::exception_ptr original);
+    void MarkClientsOffline(const ESensor &error);
+    void ReportError(ESensor *error, std::exception_ptr original);
+    ISensorModel *FindModel(ESensor *error);
+    void CheckDeviceChange(const ESensor &error);
+    void ResetClientModes();
+    void ShutdownAll();
+
+    TSensorNum FSn;
+    TDevice *FDevice = nullptr;
+    std::unique_ptr<TSensorComm> FBox;
+    std::unique_ptr<TSensor> FSensor;
+    TSensorFactory &FFactory;
+    TSensorClient::TOnUpdateSensor FOnUpdateSensor;
+    TClientList FClientList;
+    std::unique_ptr<TTickerThread> FTicker;
+    std::atomic<int> FTryTicker{0};
+    std::atomic<int> FLoginCount{0};
+    TMonitor FLock{QStringLiteral("Sensor-Clients")};
+};

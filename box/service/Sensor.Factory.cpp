@@ -1,0 +1,151 @@
+#include "box/service/Sensor.Factory.h"
+
+#include "box/protocol/Sensor.Comm.h"
+#include "box/protocol/Sensor.Logger.h"
+#include "box/service/Sensor.Sync.h"
+#include "box/simulation/Sensor.Simulation.h"
+#include "foundation/base/Global.h"
+#include "foundation/startup/Unit_Options.h"
+
+#include <map>
+
+namespace {
+std::mutex creatorsLock;
+
+std::map<TBoxType, TSensorCreator> &Creators()
+{
+    static std::map<TBoxType, TSensorCreator> creators = {
+        {btSim, [](TSensorComm &box, TSensorNum sn) { return std::make_unique<TSensorSim>(box, sn); }},
+    };
+    return creators;
+}
+
+// The model whose driver class serves a model.
+TBoxType DriverClassOf(TBoxType model)
+{
+    return model == btNone || model == btOTR2_2 ? btOTR2 : model;
+}
+
+TBoxType &SlotOption(TOptions &options, TSensorNum sn)
+{
+    return sn == snMain ? options.SensType : options.SensRefType;
+}
+} // namespace
+
+void TSensorFactory::RegisterDriver(TBoxType model, TSensorCreator creator)
+{
+    const std::lock_guard lock(creatorsLock);
+    Creators()[model] = std::move(creator);
+}
+
+TSensorFactory::TSensorFactory(TSensorNum sn, TOptions &options) : FSn(sn), FOptions(options)
+{
+    LoadBoxType();
+}
+
+TBoxType TSensorFactory::BoxType() const
+{
+    const std::lock_guard lock(FLock);
+    return FBoxType;
+}
+
+bool TSensorFactory::Online() const
+{
+    const std::lock_guard lock(FLock);
+    return FOnline;
+}
+
+void TSensorFactory::LoadBoxType()
+{
+    const TBoxType stored = SlotOption(FOptions, FSn);
+    const std::lock_guard lock(FLock);
+    FBoxType = stored;
+}
+
+void TSensorFactory::SaveBoxType()
+{
+    QueueSave(BoxType());
+}
+
+void TSensorFactory::QueueSave(TBoxType model)
+{
+    if (model != btOTR2 && model != btOTR2_2 && model != btOT3)
+        return;
+    TOptions &options = FOptions;
+    const TSensorNum sn = FSn;
+    QueueToMain([&options, sn, model] {
+        TBoxType &stored = SlotOption(options, sn);
+        if (stored == model)
+            return;
+        stored = model;
+        options.Save();
+    });
+}
+
+void TSensorFactory::SetBoxType(TBoxType value)
+{
+    const std::lock_guard lock(FLock);
+    DoSetBoxType(value);
+}
+
+void TSensorFactory::DoSetBoxType(TBoxType value)
+{
+    if (value != btNone)
+        FBoxType = value;
+    else if (FBoxType == btSim)
+        LoadBoxType();
+}
+
+std::unique_ptr<TSensor> TSensorFactory::GetSensor(TSensorComm &box)
+{
+    const std::lock_guard lock(FLock);
+    return CreateSensor(box);
+}
+
+std::unique_ptr<TSensor> TSensorFactory::CreateSensor(TSensorComm &box)
+{
+    TSensorCreator creator;
+    {
+        const std::lock_guard lock(creatorsLock);
+        const auto found = FBoxType <= btSim ? Creators().find(DriverClassOf(FBoxType)) : Creators().end();
+        if (found != Creators().end())
+            creator = found->second;
+    }
+    if (!creator)
+        throw EMorvellant(QStringLiteral("Unknown Box Type"));
+    std::unique_ptr<TSensor> sensor = creator(box, FSn);
+    TLogger::Fabricate(FBoxType);
+    box.SetSensorType(FBoxType);
+    return sensor;
+}
+
+void TSensorFactory::Ticker(TSensorComm &box, std::unique_ptr<TSensor> &sensor)
+{
+    const std::lock_guard lock(FLock);
+    if (!FOnline && box.Online())
+        FBoxType = VersionBoxType(box.Version);
+    // The conversation only brings a driver online and tracks it while its own model is of the box's
+    // family; a slot that expected no model (the first start) would otherwise never track its box.
+    if (!sensor || !SameBoxFamily(FBoxType, sensor->SensorType()) ||
+        !SameBoxFamily(FBoxType, box.SensorType())) {
+        QueueSave(FBoxType);
+        if (sensor)
+            TLogger::Discreate(sensor->Name());
+        sensor.reset();
+        sensor = CreateSensor(box);
+    }
+    FOnline = box.Online();
+}
+
+void TSensorFactory::Swap(TSensorFactory &other)
+{
+    if (&other == this)
+        return;
+    const std::scoped_lock lock(FLock, other.FLock);
+    const bool online = FOnline;
+    const TBoxType model = FBoxType;
+    FOnline = other.FOnline;
+    FBoxType = other.FBoxType;
+    other.FOnline = online;
+    other.DoSetBoxType(model);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "box/protocol/Sensor.Types.h"
+
+#include <QString>
+
+#include <memory>
+
+struct _xmlDoc;
+
+// The list of measuring assemblies: the force sensors that can be fitted to a box, looked up by the
+// sensor's identity for its model name, nominal force and whether it is a calibration device.
+//
+// The list is an XML document: root "assemblies", one "assembly" per sensor with the attributes "id"
+// (the identity's IdNr), "vers" (optional: the identity's Revis; an element without it applies to every
+// revision), "name", "fmax" (optional, newtons) and "cal" (optional, "True" for a calibration device).
+// The program carries the resource "Sensors"; a file "Sensors.xml" in the common application-data
+// folder replaces it as a whole, which is where the maker's assemblies are configured.
+//
+// Loaded on the first lookup. Used from the main thread and from the windows' tasks; a caller that
+// shares one object between threads loads it first on one of them.
+class TSensorInfo
+{
+public:
+    TSensorInfo();
+    ~TSensorInfo();
+    TSensorInfo(const TSensorInfo &) = delete;
+    TSensorInfo &operator=(const TSensorInfo &) = delete;
+
+    // Loads the list once; a list that cannot be read finds nothing. Always true.
+    bool Load();
+    // Looks the attribute up for the identity; the value is left in Value().
+    bool FindValue(const QString &attribute, const TId &id);
+    const QString &Value() const { return FValue; }
+
+    // The model name, or IdNr in decimal when the list has none.
+    QString Name(const TId &id);
+    QString Name(uint16_t idNr);
+    // The nominal force in newtons as text, "2000" when the list has none.
+    QString Fmax(const TId &id);
+    // Whether the assembly is a calibration device; false when unknown.
+    bool Calib(const TId &id);
+
+private:
+    bool Select(const QString &path);
+
+    std::unique_ptr<_xmlDoc, void (*)(_xmlDoc *)> FDocument;
+    bool FLoaded = false;
+    QString FValue;
+};

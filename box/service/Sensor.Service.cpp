@@ -1,0 +1,320 @@
+#include "box/service/Sensor.Service.h"
+
+#include "box/drivers/Sensor.System.h"
+#include "box/protocol/Sensor.Comm.h"
+#include "box/protocol/Sensor.Errors.h"
+#include "box/service/Sensor.Factory.h"
+#include "box/service/Sensor.Info.h"
+#include "box/service/Sensor.Sync.h"
+#include "box/transport/Sensor.DeviceNotify.h"
+#include "box/transport/Sensor.Manager.h"
+#include "foundation/base/Global.h"
+
+#include <QCoreApplication>
+#include <QThreadPool>
+
+#include <mutex>
+
+namespace {
+std::mutex currentLock;
+std::unique_ptr<TSensorServer> current;
+
+// Port checks still running; the service waits for them before it goes.
+std::atomic<int> portChecks{0};
+} // namespace
+
+TSensorServer::TSensorServer(TOptions &options)
+{
+    FFactories[snMain] = std::make_unique<TSensorFactory>(snMain, options);
+    FFactories[snRef] = std::make_unique<TSensorFactory>(snRef, options);
+    FDeviceNotify = std::make_unique<TDeviceNotify>([] {
+        try {
+            TDeviceManager::Current().DeviceChanged();
+        } catch (const std::exception &error) {
+            TLogger::Error(error);
+        }
+    });
+}
+
+TSensorServer::~TSensorServer()
+{
+    WaitRunningQueued([] { return portChecks == 0; });
+    FDeviceNotify.reset();
+    for (const TSensorNum sn : {snMain, snRef})
+        FreeSlot(sn);
+}
+
+TSensorServer &TSensorServer::Current()
+{
+    const std::lock_guard lock(currentLock);
+    if (!current)
+        throw Exception(QStringLiteral("Sensor-Service fehlt"));
+    return *current;
+}
+
+void TSensorServer::Install(std::unique_ptr<TSensorServer> server)
+{
+    const std::lock_guard lock(currentLock);
+    current = std::move(server);
+}
+
+void TSensorServer::Uninstall()
+{
+    std::unique_ptr<TSensorServer> gone;
+    {
+        const std::lock_guard lock(currentLock);
+        gone = std::move(current);
+    }
+}
+
+TSensorInfo &TSensorServer::Info()
+{
+    if (!FSensorInfo)
+        FSensorInfo = std::make_unique<TSensorInfo>();
+    return *FSensorInfo;
+}
+
+void TSensorServer::AddErrorInfo(ESensor &error)
+{
+    if (const TSensorClients *slot = FClients[error.SensorNum()])
+        slot->AddVersionInfo(error);
+}
+
+TSensorClients &TSensorServer::Slot(TSensorNum sn) const
+{
+    TSensorClients *slot = sn <= snRef ? FClients[sn].load() : nullptr;
+    if (!slot)
+        throw EMorvellant(
+            QCoreApplication::translate("Sensor.Service", "Kein Fenster an der Box %1 angemeldet")
+                .arg(int(sn) + 1));
+    return *slot;
+}
+
+void TSensorServer::Open(ISensorModel &model, TSensorNum sn)
+{
+    TSensorClients *slot = FClients[sn];
+    if (!slot) {
+        slot = new TSensorClients(sn, *FFactories[sn], [this](ISensor &sender) { UpdateSensor(sender); });
+        FClients[sn] = slot;
+    }
+    TLogger::Open(model.GetModelName());
+    slot->AddClient(model);
+}
+
+void TSensorServer::FreeSlot(TSensorNum sn)
+{
+    delete FClients[sn].exchange(nullptr);
+}
+
+void TSensorServer::Close(ISensorModel &model, TSensorNum sn)
+{
+    try {
+        TSensorClients *slot = FClients[sn];
+        if (!slot)
+            throw EMorvellant(QStringLiteral("Morvellant Close Error"));
+        std::exception_ptr error;
+        try {
+            slot->RemoveClient(model);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        // A slot whose last model left goes, also when closing its box failed.
+        if (slot->Empty()) {
+            FreeSlot(sn);
+            if (!FRestart)
+                TDeviceManager::Current().ResetDirect(sn);
+            FRestart = false;
+        }
+        TLogger::Close(model.GetModelName());
+        if (!FClients[snMain] && !FClients[snRef])
+            TDeviceManager::Current().StopScanDevice();
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const ESensor &error) {
+        TLogger::Error(error);
+    } catch (...) {
+        TDeviceManager::SyncHandleException(std::current_exception());
+    }
+}
+
+ISensor &TSensorServer::Sensor(TSensorNum sn)
+{
+    TSensor *sensor = Slot(sn).Sensor();
+    if (!sensor)
+        throw EMorvellant(QStringLiteral("Unknown Box Type"));
+    return *sensor;
+}
+
+void TSensorServer::Login(ISensorModel &model, TSensorNum sn, TLoginType loginType)
+{
+    Slot(sn).Login(model, loginType);
+}
+
+void TSensorServer::Logout(ISensorModel &model, TSensorNum sn)
+{
+    Slot(sn).Logout(model);
+}
+
+template <class I>
+I &TSensorServer::TypedLogin(ISensorModel &model, TSensorNum sn, TLoginType loginType, I *face,
+                             const char *name)
+{
+    if (!face)
+        throw EMorvellant(QStringLiteral("Interface \"%1\" is missing").arg(QLatin1String(name)));
+    Login(model, sn, loginType);
+    return *face;
+}
+
+namespace {
+TSensor &DriverOf(TSensorServer &server, TSensorNum sn)
+{
+    return dynamic_cast<TSensor &>(server.Sensor(sn));
+}
+} // namespace
+
+ISensor &TSensorServer::LoginSensor(ISensorModel &model, TSensorNum sn, TLoginType loginType)
+{
+    return TypedLogin(model, sn, loginType, DriverOf(*this, sn).SensorInt(), "ISensor");
+}
+
+IMeasure &TSensorServer::LoginMeasure(ISensorModel &model, TSensorNum sn, TLoginType loginType)
+{
+    return TypedLogin(model, sn, loginType, DriverOf(*this, sn).MeasureInt(), "IMeasure");
+}
+
+IStraight &TSensorServer::LoginStraight(ISensorModel &model, TSensorNum sn, TLoginType loginType)
+{
+    return TypedLogin(model, sn, loginType, DriverOf(*this, sn).StraightInt(), "IStraight");
+}
+
+IUpload &TSensorServer::LoginUpload(ISensorModel &model, TSensorNum sn, TLoginType loginType)
+{
+    return TypedLogin(model, sn, loginType, DriverOf(*this, sn).UploadInt(), "IUpload");
+}
+
+IDownload &TSensorServer::LoginDownload(ISensorModel &model, TSensorNum sn, TLoginType loginType)
+{
+    return TypedLogin(model, sn, loginType, DriverOf(*this, sn).DownloadInt(), "IDownload");
+}
+
+ICalib &TSensorServer::LoginCalib(ISensorModel &model, TSensorNum sn, TLoginType loginType)
+{
+    return TypedLogin(model, sn, loginType, DriverOf(*this, sn).CalibInt(), "ICalib");
+}
+
+ISetup &TSensorServer::LoginSetup(ISensorModel &model, TSensorNum sn, TLoginType loginType)
+{
+    return TypedLogin(model, sn, loginType, DriverOf(*this, sn).SetupInt(), "ISetup");
+}
+
+IConfig &TSensorServer::LoginConfig(ISensorModel &model, TSensorNum sn, TLoginType loginType)
+{
+    return TypedLogin(model, sn, loginType, DriverOf(*this, sn).ConfigInt(), "IConfig");
+}
+
+IConfOT3 &TSensorServer::LoginConfOT3(ISensorModel &model, TSensorNum sn, TLoginType loginType)
+{
+    return TypedLogin(model, sn, loginType, DriverOf(*this, sn).ConfOT3Int(), "IConfOT3");
+}
+
+IDebug &TSensorServer::LoginDebug(ISensorModel &model, TSensorNum sn, TLoginType loginType)
+{
+    return TypedLogin(model, sn, loginType, DriverOf(*this, sn).DebugInt(), "IDebug");
+}
+
+bool TSensorServer::ExchangePorts(ISensorModel &model)
+{
+    for (const TSensorNum sn : {snMain, snRef})
+        if (TSensorClients *slot = FClients[sn]; slot && !slot->IsOnlyClient(model))
+            return false;
+    TDeviceManager::Current().SwapDevice();
+    FFactories[snMain]->Swap(*FFactories[snRef]);
+    return true;
+}
+
+void TSensorServer::Restart(TSensorNum sn)
+{
+    TSensorClients &slot = Slot(sn);
+    FRestart = true;
+    slot.SetNoTicker(true);
+    struct TResume
+    {
+        TSensorClients &Slot;
+        ~TResume() { Slot.SetNoTicker(false); }
+    } resume{slot};
+    slot.RestartAll();
+}
+
+void TSensorServer::RefreshMode(ISensorModel &model, TSensorNum sn)
+{
+    Slot(sn).RefreshMode(model);
+}
+
+void TSensorServer::SetUpdInterval(TSensorNum sn)
+{
+    Slot(sn).UpdateInterval();
+}
+
+void TSensorServer::SetTickerPriority(TSensorNum sn, QThread::Priority priority)
+{
+    Slot(sn).SetTickerPriority(priority);
+}
+
+void TSensorServer::FormReady(ISensorModel &model)
+{
+    for (const TSensorNum sn : {snMain, snRef})
+        if (TSensorClients *slot = FClients[sn]; slot && slot->HasClient(model))
+            slot->TickNow();
+}
+
+void TSensorServer::SetNoTicker(TSensorNum sn, bool value)
+{
+    if (TSensorClients *slot = FClients[sn])
+        slot->SetNoTicker(value);
+}
+
+void TSensorServer::UpdateSensor(ISensor &sender)
+{
+    if (sender.GetNum() != snMain)
+        return;
+    const bool upload = sender.HasUpload();
+    RunOnMain([this, upload] {
+        if (FLoadVisible)
+            FLoadVisible(upload);
+    });
+}
+
+void TSensorServer::PortCheck()
+{
+    if (FClients[snMain])
+        return;
+    ++portChecks;
+    QThreadPool::globalInstance()->start([this] {
+        try {
+            TDeviceManager::Current().GetDevice(snMain);
+            TSensorComm box(snMain, true);
+            box.Open();
+            box.Ticker();
+            if (box.IsOpen()) {
+                TSensorFactory &factory = *FFactories[snMain];
+                factory.SetBoxType(VersionBoxType(box.Version));
+                std::unique_ptr<TSensor> sensor = factory.GetSensor(box);
+                sensor->HandleOnline();
+                UpdateSensor(*sensor);
+            }
+            box.Close();
+        } catch (const ESensor &error) {
+            TLogger::Error(error);
+        } catch (const std::exception &error) {
+            TLogger::Error(error);
+        }
+        --portChecks;
+    });
+}
+
+TBoxType TSensorServer::MainBoxType()
+{
+    if (!FClients[snMain])
+        FFactories[snMain]->SetBoxType(TDeviceManager::Current().GetDevice(snMain)->BoxType());
+    return FFactories[snMain]->BoxType();
+}

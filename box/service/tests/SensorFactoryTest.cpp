@@ -1,0 +1,262 @@
+#include "box/drivers/tests/TestModelDriver.h"
+#include "box/protocol/Sensor.Comm.h"
+#include "box/protocol/Sensor.Errors.h"
+#include "box/protocol/fake/FakeBox.h"
+#include "box/protocol/fake/FakeBoxPty.h"
+#include "box/service/Sensor.Factory.h"
+#include "box/service/Sensor.Info.h"
+#include "box/simulation/Sensor.Simulation.h"
+#include "box/transport/Sensor.ComPort.h"
+#include "foundation/base/DebugFlags.h"
+#include "foundation/base/Global.h"
+#include "foundation/registry/tests/TempHives.h"
+#include "foundation/startup/Unit_Options.h"
+#include "measurement/Rule.BoxStandards.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+// The older and the newer model's driver classes stand in as the test driver of that model.
+void RegisterTestDrivers()
+{
+    for (const TBoxType model : {btOTR2, btOT3})
+        TSensorFactory::RegisterDriver(model, [model](TSensorComm &box, TSensorNum sn) {
+            return std::make_unique<TTestModelDriver>(box, sn, model);
+        });
+}
+
+TBoxVersion Version(uint8_t protocol)
+{
+    TBoxVersion version;
+    version.TelMajor = protocol;
+    version.SoftBuild = 60;
+    version.BoxID.IdNr = protocol == 2 ? 272 : 483;
+    return version;
+}
+
+void RunQueuedCalls()
+{
+    QCoreApplication::processEvents();
+}
+} // namespace
+
+class FactoryTest : public testing::Test
+{
+protected:
+    FactoryTest()
+    {
+        RegisterTestDrivers();
+        InstallBoxStandards();
+        options.Load({});
+    }
+    ~FactoryTest() override
+    {
+        SetDebugFlags({});
+        SlotDevice[snMain] = nullptr;
+        SlotDevice[snRef] = nullptr;
+    }
+
+    // The options as the next program start reads them.
+    static std::unique_ptr<TOptions> Stored()
+    {
+        auto stored = std::make_unique<TOptions>();
+        stored->Load({});
+        return stored;
+    }
+
+    TempHives hives;
+    TOptions options;
+};
+
+TEST_F(FactoryTest, CreatesTheDriverClassOfTheExpectedModel)
+{
+    TSensorComm comm{snMain, true};
+    struct Case
+    {
+        TBoxType expected;
+        TBoxType driver;
+    };
+    for (const Case c :
+         {Case{btNone, btOTR2}, {btOTR2, btOTR2}, {btOTR2_2, btOTR2}, {btOT3, btOT3}, {btSim, btSim}}) {
+        options.SensType = c.expected;
+        TSensorFactory factory(snMain, options);
+        const auto sensor = factory.GetSensor(comm);
+        EXPECT_EQ(sensor->SensorType(), c.driver) << int(c.expected);
+        EXPECT_EQ(comm.SensorType(), c.expected);
+    }
+    TSensorFactory factory(snMain, options);
+    factory.SetBoxType(static_cast<TBoxType>(9));
+    EXPECT_THROW(factory.GetSensor(comm), EMorvellant);
+}
+
+TEST_F(FactoryTest, ExpectedModelFollowsDevicesButNotTheirAbsence)
+{
+    options.SensType = btOT3;
+    options.SensRefType = btOTR2;
+    TSensorFactory main(snMain, options);
+    TSensorFactory ref(snRef, options);
+    EXPECT_EQ(main.BoxType(), btOT3);
+    EXPECT_EQ(ref.BoxType(), btOTR2);
+    main.SetBoxType(btNone);
+    EXPECT_EQ(main.BoxType(), btOT3);
+    main.SetBoxType(btSim);
+    EXPECT_EQ(main.BoxType(), btSim);
+    main.SetBoxType(btNone);
+    EXPECT_EQ(main.BoxType(), btOT3) << "a simulated box falls back to the stored model";
+
+    main.Swap(ref);
+    EXPECT_EQ(main.BoxType(), btOTR2);
+    EXPECT_EQ(ref.BoxType(), btOT3);
+}
+
+class FactoryOverPty : public FactoryTest
+{
+protected:
+    FactoryOverPty() { SlotDevice[snMain] = &device; }
+
+    // Brings the box online as the slot's ticker does (a cycle whose reply came too late for the first
+    // request's short wait simply tries again), then lets the factory react.
+    static void TickOnline(TFakeBox &box, TSensorComm &comm, TSensorFactory &factory,
+                           std::unique_ptr<TSensor> &sensor, uint8_t protocol)
+    {
+        TStatusOTR2 status;
+        status.Modus = smReady;
+        box.Standing(jobStatus, RecordBytes(status));
+        for (int cycle = 0; cycle < 5 && !comm.Online(); ++cycle) {
+            box.Expect(jobVersion, RecordBytes(Version(protocol)));
+            comm.Open();
+            try {
+                comm.Ticker();
+            } catch (const ESensor &error) {
+                ASSERT_TRUE(error.NoResponse()) << error.message().toStdString();
+            }
+        }
+        ASSERT_TRUE(comm.Online());
+        factory.Ticker(comm, sensor);
+    }
+
+    TFakeBox box;
+    std::unique_ptr<TFakeBoxPty> line = std::make_unique<TFakeBoxPty>(box);
+    TComDevice device{TComPort{line->SlavePath(), {}, btNone, false, 0, {}}};
+    TSensorComm comm{snMain, true};
+};
+
+TEST_F(FactoryOverPty, ABoxOfAnotherFamilyGetsItsDriverAndIsRemembered)
+{
+    options.SensType = btOT3;
+    options.Save();
+    TSensorFactory factory(snMain, options);
+    std::unique_ptr<TSensor> sensor = factory.GetSensor(comm);
+    ASSERT_EQ(sensor->SensorType(), btOT3);
+
+    // The factory's part runs on the ticker thread; the options are only touched on the main thread.
+    std::thread ticker([&] { TickOnline(box, comm, factory, sensor, 2); });
+    ticker.join();
+    EXPECT_EQ(sensor->SensorType(), btOTR2);
+    EXPECT_EQ(factory.BoxType(), btOTR2);
+    EXPECT_EQ(options.SensType, btOT3);
+    RunQueuedCalls();
+    EXPECT_EQ(options.SensType, btOTR2);
+    EXPECT_EQ(Stored()->SensType, btOTR2);
+}
+
+TEST_F(FactoryOverPty, TheReferenceSlotRemembersItsOwnModel)
+{
+    options.SensType = btOTR2;
+    options.SensRefType = btOTR2;
+    options.Save();
+    SlotDevice[snRef] = &device;
+    TSensorComm refComm{snRef, true};
+    TSensorFactory factory(snRef, options);
+    std::unique_ptr<TSensor> sensor = factory.GetSensor(refComm);
+    TickOnline(box, refComm, factory, sensor, 3);
+    RunQueuedCalls();
+    EXPECT_EQ(sensor->SensorType(), btOT3);
+    EXPECT_EQ(Stored()->SensRefType, btOT3);
+    EXPECT_EQ(Stored()->SensType, btOTR2);
+}
+
+TEST_F(FactoryTest, TheSimulatedBoxKeepsADriverOfItsFamilyAndStoresNothing)
+{
+    SetDebugFlags(TDebugFlags{debugSensorSimulation, debugKeineEchtzeitSimulation});
+    options.SensType = btOT3;
+    options.Save();
+    TSensorComm comm{snMain, true};
+    TSensorFactory factory(snMain, options);
+    std::unique_ptr<TSensor> sensor = factory.GetSensor(comm);
+    TSensor *const first = sensor.get();
+    // The simulated box has no status to poll.
+    dynamic_cast<TTestModelDriver &>(*sensor).PollStatus = false;
+    comm.Ticker();
+    factory.Ticker(comm, sensor);
+    EXPECT_TRUE(comm.Online());
+    EXPECT_EQ(factory.BoxType(), btSim);
+    EXPECT_EQ(sensor.get(), first);
+    RunQueuedCalls();
+    EXPECT_EQ(Stored()->SensType, btOT3);
+}
+
+class AssemblyList : public testing::Test
+{
+protected:
+    ~AssemblyList() override { QFile::remove(ListFile()); }
+
+    static QString ListFile() { return CommonDataFolder() + QStringLiteral("Sensors.xml"); }
+    static void WriteList(const QByteArray &text)
+    {
+        QDir().mkpath(CommonDataFolder());
+        QFile file(ListFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    static TId Id(uint16_t idNr, uint8_t revis)
+    {
+        TId id;
+        id.IdNr = idNr;
+        id.Revis = revis;
+        return id;
+    }
+};
+
+TEST_F(AssemblyList, LooksUpByRevisionThenWithoutThenAnyOfTheId)
+{
+    WriteList("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<assemblies>"
+              "<assembly id=\"120\" vers=\"0\" name=\"K-120 alt\" fmax=\"500\"/>"
+              "<assembly id=\"120\" vers=\"1\" name=\"K-120\" fmax=\"1000\" cal=\"TRUE\"/>"
+              "<assembly id=\"120\" name=\"K-120 jede\"/>"
+              "<assembly id=\"130\" vers=\"2\" name=\"K-130 Prüf\" cal=\"1\"/>"
+              "<assembly id=\"130\" vers=\"3\" name=\"K-130 neu\" cal=\"nein\"/>"
+              "</assemblies>");
+    TSensorInfo info;
+    EXPECT_EQ(info.Name(Id(120, 1)), QStringLiteral("K-120"));
+    EXPECT_EQ(info.Fmax(Id(120, 1)), QStringLiteral("1000"));
+    EXPECT_TRUE(info.Calib(Id(120, 1)));
+    EXPECT_EQ(info.Name(Id(120, 3)), QStringLiteral("K-120 jede"));
+    EXPECT_EQ(info.Fmax(Id(120, 3)), QStringLiteral("500"))
+        << "the first of the id gives what the others lack";
+    EXPECT_EQ(info.Name(Id(130, 5)), QStringLiteral("K-130 Prüf"));
+    EXPECT_TRUE(info.Calib(Id(130, 2)));
+    EXPECT_FALSE(info.Calib(Id(130, 3)));
+    EXPECT_EQ(info.Fmax(Id(130, 2)), QStringLiteral("2000"));
+    EXPECT_EQ(info.Name(uint16_t(777)), QStringLiteral("777"));
+    EXPECT_EQ(info.Name(Id(99, 0)), QStringLiteral("Simulation"));
+    EXPECT_EQ(info.Fmax(Id(99, 0)), QStringLiteral("2047"));
+}
+
+TEST_F(AssemblyList, WithoutTheFileOrWithABrokenOneEveryLookupGivesItsDefault)
+{
+    for (const QByteArray &text : {QByteArray(), QByteArray("<assemblies><assembly id=")}) {
+        if (!text.isNull())
+            WriteList(text);
+        TSensorInfo info;
+        EXPECT_EQ(info.Name(Id(120, 1)), QStringLiteral("120"));
+        EXPECT_EQ(info.Fmax(Id(120, 1)), QStringLiteral("2000"));
+        EXPECT_FALSE(info.Calib(Id(120, 1)));
+    }
+}

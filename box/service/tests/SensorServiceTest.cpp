@@ -1,0 +1,213 @@
+#include "box/drivers/tests/TestModelDriver.h"
+#include "box/protocol/Sensor.Errors.h"
+#include "box/protocol/fake/FakeBox.h"
+#include "box/protocol/fake/FakeBoxPty.h"
+#include "box/service/Sensor.Factory.h"
+#include "box/service/tests/ServiceFixture.h"
+#include "measurement/Rule.BoxStandards.h"
+
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <thread>
+
+namespace {
+TBoxVersion OlderBox()
+{
+    TBoxVersion version;
+    version.TelMajor = 2;
+    version.SoftMajor = 3;
+    version.SoftBuild = 60;
+    version.BoxID.IdNr = 272;
+    return version;
+}
+
+double Mean(const std::vector<int64_t> &values)
+{
+    return values.empty() ? 0 : std::accumulate(values.begin(), values.end(), 0.0) / double(values.size());
+}
+
+template <class F>
+QString ErrorOf(F f)
+{
+    try {
+        f();
+    } catch (const Exception &error) {
+        return error.message();
+    }
+    return QStringLiteral("no error");
+}
+} // namespace
+
+// The service over a real pseudo-terminal with the scripted fake box in the main slot; the test driver
+// stands in as the older model's class.
+class SensorService : public testing::Test
+{
+protected:
+    SensorService()
+    {
+        TSensorFactory::RegisterDriver(btOTR2, [](TSensorComm &box, TSensorNum sn) {
+            return std::make_unique<TTestModelDriver>(box, sn, btOTR2);
+        });
+        InstallBoxStandards();
+        options.Load({});
+        ports.port = line->SlavePath();
+        auto manager = std::make_unique<TDeviceManager>(ports);
+        manager->AddClassManager(std::make_unique<TestComManager>(
+            *manager, std::vector<TComPort>{{line->SlavePath(), {}, btNone, false, 0, {}}}));
+        TDeviceManager::Install(std::move(manager));
+    }
+    ~SensorService() override
+    {
+        server.reset();
+        TDeviceManager::Uninstall();
+    }
+
+    // The box answers its version and status requests.
+    void Answer()
+    {
+        TStatusOTR2 status;
+        status.Modus = smReady;
+        box.Standing(jobStatus, RecordBytes(status));
+        box.Standing(jobVersion, RecordBytes(OlderBox()));
+    }
+    // The box falls silent.
+    void Silence()
+    {
+        box.RemoveStanding(jobStatus);
+        box.RemoveStanding(jobVersion);
+    }
+
+    TempHives hives;
+    TOptions options;
+    TestPortOptions ports;
+    TFakeBox box;
+    std::unique_ptr<TFakeBoxPty> line = std::make_unique<TFakeBoxPty>(box);
+    std::unique_ptr<TSensorServer> server = std::make_unique<TSensorServer>(options);
+};
+
+TEST_F(SensorService, TickRatesFollowTheBoxAndErrorsReachTheirModel)
+{
+    TestModel live(*server, snMain, QStringLiteral("Live"), uiFast);
+    TestModel other(*server, snMain, QStringLiteral("Other"), uiSlow);
+    server->Open(live, snMain);
+    server->Open(other, snMain);
+
+    // Offline: every 500 ms, whatever the window wants.
+    ASSERT_TRUE(WaitFor([&] { return live.Count("HandleTicker") >= 3; }, 4000));
+    EXPECT_GT(Mean(live.TickSpacing(2)), 400);
+    EXPECT_FALSE(live.Online());
+    // The silent box is an error of the slot's part: without a model named in it, it goes to the last
+    // registered model.
+    ASSERT_TRUE(WaitFor([&] { return !other.Errors().empty(); }));
+    EXPECT_FALSE(other.Errors().front().FromTicker);
+    EXPECT_TRUE(live.Errors().empty());
+
+    // Online: the fastest window decides.
+    Answer();
+    ASSERT_TRUE(WaitFor([&] { return live.Online(); }));
+    const int before = live.Count("HandleTicker");
+    ASSERT_TRUE(WaitFor([&] { return live.Count("HandleTicker") >= before + 10; }, 3000));
+    EXPECT_LT(Mean(live.TickSpacing(8)), 150);
+    EXPECT_EQ(live.Count("HandleTicker"), other.Count("HandleTicker")) << "both models in every cycle";
+
+    // A model's own failure reaches that model only, counted, and the other model's part still runs.
+    const std::size_t liveErrors = live.Errors().size();
+    auto ownCounts = [&] {
+        std::vector<int> counts;
+        for (const TestModel::Error &error : other.Errors())
+            if (error.FromTicker)
+                counts.push_back(error.TryCount);
+        return counts;
+    };
+    other.OnTicker = [] { throw ESensor(errNoValue, uint8_t{0}); };
+    ASSERT_TRUE(WaitFor([&] { return ownCounts().size() >= 3; }));
+    other.OnTicker = nullptr;
+    const std::vector<int> counts = ownCounts();
+    EXPECT_EQ(counts[0], 1);
+    EXPECT_EQ(counts[1], 2) << "consecutive failures are counted";
+    EXPECT_EQ(live.Errors().size(), liveErrors);
+    EXPECT_TRUE(live.Online());
+
+    // Offline again: back to 500 ms.
+    Silence();
+    ASSERT_TRUE(WaitFor([&] { return !live.Online(); }, 8000));
+    const int offline = live.Count("HandleTicker");
+    ASSERT_TRUE(WaitFor([&] { return live.Count("HandleTicker") >= offline + 3; }, 4000));
+    EXPECT_GT(Mean(live.TickSpacing(2)), 400);
+
+    server->Close(other, snMain);
+    server->Close(live, snMain);
+    EXPECT_TRUE(live.ThreadsKept());
+    EXPECT_TRUE(other.ThreadsKept());
+}
+
+TEST_F(SensorService, EveryLoginEndsInALogout)
+{
+    Answer();
+    TestModel window(*server, snMain, QStringLiteral("Window"), uiSlow);
+    server->Open(window, snMain);
+    ASSERT_TRUE(WaitFor([&] { return window.Online(); }));
+
+    // A login for an interface the driver lacks holds nothing.
+    EXPECT_EQ(ErrorOf([&] { server->LoginMeasure(window, snMain, ltMeasure); }),
+              QStringLiteral("Interface \"IMeasure\" is missing"));
+    // A task that fails inside its login leaves the slot on its way out.
+    window.AddTaskAndWait([&] {
+        ISetup &setup = server->LoginSetup(window, snMain, ltConfig);
+        const TSensorLogout logout(*server, window, snMain);
+        setup.SetConfig(3, 0, ktWord, 70000);
+    });
+    // No frame goes to the box without a login.
+    ISetup &unlogged = dynamic_cast<ISetup &>(server->Sensor(snMain));
+    EXPECT_EQ(ErrorOf([&] { unlogged.GetConfig(3, 0, ktWord); }), QStringLiteral("Morvellant Login Missing"));
+
+    // The slot is free: another thread gets in at once and the ticker keeps polling.
+    std::atomic<bool> entered{false};
+    std::thread other([&] {
+        server->Login(window, snMain, ltNormal);
+        entered = true;
+        server->Logout(window, snMain);
+    });
+    ASSERT_TRUE(WaitFor([&] { return entered.load(); }, 1000));
+    other.join();
+    const std::size_t polls = box.Requests().size();
+    ASSERT_TRUE(WaitFor([&] { return box.Requests().size() > polls + 2; }, 3000));
+    server->Close(window, snMain);
+}
+
+TEST_F(SensorService, RegistrationRefreshAndFatalErrors)
+{
+    Answer();
+    TestModel first(*server, snMain, QStringLiteral("First"), uiMidd);
+    TestModel second(*server, snMain, QStringLiteral("Second"), uiSlow);
+    server->Open(first, snMain);
+    EXPECT_EQ(ErrorOf([&] { server->Open(first, snMain); }), QStringLiteral("Morvellant Open Error"));
+    server->Open(second, snMain);
+    server->FormReady(first);
+    ASSERT_TRUE(WaitFor([&] { return first.Online() && second.Online(); }));
+    // The first cycle reports the mode from smUndef; a refresh reports it again to its model only.
+    EXPECT_EQ(first.Events().front().second, smUndef);
+    const std::size_t secondEvents = second.Events().size();
+    server->RefreshMode(first, snMain);
+    ASSERT_TRUE(WaitFor([&] { return first.Events().back() == std::make_pair(smReady, smRefresh); }));
+    EXPECT_EQ(second.Events().size(), secondEvents);
+
+    EXPECT_FALSE(server->ExchangePorts(first)) << "two windows at the main slot";
+
+    // A fatal box error in one model's part closes every window of the slot.
+    second.OnTicker = [] { throw ESensor(errVers, uint8_t{9}); };
+    ASSERT_TRUE(WaitFor([&] { return first.Count("ShutdownForm") > 0 && second.Count("ShutdownForm") > 0; }));
+    second.OnTicker = nullptr;
+
+    server->Close(second, snMain);
+    server->Close(second, snMain); // not registered any more: caught, the slot goes on
+    const int ticks = first.Count("HandleTicker");
+    ASSERT_TRUE(WaitFor([&] { return first.Count("HandleTicker") > ticks + 2; }, 3000));
+    EXPECT_TRUE(server->ExchangePorts(first));
+    EXPECT_EQ(ports.port, QStringLiteral("None"));
+    EXPECT_EQ(ports.refPort, line->SlavePath());
+    server->Close(first, snMain);
+}

@@ -1,0 +1,141 @@
+#include "box/service/tests/ServiceFixture.h"
+
+#include "box/service/Sensor.Sync.h"
+#include "foundation/base/Exceptions.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <atomic>
+#include <thread>
+
+bool WaitFor(const std::function<bool()> &done, int limitMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > limitMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+void TestModel::Note(std::vector<QString> &calls, const char *call)
+{
+    const std::lock_guard lock(m_lock);
+    const bool main = IsMainThread();
+    if (&calls == &MainCalls && !main)
+        m_offMain = false;
+    if (&calls == &TickerCalls && main)
+        m_offMain = false;
+    calls.push_back(QString::fromLatin1(call));
+}
+
+void TestModel::AddTaskAndWait(std::function<void()> func)
+{
+    std::atomic<bool> done{false};
+    std::thread task([&] {
+        try {
+            func();
+        } catch (...) {
+            // The model logs the errors of its tasks; the call always returns.
+        }
+        done = true;
+    });
+    WaitRunningQueued([&] { return done.load(); });
+    task.join();
+}
+
+void TestModel::HandleTicker(ISensor &)
+{
+    {
+        const std::lock_guard lock(m_lock);
+        m_ticks.push_back(std::chrono::steady_clock::now());
+    }
+    Note(TickerCalls, "HandleTicker");
+    if (OnTicker)
+        OnTicker();
+}
+
+void TestModel::UpdateSensorInfo(ISensor &, bool)
+{
+    Note(TickerCalls, "UpdateSensorInfo");
+}
+
+void TestModel::SensorConnected(ISensor &, bool online)
+{
+    Note(MainCalls, "SensorConnected");
+    {
+        const std::lock_guard lock(m_lock);
+        m_online = online;
+    }
+    if (FollowOnline)
+        Server.SetUpdInterval(Sn);
+}
+
+void TestModel::SensorEvent(ISensor &, TModus mode, TModus lastMode)
+{
+    Note(TickerCalls, "SensorEvent");
+    const std::lock_guard lock(m_lock);
+    m_events.emplace_back(mode, lastMode);
+}
+
+void TestModel::HandleException(std::exception_ptr error, bool fromTicker, int tryCount)
+{
+    Note(MainCalls, "HandleException");
+    QString message;
+    try {
+        std::rethrow_exception(error);
+    } catch (const Exception &e) {
+        message = e.message();
+    } catch (const std::exception &e) {
+        message = QString::fromUtf8(e.what());
+    }
+    const std::lock_guard lock(m_lock);
+    m_errors.push_back({message, fromTicker, tryCount});
+}
+
+std::vector<int64_t> TestModel::TickSpacing(std::size_t count)
+{
+    const std::lock_guard lock(m_lock);
+    std::vector<int64_t> spacing;
+    const std::size_t first = m_ticks.size() > count ? m_ticks.size() - count : 1;
+    for (std::size_t i = std::max<std::size_t>(first, 1); i < m_ticks.size(); ++i)
+        spacing.push_back(
+            std::chrono::duration_cast<std::chrono::milliseconds>(m_ticks[i] - m_ticks[i - 1]).count());
+    return spacing;
+}
+
+std::vector<TestModel::Error> TestModel::Errors()
+{
+    const std::lock_guard lock(m_lock);
+    return m_errors;
+}
+
+std::vector<std::pair<TModus, TModus>> TestModel::Events()
+{
+    const std::lock_guard lock(m_lock);
+    return m_events;
+}
+
+int TestModel::Count(const char *call)
+{
+    const std::lock_guard lock(m_lock);
+    const QString name = QString::fromLatin1(call);
+    return int(std::count(MainCalls.begin(), MainCalls.end(), name) +
+               std::count(TickerCalls.begin(), TickerCalls.end(), name));
+}
+
+bool TestModel::Online()
+{
+    const std::lock_guard lock(m_lock);
+    return m_online;
+}
+
+bool TestModel::ThreadsKept()
+{
+    const std::lock_guard lock(m_lock);
+    return m_offMain;
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "box/service/Sensor.Service.h"
+#include "box/transport/Sensor.ComPort.h"
+#include "box/transport/Sensor.Manager.h"
+#include "foundation/registry/tests/TempHives.h"
+#include "foundation/startup/Unit_Options.h"
+
+#include <QElapsedTimer>
+
+#include <chrono>
+#include <mutex>
+#include <vector>
+
+// The port options of the device manager, set by the test.
+struct TestPortOptions : IPortOptions
+{
+    QString port = QStringLiteral("None");
+    QString refPort = QStringLiteral("None");
+    bool simulation = false;
+
+    QString Port() const override { return port; }
+    QString RefPort() const override { return refPort; }
+    void SwapPorts() override { std::swap(port, refPort); }
+    bool SensorSimulation() const override { return simulation; }
+};
+
+// The serial class manager with the test's ports instead of the system's.
+class TestComManager : public TComManager
+{
+public:
+    TestComManager(TDeviceMan &manager, std::vector<TComPort> ports)
+        : TComManager(manager), m_ports(std::move(ports))
+    {}
+    void ScanDevices(TScanMode scanMode) override
+    {
+        if (scanMode == smList)
+            for (const TComPort &port : m_ports)
+                AddOrUpdate(port);
+    }
+
+private:
+    std::vector<TComPort> m_ports;
+};
+
+// A box window's model as the service sees it: records what reaches it, on which thread, and runs its
+// tasks on a thread of their own while the main thread keeps running queued calls.
+class TestModel : public ISensorModel
+{
+public:
+    struct Error
+    {
+        QString Message;
+        bool FromTicker;
+        int TryCount;
+    };
+
+    TestModel(TSensorServer &server, TSensorNum sn, QString name, TUpdateInterval interval)
+        : Server(server), Sn(sn), Name(std::move(name)), Interval(interval)
+    {}
+
+    void AddTask(std::function<void()> func) override { AddTaskAndWait(std::move(func)); }
+    void AddTaskAndWait(std::function<void()> func) override;
+    void HandleTicker(ISensor &sender) override;
+    void SetSensor(ISensor &) override { Note(MainCalls, "SetSensor"); }
+    void UpdateSensorInfo(ISensor &, bool online) override;
+    void SensorConnected(ISensor &sender, bool online) override;
+    void SensorEvent(ISensor &, TModus mode, TModus lastMode) override;
+    void SensorMessage(ISensor &, TModus, TModus) override { Note(MainCalls, "SensorMessage"); }
+    void HandleException(std::exception_ptr error, bool fromTicker, int tryCount) override;
+    TUpdateInterval GetUpdInterval() override { return Interval; }
+    void ShutdownForm() override { Note(MainCalls, "ShutdownForm"); }
+    void RestartForm() override { Note(MainCalls, "RestartForm"); }
+    QString GetModelName() override { return Name; }
+
+    // Milliseconds between the starts of the last count recorded cycles.
+    std::vector<int64_t> TickSpacing(std::size_t count);
+    std::vector<Error> Errors();
+    std::vector<std::pair<TModus, TModus>> Events();
+    int Count(const char *call);
+    bool Online();
+    // Every call came on the thread its contract names.
+    bool ThreadsKept();
+
+    TSensorServer &Server;
+    TSensorNum Sn;
+    QString Name;
+    std::atomic<TUpdateInterval> Interval;
+    // Runs in the model's part of every cycle while set (on the ticker thread).
+    std::function<void()> OnTicker;
+    // The window asks for its rate again when the box comes or goes, as the measuring window does.
+    bool FollowOnline = true;
+
+private:
+    void Note(std::vector<QString> &calls, const char *call);
+
+    std::mutex m_lock;
+    std::vector<std::chrono::steady_clock::time_point> m_ticks;
+    std::vector<QString> MainCalls;
+    std::vector<QString> TickerCalls;
+    std::vector<Error> m_errors;
+    std::vector<std::pair<TModus, TModus>> m_events;
+    bool m_online = false;
+    bool m_offMain = true;
+};
+
+// Runs queued calls on the main thread until done answers true or the limit passes.
+bool WaitFor(const std::function<bool()> &done, int limitMs = 5000);
