@@ -11,7 +11,8 @@
 
 TLogOutputAdapter::~TLogOutputAdapter() = default;
 
-void TLogOutputAdapter::Init(TLogHandler &) {}
+void TLogOutputAdapter::Init(TLogHandler &)
+{}
 
 void TLogOutputAdapter::Write(const QString &, TLogItem *)
 {
@@ -24,7 +25,8 @@ void TLogStreamAdapter::Init(TLogHandler &handler)
     FWriter = std::make_unique<TLogStreamWriter>(handler);
 }
 
-TLogStreamWriter::TLogStreamWriter(TLogHandler &handler) : FHandler(handler) {}
+TLogStreamWriter::TLogStreamWriter(TLogHandler &handler) : FHandler(handler)
+{}
 
 QString TLogStreamWriter::DateText(const QDateTime &date)
 {

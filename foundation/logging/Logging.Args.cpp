@@ -16,9 +16,9 @@ namespace {
 
 [[noreturn]] void RaiseBadFormat(const QString &format)
 {
-    throw EConvertError(
-        QCoreApplication::translate("Logging.Args", "Format \"%1\" ungültig oder unverträglich mit dem Argument")
-            .arg(format));
+    throw EConvertError(QCoreApplication::translate(
+                            "Logging.Args", "Format \"%1\" ungültig oder unverträglich mit dem Argument")
+                            .arg(format));
 }
 
 bool IsTextKind(std::uint8_t kind)
@@ -142,7 +142,8 @@ private:
             bool negative = false;
             if (type == 'd') {
                 negative = value < 0;
-                digits = QString::number(negative ? -static_cast<std::uint64_t>(value) : std::uint64_t(value));
+                digits =
+                    QString::number(negative ? -static_cast<std::uint64_t>(value) : std::uint64_t(value));
             } else {
                 // Unsigned views keep the argument's own width: a 32-bit value as 32 bits.
                 const std::uint64_t bits =
@@ -161,7 +162,8 @@ private:
                 RaiseBadFormat(FFormat);
             const double value = arg.Float();
             if (type == 'f')
-                return locale.toString(value, 'f', precision < 0 ? 2 : precision).remove(locale.groupSeparator());
+                return locale.toString(value, 'f', precision < 0 ? 2 : precision)
+                    .remove(locale.groupSeparator());
             if (type == 'n') {
                 QLocale grouped = locale;
                 grouped.setNumberOptions(QLocale::DefaultNumberOptions);
@@ -169,7 +171,8 @@ private:
             }
             if (type == 'e')
                 return locale.toString(value, 'E', precision < 0 ? 15 : std::max(precision - 1, 0));
-            return locale.toString(value, 'g', precision < 0 ? 15 : precision).remove(locale.groupSeparator());
+            return locale.toString(value, 'g', precision < 0 ? 15 : precision)
+                .remove(locale.groupSeparator());
         }
         case 's': {
             QString text;

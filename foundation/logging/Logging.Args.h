@@ -16,23 +16,23 @@
 // remote viewer), which is why kinds exist here that the program never creates: they can be read.
 enum TLogArgKind : std::uint8_t
 {
-    akInteger = 0,       // 32-bit signed, 4 bytes
-    akBoolean = 1,       // 1 byte
-    akChar = 2,          // one narrow character, 1 byte
-    akExtended = 3,      // floating point, 10 bytes
-    akShortString = 4,   // text kinds 4, 6, 7, 8, 10, 11, 13, 15 and 17 are stored as short UTF-8 texts
-    akPointer = 5,       // 4 bytes
+    akInteger = 0,     // 32-bit signed, 4 bytes
+    akBoolean = 1,     // 1 byte
+    akChar = 2,        // one narrow character, 1 byte
+    akExtended = 3,    // floating point, 10 bytes
+    akShortString = 4, // text kinds 4, 6, 7, 8, 10, 11, 13, 15 and 17 are stored as short UTF-8 texts
+    akPointer = 5,     // 4 bytes
     akNarrowPtr = 6,
     akObject = 7,
     akClass = 8,
-    akWideChar = 9,      // 2 bytes
+    akWideChar = 9, // 2 bytes
     akWidePtr = 10,
     akNarrowString = 11,
-    akCurrency = 12,     // 64-bit count of ten-thousandths
+    akCurrency = 12, // 64-bit count of ten-thousandths
     akVariant = 13,
-    akInterface = 14,    // can be neither written nor read
+    akInterface = 14, // can be neither written nor read
     akWideString = 15,
-    akInt64 = 16,        // 8 bytes
+    akInt64 = 16, // 8 bytes
     akUnicodeString = 17
 };
 

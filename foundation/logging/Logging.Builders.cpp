@@ -14,7 +14,8 @@ constexpr std::uint32_t PauseMs = 500;
 
 TLogBuild::~TLogBuild() = default;
 
-TLogBuildRaw::TLogBuildRaw(std::unique_ptr<TLogOutputAdapter> adapter) : FAdapter(std::move(adapter)) {}
+TLogBuildRaw::TLogBuildRaw(std::unique_ptr<TLogOutputAdapter> adapter) : FAdapter(std::move(adapter))
+{}
 
 TLogBuildRaw::~TLogBuildRaw() = default;
 

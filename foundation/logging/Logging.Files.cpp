@@ -13,13 +13,15 @@ namespace {
 
 [[noreturn]] void RaiseOpenError(const QString &path, const QString &reason)
 {
-    throw EWriteError(QCoreApplication::translate("Logging.Files", "Log-Datei \"%1\" kann nicht geöffnet werden: %2")
-                          .arg(QDir::toNativeSeparators(path), reason));
+    throw EWriteError(
+        QCoreApplication::translate("Logging.Files", "Log-Datei \"%1\" kann nicht geöffnet werden: %2")
+            .arg(QDir::toNativeSeparators(path), reason));
 }
 
 } // namespace
 
-TLogFileAdapter::TLogFileAdapter(const QString &path, bool newFile) : FPath(path), FNewFile(newFile) {}
+TLogFileAdapter::TLogFileAdapter(const QString &path, bool newFile) : FPath(path), FNewFile(newFile)
+{}
 
 TLogFileAdapter::~TLogFileAdapter() = default;
 
@@ -36,7 +38,8 @@ void TLogFileAdapter::Open()
         RaiseOpenError(FPath, file->errorString());
     // Other writers are kept out; readers are not affected.
     if (::flock(file->handle(), LOCK_EX | LOCK_NB) != 0)
-        RaiseOpenError(FPath, QCoreApplication::translate("Logging.Files", "wird von einem anderen Programm geschrieben"));
+        RaiseOpenError(FPath, QCoreApplication::translate("Logging.Files",
+                                                          "wird von einem anderen Programm geschrieben"));
     FLogStream = std::move(file);
     FWriter->SetStream(FLogStream.get());
     try {

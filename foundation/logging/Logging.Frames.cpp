@@ -36,7 +36,8 @@ std::optional<TLogFrame> TLogFrameReader::Next()
     const qsizetype nameSize = std::uint8_t(FBuffer[1]);
     if (FBuffer.size() < HeadSize + nameSize + LengthSize)
         return std::nullopt;
-    const std::uint32_t dataSize = qFromLittleEndian<std::uint32_t>(FBuffer.constData() + HeadSize + nameSize);
+    const std::uint32_t dataSize =
+        qFromLittleEndian<std::uint32_t>(FBuffer.constData() + HeadSize + nameSize);
     if (dataSize > LogFrameMaxPayload)
         throw ERangeError();
     const qsizetype total = HeadSize + nameSize + LengthSize + qsizetype(dataSize);

@@ -65,7 +65,8 @@ public:
         return AddItem(std::make_unique<TLogTextFmt>(Kind(type), format, std::move(args), level));
     }
     // A formatted detail of the next line of type ref.
-    TLogItemPtr AddDetailFmt(TType type, TType ref, const QString &format, TLogArgs args, std::uint32_t level = 0)
+    TLogItemPtr AddDetailFmt(TType type, TType ref, const QString &format, TLogArgs args,
+                             std::uint32_t level = 0)
     {
         return AddItem(std::make_unique<TLogTextFmt>(Kind(type, ref), format, std::move(args), level));
     }

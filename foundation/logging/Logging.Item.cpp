@@ -46,7 +46,8 @@ int TimeDigits(TTimeFormat format)
 
 } // namespace
 
-TLogFamily::TLogFamily() : FClock(std::make_shared<TClock>()) {}
+TLogFamily::TLogFamily() : FClock(std::make_shared<TClock>())
+{}
 
 TLogFamily::~TLogFamily() = default;
 
@@ -250,7 +251,9 @@ TLogItem::TLogItem(const TLogKind &kind, TDecorType decoration, std::uint32_t le
       FLogType(kind.Type), FRefType(kind.Ref)
 {}
 
-TLogItem::TLogItem(const TLogFamily &family, TDecorType decoration) : FFamily(&family), FDecoration(decoration) {}
+TLogItem::TLogItem(const TLogFamily &family, TDecorType decoration)
+    : FFamily(&family), FDecoration(decoration)
+{}
 
 TLogItem::~TLogItem() = default;
 

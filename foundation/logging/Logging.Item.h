@@ -20,8 +20,8 @@ class TTimeLogging;
 // list formats and the name table of the types.
 
 // The kind of an item; the first byte of its stream form.
-MORV_ENUM(TItemType, itDefault, itStrings, itDate, itBlank, itEmpty, itLine, itSection, itSystem, itError, itExcept,
-          itFormat, itList, itDump);
+MORV_ENUM(TItemType, itDefault, itStrings, itDate, itBlank, itEmpty, itLine, itSection, itSystem, itError,
+          itExcept, itFormat, itList, itDump);
 // How the builders decorate an item. A caller may set only dtTicker and dtError afterwards.
 MORV_ENUM(TDecorType, dtNormal, dtEmpty, dtSystem, dtTicker, dtError);
 // What an item's time stamp counts: nothing, timer ticks of 1 ms to 1 µs since the format was set, or
@@ -126,7 +126,10 @@ public:
         return family;
     }
 
-    QString TypeName(int ordinal) const override { return TLogNames<T>::AsString(TEnumCast<T>::ToEnum(ordinal)); }
+    QString TypeName(int ordinal) const override
+    {
+        return TLogNames<T>::AsString(TEnumCast<T>::ToEnum(ordinal));
+    }
     QString EnumTypeName() const override { return TEnumInfo<T>::TypeName(); }
     void NamesToStream(QIODevice &stream) const override { TLogNames<T>::List().ToStream(stream); }
     void NamesFromStream(QIODevice &stream) override { TLogNames<T>::List().FromStream(stream); }

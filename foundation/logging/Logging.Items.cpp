@@ -67,13 +67,15 @@ TLogText::TLogText(const TLogKind &kind, const QString &value, std::uint32_t lev
     : TLogText(kind, dtNormal, value, level)
 {}
 
-TLogText::TLogText(const TLogFamily &family) : TLogText(family, dtNormal) {}
+TLogText::TLogText(const TLogFamily &family) : TLogText(family, dtNormal)
+{}
 
 TLogText::TLogText(const TLogKind &kind, TDecorType decoration, const QString &value, std::uint32_t level)
     : TLogItem(kind, decoration, level), FValue(value)
 {}
 
-TLogText::TLogText(const TLogFamily &family, TDecorType decoration) : TLogItem(family, decoration) {}
+TLogText::TLogText(const TLogFamily &family, TDecorType decoration) : TLogItem(family, decoration)
+{}
 
 void TLogText::ToStream(QIODevice &stream)
 {
@@ -91,21 +93,25 @@ TLogSystem::TLogSystem(const TLogKind &kind, const QString &value, std::uint32_t
     : TLogText(kind, dtSystem, value, level)
 {}
 
-TLogSystem::TLogSystem(const TLogFamily &family) : TLogText(family, dtSystem) {}
+TLogSystem::TLogSystem(const TLogFamily &family) : TLogText(family, dtSystem)
+{}
 
 TLogError::TLogError(const TLogKind &kind, const QString &value, std::uint32_t level)
     : TLogText(kind, dtError, value, level)
 {}
 
-TLogError::TLogError(const TLogFamily &family) : TLogText(family, dtError) {}
+TLogError::TLogError(const TLogFamily &family) : TLogText(family, dtError)
+{}
 
 TLogException::TLogException(const TLogKind &kind, const std::exception &error)
     : TLogException(kind, ErrorText(error))
 {}
 
-TLogException::TLogException(const TLogKind &kind, const QString &errorText) : TLogError(kind, errorText, 0) {}
+TLogException::TLogException(const TLogKind &kind, const QString &errorText) : TLogError(kind, errorText, 0)
+{}
 
-TLogException::TLogException(const TLogFamily &family) : TLogError(family) {}
+TLogException::TLogException(const TLogFamily &family) : TLogError(family)
+{}
 
 QString TLogException::ErrorText(const std::exception &error)
 {
@@ -129,7 +135,8 @@ TLogSection::TLogSection(const TLogKind &kind, const QString &value, bool beginS
     : TLogText(kind, value, 0), FBegin(beginSection)
 {}
 
-TLogSection::TLogSection(const TLogFamily &family) : TLogText(family) {}
+TLogSection::TLogSection(const TLogFamily &family) : TLogText(family)
+{}
 
 QString TLogSection::Text()
 {
@@ -149,11 +156,13 @@ void TLogSection::FromStream(QIODevice &stream)
     FValue = WithoutPrefix(FValue, FBegin ? BeginPrefix : EndPrefix);
 }
 
-TLogListItem::TLogListItem(const TLogKind &kind, std::uint8_t format, const QString &value, std::uint32_t level)
+TLogListItem::TLogListItem(const TLogKind &kind, std::uint8_t format, const QString &value,
+                           std::uint32_t level)
     : TLogText(kind, value, level), FFormat(format)
 {}
 
-TLogListItem::TLogListItem(const TLogFamily &family) : TLogText(family) {}
+TLogListItem::TLogListItem(const TLogFamily &family) : TLogText(family)
+{}
 
 QString TLogListItem::Merge(TLogItems &items)
 {
@@ -177,7 +186,8 @@ void TLogListItem::FromStream(QIODevice &stream)
 
 // ---- Items only read from streams ------------------------------------------------------------------
 
-TLogStrings::TLogStrings(const TLogFamily &family) : TLogItem(family, dtNormal) {}
+TLogStrings::TLogStrings(const TLogFamily &family) : TLogItem(family, dtNormal)
+{}
 
 QString TLogStrings::Text()
 {
@@ -203,7 +213,8 @@ void TLogStrings::FromStream(QIODevice &stream)
     FSeparator = ReadShortUtf8Text(stream);
 }
 
-TLogDate::TLogDate(const TLogFamily &family) : TLogItem(family, dtNormal) {}
+TLogDate::TLogDate(const TLogFamily &family) : TLogItem(family, dtNormal)
+{}
 
 QString TLogDate::Text()
 {
@@ -230,7 +241,8 @@ TLogTextFmt::TLogTextFmt(const TLogKind &kind, const QString &format, TLogArgs a
     : TLogItem(kind, dtNormal, level), FFormatStr(format), FArgs(std::move(args))
 {}
 
-TLogTextFmt::TLogTextFmt(const TLogFamily &family) : TLogItem(family, dtNormal) {}
+TLogTextFmt::TLogTextFmt(const TLogFamily &family) : TLogItem(family, dtNormal)
+{}
 
 QString TLogTextFmt::Text()
 {
@@ -264,23 +276,30 @@ void TLogTextFmt::FromStream(QIODevice &stream)
 
 // ---- Empty lines, separators, dumps ----------------------------------------------------------------
 
-TLogBlank::TLogBlank(const TLogKind &kind, std::uint32_t level) : TLogBlank(kind, dtNormal, level) {}
+TLogBlank::TLogBlank(const TLogKind &kind, std::uint32_t level) : TLogBlank(kind, dtNormal, level)
+{}
 
-TLogBlank::TLogBlank(const TLogFamily &family) : TLogBlank(family, dtNormal) {}
+TLogBlank::TLogBlank(const TLogFamily &family) : TLogBlank(family, dtNormal)
+{}
 
 TLogBlank::TLogBlank(const TLogKind &kind, TDecorType decoration, std::uint32_t level)
     : TLogItem(kind, decoration, level)
 {}
 
-TLogBlank::TLogBlank(const TLogFamily &family, TDecorType decoration) : TLogItem(family, decoration) {}
+TLogBlank::TLogBlank(const TLogFamily &family, TDecorType decoration) : TLogItem(family, decoration)
+{}
 
-TLogEmpty::TLogEmpty(const TLogKind &kind) : TLogBlank(kind, dtEmpty, 0) {}
+TLogEmpty::TLogEmpty(const TLogKind &kind) : TLogBlank(kind, dtEmpty, 0)
+{}
 
-TLogEmpty::TLogEmpty(const TLogFamily &family) : TLogBlank(family, dtEmpty) {}
+TLogEmpty::TLogEmpty(const TLogFamily &family) : TLogBlank(family, dtEmpty)
+{}
 
-TLogLine::TLogLine(const TLogKind &kind, std::uint32_t level) : TLogItem(kind, dtNormal, level) {}
+TLogLine::TLogLine(const TLogKind &kind, std::uint32_t level) : TLogItem(kind, dtNormal, level)
+{}
 
-TLogLine::TLogLine(const TLogFamily &family) : TLogItem(family, dtNormal) {}
+TLogLine::TLogLine(const TLogFamily &family) : TLogItem(family, dtNormal)
+{}
 
 QString TLogLine::Text()
 {
@@ -307,7 +326,8 @@ TLogDump::TLogDump(const TLogKind &kind, const std::uint8_t *data, qsizetype siz
                             std::min<qsizetype>(size, std::numeric_limits<std::uint16_t>::max()));
 }
 
-TLogDump::TLogDump(const TLogFamily &family) : TLogItem(family, dtNormal) {}
+TLogDump::TLogDump(const TLogFamily &family) : TLogItem(family, dtNormal)
+{}
 
 QString TLogDump::Text()
 {

@@ -181,9 +181,10 @@ class TLogDump : public TLogItem
 {
 public:
     // size bytes from offset of bytes; none when size is not positive. The range must lie in bytes.
-    TLogDump(const TLogKind &kind, const QByteArray &bytes, qsizetype offset, qsizetype size, std::uint8_t format,
+    TLogDump(const TLogKind &kind, const QByteArray &bytes, qsizetype offset, qsizetype size,
+             std::uint8_t format, std::uint32_t level);
+    TLogDump(const TLogKind &kind, const std::uint8_t *data, qsizetype size, std::uint8_t format,
              std::uint32_t level);
-    TLogDump(const TLogKind &kind, const std::uint8_t *data, qsizetype size, std::uint8_t format, std::uint32_t level);
     explicit TLogDump(const TLogFamily &family);
     TItemType ItemType() const override { return itDump; }
     QString Text() override;

@@ -6,7 +6,8 @@ namespace {
 constexpr std::chrono::milliseconds LockLimit(4000);
 } // namespace
 
-TLogList::TLogList(std::size_t capacity) : FCapacity(std::max<std::size_t>(capacity, 1)) {}
+TLogList::TLogList(std::size_t capacity) : FCapacity(std::max<std::size_t>(capacity, 1))
+{}
 
 void TLogList::DropOldest()
 {

@@ -76,8 +76,8 @@ void TLogProvider::Drain()
     buildQueued();
     // Said after the queued items are built, so that the message itself pushes none of them out.
     if (dropped > 0) {
-        FHandler.AddSysMsg(QCoreApplication::translate("Logging.Provider",
-                                                       "%1 Log-Einträge verworfen: die Warteschlange war voll")
+        FHandler.AddSysMsg(QCoreApplication::translate(
+                               "Logging.Provider", "%1 Log-Einträge verworfen: die Warteschlange war voll")
                                .arg(dropped));
         buildQueued();
     }

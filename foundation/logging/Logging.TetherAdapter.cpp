@@ -6,7 +6,8 @@ TLogTetherAdapter::TLogTetherAdapter(const QString &)
     : FTransmit(std::make_unique<TLogTethering>(QStringLiteral("Writer")))
 {
     FLogStream.open(QIODevice::WriteOnly);
-    FTransmit->SetOnConnected([this](bool connected, const TLogTethering::TProfileInfo &) { Connected(connected); });
+    FTransmit->SetOnConnected(
+        [this](bool connected, const TLogTethering::TProfileInfo &) { Connected(connected); });
     FTransmit->SetOnCommand([this](TLogCommand value) { Command(value); });
 }
 

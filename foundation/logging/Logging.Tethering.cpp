@@ -67,10 +67,7 @@ public:
     }
 
 private:
-    void Probe()
-    {
-        FUdp.writeDatagram(LogProbe(FOwner.FManagerText), FDiscovery.Address, FDiscovery.Port);
-    }
+    void Probe() { FUdp.writeDatagram(LogProbe(FOwner.FManagerText), FDiscovery.Address, FDiscovery.Port); }
 
     void ReadAnswers()
     {
@@ -126,7 +123,8 @@ private:
             FHelloDone = true;
             {
                 const std::lock_guard lock(FOwner.FRemoteLock);
-                FOwner.FRemote = {frame.Name, QString::fromUtf8(frame.Data), FTcp->peerAddress(), FTcp->peerPort()};
+                FOwner.FRemote = {frame.Name, QString::fromUtf8(frame.Data), FTcp->peerAddress(),
+                                  FTcp->peerPort()};
             }
             FOwner.FConnected = true;
             Raise([this] {
@@ -216,14 +214,16 @@ TLogTethering::TLogTethering(const QString &role)
 TLogTethering::~TLogTethering()
 {
     TLink *link = FLink;
-    QMetaObject::invokeMethod(link, [link] { delete link; }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        link, [link] { delete link; }, Qt::BlockingQueuedConnection);
     FThread.quit();
     FThread.wait();
 }
 
 void TLogTethering::Connect()
 {
-    QMetaObject::invokeMethod(FLink, [link = FLink] { link->StartDiscovery(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        FLink, [link = FLink] { link->StartDiscovery(); }, Qt::QueuedConnection);
 }
 
 void TLogTethering::Cancel()
@@ -232,7 +232,8 @@ void TLogTethering::Cancel()
     if (QThread::currentThread() == &FThread)
         FLink->Cancel();
     else
-        QMetaObject::invokeMethod(FLink, [link = FLink] { link->Cancel(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            FLink, [link = FLink] { link->Cancel(); }, Qt::QueuedConnection);
 }
 
 void TLogTethering::Send(const QByteArray &stream)
@@ -242,7 +243,8 @@ void TLogTethering::Send(const QByteArray &stream)
     if (QThread::currentThread() == &FThread)
         FLink->Write(stream);
     else
-        QMetaObject::invokeMethod(FLink, [link = FLink, stream] { link->Write(stream); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            FLink, [link = FLink, stream] { link->Write(stream); }, Qt::QueuedConnection);
 }
 
 TLogTethering::TProfileInfo TLogTethering::Remote() const

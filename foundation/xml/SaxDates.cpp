@@ -126,7 +126,8 @@ bool IsoTextToDays(const QString &text, double &value)
             return true;
         }
         const QChar separator = text.at(10);
-        if ((separator == QLatin1Char('T') || separator == QLatin1Char(' ')) && ReadTime(text, 11, fraction)) {
+        if ((separator == QLatin1Char('T') || separator == QLatin1Char(' ')) &&
+            ReadTime(text, 11, fraction)) {
             value = days < 0 ? days - fraction : days + fraction;
             return true;
         }

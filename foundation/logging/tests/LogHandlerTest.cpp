@@ -57,10 +57,7 @@ protected:
     }
 
     // The lines after the head (BOM-less title and date lines are dropped by count).
-    QStringList Lines(int headLines = 1)
-    {
-        return ReadTextLog(TextPath()).mid(headLines);
-    }
+    QStringList Lines(int headLines = 1) { return ReadTextLog(TextPath()).mid(headLines); }
 
     bool WaitForLines(int count, int headLines = 1)
     {
@@ -84,7 +81,8 @@ TEST_F(TextLog, NewFileHasHeadAndPrefixedLines)
     ASSERT_EQ(all.size(), 2);
     // Neither title nor description: the date line only, then the line "time Main x".
     EXPECT_EQ(all[0], TLogStreamWriter::DateText(handler->Header.Date));
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{3}\\.\\d{3} Main x$")).match(all[1]).hasMatch()) << all[1].toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{3}\\.\\d{3} Main x$")).match(all[1]).hasMatch())
+        << all[1].toStdString();
 }
 
 TEST_F(TextLog, LinePrefixesFollowTheBuilderSettings)
@@ -127,9 +125,10 @@ TEST_F(TextLog, ReopenedFileIsContinued)
     handler->AddMessage(QStringLiteral("zweite"));
     ASSERT_TRUE(WaitForLines(4));
     const QStringList lines = Lines();
-    EXPECT_EQ(lines, (QStringList{QStringLiteral("erste"), QString(),
-                                  QStringLiteral("Log from ") + TLogStreamWriter::DateText(handler->Header.Date),
-                                  QStringLiteral("zweite")}));
+    EXPECT_EQ(lines,
+              (QStringList{QStringLiteral("erste"), QString(),
+                           QStringLiteral("Log from ") + TLogStreamWriter::DateText(handler->Header.Date),
+                           QStringLiteral("zweite")}));
     // A new file starts over.
     handler.reset();
     OpenText(true);
@@ -186,15 +185,16 @@ TEST_F(TextLog, DetailsMergeIntoTheirLineOrVanishWithIt)
     handler->AddSection(QStringLiteral("Teil"), true);
     handler->AddSection(QStringLiteral("Teil"), false);
     ASSERT_TRUE(WaitForLines(6));
-    EXPECT_EQ(Lines(), (QStringList{"Main frame Len=4", "Main next kept", "Main last", "", "--- Begin --- Teil",
-                                    "---- End ---- Teil"}));
+    EXPECT_EQ(Lines(), (QStringList{"Main frame Len=4", "Main next kept", "Main last", "",
+                                    "--- Begin --- Teil", "---- End ---- Teil"}));
 }
 
 TEST_F(TextLog, ExceptionsAreLoggedWithTheirInnerMessages)
 {
     OpenText();
     std::exception_ptr innermost = std::make_exception_ptr(Exception(QStringLiteral("Datei fehlt")));
-    std::exception_ptr inner = std::make_exception_ptr(EMorvellant(QStringLiteral("Laden fehlgeschlagen"), innermost));
+    std::exception_ptr inner =
+        std::make_exception_ptr(EMorvellant(QStringLiteral("Laden fehlgeschlagen"), innermost));
     handler->AddException(EMorvellant(QStringLiteral("Messung nicht geöffnet"), inner));
     ASSERT_TRUE(WaitForLines(3));
     EXPECT_EQ(Lines(), (QStringList{"========== Error: Messung nicht geöffnet", "Laden fehlgeschlagen",
@@ -215,7 +215,8 @@ TEST_F(TextLog, FullQueueDropsTheOldestAndSaysSo)
     ASSERT_TRUE(WaitForLines(6));
     const QStringList lines = Lines();
     EXPECT_EQ(lines.mid(0, 5), (QStringList{"6", "7", "8", "9", ""}));
-    EXPECT_TRUE(lines.last().startsWith(QStringLiteral("6 Log-Einträge verworfen"))) << lines.join('|').toStdString();
+    EXPECT_TRUE(lines.last().startsWith(QStringLiteral("6 Log-Einträge verworfen")))
+        << lines.join('|').toStdString();
 
     // With every item filtered out the queue stays bounded as well, and a line that passes later is
     // still written.
@@ -253,7 +254,8 @@ TEST_F(TextLog, BuildErrorIsTheLastLineAndEndsTheThread)
     ASSERT_TRUE(WaitUntil([&] { return handler->Provider().Failed(); }));
     ASSERT_TRUE(WaitForLines(2));
     const QStringList lines = Lines();
-    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("XXXXX ========== Logging Error: Format"))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("XXXXX ========== Logging Error: Format")))
+        << lines[0].toStdString();
     EXPECT_EQ(lines[1], QStringLiteral("End of Log"));
     EXPECT_EQ(lines.size(), 2);
 }
@@ -302,7 +304,8 @@ TEST_F(TextLog, FileThatCannotBeOpenedRaisesNamingIt)
 TEST_F(TextLog, SecondWriterOfTheSameFileIsRefused)
 {
     OpenText();
-    TTestHandler second(std::make_unique<TLogBuildText>(std::make_unique<TLogTextFileAdapter>(TextPath(), false)));
+    TTestHandler second(
+        std::make_unique<TLogBuildText>(std::make_unique<TLogTextFileAdapter>(TextPath(), false)));
     EXPECT_THROW(second.Open(), EWriteError);
 }
 

@@ -89,17 +89,19 @@ TEST_F(LogItems, FormattedTextKeepsCopiesAndFormatsOnDemand)
     TLogTextFmt item(LogKind(tlMain), QStringLiteral("$Name$: %s %d %.3u %.4x %.1f %s |%5s|%-4s| $Name$ %%"),
                      {changing, -12, 7u, 0xbeef, 2.25, true, QStringLiteral("ab"), QStringLiteral("cd")}, 0);
     changing = QStringLiteral("after");
-    EXPECT_EQ(item.Text().toStdString(), QStringLiteral("Main: before -12 007 BEEF 2.3 True |   ab|cd  | Main %").toStdString());
+    EXPECT_EQ(item.Text().toStdString(),
+              QStringLiteral("Main: before -12 007 BEEF 2.3 True |   ab|cd  | Main %").toStdString());
 
-    TLogTextFmt indexed(LogKind(tlNone), QStringLiteral("%1:s %0:d %s"), {4, QStringLiteral("x"), QStringLiteral("y")}, 0);
+    TLogTextFmt indexed(LogKind(tlNone), QStringLiteral("%1:s %0:d %s"),
+                        {4, QStringLiteral("x"), QStringLiteral("y")}, 0);
     EXPECT_EQ(indexed.Text(), QStringLiteral("x 4 x"));
 
-    for (const auto &[format, args] : std::vector<std::pair<QString, TLogArgs>>{
-             {QStringLiteral("%d"), {QStringLiteral("x")}},
-             {QStringLiteral("%s"), {1.5}},
-             {QStringLiteral("%d %d"), {1}},
-             {QStringLiteral("%q"), {1}},
-             {QStringLiteral("%"), {}}}) {
+    for (const auto &[format, args] :
+         std::vector<std::pair<QString, TLogArgs>>{{QStringLiteral("%d"), {QStringLiteral("x")}},
+                                                   {QStringLiteral("%s"), {1.5}},
+                                                   {QStringLiteral("%d %d"), {1}},
+                                                   {QStringLiteral("%q"), {1}},
+                                                   {QStringLiteral("%"), {}}}) {
         TLogTextFmt bad(LogKind(tlMain), format, args, 0);
         EXPECT_THROW(bad.Text(), EConvertError) << format.toStdString();
     }
@@ -116,15 +118,14 @@ TEST_F(LogItems, EveryItemReadsBackFromItsStreamForm)
     items.push_back(std::make_unique<TLogSection>(LogKind(tlNone), QStringLiteral("Teil"), true));
     items.push_back(std::make_unique<TLogSection>(LogKind(tlNone), QStringLiteral("Teil"), false));
     items.push_back(std::make_unique<TLogListItem>(LogKind(tlMain), 2, QStringLiteral("Liste"), 0));
-    items.push_back(std::make_unique<TLogTextFmt>(LogKind(tlDetail, tlMain),
-                                                  QStringLiteral("%d %s %.2f %s %s %d"),
-                                                  TLogArgs{7, QStringLiteral("w"), 1.0 / 3.0, false, QChar(u'Ω'),
-                                                           std::int64_t(1) << 40},
-                                                  2));
+    items.push_back(std::make_unique<TLogTextFmt>(
+        LogKind(tlDetail, tlMain), QStringLiteral("%d %s %.2f %s %s %d"),
+        TLogArgs{7, QStringLiteral("w"), 1.0 / 3.0, false, QChar(u'Ω'), std::int64_t(1) << 40}, 2));
     items.push_back(std::make_unique<TLogBlank>(LogKind(tlMain), 1));
     items.push_back(std::make_unique<TLogEmpty>(LogKind(tlNone)));
     items.push_back(std::make_unique<TLogLine>(LogKind(tlMain), 0));
-    items.push_back(std::make_unique<TLogDump>(LogKind(tlDetail, tlMain), Bytes({0, 0x55, 0xFF}), 0, 3, 1, 4));
+    items.push_back(
+        std::make_unique<TLogDump>(LogKind(tlDetail, tlMain), Bytes({0, 0x55, 0xFF}), 0, 3, 1, 4));
     items.back()->SetFlags(0xA5000001);
     items.back()->SetDecoration(dtTicker);
     for (const auto &item : items) {
