@@ -21,7 +21,8 @@ constexpr uint8_t MaxRequestLength = kMaxRequestData;
 
 bool IsStreamJob(TJob job)
 {
-    return job == jobAuftrag || job == jobStatus2 || job == jobMessblock || job == jobStream || job == jobContinue;
+    return job == jobAuftrag || job == jobStatus2 || job == jobMessblock || job == jobStream ||
+           job == jobContinue;
 }
 
 int DisturbInterval()
@@ -41,9 +42,9 @@ int DisturbInterval()
 TSensorComm::TSensorComm(TSensorNum sn, bool noThreadError)
     : FSn(sn), FNoThreadError(noThreadError),
       FPacker(std::make_unique<TPacker>([this](const TPage &page, int size) { Write(page, size); })),
-      FUnpacker(std::make_unique<TUnpacker>([this](TPage &page) { return Read(page); }, [this] { return Clean(); }))
-{
-}
+      FUnpacker(
+          std::make_unique<TUnpacker>([this](TPage &page) { return Read(page); }, [this] { return Clean(); }))
+{}
 
 TSensorComm::~TSensorComm() = default;
 
@@ -435,8 +436,18 @@ void TSensorComm::Ticker()
 {
     ++FTickerCount;
     if (IsOpen()) {
-        if (FConnected == cReady)
-            Connect();
+        if (FConnected == cReady) {
+            // The logout is logged on every way out, so that the log does not keep the login open.
+            const QString name = QStringLiteral("Comm");
+            TLogger::Login(name, ltNormal, 0);
+            try {
+                Connect();
+            } catch (...) {
+                TLogger::Logout(name, 0);
+                throw;
+            }
+            TLogger::Logout(name, 0);
+        }
         Track();
         return;
     }

@@ -6,15 +6,11 @@
 #include "foundation/logging/Logging.Items.h"
 #include "foundation/logging/Logging.Provider.h"
 
-#include <atomic>
 #include <chrono>
 
 // The handler of a protocol log over its log-type enumeration TType: the filter by log type and the
-// typed ways to add items. Each protocol instantiates it (or derives from it) once.
-//
-// A protocol keeps its current handler in Install/Current: at most one per log-type enumeration, read
-// by the logging code on any thread. A handler held by a logging call in progress lives until that
-// call ends.
+// typed ways to add items. Each protocol instantiates it (or derives from it) once and keeps its current
+// handler where its logging code finds it.
 template <class TType, class TSet = TEnumSetOf<TType>>
 class TLogHandlerOf : public TLogHandler
 {
@@ -85,12 +81,8 @@ public:
         AddStrings(type, value.ToStrings(), level);
     }
 
-    static void Install(std::shared_ptr<TLogHandlerOf> handler) { s_current.store(std::move(handler)); }
-    static std::shared_ptr<TLogHandlerOf> Current() { return s_current.load(); }
-
 private:
     static constexpr std::chrono::milliseconds LockLimit{4000};
-    static inline std::atomic<std::shared_ptr<TLogHandlerOf>> s_current;
 
     TSet FLogTypes;
 };

@@ -326,6 +326,10 @@ TLogDump::TLogDump(const TLogKind &kind, const std::uint8_t *data, qsizetype siz
                             std::min<qsizetype>(size, std::numeric_limits<std::uint16_t>::max()));
 }
 
+TLogDump::TLogDump(const TLogKind &kind, const QByteArray &bytes, std::uint8_t format, std::uint32_t level)
+    : TLogDump(kind, bytes, 0, bytes.size(), format, level)
+{}
+
 TLogDump::TLogDump(const TLogFamily &family) : TLogItem(family, dtNormal)
 {}
 

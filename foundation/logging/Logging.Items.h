@@ -185,6 +185,8 @@ public:
              std::uint8_t format, std::uint32_t level);
     TLogDump(const TLogKind &kind, const std::uint8_t *data, qsizetype size, std::uint8_t format,
              std::uint32_t level);
+    // All of bytes.
+    TLogDump(const TLogKind &kind, const QByteArray &bytes, std::uint8_t format, std::uint32_t level);
     explicit TLogDump(const TLogFamily &family);
     TItemType ItemType() const override { return itDump; }
     QString Text() override;
