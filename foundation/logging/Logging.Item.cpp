@@ -272,18 +272,24 @@ qsizetype TLogItem::DetailLimit(const TLogItems &items) const
     return qsizetype(items.size());
 }
 
-QStringList TLogItem::MergeDetails(TLogItems &items)
+void TLogItem::TakeDetails(TLogItems &items, const std::function<void(TLogItem &detail)> &take)
 {
-    QStringList texts;
     const qsizetype limit = DetailLimit(items);
     for (qsizetype i = 0; i < limit; ++i) {
         TLogItemPtr &entry = items[std::size_t(i)];
         if (!entry || entry->RefNumb() != TypeNumb())
             continue;
+        // Taken before the entry is cleared, so that its own details before it still count as such.
         const TLogItemPtr detail = entry;
-        texts.append(detail->Merge(items));
+        take(*detail);
         entry.reset();
     }
+}
+
+QStringList TLogItem::MergeDetails(TLogItems &items)
+{
+    QStringList texts;
+    TakeDetails(items, [&](TLogItem &detail) { texts.append(detail.Merge(items)); });
     return texts;
 }
 
@@ -296,15 +302,7 @@ QString TLogItem::Merge(TLogItems &items)
 
 void TLogItem::Cancel(TLogItems &items)
 {
-    const qsizetype limit = DetailLimit(items);
-    for (qsizetype i = 0; i < limit; ++i) {
-        TLogItemPtr &entry = items[std::size_t(i)];
-        if (!entry || entry->RefNumb() != TypeNumb())
-            continue;
-        const TLogItemPtr detail = entry;
-        detail->Cancel(items);
-        entry.reset();
-    }
+    TakeDetails(items, [&](TLogItem &detail) { detail.Cancel(items); });
 }
 
 void TLogItem::ToStream(QIODevice &stream)

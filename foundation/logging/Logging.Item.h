@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -207,6 +208,8 @@ protected:
 
 private:
     qsizetype DetailLimit(const TLogItems &items) const;
+    // Calls take for every detail of this item in items, then clears its entry.
+    void TakeDetails(TLogItems &items, const std::function<void(TLogItem &detail)> &take);
 
     const TLogFamily *FFamily;
     std::uint32_t FLogTime = 0;
