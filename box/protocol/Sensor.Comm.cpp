@@ -436,8 +436,18 @@ void TSensorComm::Ticker()
 {
     ++FTickerCount;
     if (IsOpen()) {
-        if (FConnected == cReady)
-            Connect();
+        if (FConnected == cReady) {
+            // The logout is logged on every way out, so that the log does not keep the login open.
+            const QString name = QStringLiteral("Comm");
+            TLogger::Login(name, ltNormal, 0);
+            try {
+                Connect();
+            } catch (...) {
+                TLogger::Logout(name, 0);
+                throw;
+            }
+            TLogger::Logout(name, 0);
+        }
         Track();
         return;
     }

@@ -3,7 +3,7 @@
 #include "box/protocol/Sensor.Intern.h"
 #include "box/protocol/Sensor.Packer.h"
 #include "box/protocol/Sensor.Types.h"
-#include "box/transport/Monitor.h"
+#include "foundation/base/Monitor.h"
 
 #include <QByteArray>
 

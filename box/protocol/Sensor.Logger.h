@@ -1,6 +1,7 @@
 #pragma once
 
 #include "box/protocol/Sensor.Intern.h"
+#include "box/protocol/Sensor.Logging.Types.h"
 
 #include <QByteArray>
 #include <QString>
@@ -8,35 +9,24 @@
 #include <array>
 #include <cstdint>
 #include <exception>
+#include <memory>
 
 class ESensor;
-class TLogHandlerSensor;
-
-// The kind of work a login at the sensor service is for; it only names the work in the traffic log.
-enum TLoginType : uint8_t
-{
-    ltNormal,
-    ltConfig,
-    ltStatus,
-    ltPolling,
-    ltMeasure,
-    ltUpload,
-    ltTicker,
-    ltDebug,
-    ltDebPoll
-};
 
 // The facade of the box traffic log. Every part of the box layer calls these class operations; when
-// no traffic log is open (no handler installed) each of them returns at once without effect. Safe to
-// call from any thread.
+// no traffic log is open (no handler installed) or it is disabled, each of them returns at once without
+// effect. Safe to call from any thread: the facade's own state (last modes, logins, the last live-value
+// request, the ticker watch) is guarded, and the items of one call reach the log together, so that the
+// lines of frames from two slots never mix.
 class TLogger
 {
 public:
     TLogger() = delete;
 
-    // The open traffic log's handler, installed and removed by the log's factory; nullptr when closed.
-    static void SetHandler(TLogHandlerSensor *handler);
-    static TLogHandlerSensor *Handler();
+    // The open traffic log's handler, installed and removed by the log's factory; empty when closed. A
+    // handler removed while a call uses it lives until that call ends.
+    static void SetHandler(std::shared_ptr<TLogHandlerSensor> handler);
+    static std::shared_ptr<TLogHandlerSensor> Handler();
 
     static void Message(const QString &value);
     static void Text(TLoginType loginType, const QString &value);
@@ -48,6 +38,8 @@ public:
     static void Close(const QString &name);
     static void OpenPort(const QString &name);
     static void ClosePort(const QString &name);
+    // The handler learns that the kind is logged in; the kinds are stacked per thread, so that a
+    // logout pops the kind its own thread logged in with.
     static void Login(const QString &name, TLoginType loginType, int level);
     static void Logout(const QString &name, int level);
     static void Command(TAnweisung value);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "box/transport/Monitor.h"
+#include "foundation/base/Monitor.h"
 #include "box/transport/Sensor.Device.h"
 
 #include <QStringList>

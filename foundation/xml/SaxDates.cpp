@@ -100,6 +100,21 @@ QString IsoStampText(double value)
     return IsoDateText(value) + QLatin1Char('T') + IsoTimeText(value);
 }
 
+double DateTimeToDays(const QDateTime &dateTime)
+{
+    const double days = static_cast<double>(BaseDate().daysTo(dateTime.date()));
+    const double fraction = static_cast<double>(dateTime.time().msecsSinceStartOfDay()) / MSecPerDay;
+    return days < 0 ? days - fraction : days + fraction;
+}
+
+QDateTime DaysToDateTime(double value)
+{
+    QDate date;
+    QTime time;
+    Split(value, date, time);
+    return QDateTime(date, time);
+}
+
 bool IsoTextToDays(const QString &text, double &value)
 {
     value = 0;
@@ -111,7 +126,8 @@ bool IsoTextToDays(const QString &text, double &value)
             return true;
         }
         const QChar separator = text.at(10);
-        if ((separator == QLatin1Char('T') || separator == QLatin1Char(' ')) && ReadTime(text, 11, fraction)) {
+        if ((separator == QLatin1Char('T') || separator == QLatin1Char(' ')) &&
+            ReadTime(text, 11, fraction)) {
             value = days < 0 ? days - fraction : days + fraction;
             return true;
         }

@@ -1,4 +1,4 @@
-#include "box/transport/Monitor.h"
+#include "foundation/base/Monitor.h"
 
 #include "foundation/base/Exceptions.h"
 

@@ -1,0 +1,279 @@
+#include "box/protocol/Sensor.Comm.h"
+#include "box/protocol/Sensor.Errors.h"
+#include "box/protocol/Sensor.Logger.h"
+#include "box/protocol/Sensor.Symbols.h"
+#include "box/protocol/fake/FakeBox.h"
+#include "box/protocol/fake/FakeBoxPty.h"
+#include "box/transport/Sensor.ComPort.h"
+#include "foundation/logging/Logging.Builders.h"
+#include "foundation/logging/Logging.Files.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+QStringList ReadLines(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromUtf8(file.readAll().mid(3)).split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines.mid(1); // the date line
+}
+
+// The firmware debugger's symbol table as far as the traffic log asks it.
+class TTestSymbols : public ISymbolLookup
+{
+public:
+    void SetBuild(uint16_t build) override { Build = build; }
+    std::optional<TSymbolView> FindConfig(int address, bool conf3) override
+    {
+        if (conf3 || address != 0x070000)
+            return std::nullopt;
+        return TSymbolView{QStringLiteral("Schwelle"), 2, [](const QByteArray &bytes) {
+                               return QString::number(std::uint8_t(bytes[0]) | (std::uint8_t(bytes[1]) << 8));
+                           }};
+    }
+    uint16_t Build = 0;
+};
+
+// An open traffic log written as text: every line with its type name, details merged into their frame.
+class TrafficLog : public testing::Test
+{
+protected:
+    TrafficLog()
+    {
+        handler = std::make_shared<TLogHandlerSensor>(std::make_unique<TLogBuildText>(
+            std::make_unique<TLogTextFileAdapter>(folder.filePath(QStringLiteral("Sensor.txt")), true)));
+        auto properties = std::make_shared<TProperties>();
+        handler->SetProperties(properties);
+        handler->ConfigBuilder();
+        handler->Family().AddDumpFormats(
+            {{QStringLiteral("["), QStringLiteral(" "), QStringLiteral("]"), dumpHex},
+             {QStringLiteral("["), QStringLiteral(" "), QStringLiteral("]"), dumpSmall}});
+        handler->Open();
+        TLogger::SetHandler(handler);
+    }
+    ~TrafficLog() override
+    {
+        TLogger::SetHandler(nullptr);
+        SetSymbolLookup(nullptr);
+        handler.reset();
+    }
+
+    QStringList Lines() { return ReadLines(folder.filePath(QStringLiteral("Sensor.txt"))); }
+
+    // Waits until a line matches pattern and answers it.
+    QString WaitForLine(const QString &pattern)
+    {
+        const QRegularExpression expression(pattern);
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 10000) {
+            for (const QString &line : Lines())
+                if (expression.match(line).hasMatch())
+                    return line;
+            QThread::msleep(5);
+        }
+        ADD_FAILURE() << "no line matches " << pattern.toStdString() << "\n"
+                      << Lines().join('\n').toStdString();
+        return QString();
+    }
+
+    struct TProperties : ILogProperties
+    {
+        TBuilderProps GetBuilderProps() const override { return {{loType, loTypeAll}, 2, 0}; }
+        TManagerType GetAgentProps(TAgentProps &) const override { return mtSections; }
+        TViewProps GetViewProps() const override { return {}; }
+    };
+
+    QTemporaryDir folder;
+    std::shared_ptr<TLogHandlerSensor> handler;
+};
+
+TSegment Frame(TJob job, std::initializer_list<int> data, bool request = true)
+{
+    TSegment segment;
+    segment.Job = request ? RequestLetter(job) : ReplyLetter(job);
+    segment.Len = uint16_t(data.size());
+    std::size_t i = 0;
+    for (const int value : data)
+        segment.Dat[i++] = uint8_t(value);
+    return segment;
+}
+
+} // namespace
+
+TEST_F(TrafficLog, ConversationOverPtyIsLoggedFrameByFrame)
+{
+    TTestSymbols symbols;
+    SetSymbolLookup(&symbols);
+    TFakeBox box;
+    TFakeBoxPty line(box);
+    TComDevice device{TComPort{line.SlavePath(), {}, btNone, false, 0, {}}};
+    SlotDevice[snMain] = &device;
+    TSensorComm comm{snMain, true};
+
+    TBoxVersion version;
+    version.TelMajor = 2;
+    version.TelMinor = 1;
+    version.SoftMajor = 3;
+    version.SoftBuild = 77;
+    version.BoxID.IdNr = 272;
+    version.BoxID.SNr = 4711;
+    box.Expect(jobVersion, RecordBytes(version));
+    comm.Open();
+    comm.Ticker();
+    ASSERT_TRUE(comm.Online());
+    // A configuration read of a parameter the symbols know: its name and value instead of numbers.
+    box.Expect(jobKonfig, QByteArray::fromHex("0107003c00"));
+    TSegment konfig;
+    konfig.Dat[1] = 7;
+    comm.Conversation(konfig, jobKonfig, opLesen, -1);
+    comm.Close();
+    SlotDevice[snMain] = nullptr;
+
+    WaitForLine(QStringLiteral("^Open .+"));
+    WaitForLine(QStringLiteral("^Login \\(Comm, Normal, 0\\)$"));
+    // Checksum of 00 'B' 00 00 is 66.
+    WaitForLine(QStringLiteral("^Transmit Num=000, Job=B, Pos=00, Len=0000, CRC=0066 Version$"));
+    WaitForLine(
+        QStringLiteral("^Receive Num=000, Job=b, Pos=\\d\\d, Len=0013, CRC=\\d{4} Version Box: .+, Prot: "
+                       ".+, Sensor: .+ \\{\\d+ms\\}$"));
+    WaitForLine(QStringLiteral("^Logout \\(Comm, Normal, 0\\)$"));
+    WaitForLine(QStringLiteral("^Transmit Num=001, Job=K, .* Konfig Lesen Schwelle$"));
+    WaitForLine(QStringLiteral("^Receive Num=001, Job=k, .* Konfig Lesen Schwelle = 60 \\{\\d+ms\\}$"));
+    WaitForLine(QStringLiteral("^Output \\[AA 00 42 00 00 42 00 55\\]$"));
+    WaitForLine(QStringLiteral("^Close .+"));
+    EXPECT_EQ(symbols.Build, 77);
+}
+
+TEST_F(TrafficLog, FrameDetailsFollowTheJob)
+{
+    struct Case
+    {
+        TSegment segment;
+        bool sent;
+        QString line;
+    } cases[] = {
+        {Frame(jobAuftrag, {cmNewMeas}), true,
+         QStringLiteral("Transmit Num=000, Job=I, Pos=00, Len=0001, CRC=0000 Auftrag NewMeas")},
+        {Frame(jobAuftrag, {cmTara, 5, 0}), true,
+         QStringLiteral("Transmit Num=000, Job=I, Pos=00, Len=0003, CRC=0000 Auftrag Tara (5)")},
+        {Frame(jobLoeschen, {loeReihe, 4}), true,
+         QStringLiteral("Transmit Num=000, Job=H, Pos=00, Len=0002, CRC=0000 Löschen Reihe Ix=4")},
+        {Frame(jobUhr, {opSetzen, 0xE8, 0x07, 3, 9, 14, 5, 7, 42}), true,
+         QStringLiteral("Transmit Num=000, Job=L, Pos=00, Len=0009, CRC=0000 Uhr Setzen Clock = 2024.03.09 "
+                        "14:05:07.042")},
+        {Frame(jobKonfig, {opLesen, 9, 2, 0x34, 0x12}), true,
+         QStringLiteral(
+             "Transmit Num=000, Job=K, Pos=00, Len=0005, CRC=0000 Konfig Lesen Parameter (9.2) [34 12]")},
+        {Frame(jobStream, {1, 0, 2, 0, 0xFF, 0xFF, 0x10, 0x00}, false), false,
+         QStringLiteral(
+             "Receive Num=000, Job=v, Pos=07, Len=0008, CRC=0000 Stream Nr=1 Av=2 Len=2 [-1 16] {5ms}")},
+    };
+    for (const Case &c : cases) {
+        if (c.sent)
+            TLogger::Output(c.segment);
+        else
+            TLogger::Input(c.segment, 7, 5);
+    }
+    // A frame announcing more than a record holds has no checksum to show.
+    TSegment overlong = Frame(jobVerlauf, {}, false);
+    overlong.Len = 1031;
+    TLogger::Input(overlong, 0, 1);
+    const QString last = WaitForLine(QStringLiteral("Len=1031"));
+    EXPECT_TRUE(last.contains(QStringLiteral("CRC=??  "))) << last.toStdString();
+    const QStringList lines = Lines();
+    ASSERT_GE(lines.size(), qsizetype(std::size(cases)));
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(lines[qsizetype(i)], cases[i].line);
+}
+
+TEST_F(TrafficLog, ModesErrorsAndLoginsAreLoggedOnce)
+{
+    TLogger::Logout(QStringLiteral("niemand"), 0);
+    TLogger::Mode(smReady, snMain);
+    TLogger::Mode(smReady, snMain);
+    TLogger::Mode(smReady, snRef);
+    TLogger::Fabricate(btOTR2);
+    TLogger::Mode(smReady, snMain);
+    TLogger::Error(ESensor(errWrong, 'x'));
+    TLogger::Error(QStringLiteral("Main-Thread führt Operation an Box aus"));
+    TLogger::Text(ltDebug, QStringLiteral("ohne Anmeldung"));
+    TLogger::Login(QStringLiteral("Fenster"), ltDebug, 1);
+    TLogger::Text(ltDebug, QStringLiteral("angemeldet"));
+    TLogger::Logout(QStringLiteral("Fenster"), 1);
+    TLogger::Close(QStringLiteral("Ende"));
+    WaitForLine(QStringLiteral("^End Ende$"));
+    const QStringList lines = Lines();
+    const QString wrong = ESensor(errWrong, 'x').message();
+    EXPECT_EQ(
+        lines,
+        (QStringList{QStringLiteral("Mode -------- %1 --------").arg(ModusCaption(smReady)),
+                     QStringLiteral("Mode -------- %1 --------").arg(ModusCaption(smReady)),
+                     QStringLiteral("Create OTR2"),
+                     QStringLiteral("Mode -------- %1 --------").arg(ModusCaption(smReady)),
+                     QStringLiteral("========== Error: %1 (Job=Null)").arg(wrong),
+                     QStringLiteral("========== Error: Main-Thread führt Operation an Box aus (Job=Null)"),
+                     QStringLiteral("Login (Fenster, Debug, 1)"), QStringLiteral("angemeldet"),
+                     QStringLiteral("Logout (Fenster, Debug, 1)"), QStringLiteral("| 2 Fehler"),
+                     QStringLiteral("End Ende"), QString()}))
+        << lines.join('\n').toStdString();
+    EXPECT_TRUE(handler->LoginTypes().IsEmpty());
+}
+
+TEST_F(TrafficLog, LoginsOfSeveralThreadsKeepTheirOwnKinds)
+{
+    const auto worker = [](QString name, TLoginType kind, TModus mode) {
+        for (int i = 0; i < 200; ++i) {
+            TLogger::Login(name, kind, 0);
+            TLogger::Mode(mode, snMain);
+            TLogger::Logout(name, 0);
+        }
+    };
+    std::thread ticker(worker, QStringLiteral("Ticker"), ltTicker, smReady);
+    std::thread window(worker, QStringLiteral("Fenster"), ltConfig, smMeasure);
+    ticker.join();
+    window.join();
+    TLogger::Close(QStringLiteral("Ende"));
+    WaitForLine(QStringLiteral("^End Ende$"));
+    int logouts = 0;
+    for (const QString &line : Lines()) {
+        if (!line.startsWith(QStringLiteral("Logout")))
+            continue;
+        ++logouts;
+        EXPECT_TRUE(line == QStringLiteral("Logout (Ticker, Ticker, 0)") ||
+                    line == QStringLiteral("Logout (Fenster, Config, 0)"))
+            << line.toStdString();
+    }
+    EXPECT_EQ(logouts, 400);
+    EXPECT_TRUE(handler->LoginTypes().IsEmpty());
+}
+
+TEST_F(TrafficLog, NothingHappensWithoutAnOpenLog)
+{
+    TLogger::Message(QStringLiteral("vorher"));
+    WaitForLine(QStringLiteral("^vorher$"));
+    handler->Close();
+    TLogger::Message(QStringLiteral("geschlossen"));
+    TLogger::SetHandler(nullptr);
+    TLogger::Login(QStringLiteral("x"), ltNormal, 0);
+    TLogger::Output(Frame(jobStatus, {}));
+    TLogger::Write(std::array<uint8_t, 100>{}, 5);
+    TLogger::Error(QStringLiteral("x"));
+    TLogger::Ticker();
+    handler.reset();
+    EXPECT_EQ(Lines(), QStringList{"vorher"});
+}

@@ -1,0 +1,99 @@
+#include "foundation/logging/Logging.List.h"
+
+#include <chrono>
+
+namespace {
+constexpr std::chrono::milliseconds LockLimit(4000);
+} // namespace
+
+TLogList::TLogList(std::size_t capacity) : FCapacity(std::max<std::size_t>(capacity, 1))
+{}
+
+void TLogList::DropOldest()
+{
+    // Only an item that never reached the builder is lost; one handed out already was built.
+    FList.pop_front();
+    if (FCursor > 0)
+        --FCursor;
+    else
+        ++FDropped;
+}
+
+void TLogList::Add(TLogItemPtr item)
+{
+    const TMonitorLock lock(FLock, LockLimit);
+    while (FList.size() >= FCapacity)
+        DropOldest();
+    FList.push_back(std::move(item));
+}
+
+TLogItemPtr TLogList::Next()
+{
+    const TMonitorLock lock(FLock, LockLimit);
+    if (FCursor >= FList.size())
+        return nullptr;
+    return FList[FCursor++];
+}
+
+int TLogList::Count()
+{
+    const TMonitorLock lock(FLock, LockLimit);
+    return int(FList.size());
+}
+
+void TLogList::Clean()
+{
+    const TMonitorLock lock(FLock, LockLimit);
+    if (!FList.empty() && FCursor >= FList.size()) {
+        FList.clear();
+        FCursor = 0;
+    }
+}
+
+void TLogList::Reset()
+{
+    const TMonitorLock lock(FLock, LockLimit);
+    FCursor = 0;
+}
+
+void TLogList::Clear()
+{
+    const TMonitorLock lock(FLock, LockLimit);
+    FList.clear();
+    FCursor = 0;
+}
+
+void TLogList::ForEach(const std::function<void(TLogItem &item)> &handler)
+{
+    const TMonitorLock lock(FLock, LockLimit);
+    for (const TLogItemPtr &item : FList)
+        handler(*item);
+}
+
+std::size_t TLogList::Capacity()
+{
+    const TMonitorLock lock(FLock, LockLimit);
+    return FCapacity;
+}
+
+void TLogList::SetCapacity(std::size_t capacity)
+{
+    const TMonitorLock lock(FLock, LockLimit);
+    FCapacity = std::max<std::size_t>(capacity, 1);
+    while (FList.size() > FCapacity)
+        DropOldest();
+}
+
+std::uint64_t TLogList::TakeDropped()
+{
+    const TMonitorLock lock(FLock, LockLimit);
+    const std::uint64_t dropped = FDropped - FDroppedReported;
+    FDroppedReported = FDropped;
+    return dropped;
+}
+
+std::uint64_t TLogList::DroppedCount()
+{
+    const TMonitorLock lock(FLock, LockLimit);
+    return FDropped;
+}

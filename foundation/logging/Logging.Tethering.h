@@ -1,0 +1,82 @@
+#pragma once
+
+#include "foundation/logging/Logging.Handler.h"
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QString>
+#include <QThread>
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+
+// The network link of a log to a log viewer (see Logging.Frames.h for what goes over the wire). Once
+// Connect is called it probes for viewers of its group until one answers, connects to the first that
+// does and keeps that one connection; when it breaks, it probes again.
+//
+// The link runs on a thread of its own; the events arrive there. Send may be called from any thread;
+// records sent from one thread arrive in order, and a record sent from inside an event goes out
+// before anything queued after it.
+class TLogTethering
+{
+public:
+    static constexpr quint16 DefaultDiscoveryPort = 52837;
+    static constexpr int ProbeIntervalMs = 1000;
+
+    struct TProfileInfo
+    {
+        QString ManagerText;
+        QString ProfileText;
+        QHostAddress Address;
+        quint16 Port = 0;
+    };
+
+    // Called on the link's thread; an exception from an event is answered with an error on the link.
+    using TOnConnected = std::function<void(bool connected, const TProfileInfo &remote)>;
+    using TOnReceived = std::function<void(const QByteArray &stream)>;
+    using TOnCommand = std::function<void(TLogCommand value)>;
+
+    // Manager text "Log-Manager." and role, profile text role, group "Logging".
+    explicit TLogTethering(const QString &role);
+    // Cancels and waits until the link's thread has ended.
+    ~TLogTethering();
+    TLogTethering(const TLogTethering &) = delete;
+    TLogTethering &operator=(const TLogTethering &) = delete;
+
+    // Set before Connect.
+    void SetOnConnected(TOnConnected handler) { FOnConnected = std::move(handler); }
+    void SetOnReceived(TOnReceived handler) { FOnReceived = std::move(handler); }
+    void SetOnCommand(TOnCommand handler) { FOnCommand = std::move(handler); }
+
+    // Starts probing for viewers.
+    void Connect();
+    // Stops probing and drops the connection, without a connected event.
+    void Cancel();
+    // Sends the stream as one "Log-Item" resource while a viewer is connected; otherwise nothing.
+    void Send(const QByteArray &stream);
+    bool Connected() const { return FConnected; }
+    TProfileInfo Remote() const;
+
+    const QString &ManagerText() const { return FManagerText; }
+    const QString &ProfileText() const { return FProfileText; }
+
+    // Where probes go: the broadcast address and DefaultDiscoveryPort unless set otherwise (tests
+    // keep them on the loopback). Read when probing starts.
+    static void SetDiscovery(const QHostAddress &address, quint16 port);
+
+private:
+    class TLink;
+    friend class TLink;
+
+    QString FManagerText;
+    QString FProfileText;
+    TOnConnected FOnConnected;
+    TOnReceived FOnReceived;
+    TOnCommand FOnCommand;
+    std::atomic<bool> FConnected{false};
+    mutable std::mutex FRemoteLock;
+    TProfileInfo FRemote;
+    QThread FThread;
+    TLink *FLink = nullptr;
+};

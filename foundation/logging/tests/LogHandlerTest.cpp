@@ -1,0 +1,337 @@
+#include "LogTestSupport.h"
+
+#include "foundation/base/Global.h"
+#include "foundation/logging/Logging.Builders.h"
+#include "foundation/logging/Logging.Files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+// A text or tagged log in a temporary folder, with the handler over the tests' log types.
+class TextLog : public testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        handler.reset();
+        TLogFamilyOf<TTestLog>::Instance().SetTimeFormat(tfNone);
+    }
+
+    QString TextPath() const { return folder.filePath(QStringLiteral("logs/Test.txt")); }
+    QString TagPath() const { return folder.filePath(QStringLiteral("logs/Test.dat")); }
+
+    // Lines without prefix unless the builder's settings ask for one.
+    void OpenText(bool newFile = true, TTimeFormat time = tfNone, TBuilderProps props = {{}, 2, 0})
+    {
+        handler = std::make_unique<TTestHandler>(
+            std::make_unique<TLogBuildText>(std::make_unique<TLogTextFileAdapter>(TextPath(), newFile)));
+        handler->SetTimeFormat(time);
+        SetBuilderProps(props);
+        handler->Open();
+    }
+
+    void SetBuilderProps(const TBuilderProps &props)
+    {
+        auto properties = std::make_shared<TTestProperties>();
+        properties->Builder = props;
+        handler->SetProperties(properties);
+        handler->ConfigBuilder();
+    }
+
+    void OpenTagged(bool newFile = true)
+    {
+        handler = std::make_unique<TTestHandler>(
+            std::make_unique<TLogBuildRaw>(std::make_unique<TLogTagFileAdapter>(TagPath(), newFile)));
+        handler->Header.Name = QStringLiteral("QZ.Test");
+        handler->Header.Title = QStringLiteral("Test-Protokoll");
+        handler->Open();
+    }
+
+    // The lines after the head (BOM-less title and date lines are dropped by count).
+    QStringList Lines(int headLines = 1) { return ReadTextLog(TextPath()).mid(headLines); }
+
+    bool WaitForLines(int count, int headLines = 1)
+    {
+        return WaitUntil([&] { return Lines(headLines).size() >= count; });
+    }
+
+    QTemporaryDir folder;
+    std::unique_ptr<TTestHandler> handler;
+};
+
+} // namespace
+
+TEST_F(TextLog, NewFileHasHeadAndPrefixedLines)
+{
+    OpenText(true, tfMilliSec, TBuilderProps{});
+    handler->AddText(tlMain, QStringLiteral("x"));
+    ASSERT_TRUE(WaitForLines(1));
+    const QByteArray bytes = ReadFileBytes(TextPath());
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    const QStringList all = ReadTextLog(TextPath());
+    ASSERT_EQ(all.size(), 2);
+    // Neither title nor description: the date line only, then the line "time Main x".
+    EXPECT_EQ(all[0], TLogStreamWriter::DateText(handler->Header.Date));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{3}\\.\\d{3} Main x$")).match(all[1]).hasMatch())
+        << all[1].toStdString();
+}
+
+TEST_F(TextLog, LinePrefixesFollowTheBuilderSettings)
+{
+    struct Case
+    {
+        TBuilderProps props;
+        TTestLog type;
+        std::uint32_t level;
+        QString line;
+    } cases[] = {
+        {{{loSpace}, 2, 0}, tlMain, 3, QStringLiteral("      x")},
+        {{{loSpace}, 2, 0}, tlMain, 20, QString(25, QLatin1Char(' ')) + QStringLiteral("x")},
+        {{{loType}, 2, 0}, tlMain, 1, QStringLiteral("x")},
+        {{{loType, loTypeAll, loColumn}, 2, 0}, tlMain, 1, QStringLiteral("Main: x")},
+        {{{loType, loSpace}, 4, 8}, tlMain, 0, QStringLiteral("Main    x")},
+        {{{loType, loTypeAll, loSpace}, 4, 8}, tlMain, 1, QStringLiteral("    Main x")},
+        {{{loType}, 2, 8}, tlNone, 0, QStringLiteral("x")},
+    };
+    OpenText();
+    // The settings apply when a line is built, so each line is waited for before they change.
+    int count = 0;
+    for (const Case &c : cases) {
+        SetBuilderProps(c.props);
+        handler->AddText(c.type, QStringLiteral("x"), c.level);
+        ASSERT_TRUE(WaitForLines(++count));
+    }
+    const QStringList lines = Lines();
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(lines[qsizetype(i)], cases[i].line) << "case " << i;
+}
+
+TEST_F(TextLog, ReopenedFileIsContinued)
+{
+    OpenText();
+    handler->AddMessage(QStringLiteral("erste"));
+    ASSERT_TRUE(WaitForLines(1));
+    handler.reset();
+    OpenText(false);
+    handler->AddMessage(QStringLiteral("zweite"));
+    ASSERT_TRUE(WaitForLines(4));
+    const QStringList lines = Lines();
+    EXPECT_EQ(lines,
+              (QStringList{QStringLiteral("erste"), QString(),
+                           QStringLiteral("Log from ") + TLogStreamWriter::DateText(handler->Header.Date),
+                           QStringLiteral("zweite")}));
+    // A new file starts over.
+    handler.reset();
+    OpenText(true);
+    handler->AddMessage(QStringLiteral("dritte"));
+    ASSERT_TRUE(WaitForLines(1));
+    EXPECT_EQ(Lines(), QStringList{QStringLiteral("dritte")});
+}
+
+TEST_F(TextLog, FilteredItemsWaitUntilTheFilterWidens)
+{
+    OpenText();
+    handler->SetLogTypes({});
+    for (int i = 0; i < 5; ++i)
+        handler->AddText(tlMain, QString::number(i));
+    QThread::msleep(100);
+    EXPECT_TRUE(Lines().isEmpty());
+    EXPECT_EQ(handler->Provider().LogList().Count(), 5);
+    handler->SetLogTypes({tlMain});
+    ASSERT_TRUE(WaitForLines(5));
+    EXPECT_EQ(Lines(), (QStringList{"0", "1", "2", "3", "4"}));
+    EXPECT_TRUE(WaitUntil([&] { return handler->Provider().LogList().Count() == 0; }));
+}
+
+TEST_F(TextLog, SilentLogCollectsUntilWoken)
+{
+    OpenText();
+    handler->Command(lcSilent);
+    handler->AddMessage(QStringLiteral("a"));
+    handler->AddMessage(QStringLiteral("b"));
+    handler->AddMessage(QStringLiteral("c"));
+    QThread::msleep(100);
+    EXPECT_TRUE(Lines().isEmpty());
+    handler->Command(lcNoisy);
+    ASSERT_TRUE(WaitForLines(3));
+    EXPECT_EQ(Lines(), (QStringList{"a", "b", "c"}));
+}
+
+TEST_F(TextLog, DetailsMergeIntoTheirLineOrVanishWithIt)
+{
+    OpenText(true, tfNone, {{loType}, 2, 0});
+    handler->SetLogTypes({tlMain, tlDetail});
+    // Details of a line that passes: merged into it.
+    handler->AddDetailFmt(tlDetail, tlMain, QStringLiteral("Len=%d"), {4});
+    handler->AddText(tlMain, QStringLiteral("frame"));
+    // A detail whose own type is filtered out is dropped with its details; the line stays.
+    handler->AddDetailFmt(tlDetail, tlOther, QStringLiteral("lost"), {});
+    handler->AddDetailFmt(tlOther, tlMain, QStringLiteral("gone"), {});
+    handler->AddDetailFmt(tlDetail, tlMain, QStringLiteral("kept"), {});
+    handler->AddText(tlMain, QStringLiteral("next"));
+    // Details pending when a line is filtered out go with it.
+    handler->AddDetailFmt(tlDetail, tlMain, QStringLiteral("orphan"), {});
+    handler->AddText(tlOther, QStringLiteral("hidden"));
+    handler->AddText(tlMain, QStringLiteral("last"));
+    handler->AddSection(QStringLiteral("Teil"), true);
+    handler->AddSection(QStringLiteral("Teil"), false);
+    ASSERT_TRUE(WaitForLines(6));
+    EXPECT_EQ(Lines(), (QStringList{"Main frame Len=4", "Main next kept", "Main last", "",
+                                    "--- Begin --- Teil", "---- End ---- Teil"}));
+}
+
+TEST_F(TextLog, ExceptionsAreLoggedWithTheirInnerMessages)
+{
+    OpenText();
+    std::exception_ptr innermost = std::make_exception_ptr(Exception(QStringLiteral("Datei fehlt")));
+    std::exception_ptr inner =
+        std::make_exception_ptr(EMorvellant(QStringLiteral("Laden fehlgeschlagen"), innermost));
+    handler->AddException(EMorvellant(QStringLiteral("Messung nicht geöffnet"), inner));
+    ASSERT_TRUE(WaitForLines(3));
+    EXPECT_EQ(Lines(), (QStringList{"========== Error: Messung nicht geöffnet", "Laden fehlgeschlagen",
+                                    "Datei fehlt"}));
+    EXPECT_EQ(handler->ErrorCount(), 1);
+}
+
+TEST_F(TextLog, FullQueueDropsTheOldestAndSaysSo)
+{
+    OpenText();
+    handler->Provider().LogList().SetCapacity(4);
+    handler->SetSilent(true);
+    for (int i = 0; i < 10; ++i)
+        handler->AddMessage(QString::number(i));
+    EXPECT_EQ(handler->Provider().LogList().Count(), 4);
+    EXPECT_EQ(handler->DroppedCount(), 6u);
+    handler->SetSilent(false);
+    ASSERT_TRUE(WaitForLines(6));
+    const QStringList lines = Lines();
+    EXPECT_EQ(lines.mid(0, 5), (QStringList{"6", "7", "8", "9", ""}));
+    EXPECT_TRUE(lines.last().startsWith(QStringLiteral("6 Log-Einträge verworfen")))
+        << lines.join('|').toStdString();
+
+    // With every item filtered out the queue stays bounded as well, and a line that passes later is
+    // still written.
+    handler->SetLogTypes({});
+    for (int i = 0; i < 50; ++i)
+        handler->AddText(tlMain, QString::number(i));
+    EXPECT_LE(handler->Provider().LogList().Count(), 4);
+    handler->AddMessage(QStringLiteral("durch"));
+    ASSERT_TRUE(WaitUntil([&] { return Lines().contains(QStringLiteral("durch")); }));
+}
+
+TEST_F(TextLog, ClosedOutputDropsLaterItems)
+{
+    OpenText();
+    handler->AddMessage(QStringLiteral("offen"));
+    ASSERT_TRUE(WaitForLines(1));
+    handler->Close();
+    EXPECT_FALSE(handler->Enabled());
+    handler->AddMessage(QStringLiteral("zu"));
+    handler->Provider().Signal();
+    QThread::msleep(100);
+    EXPECT_EQ(Lines(), QStringList{"offen"});
+    EXPECT_FALSE(handler->Provider().Failed());
+    // Opening again continues the same file.
+    handler->Open();
+    handler->AddMessage(QStringLiteral("wieder"));
+    ASSERT_TRUE(WaitUntil([&] { return Lines().contains(QStringLiteral("wieder")); }));
+}
+
+TEST_F(TextLog, BuildErrorIsTheLastLineAndEndsTheThread)
+{
+    OpenText();
+    handler->AddTextFmt(tlMain, QStringLiteral("%d"), {QStringLiteral("kein Integer")});
+    handler->AddMessage(QStringLiteral("danach"));
+    ASSERT_TRUE(WaitUntil([&] { return handler->Provider().Failed(); }));
+    ASSERT_TRUE(WaitForLines(2));
+    const QStringList lines = Lines();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("XXXXX ========== Logging Error: Format")))
+        << lines[0].toStdString();
+    EXPECT_EQ(lines[1], QStringLiteral("End of Log"));
+    EXPECT_EQ(lines.size(), 2);
+}
+
+TEST_F(TextLog, ClearStartsTheFileAnewAndResetsCounters)
+{
+    OpenText();
+    handler->AddItem(std::make_unique<TLogError>(TTestHandler::Kind(tlMain), QStringLiteral("alt"), 0));
+    ASSERT_TRUE(WaitForLines(1));
+    EXPECT_EQ(handler->ErrorCount(), 1);
+    handler->Clear();
+    EXPECT_EQ(handler->ErrorCount(), 0);
+    handler->AddMessage(QStringLiteral("neu"));
+    ASSERT_TRUE(WaitForLines(1));
+    EXPECT_EQ(Lines(), QStringList{"neu"});
+}
+
+TEST_F(TextLog, QueuedItemsAreWrittenWhenTheHandlerGoes)
+{
+    OpenText();
+    handler->SetSilent(true);
+    handler->AddMessage(QStringLiteral("spät"));
+    handler.reset();
+    EXPECT_EQ(Lines(), QStringList{"spät"});
+}
+
+TEST_F(TextLog, ProviderThreadIsNamed)
+{
+    OpenText();
+    EXPECT_EQ(handler->Provider().objectName(), QStringLiteral("Log-Builder: TLogProvider"));
+}
+
+TEST_F(TextLog, FileThatCannotBeOpenedRaisesNamingIt)
+{
+    QFile blocker(folder.filePath(QStringLiteral("logs")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    try {
+        OpenText();
+        FAIL() << "no exception";
+    } catch (const EWriteError &error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("Test.txt"))) << error.message().toStdString();
+    }
+}
+
+TEST_F(TextLog, SecondWriterOfTheSameFileIsRefused)
+{
+    OpenText();
+    TTestHandler second(
+        std::make_unique<TLogBuildText>(std::make_unique<TLogTextFileAdapter>(TextPath(), false)));
+    EXPECT_THROW(second.Open(), EWriteError);
+}
+
+TEST_F(TextLog, ListLockThatCannotBeHadRaises)
+{
+    OpenText();
+    handler->SetSilent(true);
+    handler->AddMessage(QStringLiteral("eins"));
+    std::atomic<bool> holding{false};
+    std::atomic<bool> release{false};
+    // The export holds the list while it calls back.
+    std::thread holder([&] {
+        handler->ExportLogList([&](TLogItem &) {
+            holding = true;
+            while (!release)
+                QThread::msleep(5);
+        });
+    });
+    ASSERT_TRUE(WaitUntil([&] { return bool(holding); }));
+    try {
+        handler->AddMessage(QStringLiteral("zwei"));
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception &error) {
+        EXPECT_EQ(error.message(), QStringLiteral("Lock-Error at Log-List"));
+    }
+    release = true;
+    holder.join();
+    EXPECT_EQ(handler->Provider().LogList().Count(), 1);
+}
