@@ -1,12 +1,27 @@
 #pragma once
 
 #include "box/drivers/Sensor.API.h"
+#include "box/protocol/Sensor.Logger.h"
 #include "foundation/base/ClassesX.IntObject.h"
 
 #include <memory>
 #include <mutex>
 
 class TSensorComm;
+
+// Writes a login of one kind under a name to the box traffic log, and its logout on every way out of
+// the scope.
+class TLoginEntry
+{
+public:
+    TLoginEntry(const QString &name, TLoginType kind);
+    ~TLoginEntry();
+    TLoginEntry(const TLoginEntry &) = delete;
+    TLoginEntry &operator=(const TLoginEntry &) = delete;
+
+private:
+    QString m_name;
+};
 
 // The base of every box driver: the ISensor answers that no model changes, the configuration
 // transaction of ISetup, the cancel of a running measurement and the hand-off of live values to the

@@ -304,7 +304,7 @@ void TSensorComm::LongInputConv(TSegment &segment, TJob job, QByteArray &data, c
             const uint32_t wait = static_cast<uint32_t>(Device()->StdWaitTime(jobVerlauf));
             for (int step = 0; !FUnpacker->ReadData(wait, data); ++step)
                 if (onStep)
-                    onStep(step, static_cast<int>(data.size()));
+                    onStep(step, FUnpacker->Stored());
             break;
         } catch (ESensor &error) {
             if (!error.IsBoxError())

@@ -340,6 +340,11 @@ bool TUnpacker::ReadData(uint32_t wait, QByteArray &raw)
     return true;
 }
 
+int TUnpacker::Stored() const
+{
+    return FDynLen ? FRawCursor : std::min(FRawCursor, std::max(FRestLen - 3, 0));
+}
+
 void TUnpacker::Cancel(bool skipStream)
 {
     if (skipStream) {

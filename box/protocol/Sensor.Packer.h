@@ -81,6 +81,9 @@ public:
     // Throws away what is left of a broken exchange (see the source for the two ways).
     void Cancel(bool skipStream);
 
+    // The data bytes of a long reply that ReadData has stored so far (with an announced length, its
+    // checksum never counts).
+    int Stored() const;
     uint32_t RespTime() const { return FRespTime; }
     int Volume() const { return FVolume; }
     int Substitutes() const { return FSubstitute; }

@@ -80,8 +80,13 @@ void TFakeBox::ExpectWith(TJob job, TReplyMaker maker, std::chrono::milliseconds
 
 void TFakeBox::Standing(TJob job, const QByteArray &data)
 {
+    StandingWith(job, [job, data](TFakeBox &box, const TSegment &) { return box.Frame(job, data); });
+}
+
+void TFakeBox::StandingWith(TJob job, TReplyMaker maker)
+{
     std::lock_guard lock(m_mutex);
-    m_standing[job] = data;
+    m_standing[job] = std::move(maker);
 }
 
 void TFakeBox::RemoveStanding(TJob job)
@@ -175,7 +180,7 @@ void TFakeBox::Answer(const TSegment &request)
     }
     const auto standing = m_standing.find(job);
     if (standing != m_standing.end()) {
-        Queue(FrameLocked(job, standing->second, false), {});
+        Queue(standing->second(*this, request), {});
         return;
     }
     ++m_unexpected;

@@ -21,13 +21,16 @@
 //
 //   - Expect(...) queues one step: the next request must be of that job (jobNull: any job) and is
 //     answered by the step's reply (data, raw bytes, or nothing), optionally after a delay.
-//   - Standing(job, data) answers every request of a job for which no step is queued.
+//   - Standing(job, data) answers every request of a job for which no step is queued;
+//     StandingWith(job, maker) does the same with a reply built for each request (a box that keeps
+//     state, such as its parameter memory).
 //   - A request that neither a step nor a standing answer covers gets no reply and is counted in
 //     Unexpected().
 //
 // Two ways to connect it:
 //   - In-process as a device: the code under test calls Write (request bytes), Read (up to 100
-//     bytes of what the box sent, 0 when nothing is there yet; returns at once) and Purge.
+//     bytes of what the box sent, 0 when nothing is there yet; returns at once) and Purge;
+//     TFakeBoxDevice (FakeBoxDevice.h) does so as the transport device of a box slot.
 //   - As a serial peer through a real pseudo-terminal pair: TFakeBoxPty (FakeBoxPty.h) serves the
 //     master side on a thread and gives the slave's path to open like a serial port.
 //
@@ -52,6 +55,9 @@ public:
     void ExpectWith(TJob job, TReplyMaker maker, std::chrono::milliseconds delay = {});
     // Answers every request of job with data while no step is queued for it.
     void Standing(TJob job, const QByteArray &data);
+    // Answers every request of job with the bytes maker builds while no step is queued for it. The
+    // maker runs on the thread that delivers the request, under the box's mutex.
+    void StandingWith(TJob job, TReplyMaker maker);
     // Stops answering job by itself (a box that falls silent).
     void RemoveStanding(TJob job);
     // Sends bytes at once, unasked (e.g. stream frames built with Frame()).
@@ -104,7 +110,7 @@ private:
     QByteArray m_input;
     std::deque<TOutput> m_output;
     std::deque<TStep> m_steps;
-    std::map<TJob, QByteArray> m_standing;
+    std::map<TJob, TReplyMaker> m_standing;
     std::vector<TSegment> m_requests;
     uint8_t m_nextNumber = 0;
     int m_unexpected = 0;

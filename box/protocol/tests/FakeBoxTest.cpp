@@ -92,6 +92,25 @@ TEST(FakeBox, StandingAnswersSilenceAndUnexpectedRequests)
     EXPECT_EQ(box.Unexpected(), 1);
 }
 
+TEST(FakeBox, StandingMakersAnswerFromTheRequestAndGiveWayToSteps)
+{
+    TFakeBox box;
+    int answered = 0;
+    box.StandingWith(jobMessung, [&answered](TFakeBox &peer, const TSegment &request) {
+        ++answered;
+        return peer.Frame(jobMessung, QByteArray(2, static_cast<char>(request.Dat[0])));
+    });
+    box.Expect(jobMessung, QByteArray::fromHex("7777"));
+    Link link(box);
+
+    EXPECT_EQ(link.Ask(jobMessung, QByteArray(1, char(maKraft))).Dat[0], 0x77);
+    EXPECT_EQ(answered, 0);
+    const TSegment reply = link.Ask(jobMessung, QByteArray(1, char(maWeg)));
+    EXPECT_EQ(reply.Dat[1], maWeg);
+    EXPECT_EQ(answered, 1);
+    EXPECT_EQ(box.Unexpected(), 0);
+}
+
 TEST(FakeBox, RawRepliesDelaysAndSkippedNumbers)
 {
     TFakeBox box;

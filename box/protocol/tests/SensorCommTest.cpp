@@ -44,7 +44,9 @@ QByteArray StatusOTR2(bool busy, bool error, uint8_t code)
 // The box answers a request with its status instead of the job's reply.
 TFakeBox::TReplyMaker StatusReply(bool busy, bool error, uint8_t code)
 {
-    return [=](TFakeBox &peer, const TSegment &) { return peer.Frame(jobStatus, StatusOTR2(busy, error, code)); };
+    return [=](TFakeBox &peer, const TSegment &) {
+        return peer.Frame(jobStatus, StatusOTR2(busy, error, code));
+    };
 }
 
 template <typename F>
@@ -108,12 +110,20 @@ TEST_F(ConversationOverPty, ReadsVersionStatusAndALongReply)
     TSegment head;
     QByteArray data;
     int heads = 0;
-    std::vector<int> steps;
-    comm.LongInputConv(head, jobKomprim, data, [&] { ++heads; }, [&](int step, int) { steps.push_back(step); }, -1);
+    std::vector<std::pair<int, int>> steps;
+    comm.LongInputConv(
+        head, jobKomprim, data, [&] { ++heads; },
+        [&](int step, int position) { steps.emplace_back(step, position); }, -1);
     EXPECT_EQ(head.Dat[0], 3);
     EXPECT_EQ(data, curve);
     EXPECT_EQ(heads, 1);
-    EXPECT_FALSE(steps.empty());
+    // Progress counts the curve bytes received so far, page by page.
+    ASSERT_FALSE(steps.empty());
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        EXPECT_EQ(steps[i].first, int(i));
+        EXPECT_GT(steps[i].second, i == 0 ? 0 : steps[i - 1].second);
+        EXPECT_LT(steps[i].second, curve.size());
+    }
     EXPECT_EQ(box.Unexpected(), 0);
 }
 
@@ -235,7 +245,8 @@ TEST_F(ConversationOverPty, OperationEchoIsChecked)
     for (const Case &c : cases) {
         box.Standing(jobKonfig, c.reply);
         TSegment segment;
-        EXPECT_EQ(CaughtSensorError([&] { comm.Conversation(segment, jobKonfig, opLesen, -1); }).Error(), c.error);
+        EXPECT_EQ(CaughtSensorError([&] { comm.Conversation(segment, jobKonfig, opLesen, -1); }).Error(),
+                  c.error);
     }
 }
 

@@ -1,0 +1,194 @@
+#pragma once
+
+#include "box/drivers/Sensor.General.h"
+
+// The driver of the older box model, for both of its variants (OTR2 and OTR2-2; its model is always
+// btOTR2, so Name() gives "OTR2"). The older box runs its measurements itself: it triggers, measures,
+// rates and keeps a series of measurements in its memory. The driver maps each operation onto one job of
+// the protocol or one parameter of the box's configuration memory (job jobKonfig), with the unit
+// conversions of this model, and decides by the firmware build (SoftBuild of the version the
+// conversation read) which operations the box knows: an operation the firmware is too old for does
+// nothing, gives its neutral value or leaves its outputs untouched.
+//
+// Numbers that become bytes or words on the wire are checked: a value that does not fit raises
+// ERangeError before anything is sent, instead of reaching the box cut short.
+//
+// The driver factory creates it on the slot's conversation: TSensorOTR2(box, sn). Threads as for every
+// driver: the slot's ticker runs HandleOnline, HandleOffline and the status poll; the box windows'
+// tasks and command thread call the interfaces, all under the sensor service's slot login.
+class TSensorOTR2 : public TSensorGen, public IMeasure, public IUpload, public IDownload, public IDebug
+{
+public:
+    TSensorOTR2(TSensorComm &box, TSensorNum sn);
+    // Gives the box back the debug value it had when it came online, when the driver changed it.
+    ~TSensorOTR2() override;
+
+    // The firmware build of the connected box.
+    uint16_t Build() const;
+
+    // Refuses a firmware major version above 3 (errVers); sets the box clock, reads the box's own debug
+    // value and whether it keeps measurements for upload.
+    void HandleOnline() override;
+    void HandleOffline() override;
+
+    // ISensor
+    bool GetOnline() override;
+    TModus GetMode() override;
+    TStatus GetStatus() override;
+    // In smError the box's error text (from build 43) or "Sensor meldet Fehler".
+    QString StatusStr() override;
+    bool HasFeature(TFeature value) override;
+    bool HasUpload() override;
+    TRomStatus RomStatus() override;
+    void SetRichtlinie(TRichtlinie value) override;
+    TRichtlinie GetRichtlinie() override;
+    // Commands above cmSpline are not sent; cmNewMeas and cmLong first set the test-data generator of
+    // the debug flags; after cmShutdown the conversation goes offline.
+    void Command(TAnweisung anweisung) override;
+
+    // The counting pass of a configuration transaction changes driver state that the real pass
+    // sets again (standard, measuring kind, upload); it is given back when the counting pass ends, so
+    // that nothing the box never received stays behind.
+    void PrepareConfig() override;
+    void BeginSetConfig(bool persistent) override;
+    void BeginGetConfig() override;
+    void EndConfig() override;
+
+    // IMeasure
+    void SetMessart(int value) override;
+    int GetMessart() override;
+    void SetReihung(TReihung value) override;
+    TReihung GetReihung() override;
+    void ShowResult(TValid valid) override;
+    // A reply too short for the value asked for raises ESensor errLen.
+    void Measure(TMessAnf what, TMessung &messung) override;
+    bool MemoryFull() override;
+    TMessIndex MeasIndex() override;
+
+    // IUpload
+    int Map(TBelegung &belegung) override;
+    // At most 5. Firmware builds 41 to 54 cannot tell the count (ESensor).
+    int MeasureCount() override;
+    int LastMeasIndex(int history) override;
+    void MeasResult(int index, TErgebnis &ergebnis) override;
+    // Values the box does not send are 0.
+    void MeasValue(int index, TResultat &resultat) override;
+    void Waveform(int index, TWaveForm comp, bool komprim, bool alt, QByteArray &data,
+                  const TOnSetCodec &onSetCodec, const TOnLongStep &onStep) override;
+    void Delete(TLoeschObj what, uint8_t nummer) override;
+
+    // IDownload
+    void Download(const TSamples &kraft, const TSamples &weg, const TOnLongStep &onStep) override;
+
+    // ICalib
+    bool Has5Points() override;
+    int GetPointCount() override;
+    // Firmware before build 59 loses its calibration date with the points; it is read before and
+    // written back after them.
+    void SetCalib(const TCalib &calib) override;
+    void SetCalDate(const TDatum &value) override;
+    TDatum GetCalDate() override;
+    void SetCalTime(uint8_t value) override;
+    uint8_t GetCalTime() override;
+
+    // ISetup
+    void SetLimits(const TLimits &limits) override;
+    void GetLimits(TLimits &limits) override;
+    void SetTimings(const TTimes &times) override;
+    void GetTimings(TTimes &times) override;
+    void SetBoxID(const TId &boxID) override;
+    void SetSensorID(const TId &sensorID) override;
+    void GetSensorID(TId &sensorID) override;
+    void SetMessKonfig(const TMessKonfig &value) override;
+    void GetMessKonfig(TMessKonfig &value) override;
+    // 0 to 32767: the box keeps it as a word, and a larger word cannot be read back as a stiffness.
+    void SetStiffness(int16_t value) override;
+    int16_t GetStiffness() override;
+    // Before build 59 read with the calibration job, also in the counting pass, and not counted.
+    int16_t GetPreload() override;
+
+    // IConfig
+    void Init(TInit init) override;
+    void SetClock(const QDateTime &time) override;
+    // An invalid date-time when the box clock holds no valid time.
+    QDateTime GetClock() override;
+    void SetEpromVers(bool sensor, uint16_t value) override;
+    uint16_t GetEpromVers(bool sensor) override;
+    void SetEditFlags(const TEditFlags &value) override;
+    void GetEditFlags(TEditFlags &value) override;
+    void SetDisplayMux(bool value) override;
+    bool GetDisplayMux() override;
+    void SetShutdown(const TShutdown &value) override;
+    void GetShutdown(TShutdown &value) override;
+    void SetSaveMode(const TSaveMode &value) override;
+    void GetSaveMode(TSaveMode &value) override;
+    void SetMeasCount(int value) override;
+    int GetMeasCount() override;
+    void SetCompress(bool value) override;
+    bool GetCompress() override;
+    void SetRpmScal(double value) override;
+    double GetRpmScal() override;
+    void SetAdcCal(int reg, int value) override;
+    int GetAdcCal(int reg) override;
+    void SetSpiOut(bool value, int scale) override;
+    bool GetSpiOut(int &scale) override;
+    void SetDebug(int value) override;
+    int GetDebug() override;
+    void GetErrors(int index, TBoxError &value) override;
+    void ClearErrors(int index) override;
+
+    // IDebug
+    int ExecutionTime() override;
+    // Needs the firmware's access code from the settings (Sensor.AccessCode.h).
+    void EnableDirekt() override;
+    void EnableStatistics(bool value) override;
+    void SetDirect(const TDirekt &direkt) override;
+    void GetDirect(TDirekt &direkt) override;
+    void ProcDirect(const TDirekt &direkt, TOp op) override;
+    void SetServiceFlags(int value) override;
+    void SetTimesEnable(bool enable, uint8_t mode) override;
+    bool GetEventTimes(uint8_t index, TEventTime &eventTime) override;
+    void ClearEventTimes() override;
+    void GetCycleTimes(TCycleTimes &value) override;
+    void ClearCycleTimes() override;
+    void GetBatteryState(uint8_t &value, uint8_t &state) override;
+    void GetBatteryValue(uint8_t &value, bool loaded) override;
+    void SetBatteryCharge(bool value) override;
+    void SetDmsLoad(bool value) override;
+    void Battery() override;
+    // Written at once to the working memory, outside any configuration transaction.
+    void SetTempCompress(bool value) override;
+
+protected:
+    // The status poll of every ticker cycle; reads the battery when the box has just come back.
+    void OnlineTicker() override;
+    void WriteConfig(uint8_t par, uint8_t comp, TKonfTyp typ, const TKonfWert &value) override;
+    TKonfWert ReadConfig(uint8_t par, uint8_t comp, TKonfTyp typ) override;
+
+private:
+    // Driver state that the counting pass may change.
+    struct TCountedState
+    {
+        TRichtlinie Richtlinie = richtKein;
+        int Messart = 0;
+        bool HasUpload = false;
+    };
+
+    bool IsPulseStandard() const;
+    void WriteKonfig(uint8_t par, uint8_t comp, TKonfTyp typ, const TKonfWert &value, TOp op);
+    // A command with a parameter (send length 2).
+    void Auftrag(TAnweisung anweisung, uint16_t parameter);
+    void SetTestData(bool longMeasurement);
+    void ReadBattery();
+    // After a calibration value: a box in smReady is told so again, except in the counting pass.
+    void ReadyAfterCalibration();
+    void EndCountingPass();
+
+    TStatusOTR2 FStatus;
+    int FMessart = 0;
+    uint8_t FBattery = 255;
+    int FBoxDebug = 0;
+    int FCurBoxDebug = 0;
+    bool FHasUpload = false;
+    TCountedState FBeforeCounting;
+};

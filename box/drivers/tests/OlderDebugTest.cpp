@@ -1,0 +1,172 @@
+#include "box/drivers/tests/OlderDriverFixture.h"
+
+#include "box/drivers/Sensor.AccessCode.h"
+#include "box/protocol/Sensor.Errors.h"
+#include "foundation/registry/Registry.h"
+
+namespace {
+// Sets the firmware access code in the user's settings for the life of a scope.
+class TAccessCodeSetting
+{
+public:
+    explicit TAccessCodeSetting(const QString &code)
+    {
+        TRegistry reg;
+        reg.SetRootKey(HKEY_CURRENT_USER);
+        if (reg.OpenKey(AccessCodeKey(), true))
+            reg.WriteString(AccessCodeValue(), code);
+    }
+    ~TAccessCodeSetting()
+    {
+        TRegistry reg;
+        reg.SetRootKey(HKEY_CURRENT_USER);
+        reg.DeleteKey(AccessCodeKey());
+    }
+    TAccessCodeSetting(const TAccessCodeSetting &) = delete;
+    TAccessCodeSetting &operator=(const TAccessCodeSetting &) = delete;
+};
+
+QByteArray DirektReply(TOp op, const TDirekt &direkt, int dataBytes)
+{
+    return (QByteArray(1, char(op)) + RecordBytes(direkt)).left(1 + int(TAdresse::Size) + dataBytes);
+}
+} // namespace
+
+using OlderDebug = OlderDriver;
+OLDER_DRIVER_LINES(OlderDebug);
+
+TEST_P(OlderDebug, DirectAccessIsOpenedWithTheAccessCodeOfTheSettings)
+{
+    Connect(60);
+    const auto refused = [this](const char *expected) {
+        try {
+            driver->EnableDirekt();
+            ADD_FAILURE() << "no error";
+        } catch (const ESensor &error) {
+            EXPECT_TRUE(error.message().contains(QString::fromUtf8(expected)))
+                << error.message().toStdString();
+            EXPECT_TRUE(error.message().contains(QStringLiteral("Morvellant\\OTR2"))) << "names the setting";
+        }
+    };
+    refused("Zugangscode der Box-Firmware ist nicht eingestellt");
+    {
+        const TAccessCodeSetting setting(QStringLiteral("too short"));
+        refused("muss aus 15 ASCII-Zeichen bestehen");
+    }
+    {
+        const TAccessCodeSetting setting(QStringLiteral("ÄBCDEFGHIJKLMNO"));
+        refused("muss aus 15 ASCII-Zeichen bestehen");
+    }
+    EXPECT_TRUE(RequestsOf(jobDirekt).empty());
+
+    const TAccessCodeSetting setting(QStringLiteral("Zq7-Hx2#Lm9!pR4"));
+    box.Expect(jobDirekt, QByteArray(1, char(opSchreiben)));
+    driver->EnableDirekt();
+    const TSegment request = RequestsOf(jobDirekt).back();
+    EXPECT_EQ(request.Dat[0], opSchreiben);
+    const TDirekt direkt = request.Get<TDirekt>(1);
+    EXPECT_EQ(direkt.Adresse, (TAdresse{dvMCU, 128, 15}));
+    EXPECT_EQ(direkt.GetBytes(), QByteArray("Zq7-Hx2#Lm9!pR4"));
+    EXPECT_EQ(request.Len, 8 + 15);
+}
+
+TEST_P(OlderDebug, MemoryIsReadWrittenAndProcessedDirectly)
+{
+    Connect(60);
+    TDirekt written;
+    written.Adresse = {dvRAM, 0x2010, 4};
+    written.SetBytes(QByteArray::fromHex("deadbeef"), 0);
+    box.Expect(jobDirekt, QByteArray(1, char(opSchreiben)));
+    driver->SetDirect(written);
+    TSegment request = RequestsOf(jobDirekt).back();
+    EXPECT_EQ(request.Len, 8 + 4);
+    EXPECT_EQ(request.Get<TDirekt>(1).GetBytes(), QByteArray::fromHex("deadbeef"));
+
+    TDirekt stored;
+    stored.Adresse = {dvRAM, 0x2010, 3};
+    stored.SetBytes(QByteArray::fromHex("010203"), 0);
+    box.Expect(jobDirekt, DirektReply(opLesen, stored, 3));
+    TDirekt read = written;
+    driver->GetDirect(read);
+    request = RequestsOf(jobDirekt).back();
+    EXPECT_EQ(request.Dat[0], opLesen);
+    EXPECT_EQ(request.Len, 8) << "a read sends the address only";
+    EXPECT_EQ(read.Adresse, stored.Adresse);
+    EXPECT_EQ(read.GetBytes(), QByteArray::fromHex("010203"));
+    EXPECT_EQ(read.Data[3], 0) << "the caller's old data does not come back as memory";
+
+    const std::size_t before = RequestsOf(jobDirekt).size();
+    driver->ProcDirect(written, opSchreiben);
+    EXPECT_EQ(RequestsOf(jobDirekt).size(), before) << "the plain operations have their own calls";
+    TDirekt check;
+    check.Adresse = {dvROM, 0, 256};
+    box.Expect(jobDirekt, QByteArray::fromHex("0701"));
+    driver->ProcDirect(check, opPruefen);
+    request = RequestsOf(jobDirekt).back();
+    EXPECT_EQ(request.Dat[0], opPruefen);
+    EXPECT_EQ(request.Get<TAdresse>(1), check.Adresse);
+    box.Expect(jobDirekt, QByteArray::fromHex("0700"));
+    try {
+        driver->ProcDirect(check, opPruefen);
+        FAIL() << "a failed check is no success";
+    } catch (const ESensor &error) {
+        EXPECT_EQ(error.Error(), errNotOk);
+    }
+}
+
+TEST_P(OlderDebug, EventTimesOfTheFirmware)
+{
+    Connect(60);
+    box.Expect(jobDirekt, QByteArray(1, char(opSetzen)));
+    driver->SetTimesEnable(true, 2);
+    box.Expect(jobDirekt, QByteArray(1, char(opSetzen)));
+    driver->SetTimesEnable(false, 2);
+    std::vector<TSegment> requests = RequestsOf(jobDirekt);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].Len, 3);
+    EXPECT_EQ(requests[0].Dat[1], dvTimes);
+    EXPECT_EQ(requests[0].Dat[2], 3);
+    EXPECT_EQ(requests[1].Dat[2], 0);
+
+    const TEventTime event{123456, {evKeyboard, 4, 1, 2}};
+    box.Expect(jobDirekt, QByteArray(1, char(opLesen)) + char(dvTimes) + RecordBytes(event));
+    TEventTime read;
+    EXPECT_TRUE(driver->GetEventTimes(7, read));
+    EXPECT_EQ(read, event);
+    EXPECT_EQ(RequestsOf(jobDirekt).back().Dat[2], 7);
+    box.Expect(jobDirekt, QByteArray(1, char(opLesen)) + char(dvTimes) + RecordBytes(event).left(4));
+    TEventTime untouched;
+    EXPECT_FALSE(driver->GetEventTimes(8, untouched));
+    EXPECT_EQ(untouched, TEventTime());
+
+    box.Expect(jobDirekt, QByteArray(1, char(opLoeschen)));
+    driver->ClearEventTimes();
+    const TSegment clear = RequestsOf(jobDirekt).back();
+    EXPECT_EQ(clear.Len, 2);
+    EXPECT_EQ(clear.Dat[0], opLoeschen);
+    EXPECT_EQ(clear.Dat[1], dvTimes);
+}
+
+TEST_P(OlderDebug, BatteryCommandsNeedBuild62)
+{
+    Connect(61);
+    int mark = Mark();
+    driver->SetBatteryCharge(true);
+    driver->SetDmsLoad(true);
+    driver->Battery();
+    EXPECT_TRUE(RequestsSince(mark).empty());
+
+    comm.Version.SoftBuild = 62;
+    mark = Mark();
+    driver->SetBatteryCharge(true);
+    driver->SetDmsLoad(false);
+    driver->Battery();
+    const std::vector<TSegment> sent = RequestsSince(mark);
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[0].Len, 2);
+    EXPECT_EQ(sent[0].Get<TAuftrag>(), (TAuftrag{cmCharge, 1}));
+    EXPECT_EQ(sent[1].Len, 2);
+    EXPECT_EQ(sent[1].Get<TAuftrag>(), (TAuftrag{cmDmsSupply, 0}));
+    EXPECT_EQ(sent[2].Len, 1);
+    EXPECT_EQ(sent[2].Dat[0], cmBattery);
+}

@@ -1,0 +1,279 @@
+#include "box/drivers/tests/OlderDriverFixture.h"
+
+#include "box/protocol/Compression.h"
+#include "box/protocol/Sensor.Errors.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <cmath>
+
+namespace {
+QByteArray MessungBytes(int16_t messwert, int16_t rohwert, uint8_t bewertung, uint16_t pulsdauer)
+{
+    return RecordBytes(TMessung{messwert, rohwert, bewertung, pulsdauer});
+}
+
+// A closing-force curve: a rise, a peak with some ripple, a plateau and a fall.
+TSamples ForceCurve(int count)
+{
+    TSamples samples;
+    for (int i = 0; i < count; ++i) {
+        const double t = double(i) / count;
+        const double rise = std::min(1.0, t * 4) * 4000 * (1 + 0.05 * std::sin(i * 0.7));
+        const double fall = t > 0.8 ? (t - 0.8) * 5 : 0;
+        samples.push_back(static_cast<int16_t>(std::lround(rise * (1 - fall)) - 20));
+    }
+    return samples;
+}
+} // namespace
+
+using OlderUpload = OlderDriver;
+OLDER_DRIVER_LINES(OlderUpload);
+
+TEST_P(OlderUpload, LiveForceReachesTheMainThread)
+{
+    Connect(60);
+    std::vector<std::pair<int, int>> seen;
+    bool onMain = true;
+    driver->SetOnMeasure([&](int messwert, int rohwert) {
+        onMain = onMain && QThread::currentThread() == QCoreApplication::instance()->thread();
+        seen.emplace_back(messwert, rohwert);
+    });
+
+    box.Expect(jobMessung, MessungBytes(-40, 300, 0, 0));
+    box.Expect(jobMessung, MessungBytes(1600, 20480, fGood, 0).left(5));
+    box.Expect(jobMessung, MessungBytes(4000, 250, fBad, 730));
+    TMessung messung;
+    driver->Measure(maWeg, messung);
+    EXPECT_EQ(messung.Rohwert, 300);
+    messung.Pulsdauer = 99;
+    driver->Measure(maKraft, messung);
+    EXPECT_EQ(messung, (TMessung{1600, 20480, fGood, 0})) << "an older firmware sends no pulse duration";
+    driver->Measure(maErgebnis, messung);
+    EXPECT_EQ(messung.Spitzenkraft(), 4000);
+    EXPECT_EQ(messung.Pulsdauer, 730);
+
+    const std::vector<TSegment> requests = RequestsOf(jobMessung);
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[1].Len, 1);
+    EXPECT_EQ(requests[1].Dat[0], maKraft);
+
+    // Only the force request is a live value for the window.
+    ASSERT_TRUE(WaitFor([&] { return !seen.empty(); }));
+    EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{1600, 20480}}));
+    EXPECT_TRUE(onMain);
+    driver->SetOnMeasure({});
+}
+
+TEST_P(OlderUpload, ALiveValueTooShortIsAnErrorNotAValue)
+{
+    Connect(60);
+    box.Expect(jobMessung, QByteArray::fromHex("4006"));
+    TMessung messung{1, 2, 0, 3};
+    try {
+        driver->Measure(maKraft, messung);
+        FAIL() << "no error";
+    } catch (const ESensor &error) {
+        EXPECT_EQ(error.Error(), errLen);
+    }
+    EXPECT_EQ(messung, (TMessung{1, 2, 0, 3}));
+}
+
+TEST_P(OlderUpload, StoredMeasurementsAreListedAndCounted)
+{
+    Connect(60);
+    TBelegung stored;
+    for (int i = 0; i < 12; ++i)
+        stored.Items[i] = {TMessIndex{static_cast<uint8_t>(i + 1), 0}, static_cast<uint16_t>(1000 + i)};
+    box.Expect(jobBelegung, RecordBytes(stored).left(12 * 4));
+    TBelegung belegung;
+    belegung.Items[20].Vol = 5;
+    EXPECT_EQ(driver->Map(belegung), 12);
+    EXPECT_EQ(belegung, stored) << "entries the box does not send are empty";
+
+    older.SetParam(1, 5, 7, 1);
+    EXPECT_EQ(driver->MeasureCount(), 5);
+    older.SetParam(1, 5, 3, 1);
+    EXPECT_EQ(driver->MeasureCount(), 3);
+    comm.Version.SoftBuild = 40;
+    const int reads = KonfigReads();
+    EXPECT_EQ(driver->MeasureCount(), 1);
+    EXPECT_EQ(KonfigReads(), reads);
+    comm.Version.SoftBuild = 54;
+    EXPECT_THROW(driver->MeasureCount(), ESensor) << "a count that cannot be known is not guessed";
+
+    const std::pair<int, std::pair<uint8_t, uint8_t>> history[] = {
+        {0, {1, 2}}, {1, {1, 3}}, {2, {1, 4}}, {3, {1, 9}}, {4, {1, 10}}};
+    for (const auto &[entry, address] : history) {
+        older.SetParam(address.first, address.second, 40 + entry, 1);
+        EXPECT_EQ(driver->LastMeasIndex(entry), 40 + entry) << entry;
+    }
+    for (const int entry : {-1, 5})
+        try {
+            driver->LastMeasIndex(entry);
+            ADD_FAILURE() << entry;
+        } catch (const EMorvellant &error) {
+            EXPECT_EQ(error.message(), QStringLiteral("History-Wert ungültig"));
+        }
+}
+
+TEST_P(OlderUpload, HeadersAndResultsTakeOnlyWhatTheBoxSent)
+{
+    Connect(60);
+    TErgebnis full;
+    full.ID = {9, 2};
+    full.Vol = 2400;
+    full.Bewertung = fGood;
+    full.Messtyp = {richtTutX, 1};
+    full.Rate = 3;
+    full.Stiffness = 500;
+    full.CalTime = 12;
+    // A firmware that sends the header without its last fields.
+    box.Expect(jobErgebnis, RecordBytes(full).left(25));
+    TErgebnis ergebnis;
+    driver->MeasResult(9, ergebnis);
+    EXPECT_EQ(ergebnis.ID, full.ID);
+    EXPECT_EQ(ergebnis.Vol, 2400);
+    EXPECT_EQ(ergebnis.Messtyp, full.Messtyp);
+    EXPECT_EQ(ergebnis.Rate, 2) << "the empty header's rate";
+    EXPECT_EQ(ergebnis.Stiffness, 0);
+    EXPECT_EQ(ergebnis.CalTime, 0);
+    const TSegment request = RequestsOf(jobErgebnis).back();
+    EXPECT_EQ(request.Len, 1);
+    EXPECT_EQ(request.Dat[0], 9);
+
+    TResultat values;
+    for (std::size_t i = 0; i < TResultat::Count; ++i)
+        values.Values[i] = static_cast<int16_t>(100 + i);
+    box.Expect(jobResultat, RecordBytes(values));
+    TResultat resultat;
+    driver->MeasValue(9, resultat);
+    EXPECT_EQ(resultat, values);
+    box.Expect(jobResultat, RecordBytes(values).left(4));
+    driver->MeasValue(9, resultat);
+    EXPECT_EQ(resultat.Values[1], 101);
+    EXPECT_EQ(resultat.Values[2], 0);
+    box.Expect(jobResultat, {});
+    driver->MeasValue(9, resultat);
+    EXPECT_EQ(resultat, TResultat()) << "the index asked for is no result value";
+
+    for (const int index : {-1, 256}) {
+        EXPECT_THROW(driver->MeasResult(index, ergebnis), ERangeError);
+        EXPECT_THROW(driver->MeasValue(index, resultat), ERangeError);
+        QByteArray data;
+        EXPECT_THROW(driver->Waveform(index, wfKraft, true, false, data, {}, {}), ERangeError);
+    }
+    EXPECT_EQ(RequestsOf(jobErgebnis).size(), 1u);
+    EXPECT_TRUE(RequestsOf(jobKomprim).empty());
+
+    box.Expect(jobLoeschen, {});
+    driver->Delete(loeReihe, 4);
+    EXPECT_EQ(RequestsOf(jobLoeschen).back().Get<TLoeschen>(), (TLoeschen{loeReihe, 4}));
+}
+
+TEST_P(OlderUpload, CompressedCurvesArriveWholeInEveryCodec)
+{
+    Connect(60);
+    const TSamples curve = ForceCurve(3000);
+    for (const TCodec codec : {cdNone, cd1To8Bit, cd2To8BitOld, cd3To12Bit, cd2To8Bit}) {
+        TCompress compress(codec, curve);
+        const QByteArray coded = compress.Encode();
+        ASSERT_EQ(compress.Codec(), codec);
+        box.Expect(jobKomprim, QByteArray(1, char(codec)) + coded);
+
+        QByteArray data;
+        int reported = -1;
+        std::vector<std::pair<int, int>> steps;
+        driver->Waveform(
+            17, wfWeg, codec != cdNone, true, data, [&](uint8_t value) { reported = value; },
+            [&](int step, int position) { steps.emplace_back(step, position); });
+
+        EXPECT_EQ(reported, codec);
+        ASSERT_EQ(data, coded) << int(codec);
+        // Progress after each page but the last: the pages in order, the curve bytes received so far.
+        ASSERT_FALSE(steps.empty());
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            EXPECT_EQ(steps[i].first, int(i));
+            EXPECT_GT(steps[i].second, i == 0 ? 0 : steps[i - 1].second);
+            EXPECT_LT(steps[i].second, coded.size());
+        }
+        const TSegment request = RequestsOf(jobKomprim).back();
+        EXPECT_EQ(request.Len, 3);
+        EXPECT_EQ(request.Get<TKompAnf>(), (TKompAnf{17, 1, codec != cdNone}))
+            << "the old job is ignored from 45";
+
+        TDecompress decompress(codec);
+        decompress.Decode(data, static_cast<int>(data.size()) - 1);
+        TSamples samples = decompress.Samples();
+        ASSERT_GE(samples.size(), curve.size()) << int(codec);
+        samples.resize(curve.size());
+        EXPECT_EQ(samples, curve) << int(codec);
+    }
+    EXPECT_EQ(box.Unexpected(), 0);
+}
+
+TEST_P(OlderUpload, FirmwareBefore45CanSendTheCurveWithTheOldJob)
+{
+    Connect(44);
+    const TSamples curve = ForceCurve(600);
+    const QByteArray raw = TCompress(cdNone, curve).Encode();
+    box.Expect(jobVerlauf, raw);
+    QByteArray data;
+    int reported = -1;
+    driver->Waveform(3, wfKraft, true, true, data, [&](uint8_t value) { reported = value; }, {});
+    EXPECT_EQ(reported, cdNone);
+    EXPECT_EQ(data, raw) << "the old job has no head: every byte is curve";
+    const TSegment request = RequestsOf(jobVerlauf).back();
+    EXPECT_EQ(request.Len, 1);
+    EXPECT_EQ(request.Dat[0], 3);
+}
+
+TEST_P(OlderUpload, DownloadSendsForceThenTravelInPiecesOfEleven)
+{
+    Connect(60);
+    box.Standing(JobMessdaten, QByteArray(1, char(dnBegin)));
+    struct Case
+    {
+        int force;
+        int travel;
+        std::vector<std::pair<int, int>> pieces; // kind, samples
+        std::vector<std::pair<int, int>> steps;
+    };
+    const Case cases[] = {
+        {25, 0, {{dnKraft, 11}, {dnKraft, 11}, {dnKraft, 3}}, {{0, 11}, {1, 22}, {2, 25}}},
+        {3, 12, {{dnKraft, 3}, {dnWeg, 11}, {dnWeg, 1}}, {{0, 3}, {1, 14}, {2, 15}}},
+        {0, 0, {}, {}},
+    };
+    for (const Case &c : cases) {
+        TSamples force;
+        TSamples travel;
+        for (int i = 0; i < c.force; ++i)
+            force.push_back(static_cast<int16_t>(16 * i - 100));
+        for (int i = 0; i < c.travel; ++i)
+            travel.push_back(static_cast<int16_t>(1000 + i));
+        const int mark = Mark();
+        std::vector<std::pair<int, int>> steps;
+        driver->Download(force, travel, [&](int step, int position) { steps.emplace_back(step, position); });
+
+        const std::vector<TSegment> sent = RequestsSince(mark);
+        ASSERT_EQ(sent.size(), c.pieces.size() + 2) << c.force << "+" << c.travel;
+        EXPECT_EQ(sent.front().Dat[0], dnBegin);
+        EXPECT_EQ(sent.front().Len, 1);
+        EXPECT_EQ(sent.back().Get<TMessdaten>().Download, dnEnd);
+        EXPECT_EQ(sent.back().Get<TMessdaten>().Len, 0);
+        EXPECT_EQ(sent.back().Len, 2);
+        TSamples received;
+        for (std::size_t i = 0; i < c.pieces.size(); ++i) {
+            const TMessdaten piece = sent[i + 1].Get<TMessdaten>();
+            EXPECT_EQ(piece.Download, c.pieces[i].first);
+            EXPECT_EQ(piece.Len, c.pieces[i].second);
+            EXPECT_EQ(sent[i + 1].Len, 2 + 2 * c.pieces[i].second);
+            received.insert(received.end(), piece.Data.begin(), piece.Data.begin() + piece.Len);
+        }
+        TSamples both = force;
+        both.insert(both.end(), travel.begin(), travel.end());
+        EXPECT_EQ(received, both);
+        EXPECT_EQ(steps, c.steps);
+    }
+}
