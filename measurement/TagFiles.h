@@ -129,7 +129,8 @@ QString BeyondEndText();
 void OpenFile(QFileDevice &file, QIODevice::OpenMode mode, const QString &fileName);
 
 // Writes a chunk file through QSaveFile: the file appears (or replaces the old one) only on Commit, so
-// a write that fails or is abandoned leaves the previous file untouched.
+// a write that fails or is abandoned leaves the previous file untouched. The file is unbuffered: a
+// buffered QSaveFile can lose a failed flush (disk full) and still commit the cut file.
 template <typename T, typename TFilter>
 class TTagFileWriter : public TTagFile<T, TFilter>
 {
@@ -137,7 +138,7 @@ public:
     TTagFileWriter(const QString &fileName, std::unique_ptr<TCheckSum> checksum)
         : TTagFile<T, TFilter>(fileName, std::move(checksum)), FFile(fileName)
     {
-        OpenFile(FFile, QIODevice::WriteOnly, fileName);
+        OpenFile(FFile, QIODevice::WriteOnly | QIODevice::Unbuffered, fileName);
     }
 
     // Begins a chunk that later Save calls with tag 0 fill.
