@@ -1,0 +1,41 @@
+#include "measurement/Files.SyncFile.Tag.h"
+
+#include "measurement/Rule.Classes.h"
+
+#include <algorithm>
+
+namespace {
+
+// Where a Prop chunk goes in a file that has none: after header, Sync, Info, User and Rule.
+constexpr int PropPosition = 5;
+
+} // namespace
+
+TTagSyncFile::TTagSyncFile(TRichtlinie standard) : TTagFile(standard, nullptr)
+{}
+
+void TTagSyncFile::Synchronisierung(bool noProps)
+{
+    const QString fileName = WorkFileName();
+    GuardSave(fileName, [&] {
+        TTagFileStore store;
+        {
+            TTagFileReader reader(fileName, nullptr);
+            store.LoadFromTagFile(reader);
+        }
+        const int sync = store.Delete(tagSync);
+        store.Insert(sync >= 0 ? sync : std::min(1, store.Count()), tagSync, SyncBytes(FFileInfo.SyncInfo));
+        if (!noProps) {
+            QByteArray prop(TProp::Size, '\0');
+            FRule->Prop.Encode(reinterpret_cast<std::uint8_t *>(prop.data()),
+                               StandardRuleClass(FRule->Richtlinie()));
+            store.ReplaceNZ(std::min(PropPosition, store.Count()), tagProp, prop);
+        }
+        store.Delete(tagCS);
+        store.Delete(tagEnd);
+        TTagFileWriter writer(fileName, std::make_unique<TCheckSum>());
+        store.SaveToTagFile(writer);
+        WriteChecksum(writer);
+        writer.Commit();
+    });
+}
