@@ -2,6 +2,9 @@
 
 #include "measurement/Rule.Classes.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
+
 #include <algorithm>
 
 namespace {
@@ -17,6 +20,12 @@ TTagSyncFile::TTagSyncFile(TRichtlinie standard) : TTagFile(standard, nullptr)
 void TTagSyncFile::Synchronisierung(bool noProps)
 {
     const QString fileName = WorkFileName();
+    // Only what was read can be written back: a file too new or foreign for this program stays as
+    // it is.
+    if (!FRule || !IsLoaded(FLoadError))
+        throw EMorvellant(QCoreApplication::translate("Files.SyncFile.Tag", "Die Datei \"%1\" konnte nicht "
+                                                                            "gespeichert werden.")
+                              .arg(QFileInfo(fileName).fileName()));
     GuardSave(fileName, [&] {
         TTagFileStore store;
         {

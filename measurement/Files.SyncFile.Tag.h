@@ -10,6 +10,7 @@ class TTagSyncFile : public TTagFile, public ISyncFile
 public:
     explicit TTagSyncFile(TRichtlinie standard);
 
-    // Through a temporary file: a failed rewrite leaves the file as it was.
+    // Through a temporary file: a failed rewrite leaves the file as it was. EMorvellant when the file
+    // was not read (too old, too new, foreign).
     void Synchronisierung(bool noProps) override;
 };

@@ -169,6 +169,17 @@ TEST_F(MeasDocument, AReaderErrorRestoresRuleAndRowsAndPropagates)
     EXPECT_EQ(doc.Rows().Count(), 3);
     EXPECT_EQ(doc.MeasFile().WorkFileName(), good);
 
+    const QString tooOld = SavedSample("old.qzd");
+    ReplaceChunk(tooOld, tagQZDF, Header("1.04.10"));
+    try {
+        doc.LoadFile(tooOld);
+        FAIL() << "a file of 1.04.10 was read";
+    } catch (const EMorvellant &e) {
+        EXPECT_EQ(e.message(), "Das Dateiformat ist nicht mehr kompatibel.");
+    }
+    EXPECT_EQ(&doc.Rule(), rule);
+    EXPECT_EQ(doc.Rows().Count(), 3);
+
     // The document goes on loading normally.
     doc.LoadFile(good);
     EXPECT_EQ(doc.MeasFile().LoadError(), leOk);

@@ -470,4 +470,13 @@ TEST_F(TaggedFile, FailedWritesLeaveThePreviousFile)
     }
     EXPECT_EQ(FileBytes(path), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("m.qzd")});
+
+    // A file too new to be read is not rewritten.
+    EditChunks(path, [&](TChunks &chunks) { chunks[0].Data = HeaderOfVersion("1.09.00"); });
+    const QByteArray tooNew = FileBytes(path);
+    TTagSyncFile newer(richtNil);
+    newer.LoadFile(path);
+    EXPECT_EQ(newer.LoadError(), leToNew);
+    EXPECT_THROW(newer.Synchronisierung(true), EMorvellant);
+    EXPECT_EQ(FileBytes(path), tooNew);
 }
