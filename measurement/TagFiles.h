@@ -241,6 +241,7 @@ public:
         : TTagFile<T, TFilter>(fileName, std::move(checksum)), FFile(fileName)
     {
         OpenFile(FFile, QIODevice::ReadOnly, fileName);
+        FFileSize = FFile.size();
     }
 
     // A chunk was left with part of its data read.
@@ -249,7 +250,7 @@ public:
     bool Small() const { return FSmall; }
     // Bytes of some chunk were skipped unread.
     bool Omitted() const { return FSkip; }
-    bool Eof() const { return FFile.pos() >= FFile.size(); }
+    bool Eof() const { return FFile.pos() >= FFileSize; }
 
     // Skips what is left of the current chunk (through the checksum when there is one).
     virtual void SkipRest()
@@ -300,7 +301,7 @@ public:
         this->FSize = size;
         this->FChunkSize = std::int64_t(size) + 8;
         this->FEnum = TTagNames<T, TFilter>::Decode(this->FTag);
-        if (size > FFile.size() - FFile.pos())
+        if (size > FFileSize - FFile.pos())
             throw ETagFile(ErrorText(this->FFileName, BeyondEndText()));
         return this->FEnum;
     }
@@ -336,6 +337,8 @@ private:
     }
 
     QFile FFile;
+    // Asked once: every query of the size is a system call.
+    qint64 FFileSize = 0;
     bool FLarge = false;
     bool FSmall = false;
     bool FSkip = false;
