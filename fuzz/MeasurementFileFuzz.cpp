@@ -2,6 +2,7 @@
 // end with a load error or the program's own exception, never a crash, an unbounded allocation or
 // undefined behaviour; whatever was read must be writable again.
 #include "foundation/base/Exceptions.h"
+#include "fuzz/FuzzInputFile.h"
 #include "measurement/Files.Meas.Tag.h"
 #include "measurement/Rows.h"
 
@@ -23,13 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }();
     if (!isolated)
         return 0;
-    const QString path = QDir(dir.path()).filePath(QStringLiteral("input.qzd"));
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            return 0;
-        file.write(reinterpret_cast<const char *>(data), qint64(size));
-    }
+    const QString path = FuzzInputFile(dir, QStringLiteral("input.qzd"), data, size);
+    if (path.isEmpty())
+        return 0;
     TRows rows;
     TTagFile file(richtNil, &rows);
     try {
