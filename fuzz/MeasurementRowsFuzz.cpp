@@ -2,10 +2,10 @@
 // rows must end either with rows or with the program's own exception: no crash, no unbounded
 // allocation, no undefined behaviour. Whatever was read must be writable again.
 #include "foundation/base/Exceptions.h"
+#include "fuzz/FuzzInputFile.h"
 #include "measurement/Rows.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdint>
@@ -13,13 +13,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     static QTemporaryDir dir;
-    const QString path = QDir(dir.path()).filePath(QStringLiteral("input.qzd"));
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            return 0;
-        file.write(reinterpret_cast<const char *>(data), qint64(size));
-    }
+    const QString path = FuzzInputFile(dir, QStringLiteral("input.qzd"), data, size);
+    if (path.isEmpty())
+        return 0;
     TRows rows;
     try {
         TTagFileReader reader(path, std::make_unique<TCheckSum>());

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 #include <limits>
 
 void TCheckSum::AddHeader(const TTagBytes &tag, std::int32_t size)
@@ -19,9 +21,17 @@ void TCheckSum::AddHeader(const TTagBytes &tag, std::int32_t size)
 
 void TCheckSum::AddData(const char *block, std::int64_t count)
 {
+    // Sums of at most 2^24 bytes fit 32 bits, which the compiler adds many at a time.
+    constexpr std::int64_t Piece = std::int64_t(1) << 24;
+    const auto *bytes = reinterpret_cast<const unsigned char *>(block);
     std::int64_t sum = 0;
-    for (std::int64_t i = 0; i < count; ++i)
-        sum += static_cast<unsigned char>(block[i]);
+    for (std::int64_t start = 0; start < count; start += Piece) {
+        const std::int64_t end = std::min(count, start + Piece);
+        std::uint32_t part = 0;
+        for (std::int64_t i = start; i < end; ++i)
+            part += bytes[i];
+        sum += part;
+    }
     if (__builtin_add_overflow(FChecksum, sum, &FChecksum))
         throw EIntOverflow();
     FLastTag = 0;

@@ -129,7 +129,8 @@ QString BeyondEndText();
 void OpenFile(QFileDevice &file, QIODevice::OpenMode mode, const QString &fileName);
 
 // Writes a chunk file through QSaveFile: the file appears (or replaces the old one) only on Commit, so
-// a write that fails or is abandoned leaves the previous file untouched.
+// a write that fails or is abandoned leaves the previous file untouched. The file is unbuffered: a
+// buffered QSaveFile can lose a failed flush (disk full) and still commit the cut file.
 template <typename T, typename TFilter>
 class TTagFileWriter : public TTagFile<T, TFilter>
 {
@@ -137,7 +138,7 @@ public:
     TTagFileWriter(const QString &fileName, std::unique_ptr<TCheckSum> checksum)
         : TTagFile<T, TFilter>(fileName, std::move(checksum)), FFile(fileName)
     {
-        OpenFile(FFile, QIODevice::WriteOnly, fileName);
+        OpenFile(FFile, QIODevice::WriteOnly | QIODevice::Unbuffered, fileName);
     }
 
     // Begins a chunk that later Save calls with tag 0 fill.
@@ -147,23 +148,8 @@ public:
     // not written; an unfinished previous chunk is completed with zero bytes when a new one begins.
     virtual void Save(T tag, std::int32_t size, const void *block)
     {
-        if (tag != T(0)) {
-            PadRemainder();
-            this->FBlockSize = size;
-            this->FSize = size;
-            this->FEnum = tag;
-            this->FTag = TTagNames<T, TFilter>::Bytes(tag);
-            if (size > 0) {
-                char header[8];
-                std::copy(this->FTag.begin(), this->FTag.end(), header);
-                for (int i = 0; i < 4; ++i)
-                    header[4 + i] = static_cast<char>(static_cast<std::uint32_t>(size) >> (8 * i));
-                Write(header, 8, false);
-                if (this->FChecksum)
-                    this->FChecksum->AddHeader(this->FTag, size);
-            }
-            this->FChunkSize = std::int64_t(size) + 8;
-        }
+        if (tag != T(0))
+            Begin(TTagNames<T, TFilter>::Bytes(tag), tag, size);
         if (this->FSize > 0 && size > 0 && block) {
             const std::int64_t n = std::min<std::int64_t>(this->FSize, size);
             Write(static_cast<const char *>(block), n, true);
@@ -172,6 +158,14 @@ public:
     }
 
     void Save(T tag, const QByteArray &data) { Save(tag, Checked(data.size()), data.constData()); }
+
+    // A whole chunk under tag bytes that name no value of T (a chunk of a newer program, copied on).
+    void SaveUnknown(const TTagBytes &bytes, const QByteArray &data)
+    {
+        Begin(bytes, T(0), Checked(data.size()));
+        Write(data.constData(), data.size(), true);
+        this->FSize = 0;
+    }
 
     // Save with the size reduced by the block's trailing zero bytes.
     void SaveNZ(T tag, std::int32_t size, const void *block)
@@ -191,6 +185,25 @@ public:
     }
 
 private:
+    void Begin(const TTagBytes &bytes, T tag, std::int32_t size)
+    {
+        PadRemainder();
+        this->FBlockSize = size;
+        this->FSize = size;
+        this->FEnum = tag;
+        this->FTag = bytes;
+        if (size > 0) {
+            char header[8];
+            std::copy(bytes.begin(), bytes.end(), header);
+            for (int i = 0; i < 4; ++i)
+                header[4 + i] = static_cast<char>(static_cast<std::uint32_t>(size) >> (8 * i));
+            Write(header, 8, false);
+            if (this->FChecksum)
+                this->FChecksum->AddHeader(bytes, size);
+        }
+        this->FChunkSize = std::int64_t(size) + 8;
+    }
+
     static std::int32_t Checked(qsizetype size)
     {
         if (size > std::numeric_limits<std::int32_t>::max())
@@ -228,6 +241,7 @@ public:
         : TTagFile<T, TFilter>(fileName, std::move(checksum)), FFile(fileName)
     {
         OpenFile(FFile, QIODevice::ReadOnly, fileName);
+        FFileSize = FFile.size();
     }
 
     // A chunk was left with part of its data read.
@@ -236,7 +250,7 @@ public:
     bool Small() const { return FSmall; }
     // Bytes of some chunk were skipped unread.
     bool Omitted() const { return FSkip; }
-    bool Eof() const { return FFile.pos() >= FFile.size(); }
+    bool Eof() const { return FFile.pos() >= FFileSize; }
 
     // Skips what is left of the current chunk (through the checksum when there is one).
     virtual void SkipRest()
@@ -262,6 +276,9 @@ public:
         }
     }
 
+    // The four tag bytes of the current chunk as they stand in the file.
+    const TTagBytes &TagBytes() const { return this->FTag; }
+
     // Moves to the next chunk and answers its tag. A chunk that claims more bytes than the file still
     // holds is refused before anything is read or allocated for it.
     virtual T LoadTag()
@@ -284,7 +301,7 @@ public:
         this->FSize = size;
         this->FChunkSize = std::int64_t(size) + 8;
         this->FEnum = TTagNames<T, TFilter>::Decode(this->FTag);
-        if (size > FFile.size() - FFile.pos())
+        if (size > FFileSize - FFile.pos())
             throw ETagFile(ErrorText(this->FFileName, BeyondEndText()));
         return this->FEnum;
     }
@@ -320,6 +337,8 @@ private:
     }
 
     QFile FFile;
+    // Asked once: every query of the size is a system call.
+    qint64 FFileSize = 0;
     bool FLarge = false;
     bool FSmall = false;
     bool FSkip = false;
@@ -330,6 +349,7 @@ struct TTagFileItem
 {
     T Tag;
     QByteArray Data;
+    TTagBytes Bytes{}; // the tag bytes of a chunk whose tag is unknown (Tag 0)
 };
 
 // All chunks of a file in memory, for rewriting a file with some chunks replaced.
@@ -337,21 +357,27 @@ template <typename T, typename TFilter>
 class TTagFileStore
 {
 public:
-    // Unknown chunks are kept as items with tag 0 (and so are dropped when the store is written).
+    // Unknown chunks are kept as items with tag 0 and their own tag bytes.
     void LoadFromTagFile(TTagFileReader<T, TFilter> &tagFile)
     {
         FItems.clear();
         while (!tagFile.Eof()) {
             const T tag = tagFile.LoadTag();
-            FItems.push_back({tag, tagFile.LoadAll()});
+            const TTagBytes bytes = tagFile.TagBytes();
+            FItems.push_back({tag, tagFile.LoadAll(), tag == T(0) ? bytes : TTagBytes{}});
         }
     }
 
+    // Every item in order; unknown chunks are written back under their own tag bytes, so that a
+    // rewrite by this program keeps what a newer one stored.
     void SaveToTagFile(TTagFileWriter<T, TFilter> &tagFile) const
     {
-        for (const auto &item : FItems)
+        for (const auto &item : FItems) {
             if (item.Tag != T(0))
                 tagFile.Save(item.Tag, item.Data);
+            else if (!item.Data.isEmpty())
+                tagFile.SaveUnknown(item.Bytes, item.Data);
+        }
     }
 
     int IndexOf(T tag) const
@@ -366,7 +392,7 @@ public:
     {
         if (index < 0 || index > Count())
             throw ERangeError();
-        FItems.insert(FItems.begin() + index, {tag, data});
+        FItems.insert(FItems.begin() + index, {tag, data, TTagBytes{}});
     }
 
     // Replaces the data of the first item with the tag, zero-filled to the item's old length when

@@ -25,9 +25,8 @@ std::optional<QFileInfo> FirstMatch(const QString &path)
             return info;
         return std::nullopt;
     }
-    const QFileInfoList matches =
-        info.dir().entryInfoList({name}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                 QDir::Name);
+    const QFileInfoList matches = info.dir().entryInfoList(
+        {name}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     if (matches.isEmpty())
         return std::nullopt;
     return matches.first();
@@ -95,7 +94,9 @@ bool GetFileTimes(const QString &path, TFileProperties &properties)
     std::uint32_t attributes = 0;
     if (info.isDir())
         attributes |= faDirectory;
-    if (!info.isWritable())
+    // The owner's write bit stands for the read-only attribute: access rights alone would never
+    // show it to a process that may write everything (root).
+    if (!info.isWritable() || !(info.permissions() & QFileDevice::WriteOwner))
         attributes |= faReadOnly;
     if (info.fileName().startsWith(QLatin1Char('.')))
         attributes |= faHidden;

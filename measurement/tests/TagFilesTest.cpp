@@ -161,7 +161,7 @@ TEST_F(TagFiles, AbandonedWriteLeavesTheOldFile)
     EXPECT_EQ(Bytes(path), QByteArray("old"));
 }
 
-TEST_F(TagFiles, StoreReplacesInsertsDeletesAndDropsUnknownChunks)
+TEST_F(TagFiles, StoreReplacesInsertsDeletesAndKeepsUnknownChunks)
 {
     const QString path = Path("f.tag");
     Put(path, QByteArray("Head\x03\x00\x00\x00xyz"
@@ -193,7 +193,9 @@ TEST_F(TagFiles, StoreReplacesInsertsDeletesAndDropsUnknownChunks)
     }
     EXPECT_EQ(Bytes(out), QByteArray("Head\x03\x00\x00\x00"
                                      "a\0\0"
+                                     "Zzzz\x01\x00\x00\x00"
+                                     "q"
                                      "End \x01\x00\x00\x00"
                                      "e",
-                                     20));
+                                     29));
 }

@@ -7,7 +7,10 @@
 
 TEST(PathUtils, PartsOfAPath)
 {
-    const struct { const char *path, *bare, *folder, *stripped; } cases[] = {
+    const struct
+    {
+        const char *path, *bare, *folder, *stripped;
+    } cases[] = {
         {"/home/u/mess.qzdx", "mess", "/home/u", "/home/u/mess"},
         {"/home/u/archiv.tar.gz", "archiv.tar", "/home/u", "/home/u/archiv.tar"},
         {"mess.qzd", "mess", "", "mess"},
@@ -88,6 +91,10 @@ TEST_F(PathFiles, GetFileTimesDescribesTheFirstMatch)
     ASSERT_TRUE(GetFileTimes(Path("sub"), properties));
     EXPECT_TRUE(properties.Attributes & faDirectory);
 
+    QFile::setPermissions(Path("b-voll.txt"), QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+    ASSERT_TRUE(GetFileTimes(Path("b-voll.txt"), properties));
+    EXPECT_EQ(properties.Attributes, std::uint32_t(faReadOnly));
+
     TFileProperties untouched;
     untouched.FileSize = 77;
     EXPECT_FALSE(GetFileTimes(Path("fehlt.txt"), untouched));
@@ -97,12 +104,13 @@ TEST_F(PathFiles, GetFileTimesDescribesTheFirstMatch)
 
 TEST_F(PathFiles, EmptyAndPlainFiles)
 {
-    const struct { const char *name; bool empty, plain; } cases[] = {
-        {"a-leer.txt", true, true},
-        {"b-voll.txt", false, true},
-        {"sub", false, false},
-        {"fehlt", false, false},
-        {"a-*", true, true},
+    const struct
+    {
+        const char *name;
+        bool empty, plain;
+    } cases[] = {
+        {"a-leer.txt", true, true}, {"b-voll.txt", false, true}, {"sub", false, false},
+        {"fehlt", false, false},    {"a-*", true, true},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(IsFileEmpty(Path(c.name)), c.empty) << c.name;

@@ -1,0 +1,212 @@
+#include "measurement/Files.Types.h"
+
+#include "foundation/base/PathUtils.h"
+#include "foundation/base/TextUtils.h"
+#include "measurement/Rule.Classes.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("Files.Types", text);
+}
+
+// Any error but the program's own ones becomes the file message, so that the user learns which file
+// failed; the cause stays attached.
+void FileStep(const QString &message, const std::function<void()> &step)
+{
+    try {
+        step();
+    } catch (const EMorvellant &) {
+        throw;
+    } catch (const Exception &) {
+        throw EMorvellant(message, std::current_exception());
+    }
+}
+
+} // namespace
+
+bool IsLoaded(TLoadError error)
+{
+    return error != leToOld && error != leToNew && error != leFormat;
+}
+
+TQzFile::TQzFile(TRichtlinie standard)
+{
+    if (standard >= richtKein && standard < richtNil)
+        NewRule(standard);
+}
+
+TQzFile::~TQzFile() = default;
+
+QString TQzFile::WorkFileName() const
+{
+    return FFileInfo.FileName;
+}
+
+void TQzFile::ForceFileDir(const QString &fileName)
+{
+    const QString folder = ExtractFolder(fileName);
+    if (!folder.isEmpty() && !QDir().mkpath(folder))
+        throw EMorvellant(tr("Das Verzeichnis \"%1\" ist nicht erstellbar").arg(fileName));
+}
+
+void TQzFile::GuardSave(const QString &fileName, const std::function<void()> &step)
+{
+    FileStep(tr("Die Datei \"%1\" konnte nicht gespeichert werden.").arg(QFileInfo(fileName).fileName()),
+             step);
+}
+
+void TQzFile::SaveFile(const QString &fileName)
+{
+    GuardSave(fileName, [&] {
+        FFileInfo.FileUser = GetWindowsUserName();
+        ForceFileDir(fileName);
+        FFileInfo.QzVers = ProgramVersion();
+        BeforeSave();
+        WriteFormat(fileName);
+        GetFileTimes(fileName, FFileInfo.FileProp);
+    });
+    FFileInfo.FileName = fileName;
+    FFileState = fsOk;
+}
+
+void TQzFile::LoadFile(const QString &fileName)
+{
+    FFileState = fsOk;
+    FLoadError = leOk;
+    FFileInfo.FileUser.clear();
+    FFileInfo.SyncInfo = TSyncInfo();
+    FFileInfo.QzVers = TVersion();
+    FFileInfo.FileProp = TFileProperties();
+    GetFileTimes(fileName, FFileInfo.FileProp);
+    FileStep(tr("Die Datei \"%1\" konnte nicht geöffnet werden").arg(fileName), [&] {
+        BeforeLoad();
+        try {
+            ReadFormat(fileName);
+        } catch (...) {
+            FLoadError = leExcept;
+            throw;
+        }
+        FFileInfo.FileName = fileName;
+        if (IsLoaded(FLoadError) && !FRule)
+            FLoadError = leFormat;
+        if (IsLoaded(FLoadError))
+            AfterLoad();
+    });
+}
+
+void TQzFile::SaveWorkFile()
+{
+    SaveFile(FFileInfo.FileName);
+}
+
+void TQzFile::LoadWorkFile()
+{
+    LoadFile(FFileInfo.FileName);
+}
+
+void TQzFile::SetRule(const PRule &rule)
+{
+    TRule::ExchangeRule(FRule, rule);
+}
+
+void TQzFile::ConvertRule(TRichtlinie standard)
+{
+    TRule::CreateRuleCopy(FRule, standard);
+}
+
+void TQzFile::NewRule(TRichtlinie standard)
+{
+    if (FRule && FRule->Richtlinie() == standard)
+        return;
+    TRule::CreateNewRule(FRule, standard);
+    FRule->LoadDefault();
+}
+
+void TQzFile::NewRuleChecked(std::int32_t value)
+{
+    NewRule(value >= richtKein && value < richtNil ? static_cast<TRichtlinie>(value) : richtNil);
+}
+
+bool TQzFile::IsDataFile() const
+{
+    return false;
+}
+
+void TQzFile::SetBeforLoad(TLoadEvent event)
+{
+    FBeforLoad = std::move(event);
+}
+
+void TQzFile::SetAfterLoad(TLoadEvent event)
+{
+    FAfterLoad = std::move(event);
+}
+
+void TQzFile::SetFileState(TFileState state)
+{
+    FFileState = state;
+}
+
+TFileState TQzFile::GetFileState() const
+{
+    return FFileState;
+}
+
+TFileInfo &TQzFile::FileInfo()
+{
+    return FFileInfo;
+}
+
+TLoadError TQzFile::LoadError() const
+{
+    return FLoadError;
+}
+
+void TQzFile::SetSyncInfo(TSyncMode mode, std::int32_t id)
+{
+    FFileInfo.SyncInfo.SyncMode = mode;
+    if (mode == smDataBase)
+        FFileInfo.SyncInfo.DataSet = id;
+}
+
+void TQzFile::Release()
+{
+    TNoRefCountIntObject::Release();
+}
+
+void TQzFile::Clear()
+{
+    FFileInfo = TFileInfo();
+    FFileInfo.FileApp = QStringLiteral("Morvellant");
+    FFileInfo.AppVers = FFileInfo.QzVers;
+    FFileState = fsEmpty;
+    FLoadError = leOk;
+}
+
+void TQzFile::WriteFormat(const QString &)
+{}
+
+void TQzFile::ReadFormat(const QString &)
+{}
+
+void TQzFile::BeforeSave()
+{}
+
+void TQzFile::BeforeLoad()
+{
+    if (FBeforLoad)
+        FBeforLoad();
+}
+
+void TQzFile::AfterLoad()
+{
+    FRule->AfterLoad();
+    if (FAfterLoad)
+        FAfterLoad();
+}

@@ -1,0 +1,180 @@
+#include "measurement/Measure.Files.h"
+
+#include "foundation/base/CodePage.h"
+#include "foundation/base/NumberFormat.h"
+#include "foundation/base/Numerics.h"
+#include "foundation/base/PropList.h"
+#include "foundation/startup/Unit_Options.h"
+#include "measurement/Rows.h"
+#include "measurement/Rule.Classes.h"
+#include "measurement/Rule.Result.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSaveFile>
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("Measure.Files", text);
+}
+
+constexpr int MaxSlots = 5;
+
+// The lines of the export, each ended by CR LF.
+class TTextLines
+{
+public:
+    void Section(const QString &name) { Line(QLatin1Char('[') + name + QLatin1Char(']')); }
+    void Line(const QString &line) { FText += line + QStringLiteral("\r\n"); }
+    void Pair(const char *name, const QString &value)
+    {
+        Line(QLatin1String(name) + QLatin1Char('\t') + value);
+    }
+    const QString &Text() const { return FText; }
+
+private:
+    QString FText;
+};
+
+// " 0.000" for values from 0 up, "-0.000" below, with the user's decimal separator.
+QString TimeText(double seconds)
+{
+    const QString digits = QLocale().toString(std::fabs(seconds), 'f', 3);
+    return (seconds < 0 ? QLatin1Char('-') : QLatin1Char(' ')) + digits;
+}
+
+void Header(TTextLines &lines)
+{
+    lines.Section(QStringLiteral("Header"));
+    lines.Pair("App", QStringLiteral("Morvellant"));
+    lines.Pair("Version", ProgramVersionText());
+    lines.Pair("by", QStringLiteral("Quarnetix GmbH"));
+    lines.Pair("Export", QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
+}
+
+void Company(TTextLines &lines, const TOptions &options)
+{
+    lines.Section(QStringLiteral("Company"));
+    for (const QString &info : options.User.Info)
+        if (!info.isEmpty())
+            lines.Line(info);
+}
+
+void Properties(TTextLines &lines, TPropList &list)
+{
+    // The remark as plain text.
+    list.Remove(QStringLiteral("Note"));
+    list.Rename(QStringLiteral("PlainNote"), QStringLiteral("Note"));
+    lines.Section(QStringLiteral("Properties"));
+    for (const auto &item : list)
+        lines.Line(item->Name() + QLatin1Char('\t') + item->Value());
+}
+
+void Sensors(TTextLines &lines, const TRule &rule)
+{
+    for (int n = 1; n <= MaxSlots; ++n) {
+        const TSenItem &slot = rule.Sen[n - 1];
+        if (!slot.Info.Present)
+            continue;
+        lines.Section(QStringLiteral("Measure %1").arg(n));
+        lines.Pair("ID", MessIndexToStr(slot.Ergebnis.ID));
+        lines.Pair("Time", ZeitToStr(slot.Ergebnis.Zeitpunkt, false));
+        lines.Pair("Cal", DatumToStr(slot.Ergebnis.CalDate, false));
+        lines.Pair("Sensor", IdToStr(slot.Ergebnis.Sensor, false));
+        lines.Pair("Box", IdToStr(slot.Info.Version.BoxID, false));
+        lines.Line(QString());
+    }
+}
+
+void Results(TTextLines &lines, const TRule &rule, const TResults &results)
+{
+    lines.Section(QStringLiteral("Results"));
+    lines.Pair("Ok", rule.Valid == fGood ? QStringLiteral("true") : QStringLiteral("false"));
+    QString header = QStringLiteral("Var");
+    for (int c = 0; c < results.ColCount(); ++c)
+        header += QLatin1Char('\t') + results.Col(c).FName;
+    lines.Line(header);
+    for (int r = 0; r < results.RowCount(); ++r) {
+        QString line = results.Row(r).FName;
+        for (int c = 0; c < results.ColCount(); ++c)
+            line += QLatin1Char('\t') + results.Cell(c, r).Text();
+        lines.Line(line);
+    }
+}
+
+void Data(TTextLines &lines, const TRule &rule, const TRows &rows, int step)
+{
+    lines.Section(QStringLiteral("Data"));
+    QString header = QStringLiteral("Count\tTime");
+    std::vector<const TRow *> measured;
+    for (int n = 0; n < rows.Count(); ++n) {
+        const TRow &row = rows[n];
+        if (!TRowType::Exists(&row.F()))
+            continue;
+        measured.push_back(&row);
+        header += TRowType::Exists(row.S()) ? QStringLiteral("\tMeas%1\tPos%1").arg(n + 1)
+                                            : QStringLiteral("\tMeas%1").arg(n + 1);
+    }
+    lines.Line(header);
+    const double t0 = rule.Limit.Bas.Tmin;
+    const int count = Round<int>((rule.Limit.Bas.Tmax - t0) * 1000 / step);
+    for (int i = 0; i <= count; ++i) {
+        const double t = t0 + double(step) * i / 1000;
+        QString line = QString::number(i + 1) + QLatin1Char('\t') + TimeText(t);
+        for (const TRow *row : measured) {
+            line += QLatin1Char('\t') + FloatToStrPrec(4, 1, row->F().Value(t));
+            if (TRowType::Exists(row->S()))
+                line += QLatin1Char('\t') + FloatToStrPrec(4, 0, row->S()->Value(t));
+        }
+        lines.Line(line);
+    }
+}
+
+} // namespace
+
+void TMeasureFile::SaveToTextFile(const QString &fileName, const TResults &results, const TOptions &options)
+{
+    const TExpFlags &flags = options.ExpFlags;
+    if (flags.contains(efData) && options.ExpDelta <= 0)
+        throw EMorvellant(
+            tr("Die Schrittweite des Datenexports ist %1 ms; sie muss größer als 0 ms sein. Bitte "
+               "stellen Sie die Schrittweite in den Optionen ein.")
+                .arg(options.ExpDelta));
+    const TRule &rule = Rule();
+    // Every section but the data is followed by an empty line.
+    TTextLines lines;
+    if (flags.contains(efHeader)) {
+        Header(lines);
+        lines.Line(QString());
+    }
+    if (flags.contains(efCompany)) {
+        Company(lines, options);
+        lines.Line(QString());
+    }
+    if (flags.contains(efProperties)) {
+        TPropList list;
+        GetPropList(list);
+        Properties(lines, list);
+        lines.Line(QString());
+    }
+    if (flags.contains(efSensor))
+        Sensors(lines, rule);
+    if (flags.contains(efResults)) {
+        Results(lines, rule, results);
+        lines.Line(QString());
+    }
+    if (flags.contains(efData))
+        Data(lines, rule, Rows(), options.ExpDelta);
+
+    QSaveFile file(fileName);
+    const QByteArray bytes = StringToWin1252(lines.Text());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() ||
+        !file.commit())
+        throw EMorvellant(
+            tr("Die Datei \"%1\" konnte nicht gespeichert werden.").arg(QFileInfo(fileName).fileName()),
+            std::make_exception_ptr(EWriteError(file.errorString())));
+}

@@ -1,0 +1,411 @@
+#include "measurement/Files.Meas.h"
+
+#include "foundation/base/DebugFlags.h"
+#include "measurement/Files.Meas.Tag.h"
+#include "measurement/Files.SyncFile.Tag.h"
+#include "measurement/tests/MeasurementSample.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// Stands in for the XML measurement file, which another unit provides: the document only needs a
+// format object that answers ftQzdx.
+class TOtherFormat : public TTagFile
+{
+public:
+    using TTagFile::TTagFile;
+    TFileFormat FileFormat() const override { return ftQzdx; }
+};
+
+class MeasDocument : public testing::Test
+{
+protected:
+    MeasDocument()
+    {
+        FileMessageHandler = [this](const TFileMessage &message) { messages.push_back(message); };
+    }
+    ~MeasDocument() override
+    {
+        FileMessageHandler = nullptr;
+        XmlFormat = TXmlFormat();
+        SetDebugFlags(savedFlags);
+    }
+
+    QString Path(const char *name) const { return QDir(dir.path()).filePath(QString::fromLatin1(name)); }
+
+    // A document of the standard holding the sample measurement of count rows, saved as name.
+    QString SavedSample(const char *name, int count = 3, TRichtlinie standard = richtKfz1)
+    {
+        TMeasFile doc(standard);
+        FillMeasurement(doc.Rule(), doc.Rows(), count);
+        doc.SaveFile(Path(name));
+        return Path(name);
+    }
+
+    // Rewrites one chunk of a saved file with a valid checksum.
+    static void ReplaceChunk(const QString &path, TTag tag, const QByteArray &data)
+    {
+        TTagFileStore store;
+        {
+            TTagFileReader reader(path, nullptr);
+            store.LoadFromTagFile(reader);
+        }
+        store.Replace(-1, tag, data);
+        store.Delete(tagCS);
+        store.Delete(tagEnd);
+        TTagFileWriter writer(path, std::make_unique<TCheckSum>());
+        store.SaveToTagFile(writer);
+        const std::int64_t sum = qToLittleEndian(writer.Checksum()->Value());
+        writer.Save(tagCS, 8, &sum);
+        writer.Save(tagEnd, QByteArray(4, '\0'));
+        writer.Commit();
+    }
+
+    static QByteArray Header(const char *version)
+    {
+        return QByteArray("Morvellant Data File V") + QByteArray(version).leftJustified(10, ' ');
+    }
+
+    QTemporaryDir dir;
+    std::vector<TFileMessage> messages;
+    const TDebugFlags savedFlags = DebugFlags();
+};
+
+} // namespace
+
+TEST_F(MeasDocument, SavedAndOpenedAgain)
+{
+    TMeasFile doc(richtTutG);
+    EXPECT_EQ(doc.MeasFile().GetFileState(), fsEmpty);
+    FillMeasurement(doc.Rule(), doc.Rows(), 3);
+    doc.SaveFile(Path("a/m.qzd"));
+    EXPECT_EQ(doc.MeasFile().GetFileState(), fsOk);
+
+    TMeasFile opened(Path("a/m.qzd"));
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(opened.MeasFile().LoadError(), leOk);
+    EXPECT_EQ(opened.MeasFile().GetFileState(), fsOk);
+    EXPECT_EQ(opened.MeasFile().WorkFileName(), Path("a/m.qzd"));
+    EXPECT_EQ(PropBytes(opened.Rule()), PropBytes(doc.Rule()));
+    EXPECT_EQ(ResBytes(opened.Rule()), ResBytes(doc.Rule()));
+    ASSERT_EQ(opened.Rows().Count(), 3);
+    EXPECT_EQ(opened.Rows()[2].F().Profile(), doc.Rows()[2].F().Profile());
+    EXPECT_FALSE(opened.MeasFile().FileInfo().Compress);
+}
+
+TEST_F(MeasDocument, WhatCannotBeOpenedLeavesTheDocumentAsItWas)
+{
+    const QString good = SavedSample("good.qzd");
+    const QString tooNew = SavedSample("new.qzd");
+    ReplaceChunk(tooNew, tagQZDF, Header("1.08.00"));
+    const QString text = Path("m.txt");
+    PutFile(text, "Messung");
+    const QString foreign = Path("foreign.qzd");
+    PutFile(foreign, "<?xml version=\"1.0\"?>");
+
+    TMeasFile doc(good);
+    const TRule *rule = &doc.Rule();
+    const TRow *firstRow = &doc.Rows()[0];
+    doc.Change();
+
+    const struct
+    {
+        QString path;
+        const char *message;
+        TFileMessage::TName name;
+    } cases[] = {
+        {text, "Das Dateiformat von \"%1\" ist ungültig.", TFileMessage::nmNorm},
+        {tooNew,
+         "Bei der Datei \"%1\" handelt es sich um eine zu neue Version und kann deshalb nicht geöffnet "
+         "werden.",
+         TFileMessage::nmShort},
+        {foreign, "Das Dateiformat von \"%1\" ist ungültig.", TFileMessage::nmNorm},
+    };
+    for (const auto &c : cases) {
+        messages.clear();
+        doc.LoadFile(c.path);
+        ASSERT_EQ(messages.size(), 1u) << c.path.toStdString();
+        EXPECT_EQ(messages[0].Msg, QString::fromUtf8(c.message));
+        EXPECT_EQ(messages[0].FileName, c.path);
+        EXPECT_EQ(messages[0].Name, c.name);
+        EXPECT_EQ(messages[0].Kind, TFileMessage::fmError);
+        EXPECT_EQ(&doc.Rule(), rule);
+        ASSERT_EQ(doc.Rows().Count(), 3);
+        EXPECT_EQ(&doc.Rows()[0], firstRow);
+        EXPECT_EQ(doc.MeasFile().WorkFileName(), good);
+        EXPECT_EQ(doc.MeasFile().GetFileState(), fsChanged);
+    }
+
+    // A document made from such a file still has a rule to work with.
+    messages.clear();
+    TMeasFile fresh(tooNew);
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_EQ(fresh.Rule().Richtlinie(), DefaultStandard());
+    EXPECT_EQ(fresh.Rows().Count(), 0);
+    EXPECT_EQ(fresh.MeasFile().GetFileState(), fsEmpty);
+}
+
+TEST_F(MeasDocument, AReaderErrorRestoresRuleAndRowsAndPropagates)
+{
+    const QString good = SavedSample("good.qzd");
+    const QString cut = SavedSample("cut.qzd");
+    const QByteArray bytes = FileBytes(cut);
+    PutFile(cut, bytes.left(bytes.indexOf("Row2") + 40));
+
+    TMeasFile doc(good);
+    const TRule *rule = &doc.Rule();
+    const QByteArray props = PropBytes(doc.Rule());
+    EXPECT_THROW(doc.LoadFile(cut), EMorvellant);
+    EXPECT_EQ(doc.MeasFile().LoadError(), leExcept);
+    EXPECT_EQ(&doc.Rule(), rule);
+    EXPECT_EQ(PropBytes(doc.Rule()), props);
+    EXPECT_EQ(doc.Rows().Count(), 3);
+    EXPECT_EQ(doc.MeasFile().WorkFileName(), good);
+
+    const QString tooOld = SavedSample("old.qzd");
+    ReplaceChunk(tooOld, tagQZDF, Header("1.04.10"));
+    try {
+        doc.LoadFile(tooOld);
+        FAIL() << "a file of 1.04.10 was read";
+    } catch (const EMorvellant &e) {
+        EXPECT_EQ(e.message(), "Das Dateiformat ist nicht mehr kompatibel.");
+    }
+    EXPECT_EQ(&doc.Rule(), rule);
+    EXPECT_EQ(doc.Rows().Count(), 3);
+
+    // The document goes on loading normally.
+    doc.LoadFile(good);
+    EXPECT_EQ(doc.MeasFile().LoadError(), leOk);
+    EXPECT_NE(&doc.Rule(), rule);
+}
+
+TEST_F(MeasDocument, LoadedWithARemark)
+{
+    const QString newer = SavedSample("newer.qzd");
+    ReplaceChunk(newer, tagProp, PropBytes(*TRule::CreateRule(richtKfz1)) + QByteArray(20, '\x01'));
+    const QString damaged = SavedSample("damaged.qzd");
+    QByteArray bytes = FileBytes(damaged);
+    bytes[bytes.indexOf("Row1") + 9] ^= 0x10;
+    PutFile(damaged, bytes);
+    const QString unknown = SavedSample("unknown.qzd");
+    ReplaceChunk(unknown, tagRule, QByteArray("\xc8\0\0\0", 4));
+
+    const struct
+    {
+        QString path;
+        TLoadError error;
+        const char *message;
+        TFileMessage::TName name;
+        TFileMessage::TKind kind;
+        TFileState state;
+    } cases[] = {
+        {newer, leNewer,
+         "Bei der Datei \"%1\" handelt es sich um eine neuere Version und wird deshalb schreibgeschützt "
+         "geöffnet. "
+         "Beim Speichern wäre sonst mit Datenverlusten zu rechnen.",
+         TFileMessage::nmShort, TFileMessage::fmWarning, fsReadOnly},
+        {damaged, leCheck, "Die Datei \"%1\" ist defekt", TFileMessage::nmNorm, TFileMessage::fmError, fsOk},
+        {unknown, leOk,
+         "Die Datei \"%1\" enthält eine unbekannte Richtlinie. Sie wird deshalb schreibgeschützt geöffnet.",
+         TFileMessage::nmShort, TFileMessage::fmWarning, fsReadOnly},
+    };
+    for (const auto &c : cases) {
+        messages.clear();
+        TMeasFile doc(c.path);
+        EXPECT_EQ(doc.MeasFile().LoadError(), c.error) << c.path.toStdString();
+        ASSERT_EQ(messages.size(), 1u) << c.path.toStdString();
+        EXPECT_EQ(messages[0].Msg, QString::fromUtf8(c.message));
+        EXPECT_EQ(messages[0].Name, c.name);
+        EXPECT_EQ(messages[0].Kind, c.kind);
+        EXPECT_EQ(doc.MeasFile().GetFileState(), c.state);
+        EXPECT_EQ(doc.Rows().Count(), 3);
+    }
+
+    // Read partly on purpose: no warning, and the measurement counts as changed.
+    messages.clear();
+    SetDebugFlags(TDebugFlags{debugKeineErgebnisseLaden});
+    TMeasFile partly(SavedSample("partly.qzd"));
+    EXPECT_EQ(partly.MeasFile().LoadError(), leNewer2);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(partly.MeasFile().GetFileState(), fsChanged);
+}
+
+TEST_F(MeasDocument, AReadOnlyFileOpensReadOnly)
+{
+    const QString path = SavedSample("m.qzd");
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    TMeasFile doc(path);
+    EXPECT_EQ(doc.MeasFile().LoadError(), leOk);
+    EXPECT_EQ(doc.MeasFile().GetFileState(), fsReadOnly);
+}
+
+TEST_F(MeasDocument, SavingUnderTheOtherExtensionSwitchesTheFormat)
+{
+    const QString path = SavedSample("m.qzd");
+    TMeasFile doc(path);
+    doc.MeasFile().SetSyncInfo(smDataBase, 31);
+    EXPECT_THROW(doc.SaveFile(Path("m.qzdx")), EMorvellant);
+    EXPECT_FALSE(QFile::exists(Path("m.qzdx")));
+
+    XmlFormat.File = [](TRichtlinie standard, TRows &rows) {
+        return std::make_unique<TOtherFormat>(standard, &rows);
+    };
+    const TRule *rule = &doc.Rule();
+    doc.SaveFile(Path("m.qzdx"));
+    EXPECT_TRUE(QFile::exists(Path("m.qzdx")));
+    EXPECT_EQ(&doc.Rule(), rule);
+    EXPECT_EQ(doc.MeasFile().FileInfo().SyncInfo, (TSyncInfo{31, smDataBase}));
+    EXPECT_EQ(doc.MeasFile().WorkFileName(), Path("m.qzdx"));
+
+    // A new document starts in that format once it is there.
+    TMeasFile fresh(richtBahn);
+    fresh.SaveFile(Path("n.qzdx"));
+    EXPECT_EQ(fresh.MeasFile().FileInfo().FileVers, "1.07.04   ");
+    SetDebugFlags(TDebugFlags{debugKeinUpload_inXML});
+    TMeasFile tagged(richtBahn);
+    tagged.SaveFile(Path("n.dat"));
+    EXPECT_EQ(FileBytes(Path("n.dat")).left(4), "QZDF");
+}
+
+TEST_F(MeasDocument, SynchronisingWithASeriesEntry)
+{
+    const QString path = SavedSample("m.qzd", 2, richtKfz1);
+    PRule entry = TRule::CreateRule(richtApta);
+    entry->LoadDefault();
+    entry->Prop.Bas.Objekt = string64(QStringLiteral("Fahrzeug 9"));
+
+    TMeasFile doc(path);
+    const double peak = doc.Rule().Res[1].None.Fmax;
+    EXPECT_TRUE(doc.Synchronisierung(*entry, {55, smDataBase}));
+    EXPECT_TRUE(doc.RowDataChanged());
+    EXPECT_FALSE(doc.RowDataChanged());
+
+    TMeasFile saved(path);
+    EXPECT_EQ(saved.Rule().Richtlinie(), richtApta);
+    EXPECT_EQ(saved.Rule().Prop.Bas.Objekt.ToString(), "Fahrzeug 9");
+    EXPECT_EQ(saved.MeasFile().FileInfo().SyncInfo, (TSyncInfo{55, smDataBase}));
+    EXPECT_NEAR(saved.Rule().Res[1].None.Fmax, peak * 0.22480894309971047, 1e-9);
+
+    ReplaceChunk(path, tagProp, PropBytes(saved.Rule()) + QByteArray(8, '\x01'));
+    const QByteArray before = FileBytes(path);
+    TMeasFile newer(path);
+    EXPECT_EQ(newer.MeasFile().LoadError(), leNewer);
+    EXPECT_FALSE(newer.Synchronisierung(*entry, {56, smDataBase}));
+    EXPECT_EQ(FileBytes(path), before);
+}
+
+TEST_F(MeasDocument, NewFileKeepsTheRulesDataWithoutRows)
+{
+    XmlFormat.File = [](TRichtlinie standard, TRows &rows) {
+        return std::make_unique<TOtherFormat>(standard, &rows);
+    };
+    TMeasFile doc(richtTutH);
+    FillMeasurement(doc.Rule(), doc.Rows(), 2);
+    doc.SaveFile(Path("m.qzdx"));
+    const QByteArray limits = LimitBytes(doc.Rule());
+    const double before = doc.Rule().Prop.Bas.Zeitpunkt;
+
+    doc.NewFile();
+    EXPECT_EQ(dynamic_cast<TQzFile &>(doc.MeasFile()).FileFormat(), ftQzd);
+    EXPECT_EQ(doc.Rule().Richtlinie(), richtTutH);
+    EXPECT_EQ(doc.Rule().Prop.Bas.Objekt.ToString(), "Tor 3");
+    EXPECT_EQ(LimitBytes(doc.Rule()), limits);
+    EXPECT_EQ(doc.Rows().Count(), 0);
+    EXPECT_EQ(doc.MeasFile().GetFileState(), fsEmpty);
+    EXPECT_EQ(doc.MeasFile().WorkFileName(), QString());
+    EXPECT_GT(doc.Rule().Prop.Bas.Zeitpunkt, before + 365);
+}
+
+TEST_F(MeasDocument, MeasurementTimeFromTheBoxEvenJustAfterMidnight)
+{
+    TMeasFile doc(richtKfz1);
+    FillMeasurement(doc.Rule(), doc.Rows(), 3);
+    doc.Rule().Sen[2].Ergebnis.Zeitpunkt = TZeit(); // no valid time: the slot before it counts
+    doc.StampTime();
+    // Slot 2: 5 March 2021, 00:31:12.50.
+    EXPECT_NEAR(doc.Rule().Prop.Bas.Zeitpunkt, 44260 + (31 * 60 + 12.5) / 86400.0, 1e-9);
+
+    doc.SaveFile(Path("m.qzd"));
+    TMeasFile opened(Path("m.qzd"));
+    EXPECT_EQ(opened.Rule().Prop.Bas.Zeitpunkt, doc.Rule().Prop.Bas.Zeitpunkt);
+
+    for (TSenItem &slot : doc.Rule().Sen)
+        slot.Info.Present = false;
+    doc.StampTime();
+    const double now =
+        QDateTime(QDate(1899, 12, 30), QTime(0, 0)).msecsTo(QDateTime::currentDateTime()) / 86400000.0;
+    EXPECT_NEAR(doc.Rule().Prop.Bas.Zeitpunkt, now, 10 / 86400.0);
+}
+
+TEST_F(MeasDocument, CalcEvaluatesRowsWithForceValues)
+{
+    TMeasFile doc(richtKfz1);
+    FillMeasurement(doc.Rule(), doc.Rows(), 3);
+    const QByteArray results = ResBytes(doc.Rule());
+    doc.Rule().Res[2].None.Fmax = 1;
+    doc.Rule().Res[5].Exists = true;
+    doc.Calc();
+    EXPECT_EQ(ResBytes(doc.Rule()), results);
+
+    doc.Rows()[1].F().SetLen(0);
+    doc.Calc();
+    EXPECT_TRUE(std::isnan(doc.Rule().Res[2].None.Fmax));
+    EXPECT_FALSE(std::isnan(doc.Rule().Res[3].None.Fmax));
+}
+
+TEST_F(MeasDocument, StatesOfADocument)
+{
+    TMeasFile doc(richtKfz1);
+    doc.Change();
+    EXPECT_EQ(doc.MeasFile().GetFileState(), fsEmpty);
+    doc.SaveFile(Path("m.qzd"));
+    doc.Change();
+    EXPECT_EQ(doc.MeasFile().GetFileState(), fsChanged);
+    doc.Ignore();
+    EXPECT_EQ(doc.MeasFile().GetFileState(), fsOk);
+    doc.MeasFile().SetFileState(fsReadOnly);
+    doc.Change();
+    doc.Ignore();
+    EXPECT_EQ(doc.MeasFile().GetFileState(), fsReadOnly);
+}
+
+TEST_F(MeasDocument, AnotherDocumentTakesOverFormatAndRows)
+{
+    const QString path = SavedSample("m.qzd");
+    auto source = std::make_unique<TMeasFile>(path);
+    TMeasFile target(richtBahn);
+    const TRule *rule = &source->Rule();
+    source->AssignTo(target);
+    source.reset();
+    EXPECT_EQ(&target.Rule(), rule);
+    EXPECT_EQ(target.Rows().Count(), 3);
+    target.LoadFile(SavedSample("n.qzd", 2));
+    EXPECT_EQ(target.Rows().Count(), 2);
+    EXPECT_EQ(target.MeasFile().WorkFileName(), Path("n.qzd"));
+}
+
+TEST_F(MeasDocument, SeriesDocumentsAndSyncFiles)
+{
+    IMeasFile *measFile = nullptr;
+    TMeasFile series(QStringLiteral("Eintrag 4"), richtDB, measFile);
+    ASSERT_EQ(measFile, &series.MeasFile());
+    EXPECT_TRUE(measFile->IsDataFile());
+    EXPECT_EQ(measFile->WorkFileName(), "Eintrag 4");
+    EXPECT_EQ(series.Rule().Richtlinie(), richtDB);
+    EXPECT_EQ(measFile->GetFileState(), fsEmpty);
+
+    const QString path = SavedSample("m.qzd");
+    QString asked = Path("m.qzdx");
+    std::unique_ptr<ISyncFile> sync = TMeasFile::CreateSyncFile(asked);
+    EXPECT_NE(dynamic_cast<TTagSyncFile *>(sync.get()), nullptr);
+    EXPECT_EQ(sync->WorkFileName(), path);
+    EXPECT_EQ(sync->GetRule(), nullptr);
+    EXPECT_THROW(TMeasFile::CreateSyncFile(Path("missing.qzdx")), EMorvellant);
+}
