@@ -84,6 +84,11 @@ string64 string64::FromBytes(QByteArrayView bytes)
 
 EMorvellant::EMorvellant(QString message, std::exception_ptr inner) : Exception(std::move(message)), FInner(inner) {}
 
+const std::exception *EMorvellant::Inner() const
+{
+    return ExceptionOf(FInner);
+}
+
 QString SelectPromptText(const QString &noun, TGender gender)
 {
     static const char *const texts[3] = {

@@ -9,19 +9,15 @@ ESaxError::ESaxError(const QString &message, int code, std::exception_ptr inner)
 {
 }
 
+const std::exception *ESaxError::Inner() const
+{
+    return ExceptionOf(m_inner);
+}
+
 QString ESaxError::innerMessage() const
 {
-    if (!m_inner)
-        return QString();
-    try {
-        std::rethrow_exception(m_inner);
-    } catch (const Exception &e) {
-        return e.message();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QString();
-    }
+    const std::exception *inner = Inner();
+    return inner ? ExceptionMessage(*inner) : QString();
 }
 
 TErrorHandler::TErrorHandler(const QString &name) : FName(name) {}

@@ -136,3 +136,23 @@ TEST(TimeLogging, TickIntervalElapsedComparesByUnsignedDifference)
     stamp = now + 10; // "in the future": the wrapped difference is huge
     EXPECT_TRUE(TickIntervalElapsed(stamp, 500));
 }
+
+TEST(TimeLogging, StampsWrapAfterFortyNineDaysInsteadOfFailing)
+{
+    // 50 days after the start the millisecond count no longer fits 32 bits; the stamp goes on
+    // modulo 2^32 and differences across the wrap stay right.
+    FakeTicks = 0;
+    TTimeLogging timer(1000, FakeCounter, 1'000'000'000);
+    const std::uint64_t beforeWrap = 0xFFFFFFFFull - 200;
+    FakeTicks = std::int64_t(beforeWrap) * Ms;
+    const std::uint32_t first = TickStamp(timer);
+    EXPECT_EQ(first, std::uint32_t(beforeWrap));
+    FakeTicks += 500 * Ms;
+    std::uint32_t second = 0;
+    EXPECT_NO_THROW(second = TickStamp(timer));
+    EXPECT_EQ(second, 299u);
+    EXPECT_EQ(std::uint32_t(second - first), 500u);
+
+    FakeTicks = std::int64_t(50) * 24 * 3600 * 1000 * Ms;
+    EXPECT_EQ(TickStamp(timer), std::uint32_t(50ull * 24 * 3600 * 1000 % 0x100000000ull));
+}
