@@ -65,10 +65,11 @@ QString SystemVersion()
 // be read.
 QString OdbcInfo(const QSqlDatabase &db, SQLUSMALLINT info)
 {
+    // The ODBC driver of Qt Sql hands out its connection handle as a plain pointer.
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "SQLHANDLE") != 0)
+    if (handle.metaType() != QMetaType::fromType<void *>())
         return QString();
-    SQLHDBC connection = *static_cast<SQLHDBC const *>(handle.constData());
+    SQLHDBC connection = handle.value<void *>();
     if (!connection)
         return QString();
     SQLCHAR buffer[512] = {};

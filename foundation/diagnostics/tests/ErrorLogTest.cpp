@@ -171,10 +171,10 @@ TEST_F(ErrorLogTest, TheStackTraceIsAddedInItsXmlForm)
     } catch (...) {
         error = std::current_exception();
     }
-    SetStackTracing(stmModuleList, stfXml, 0);
     TErrorLog log(QStringLiteral("Tester.Error"), File(), 100);
     log.Add(error);
     log.Save();
+    SetStackTracing(stmModuleList, stfXml, 0);
     const auto report = Read(File());
     const int items = TEnumNodeList(report->DocumentElement(), QStringLiteral("/Log/Error/stack/item")).Count();
     EXPECT_GT(items, 1);

@@ -124,8 +124,9 @@ TEST_F(StartupTest, OnlyOneProcessRunsUnderAnInstanceName)
     TInstance second({QStringLiteral("-instance=Lab")});
     EXPECT_EQ(second.Line(), QStringLiteral("NAME IN USE"));
     EXPECT_EQ(second.ExitCode(), 3);
-    if (messages.Available())
+    if (messages.Available()) {
         EXPECT_TRUE(messages.WaitFor(4, InstanceNameHash(QStringLiteral("Lab"))));
+    }
 
     // Another name runs beside it: a named instance needs no permission for several instances.
     TInstance other({QStringLiteral("-Instance=Werk")});
@@ -145,8 +146,9 @@ TEST_F(StartupTest, WithoutMultiOnlyTheFirstUnnamedInstanceRuns)
     TInstance second({});
     EXPECT_EQ(second.Line(), QStringLiteral("REFUSED"));
     EXPECT_EQ(second.ExitCode(), 4);
-    if (messages.Available())
+    if (messages.Available()) {
         EXPECT_TRUE(messages.WaitFor(4, 0));
+    }
 }
 
 TEST_F(StartupTest, NineInstancesRunTheTenthAndEleventhAreRefusedAndAKilledOneFreesItsNumber)
@@ -160,8 +162,9 @@ TEST_F(StartupTest, NineInstancesRunTheTenthAndEleventhAreRefusedAndAKilledOneFr
         EXPECT_EQ(running.back()->Number(), i == 0 ? 0 : i + 1);
     }
     EXPECT_EQ(running[4]->Service(), QStringLiteral("Morvellant-5"));
-    if (messages.Available())
+    if (messages.Available()) {
         EXPECT_TRUE(messages.WaitFor(2, 9));
+    }
 
     for (int i = 10; i <= 11; ++i) {
         TInstance refused({});
