@@ -15,8 +15,7 @@ const TAddresses NoAddresses;
 
 } // namespace
 
-Exception::Exception(QString message)
-    : m_message(std::move(message)), m_what(m_message.toUtf8())
+Exception::Exception(QString message) : m_message(std::move(message)), m_what(m_message.toUtf8())
 {
     if (const TStackHooks *hooks = StackHooks.load(std::memory_order_acquire)) {
         auto stack = std::make_shared<TAddresses>();
@@ -118,33 +117,24 @@ void Exception::setMessage(const QString &message)
 
 ERangeError::ERangeError()
     : Exception(QCoreApplication::translate("Exceptions", "Fehler bei Bereichsprüfung"))
-{
-}
+{}
 
-EIntOverflow::EIntOverflow()
-    : Exception(QCoreApplication::translate("Exceptions", "Integer-Überlauf"))
-{
-}
+EIntOverflow::EIntOverflow() : Exception(QCoreApplication::translate("Exceptions", "Integer-Überlauf"))
+{}
 
 EInvalidOp::EInvalidOp()
     : Exception(QCoreApplication::translate("Exceptions", "Ungültige Gleitkommaoperation"))
-{
-}
+{}
 
 EZeroDivide::EZeroDivide()
     : Exception(QCoreApplication::translate("Exceptions", "Gleitkommadivision durch Null"))
-{
-}
+{}
 
-EReadError::EReadError()
-    : Exception(QCoreApplication::translate("Exceptions", "Stream-Lesefehler"))
-{
-}
+EReadError::EReadError() : Exception(QCoreApplication::translate("Exceptions", "Stream-Lesefehler"))
+{}
 
-EWriteError::EWriteError()
-    : Exception(QCoreApplication::translate("Exceptions", "Stream-Schreibfehler"))
-{
-}
+EWriteError::EWriteError() : Exception(QCoreApplication::translate("Exceptions", "Stream-Schreibfehler"))
+{}
 
 EListError EListError::Duplicate(const QString &key)
 {

@@ -2,9 +2,9 @@
 
 #include <QLocale>
 
+#include <odbcinst.h>
 #include <sql.h>
 #include <sqlext.h>
-#include <odbcinst.h>
 
 #include <array>
 #include <memory>
@@ -31,8 +31,9 @@ bool Succeeded(SQLRETURN code)
 void ListOdbcDataSources(QStringList &strings, int scope, const QString &driverFilter)
 {
     strings.clear();
-    SQLUSMALLINT direction = scope == osUser ? SQL_FETCH_FIRST_USER : scope == osSystem ? SQL_FETCH_FIRST_SYSTEM
-                                                                                          : SQL_FETCH_FIRST;
+    SQLUSMALLINT direction = scope == osUser     ? SQL_FETCH_FIRST_USER
+                             : scope == osSystem ? SQL_FETCH_FIRST_SYSTEM
+                                                 : SQL_FETCH_FIRST;
     SQLHENV handle = SQL_NULL_HENV;
     if (!Succeeded(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &handle)))
         return;
@@ -45,8 +46,9 @@ void ListOdbcDataSources(QStringList &strings, int scope, const QString &driverF
     for (;;) {
         SQLSMALLINT nameLength = 0;
         SQLSMALLINT descriptionLength = 0;
-        const SQLRETURN code = SQLDataSources(handle, direction, name.data(), SQLSMALLINT(name.size()), &nameLength,
-                                              description.data(), SQLSMALLINT(description.size()), &descriptionLength);
+        const SQLRETURN code =
+            SQLDataSources(handle, direction, name.data(), SQLSMALLINT(name.size()), &nameLength,
+                           description.data(), SQLSMALLINT(description.size()), &descriptionLength);
         if (code < 0 || code == SQL_NO_DATA)
             break;
         direction = SQL_FETCH_NEXT;
@@ -77,8 +79,8 @@ bool IsMySqlOdbcDsn(const QString &dataSource, int mode)
 
 bool OdbcDsnHasPassword(const QString &dataSource, int mode)
 {
-    return !ReadOdbcDsnValue(dataSource, QStringLiteral("Password"), mode).isEmpty()
-        || !ReadOdbcDsnValue(dataSource, QStringLiteral("Pwd"), mode).isEmpty();
+    return !ReadOdbcDsnValue(dataSource, QStringLiteral("Password"), mode).isEmpty() ||
+           !ReadOdbcDsnValue(dataSource, QStringLiteral("Pwd"), mode).isEmpty();
 }
 
 bool OdbcDsnHasUser(const QString &dataSource, int mode)

@@ -94,8 +94,7 @@ bool IsOdbc(const QSqlDatabase &db)
 
 TErrorLog::TErrorLog(QString errAppID, QString fileName, int maxCount)
     : FErrAppID(std::move(errAppID)), FFileName(std::move(fileName)), FMaxCount(maxCount)
-{
-}
+{}
 
 TErrorLog::~TErrorLog() = default;
 
@@ -118,8 +117,8 @@ void TErrorLog::SetConnection(const QSqlDatabase &connection, const QString &ver
 void TErrorLog::StartNew()
 {
     FDocument = NewDomDocument(false);
-    FDocument->AppendToProlog(
-        FDocument->CreateProcessingInstruction(QStringLiteral("zel-app"), QStringLiteral("progid=\"%1\"").arg(FErrAppID)));
+    FDocument->AppendToProlog(FDocument->CreateProcessingInstruction(
+        QStringLiteral("zel-app"), QStringLiteral("progid=\"%1\"").arg(FErrAppID)));
     FDocument->SetDocumentElement(FDocument->CreateElement(QStringLiteral("Log")));
 }
 
@@ -147,8 +146,8 @@ void TErrorLog::Open()
         } else {
             // The damaged report is kept for whoever wants to look at it; reporting goes on in a new
             // one. When it cannot be moved it is not overwritten either, and nothing is recorded.
-            const QString aside = FFileName + QStringLiteral(".damaged-")
-                + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+            const QString aside = FFileName + QStringLiteral(".damaged-") +
+                                  QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
             if (!QFile::rename(FFileName, aside))
                 return;
             StartNew();
@@ -219,7 +218,8 @@ void TErrorLog::Save() noexcept
     FVers = nullptr;
 }
 
-void TErrorLog::AddItemDetails(const std::exception *) {}
+void TErrorLog::AddItemDetails(const std::exception *)
+{}
 
 void TErrorLog::AddVersionInfo(const std::exception *)
 {
@@ -306,23 +306,28 @@ void TErrorLog::AddDatabaseDetails()
     AddVersionValue(QStringLiteral("ADO-Pro"), db.driverName());
     if (db.isOpen()) {
         if (IsOdbc(db)) {
-            AddVersionValue(QStringLiteral("DBMS"), JoinNonEmpty(OdbcInfo(db, SQL_DBMS_NAME), OdbcInfo(db, SQL_DBMS_VER)));
+            AddVersionValue(QStringLiteral("DBMS"),
+                            JoinNonEmpty(OdbcInfo(db, SQL_DBMS_NAME), OdbcInfo(db, SQL_DBMS_VER)));
         } else if (db.driverName() == QLatin1String("QSQLITE")) {
             QSqlQuery query(QStringLiteral("select sqlite_version()"), db);
             if (query.next())
-                AddVersionValue(QStringLiteral("DBMS"), QStringLiteral("SQLite ") + query.value(0).toString());
+                AddVersionValue(QStringLiteral("DBMS"),
+                                QStringLiteral("SQLite ") + query.value(0).toString());
         }
-        AddVersionValue(QStringLiteral("Provider"), JoinNonEmpty(db.driverName(), QString::fromLatin1(qVersion())));
+        AddVersionValue(QStringLiteral("Provider"),
+                        JoinNonEmpty(db.driverName(), QString::fromLatin1(qVersion())));
         if (IsOdbc(db)) {
             const QString source = OdbcInfo(db, SQL_DATA_SOURCE_NAME);
             AddVersionValue(QStringLiteral("Driver"),
                             JoinNonEmpty(OdbcInfo(db, SQL_DRIVER_NAME), OdbcInfo(db, SQL_DRIVER_VER)));
-            AddVersionValue(QStringLiteral("Server"), ReadOdbcDsnValue(source, QStringLiteral("Server"), ocmBoth));
+            AddVersionValue(QStringLiteral("Server"),
+                            ReadOdbcDsnValue(source, QStringLiteral("Server"), ocmBoth));
             AddVersionValue(QStringLiteral("Catalog"), OdbcInfo(db, SQL_DATABASE_NAME));
             AddVersionValue(QStringLiteral("Source"), source);
         } else {
             AddVersionValue(QStringLiteral("Catalog"), db.databaseName());
-            AddVersionValue(QStringLiteral("Source"), db.hostName().isEmpty() ? db.databaseName() : db.hostName());
+            AddVersionValue(QStringLiteral("Source"),
+                            db.hostName().isEmpty() ? db.databaseName() : db.hostName());
         }
     }
     AddVersionValue(QStringLiteral("MDAC"), QString::fromLatin1(qVersion()));

@@ -54,8 +54,9 @@ void InitExceptionHook()
     if (!company.isEmpty())
         path.append(company);
     path << program << QStringLiteral("Error.log");
-    SetGlobalErrorLog(std::make_unique<TErrorLog>(QCoreApplication::applicationName() + QStringLiteral(".Error"),
-                                                  path.join(QLatin1Char('/')), MaxErrors));
+    SetGlobalErrorLog(
+        std::make_unique<TErrorLog>(QCoreApplication::applicationName() + QStringLiteral(".Error"),
+                                    path.join(QLatin1Char('/')), MaxErrors));
     TErrorLog::EnableStackTrace();
     if (!PreviousTerminate)
         PreviousTerminate = std::set_terminate(OnTerminate);
@@ -84,7 +85,8 @@ void LoadMapFile()
         return;
     MapLoaded = true;
     const QFileInfo program(ProgramPath());
-    const QString fileName = program.absolutePath() + QLatin1Char('/') + program.completeBaseName() + QStringLiteral(".map");
+    const QString fileName =
+        program.absolutePath() + QLatin1Char('/') + program.completeBaseName() + QStringLiteral(".map");
     if (!QFileInfo::exists(fileName))
         return;
     TMapFile reader(TMapFile::TOptions{.NoBinding = true});

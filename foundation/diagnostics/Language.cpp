@@ -110,8 +110,7 @@ QString LocaleAbbreviation(std::uint32_t locale)
 
 TLanguageModules::TLanguageModules(QString programFile, TVersion programVersion)
     : FProgramFile(std::move(programFile)), FProgramVersion(programVersion)
-{
-}
+{}
 
 TLanguageModules::~TLanguageModules()
 {
@@ -122,7 +121,8 @@ TLanguageModules::~TLanguageModules()
 std::unique_ptr<QTranslator> TLanguageModules::TryModule(const QString &fileName) const
 {
     auto module = std::make_unique<QTranslator>();
-    if (!QFileInfo::exists(fileName) || !module->load(fileName) || !(ModuleVersion(*module) == FProgramVersion))
+    if (!QFileInfo::exists(fileName) || !module->load(fileName) ||
+        !(ModuleVersion(*module) == FProgramVersion))
         return nullptr;
     return module;
 }
@@ -162,8 +162,8 @@ bool TLanguageModules::LoadResourceLanguage(std::uint32_t locale)
 bool TLanguageModules::SetUILanguage(std::uint32_t locale)
 {
     const std::uint32_t before = FLocale;
-    if (locale != FLocale && !LoadResourceLanguage(locale) && !LoadResourceLanguage(UserDefaultLocale)
-        && (QLocale::system().language() == QLocale::German || !LoadResourceLanguage(EnglishUSLocale)))
+    if (locale != FLocale && !LoadResourceLanguage(locale) && !LoadResourceLanguage(UserDefaultLocale) &&
+        (QLocale::system().language() == QLocale::German || !LoadResourceLanguage(EnglishUSLocale)))
         LoadResourceLanguage(0);
     return FLocale != before;
 }

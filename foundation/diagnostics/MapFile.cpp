@@ -66,8 +66,7 @@ class TAddressError : public TMapFile::TError
 public:
     TAddressError(int lineNr, QString line, QString segment, std::uint64_t address)
         : TError(lineNr, std::move(line)), FSegment(std::move(segment)), FAddress(address)
-    {
-    }
+    {}
     QString ErrorText() const override
     {
         return Tr("Modul für Adresse %1 gibt es im %2-Segment nicht").arg(Hex(FAddress), FSegment);
@@ -83,9 +82,11 @@ class TModuleError : public TMapFile::TError
 public:
     TModuleError(int lineNr, QString line, QString segment, QString module)
         : TError(lineNr, std::move(line)), FSegment(std::move(segment)), FModule(std::move(module))
+    {}
+    QString ErrorText() const override
     {
+        return Tr("Modul %1 gibt es im %2-Segment nicht").arg(FModule, FSegment);
     }
-    QString ErrorText() const override { return Tr("Modul %1 gibt es im %2-Segment nicht").arg(FModule, FSegment); }
 
 private:
     QString FSegment;
@@ -97,8 +98,7 @@ class TSymbolError : public TMapFile::TError
 public:
     TSymbolError(int lineNr, QString line, QString symbol, QString module)
         : TError(lineNr, std::move(line)), FSymbol(std::move(symbol)), FModule(std::move(module))
-    {
-    }
+    {}
     QString ErrorText() const override
     {
         return Tr("Symbol \"%1\" gehört nicht zum Modul \"%2\"").arg(FSymbol, FModule);
@@ -114,8 +114,7 @@ class TNumberError : public TMapFile::TError
 public:
     TNumberError(int lineNr, QString line, std::uint64_t number, QString module)
         : TError(lineNr, std::move(line)), FNumber(number), FModule(std::move(module))
-    {
-    }
+    {}
     QString ErrorText() const override
     {
         return Tr("Zeilen-Nummer %1 in Modul \"%2\" ist größer als 65535").arg(FNumber).arg(FModule);
@@ -133,8 +132,7 @@ public:
                      QString source)
         : TError(lineNr, std::move(line)), FNumber(number), FBlockModule(std::move(blockModule)),
           FFoundModule(std::move(foundModule)), FSource(std::move(source))
-    {
-    }
+    {}
     QString ErrorText() const override
     {
         return Tr("Adresse der Zeilen-Nummer %1 für Modul \"%2\" liegt in Modul \"%3\"\r\n%4")
@@ -151,7 +149,8 @@ private:
 
 } // namespace
 
-TMap::TMap(QString name) : FName(std::move(name)) {}
+TMap::TMap(QString name) : FName(std::move(name))
+{}
 
 TMap::~TMap() = default;
 
@@ -245,7 +244,8 @@ void TUniqueNames::Consolidate()
     }
 }
 
-TMapFile::TMapFile(TOptions options) : FOptions(options) {}
+TMapFile::TMapFile(TOptions options) : FOptions(options)
+{}
 
 TMapFile::~TMapFile() = default;
 
@@ -259,14 +259,20 @@ void TMapFile::Load(const QString &fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        throw EReadError(Tr("Die Map-Datei \"%1\" kann nicht gelesen werden: %2").arg(fileName, file.errorString()));
+        throw EReadError(
+            Tr("Die Map-Datei \"%1\" kann nicht gelesen werden: %2").arg(fileName, file.errorString()));
     FLines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
     FMap = std::make_unique<TMap>(QFileInfo(fileName).completeBaseName());
     FLastSegment = nullptr;
     FLastModule = nullptr;
     FSourceModule = nullptr;
 
-    enum { Between, AfterHeader, InData } phase = Between;
+    enum
+    {
+        Between,
+        AfterHeader,
+        InData
+    } phase = Between;
     int state = 0;
     for (FLineNr = 0; FLineNr < FLines.size() && state != 6; ++FLineNr) {
         const QString &line = FLines[FLineNr];

@@ -30,7 +30,7 @@ struct TSymbol
 
 struct TNumber
 {
-    std::uint64_t Addr = 0; // offset within the segment
+    std::uint64_t Addr = 0;  // offset within the segment
     std::uint32_t Value = 0; // line number
 };
 

@@ -62,8 +62,9 @@ TCodeModule CodeModuleOf(std::uint64_t address)
     TCodeModule module;
     Dl_info info{};
     link_map *map = nullptr;
-    if (!dladdr1(reinterpret_cast<const void *>(address), &info, reinterpret_cast<void **>(&map), RTLD_DL_LINKMAP)
-        || !map)
+    if (!dladdr1(reinterpret_cast<const void *>(address), &info, reinterpret_cast<void **>(&map),
+                 RTLD_DL_LINKMAP) ||
+        !map)
         return module;
     module.Found = true;
     module.Base = map->l_addr;
@@ -161,7 +162,8 @@ QString StackTraceText(const TAddresses &addresses, TStackMode mode, TStackForma
     std::vector<TCodeModule> modules;
     for (const std::uint64_t address : addresses) {
         if (mode == stmAddresses) {
-            text += xml ? QStringLiteral("<item>%1</item>").arg(address, 0, 16) : Hex(address, 8) + QLatin1Char('\n');
+            text += xml ? QStringLiteral("<item>%1</item>").arg(address, 0, 16)
+                        : Hex(address, 8) + QLatin1Char('\n');
             continue;
         }
         const TCodeModule module = CodeModuleOf(address);
@@ -169,7 +171,8 @@ QString StackTraceText(const TAddresses &addresses, TStackMode mode, TStackForma
         const QString offset = Hex(address - module.Base, 8);
         text += xml ? QStringLiteral("<item module=\"%1\" addr=\"%2\"/>").arg(base, offset)
                     : base + QLatin1Char(':') + offset + QLatin1Char('\n');
-        if (mode == stmModuleList && std::none_of(modules.begin(), modules.end(), [&](const TCodeModule &known) {
+        if (mode == stmModuleList &&
+            std::none_of(modules.begin(), modules.end(), [&](const TCodeModule &known) {
                 return known.Base == module.Base && known.FileName == module.FileName;
             }))
             modules.push_back(module);
@@ -179,7 +182,8 @@ QString StackTraceText(const TAddresses &addresses, TStackMode mode, TStackForma
             text += QLatin1Char('\n');
         for (const TCodeModule &module : modules) {
             const QString base = QString::number(module.Base, 16);
-            text += xml ? QStringLiteral("<module addr=\"%1\" name=\"%2\"/>").arg(base, EscapeXmlText(module.FileName))
+            text += xml ? QStringLiteral("<module addr=\"%1\" name=\"%2\"/>")
+                              .arg(base, EscapeXmlText(module.FileName))
                         : base + QLatin1Char('=') + module.FileName + QLatin1Char('\n');
         }
     }

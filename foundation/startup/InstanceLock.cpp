@@ -15,15 +15,16 @@ QString TInstanceLock::FileOf(const QString &name)
 {
     // Percent-encoding leaves no "/" and no leading ".", so every name stays a plain file name.
     const QString safe = QString::fromLatin1(QUrl::toPercentEncoding(name, QByteArray(), QByteArray(".")));
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QLatin1Char('/') + safe
-        + QStringLiteral(".lock");
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QLatin1Char('/') + safe +
+           QStringLiteral(".lock");
 }
 
 std::unique_ptr<TInstanceLock> TInstanceLock::Take(const QString &name, TResult &result)
 {
     const QString fileName = FileOf(name);
     QDir().mkpath(QFileInfo(fileName).absolutePath());
-    const int descriptor = ::open(QFile::encodeName(fileName).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const int descriptor =
+        ::open(QFile::encodeName(fileName).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (descriptor < 0) {
         result = ilFailed;
         return nullptr;

@@ -13,9 +13,9 @@ class TInstanceLock
 public:
     enum TResult
     {
-        ilTaken,   // this process holds the lock now
-        ilExists,  // another process (or another lock of this one) holds it
-        ilFailed,  // no lock file could be made
+        ilTaken,  // this process holds the lock now
+        ilExists, // another process (or another lock of this one) holds it
+        ilFailed, // no lock file could be made
     };
 
     // Tries to take the lock of name; the lock is handed out only with ilTaken. The name is made

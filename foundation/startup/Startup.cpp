@@ -40,9 +40,9 @@ void FlushMessages()
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (bus.isConnected())
-        bus.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
-                                                QStringLiteral("/org/freedesktop/DBus"),
-                                                QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")));
+        bus.call(QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")));
 }
 
 } // namespace
@@ -73,7 +73,8 @@ TStartup::TInstance TStartup::Run(const TErrorLogFactory &errorLog, TStartupKeys
 {
     QThread::currentThread()->setObjectName(QStringLiteral("Main"));
     LoadDebugFlags();
-    SetGlobalErrorLog(errorLog(QStringLiteral("Morvellant.Error"), QStringLiteral("Quarnetix/Morvellant/Error.log"), 100));
+    SetGlobalErrorLog(
+        errorLog(QStringLiteral("Morvellant.Error"), QStringLiteral("Quarnetix/Morvellant/Error.log"), 100));
     TErrorLog::EnableStackTrace();
     const TInstance instance = InitProgramInstance();
     if (instance != inRun)
@@ -131,8 +132,9 @@ void TStartup::ApplyStartupKeys(TStartupKeys keys)
     if (keys.Shift) {
         TDebugFlags flags = DebugFlags();
         if (keys.Ctrl)
-            flags = flags + TDebugFlags{debugKeineOptionenLaden, debugKeineSpracheBeimStart, debugOberflächeNichtLaden,
-                                 debugAnpassungenNichtLaden, debugAbgesichertenModusZeigen};
+            flags = flags + TDebugFlags{debugKeineOptionenLaden, debugKeineSpracheBeimStart,
+                                        debugOberflächeNichtLaden, debugAnpassungenNichtLaden,
+                                        debugAbgesichertenModusZeigen};
         else
             flags = flags + TDebugFlags{debugOberflächeNichtLaden};
         SetDebugFlags(flags);

@@ -31,7 +31,10 @@ struct TStartupKeys
     bool Shift = false;
     bool Ctrl = false;
 
-    TStartupKeys operator|(const TStartupKeys &other) const { return {Shift || other.Shift, Ctrl || other.Ctrl}; }
+    TStartupKeys operator|(const TStartupKeys &other) const
+    {
+        return {Shift || other.Shift, Ctrl || other.Ctrl};
+    }
 };
 
 // The command line's stand-in for the keys where the keyboard cannot be read (remote sessions,

@@ -26,7 +26,8 @@ QString FromXml(const xmlChar *text)
 // makes the parser fetch or expand anything on its behalf.
 int ParseOptions(bool preserveWhiteSpace)
 {
-    return XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR | (preserveWhiteSpace ? 0 : XML_PARSE_NOBLANKS);
+    return XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR |
+           (preserveWhiteSpace ? 0 : XML_PARSE_NOBLANKS);
 }
 
 QString LastErrorText()
@@ -81,8 +82,8 @@ void TDomDocument::Load(const QString &fileName)
                           .arg(fileName, file.errorString()));
     const QByteArray text = file.readAll();
     xmlResetLastError();
-    xmlDoc *doc = xmlReadMemory(text.constData(), int(text.size()), QFile::encodeName(fileName).constData(), nullptr,
-                                ParseOptions(FPreserveWhiteSpace));
+    xmlDoc *doc = xmlReadMemory(text.constData(), int(text.size()), QFile::encodeName(fileName).constData(),
+                                nullptr, ParseOptions(FPreserveWhiteSpace));
     if (!doc)
         throw EXmlDom(QCoreApplication::translate("XmlDom", "Die Datei \"%1\" ist kein gültiges XML (%2)")
                           .arg(fileName, LastErrorText()));
@@ -92,9 +93,11 @@ void TDomDocument::Load(const QString &fileName)
 void TDomDocument::LoadXml(const QByteArray &text)
 {
     xmlResetLastError();
-    xmlDoc *doc = xmlReadMemory(text.constData(), int(text.size()), nullptr, nullptr, ParseOptions(FPreserveWhiteSpace));
+    xmlDoc *doc = xmlReadMemory(text.constData(), int(text.size()), nullptr, nullptr,
+                                ParseOptions(FPreserveWhiteSpace));
     if (!doc)
-        throw EXmlDom(QCoreApplication::translate("XmlDom", "Der Text ist kein gültiges XML (%1)").arg(LastErrorText()));
+        throw EXmlDom(QCoreApplication::translate("XmlDom", "Der Text ist kein gültiges XML (%1)")
+                          .arg(LastErrorText()));
     Replace(doc);
 }
 
@@ -213,8 +216,9 @@ void RemovePrecedingWhitespace(xmlNode *node, xmlNode *parent)
 TXmlNodePtr RemoveXmlNode(xmlNode *node, bool withWhitespace)
 {
     if (!node || !node->parent)
-        throw EXmlDom(QCoreApplication::translate("XmlDom", "der XML-Knoten \"%1\" kann nicht entfernt werden")
-                          .arg(node ? FromXml(node->name) : QString()));
+        throw EXmlDom(
+            QCoreApplication::translate("XmlDom", "der XML-Knoten \"%1\" kann nicht entfernt werden")
+                .arg(node ? FromXml(node->name) : QString()));
     if (withWhitespace)
         RemovePrecedingWhitespace(node, node->parent);
     xmlUnlinkNode(node);
@@ -245,7 +249,7 @@ TXmlSiblingIterator TEnumChildNodes::begin() const
 TEnumNodeList::TEnumNodeList(xmlNode *context, const QString &xpath) : FResult(nullptr)
 {
     std::unique_ptr<xmlXPathContext, decltype(&xmlXPathFreeContext)> query(xmlXPathNewContext(context->doc),
-                                                                          xmlXPathFreeContext);
+                                                                           xmlXPathFreeContext);
     if (!query)
         throw std::bad_alloc();
     query->node = context;

@@ -49,7 +49,8 @@ protected:
     static QStringList StackItems(const TDomDocument &report)
     {
         QStringList items;
-        for (xmlNode *node : TEnumNodeList(report.DocumentElement(), QStringLiteral("/Log/Error/stack/item"))) {
+        for (xmlNode *node :
+             TEnumNodeList(report.DocumentElement(), QStringLiteral("/Log/Error/stack/item"))) {
             xmlChar *text = xmlNodeGetContent(node);
             items << QString::fromUtf8(reinterpret_cast<const char *>(text));
             xmlFree(text);
@@ -75,8 +76,8 @@ TEST_F(ExceptionProgramTest, AnExceptionOfAnEventHandlerIsShownAndRecordedWithIt
     EXPECT_EQ(lines[1], QStringLiteral("MESSAGE Messung fehlgeschlagen."));
     EXPECT_EQ(lines[2], QStringLiteral("DETAILS Box antwortet nicht"));
     // The trace of the innermost exception, resolved over the program's map.
-    EXPECT_TRUE(output.contains(QRegularExpression(
-        QStringLiteral("DETAILS [0-9a-f]+h ExceptionProgram\\.\\(anonymous namespace\\)::ReadBox\\(\\) \\[\\d+\\]"))))
+    EXPECT_TRUE(output.contains(QRegularExpression(QStringLiteral(
+        "DETAILS [0-9a-f]+h ExceptionProgram\\.\\(anonymous namespace\\)::ReadBox\\(\\) \\[\\d+\\]"))))
         << qPrintable(output);
 
     const auto report = Report();
@@ -86,7 +87,8 @@ TEST_F(ExceptionProgramTest, AnExceptionOfAnEventHandlerIsShownAndRecordedWithIt
               QStringList{QStringLiteral("Box antwortet nicht")});
     const QStringList items = StackItems(*report);
     ASSERT_FALSE(items.isEmpty());
-    EXPECT_TRUE(items.join(QLatin1Char('\n')).contains(QStringLiteral("ExceptionProgram.(anonymous namespace)::Measure()")))
+    EXPECT_TRUE(items.join(QLatin1Char('\n'))
+                    .contains(QStringLiteral("ExceptionProgram.(anonymous namespace)::Measure()")))
         << qPrintable(items.join(QLatin1Char('\n')));
 }
 

@@ -41,7 +41,8 @@ int main(int argc, char **argv)
     QObject::connect(&poll, &QTimer::timeout, &app, [&] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (box) {
-            std::printf("TITLE %s\nMESSAGE %s\n", qPrintable(box->text()), qPrintable(box->informativeText()));
+            std::printf("TITLE %s\nMESSAGE %s\n", qPrintable(box->text()),
+                        qPrintable(box->informativeText()));
             for (const QString &line : box->detailedText().split(QLatin1Char('\n'), Qt::SkipEmptyParts))
                 std::printf("DETAILS %s\n", qPrintable(line));
             std::fflush(stdout);

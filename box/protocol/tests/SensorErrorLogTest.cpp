@@ -23,7 +23,8 @@ std::exception_ptr BoxFailure()
 QString Attribute(const TDomDocument &report, const QString &xpath, const QString &name)
 {
     TEnumNodeList nodes(report.DocumentElement(), xpath);
-    return nodes.Count() == 1 ? GetAttributeValue(nodes.Item(0), name) : QStringLiteral("<%1 nodes>").arg(nodes.Count());
+    return nodes.Count() == 1 ? GetAttributeValue(nodes.Item(0), name)
+                              : QStringLiteral("<%1 nodes>").arg(nodes.Count());
 }
 
 template <class Log>
@@ -44,11 +45,15 @@ TEST(SensorErrorLog, ABoxFailureAddsModelSlotJobAndBoxVersion)
 {
     QTemporaryDir dir;
     const auto report = Record<TSenErrorLog>(dir, BoxFailure());
-    EXPECT_EQ(Attribute(*report, QStringLiteral("/Log/Error"), QStringLiteral("Model")), QStringLiteral("TLiveModel"));
-    EXPECT_EQ(Attribute(*report, QStringLiteral("/Log/Error"), QStringLiteral("Box")), QStringLiteral("Reference"));
+    EXPECT_EQ(Attribute(*report, QStringLiteral("/Log/Error"), QStringLiteral("Model")),
+              QStringLiteral("TLiveModel"));
+    EXPECT_EQ(Attribute(*report, QStringLiteral("/Log/Error"), QStringLiteral("Box")),
+              QStringLiteral("Reference"));
     EXPECT_EQ(Attribute(*report, QStringLiteral("/Log/Error"), QStringLiteral("Job")), JobName(jobKalib));
-    EXPECT_EQ(Attribute(*report, QStringLiteral("/Log/Error"), QStringLiteral("Class")), QStringLiteral("ESensor"));
-    EXPECT_EQ(Attribute(*report, QStringLiteral("/Log/Error/Version"), QStringLiteral("Box")), QStringLiteral("OT3 1.04"));
+    EXPECT_EQ(Attribute(*report, QStringLiteral("/Log/Error"), QStringLiteral("Class")),
+              QStringLiteral("ESensor"));
+    EXPECT_EQ(Attribute(*report, QStringLiteral("/Log/Error/Version"), QStringLiteral("Box")),
+              QStringLiteral("OT3 1.04"));
 }
 
 TEST(SensorErrorLog, OtherFailuresAndTheMainSlotAddNothingOfTheBox)
@@ -56,7 +61,8 @@ TEST(SensorErrorLog, OtherFailuresAndTheMainSlotAddNothingOfTheBox)
     QTemporaryDir dir;
     const auto report = Record<TSenErrorLog>(dir, std::make_exception_ptr(ESensor(errNoResp, uint8_t(0))));
     for (const char *name : {"Model", "Box", "Job"})
-        EXPECT_TRUE(Attribute(*report, QStringLiteral("/Log/Error"), QString::fromLatin1(name)).isEmpty()) << name;
+        EXPECT_TRUE(Attribute(*report, QStringLiteral("/Log/Error"), QString::fromLatin1(name)).isEmpty())
+            << name;
     EXPECT_TRUE(Attribute(*report, QStringLiteral("/Log/Error/Version"), QStringLiteral("Box")).isEmpty());
 }
 
@@ -70,6 +76,8 @@ TEST(SensorErrorLog, TheProgramsReportMarksEntriesMadeWithDebugFlags)
     QTemporaryDir flagged;
     const auto report = Record<TQzErrorLog>(flagged, BoxFailure());
     SetDebugFlags({});
-    EXPECT_EQ(Attribute(*report, QStringLiteral("/Log/Error/Version"), QStringLiteral("Flags")), QStringLiteral("TRUE"));
-    EXPECT_EQ(Attribute(*report, QStringLiteral("/Log/Error/Version"), QStringLiteral("Box")), QStringLiteral("OT3 1.04"));
+    EXPECT_EQ(Attribute(*report, QStringLiteral("/Log/Error/Version"), QStringLiteral("Flags")),
+              QStringLiteral("TRUE"));
+    EXPECT_EQ(Attribute(*report, QStringLiteral("/Log/Error/Version"), QStringLiteral("Box")),
+              QStringLiteral("OT3 1.04"));
 }

@@ -17,13 +17,16 @@ protected:
     static void SetUpTestSuite()
     {
         Dir = new QTemporaryDir;
-        Write(QStringLiteral("odbcinst.ini"), "[SQLite3]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so\n"
-                                              "[MySQL ODBC 8.0 Driver]\nDriver=/opt/mysql/libmyodbc8w.so\n");
-        Write(QStringLiteral("odbc.ini"), "[Lager]\nDriver=SQLite3\nServer=lagerhost\n"
-                                          "[MySqlSys]\nDriver=MySQL ODBC 8.0 Driver\nServer=db1\nPort=3306\n");
-        Write(QStringLiteral("user.ini"), "[Messdaten]\nDriver=/opt/myodbc5/libmyodbc5a.so\nUID=anna\nUser=bert\nPwd=geheim\n"
-                                          "[Nur Benutzer]\nDriver=SQLite3\nUser=carl\n"
-                                          "[EinSehrLangerNameEinerDatenquelleMitVierzig]\nDriver=SQLite3\n");
+        Write(QStringLiteral("odbcinst.ini"),
+              "[SQLite3]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so\n"
+              "[MySQL ODBC 8.0 Driver]\nDriver=/opt/mysql/libmyodbc8w.so\n");
+        Write(QStringLiteral("odbc.ini"),
+              "[Lager]\nDriver=SQLite3\nServer=lagerhost\n"
+              "[MySqlSys]\nDriver=MySQL ODBC 8.0 Driver\nServer=db1\nPort=3306\n");
+        Write(QStringLiteral("user.ini"),
+              "[Messdaten]\nDriver=/opt/myodbc5/libmyodbc5a.so\nUID=anna\nUser=bert\nPwd=geheim\n"
+              "[Nur Benutzer]\nDriver=SQLite3\nUser=carl\n"
+              "[EinSehrLangerNameEinerDatenquelleMitVierzig]\nDriver=SQLite3\n");
         setenv("ODBCSYSINI", QFile::encodeName(Dir->path()).constData(), 1);
         setenv("ODBCINI", QFile::encodeName(Dir->filePath(QStringLiteral("user.ini"))).constData(), 1);
     }
@@ -76,9 +79,12 @@ TEST_F(OdbcUtilsTest, TheFilterLooksForTheDriverDescriptionIgnoringCase)
 
 TEST_F(OdbcUtilsTest, ReadsTheValuesOfADataSourceInItsMode)
 {
-    EXPECT_EQ(ReadOdbcDsnValue(QStringLiteral("MySqlSys"), QStringLiteral("Port"), ocmSystem), QStringLiteral("3306"));
-    EXPECT_EQ(ReadOdbcDsnValue(QStringLiteral("Lager"), QStringLiteral("Server"), ocmBoth), QStringLiteral("lagerhost"));
-    EXPECT_EQ(ReadOdbcDsnValue(QStringLiteral("Messdaten"), QStringLiteral("UID"), ocmUser), QStringLiteral("anna"));
+    EXPECT_EQ(ReadOdbcDsnValue(QStringLiteral("MySqlSys"), QStringLiteral("Port"), ocmSystem),
+              QStringLiteral("3306"));
+    EXPECT_EQ(ReadOdbcDsnValue(QStringLiteral("Lager"), QStringLiteral("Server"), ocmBoth),
+              QStringLiteral("lagerhost"));
+    EXPECT_EQ(ReadOdbcDsnValue(QStringLiteral("Messdaten"), QStringLiteral("UID"), ocmUser),
+              QStringLiteral("anna"));
     // A user data source is not among the system ones.
     EXPECT_TRUE(ReadOdbcDsnValue(QStringLiteral("Messdaten"), QStringLiteral("UID"), ocmSystem).isEmpty());
     EXPECT_TRUE(ReadOdbcDsnValue(QStringLiteral("Lager"), QStringLiteral("Port"), ocmBoth).isEmpty());

@@ -8,14 +8,23 @@ namespace {
 
 // A counter the tests move by hand: nanosecond ticks.
 std::int64_t FakeTicks = 0;
-std::int64_t FakeCounter() { return FakeTicks; }
+std::int64_t FakeCounter()
+{
+    return FakeTicks;
+}
 constexpr std::int64_t Ms = 1'000'000;
 
 } // namespace
 
 TEST(TimeLogging, AsStringPlacesDotsFromTheSecondsPoint)
 {
-    const struct { std::uint32_t resolution, time; int digits; bool dots; const char *text; } cases[] = {
+    const struct
+    {
+        std::uint32_t resolution, time;
+        int digits;
+        bool dots;
+        const char *text;
+    } cases[] = {
         {1000, 5, 6, true, "000.005"},
         {1000, 1234567, 6, true, "1.234.567"},
         {1000, 1234567, 6, false, "1234567"},
@@ -29,7 +38,8 @@ TEST(TimeLogging, AsStringPlacesDotsFromTheSecondsPoint)
     };
     for (const auto &c : cases) {
         const TTimeLogging timer(c.resolution, FakeCounter);
-        EXPECT_EQ(timer.AsString(c.time, c.digits, c.dots), QLatin1String(c.text)) << c.resolution << " " << c.time;
+        EXPECT_EQ(timer.AsString(c.time, c.digits, c.dots), QLatin1String(c.text))
+            << c.resolution << " " << c.time;
     }
 }
 

@@ -65,16 +65,18 @@ QString Run(const QString &program, const QStringList &arguments)
 {
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        Fail(QStringLiteral("%1 failed: %2").arg(program, QString::fromLocal8Bit(process.readAllStandardError())));
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
+        Fail(QStringLiteral("%1 failed: %2")
+                 .arg(program, QString::fromLocal8Bit(process.readAllStandardError())));
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 std::optional<std::uint64_t> Number(const QString &text)
 {
     bool ok = false;
-    const std::uint64_t value = text.startsWith(QLatin1String("0x")) ? text.mid(2).toULongLong(&ok, 16)
-                                                                     : text.toULongLong(&ok, 16);
+    const std::uint64_t value =
+        text.startsWith(QLatin1String("0x")) ? text.mid(2).toULongLong(&ok, 16) : text.toULongLong(&ok, 16);
     return ok ? std::optional(value) : std::nullopt;
 }
 
@@ -132,17 +134,21 @@ std::vector<TSection> ReadLinkerMap(const QString &fileName, TSection &text)
             }
             pendingName.clear();
             if (fields.size() >= 4 && Number(fields[1]) && Number(fields[2]))
-                sections.push_back({*Number(fields[1]), *Number(fields[2]), fields.mid(3).join(QLatin1Char(' '))});
+                sections.push_back(
+                    {*Number(fields[1]), *Number(fields[2]), fields.mid(3).join(QLatin1Char(' '))});
             continue;
         }
         if (!pendingName.isEmpty() && fields.size() >= 3 && Number(fields[0]) && Number(fields[1])) {
-            sections.push_back({*Number(fields[0]), *Number(fields[1]), fields.mid(2).join(QLatin1Char(' '))});
+            sections.push_back(
+                {*Number(fields[0]), *Number(fields[1]), fields.mid(2).join(QLatin1Char(' '))});
             pendingName.clear();
         }
     }
-    sections.erase(std::remove_if(sections.begin(), sections.end(), [](const TSection &s) { return s.Size == 0; }),
-                   sections.end());
-    std::sort(sections.begin(), sections.end(), [](const TSection &a, const TSection &b) { return a.Addr < b.Addr; });
+    sections.erase(
+        std::remove_if(sections.begin(), sections.end(), [](const TSection &s) { return s.Size == 0; }),
+        sections.end());
+    std::sort(sections.begin(), sections.end(),
+              [](const TSection &a, const TSection &b) { return a.Addr < b.Addr; });
     return sections;
 }
 
@@ -151,8 +157,8 @@ std::vector<TModuleRun> MakeModules(const std::vector<TSection> &sections)
     std::vector<TModuleRun> modules;
     std::map<QString, int> seen;
     for (const TSection &section : sections) {
-        if (!modules.empty() && modules.back().Source == SourceOf(section.Object)
-            && section.Addr >= modules.back().End) {
+        if (!modules.empty() && modules.back().Source == SourceOf(section.Object) &&
+            section.Addr >= modules.back().End) {
             modules.back().End = section.Addr + section.Size;
             continue;
         }
@@ -179,9 +185,9 @@ TModuleRun *ModuleAt(std::vector<TModuleRun> &modules, std::uint64_t addr)
 
 void ReadSymbols(const QString &nm, const QString &program, std::vector<TModuleRun> &modules)
 {
-    const QStringList lines = Run(nm, {QStringLiteral("-n"), QStringLiteral("-C"), QStringLiteral("--defined-only"),
-                                       program})
-                                  .split(QLatin1Char('\n'));
+    const QStringList lines =
+        Run(nm, {QStringLiteral("-n"), QStringLiteral("-C"), QStringLiteral("--defined-only"), program})
+            .split(QLatin1Char('\n'));
     std::uint64_t last = ~std::uint64_t(0);
     for (const QString &line : lines) {
         // "<address> <type> <name>"; the name may hold blanks.
@@ -189,8 +195,8 @@ void ReadSymbols(const QString &nm, const QString &program, std::vector<TModuleR
         if (first < 0 || line.size() < first + 3)
             continue;
         const QChar type = line[first + 1];
-        if (type != QLatin1Char('t') && type != QLatin1Char('T') && type != QLatin1Char('w')
-            && type != QLatin1Char('W'))
+        if (type != QLatin1Char('t') && type != QLatin1Char('T') && type != QLatin1Char('w') &&
+            type != QLatin1Char('W'))
             continue;
         const auto addr = Number(line.left(first));
         if (!addr || *addr == last)
@@ -221,7 +227,8 @@ void ReadLines(const QString &readelf, const QString &program, std::vector<TModu
     }
     for (TModuleRun &module : modules) {
         auto &entries = module.Lines;
-        std::stable_sort(entries.begin(), entries.end(), [](const TLine &a, const TLine &b) { return a.Addr < b.Addr; });
+        std::stable_sort(entries.begin(), entries.end(),
+                         [](const TLine &a, const TLine &b) { return a.Addr < b.Addr; });
         // Only where the line changes matters to a lookup of the last line at or below an address.
         std::vector<TLine> kept;
         for (const TLine &entry : entries) {
@@ -252,17 +259,18 @@ void WriteMap(const QString &fileName, const TSection &text, const std::vector<T
     QString out;
     QTextStream stream(&out);
     const QString id = QStringLiteral("0001");
-    stream << " Start" << QString(AddressDigits + 1, QLatin1Char(' ')) << "Length" << QString(AddressDigits - 3, QLatin1Char(' '))
-           << "Name                    Class\n";
-    QString segment = PadTo(QLatin1Char(' ') + id + QLatin1Char(':') + Hex(text.Addr) + QLatin1Char(' ') + Hex(text.Size)
-                                + QLatin1Char('H'),
+    stream << " Start" << QString(AddressDigits + 1, QLatin1Char(' ')) << "Length"
+           << QString(AddressDigits - 3, QLatin1Char(' ')) << "Name                    Class\n";
+    QString segment = PadTo(QLatin1Char(' ') + id + QLatin1Char(':') + Hex(text.Addr) + QLatin1Char(' ') +
+                                Hex(text.Size) + QLatin1Char('H'),
                             SegmentIdentColumn);
     stream << PadTo(segment + QStringLiteral(".text"), SegmentNameColumn) << "CODE\n\n";
 
     stream << "Detailed map of segments\n\n";
     for (const TModuleRun &module : modules)
-        stream << QLatin1Char(' ') << id << QLatin1Char(':') << Hex(module.Addr - text.Addr) << QLatin1Char(' ')
-               << Hex(module.End - module.Addr) << " C=CODE     S=.text    G=(none)   M=" << module.Name << '\n';
+        stream << QLatin1Char(' ') << id << QLatin1Char(':') << Hex(module.Addr - text.Addr)
+               << QLatin1Char(' ') << Hex(module.End - module.Addr)
+               << " C=CODE     S=.text    G=(none)   M=" << module.Name << '\n';
 
     std::vector<std::pair<QString, std::uint64_t>> byName;
     for (const TModuleRun &module : modules)
@@ -270,7 +278,8 @@ void WriteMap(const QString &fileName, const TSection &text, const std::vector<T
             byName.emplace_back(module.Name + QLatin1Char('.') + symbol.Name, symbol.Addr);
     std::sort(byName.begin(), byName.end());
     const auto publicLine = [&](std::uint64_t addr, const QString &name) {
-        return PadTo(QLatin1Char(' ') + id + QLatin1Char(':') + Hex(addr - text.Addr), PublicNameColumn) + name + '\n';
+        return PadTo(QLatin1Char(' ') + id + QLatin1Char(':') + Hex(addr - text.Addr), PublicNameColumn) +
+               name + '\n';
     };
     // The by-name block is not read back, but a header needs a block after it.
     stream << "\n\n  Address             Publics by Name\n\n";

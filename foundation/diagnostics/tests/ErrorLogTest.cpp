@@ -9,8 +9,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QSqlDatabase>
 #include <QRegularExpression>
+#include <QSqlDatabase>
 #include <QSqlError>
 #include <QTemporaryDir>
 
@@ -80,8 +80,10 @@ TEST_F(ErrorLogTest, TheFirstErrorMakesTheFolderAndAFileWithOneEntry)
     EXPECT_TRUE(text.contains("<?zel-app progid=\"Tester.Error\"?>"));
 
     const auto report = Read(fileName);
-    EXPECT_EQ(Value(*report, QStringLiteral("/Log/Error"), QStringLiteral("Class")), QStringLiteral("EMorvellant"));
-    EXPECT_EQ(Value(*report, QStringLiteral("/Log/Error"), QStringLiteral("Message")), QStringLiteral("Datei fehlt"));
+    EXPECT_EQ(Value(*report, QStringLiteral("/Log/Error"), QStringLiteral("Class")),
+              QStringLiteral("EMorvellant"));
+    EXPECT_EQ(Value(*report, QStringLiteral("/Log/Error"), QStringLiteral("Message")),
+              QStringLiteral("Datei fehlt"));
     EXPECT_EQ(Value(*report, QStringLiteral("/Log/Error"), QStringLiteral("Computer")).isEmpty(), false);
     EXPECT_EQ(Value(*report, QStringLiteral("/Log/Error"), QStringLiteral("User")), GetWindowsUserName());
     EXPECT_TRUE(QDateTime::fromString(Value(*report, QStringLiteral("/Log/Error"), QStringLiteral("Time")),
@@ -90,7 +92,8 @@ TEST_F(ErrorLogTest, TheFirstErrorMakesTheFolderAndAFileWithOneEntry)
     // This test program's version resource is 3.1.0.42.
     EXPECT_EQ(Value(*report, QStringLiteral("/Log/Error/Version"), QStringLiteral("App")),
               QStringLiteral("foundation_diagnostics_tests 3.1.0.42"));
-    EXPECT_EQ(Value(*report, QStringLiteral("/Log/Error/Version"), QStringLiteral("Build")), QStringLiteral("42"));
+    EXPECT_EQ(Value(*report, QStringLiteral("/Log/Error/Version"), QStringLiteral("Build")),
+              QStringLiteral("42"));
     EXPECT_TRUE(Value(*report, QStringLiteral("/Log/Error/Version"), QStringLiteral("Win"))
                     .contains(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+$"))));
     // No stack tracing, no database: no such elements.
@@ -106,8 +109,10 @@ TEST_F(ErrorLogTest, ARelativeFileNameLiesInTheCommonDataFolder)
     ASSERT_TRUE(GetSpecialFolder(sfCommonAppData, false, common));
     EXPECT_EQ(log.FileName(), common + QStringLiteral("/Quarnetix/Tester/Error.log"));
     const auto report = Read(log.FileName());
-    EXPECT_EQ(Value(*report, QStringLiteral("/Log/Error"), QStringLiteral("Class")), QStringLiteral("std::runtime_error"));
-    EXPECT_EQ(Value(*report, QStringLiteral("/Log/Error"), QStringLiteral("Message")), QStringLiteral("kaputt"));
+    EXPECT_EQ(Value(*report, QStringLiteral("/Log/Error"), QStringLiteral("Class")),
+              QStringLiteral("std::runtime_error"));
+    EXPECT_EQ(Value(*report, QStringLiteral("/Log/Error"), QStringLiteral("Message")),
+              QStringLiteral("kaputt"));
 }
 
 TEST_F(ErrorLogTest, TheReportKeepsItsLimitPlusOneEntriesNewestFirst)
@@ -132,8 +137,10 @@ TEST_F(ErrorLogTest, TheReportKeepsItsLimitPlusOneEntriesNewestFirst)
 TEST_F(ErrorLogTest, ExceptionAttributesInfosAndInnerExceptions)
 {
     TErrorLog log(QStringLiteral("Tester.Error"), File(), 100);
-    const auto innermost = std::make_exception_ptr(std::system_error(std::make_error_code(std::errc::permission_denied)));
-    const auto middle = std::make_exception_ptr(EMorvellant(QStringLiteral("Box antwortet nicht"), innermost));
+    const auto innermost =
+        std::make_exception_ptr(std::system_error(std::make_error_code(std::errc::permission_denied)));
+    const auto middle =
+        std::make_exception_ptr(EMorvellant(QStringLiteral("Box antwortet nicht"), innermost));
     log.Add(Raised(EMorvellant(QStringLiteral("Messung abgebrochen"), middle)),
             {QStringLiteral("Class=TFormMain"), QStringLiteral("Form=Messen"), QStringLiteral("kein Paar")});
     log.Add(Raised(EMorvellant(QString())));
@@ -142,17 +149,21 @@ TEST_F(ErrorLogTest, ExceptionAttributesInfosAndInnerExceptions)
 
     const auto report = Read(File());
     // Newest first: the thrown number, the empty message, the chain.
-    EXPECT_EQ(Values(*report, QStringLiteral("/Log/Error"), QStringLiteral("Class")),
-              QStringList({QStringLiteral("int"), QStringLiteral("EMorvellant"), QStringLiteral("TFormMain")}));
-    EXPECT_EQ(Value(*report, QStringLiteral("/Log/Error[1]"), QStringLiteral("Message")), QStringLiteral("int"));
+    EXPECT_EQ(
+        Values(*report, QStringLiteral("/Log/Error"), QStringLiteral("Class")),
+        QStringList({QStringLiteral("int"), QStringLiteral("EMorvellant"), QStringLiteral("TFormMain")}));
+    EXPECT_EQ(Value(*report, QStringLiteral("/Log/Error[1]"), QStringLiteral("Message")),
+              QStringLiteral("int"));
     EXPECT_FALSE(xmlHasProp(TEnumNodeList(report->DocumentElement(), QStringLiteral("/Log/Error[2]")).Item(0),
                             reinterpret_cast<const xmlChar *>("Message")));
-    EXPECT_EQ(Value(*report, QStringLiteral("/Log/Error[3]"), QStringLiteral("Form")), QStringLiteral("Messen"));
+    EXPECT_EQ(Value(*report, QStringLiteral("/Log/Error[3]"), QStringLiteral("Form")),
+              QStringLiteral("Messen"));
     EXPECT_EQ(Value(*report, QStringLiteral("/Log/Error[3]"), QStringLiteral("Message")),
               QStringLiteral("Messung abgebrochen"));
-    EXPECT_EQ(Values(*report, QStringLiteral("/Log/Error[3]/Inner"), QStringLiteral("Message")),
-              QStringList({QStringLiteral("Box antwortet nicht"),
-                           QString::fromStdString(std::make_error_code(std::errc::permission_denied).message())}));
+    EXPECT_EQ(
+        Values(*report, QStringLiteral("/Log/Error[3]/Inner"), QStringLiteral("Message")),
+        QStringList({QStringLiteral("Box antwortet nicht"),
+                     QString::fromStdString(std::make_error_code(std::errc::permission_denied).message())}));
     EXPECT_EQ(Values(*report, QStringLiteral("/Log/Error[3]/Inner"), QStringLiteral("Class")),
               QStringList({QStringLiteral("EMorvellant"), QStringLiteral("std::system_error")}));
     EXPECT_EQ(Value(*report, QStringLiteral("/Log/Error[3]/Inner[2]"), QStringLiteral("Code")),
@@ -176,7 +187,8 @@ TEST_F(ErrorLogTest, TheStackTraceIsAddedInItsXmlForm)
     log.Save();
     SetStackTracing(stmModuleList, stfXml, 0);
     const auto report = Read(File());
-    const int items = TEnumNodeList(report->DocumentElement(), QStringLiteral("/Log/Error/stack/item")).Count();
+    const int items =
+        TEnumNodeList(report->DocumentElement(), QStringLiteral("/Log/Error/stack/item")).Count();
     EXPECT_GT(items, 1);
     EXPECT_LE(items, 40);
     EXPECT_EQ(Values(*report, QStringLiteral("/Log/Error/stack/module"), QStringLiteral("name")).value(0),
@@ -194,8 +206,10 @@ TEST_F(ErrorLogTest, AnUnreadableReportIsMovedAsideAndANewOneStarted)
     log.Add(Raised(EMorvellant(QStringLiteral("neu"))));
     log.Save();
     const auto report = Read(File());
-    EXPECT_EQ(Values(*report, QStringLiteral("/Log/Error"), QStringLiteral("Message")), QStringList{QStringLiteral("neu")});
-    const QStringList aside = QDir(Dir.path()).entryList({QStringLiteral("Error.log.damaged-*")}, QDir::Files);
+    EXPECT_EQ(Values(*report, QStringLiteral("/Log/Error"), QStringLiteral("Message")),
+              QStringList{QStringLiteral("neu")});
+    const QStringList aside =
+        QDir(Dir.path()).entryList({QStringLiteral("Error.log.damaged-*")}, QDir::Files);
     ASSERT_EQ(aside.size(), 1);
     QFile kept(Dir.filePath(aside[0]));
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
@@ -205,7 +219,8 @@ TEST_F(ErrorLogTest, AnUnreadableReportIsMovedAsideAndANewOneStarted)
 TEST_F(ErrorLogTest, ASqliteConnectionNamesItsDriverAndVersion)
 {
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("errorlog-sqlite"));
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("errorlog-sqlite"));
         db.setDatabaseName(Dir.filePath(QStringLiteral("results.db")));
         ASSERT_TRUE(db.open());
         TErrorLog log(QStringLiteral("Tester.Error"), File(), 100);
@@ -238,9 +253,11 @@ TEST_F(ErrorLogTest, AnOdbcConnectionNamesDriverAndServerOfItsDataSource)
         file.write(text);
     };
     write(QStringLiteral("odbcinst.ini"),
-          "[SQLite3]\nDescription=SQLite3 ODBC Driver\nDriver=/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so\n");
-    write(QStringLiteral("odbc.ini"), "[Ergebnisse]\nDriver=SQLite3\nDatabase=" + Dir.filePath(QStringLiteral("odbc.db")).toUtf8()
-                                          + "\nServer=messrechner\n");
+          "[SQLite3]\nDescription=SQLite3 ODBC "
+          "Driver\nDriver=/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so\n");
+    write(QStringLiteral("odbc.ini"),
+          "[Ergebnisse]\nDriver=SQLite3\nDatabase=" + Dir.filePath(QStringLiteral("odbc.db")).toUtf8() +
+              "\nServer=messrechner\n");
     write(QStringLiteral("user.ini"), "");
     setenv("ODBCSYSINI", QFile::encodeName(config).constData(), 1);
     setenv("ODBCINI", QFile::encodeName(config + QStringLiteral("/user.ini")).constData(), 1);
@@ -267,7 +284,8 @@ TEST_F(ErrorLogTest, AnOdbcConnectionNamesDriverAndServerOfItsDataSource)
 TEST_F(ErrorLogTest, AFailedConnectionAddsItsErrorAsNative)
 {
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("errorlog-failed"));
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("errorlog-failed"));
         db.setDatabaseName(Dir.filePath(QStringLiteral("no/such/folder/x.db")));
         ASSERT_FALSE(db.open());
         TErrorLog log(QStringLiteral("Tester.Error"), File(), 100);
@@ -277,8 +295,11 @@ TEST_F(ErrorLogTest, AFailedConnectionAddsItsErrorAsNative)
     }
     QSqlDatabase::removeDatabase(QStringLiteral("errorlog-failed"));
     const auto report = Read(File());
-    EXPECT_EQ(Value(*report, QStringLiteral("/Log/Error/Natives/Item"), QStringLiteral("Source")), QStringLiteral("QSQLITE"));
-    EXPECT_FALSE(Value(*report, QStringLiteral("/Log/Error/Natives/Item"), QStringLiteral("Description")).isEmpty());
+    EXPECT_EQ(Value(*report, QStringLiteral("/Log/Error/Natives/Item"), QStringLiteral("Source")),
+              QStringLiteral("QSQLITE"));
+    EXPECT_FALSE(
+        Value(*report, QStringLiteral("/Log/Error/Natives/Item"), QStringLiteral("Description")).isEmpty());
     // Not open: no DBMS.
-    EXPECT_EQ(Values(*report, QStringLiteral("/Log/Error/Version"), QStringLiteral("DBMS")), QStringList{QString()});
+    EXPECT_EQ(Values(*report, QStringLiteral("/Log/Error/Version"), QStringLiteral("DBMS")),
+              QStringList{QString()});
 }

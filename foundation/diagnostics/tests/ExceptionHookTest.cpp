@@ -44,10 +44,12 @@ protected:
 
 TEST_F(ExceptionHookTest, TheMessageEndsWithOneFullStop)
 {
-    EXPECT_EQ(ExceptionDialogTexts(QStringLiteral("Beim Laden: "), Raised(EMorvellant(QStringLiteral("Datei fehlt."))))
+    EXPECT_EQ(ExceptionDialogTexts(QStringLiteral("Beim Laden: "),
+                                   Raised(EMorvellant(QStringLiteral("Datei fehlt."))))
                   .Message,
               QStringLiteral("Beim Laden: Datei fehlt."));
-    EXPECT_EQ(ExceptionDialogTexts(QString(), Raised(std::runtime_error("kaputt"))).Message, QStringLiteral("kaputt."));
+    EXPECT_EQ(ExceptionDialogTexts(QString(), Raised(std::runtime_error("kaputt"))).Message,
+              QStringLiteral("kaputt."));
 }
 
 TEST_F(ExceptionHookTest, AThrownObjectThatIsNoExceptionShowsItsClass)
@@ -65,10 +67,13 @@ TEST_F(ExceptionHookTest, TheDetailsHoldTheInnerMessagesAndTheResolvedTraceOfThe
     // This test program has its map beside it, so the trace is symbolic.
     ASSERT_NE(GlobalMap(), nullptr);
     EXPECT_TRUE(texts.Details.startsWith(QStringLiteral("mitte\ninnen\n\n"))) << qPrintable(texts.Details);
-    EXPECT_TRUE(texts.Details.contains(QStringLiteral("ExceptionHookTest.(anonymous namespace)::FailDeepInside() [")))
+    EXPECT_TRUE(
+        texts.Details.contains(QStringLiteral("ExceptionHookTest.(anonymous namespace)::FailDeepInside() [")))
         << qPrintable(texts.Details);
     // The report's form is back afterwards.
-    EXPECT_TRUE(dynamic_cast<const Exception *>(ExceptionOf(FailDeepInside()))->StackTrace().startsWith(QStringLiteral("<stack>")));
+    EXPECT_TRUE(dynamic_cast<const Exception *>(ExceptionOf(FailDeepInside()))
+                    ->StackTrace()
+                    .startsWith(QStringLiteral("<stack>")));
 }
 
 TEST_F(ExceptionHookTest, RecordExceptionAddsToTheProgramsReportAndSavesIt)

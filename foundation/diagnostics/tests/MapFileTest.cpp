@@ -61,7 +61,8 @@ TEST(MapFile, FaultsOfTheContentAreCollectedWithTheirLines)
         QStringLiteral("25: Modul für Adresse 900 gibt es im CODE-Segment nicht"),
         QStringLiteral("26: Segment-ID 3 nicht gefunden"),
         QStringLiteral("30: Zeilen-Nummer 70000 in Modul \"Unit\" ist größer als 65535"),
-        QStringLiteral("30: Adresse der Zeilen-Nummer 5 für Modul \"Unit\" liegt in Modul \"Second\"\r\nUnit.cpp"),
+        QStringLiteral(
+            "30: Adresse der Zeilen-Nummer 5 für Modul \"Unit\" liegt in Modul \"Second\"\r\nUnit.cpp"),
         QStringLiteral("33: Modul Missing gibt es im .text-Segment nicht"),
     };
     EXPECT_EQ(texts, expected);

@@ -42,8 +42,9 @@ protected:
     static std::unique_ptr<TMap> OwnMap()
     {
         TMapFile reader({.NoBinding = true});
-        reader.Load(QCoreApplication::applicationDirPath() + QLatin1Char('/')
-                    + QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + QStringLiteral(".map"));
+        reader.Load(QCoreApplication::applicationDirPath() + QLatin1Char('/') +
+                    QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() +
+                    QStringLiteral(".map"));
         EXPECT_TRUE(reader.Errors().empty()) << qPrintable(reader.Errors().front()->ErrorText());
         return reader.TakeMap();
     }
@@ -84,18 +85,20 @@ TEST_F(StackTraceTest, TheTraceResolvesToUnitSymbolAndLineOverTheProgramsMap)
         ASSERT_NE(inner, nullptr);
         EXPECT_EQ(e.StackAddresses(), dynamic_cast<const Exception *>(inner)->StackAddresses());
         const QStringList lines = e.StackTrace().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        const auto throwing = std::find_if(lines.begin(), lines.end(),
-                                           [](const QString &line) { return line.contains(QStringLiteral("ThrowFromHere")); });
+        const auto throwing = std::find_if(lines.begin(), lines.end(), [](const QString &line) {
+            return line.contains(QStringLiteral("ThrowFromHere"));
+        });
         ASSERT_NE(throwing, lines.end()) << qPrintable(lines.join(QLatin1Char('\n')));
         // Only the constructors of the exception come before the throwing function, which is shown
         // with the line of its throw, followed by its caller.
         for (auto line = lines.begin(); line != throwing; ++line)
             EXPECT_TRUE(line->contains(QStringLiteral("EMorvellant::EMorvellant("))) << qPrintable(*line);
-        EXPECT_TRUE(throwing->contains(QStringLiteral(" StackTraceTest.(anonymous namespace)::ThrowFromHere() [%1] + ")
-                                           .arg(ThrowLine)))
+        EXPECT_TRUE(throwing->contains(
+            QStringLiteral(" StackTraceTest.(anonymous namespace)::ThrowFromHere() [%1] + ").arg(ThrowLine)))
             << qPrintable(*throwing);
         ASSERT_NE(throwing + 1, lines.end());
-        EXPECT_TRUE((throwing + 1)->contains(QStringLiteral("StackTraceTest.(anonymous namespace)::WrapIt()")))
+        EXPECT_TRUE(
+            (throwing + 1)->contains(QStringLiteral("StackTraceTest.(anonymous namespace)::WrapIt()")))
             << qPrintable(*(throwing + 1));
         EXPECT_TRUE(lines[0].contains(QRegularExpression(QStringLiteral("^[0-9a-f]{8,}h "))));
     }
@@ -128,13 +131,18 @@ TEST_F(StackTraceTest, WithoutResolverModuleOffsetsAndTheModulesMet)
     const QString programName = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     const QString xml = StackTraceText(addresses, stmModuleList, stfXml);
     EXPECT_TRUE(xml.startsWith(QStringLiteral("<stack><item module=\"%1\" addr=\"%2\"/>").arg(base, offset)));
-    EXPECT_TRUE(xml.endsWith(QStringLiteral("<module addr=\"%1\" name=\"%2\"/><module addr=\"%3\" name=\"%4\"/></stack>")
-                                 .arg(base, programName, QString::number(qt.Base, 16), qt.FileName)))
+    EXPECT_TRUE(xml.endsWith(
+        QStringLiteral("<module addr=\"%1\" name=\"%2\"/><module addr=\"%3\" name=\"%4\"/></stack>")
+            .arg(base, programName, QString::number(qt.Base, 16), qt.FileName)))
         << qPrintable(xml);
 
-    EXPECT_EQ(StackTraceText(addresses, stmModuleOffsets, stfText).split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(), 3);
+    EXPECT_EQ(StackTraceText(addresses, stmModuleOffsets, stfText)
+                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                  .size(),
+              3);
     EXPECT_EQ(StackTraceText({0x1234}, stmAddresses, stfText), QStringLiteral("00001234\n"));
-    EXPECT_EQ(StackTraceText({0x1234}, stmAddresses, stfXml), QStringLiteral("<stack><item>1234</item></stack>"));
+    EXPECT_EQ(StackTraceText({0x1234}, stmAddresses, stfXml),
+              QStringLiteral("<stack><item>1234</item></stack>"));
     EXPECT_TRUE(StackTraceText({}, stmModuleList, stfXml).isEmpty());
 }
 

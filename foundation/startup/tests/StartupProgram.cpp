@@ -1,8 +1,8 @@
 // A stand-in for the measuring program's start: runs the start-up and, when this process may run,
 // reports its instance and keeps running until its standard input closes.
 //
-// Output: "RUNNING <instance number> <service name> <debug flag ordinals, comma-separated>" or "NAME IN USE" (exit code 3)
-// or "REFUSED" (exit code 4).
+// Output: "RUNNING <instance number> <service name> <debug flag ordinals, comma-separated>" or "NAME IN USE"
+// (exit code 3) or "REFUSED" (exit code 4).
 #include "foundation/base/DebugFlags.h"
 #include "foundation/base/Global.h"
 #include "foundation/diagnostics/ErrorLog.h"
@@ -18,11 +18,10 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     TStartup startup;
-    const auto instance = startup.Run(
-        [](const QString &appId, const QString &fileName, int maxCount) {
-            return std::make_unique<TErrorLog>(appId, fileName, maxCount);
-        },
-        StartupKeysFromCommandLine(app.arguments()));
+    const auto instance =
+        startup.Run([](const QString &appId, const QString &fileName,
+                       int maxCount) { return std::make_unique<TErrorLog>(appId, fileName, maxCount); },
+                    StartupKeysFromCommandLine(app.arguments()));
     if (instance == TStartup::inNameInUse) {
         std::puts("NAME IN USE");
         return 3;

@@ -74,9 +74,14 @@ public:
     {
         if (TInstanceMessenger *messenger = TInstanceMessenger::Instance())
             QObject::connect(messenger, &TInstanceMessenger::AppMessage, &FContext,
-                             [this](int code, int value) { FReceived.push_back({code, value}); });
+                             [this](int code, int value) {
+                                 FReceived.push_back({code, value});
+                             });
     }
-    bool Available() const { return TInstanceMessenger::Instance() && TInstanceMessenger::Instance()->Registered(); }
+    bool Available() const
+    {
+        return TInstanceMessenger::Instance() && TInstanceMessenger::Instance()->Registered();
+    }
     bool WaitFor(int code, int value)
     {
         QElapsedTimer timer;
@@ -197,8 +202,9 @@ TEST_F(StartupTest, TheSafeStartSetsItsDebugFlagsInMemory)
     }
     TInstance full({QStringLiteral("/safestart=full")});
     ASSERT_TRUE(full.Running()) << qPrintable(full.Line());
-    EXPECT_EQ(full.Flags(), ordinals({debugKeineOptionenLaden, debugKeineSpracheBeimStart, debugOberflächeNichtLaden,
-                                      debugAnpassungenNichtLaden, debugAbgesichertenModusZeigen}));
+    EXPECT_EQ(full.Flags(),
+              ordinals({debugKeineOptionenLaden, debugKeineSpracheBeimStart, debugOberflächeNichtLaden,
+                        debugAnpassungenNichtLaden, debugAbgesichertenModusZeigen}));
     // Nothing of it was stored.
     LoadDebugFlags();
     EXPECT_TRUE(DebugFlags() == TDebugFlags());

@@ -99,7 +99,8 @@ TEST(XmlDom, AttributesAndEscaping)
     SetAttributeValue(root, QStringLiteral("a"), QStringLiteral("Größe <5> & \"mehr\""));
     EXPECT_EQ(GetAttributeValue(root, QStringLiteral("a")), QStringLiteral("Größe <5> & \"mehr\""));
     EXPECT_EQ(EscapeXmlText(QStringLiteral("a<b&c")), QStringLiteral("a&lt;b&amp;c"));
-    EXPECT_EQ(EscapeXmlText(QStringLiteral("&amp; 'x' \"y\">")), QStringLiteral("&amp;amp; 'x' &quot;y&quot;&gt;"));
+    EXPECT_EQ(EscapeXmlText(QStringLiteral("&amp; 'x' \"y\">")),
+              QStringLiteral("&amp;amp; 'x' &quot;y&quot;&gt;"));
 }
 
 TEST(XmlDom, EnumeratingChildrenAndXPathResults)
@@ -111,7 +112,8 @@ TEST(XmlDom, EnumeratingChildrenAndXPathResults)
         names << Name(child);
     EXPECT_EQ(names, QStringList({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("a")}));
     int count = 0;
-    for (xmlNode *child : TEnumChildNodes(TEnumNodeList(document->DocumentElement(), QStringLiteral("b")).Item(0)))
+    for (xmlNode *child :
+         TEnumChildNodes(TEnumNodeList(document->DocumentElement(), QStringLiteral("b")).Item(0)))
         count += child != nullptr;
     EXPECT_EQ(count, 0);
     for ([[maybe_unused]] xmlNode *child : TEnumChildNodes(nullptr))
@@ -179,7 +181,8 @@ TEST(XmlDom, SaveWritesTheWholeDocument)
 {
     QTemporaryDir dir;
     auto document = NewDomDocument();
-    document->AppendToProlog(document->CreateProcessingInstruction(QStringLiteral("zel-app"), QStringLiteral("progid=\"X\"")));
+    document->AppendToProlog(
+        document->CreateProcessingInstruction(QStringLiteral("zel-app"), QStringLiteral("progid=\"X\"")));
     document->SetDocumentElement(document->CreateElement(QStringLiteral("Log")));
     SetAttributeValue(document->DocumentElement(), QStringLiteral("n"), QStringLiteral("ä"));
     const QString fileName = dir.filePath(QStringLiteral("out.xml"));
@@ -187,5 +190,6 @@ TEST(XmlDom, SaveWritesTheWholeDocument)
     auto again = NewDomDocument();
     again->Load(fileName);
     EXPECT_EQ(again->Xml(), document->Xml());
-    EXPECT_TRUE(again->Xml().startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<?zel-app progid=\"X\"?>\n<Log n=\"ä\"/>"));
+    EXPECT_TRUE(again->Xml().startsWith(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<?zel-app progid=\"X\"?>\n<Log n=\"ä\"/>"));
 }
