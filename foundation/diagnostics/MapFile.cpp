@@ -18,11 +18,6 @@ constexpr std::uint64_t TypeSymbolAddress = std::numeric_limits<std::uint64_t>::
 
 constexpr std::uint32_t MaxLineNumber = 65535;
 
-QString Tr(const char *text)
-{
-    return QCoreApplication::translate("MapFile", text);
-}
-
 QString Hex(std::uint64_t value)
 {
     return QString::number(value, 16);
@@ -51,101 +46,29 @@ const T *LastAtOrBelow(const std::vector<T> &list, std::uint64_t offset)
     return it == list.begin() ? nullptr : &*(it - 1);
 }
 
-class TSegmentError : public TMapFile::TError
+// The text of a fault is made when it is met, from what the line held.
+class TTextError : public TMapFile::TError
 {
 public:
-    TSegmentError(int lineNr, QString line, int id) : TError(lineNr, std::move(line)), FID(id) {}
-    QString ErrorText() const override { return Tr("Segment-ID %1 nicht gefunden").arg(FID); }
-
-private:
-    int FID;
-};
-
-class TAddressError : public TMapFile::TError
-{
-public:
-    TAddressError(int lineNr, QString line, QString segment, std::uint64_t address)
-        : TError(lineNr, std::move(line)), FSegment(std::move(segment)), FAddress(address)
+    TTextError(int lineNr, QString line, QString text)
+        : TError(lineNr, std::move(line)), FText(std::move(text))
     {}
-    QString ErrorText() const override
-    {
-        return Tr("Modul für Adresse %1 gibt es im %2-Segment nicht").arg(Hex(FAddress), FSegment);
-    }
+    QString ErrorText() const override { return FText; }
 
 private:
-    QString FSegment;
-    std::uint64_t FAddress;
+    QString FText;
 };
 
-class TModuleError : public TMapFile::TError
+QString SegmentError(int id)
 {
-public:
-    TModuleError(int lineNr, QString line, QString segment, QString module)
-        : TError(lineNr, std::move(line)), FSegment(std::move(segment)), FModule(std::move(module))
-    {}
-    QString ErrorText() const override
-    {
-        return Tr("Modul %1 gibt es im %2-Segment nicht").arg(FModule, FSegment);
-    }
+    return QCoreApplication::translate("MapFile", "Segment-ID %1 nicht gefunden").arg(id);
+}
 
-private:
-    QString FSegment;
-    QString FModule;
-};
-
-class TSymbolError : public TMapFile::TError
+QString AddressError(const QString &segment, std::uint64_t address)
 {
-public:
-    TSymbolError(int lineNr, QString line, QString symbol, QString module)
-        : TError(lineNr, std::move(line)), FSymbol(std::move(symbol)), FModule(std::move(module))
-    {}
-    QString ErrorText() const override
-    {
-        return Tr("Symbol \"%1\" gehört nicht zum Modul \"%2\"").arg(FSymbol, FModule);
-    }
-
-private:
-    QString FSymbol;
-    QString FModule;
-};
-
-class TNumberError : public TMapFile::TError
-{
-public:
-    TNumberError(int lineNr, QString line, std::uint64_t number, QString module)
-        : TError(lineNr, std::move(line)), FNumber(number), FModule(std::move(module))
-    {}
-    QString ErrorText() const override
-    {
-        return Tr("Zeilen-Nummer %1 in Modul \"%2\" ist größer als 65535").arg(FNumber).arg(FModule);
-    }
-
-private:
-    std::uint64_t FNumber;
-    QString FModule;
-};
-
-class TNumbModuleError : public TMapFile::TError
-{
-public:
-    TNumbModuleError(int lineNr, QString line, std::uint64_t number, QString blockModule, QString foundModule,
-                     QString source)
-        : TError(lineNr, std::move(line)), FNumber(number), FBlockModule(std::move(blockModule)),
-          FFoundModule(std::move(foundModule)), FSource(std::move(source))
-    {}
-    QString ErrorText() const override
-    {
-        return Tr("Adresse der Zeilen-Nummer %1 für Modul \"%2\" liegt in Modul \"%3\"\r\n%4")
-            .arg(FNumber)
-            .arg(FBlockModule, FFoundModule, FSource);
-    }
-
-private:
-    std::uint64_t FNumber;
-    QString FBlockModule;
-    QString FFoundModule;
-    QString FSource;
-};
+    return QCoreApplication::translate("MapFile", "Modul für Adresse %1 gibt es im %2-Segment nicht")
+        .arg(Hex(address), segment);
+}
 
 } // namespace
 
@@ -249,10 +172,9 @@ TMapFile::TMapFile(TOptions options) : FOptions(options)
 
 TMapFile::~TMapFile() = default;
 
-template <class T, class... Args>
-void TMapFile::AddError(Args &&...args)
+void TMapFile::AddError(const QString &text)
 {
-    FErrors.push_back(std::make_unique<T>(FLineNr + 1, FLines[FLineNr], std::forward<Args>(args)...));
+    FErrors.push_back(std::make_unique<TTextError>(FLineNr + 1, FLines[FLineNr], text));
 }
 
 void TMapFile::Load(const QString &fileName)
@@ -260,7 +182,8 @@ void TMapFile::Load(const QString &fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         throw EReadError(
-            Tr("Die Map-Datei \"%1\" kann nicht gelesen werden: %2").arg(fileName, file.errorString()));
+            QCoreApplication::translate("MapFile", "Die Map-Datei \"%1\" kann nicht gelesen werden: %2")
+                .arg(fileName, file.errorString()));
     FLines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
     FMap = std::make_unique<TMap>(QFileInfo(fileName).completeBaseName());
     FLastSegment = nullptr;
@@ -369,7 +292,7 @@ void TMapFile::ParseModule(const QString &line)
     const int id = int(HexField(line, IdColumn, IdLength));
     TSegment *segment = SegmentOfId(id);
     if (!segment) {
-        AddError<TSegmentError>(id);
+        AddError(SegmentError(id));
         return;
     }
     TModule module;
@@ -386,7 +309,7 @@ void TMapFile::ParsePublic(const QString &line)
     const int id = int(HexField(line, IdColumn, IdLength));
     TSegment *segment = SegmentOfId(id);
     if (!segment) {
-        AddError<TSegmentError>(id);
+        AddError(SegmentError(id));
         return;
     }
     TSymbol symbol;
@@ -394,11 +317,12 @@ void TMapFile::ParsePublic(const QString &line)
     QString name = line.mid(PublicNameColumn - 1).trimmed();
     TModule *module = ModuleOfAddress(*segment, symbol.Addr);
     if (!module) {
-        AddError<TAddressError>(segment->Name, symbol.Addr);
+        AddError(AddressError(segment->Name, symbol.Addr));
         return;
     }
     if (!name.startsWith(module->Name)) {
-        AddError<TSymbolError>(name, module->Name);
+        AddError(QCoreApplication::translate("MapFile", "Symbol \"%1\" gehört nicht zum Modul \"%2\"")
+                     .arg(name, module->Name));
         return;
     }
     name.remove(0, module->Name.size() + 1);
@@ -426,7 +350,8 @@ void TMapFile::ParseLineHeader(const QString &line)
     TSegment *segment = FMap->FindSegment(segmentName);
     const int index = segment ? TMap::FindModule(*segment, module) : -1;
     if (index < 0) {
-        AddError<TModuleError>(segmentName, module);
+        AddError(QCoreApplication::translate("MapFile", "Modul %1 gibt es im %2-Segment nicht")
+                     .arg(module, segmentName));
         return;
     }
     FSourceModule = &segment->Modules[index];
@@ -451,21 +376,28 @@ void TMapFile::ParseLineNumbers(const QString &line)
         const std::uint64_t address = HexField(line, k + LineAddressOffset, AddressDigits);
         TSegment *segment = SegmentOfId(id);
         if (!segment) {
-            AddError<TSegmentError>(id);
+            AddError(SegmentError(id));
             continue;
         }
         TModule *module = ModuleOfAddress(*segment, address);
         if (!module) {
-            AddError<TAddressError>(segment->Name, address);
+            AddError(AddressError(segment->Name, address));
             continue;
         }
         bool stored = true;
         if (number > MaxLineNumber) {
-            AddError<TNumberError>(number, module->Name);
+            AddError(QCoreApplication::translate("MapFile",
+                                                 "Zeilen-Nummer %1 in Modul \"%2\" ist größer als 65535")
+                         .arg(number)
+                         .arg(module->Name));
             stored = false;
         }
         if (module != FSourceModule) {
-            AddError<TNumbModuleError>(number, FSourceModule->Name, module->Name, FSourceName);
+            AddError(
+                QCoreApplication::translate(
+                    "MapFile", "Adresse der Zeilen-Nummer %1 für Modul \"%2\" liegt in Modul \"%3\"\r\n%4")
+                    .arg(number)
+                    .arg(FSourceModule->Name, module->Name, FSourceName));
             stored = false;
         }
         if (stored)

@@ -159,8 +159,7 @@ private:
     void BindMembers();
     TSegment *SegmentOfId(int id);
     TModule *ModuleOfAddress(TSegment &segment, std::uint64_t address);
-    template <class T, class... Args>
-    void AddError(Args &&...args);
+    void AddError(const QString &text);
 
     std::unique_ptr<TMap> FMap;
     TOptions FOptions;

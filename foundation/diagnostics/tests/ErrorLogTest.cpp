@@ -16,6 +16,8 @@
 
 #include <libxml/tree.h>
 
+#include "foundation/diagnostics/tests/Raised.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -23,16 +25,6 @@
 #include <system_error>
 
 namespace {
-
-template <class E>
-std::exception_ptr Raised(E error)
-{
-    try {
-        throw error;
-    } catch (...) {
-        return std::current_exception();
-    }
-}
 
 std::unique_ptr<TDomDocument> Read(const QString &fileName)
 {

@@ -7,19 +7,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "foundation/diagnostics/tests/Raised.h"
+
 #include <gtest/gtest.h>
 
 namespace {
-
-template <class E>
-std::exception_ptr Raised(E error)
-{
-    try {
-        throw error;
-    } catch (...) {
-        return std::current_exception();
-    }
-}
 
 [[gnu::noinline]] std::exception_ptr FailDeepInside()
 {
