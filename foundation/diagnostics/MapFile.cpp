@@ -46,19 +46,6 @@ const T *LastAtOrBelow(const std::vector<T> &list, std::uint64_t offset)
     return it == list.begin() ? nullptr : &*(it - 1);
 }
 
-// The text of a fault is made when it is met, from what the line held.
-class TTextError : public TMapFile::TError
-{
-public:
-    TTextError(int lineNr, QString line, QString text)
-        : TError(lineNr, std::move(line)), FText(std::move(text))
-    {}
-    QString ErrorText() const override { return FText; }
-
-private:
-    QString FText;
-};
-
 QString SegmentError(int id)
 {
     return QCoreApplication::translate("MapFile", "Segment-ID %1 nicht gefunden").arg(id);
@@ -174,7 +161,7 @@ TMapFile::~TMapFile() = default;
 
 void TMapFile::AddError(const QString &text)
 {
-    FErrors.push_back(std::make_unique<TTextError>(FLineNr + 1, FLines[FLineNr], text));
+    FErrors.push_back({FLineNr + 1, FLines[FLineNr], text});
 }
 
 void TMapFile::Load(const QString &fileName)

@@ -103,7 +103,6 @@ class TUniqueNames
 public:
     explicit TUniqueNames(TMap &map);
     void Consolidate();
-    int Count() const { return int(FSymbolList.size()); }
 
 private:
     void Unique(QString &name);
@@ -124,17 +123,17 @@ class TMapFile
 public:
     using TOptions = TMapFileOptions;
 
-    // A fault of the file's content: the line is skipped, the reading goes on.
-    class TError
+    // A fault of the file's content, with the number (from 1) and text of its line: the line is
+    // skipped, the reading goes on.
+    struct TError
     {
-    public:
-        TError(int lineNr, QString line) : LineNr(lineNr), Line(std::move(line)) {}
-        virtual ~TError() = default;
-        virtual QString ErrorText() const = 0;
-        int LineNr;
+        int LineNr = 0;
         QString Line;
+        QString Text;
+
+        const QString &ErrorText() const { return Text; }
     };
-    using TErrors = std::vector<std::unique_ptr<TError>>;
+    using TErrors = std::vector<TError>;
 
     explicit TMapFile(TOptions options = {});
     ~TMapFile();
@@ -143,9 +142,7 @@ public:
     // are collected in Errors. The map is created by Load and belongs to the caller afterwards.
     void Load(const QString &fileName);
 
-    TMap *Map() const { return FMap.get(); }
     std::unique_ptr<TMap> TakeMap() { return std::move(FMap); }
-    const QStringList &Lines() const { return FLines; }
     const TErrors &Errors() const { return FErrors; }
     // Hands the collected faults over; the reader forgets them.
     TErrors TakeErrors() { return std::move(FErrors); }

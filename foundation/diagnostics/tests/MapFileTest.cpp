@@ -54,7 +54,7 @@ TEST(MapFile, FaultsOfTheContentAreCollectedWithTheirLines)
     Load({}, &errors);
     QStringList texts;
     for (const auto &error : errors)
-        texts << QStringLiteral("%1: %2").arg(error->LineNr).arg(error->ErrorText());
+        texts << QStringLiteral("%1: %2").arg(error.LineNr).arg(error.ErrorText());
     const QStringList expected = {
         QStringLiteral("8: Segment-ID 2 nicht gefunden"),
         QStringLiteral("20: Symbol \"Other.Thing\" gehört nicht zum Modul \"Unit\""),
@@ -66,7 +66,7 @@ TEST(MapFile, FaultsOfTheContentAreCollectedWithTheirLines)
         QStringLiteral("33: Modul Missing gibt es im .text-Segment nicht"),
     };
     EXPECT_EQ(texts, expected);
-    EXPECT_EQ(errors[1]->Line.trimmed(), QStringLiteral("0001:00000000000000C0       Other.Thing"));
+    EXPECT_EQ(errors[1].Line.trimmed(), QStringLiteral("0001:00000000000000C0       Other.Thing"));
 }
 
 TEST(MapFile, MapAddressFindsModuleSymbolAndLine)

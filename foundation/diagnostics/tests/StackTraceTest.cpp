@@ -45,7 +45,7 @@ protected:
         reader.Load(QCoreApplication::applicationDirPath() + QLatin1Char('/') +
                     QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() +
                     QStringLiteral(".map"));
-        EXPECT_TRUE(reader.Errors().empty()) << qPrintable(reader.Errors().front()->ErrorText());
+        EXPECT_TRUE(reader.Errors().empty()) << qPrintable(reader.Errors().front().ErrorText());
         return reader.TakeMap();
     }
 };

@@ -4,6 +4,8 @@
 #include "foundation/base/Global.h"
 #include "foundation/base/InstanceMessage.h"
 #include "foundation/base/Lookup3.h"
+#include "foundation/registry/Registry.h"
+#include "foundation/registry/tests/TempHives.h"
 #include "foundation/startup/InstanceLock.h"
 #include "foundation/startup/Unit_Options.h"
 
@@ -236,4 +238,20 @@ TEST(Startup, KeysFromTheCommandLine)
     const TStartupKeys both = StartupKeysFromCommandLine({program, QStringLiteral("/SAFESTART=Full")});
     EXPECT_TRUE(both.Shift);
     EXPECT_TRUE(both.Ctrl);
+}
+
+TEST(Startup, TheInstallFolderIsTheFolderOfTheRegisteredProgram)
+{
+    TempHives hives;
+    TStartup::ReadInstallFolder();
+    EXPECT_TRUE(InstallFolder.isEmpty());
+    {
+        TRegistry reg;
+        reg.SetRootKey(HKEY_LOCAL_MACHINE);
+        ASSERT_TRUE(reg.OpenKey(QStringLiteral("Software\\Quarnetix\\Morvellant"), true));
+        reg.WriteString(QString(), QStringLiteral("/opt/quarnetix/bin/Morvellant"));
+    }
+    TStartup::ReadInstallFolder();
+    EXPECT_EQ(InstallFolder, QStringLiteral("/opt/quarnetix/bin/"));
+    InstallFolder.clear();
 }
