@@ -247,6 +247,15 @@ TSegment *TMapFile::SegmentOfId(int id)
     return nullptr;
 }
 
+TSegment *TMapFile::SegmentOfLine(const QString &line)
+{
+    const int id = int(HexField(line, MapLayout::IdColumn, MapLayout::IdLength));
+    TSegment *segment = SegmentOfId(id);
+    if (!segment)
+        AddError(SegmentError(id));
+    return segment;
+}
+
 TModule *TMapFile::ModuleOfAddress(TSegment &segment, std::uint64_t address)
 {
     const auto holds = [address](const TModule &m) { return m.Addr <= address && address - m.Addr < m.Size; };
@@ -276,12 +285,9 @@ void TMapFile::ParseSegment(const QString &line)
 void TMapFile::ParseModule(const QString &line)
 {
     using namespace MapLayout;
-    const int id = int(HexField(line, IdColumn, IdLength));
-    TSegment *segment = SegmentOfId(id);
-    if (!segment) {
-        AddError(SegmentError(id));
+    TSegment *segment = SegmentOfLine(line);
+    if (!segment)
         return;
-    }
     TModule module;
     module.Addr = HexField(line, AddressColumn, AddressDigits);
     module.Size = HexField(line, SizeColumn, AddressDigits);
@@ -293,12 +299,9 @@ void TMapFile::ParseModule(const QString &line)
 void TMapFile::ParsePublic(const QString &line)
 {
     using namespace MapLayout;
-    const int id = int(HexField(line, IdColumn, IdLength));
-    TSegment *segment = SegmentOfId(id);
-    if (!segment) {
-        AddError(SegmentError(id));
+    TSegment *segment = SegmentOfLine(line);
+    if (!segment)
         return;
-    }
     TSymbol symbol;
     symbol.Addr = HexField(line, AddressColumn, AddressDigits);
     QString name = line.mid(PublicNameColumn - 1).trimmed();

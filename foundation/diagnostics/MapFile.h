@@ -155,6 +155,8 @@ private:
     void ParseLineNumbers(const QString &line);
     void BindMembers();
     TSegment *SegmentOfId(int id);
+    // The segment of the id at the start of a line; nullptr with the fault recorded.
+    TSegment *SegmentOfLine(const QString &line);
     TModule *ModuleOfAddress(TSegment &segment, std::uint64_t address);
     void AddError(const QString &text);
 

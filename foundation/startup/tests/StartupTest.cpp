@@ -4,6 +4,7 @@
 #include "foundation/base/Global.h"
 #include "foundation/base/InstanceMessage.h"
 #include "foundation/base/Lookup3.h"
+#include "foundation/base/SpecialFolders.h"
 #include "foundation/registry/Registry.h"
 #include "foundation/registry/tests/TempHives.h"
 #include "foundation/startup/InstanceLock.h"
@@ -11,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -210,6 +212,20 @@ TEST_F(StartupTest, TheSafeStartSetsItsDebugFlagsInMemory)
     // Nothing of it was stored.
     LoadDebugFlags();
     EXPECT_TRUE(DebugFlags() == TDebugFlags());
+}
+
+TEST_F(StartupTest, TheProgramsOwnErrorReportLiesInTheCommonDataFolder)
+{
+    QString common;
+    ASSERT_TRUE(GetSpecialFolder(sfCommonAppData, false, common));
+    QFile report(common + QStringLiteral("/Quarnetix/Morvellant/Error.log"));
+    report.remove();
+    TInstance recording({QStringLiteral("-Record")});
+    ASSERT_TRUE(recording.Running()) << qPrintable(recording.Line());
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    const QByteArray text = report.readAll();
+    EXPECT_TRUE(text.contains("<?zel-app progid=\"Morvellant.Error\"?>")) << text.constData();
+    EXPECT_TRUE(text.contains("Message=\"aufgezeichnet\""));
 }
 
 TEST(InstanceLock, ANameCannotLeaveTheRuntimeFolder)
