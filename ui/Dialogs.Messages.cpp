@@ -6,9 +6,7 @@ TDialogRecordHook DialogRecordHook;
 
 QString TDlgMessageException::GetText() const
 {
-    if (const auto *own = dynamic_cast<const Exception *>(Value))
-        return own->message();
     if (Value)
-        return QString::fromUtf8(Value->what());
+        return ExceptionMessage(*Value);
     return QStringLiteral("TObject");
 }

@@ -121,7 +121,7 @@ public:
     const TErrCode &Code() const { return FCode; }
     TError Error() const { return FCode.Error; }
     const QString &Info() const { return FInfo; }
-    const Exception *Inner() const { return FInner.get(); }
+    const Exception *Inner() const override { return FInner.get(); }
 
     TJob Job() const { return FJob; }
     // Sets the job only while none is known and the value is a real job.

@@ -72,9 +72,10 @@ QByteArray string64::ToBytes() const
 string64 string64::FromBytes(QByteArrayView bytes)
 {
     if (bytes.size() != 64 || std::uint8_t(bytes[0]) > MaxLength)
-        throw EConvertError(QCoreApplication::translate("Global", "Ungültiger kurzer Text: Länge %1 in %2 Bytes")
-                                .arg(bytes.isEmpty() ? 0 : std::uint8_t(bytes[0]))
-                                .arg(bytes.size()));
+        throw EConvertError(
+            QCoreApplication::translate("Global", "Ungültiger kurzer Text: Länge %1 in %2 Bytes")
+                .arg(bytes.isEmpty() ? 0 : std::uint8_t(bytes[0]))
+                .arg(bytes.size()));
     string64 result;
     std::copy(bytes.begin(), bytes.end(), result.FBytes.begin());
     // Bytes beyond the length are no part of the text; clear them so that equal texts compare equal.
@@ -82,7 +83,14 @@ string64 string64::FromBytes(QByteArrayView bytes)
     return result;
 }
 
-EMorvellant::EMorvellant(QString message, std::exception_ptr inner) : Exception(std::move(message)), FInner(inner) {}
+EMorvellant::EMorvellant(QString message, std::exception_ptr inner)
+    : Exception(std::move(message)), FInner(inner)
+{}
+
+const std::exception *EMorvellant::Inner() const
+{
+    return ExceptionOf(FInner);
+}
 
 QString SelectPromptText(const QString &noun, TGender gender)
 {

@@ -104,6 +104,7 @@ public:
     explicit EMorvellant(QString message, std::exception_ptr inner = nullptr);
     // The caught exception this one was raised for; null when there is none.
     std::exception_ptr InnerException() const { return FInner; }
+    const std::exception *Inner() const override;
 
 private:
     std::exception_ptr FInner;

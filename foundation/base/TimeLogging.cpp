@@ -123,10 +123,15 @@ namespace {
 
 std::uint32_t GlobalNow()
 {
-    return CheckedNarrow<std::uint32_t>(GlobalTimeLogging().TimeStamp());
+    return TickStamp(GlobalTimeLogging());
 }
 
 } // namespace
+
+std::uint32_t TickStamp(TTimeLogging &timer)
+{
+    return std::uint32_t(timer.TimeStamp());
+}
 
 TTimeLogging &GlobalTimeLogging()
 {

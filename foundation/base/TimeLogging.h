@@ -77,9 +77,11 @@ private:
 // TimeStamp(); its stamp is never read.
 TTimeLogging &GlobalTimeLogging();
 
-// Stamps are milliseconds of GlobalTimeLogging() in 32 bits (49.7 days) compared by unsigned
-// difference, so that a wrap of the counter does no harm. A process older than that gets
-// ERangeError.
+// Stamps are milliseconds of GlobalTimeLogging() modulo 2^32: they wrap every 49.7 days, and every
+// helper compares them by unsigned difference, so a long-running process goes on working across the
+// wrap.
+// The stamp of timer now: its time since start modulo 2^32.
+std::uint32_t TickStamp(TTimeLogging &timer);
 void GetTickStamp(std::uint32_t &stamp);
 // With reset: stamp := now, false. Otherwise true and stamp := now once interval has passed since
 // stamp, else false with the stamp kept.

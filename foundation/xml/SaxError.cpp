@@ -6,25 +6,21 @@
 
 ESaxError::ESaxError(const QString &message, int code, std::exception_ptr inner)
     : Exception(message), m_code(code), m_inner(std::move(inner))
+{}
+
+const std::exception *ESaxError::Inner() const
 {
+    return ExceptionOf(m_inner);
 }
 
 QString ESaxError::innerMessage() const
 {
-    if (!m_inner)
-        return QString();
-    try {
-        std::rethrow_exception(m_inner);
-    } catch (const Exception &e) {
-        return e.message();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QString();
-    }
+    const std::exception *inner = Inner();
+    return inner ? ExceptionMessage(*inner) : QString();
 }
 
-TErrorHandler::TErrorHandler(const QString &name) : FName(name) {}
+TErrorHandler::TErrorHandler(const QString &name) : FName(name)
+{}
 
 void TErrorHandler::error(const TSAXParseError &fault)
 {
@@ -50,14 +46,18 @@ void TErrorHandler::Raise(const std::exception_ptr &kept) const
     if (m_hasError) {
         const QString message =
             FName.isEmpty()
-                ? QCoreApplication::translate("SaxError", "Das Dokument enthält in Zeile %1 und Spalte %2 den Fehler: %3")
+                ? QCoreApplication::translate("SaxError",
+                                              "Das Dokument enthält in Zeile %1 und Spalte %2 den Fehler: %3")
                       .arg(QString::number(m_fault.line), QString::number(m_fault.column), m_fault.message)
-                : QCoreApplication::translate("SaxError", "Die Datei \"%1\" enthält in Zeile %2 und Spalte %3 den Fehler: %4")
-                      .arg(FName, QString::number(m_fault.line), QString::number(m_fault.column), m_fault.message);
+                : QCoreApplication::translate(
+                      "SaxError", "Die Datei \"%1\" enthält in Zeile %2 und Spalte %3 den Fehler: %4")
+                      .arg(FName, QString::number(m_fault.line), QString::number(m_fault.column),
+                           m_fault.message);
         throw ESaxError(message, m_fault.code);
     }
     if (kept)
-        throw ESaxError(QCoreApplication::translate("SaxError", "Fehler in SAX"), ESaxError::SaxUnexpected, kept);
+        throw ESaxError(QCoreApplication::translate("SaxError", "Fehler in SAX"), ESaxError::SaxUnexpected,
+                        kept);
 }
 
 void ParseDocument(TVBSAXContentHandler &content, QIODevice &source, const QString &name)

@@ -19,6 +19,7 @@ public:
 
     int code() const { return m_code; }
     const std::exception_ptr &inner() const { return m_inner; }
+    const std::exception *Inner() const override;
     // The message of the inner exception, empty without one.
     QString innerMessage() const;
 

@@ -8,14 +8,23 @@ namespace {
 
 // A counter the tests move by hand: nanosecond ticks.
 std::int64_t FakeTicks = 0;
-std::int64_t FakeCounter() { return FakeTicks; }
+std::int64_t FakeCounter()
+{
+    return FakeTicks;
+}
 constexpr std::int64_t Ms = 1'000'000;
 
 } // namespace
 
 TEST(TimeLogging, AsStringPlacesDotsFromTheSecondsPoint)
 {
-    const struct { std::uint32_t resolution, time; int digits; bool dots; const char *text; } cases[] = {
+    const struct
+    {
+        std::uint32_t resolution, time;
+        int digits;
+        bool dots;
+        const char *text;
+    } cases[] = {
         {1000, 5, 6, true, "000.005"},
         {1000, 1234567, 6, true, "1.234.567"},
         {1000, 1234567, 6, false, "1234567"},
@@ -29,7 +38,8 @@ TEST(TimeLogging, AsStringPlacesDotsFromTheSecondsPoint)
     };
     for (const auto &c : cases) {
         const TTimeLogging timer(c.resolution, FakeCounter);
-        EXPECT_EQ(timer.AsString(c.time, c.digits, c.dots), QLatin1String(c.text)) << c.resolution << " " << c.time;
+        EXPECT_EQ(timer.AsString(c.time, c.digits, c.dots), QLatin1String(c.text))
+            << c.resolution << " " << c.time;
     }
 }
 
@@ -135,4 +145,24 @@ TEST(TimeLogging, TickIntervalElapsedComparesByUnsignedDifference)
 
     stamp = now + 10; // "in the future": the wrapped difference is huge
     EXPECT_TRUE(TickIntervalElapsed(stamp, 500));
+}
+
+TEST(TimeLogging, StampsWrapAfterFortyNineDaysInsteadOfFailing)
+{
+    // 50 days after the start the millisecond count no longer fits 32 bits; the stamp goes on
+    // modulo 2^32 and differences across the wrap stay right.
+    FakeTicks = 0;
+    TTimeLogging timer(1000, FakeCounter, 1'000'000'000);
+    const std::uint64_t beforeWrap = 0xFFFFFFFFull - 200;
+    FakeTicks = std::int64_t(beforeWrap) * Ms;
+    const std::uint32_t first = TickStamp(timer);
+    EXPECT_EQ(first, std::uint32_t(beforeWrap));
+    FakeTicks += 500 * Ms;
+    std::uint32_t second = 0;
+    EXPECT_NO_THROW(second = TickStamp(timer));
+    EXPECT_EQ(second, 299u);
+    EXPECT_EQ(std::uint32_t(second - first), 500u);
+
+    FakeTicks = std::int64_t(50) * 24 * 3600 * 1000 * Ms;
+    EXPECT_EQ(TickStamp(timer), std::uint32_t(50ull * 24 * 3600 * 1000 % 0x100000000ull));
 }

@@ -1,0 +1,14 @@
+# morv_map_file(<target>): the build writes <target>.map beside the executable, the map from which
+# the exception hook resolves stack traces to units, symbols and line numbers. It is made after
+# every link from the linker's own map, nm and the debug line table (morv_mapgen in
+# foundation/diagnostics/mapgen).
+function(morv_map_file target)
+  set(linker_map ${CMAKE_CURRENT_BINARY_DIR}/${target}.ldmap)
+  target_link_options(${target} PRIVATE "LINKER:-Map=${linker_map}")
+  add_dependencies(${target} morv_mapgen)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND morv_mapgen ${CMAKE_NM} ${CMAKE_READELF} $<TARGET_FILE:${target}> ${linker_map}
+            $<TARGET_FILE_DIR:${target}>/$<TARGET_FILE_BASE_NAME:${target}>.map
+    COMMENT "Writing the map of ${target}"
+    VERBATIM)
+endfunction()

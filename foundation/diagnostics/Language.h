@@ -1,0 +1,64 @@
+#pragma once
+
+#include "foundation/base/Versions.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+class QTranslator;
+
+// The language of the user interface. The German texts are built into the program; another
+// language comes from a language module beside the program: a Qt translation file named after the
+// program with "_" and the locale's abbreviated language name, three letters first, then two
+// ("Morvellant_FRA.qm", "Morvellant_FR.qm"). A module is used only when its version, the
+// translation of "Version" in the context "LanguageModule" ("a.b.c.d"), equals the program's.
+//
+// Locales are the numeric locale identifiers the options store (1031 German, 1033 English (United
+// States) ...); 0 stands for the built-in texts, 0x0C00 for the user's own default language.
+
+inline constexpr std::uint32_t UserDefaultLocale = 0x0C00;
+inline constexpr std::uint32_t EnglishUSLocale = 1033;
+
+// The primary language of a locale (its number masked with 0x3FF); 0 for locale 0.
+int LocaleLanguageId(std::uint32_t locale);
+// Locale 0 or a German one.
+bool IsGermanLocale(std::uint32_t locale);
+// The abbreviated language name ("DEU", "ENU", "FRA"); empty for an unknown locale. 0x0C00 and
+// 0x0400 name the user's default language.
+QString LocaleAbbreviation(std::uint32_t locale);
+
+// The language modules of one program file. Main thread only: the chosen module is installed in the
+// application object, which sends every widget its language-change event.
+class TLanguageModules
+{
+public:
+    TLanguageModules(QString programFile, TVersion programVersion);
+    ~TLanguageModules();
+
+    // True when the locale's texts are in use afterwards.
+    bool LoadResourceLanguage(std::uint32_t locale);
+    // Tries the locale, then the user's default language, then (unless the user's language is
+    // German) English (United States), and falls back to the built-in texts. True when the current
+    // locale changed.
+    bool SetUILanguage(std::uint32_t locale);
+    std::uint32_t CurrentLocale() const { return FLocale; }
+    // The file of the module in use; empty for the built-in texts.
+    const QString &ModuleFile() const { return FModuleFile; }
+
+private:
+    std::unique_ptr<QTranslator> TryModule(const QString &fileName) const;
+    void Use(std::unique_ptr<QTranslator> module, const QString &fileName, std::uint32_t locale);
+
+    QString FProgramFile;
+    TVersion FProgramVersion;
+    std::uint32_t FLocale = 0;
+    std::unique_ptr<QTranslator> FModule;
+    QString FModuleFile;
+};
+
+// The program's own language modules (its file and version).
+TLanguageModules &ProgramLanguage();
+bool LoadResourceLanguage(std::uint32_t locale);
+bool SetUILanguage(std::uint32_t locale);

@@ -1,0 +1,89 @@
+#include "foundation/diagnostics/Language.h"
+
+#include "foundation/base/Global.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A program file "Tester" in a folder of its own with the given language modules beside it; the
+// modules were made by the build from tests/data/Tester_*.ts (FRA and EN of this test program's
+// version, ITA of another build).
+class LanguageTest : public testing::Test
+{
+protected:
+    QString Program(const QStringList &modules)
+    {
+        for (const QString &module : modules) {
+            const QString name = QStringLiteral("Tester_%1.qm").arg(module);
+            EXPECT_TRUE(QFile::copy(QStringLiteral(MORV_TEST_QM_DIR "/") + name, Dir.filePath(name)));
+        }
+        return Dir.filePath(QStringLiteral("Tester"));
+    }
+
+    static QString Text() { return QCoreApplication::translate("LanguageTest", "Fehler"); }
+
+    QTemporaryDir Dir;
+};
+
+} // namespace
+
+TEST_F(LanguageTest, TheThreeLetterModuleComesFirstThenTheTwoLetterOne)
+{
+    TLanguageModules modules(Program({QStringLiteral("FRA"), QStringLiteral("EN")}), ProgramVersion());
+    ASSERT_TRUE(modules.LoadResourceLanguage(1036));
+    EXPECT_TRUE(modules.ModuleFile().endsWith(QStringLiteral("Tester_FRA.qm")));
+    EXPECT_EQ(Text(), QStringLiteral("Erreur"));
+
+    // English (United States) is "ENU"; there is no Tester_ENU.qm, so Tester_EN.qm serves.
+    ASSERT_TRUE(modules.LoadResourceLanguage(1033));
+    EXPECT_TRUE(modules.ModuleFile().endsWith(QStringLiteral("Tester_EN.qm")));
+    EXPECT_EQ(Text(), QStringLiteral("Error"));
+    EXPECT_EQ(modules.CurrentLocale(), 1033u);
+
+    ASSERT_TRUE(modules.LoadResourceLanguage(0));
+    EXPECT_EQ(Text(), QStringLiteral("Fehler"));
+    EXPECT_TRUE(modules.ModuleFile().isEmpty());
+}
+
+TEST_F(LanguageTest, AModuleOfAnotherVersionIsNotUsed)
+{
+    TLanguageModules modules(Program({QStringLiteral("ITA")}), ProgramVersion());
+    EXPECT_FALSE(modules.LoadResourceLanguage(1040));
+    EXPECT_EQ(modules.CurrentLocale(), 0u);
+    EXPECT_EQ(Text(), QStringLiteral("Fehler"));
+    // A locale without an abbreviated name has no module at all.
+    EXPECT_FALSE(modules.LoadResourceLanguage(0x7777));
+}
+
+TEST_F(LanguageTest, SetUILanguageFallsBackToTheBuiltInTexts)
+{
+    TLanguageModules modules(Program({QStringLiteral("FRA"), QStringLiteral("ITA")}), ProgramVersion());
+    EXPECT_TRUE(modules.SetUILanguage(1036));
+    EXPECT_EQ(Text(), QStringLiteral("Erreur"));
+    // The same locale again changes nothing.
+    EXPECT_FALSE(modules.SetUILanguage(1036));
+    // Italian is of another build, the user's default and English have no module here: the
+    // built-in German texts are left.
+    EXPECT_TRUE(modules.SetUILanguage(1040));
+    EXPECT_EQ(modules.CurrentLocale(), 0u);
+    EXPECT_EQ(Text(), QStringLiteral("Fehler"));
+}
+
+TEST(Language, LocaleHelpers)
+{
+    EXPECT_EQ(LocaleLanguageId(0), 0);
+    EXPECT_EQ(LocaleLanguageId(1031), 7);
+    EXPECT_EQ(LocaleLanguageId(2055), 7);
+    EXPECT_EQ(LocaleLanguageId(1033), 9);
+    EXPECT_TRUE(IsGermanLocale(0));
+    EXPECT_TRUE(IsGermanLocale(3079));
+    EXPECT_FALSE(IsGermanLocale(1036));
+    EXPECT_EQ(LocaleAbbreviation(1036), QStringLiteral("FRA"));
+    EXPECT_EQ(LocaleAbbreviation(2057), QStringLiteral("ENG"));
+    EXPECT_TRUE(LocaleAbbreviation(0x7777).isEmpty());
+}

@@ -1,0 +1,158 @@
+#include "foundation/startup/Startup.h"
+
+#include "foundation/base/CommandLine.h"
+#include "foundation/base/DebugFlags.h"
+#include "foundation/base/Global.h"
+#include "foundation/base/InstanceMessage.h"
+#include "foundation/base/Lookup3.h"
+#include "foundation/diagnostics/ErrorLog.h"
+#include "foundation/diagnostics/ExceptionHook.h"
+#include "foundation/diagnostics/Language.h"
+#include "foundation/registry/RegNode.h"
+#include "foundation/startup/InstanceLock.h"
+#include "foundation/startup/Unit_Options.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QFileInfo>
+#include <QThread>
+
+namespace {
+
+TStartup *Running = nullptr;
+
+// The message codes between instances.
+constexpr int RegisterOnly = 0;
+constexpr int NewInstance = 2;
+constexpr int BringToFront = 4;
+
+constexpr int LastNumber = 10;
+constexpr int MaxInstances = 9;
+
+QString LockName(const QString &suffix)
+{
+    return QStringLiteral("Morvellant-") + suffix;
+}
+
+// A process that ends right after its message would drop it with its bus connection: one round trip
+// to the bus makes sure that everything sent before it went out.
+void FlushMessages()
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (bus.isConnected())
+        bus.call(QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")));
+}
+
+} // namespace
+
+TStartupKeys StartupKeysFromCommandLine(const QStringList &arguments)
+{
+    QString value;
+    if (!FindCmdLineValueIn(arguments, QStringLiteral("SafeStart"), value, true))
+        return {};
+    return {true, value.compare(QLatin1String("Full"), Qt::CaseInsensitive) == 0};
+}
+
+TStartup::TStartup(QStringList arguments) : FArguments(std::move(arguments))
+{
+    Running = this;
+}
+
+TStartup::~TStartup()
+{
+    FNamedLock.reset();
+    FNumberedLock.reset();
+    FOptions.reset();
+    if (Running == this)
+        Running = nullptr;
+}
+
+TStartup::TInstance TStartup::Run(const TErrorLogFactory &errorLog, TStartupKeys keys)
+{
+    QThread::currentThread()->setObjectName(QStringLiteral("Main"));
+    LoadDebugFlags();
+    SetGlobalErrorLog(
+        errorLog(QStringLiteral("Morvellant.Error"), QStringLiteral("Quarnetix/Morvellant/Error.log"), 100));
+    TErrorLog::EnableStackTrace();
+    const TInstance instance = InitProgramInstance();
+    if (instance != inRun)
+        return instance;
+    BroadcastAppMessage(RegisterOnly, 0);
+    ApplyStartupKeys(keys);
+    ReadInstallFolder();
+    return inRun;
+}
+
+TStartup::TInstance TStartup::InitProgramInstance()
+{
+    QString name;
+    FindCmdLineValueIn(FArguments, QStringLiteral("Instance="), name, true);
+    TInstanceLock::TResult result = TInstanceLock::ilFailed;
+    if (!name.isEmpty()) {
+        // A named lock that cannot be made at all lets the start go on as if the name were free.
+        FNamedLock = TInstanceLock::Take(LockName(name), result);
+        if (result == TInstanceLock::ilExists) {
+            BroadcastAppMessage(BringToFront, InstanceNameHash(name));
+            FlushMessages();
+            return inNameInUse;
+        }
+    }
+    int count = 1;
+    for (;; ++count) {
+        FNumberedLock = TInstanceLock::Take(LockName(QString::number(count)), result);
+        if (FNumberedLock || count == LastNumber)
+            break;
+    }
+    InstanceName = name;
+    InstanceNumber = count;
+    FOptions = std::make_unique<TOptions>();
+    FOptions->Load(FArguments);
+    if (count == 1) {
+        InstanceNumber = 0;
+    } else if ((!FOptions->AllowMulti && name.isEmpty()) || count > MaxInstances) {
+        BroadcastAppMessage(BringToFront, 0);
+        FlushMessages();
+        return inRefused;
+    } else {
+        BroadcastAppMessage(NewInstance, count);
+    }
+    if (!name.isEmpty())
+        FServiceName = LockName(name);
+    else if (InstanceNumber < 2)
+        FServiceName = QStringLiteral("Morvellant");
+    else
+        FServiceName = LockName(QString::number(InstanceNumber));
+    return inRun;
+}
+
+void TStartup::ApplyStartupKeys(TStartupKeys keys)
+{
+    if (keys.Shift) {
+        TDebugFlags flags = DebugFlags();
+        if (keys.Ctrl)
+            flags = flags + TDebugFlags{debugKeineOptionenLaden, debugKeineSpracheBeimStart,
+                                        debugOberflächeNichtLaden, debugAnpassungenNichtLaden,
+                                        debugAbgesichertenModusZeigen};
+        else
+            flags = flags + TDebugFlags{debugOberflächeNichtLaden};
+        SetDebugFlags(flags);
+    }
+    if (!HasDebugFlag(debugKeineSpracheBeimStart) && FOptions)
+        SetUILanguage(FOptions->Locale());
+}
+
+void TStartup::ReadInstallFolder()
+{
+    QString program;
+    TRegNode node(HKEY_LOCAL_MACHINE, ProductKey(), {},
+                  std::make_unique<TRegItem<QString>>(QString(), program, QString(), TRegFlags{rfReadOnly}));
+    node.Read();
+    InstallFolder = program.isEmpty() ? QString() : QFileInfo(program).absolutePath() + QLatin1Char('/');
+}
+
+TOptions *ProgramOptions()
+{
+    return Running ? Running->Options() : nullptr;
+}

@@ -1,0 +1,273 @@
+#include "foundation/startup/Startup.h"
+
+#include "foundation/base/DebugFlags.h"
+#include "foundation/base/Global.h"
+#include "foundation/base/InstanceMessage.h"
+#include "foundation/base/Lookup3.h"
+#include "foundation/base/SpecialFolders.h"
+#include "foundation/registry/Registry.h"
+#include "foundation/registry/tests/TempHives.h"
+#include "foundation/startup/InstanceLock.h"
+#include "foundation/startup/Unit_Options.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// One process of the start-up test program (StartupProgram.cpp). Every process of a test shares this
+// test's registry, runtime folder and session bus through the environment it inherits.
+class TInstance
+{
+public:
+    explicit TInstance(const QStringList &arguments)
+    {
+        FProcess.start(QStringLiteral(MORV_STARTUP_PROGRAM), arguments);
+        EXPECT_TRUE(FProcess.waitForStarted(10000));
+        // The first line tells how the start went; a refused process ends right after it.
+        while (!FProcess.canReadLine() && FProcess.state() == QProcess::Running)
+            FProcess.waitForReadyRead(100);
+        FLine = QString::fromUtf8(FProcess.readLine()).trimmed();
+        if (FLine.isEmpty() && FProcess.state() != QProcess::Running)
+            FLine = QString::fromUtf8(FProcess.readAll()).trimmed();
+    }
+    ~TInstance() { Stop(); }
+
+    bool Running() const { return FLine.startsWith(QLatin1String("RUNNING ")); }
+    int Number() const { return FLine.section(QLatin1Char(' '), 1, 1).toInt(); }
+    QString Service() const { return FLine.section(QLatin1Char(' '), 2, 2); }
+    QString Flags() const { return FLine.section(QLatin1Char(' '), 3, 3); }
+    const QString &Line() const { return FLine; }
+    // The exit code of a process that did not run.
+    int ExitCode()
+    {
+        FProcess.waitForFinished(10000);
+        return FProcess.exitCode();
+    }
+    void Kill()
+    {
+        FProcess.kill(); // SIGKILL: no clean-up of any kind
+        FProcess.waitForFinished(10000);
+    }
+    void Stop()
+    {
+        if (FProcess.state() == QProcess::NotRunning)
+            return;
+        FProcess.closeWriteChannel();
+        if (!FProcess.waitForFinished(10000))
+            FProcess.kill();
+    }
+
+private:
+    QProcess FProcess;
+    QString FLine;
+};
+
+// The messages the instances send each other, as another instance of the session receives them.
+class TMessages
+{
+public:
+    TMessages()
+    {
+        if (TInstanceMessenger *messenger = TInstanceMessenger::Instance())
+            QObject::connect(messenger, &TInstanceMessenger::AppMessage, &FContext,
+                             [this](int code, int value) {
+                                 FReceived.push_back({code, value});
+                             });
+    }
+    bool Available() const
+    {
+        return TInstanceMessenger::Instance() && TInstanceMessenger::Instance()->Registered();
+    }
+    bool WaitFor(int code, int value)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 10000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            for (const auto &message : FReceived)
+                if (message == std::pair{code, value})
+                    return true;
+        }
+        return false;
+    }
+
+private:
+    QObject FContext;
+    std::vector<std::pair<int, int>> FReceived;
+};
+
+void AllowSeveralInstances(bool allow)
+{
+    InstanceNumber = 0;
+    InstanceName.clear();
+    TOptions options;
+    options.Load({});
+    options.AllowMulti = allow;
+    options.Save();
+}
+
+class StartupTest : public testing::Test
+{
+protected:
+    void SetUp() override { AllowSeveralInstances(false); }
+};
+
+} // namespace
+
+TEST_F(StartupTest, OnlyOneProcessRunsUnderAnInstanceName)
+{
+    TMessages messages;
+    TInstance first({QStringLiteral("/Instance=Lab")});
+    ASSERT_TRUE(first.Running()) << qPrintable(first.Line());
+    EXPECT_EQ(first.Number(), 0);
+    EXPECT_EQ(first.Service(), QStringLiteral("Morvellant-Lab"));
+
+    TInstance second({QStringLiteral("-instance=Lab")});
+    EXPECT_EQ(second.Line(), QStringLiteral("NAME IN USE"));
+    EXPECT_EQ(second.ExitCode(), 3);
+    if (messages.Available()) {
+        EXPECT_TRUE(messages.WaitFor(4, InstanceNameHash(QStringLiteral("Lab"))));
+    }
+
+    // Another name runs beside it: a named instance needs no permission for several instances.
+    TInstance other({QStringLiteral("-Instance=Werk")});
+    ASSERT_TRUE(other.Running()) << qPrintable(other.Line());
+    EXPECT_EQ(other.Number(), 2);
+    EXPECT_EQ(other.Service(), QStringLiteral("Morvellant-Werk"));
+}
+
+TEST_F(StartupTest, WithoutMultiOnlyTheFirstUnnamedInstanceRuns)
+{
+    TMessages messages;
+    TInstance first({});
+    ASSERT_TRUE(first.Running()) << qPrintable(first.Line());
+    EXPECT_EQ(first.Number(), 0);
+    EXPECT_EQ(first.Service(), QStringLiteral("Morvellant"));
+
+    TInstance second({});
+    EXPECT_EQ(second.Line(), QStringLiteral("REFUSED"));
+    EXPECT_EQ(second.ExitCode(), 4);
+    if (messages.Available()) {
+        EXPECT_TRUE(messages.WaitFor(4, 0));
+    }
+}
+
+TEST_F(StartupTest, NineInstancesRunTheTenthAndEleventhAreRefusedAndAKilledOneFreesItsNumber)
+{
+    AllowSeveralInstances(true);
+    TMessages messages;
+    std::vector<std::unique_ptr<TInstance>> running;
+    for (int i = 0; i < 9; ++i) {
+        running.push_back(std::make_unique<TInstance>(QStringList()));
+        ASSERT_TRUE(running.back()->Running()) << i << ": " << qPrintable(running.back()->Line());
+        EXPECT_EQ(running.back()->Number(), i == 0 ? 0 : i + 1);
+    }
+    EXPECT_EQ(running[4]->Service(), QStringLiteral("Morvellant-5"));
+    if (messages.Available()) {
+        EXPECT_TRUE(messages.WaitFor(2, 9));
+    }
+
+    for (int i = 10; i <= 11; ++i) {
+        TInstance refused({});
+        EXPECT_EQ(refused.Line(), QStringLiteral("REFUSED")) << i;
+        EXPECT_EQ(refused.ExitCode(), 4);
+    }
+    // A named instance counts as well.
+    TInstance named({QStringLiteral("-Instance=Lab")});
+    EXPECT_EQ(named.Line(), QStringLiteral("REFUSED"));
+
+    // The instance with number 5 dies without any clean-up; its number is free for the next start.
+    running[4]->Kill();
+    TInstance successor({});
+    ASSERT_TRUE(successor.Running()) << qPrintable(successor.Line());
+    EXPECT_EQ(successor.Number(), 5);
+}
+
+TEST_F(StartupTest, TheSafeStartSetsItsDebugFlagsInMemory)
+{
+    const auto ordinals = [](std::initializer_list<TDebugFlag> flags) {
+        QStringList list;
+        for (const TDebugFlag flag : flags)
+            list << QString::number(int(flag));
+        return list.join(QLatin1Char(','));
+    };
+    {
+        TInstance shift({QStringLiteral("-SafeStart")});
+        ASSERT_TRUE(shift.Running()) << qPrintable(shift.Line());
+        EXPECT_EQ(shift.Flags(), ordinals({debugOberflächeNichtLaden}));
+    }
+    TInstance full({QStringLiteral("/safestart=full")});
+    ASSERT_TRUE(full.Running()) << qPrintable(full.Line());
+    EXPECT_EQ(full.Flags(),
+              ordinals({debugKeineOptionenLaden, debugKeineSpracheBeimStart, debugOberflächeNichtLaden,
+                        debugAnpassungenNichtLaden, debugAbgesichertenModusZeigen}));
+    // Nothing of it was stored.
+    LoadDebugFlags();
+    EXPECT_TRUE(DebugFlags() == TDebugFlags());
+}
+
+TEST_F(StartupTest, TheProgramsOwnErrorReportLiesInTheCommonDataFolder)
+{
+    QString common;
+    ASSERT_TRUE(GetSpecialFolder(sfCommonAppData, false, common));
+    QFile report(common + QStringLiteral("/Quarnetix/Morvellant/Error.log"));
+    report.remove();
+    TInstance recording({QStringLiteral("-Record")});
+    ASSERT_TRUE(recording.Running()) << qPrintable(recording.Line());
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    const QByteArray text = report.readAll();
+    EXPECT_TRUE(text.contains("<?zel-app progid=\"Morvellant.Error\"?>")) << text.constData();
+    EXPECT_TRUE(text.contains("Message=\"aufgezeichnet\""));
+}
+
+TEST(InstanceLock, ANameCannotLeaveTheRuntimeFolder)
+{
+    const QString file = TInstanceLock::FileOf(QStringLiteral("../../etc/x"));
+    EXPECT_FALSE(file.contains(QStringLiteral("/../")));
+    EXPECT_TRUE(file.endsWith(QStringLiteral("/%2E%2E%2F%2E%2E%2Fetc%2Fx.lock"))) << qPrintable(file);
+
+    TInstanceLock::TResult result;
+    auto lock = TInstanceLock::Take(QStringLiteral("../x"), result);
+    ASSERT_EQ(result, TInstanceLock::ilTaken);
+    // A second lock of the same name is refused even within one process, like a second process.
+    EXPECT_EQ(TInstanceLock::Take(QStringLiteral("../x"), result), nullptr);
+    EXPECT_EQ(result, TInstanceLock::ilExists);
+    lock.reset();
+    EXPECT_NE(TInstanceLock::Take(QStringLiteral("../x"), result), nullptr);
+}
+
+TEST(Startup, KeysFromTheCommandLine)
+{
+    const QString program = QStringLiteral("Morvellant");
+    EXPECT_FALSE(StartupKeysFromCommandLine({program}).Shift);
+    const TStartupKeys shift = StartupKeysFromCommandLine({program, QStringLiteral("-SafeStart")});
+    EXPECT_TRUE(shift.Shift);
+    EXPECT_FALSE(shift.Ctrl);
+    const TStartupKeys both = StartupKeysFromCommandLine({program, QStringLiteral("/SAFESTART=Full")});
+    EXPECT_TRUE(both.Shift);
+    EXPECT_TRUE(both.Ctrl);
+}
+
+TEST(Startup, TheInstallFolderIsTheFolderOfTheRegisteredProgram)
+{
+    TempHives hives;
+    TStartup::ReadInstallFolder();
+    EXPECT_TRUE(InstallFolder.isEmpty());
+    {
+        TRegistry reg;
+        reg.SetRootKey(HKEY_LOCAL_MACHINE);
+        ASSERT_TRUE(reg.OpenKey(QStringLiteral("Software\\Quarnetix\\Morvellant"), true));
+        reg.WriteString(QString(), QStringLiteral("/opt/quarnetix/bin/Morvellant"));
+    }
+    TStartup::ReadInstallFolder();
+    EXPECT_EQ(InstallFolder, QStringLiteral("/opt/quarnetix/bin/"));
+    InstallFolder.clear();
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+#include "foundation/startup/Startup.h"
+
+// The keys held down right now, for the start-up's safe start; none where the platform cannot tell
+// (the command line's "-SafeStart" stands in then). Needs the application object.
+TStartupKeys StartupKeysFromKeyboard();
