@@ -131,37 +131,12 @@ void TLogHandler::AddEmpty()
     AddItem(std::make_unique<TLogEmpty>(TLogKind{&FFamily}));
 }
 
-namespace {
-
-// The inner exception of error, if it carries one: the program's general exception keeps it, and so
-// does an exception raised with std::throw_with_nested.
-std::exception_ptr InnerOf(const std::exception &error)
-{
-    if (const auto *own = dynamic_cast<const EMorvellant *>(&error))
-        if (own->InnerException())
-            return own->InnerException();
-    if (const auto *nested = dynamic_cast<const std::nested_exception *>(&error))
-        return nested->nested_ptr();
-    return nullptr;
-}
-
-} // namespace
-
 TLogItemPtr TLogHandler::AddException(const std::exception &error)
 {
     ClearLogs();
     TLogItemPtr item = AddItem(std::make_unique<TLogException>(TLogKind{&FFamily}, error));
-    std::exception_ptr inner = InnerOf(error);
-    while (inner) {
-        try {
-            std::rethrow_exception(inner);
-        } catch (const std::exception &innerError) {
-            AddItem(std::make_unique<TLogText>(TLogKind{&FFamily}, TLogException::ErrorText(innerError), 1));
-            inner = InnerOf(innerError);
-        } catch (...) {
-            inner = nullptr;
-        }
-    }
+    for (const std::exception *inner = InnerOf(error); inner; inner = InnerOf(*inner))
+        AddItem(std::make_unique<TLogText>(TLogKind{&FFamily}, TLogException::ErrorText(*inner), 1));
     return item;
 }
 
