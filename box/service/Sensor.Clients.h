@@ -2,7 +2,7 @@
 
 #include "box/drivers/Sensor.API.h"
 #include "box/protocol/Sensor.Logger.h"
-#include "box/transport/Monitor.h"
+#include "foundation/base/Monitor.h"
 
 #include <QThread>
 
