@@ -2,7 +2,6 @@
 #include "box/protocol/Sensor.Errors.h"
 #include "box/protocol/fake/FakeBox.h"
 #include "box/protocol/fake/FakeBoxPty.h"
-#include "box/transport/Sensor.ComPort.h"
 #include "foundation/base/Global.h"
 
 #include <QElapsedTimer>
@@ -44,7 +43,9 @@ QByteArray StatusOTR2(bool busy, bool error, uint8_t code)
 // The box answers a request with its status instead of the job's reply.
 TFakeBox::TReplyMaker StatusReply(bool busy, bool error, uint8_t code)
 {
-    return [=](TFakeBox &peer, const TSegment &) { return peer.Frame(jobStatus, StatusOTR2(busy, error, code)); };
+    return [=](TFakeBox &peer, const TSegment &) {
+        return peer.Frame(jobStatus, StatusOTR2(busy, error, code));
+    };
 }
 
 template <typename F>
@@ -84,7 +85,7 @@ protected:
 
     TFakeBox box;
     std::unique_ptr<TFakeBoxPty> line = std::make_unique<TFakeBoxPty>(box);
-    TComDevice device{TComPort{line->SlavePath(), {}, btNone, false, 0, {}}};
+    TFakeBoxPtyDevice device{*line};
     TSensorComm comm{snMain, true};
 };
 
@@ -109,7 +110,8 @@ TEST_F(ConversationOverPty, ReadsVersionStatusAndALongReply)
     QByteArray data;
     int heads = 0;
     std::vector<int> steps;
-    comm.LongInputConv(head, jobKomprim, data, [&] { ++heads; }, [&](int step, int) { steps.push_back(step); }, -1);
+    comm.LongInputConv(
+        head, jobKomprim, data, [&] { ++heads; }, [&](int step, int) { steps.push_back(step); }, -1);
     EXPECT_EQ(head.Dat[0], 3);
     EXPECT_EQ(data, curve);
     EXPECT_EQ(heads, 1);
@@ -235,7 +237,8 @@ TEST_F(ConversationOverPty, OperationEchoIsChecked)
     for (const Case &c : cases) {
         box.Standing(jobKonfig, c.reply);
         TSegment segment;
-        EXPECT_EQ(CaughtSensorError([&] { comm.Conversation(segment, jobKonfig, opLesen, -1); }).Error(), c.error);
+        EXPECT_EQ(CaughtSensorError([&] { comm.Conversation(segment, jobKonfig, opLesen, -1); }).Error(),
+                  c.error);
     }
 }
 

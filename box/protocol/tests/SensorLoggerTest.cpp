@@ -4,7 +4,6 @@
 #include "box/protocol/Sensor.Symbols.h"
 #include "box/protocol/fake/FakeBox.h"
 #include "box/protocol/fake/FakeBoxPty.h"
-#include "box/transport/Sensor.ComPort.h"
 #include "foundation/logging/Logging.Builders.h"
 #include "foundation/logging/Logging.Files.h"
 
@@ -121,7 +120,7 @@ TEST_F(TrafficLog, ConversationOverPtyIsLoggedFrameByFrame)
     SetSymbolLookup(&symbols);
     TFakeBox box;
     TFakeBoxPty line(box);
-    TComDevice device{TComPort{line.SlavePath(), {}, btNone, false, 0, {}}};
+    TFakeBoxPtyDevice device{line};
     SlotDevice[snMain] = &device;
     TSensorComm comm{snMain, true};
 
