@@ -133,7 +133,15 @@ void AppendJobDetails(TItems &items, const TSegment &segment, TLogType frame)
 
 void TLogger::SetHandler(std::shared_ptr<TLogHandlerSensor> handler)
 {
-    g_handler.store(std::move(handler));
+    std::shared_ptr<TLogHandlerSensor> previous;
+    {
+        // The modes were logged into the log that goes: the new one shows each slot's mode once again.
+        const std::lock_guard lock(State().Lock);
+        State().LastMode = {smUndef, smUndef};
+        previous = g_handler.exchange(std::move(handler));
+    }
+    // A log freed here drains its queue first; the other threads need not wait for that.
+    previous.reset();
 }
 
 std::shared_ptr<TLogHandlerSensor> TLogger::Handler()

@@ -24,7 +24,8 @@ public:
     TLogger() = delete;
 
     // The open traffic log's handler, installed and removed by the log's factory; empty when closed. A
-    // handler removed while a call uses it lives until that call ends.
+    // handler removed while a call uses it lives until that call ends. A new log starts without the
+    // modes logged before.
     static void SetHandler(std::shared_ptr<TLogHandlerSensor> handler);
     static std::shared_ptr<TLogHandlerSensor> Handler();
 

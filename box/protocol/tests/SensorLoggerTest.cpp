@@ -51,19 +51,7 @@ public:
 class TrafficLog : public testing::Test
 {
 protected:
-    TrafficLog()
-    {
-        handler = std::make_shared<TLogHandlerSensor>(std::make_unique<TLogBuildText>(
-            std::make_unique<TLogTextFileAdapter>(folder.filePath(QStringLiteral("Sensor.txt")), true)));
-        auto properties = std::make_shared<TProperties>();
-        handler->SetProperties(properties);
-        handler->ConfigBuilder();
-        handler->Family().AddDumpFormats(
-            {{QStringLiteral("["), QStringLiteral(" "), QStringLiteral("]"), dumpHex},
-             {QStringLiteral("["), QStringLiteral(" "), QStringLiteral("]"), dumpSmall}});
-        handler->Open();
-        TLogger::SetHandler(handler);
-    }
+    TrafficLog() { OpenLog(QStringLiteral("Sensor.txt")); }
     ~TrafficLog() override
     {
         TLogger::SetHandler(nullptr);
@@ -71,7 +59,24 @@ protected:
         handler.reset();
     }
 
-    QStringList Lines() { return ReadLines(folder.filePath(QStringLiteral("Sensor.txt"))); }
+    // A new log in the file name; it takes the place of the log open before.
+    void OpenLog(const QString &name)
+    {
+        path = folder.filePath(name);
+        auto log = std::make_shared<TLogHandlerSensor>(
+            std::make_unique<TLogBuildText>(std::make_unique<TLogTextFileAdapter>(path, true)));
+        auto properties = std::make_shared<TProperties>();
+        log->SetProperties(properties);
+        log->ConfigBuilder();
+        log->Family().AddDumpFormats(
+            {{QStringLiteral("["), QStringLiteral(" "), QStringLiteral("]"), dumpHex},
+             {QStringLiteral("["), QStringLiteral(" "), QStringLiteral("]"), dumpSmall}});
+        log->Open();
+        TLogger::SetHandler(log);
+        handler = log;
+    }
+
+    QStringList Lines() { return ReadLines(path); }
 
     // Waits until a line matches pattern and answers it.
     QString WaitForLine(const QString &pattern)
@@ -98,6 +103,7 @@ protected:
     };
 
     QTemporaryDir folder;
+    QString path;
     std::shared_ptr<TLogHandlerSensor> handler;
 };
 
@@ -231,6 +237,17 @@ TEST_F(TrafficLog, ModesErrorsAndLoginsAreLoggedOnce)
                      QStringLiteral("End Ende"), QString()}))
         << lines.join('\n').toStdString();
     EXPECT_TRUE(handler->LoginTypes().IsEmpty());
+}
+
+TEST_F(TrafficLog, ANewLogShowsTheModeAgain)
+{
+    TLogger::Mode(smReady, snMain);
+    WaitForLine(QStringLiteral("^Mode "));
+    OpenLog(QStringLiteral("Zweites.txt"));
+    TLogger::Mode(smReady, snMain);
+    TLogger::Close(QStringLiteral("Ende"));
+    WaitForLine(QStringLiteral("^End Ende$"));
+    EXPECT_EQ(Lines().first(), QStringLiteral("Mode -------- %1 --------").arg(ModusCaption(smReady)));
 }
 
 TEST_F(TrafficLog, LoginsOfSeveralThreadsKeepTheirOwnKinds)
