@@ -22,7 +22,13 @@ struct TLoggerState
 {
     std::mutex Lock;
     std::array<TModus, 2> LastMode{smUndef, smUndef};
-    std::map<std::thread::id, std::vector<TLoginType>> Logins;
+    // A login and the log it was logged in, which its logout tells, whether or not it is still open.
+    struct TLogin
+    {
+        TLoginType Kind;
+        std::weak_ptr<TLogHandlerSensor> Log;
+    };
+    std::map<std::thread::id, std::vector<TLogin>> Logins;
     std::uint32_t TickerStamp = 0;
     TMessAnf LastRequest = maKeine;
 };
@@ -222,27 +228,32 @@ void TLogger::Login(const QString &name, TLoginType loginType, int level)
     handler->LoggedIn(loginType);
     const std::lock_guard lock(State().Lock);
     handler->AddItem(std::make_unique<TLogLogin>(ltLogin, name, loginType, level));
-    State().Logins[std::this_thread::get_id()].push_back(loginType);
+    State().Logins[std::this_thread::get_id()].push_back({loginType, handler});
 }
 
 void TLogger::Logout(const QString &name, int level)
 {
-    const auto handler = Active();
-    if (!handler || level < 0)
+    if (level < 0)
         return;
+    std::shared_ptr<TLogHandlerSensor> log;
     TLoginType loginType = ltNormal;
     {
+        // Popped even while the log is disabled, so that a logout never takes the kind of an older login.
         const std::lock_guard lock(State().Lock);
         const auto found = State().Logins.find(std::this_thread::get_id());
         if (found == State().Logins.end())
             return;
-        loginType = found->second.back();
+        loginType = found->second.back().Kind;
+        log = found->second.back().Log.lock();
         found->second.pop_back();
         if (found->second.empty())
             State().Logins.erase(found);
-        handler->AddItem(std::make_unique<TLogLogin>(ltLogout, name, loginType, level));
+        if (!log)
+            return;
+        if (log == Active())
+            log->AddItem(std::make_unique<TLogLogin>(ltLogout, name, loginType, level));
     }
-    handler->LoggedOut(loginType);
+    log->LoggedOut(loginType);
 }
 
 void TLogger::Command(TAnweisung value)

@@ -239,6 +239,22 @@ TEST_F(TrafficLog, ModesErrorsAndLoginsAreLoggedOnce)
     EXPECT_TRUE(handler->LoginTypes().IsEmpty());
 }
 
+TEST_F(TrafficLog, ALoginOutlastingADisabledLogIsLoggedOutAllTheSame)
+{
+    TLogger::Login(QStringLiteral("Fenster"), ltDebug, 1);
+    // A viewer's "Disable" between a login and its logout.
+    handler->SetEnable(false);
+    TLogger::Logout(QStringLiteral("Fenster"), 1);
+    handler->SetEnable(true);
+    EXPECT_TRUE(handler->LoginTypes().IsEmpty());
+    TLogger::Text(ltDebug, QStringLiteral("nach der Abmeldung"));
+    TLogger::Logout(QStringLiteral("niemand"), 0);
+    TLogger::Close(QStringLiteral("Ende"));
+    WaitForLine(QStringLiteral("^End Ende$"));
+    EXPECT_EQ(Lines(), (QStringList{QStringLiteral("Login (Fenster, Debug, 1)"), QStringLiteral("| 0 Fehler"),
+                                    QStringLiteral("End Ende"), QString()}));
+}
+
 TEST_F(TrafficLog, ANewLogShowsTheModeAgain)
 {
     TLogger::Mode(smReady, snMain);
