@@ -26,7 +26,7 @@ public:
     // The item at the cursor, which then advances; empty at the end.
     TLogItemPtr Next();
     int Count();
-    // Empties the list once every item was handed out.
+    // Drops the items that were handed out.
     void Clean();
     // Hands every item out again from the start.
     void Reset();

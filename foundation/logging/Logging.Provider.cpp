@@ -24,17 +24,23 @@ void TLogProvider::Add(TLogItemPtr item)
     Signal();
 }
 
+// The builder and the queue change together under the build lock: a drain in between would build
+// items twice after a reset, or write items of the old output into the cleared one.
 void TLogProvider::Reset()
 {
-    WithBuilder([](TLogBuild &builder) { builder.Reset(); });
-    FLogList.Reset();
+    WithBuilder([this](TLogBuild &builder) {
+        builder.Reset();
+        FLogList.Reset();
+    });
     Signal();
 }
 
 void TLogProvider::Clear()
 {
-    WithBuilder([](TLogBuild &builder) { builder.Clear(); });
-    FLogList.Clear();
+    WithBuilder([this](TLogBuild &builder) {
+        builder.Clear();
+        FLogList.Clear();
+    });
     Signal();
 }
 

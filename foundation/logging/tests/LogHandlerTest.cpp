@@ -3,6 +3,7 @@
 #include "foundation/base/Global.h"
 #include "foundation/logging/Logging.Builders.h"
 #include "foundation/logging/Logging.Files.h"
+#include "foundation/logging/Logging.List.h"
 
 #include <QDir>
 #include <QFile>
@@ -187,6 +188,46 @@ TEST_F(TextLog, DetailsMergeIntoTheirLineOrVanishWithIt)
     ASSERT_TRUE(WaitForLines(6));
     EXPECT_EQ(Lines(), (QStringList{"Main frame Len=4", "Main next kept", "Main last", "",
                                     "--- Begin --- Teil", "---- End ---- Teil"}));
+}
+
+TEST_F(TextLog, PendingDetailsOutliveNeitherAResetNorAClear)
+{
+    OpenText(true, tfNone, {{loType}, 2, 0});
+    handler->AddDetailFmt(tlDetail, tlMain, QStringLiteral("Len=%d"), {4});
+    // The detail waits in the builder for its line while the filter is set again.
+    QThread::msleep(100);
+    handler->SetLogTypes(handler->LogTypes());
+    handler->AddText(tlMain, QStringLiteral("frame"));
+    ASSERT_TRUE(WaitForLines(1));
+    EXPECT_EQ(Lines(), QStringList{"Main frame Len=4"});
+
+    handler->AddDetailFmt(tlDetail, tlMain, QStringLiteral("alt"), {});
+    QThread::msleep(100);
+    handler->Clear();
+    handler->AddText(tlMain, QStringLiteral("neu"));
+    ASSERT_TRUE(WaitForLines(1));
+    EXPECT_EQ(Lines(), QStringList{"Main neu"});
+}
+
+TEST(LogList, CleanDropsWhatWasHandedOutAndKeepsTheRest)
+{
+    TLogList list;
+    const auto item = [](const char *text) {
+        return std::make_shared<TLogText>(LogKind(tlMain), QString::fromUtf8(text), 0);
+    };
+    const TLogItemPtr late = item("spät");
+    list.Add(item("eins"));
+    list.Add(item("zwei"));
+    list.Next();
+    list.Next();
+    // An item that came after the drain's last Next, before it cleaned up.
+    list.Add(late);
+    list.Clean();
+    EXPECT_EQ(list.Count(), 1);
+    // A reset (a changed filter) builds the waiting item, not the written ones again.
+    list.Reset();
+    EXPECT_EQ(list.Next(), late);
+    EXPECT_EQ(list.Next(), nullptr);
 }
 
 TEST_F(TextLog, ExceptionsAreLoggedWithTheirInnerMessages)
