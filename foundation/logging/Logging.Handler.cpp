@@ -10,12 +10,13 @@ TLogHandler::TLogHandler(TLogFamily &family, std::unique_ptr<TLogBuild> builder)
     Header.Handler = htStandard;
     Header.TypeName = family.EnumTypeName();
     Header.Date = QDateTime::currentDateTime();
+    family.SetCurrentHandler(this);
 }
 
 TLogHandler::~TLogHandler()
 {
     Shutdown();
-    FFamily.DelDumpFormats();
+    FFamily.ReleaseHandler(this);
 }
 
 void TLogHandler::Shutdown()

@@ -314,6 +314,19 @@ TEST_F(TextLog, ClearStartsTheFileAnewAndResetsCounters)
     EXPECT_EQ(Lines(), QStringList{"neu"});
 }
 
+TEST_F(TextLog, ALogThatGoesLeavesTheFormatsOfTheLogThatReplacedIt)
+{
+    const TDumpFormat bracketed{QStringLiteral("["), QStringLiteral(" "), QStringLiteral("]"), dumpHex};
+    OpenText();
+    handler->Family().AddDumpFormats({bracketed});
+    // The new log is set up before the old one goes.
+    TTestHandler successor(std::make_unique<TLogBuildText>(
+        std::make_unique<TLogTextFileAdapter>(folder.filePath(QStringLiteral("logs/Neu.txt")), true)));
+    successor.Family().AddDumpFormats({bracketed});
+    handler.reset();
+    EXPECT_EQ(successor.Family().DumpFormat(1).Prefix, QStringLiteral("["));
+}
+
 TEST_F(TextLog, QueuedItemsAreWrittenWhenTheHandlerGoes)
 {
     OpenText();
