@@ -110,6 +110,7 @@ void TLogProvider::run()
     try {
         WithBuilder([&](TLogBuild &builder) { builder.LogError(failure); });
     } catch (...) {
-        // The output itself failed; there is nowhere left to report it.
+        // The output itself failed; the signal below is all that is left.
     }
+    emit LogFailed(failure);
 }

@@ -52,6 +52,12 @@ public:
     // The thread ended by an error.
     bool Failed() const { return FFailed; }
 
+signals:
+    // The log failed and its thread ended (a write the file system refused, a line that could not be
+    // built). Sent on the log's thread: the output that failed may not be able to show the failure
+    // itself, so whoever opened the log hears of it here, through a queued connection.
+    void LogFailed(const QString &errorText);
+
 protected:
     void run() override;
 

@@ -15,6 +15,9 @@
 
 #include <thread>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 
 // A text or tagged log in a temporary folder, with the handler over the tests' log types.
@@ -353,6 +356,51 @@ TEST_F(TextLog, FileThatCannotBeOpenedRaisesNamingIt)
     } catch (const EWriteError &error) {
         EXPECT_TRUE(error.message().contains(QStringLiteral("Test.txt"))) << error.message().toStdString();
     }
+}
+
+namespace {
+
+// While it lives, no file of the process may grow beyond limit bytes: a write past it fails as on a
+// full disk (EFBIG instead of the signal that would end the process).
+class TFileSizeLimit
+{
+public:
+    explicit TFileSizeLimit(rlim_t limit)
+    {
+        FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &FOld);
+        rlimit limited = FOld;
+        limited.rlim_cur = limit;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~TFileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &FOld);
+        std::signal(SIGXFSZ, FOldHandler);
+    }
+
+private:
+    rlimit FOld{};
+    void (*FOldHandler)(int) = nullptr;
+};
+
+} // namespace
+
+TEST_F(TextLog, RefusedWriteIsReportedNamingTheFile)
+{
+    OpenText();
+    QObject receiver;
+    QString failure;
+    QObject::connect(&handler->Provider(), &TLogProvider::LogFailed, &receiver,
+                     [&](const QString &text) { failure = text; });
+    {
+        const TFileSizeLimit limit(4096);
+        for (int i = 0; i < 100; ++i)
+            handler->AddMessage(QString(100, QLatin1Char('x')));
+        ASSERT_TRUE(WaitUntil([&] { return handler->Provider().Failed(); }));
+    }
+    ASSERT_TRUE(WaitUntil([&] { return !failure.isEmpty(); }));
+    EXPECT_TRUE(failure.contains(QStringLiteral("Test.txt"))) << failure.toStdString();
 }
 
 TEST_F(TextLog, SecondWriterOfTheSameFileIsRefused)
