@@ -23,6 +23,8 @@ class TLogTethering
 public:
     static constexpr quint16 DefaultDiscoveryPort = 52837;
     static constexpr int ProbeIntervalMs = 1000;
+    // What may wait unsent for a viewer that does not read; beyond it the viewer is dropped as lost.
+    static constexpr qint64 MaxBacklogBytes = 8 << 20;
 
     struct TProfileInfo
     {
