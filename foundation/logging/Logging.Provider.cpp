@@ -101,10 +101,8 @@ void TLogProvider::run()
         if (WithBuilder([](TLogBuild &builder) { return builder.DrainOnStop(); }))
             Drain();
         return;
-    } catch (const std::exception &error) {
-        failure = TLogException::ErrorText(error);
     } catch (...) {
-        failure = QCoreApplication::translate("Logging.Provider", "Unbekannter Fehler");
+        failure = TLogException::CurrentErrorText();
     }
     FFailed = true;
     try {

@@ -3,7 +3,6 @@
 #include "foundation/logging/Logging.Frames.h"
 #include "foundation/logging/Logging.Items.h"
 
-#include <QCoreApplication>
 #include <QNetworkDatagram>
 #include <QTcpSocket>
 #include <QTimer>
@@ -169,10 +168,8 @@ private:
         try {
             event();
             return;
-        } catch (const std::exception &error) {
-            failure = TLogException::ErrorText(error);
         } catch (...) {
-            failure = QCoreApplication::translate("Logging.Tethering", "Unbekannter Fehler");
+            failure = TLogException::CurrentErrorText();
         }
         if (FTcp)
             FTcp->write(EncodeLogFrame({fkText, QString::fromLatin1(LogErrorResource), failure.toUtf8()}));

@@ -206,6 +206,41 @@ TEST_F(TrafficLog, FrameDetailsFollowTheJob)
         EXPECT_EQ(lines[qsizetype(i)], cases[i].line);
 }
 
+TEST_F(TrafficLog, LiveValueRepliesAreReadAsTheirRequestAsked)
+{
+    TMessung value;
+    value.Messwert = 160;
+    value.Rohwert = -32;
+    value.Bewertung = 1;
+    value.Pulsdauer = 1500;
+    const QByteArray reply = RecordBytes(value);
+    const std::pair<TMessAnf, QString> cases[] = {
+        {maKraft, QStringLiteral(" 10.0 <-32>")},
+        {maDirekt, QStringLiteral(" 10.0 <-32>")},
+        {maWeg, QStringLiteral(" 160 <-32>")},
+        {maErgebnis, QStringLiteral(" 10.0; -32; 1.5; 1")},
+        {maWege, QStringLiteral(" 160; -32")},
+        {maMaximum, QStringLiteral(" 10.0; -2.0")},
+        {maKeine, QString()},
+    };
+    for (const auto &[request, text] : cases) {
+        TLogger::Output(Frame(jobMessung, {request}));
+        TSegment answer = Frame(jobMessung, {}, false);
+        answer.Len = uint16_t(reply.size());
+        std::copy(reply.begin(), reply.end(), answer.Dat.begin());
+        TLogger::Input(answer, 0, 3);
+    }
+    TLogger::Close(QStringLiteral("Ende"));
+    WaitForLine(QStringLiteral("^End Ende$"));
+    QStringList values;
+    for (const QString &line : Lines())
+        if (line.startsWith(QStringLiteral("Receive")))
+            values.append(line.section(QStringLiteral("Messung"), 1).chopped(6));
+    ASSERT_EQ(values.size(), qsizetype(std::size(cases)));
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(values[qsizetype(i)], cases[i].second) << "request " << int(cases[i].first);
+}
+
 TEST_F(TrafficLog, ModesErrorsAndLoginsAreLoggedOnce)
 {
     TLogger::Logout(QStringLiteral("niemand"), 0);
