@@ -3,10 +3,11 @@
 #include "foundation/logging/Logging.Item.h"
 
 #include <QDateTime>
-#include <QIODevice>
 #include <QString>
 
 #include <memory>
+
+class QIODevice;
 
 class TLogHandler;
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QIODevice>
 #include <QString>
 
 #include <concepts>
@@ -8,6 +7,8 @@
 #include <initializer_list>
 #include <variant>
 #include <vector>
+
+class QIODevice;
 
 // Typed arguments of a formatted log text. A formatted item keeps copies of its arguments so that the
 // log's own thread can format it later; every text argument is copied into a QString.

@@ -30,6 +30,11 @@ void TLogHandler::Shutdown()
     FProvider.reset();
 }
 
+void TLogHandler::Rebuild()
+{
+    FProvider->Reset();
+}
+
 void TLogHandler::SetEnable(bool value)
 {
     FEnabled = value;

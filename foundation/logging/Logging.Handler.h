@@ -125,6 +125,8 @@ protected:
     virtual void ClearLogs() {}
     // Stops the provider after its final drain; later calls do nothing.
     void Shutdown();
+    // Every queued item is built again (after the filter changed).
+    void Rebuild();
     TMonitor &Lock() { return FLock; }
 
 private:

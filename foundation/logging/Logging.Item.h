@@ -2,7 +2,6 @@
 
 #include "foundation/base/ClassesX.Enums.h"
 
-#include <QIODevice>
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +11,8 @@
 #include <mutex>
 #include <optional>
 #include <vector>
+
+class QIODevice;
 
 class TTimeLogging;
 
