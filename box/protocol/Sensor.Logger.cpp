@@ -76,6 +76,12 @@ void AddString(TLogType type, const QString &value)
         AddOne(*handler, std::make_unique<TLogText>(LogKind(type), value, 0));
 }
 
+void AddFormatted(TLogType type, const QString &format, TLogArgs args)
+{
+    if (const auto handler = Active())
+        AddOne(*handler, std::make_unique<TLogTextFmt>(LogKind(type), format, std::move(args), 0));
+}
+
 QByteArray PageBytes(const std::array<uint8_t, 100> &page)
 {
     return QByteArray(reinterpret_cast<const char *>(page.data()), int(page.size()));
@@ -158,6 +164,11 @@ std::shared_ptr<TLogHandlerSensor> TLogger::Handler()
 void TLogger::Message(const QString &value)
 {
     AddString(ltNone, value);
+}
+
+void TLogger::MessageFmt(const QString &format, TLogArgs args)
+{
+    AddFormatted(ltNone, format, std::move(args));
 }
 
 void TLogger::Text(TLoginType loginType, const QString &value)
@@ -417,9 +428,9 @@ void TLogger::Input(const QByteArray &data, int offset, int size, uint32_t time)
     AddAll(*handler, std::move(items));
 }
 
-void TLogger::Transfer(const QString &text)
+void TLogger::Transfer(const QString &format, TLogArgs args)
 {
-    AddString(ltTransfer, text);
+    AddFormatted(ltTransfer, format, std::move(args));
 }
 
 void TLogger::Error(const std::exception &value)

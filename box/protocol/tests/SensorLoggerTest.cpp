@@ -332,9 +332,12 @@ TEST_F(TrafficLog, LoginsOfSeveralThreadsKeepTheirOwnKinds)
 TEST_F(TrafficLog, NothingHappensWithoutAnOpenLog)
 {
     TLogger::Message(QStringLiteral("vorher"));
-    WaitForLine(QStringLiteral("^vorher$"));
+    TLogger::MessageFmt(QStringLiteral("Baudrate = %d"), {115200});
+    TLogger::Transfer(QStringLiteral(">> %s %d <<"), {"Add", 3});
+    WaitForLine(QStringLiteral("^Transfer "));
     handler->Close();
     TLogger::Message(QStringLiteral("geschlossen"));
+    TLogger::MessageFmt(QStringLiteral("%d"), {1});
     TLogger::SetHandler(nullptr);
     TLogger::Login(QStringLiteral("x"), ltNormal, 0);
     TLogger::Output(Frame(jobStatus, {}));
@@ -342,5 +345,5 @@ TEST_F(TrafficLog, NothingHappensWithoutAnOpenLog)
     TLogger::Error(QStringLiteral("x"));
     TLogger::Ticker();
     handler.reset();
-    EXPECT_EQ(Lines(), QStringList{"vorher"});
+    EXPECT_EQ(Lines(), (QStringList{"vorher", "Baudrate = 115200", "Transfer >> Add 3 <<"}));
 }
