@@ -35,7 +35,8 @@ struct TLogHeader
     QDateTime Date;
 };
 
-// A log window that shows the counters of a log.
+// A log window that shows the counters of a log. Called on the thread that logs the counted item, so
+// a window hands the count to the main thread itself.
 class ILogManager
 {
 public:

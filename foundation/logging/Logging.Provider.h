@@ -14,8 +14,8 @@ class TLogHandler;
 
 // The thread of one log, named "Log-Builder: " and the provider's class name. It sleeps until items
 // are added (or the queue is reset or cleared), then, unless the handler is silent, hands every queued
-// item to the builder. An exception while building is written through the builder's LogError and ends
-// the thread; the log stays open but is no longer drained.
+// item to the builder. An exception while building is written through the builder's LogError, sent as
+// LogFailed, and ends the thread; the log stays open but is no longer drained.
 //
 // The provider owns the queue and the builder. Every use of the builder from another thread goes
 // through WithBuilder, which waits for a running drain, so that closing or clearing the output never
