@@ -95,6 +95,20 @@ protected:
         return QString();
     }
 
+    // The lines once TLogger::Close(name) is written whole: "End" and the name, then the empty line.
+    QStringList LinesAfterClose(const QString &name)
+    {
+        const QStringList end{QStringLiteral("End ") + name, QString()};
+        QElapsedTimer timer;
+        timer.start();
+        QStringList lines = Lines();
+        while (lines.mid(lines.size() - 2) != end && timer.elapsed() < 10000) {
+            QThread::msleep(5);
+            lines = Lines();
+        }
+        return lines;
+    }
+
     struct TProperties : ILogProperties
     {
         TBuilderProps GetBuilderProps() const override { return {{loType, loTypeAll}, 2, 0}; }
@@ -256,8 +270,7 @@ TEST_F(TrafficLog, ModesErrorsAndLoginsAreLoggedOnce)
     TLogger::Text(ltDebug, QStringLiteral("angemeldet"));
     TLogger::Logout(QStringLiteral("Fenster"), 1);
     TLogger::Close(QStringLiteral("Ende"));
-    WaitForLine(QStringLiteral("^End Ende$"));
-    const QStringList lines = Lines();
+    const QStringList lines = LinesAfterClose(QStringLiteral("Ende"));
     const QString wrong = ESensor(errWrong, 'x').message();
     EXPECT_EQ(
         lines,
@@ -285,9 +298,9 @@ TEST_F(TrafficLog, ALoginOutlastingADisabledLogIsLoggedOutAllTheSame)
     TLogger::Text(ltDebug, QStringLiteral("nach der Abmeldung"));
     TLogger::Logout(QStringLiteral("niemand"), 0);
     TLogger::Close(QStringLiteral("Ende"));
-    WaitForLine(QStringLiteral("^End Ende$"));
-    EXPECT_EQ(Lines(), (QStringList{QStringLiteral("Login (Fenster, Debug, 1)"), QStringLiteral("| 0 Fehler"),
-                                    QStringLiteral("End Ende"), QString()}));
+    EXPECT_EQ(LinesAfterClose(QStringLiteral("Ende")),
+              (QStringList{QStringLiteral("Login (Fenster, Debug, 1)"), QStringLiteral("| 0 Fehler"),
+                           QStringLiteral("End Ende"), QString()}));
 }
 
 TEST_F(TrafficLog, ANewLogShowsTheModeAgain)
