@@ -31,8 +31,6 @@ void TLogFileAdapter::Open()
     const QFileInfo info(FPath);
     if (!QDir().mkpath(info.absolutePath()))
         RaiseOpenError(FPath, QCoreApplication::translate("Logging.Files", "Ordner fehlt"));
-    if (FNewFile && info.exists())
-        QFile::remove(FPath);
     auto file = std::make_unique<QFile>(FPath);
     // Unbuffered: every line reaches the file at once, and a refused write says why.
     if (!file->open(QIODevice::ReadWrite | QIODevice::Unbuffered))
@@ -45,7 +43,9 @@ void TLogFileAdapter::Open()
     FWriter->SetStream(FLogStream.get());
     try {
         WriteOut([this] {
-            if (FLogStream->size() > 3) {
+            // A new file empties the old one only once it holds the lock: deleting it first would
+            // take the file away from a writer that still has it open.
+            if (FLogStream->size() > 3 && !FNewFile) {
                 FLogStream->seek(FLogStream->size());
                 WriteContinue();
             } else {

@@ -406,9 +406,17 @@ TEST_F(TextLog, RefusedWriteIsReportedNamingTheFile)
 TEST_F(TextLog, SecondWriterOfTheSameFileIsRefused)
 {
     OpenText();
-    TTestHandler second(
-        std::make_unique<TLogBuildText>(std::make_unique<TLogTextFileAdapter>(TextPath(), false)));
-    EXPECT_THROW(second.Open(), EWriteError);
+    handler->AddMessage(QStringLiteral("erste"));
+    ASSERT_TRUE(WaitForLines(1));
+    // Neither continuing the file nor starting it anew takes it from the writer that has it.
+    for (const bool newFile : {false, true}) {
+        TTestHandler second(
+            std::make_unique<TLogBuildText>(std::make_unique<TLogTextFileAdapter>(TextPath(), newFile)));
+        EXPECT_THROW(second.Open(), EWriteError) << "new file " << newFile;
+    }
+    handler->AddMessage(QStringLiteral("zweite"));
+    ASSERT_TRUE(WaitForLines(2));
+    EXPECT_EQ(Lines(), (QStringList{"erste", "zweite"}));
 }
 
 TEST_F(TextLog, ListLockThatCannotBeHadRaises)
