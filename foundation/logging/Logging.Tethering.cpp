@@ -3,6 +3,7 @@
 #include "foundation/logging/Logging.Frames.h"
 #include "foundation/logging/Logging.Items.h"
 
+#include <QDeadlineTimer>
 #include <QNetworkDatagram>
 #include <QTcpSocket>
 #include <QTimer>
@@ -55,6 +56,13 @@ public:
     {
         FDiscovering = false;
         FProbeTimer.stop();
+        // The records the log wrote before it closed (its final drain among them) still go out; a
+        // viewer that takes none of them within the limit loses them.
+        if (FTcp && FHelloDone) {
+            QDeadlineTimer limit(FlushLimitMs);
+            while (FTcp->bytesToWrite() > 0 && FTcp->waitForBytesWritten(int(limit.remainingTime()))) {
+            }
+        }
         DropConnection();
     }
 

@@ -33,7 +33,8 @@ protected:
     {
         QStringList texts;
         for (std::size_t i = from; i < viewer.Items().size(); ++i)
-            for (const TTagRecord &record : ReadTagRecords(viewer.Items()[i], handler->Family()))
+            for (const TTagRecord &record :
+                 ReadTagRecords(viewer.Items()[i], TLogFamilyOf<TTestLog>::Instance()))
                 if (record.Tag == tagItem)
                     texts.append(record.Text);
         return texts;
@@ -146,6 +147,18 @@ TEST_F(RemoteLog, ViewerThatStopsReadingIsDroppedBeforeTheBacklogGrowsWithoutBou
         QThread::msleep(10);
     EXPECT_TRUE(handler->Silent());
     EXPECT_FALSE(handler->Provider().Failed());
+}
+
+TEST_F(RemoteLog, LinesLoggedBeforeTheLogGoesReachTheViewer)
+{
+    handler->Open();
+    ASSERT_TRUE(WaitUntil([&] { return viewer.Connected() && !handler->Silent(); }));
+    // Silent, so that the items wait for the final drain of the log that goes.
+    handler->SetSilent(true);
+    for (int i = 0; i < 20; ++i)
+        handler->AddMessage(QString::number(i));
+    handler.reset();
+    EXPECT_TRUE(WaitForItems(20)) << ItemTexts().size() << " of 20";
 }
 
 TEST_F(RemoteLog, ClearTellsTheViewer)
