@@ -69,7 +69,6 @@ public:
     TLogArgKind Kind() const { return FKind; }
     bool IsText() const { return std::holds_alternative<QString>(FValue); }
     bool IsFloat() const { return std::holds_alternative<double>(FValue); }
-    bool IsOrdinal() const { return std::holds_alternative<std::int64_t>(FValue); }
     const QString &Text() const { return std::get<QString>(FValue); }
     double Float() const;
     std::int64_t Ordinal() const { return std::get<std::int64_t>(FValue); }

@@ -34,7 +34,6 @@ public:
     void Clear() override;
 
     bool HasOutput() const { return FAdapter->HasOutput(); }
-    TLogOutputAdapter &Adapter() const { return *FAdapter; }
 
 protected:
     virtual TLogOutputLine MakeLine(const TLogItemPtr &item);

@@ -70,12 +70,6 @@ void TLogList::ForEach(const std::function<void(TLogItem &item)> &handler)
         handler(*item);
 }
 
-std::size_t TLogList::Capacity()
-{
-    const TMonitorLock lock(FLock, LockLimit);
-    return FCapacity;
-}
-
 void TLogList::SetCapacity(std::size_t capacity)
 {
     const TMonitorLock lock(FLock, LockLimit);

@@ -63,9 +63,6 @@ public:
     bool Connected() const { return FConnected; }
     TProfileInfo Remote() const;
 
-    const QString &ManagerText() const { return FManagerText; }
-    const QString &ProfileText() const { return FProfileText; }
-
     // Where probes go: the broadcast address and DefaultDiscoveryPort unless set otherwise (tests
     // keep them on the loopback). Read when probing starts.
     static void SetDiscovery(const QHostAddress &address, quint16 port);
