@@ -66,6 +66,8 @@ void TLogHandler::Open()
 void TLogHandler::Close()
 {
     SetEnable(false);
+    // Lines logged while the log was open are written before it closes.
+    FProvider->Flush();
     FProvider->WithBuilder([](TLogBuild &builder) { builder.Close(); });
 }
 

@@ -87,7 +87,8 @@ public:
 
     // The builder's Open, then enabled.
     void Open();
-    // Disabled, then the builder's Close. Items added later are built into nothing.
+    // Disabled; what is queued is built, then the builder's Close. Items added later are built into
+    // nothing.
     void Close();
     void ConfigBuilder();
 

@@ -63,12 +63,36 @@ void TLogProvider::Stop()
     wait();
 }
 
-bool TLogProvider::Wait()
+void TLogProvider::Flush()
+{
+    if (QThread::currentThread() == this)
+        return;
+    std::unique_lock lock(FEventLock);
+    if (FEnded)
+        return;
+    const std::uint64_t wanted = ++FFlushWanted;
+    FSignalled = true;
+    FEvent.notify_one();
+    FFlushed.wait(lock, [&] { return FFlushDone >= wanted || FEnded; });
+}
+
+bool TLogProvider::Wait(std::uint64_t &flushes)
 {
     std::unique_lock lock(FEventLock);
     FEvent.wait(lock, [this] { return FSignalled || FTerminate; });
     FSignalled = false;
+    flushes = FFlushWanted;
     return !FTerminate;
+}
+
+void TLogProvider::Flushed(std::uint64_t flushes, bool ended)
+{
+    {
+        const std::lock_guard lock(FEventLock);
+        FFlushDone = flushes;
+        FEnded = ended;
+    }
+    FFlushed.notify_all();
 }
 
 void TLogProvider::Drain()
@@ -94,17 +118,22 @@ void TLogProvider::Drain()
 void TLogProvider::run()
 {
     QString failure;
+    std::uint64_t flushes = 0;
     try {
-        while (Wait())
+        while (Wait(flushes)) {
             if (!FHandler.Silent())
                 Drain();
+            Flushed(flushes, false);
+        }
         if (WithBuilder([](TLogBuild &builder) { return builder.DrainOnStop(); }))
             Drain();
+        Flushed(flushes, true);
         return;
     } catch (...) {
         failure = TLogException::CurrentErrorText();
     }
     FFailed = true;
+    Flushed(flushes, true);
     try {
         WithBuilder([&](TLogBuild &builder) { builder.LogError(failure); });
     } catch (...) {

@@ -36,6 +36,9 @@ public:
     // The builder clears its output and the queue is emptied.
     void Clear();
     void Signal();
+    // Waits until what is queued now is built, unless the handler is silent (its items wait) or the
+    // thread has ended. Not from the provider's own thread.
+    void Flush();
     // Asks the thread to end, wakes it and waits for it; it drains once more when the builder wants
     // that. Not from the provider's own thread.
     void Stop();
@@ -63,7 +66,9 @@ protected:
 
 private:
     void Drain();
-    bool Wait();
+    // Waits for a signal; flushes gives the flush requests the following drain answers.
+    bool Wait(std::uint64_t &flushes);
+    void Flushed(std::uint64_t flushes, bool ended);
 
     TLogHandler &FHandler;
     TLogList FLogList;
@@ -73,5 +78,9 @@ private:
     std::condition_variable FEvent;
     bool FSignalled = false;
     bool FTerminate = false;
+    std::condition_variable FFlushed;
+    std::uint64_t FFlushWanted = 0;
+    std::uint64_t FFlushDone = 0;
+    bool FEnded = false;
     std::atomic<bool> FFailed{false};
 };

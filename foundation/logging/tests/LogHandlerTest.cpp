@@ -272,6 +272,17 @@ TEST_F(TextLog, FullQueueDropsTheOldestAndSaysSo)
     ASSERT_TRUE(WaitUntil([&] { return Lines().contains(QStringLiteral("durch")); }));
 }
 
+TEST_F(TextLog, LinesQueuedBeforeCloseAreWritten)
+{
+    OpenText();
+    for (int i = 0; i < 200; ++i)
+        handler->AddMessage(QString::number(i));
+    handler->Close();
+    const QStringList lines = Lines();
+    ASSERT_EQ(lines.size(), 200);
+    EXPECT_EQ(lines.last(), QStringLiteral("199"));
+}
+
 TEST_F(TextLog, ClosedOutputDropsLaterItems)
 {
     OpenText();
