@@ -22,7 +22,13 @@ struct TLoggerState
 {
     std::mutex Lock;
     std::array<TModus, 2> LastMode{smUndef, smUndef};
-    std::map<std::thread::id, std::vector<TLoginType>> Logins;
+    // A login and the log it was logged in, which its logout tells, whether or not it is still open.
+    struct TLogin
+    {
+        TLoginType Kind;
+        std::weak_ptr<TLogHandlerSensor> Log;
+    };
+    std::map<std::thread::id, std::vector<TLogin>> Logins;
     std::uint32_t TickerStamp = 0;
     TMessAnf LastRequest = maKeine;
 };
@@ -68,6 +74,12 @@ void AddString(TLogType type, const QString &value)
 {
     if (const auto handler = Active())
         AddOne(*handler, std::make_unique<TLogText>(LogKind(type), value, 0));
+}
+
+void AddFormatted(TLogType type, const QString &format, TLogArgs args)
+{
+    if (const auto handler = Active())
+        AddOne(*handler, std::make_unique<TLogTextFmt>(LogKind(type), format, std::move(args), 0));
 }
 
 QByteArray PageBytes(const std::array<uint8_t, 100> &page)
@@ -133,7 +145,15 @@ void AppendJobDetails(TItems &items, const TSegment &segment, TLogType frame)
 
 void TLogger::SetHandler(std::shared_ptr<TLogHandlerSensor> handler)
 {
-    g_handler.store(std::move(handler));
+    std::shared_ptr<TLogHandlerSensor> previous;
+    {
+        // The modes were logged into the log that goes: the new one shows each slot's mode once again.
+        const std::lock_guard lock(State().Lock);
+        State().LastMode = {smUndef, smUndef};
+        previous = g_handler.exchange(std::move(handler));
+    }
+    // A log freed here drains its queue first; the other threads need not wait for that.
+    previous.reset();
 }
 
 std::shared_ptr<TLogHandlerSensor> TLogger::Handler()
@@ -144,6 +164,11 @@ std::shared_ptr<TLogHandlerSensor> TLogger::Handler()
 void TLogger::Message(const QString &value)
 {
     AddString(ltNone, value);
+}
+
+void TLogger::MessageFmt(const QString &format, TLogArgs args)
+{
+    AddFormatted(ltNone, format, std::move(args));
 }
 
 void TLogger::Text(TLoginType loginType, const QString &value)
@@ -214,27 +239,32 @@ void TLogger::Login(const QString &name, TLoginType loginType, int level)
     handler->LoggedIn(loginType);
     const std::lock_guard lock(State().Lock);
     handler->AddItem(std::make_unique<TLogLogin>(ltLogin, name, loginType, level));
-    State().Logins[std::this_thread::get_id()].push_back(loginType);
+    State().Logins[std::this_thread::get_id()].push_back({loginType, handler});
 }
 
 void TLogger::Logout(const QString &name, int level)
 {
-    const auto handler = Active();
-    if (!handler || level < 0)
+    if (level < 0)
         return;
+    std::shared_ptr<TLogHandlerSensor> log;
     TLoginType loginType = ltNormal;
     {
+        // Popped even while the log is disabled, so that a logout never takes the kind of an older login.
         const std::lock_guard lock(State().Lock);
         const auto found = State().Logins.find(std::this_thread::get_id());
         if (found == State().Logins.end())
             return;
-        loginType = found->second.back();
+        loginType = found->second.back().Kind;
+        log = found->second.back().Log.lock();
         found->second.pop_back();
         if (found->second.empty())
             State().Logins.erase(found);
-        handler->AddItem(std::make_unique<TLogLogin>(ltLogout, name, loginType, level));
+        if (!log)
+            return;
+        if (log == Active())
+            log->AddItem(std::make_unique<TLogLogin>(ltLogout, name, loginType, level));
     }
-    handler->LoggedOut(loginType);
+    log->LoggedOut(loginType);
 }
 
 void TLogger::Command(TAnweisung value)
@@ -398,9 +428,9 @@ void TLogger::Input(const QByteArray &data, int offset, int size, uint32_t time)
     AddAll(*handler, std::move(items));
 }
 
-void TLogger::Transfer(const QString &text)
+void TLogger::Transfer(const QString &format, TLogArgs args)
 {
-    AddString(ltTransfer, text);
+    AddFormatted(ltTransfer, format, std::move(args));
 }
 
 void TLogger::Error(const std::exception &value)

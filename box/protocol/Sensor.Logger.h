@@ -24,11 +24,14 @@ public:
     TLogger() = delete;
 
     // The open traffic log's handler, installed and removed by the log's factory; empty when closed. A
-    // handler removed while a call uses it lives until that call ends.
+    // handler removed while a call uses it lives until that call ends. A new log starts without the
+    // modes logged before.
     static void SetHandler(std::shared_ptr<TLogHandlerSensor> handler);
     static std::shared_ptr<TLogHandlerSensor> Handler();
 
     static void Message(const QString &value);
+    // A formatted text (notation of FormatLogText), formatted by the log's thread when it writes it.
+    static void MessageFmt(const QString &format, TLogArgs args);
     static void Text(TLoginType loginType, const QString &value);
     static void Statistics(const QString &value);
 
@@ -60,7 +63,8 @@ public:
     // The rest of a long reply.
     static void Input(const QByteArray &data, int offset, int size, uint32_t time);
 
-    static void Transfer(const QString &text);
+    // A transfer line of the transports, formatted as MessageFmt.
+    static void Transfer(const QString &format, TLogArgs args);
     static void Error(const std::exception &value);
     static void Error(const ESensor &value);
     static void Error(const QString &value);

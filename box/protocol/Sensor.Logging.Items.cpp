@@ -187,50 +187,34 @@ TLogSegmMessRequ::TLogSegmMessRequ(const TSegment &segment, TLogType frame)
                0)
 {}
 
-namespace {
-
-QString MessFormat(TMessAnf request)
+// The text of a live value as the request asked for it: format and arguments in one place, so that
+// they cannot drift apart.
+std::pair<QString, TLogArgs> TLogSegmMessData::MessText(const TMessung &value, TMessAnf request)
 {
     switch (request) {
     case maKraft:
     case maDirekt:
-        return QStringLiteral("%.1f <%d>");
+        return {QStringLiteral("%.1f <%d>"), {value.Messwert / 16.0, value.Rohwert}};
     case maWeg:
-        return QStringLiteral("%d <%d>");
+        return {QStringLiteral("%d <%d>"), {value.Messwert, value.Rohwert}};
     case maErgebnis:
-        return QStringLiteral("%.1f; %d; %.1f; %d");
+        return {QStringLiteral("%.1f; %d; %.1f; %d"),
+                {value.Spitzenkraft() / 16.0, value.Spitzenweg(), value.Pulsdauer / 1000.0, value.Bewertung}};
     case maWege:
-        return QStringLiteral("%d; %d");
+        return {QStringLiteral("%d; %d"), {value.Messwert, value.Rohwert}};
     case maMaximum:
-        return QStringLiteral("%.1f; %.1f");
-    default:
-        return QString();
-    }
-}
-
-TLogArgs MessArgs(const TMessung &value, TMessAnf request)
-{
-    switch (request) {
-    case maKraft:
-    case maDirekt:
-        return {value.Messwert / 16.0, value.Rohwert};
-    case maWeg:
-    case maWege:
-        return {value.Messwert, value.Rohwert};
-    case maErgebnis:
-        return {value.Spitzenkraft() / 16.0, value.Spitzenweg(), value.Pulsdauer / 1000.0, value.Bewertung};
-    case maMaximum:
-        return {value.Messwert / 16.0, value.Rohwert / 16.0};
+        return {QStringLiteral("%.1f; %.1f"), {value.Messwert / 16.0, value.Rohwert / 16.0}};
     default:
         return {};
     }
 }
 
-} // namespace
-
 TLogSegmMessData::TLogSegmMessData(const TSegment &segment, TLogType frame, TMessAnf request)
-    : TLogTextFmt(Detail(ltDetail, frame), MessFormat(request), MessArgs(Record<TMessung>(segment), request),
-                  0)
+    : TLogSegmMessData(frame, MessText(Record<TMessung>(segment), request))
+{}
+
+TLogSegmMessData::TLogSegmMessData(TLogType frame, std::pair<QString, TLogArgs> text)
+    : TLogTextFmt(Detail(ltDetail, frame), text.first, std::move(text.second), 0)
 {}
 
 TLogSegmVerlaufRequ::TLogSegmVerlaufRequ(const TSegment &segment, TLogType frame)

@@ -4,6 +4,7 @@
 #include "box/protocol/Sensor.Logging.Types.h"
 
 #include <optional>
+#include <utility>
 
 // The lines of the box traffic log, one class per kind. The items of a frame are details of the frame's
 // line (ltTransmit for a sent frame, ltReceive for a received one) and are merged into it by a text log;
@@ -181,6 +182,10 @@ class TLogSegmMessData : public TLogTextFmt
 {
 public:
     TLogSegmMessData(const TSegment &segment, TLogType frame, TMessAnf request);
+
+private:
+    TLogSegmMessData(TLogType frame, std::pair<QString, TLogArgs> text);
+    static std::pair<QString, TLogArgs> MessText(const TMessung &value, TMessAnf request);
 };
 
 class TLogSegmVerlaufRequ : public TLogTextFmt

@@ -51,16 +51,26 @@ QString CharacteristicName(const QBluetoothUuid &uuid)
 QString GattStatusText(int status)
 {
     switch (status) {
-    case 0: return QStringLiteral("Success");
-    case 2: return QStringLiteral("Read Not Permitted");
-    case 3: return QStringLiteral("Write Not Permitted");
-    case 5: return QStringLiteral("Insufficient Autentication");
-    case 6: return QStringLiteral("Request Not Supported");
-    case 7: return QStringLiteral("Invalid Offset");
-    case 13: return QStringLiteral("Invalid Attribute Length");
-    case 15: return QStringLiteral("Insufficient Encryption");
-    case 257: return QStringLiteral("Failure");
-    default: return QString::number(status);
+    case 0:
+        return QStringLiteral("Success");
+    case 2:
+        return QStringLiteral("Read Not Permitted");
+    case 3:
+        return QStringLiteral("Write Not Permitted");
+    case 5:
+        return QStringLiteral("Insufficient Autentication");
+    case 6:
+        return QStringLiteral("Request Not Supported");
+    case 7:
+        return QStringLiteral("Invalid Offset");
+    case 13:
+        return QStringLiteral("Invalid Attribute Length");
+    case 15:
+        return QStringLiteral("Insufficient Encryption");
+    case 257:
+        return QStringLiteral("Failure");
+    default:
+        return QString::number(status);
     }
 }
 
@@ -80,8 +90,10 @@ TBleDevice::TBleDevice(const TSetup &setup) : FName(setup.BleName), FIdent(setup
 
 TBleDevice::TBleDevice(std::unique_ptr<IBleLink> link)
     : FName(link->LocalName()), FIdent(link->Identifier()), FDevice(std::move(link)),
-      FWriteBuffer(std::make_unique<TChunkQueue>(25, std::chrono::milliseconds(500), std::chrono::milliseconds(10))),
-      FReadBuffer(std::make_unique<TChunkQueue>(100, std::chrono::milliseconds(500), std::chrono::milliseconds(10)))
+      FWriteBuffer(
+          std::make_unique<TChunkQueue>(25, std::chrono::milliseconds(500), std::chrono::milliseconds(10))),
+      FReadBuffer(
+          std::make_unique<TChunkQueue>(100, std::chrono::milliseconds(500), std::chrono::milliseconds(10)))
 {
     FState = dsActive;
     FLastSeen = QDateTime::currentDateTime();
@@ -122,8 +134,9 @@ void TBleDevice::Open()
     }
     if (FState == dsActive && FDevice && !FBleThread) {
         FTerminated = false;
-        FBleThread = std::make_unique<TBleThread>(*FDevice, *FWriteBuffer, *FReadBuffer, FOnError,
-                                                  [this](std::exception_ptr error) { ThreadTerminated(error); });
+        FBleThread =
+            std::make_unique<TBleThread>(*FDevice, *FWriteBuffer, *FReadBuffer, FOnError,
+                                         [this](std::exception_ptr error) { ThreadTerminated(error); });
         FBleThread->start();
         TLogger::Message(LogLine(QStringLiteral("Initiate")));
     }
@@ -141,7 +154,8 @@ void TBleDevice::Close()
 bool TBleDevice::IsOpen()
 {
     const std::lock_guard lock(FMutex);
-    const bool open = TDevice::IsOpen() && FBleThread && !FBleThread->DelayedTerminate() && FBleThread->IsReady();
+    const bool open =
+        TDevice::IsOpen() && FBleThread && !FBleThread->DelayedTerminate() && FBleThread->IsReady();
     if (!open)
         FIsOpen = false;
     return open;
@@ -196,7 +210,8 @@ int TBleDevice::Read(TPage &page)
         return 0;
     int count = 0;
     const auto place = [&](const QByteArray &chunk) {
-        const int length = std::min<int>(static_cast<int>(page.size()) - count, static_cast<int>(chunk.size()));
+        const int length =
+            std::min<int>(static_cast<int>(page.size()) - count, static_cast<int>(chunk.size()));
         std::memcpy(page.data() + count, chunk.constData(), length);
         count += length;
         if (length < chunk.size())
@@ -332,7 +347,9 @@ void TBleDevice::TBleThread::run()
 void TBleDevice::TBleThread::ConnectDevice()
 {
     FDevice.SetHandlers({
-        [this](const QBluetoothUuid &c, const QByteArray &value, int status) { CharacteristicRead(c, value, status); },
+        [this](const QBluetoothUuid &c, const QByteArray &value, int status) {
+            CharacteristicRead(c, value, status);
+        },
         [this](const QBluetoothUuid &c, int status) { CharacteristicWritten(c, status); },
         [this] {
             {
@@ -423,14 +440,14 @@ void TBleDevice::TBleThread::CharacteristicRead(const QBluetoothUuid &characteri
         }
     }
     FReady = true;
-    TLogger::Transfer(
-        LogLine(QStringLiteral("Read %1 -> %2").arg(CharacteristicName(characteristic), GattStatusText(status))));
+    TLogger::Transfer(QStringLiteral(">> Read %s -> %s <<"),
+                      {CharacteristicName(characteristic), GattStatusText(status)});
 }
 
 void TBleDevice::TBleThread::CharacteristicWritten(const QBluetoothUuid &characteristic, int status)
 {
-    TLogger::Transfer(
-        LogLine(QStringLiteral("Write %1 -> %2").arg(CharacteristicName(characteristic), GattStatusText(status))));
+    TLogger::Transfer(QStringLiteral(">> Write %s -> %s <<"),
+                      {CharacteristicName(characteristic), GattStatusText(status)});
 }
 
 void TBleDevice::TBleThread::ReceiveData(const QByteArray &chunk)
@@ -470,17 +487,13 @@ void TBleDevice::TBleThread::LogCredits(const char *name, int n, int total)
 {
     if (!HasDebugFlag(debugLogBLEcredits_OT3))
         return;
-    TLogger::Transfer(QStringLiteral(">> %1 %2 %3 = %4 <<")
-                          .arg(n < 0 ? QStringLiteral("Sub") : QStringLiteral("Add"))
-                          .arg(std::abs(n))
-                          .arg(QLatin1String(name))
-                          .arg(total));
+    TLogger::Transfer(QStringLiteral(">> %s %d %s = %d <<"),
+                      {n < 0 ? "Sub" : "Add", std::abs(n), name, total});
 }
 
 TBleManager::TBleManager(TDeviceMan &manager, TMonitor &managerLock, std::unique_ptr<IBleRadio> radio)
     : TClassManager(manager), FManagerLock(managerLock), FManager(std::move(radio))
-{
-}
+{}
 
 TBleManager::~TBleManager()
 {

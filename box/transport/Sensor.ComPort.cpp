@@ -143,9 +143,12 @@ bool TComDevice::IsOpen()
 int TComDevice::StdWaitTime(TJob job) const
 {
     switch (job) {
-    case jobKalib: return 150;
-    case jobStream: return 200;
-    default: return 50;
+    case jobKalib:
+        return 150;
+    case jobStream:
+        return 200;
+    default:
+        return 50;
     }
 }
 
@@ -159,7 +162,7 @@ void TComDevice::SwitchBaudrate(bool high)
     } catch (const EOSError &error) {
         throw ESensor(errComm, uint8_t{0}, Inner(error));
     }
-    TLogger::Message(QStringLiteral("Baudrate = %1").arg(param.BaudRate));
+    TLogger::MessageFmt(QStringLiteral("Baudrate = %d"), {param.BaudRate});
 }
 
 void TComDevice::WakeUp()
@@ -233,8 +236,8 @@ void TComManager::ScanFtdiPorts()
         const UdevDevicePtr tty(udev_device_new_from_syspath(context.get(), udev_list_entry_get_name(entry)));
         const char *node = tty ? udev_device_get_devnode(tty.get()) : nullptr;
         // The parent belongs to the tty device and is not referenced separately.
-        udev_device *usb = tty ? udev_device_get_parent_with_subsystem_devtype(tty.get(), "usb", "usb_device")
-                               : nullptr;
+        udev_device *usb =
+            tty ? udev_device_get_parent_with_subsystem_devtype(tty.get(), "usb", "usb_device") : nullptr;
         const char *product = usb ? udev_device_get_sysattr_value(usb, "product") : nullptr;
         if (!node || !product)
             continue;
@@ -281,7 +284,7 @@ void TComManager::AddOrUpdate(const TComPort &port)
 void TComManager::ScanIdleDevices(const std::vector<TDevice *> &devices, bool &done)
 {
     done = ReadD2xxList();
-    TLogger::Message(QStringLiteral("Idle-Scan: Done=%1").arg(done ? QStringLiteral("True") : QStringLiteral("False")));
+    TLogger::MessageFmt(QStringLiteral("Idle-Scan: Done=%s"), {done});
     if (!done)
         return;
     for (TDevice *device : devices)
@@ -328,8 +331,9 @@ void TComManager::ProgramDevice(TDevice &device)
         return;
     if (!FD2xxDevices && !ReadD2xxList())
         return;
-    const auto chip = std::find_if(FD2xxDevices->begin(), FD2xxDevices->end(),
-                                   [&](const TD2xxDevice &entry) { return entry.Location == device.Location(); });
+    const auto chip = std::find_if(FD2xxDevices->begin(), FD2xxDevices->end(), [&](const TD2xxDevice &entry) {
+        return entry.Location == device.Location();
+    });
     if (chip == FD2xxDevices->end())
         return;
     device.Close();

@@ -3,10 +3,11 @@
 #include "foundation/logging/Logging.Item.h"
 
 #include <QDateTime>
-#include <QIODevice>
 #include <QString>
 
 #include <memory>
+
+class QIODevice;
 
 class TLogHandler;
 
@@ -38,7 +39,6 @@ public:
     explicit TLogStreamWriter(TLogHandler &handler);
 
     void SetStream(QIODevice *stream) { FStream = stream; }
-    QIODevice *Stream() const { return FStream; }
 
     // The head of a text log: byte-order mark, title, description and date, each with CR LF.
     void WriteHeadLines();

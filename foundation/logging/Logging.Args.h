@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QIODevice>
 #include <QString>
 
 #include <concepts>
@@ -8,6 +7,8 @@
 #include <initializer_list>
 #include <variant>
 #include <vector>
+
+class QIODevice;
 
 // Typed arguments of a formatted log text. A formatted item keeps copies of its arguments so that the
 // log's own thread can format it later; every text argument is copied into a QString.
@@ -68,7 +69,6 @@ public:
     TLogArgKind Kind() const { return FKind; }
     bool IsText() const { return std::holds_alternative<QString>(FValue); }
     bool IsFloat() const { return std::holds_alternative<double>(FValue); }
-    bool IsOrdinal() const { return std::holds_alternative<std::int64_t>(FValue); }
     const QString &Text() const { return std::get<QString>(FValue); }
     double Float() const;
     std::int64_t Ordinal() const { return std::get<std::int64_t>(FValue); }

@@ -142,6 +142,18 @@ void TLogBuildOutput::AfterDrain()
         TLogBuildRaw::AfterDrain();
 }
 
+void TLogBuildOutput::Reset()
+{
+    FDetails.clear();
+    TLogBuildRaw::Reset();
+}
+
+void TLogBuildOutput::Clear()
+{
+    FDetails.clear();
+    TLogBuildRaw::Clear();
+}
+
 QString TLogBuildOutput::LinePrefix(TLogItem &)
 {
     return QString();

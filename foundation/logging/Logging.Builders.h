@@ -34,7 +34,6 @@ public:
     void Clear() override;
 
     bool HasOutput() const { return FAdapter->HasOutput(); }
-    TLogOutputAdapter &Adapter() const { return *FAdapter; }
 
 protected:
     virtual TLogOutputLine MakeLine(const TLogItemPtr &item);
@@ -57,6 +56,10 @@ public:
     void BuildItem(const TLogItemPtr &item) override;
     // Leaves the queue alone while details are pending.
     void AfterDrain() override;
+    // Pending details are forgotten: a reset builds them again from the queue, and a cleared output
+    // starts without them.
+    void Reset() override;
+    void Clear() override;
 
 protected:
     TLogOutputLine MakeLine(const TLogItemPtr &item) override;

@@ -31,10 +31,9 @@ void TLogFileAdapter::Open()
     const QFileInfo info(FPath);
     if (!QDir().mkpath(info.absolutePath()))
         RaiseOpenError(FPath, QCoreApplication::translate("Logging.Files", "Ordner fehlt"));
-    if (FNewFile && info.exists())
-        QFile::remove(FPath);
     auto file = std::make_unique<QFile>(FPath);
-    if (!file->open(QIODevice::ReadWrite))
+    // Unbuffered: every line reaches the file at once, and a refused write says why.
+    if (!file->open(QIODevice::ReadWrite | QIODevice::Unbuffered))
         RaiseOpenError(FPath, file->errorString());
     // Other writers are kept out; readers are not affected.
     if (::flock(file->handle(), LOCK_EX | LOCK_NB) != 0)
@@ -43,14 +42,17 @@ void TLogFileAdapter::Open()
     FLogStream = std::move(file);
     FWriter->SetStream(FLogStream.get());
     try {
-        if (FLogStream->size() > 3) {
-            FLogStream->seek(FLogStream->size());
-            WriteContinue();
-        } else {
-            FLogStream->resize(0);
-            WriteHead();
-        }
-        Flush();
+        WriteOut([this] {
+            // A new file empties the old one only once it holds the lock: deleting it first would
+            // take the file away from a writer that still has it open.
+            if (FLogStream->size() > 3 && !FNewFile) {
+                FLogStream->seek(FLogStream->size());
+                WriteContinue();
+            } else {
+                FLogStream->resize(0);
+                WriteHead();
+            }
+        });
     } catch (...) {
         Close();
         throw;
@@ -71,10 +73,21 @@ void TLogFileAdapter::Clear()
     Open();
 }
 
-void TLogFileAdapter::Flush()
+void TLogFileAdapter::WriteOut(const std::function<void()> &write)
 {
-    if (FLogStream && !FLogStream->flush())
-        throw EWriteError(FLogStream->errorString());
+    QString reason;
+    try {
+        write();
+        if (!FLogStream || FLogStream->flush())
+            return;
+        reason = FLogStream->errorString();
+    } catch (const EWriteError &error) {
+        reason = FLogStream && FLogStream->error() != QFileDevice::NoError ? FLogStream->errorString()
+                                                                           : error.message();
+    }
+    throw EWriteError(
+        QCoreApplication::translate("Logging.Files", "Log-Datei \"%1\" kann nicht geschrieben werden: %2")
+            .arg(QDir::toNativeSeparators(FPath), reason));
 }
 
 QString TLogFileAdapter::ContinueText() const
@@ -85,8 +98,7 @@ QString TLogFileAdapter::ContinueText() const
 void TLogTextFileAdapter::Write(const QString &value, TLogItem *item)
 {
     TLogFileAdapter::Write(value, item);
-    FWriter->WriteItemText(value);
-    Flush();
+    WriteOut([&] { FWriter->WriteItemText(value); });
 }
 
 void TLogTextFileAdapter::WriteHead()
@@ -103,8 +115,7 @@ void TLogTextFileAdapter::WriteContinue()
 void TLogTagFileAdapter::Write(const QString &value, TLogItem *item)
 {
     TLogFileAdapter::Write(value, item);
-    FWriter->WriteItem(value, item);
-    Flush();
+    WriteOut([&] { FWriter->WriteItem(value, item); });
 }
 
 void TLogTagFileAdapter::WriteHead()

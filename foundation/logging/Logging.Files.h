@@ -4,6 +4,7 @@
 
 #include <QFile>
 
+#include <functional>
 #include <memory>
 
 // A log file: opened for appending, locked against other writers (readers may look at it while the log
@@ -27,8 +28,9 @@ public:
 protected:
     virtual void WriteHead() = 0;
     virtual void WriteContinue() = 0;
-    // Hands what was written to the file system, so that a reader sees every line at once.
-    void Flush();
+    // Runs write and hands what it wrote to the file system, so that a reader sees every line at once.
+    // A write the file system refuses raises EWriteError naming the file.
+    void WriteOut(const std::function<void()> &write);
     // "Log from" and the date of the log's header.
     QString ContinueText() const;
 

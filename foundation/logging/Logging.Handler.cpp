@@ -10,12 +10,13 @@ TLogHandler::TLogHandler(TLogFamily &family, std::unique_ptr<TLogBuild> builder)
     Header.Handler = htStandard;
     Header.TypeName = family.EnumTypeName();
     Header.Date = QDateTime::currentDateTime();
+    family.SetCurrentHandler(this);
 }
 
 TLogHandler::~TLogHandler()
 {
     Shutdown();
-    FFamily.DelDumpFormats();
+    FFamily.ReleaseHandler(this);
 }
 
 void TLogHandler::Shutdown()
@@ -27,6 +28,11 @@ void TLogHandler::Shutdown()
     FProvider->Stop();
     FProvider->WithBuilder([](TLogBuild &builder) { builder.Close(); });
     FProvider.reset();
+}
+
+void TLogHandler::Rebuild()
+{
+    FProvider->Reset();
 }
 
 void TLogHandler::SetEnable(bool value)
@@ -60,6 +66,8 @@ void TLogHandler::Open()
 void TLogHandler::Close()
 {
     SetEnable(false);
+    // Lines logged while the log was open are written before it closes.
+    FProvider->Flush();
     FProvider->WithBuilder([](TLogBuild &builder) { builder.Close(); });
 }
 

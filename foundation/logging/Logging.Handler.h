@@ -35,7 +35,8 @@ struct TLogHeader
     QDateTime Date;
 };
 
-// A log window that shows the counters of a log.
+// A log window that shows the counters of a log. Called on the thread that logs the counted item, so
+// a window hands the count to the main thread itself.
 class ILogManager
 {
 public:
@@ -86,7 +87,8 @@ public:
 
     // The builder's Open, then enabled.
     void Open();
-    // Disabled, then the builder's Close. Items added later are built into nothing.
+    // Disabled; what is queued is built, then the builder's Close. Items added later are built into
+    // nothing.
     void Close();
     void ConfigBuilder();
 
@@ -125,6 +127,8 @@ protected:
     virtual void ClearLogs() {}
     // Stops the provider after its final drain; later calls do nothing.
     void Shutdown();
+    // Every queued item is built again (after the filter changed).
+    void Rebuild();
     TMonitor &Lock() { return FLock; }
 
 private:

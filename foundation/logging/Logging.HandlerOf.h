@@ -4,7 +4,6 @@
 #include "foundation/base/TextUtils.h"
 #include "foundation/logging/Logging.Handler.h"
 #include "foundation/logging/Logging.Items.h"
-#include "foundation/logging/Logging.Provider.h"
 
 #include <chrono>
 
@@ -37,7 +36,7 @@ public:
             const TMonitorLock lock(Lock(), LockLimit);
             FLogTypes = value;
         }
-        Provider().Reset();
+        Rebuild();
     }
 
     // Items of the null type always pass; others when their type is in LogTypes, detail items only

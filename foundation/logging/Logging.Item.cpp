@@ -125,6 +125,22 @@ void TLogFamily::DelDumpFormats()
     FDumpFormats.clear();
 }
 
+void TLogFamily::SetCurrentHandler(const TLogHandler *handler)
+{
+    const std::lock_guard lock(FLock);
+    FCurrentHandler = handler;
+    FDumpFormats.clear();
+}
+
+void TLogFamily::ReleaseHandler(const TLogHandler *handler)
+{
+    const std::lock_guard lock(FLock);
+    if (FCurrentHandler != handler)
+        return;
+    FCurrentHandler = nullptr;
+    FDumpFormats.clear();
+}
+
 TDumpFormat TLogFamily::DumpFormat(int number) const
 {
     const std::lock_guard lock(FLock);

@@ -2,7 +2,6 @@
 
 #include "foundation/base/ClassesX.Enums.h"
 
-#include <QIODevice>
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +11,8 @@
 #include <mutex>
 #include <optional>
 #include <vector>
+
+class QIODevice;
 
 class TTimeLogging;
 
@@ -47,6 +48,7 @@ struct TListFormat
 };
 using TListFormats = std::vector<TListFormat>;
 
+class TLogHandler;
 class TLogItem;
 // Items are owned by their log's queue; builders keep further references to pending detail items, so
 // an item dropped from a full queue stays valid while a builder still holds it.
@@ -86,6 +88,12 @@ public:
 
     void AddDumpFormats(const TDumpFormats &formats);
     void DelDumpFormats();
+
+    // The log the dump formats are set up for: the handler created last, which starts without any
+    // (its configuration registers them). A new log is configured before the log it replaces goes, so
+    // a handler that goes empties the dump formats only while it is still the current one.
+    void SetCurrentHandler(const TLogHandler *handler);
+    void ReleaseHandler(const TLogHandler *handler);
     // Entry number (1-based) of the dump formats; the default format (no prefix, one blank between
     // the bytes, hexadecimal) for 0 or a number beyond the list.
     TDumpFormat DumpFormat(int number) const;
@@ -106,6 +114,7 @@ private:
 
     mutable std::mutex FLock;
     std::shared_ptr<const TClock> FClock;
+    const TLogHandler *FCurrentHandler = nullptr;
     TDumpFormats FDumpFormats;
     TListFormats FListFormats;
 };

@@ -7,6 +7,8 @@
 #include "foundation/logging/Logging.Stream.h"
 #include "foundation/xml/SaxDates.h"
 
+#include <QCoreApplication>
+
 #include <limits>
 
 namespace {
@@ -118,6 +120,17 @@ QString TLogException::ErrorText(const std::exception &error)
     if (const auto *own = dynamic_cast<const Exception *>(&error))
         return own->message();
     return QString::fromUtf8(error.what());
+}
+
+QString TLogException::CurrentErrorText()
+{
+    try {
+        throw;
+    } catch (const std::exception &error) {
+        return ErrorText(error);
+    } catch (...) {
+        return QCoreApplication::translate("Logging.Items", "Unbekannter Fehler");
+    }
 }
 
 QString TLogException::Text()

@@ -62,6 +62,8 @@ public:
 
     // The text of an exception: the message of the program's own exceptions, what() of others.
     static QString ErrorText(const std::exception &error);
+    // The text of the exception being handled; only inside a catch block.
+    static QString CurrentErrorText();
 };
 
 // "--- Begin --- " or "---- End ---- " and the section's name; always at level 0.

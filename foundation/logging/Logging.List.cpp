@@ -44,10 +44,10 @@ int TLogList::Count()
 void TLogList::Clean()
 {
     const TMonitorLock lock(FLock, LockLimit);
-    if (!FList.empty() && FCursor >= FList.size()) {
-        FList.clear();
-        FCursor = 0;
-    }
+    // Items added after the drain's last Next stay; dropping only what was handed out keeps a later
+    // Reset from building written items again.
+    FList.erase(FList.begin(), FList.begin() + std::ptrdiff_t(FCursor));
+    FCursor = 0;
 }
 
 void TLogList::Reset()
@@ -68,12 +68,6 @@ void TLogList::ForEach(const std::function<void(TLogItem &item)> &handler)
     const TMonitorLock lock(FLock, LockLimit);
     for (const TLogItemPtr &item : FList)
         handler(*item);
-}
-
-std::size_t TLogList::Capacity()
-{
-    const TMonitorLock lock(FLock, LockLimit);
-    return FCapacity;
 }
 
 void TLogList::SetCapacity(std::size_t capacity)

@@ -10,7 +10,7 @@
 // The queue of one log: items wait here until the log's thread hands them to the builder, and stay
 // after that until a drain has written something (so that a changed filter can build them again).
 //
-// The queue holds at most Capacity() items. While nothing is written (every item filtered out, the log
+// The queue holds at most its capacity of items. While nothing is written (every item filtered out, the log
 // silent, no viewer connected) it would otherwise grow for as long as the program runs; when full, the
 // oldest item makes room for the new one. Items dropped before they were handed out are counted.
 //
@@ -26,7 +26,7 @@ public:
     // The item at the cursor, which then advances; empty at the end.
     TLogItemPtr Next();
     int Count();
-    // Empties the list once every item was handed out.
+    // Drops the items that were handed out.
     void Clean();
     // Hands every item out again from the start.
     void Reset();
@@ -34,7 +34,6 @@ public:
     // Calls handler for every item, in order, under the lock.
     void ForEach(const std::function<void(TLogItem &item)> &handler);
 
-    std::size_t Capacity();
     void SetCapacity(std::size_t capacity);
     // Items dropped since the last call.
     std::uint64_t TakeDropped();

@@ -2,12 +2,13 @@
 
 #include "foundation/base/ClassesX.Enums.h"
 
-#include <QIODevice>
 #include <QString>
 
 #include <cstdint>
 #include <functional>
 #include <vector>
+
+class QIODevice;
 
 // The settings of a log that its builder and the head of a tagged stream read: how text lines are laid
 // out, and what a log viewer shows (view, switch and section panels). The log's configuration provides

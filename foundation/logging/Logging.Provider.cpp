@@ -24,17 +24,23 @@ void TLogProvider::Add(TLogItemPtr item)
     Signal();
 }
 
+// The builder and the queue change together under the build lock: a drain in between would build
+// items twice after a reset, or write items of the old output into the cleared one.
 void TLogProvider::Reset()
 {
-    WithBuilder([](TLogBuild &builder) { builder.Reset(); });
-    FLogList.Reset();
+    WithBuilder([this](TLogBuild &builder) {
+        builder.Reset();
+        FLogList.Reset();
+    });
     Signal();
 }
 
 void TLogProvider::Clear()
 {
-    WithBuilder([](TLogBuild &builder) { builder.Clear(); });
-    FLogList.Clear();
+    WithBuilder([this](TLogBuild &builder) {
+        builder.Clear();
+        FLogList.Clear();
+    });
     Signal();
 }
 
@@ -57,12 +63,36 @@ void TLogProvider::Stop()
     wait();
 }
 
-bool TLogProvider::Wait()
+void TLogProvider::Flush()
+{
+    if (QThread::currentThread() == this)
+        return;
+    std::unique_lock lock(FEventLock);
+    if (FEnded)
+        return;
+    const std::uint64_t wanted = ++FFlushWanted;
+    FSignalled = true;
+    FEvent.notify_one();
+    FFlushed.wait(lock, [&] { return FFlushDone >= wanted || FEnded; });
+}
+
+bool TLogProvider::Wait(std::uint64_t &flushes)
 {
     std::unique_lock lock(FEventLock);
     FEvent.wait(lock, [this] { return FSignalled || FTerminate; });
     FSignalled = false;
+    flushes = FFlushWanted;
     return !FTerminate;
+}
+
+void TLogProvider::Flushed(std::uint64_t flushes, bool ended)
+{
+    {
+        const std::lock_guard lock(FEventLock);
+        FFlushDone = flushes;
+        FEnded = ended;
+    }
+    FFlushed.notify_all();
 }
 
 void TLogProvider::Drain()
@@ -88,22 +118,26 @@ void TLogProvider::Drain()
 void TLogProvider::run()
 {
     QString failure;
+    std::uint64_t flushes = 0;
     try {
-        while (Wait())
+        while (Wait(flushes)) {
             if (!FHandler.Silent())
                 Drain();
+            Flushed(flushes, false);
+        }
         if (WithBuilder([](TLogBuild &builder) { return builder.DrainOnStop(); }))
             Drain();
+        Flushed(flushes, true);
         return;
-    } catch (const std::exception &error) {
-        failure = TLogException::ErrorText(error);
     } catch (...) {
-        failure = QCoreApplication::translate("Logging.Provider", "Unbekannter Fehler");
+        failure = TLogException::CurrentErrorText();
     }
     FFailed = true;
+    Flushed(flushes, true);
     try {
         WithBuilder([&](TLogBuild &builder) { builder.LogError(failure); });
     } catch (...) {
-        // The output itself failed; there is nowhere left to report it.
+        // The output itself failed; the signal below is all that is left.
     }
+    emit LogFailed(failure);
 }

@@ -80,8 +80,14 @@ void WriteExtended(QIODevice &stream, double value)
 
 void WriteBytes(QIODevice &stream, const QByteArray &bytes)
 {
-    if (stream.write(bytes) != bytes.size())
-        throw EWriteError();
+    // A device may take part of the bytes; only a write that takes none is a failure (and then the
+    // device knows why).
+    for (qint64 written = 0; written < bytes.size();) {
+        const qint64 count = stream.write(bytes.constData() + written, bytes.size() - written);
+        if (count <= 0)
+            throw EWriteError();
+        written += count;
+    }
 }
 
 std::uint16_t ReadUInt16(QIODevice &stream)

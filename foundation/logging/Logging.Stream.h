@@ -1,10 +1,11 @@
 #pragma once
 
 #include <QByteArray>
-#include <QIODevice>
 #include <QString>
 
 #include <cstdint>
+
+class QIODevice;
 
 // The binary pieces of the log streams (tagged log files, the remote viewer): little-endian integers,
 // 8-byte doubles, 10-byte extended floats and short UTF-8 texts. Reads raise EReadError when the stream

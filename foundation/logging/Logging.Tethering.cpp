@@ -3,7 +3,7 @@
 #include "foundation/logging/Logging.Frames.h"
 #include "foundation/logging/Logging.Items.h"
 
-#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QNetworkDatagram>
 #include <QTcpSocket>
 #include <QTimer>
@@ -56,14 +56,34 @@ public:
     {
         FDiscovering = false;
         FProbeTimer.stop();
+        // The records the log wrote before it closed (its final drain among them) still go out; a
+        // viewer that takes none of them within the limit loses them.
+        if (FTcp && FHelloDone) {
+            QDeadlineTimer limit(FlushLimitMs);
+            while (FTcp->bytesToWrite() > 0 && FTcp->waitForBytesWritten(int(limit.remainingTime()))) {
+            }
+        }
         DropConnection();
     }
 
     // One record as a "Log-Item" resource, on an established connection only.
     void Write(const QByteArray &stream)
     {
-        if (FTcp && FHelloDone)
-            FTcp->write(EncodeLogFrame({fkStream, QString::fromLatin1(LogItemResource), stream}));
+        if (!FTcp || !FHelloDone)
+            return;
+        FTcp->write(EncodeLogFrame({fkStream, QString::fromLatin1(LogItemResource), stream}));
+        // A viewer that stops reading would let the socket's buffer grow for as long as the program
+        // logs. Dropped like a lost viewer, the log falls silent and its bounded queue keeps the items.
+        // The drop waits for the next turn: a write from inside the connected event must not raise the
+        // next event within it.
+        if (FTcp->bytesToWrite() > MaxBacklogBytes)
+            QMetaObject::invokeMethod(
+                this,
+                [this, connection = FConnection] {
+                    if (FTcp && FConnection == connection)
+                        LinkLost();
+                },
+                Qt::QueuedConnection);
     }
 
 private:
@@ -83,6 +103,7 @@ private:
     void ConnectTo(const QHostAddress &address, quint16 port)
     {
         FProbeTimer.stop();
+        ++FConnection;
         FTcp = new QTcpSocket(this);
         FHelloDone = false;
         FReader = TLogFrameReader();
@@ -155,10 +176,8 @@ private:
         try {
             event();
             return;
-        } catch (const std::exception &error) {
-            failure = TLogException::ErrorText(error);
         } catch (...) {
-            failure = QCoreApplication::translate("Logging.Tethering", "Unbekannter Fehler");
+            failure = TLogException::CurrentErrorText();
         }
         if (FTcp)
             FTcp->write(EncodeLogFrame({fkText, QString::fromLatin1(LogErrorResource), failure.toUtf8()}));
@@ -197,6 +216,8 @@ private:
     QUdpSocket FUdp{this};
     QTimer FProbeTimer{this};
     QTcpSocket *FTcp = nullptr;
+    // Counts the connections, so that a late drop meets only the connection it was meant for.
+    int FConnection = 0;
     TLogFrameReader FReader;
     bool FDiscovering = false;
     bool FHelloDone = false;

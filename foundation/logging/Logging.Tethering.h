@@ -23,6 +23,10 @@ class TLogTethering
 public:
     static constexpr quint16 DefaultDiscoveryPort = 52837;
     static constexpr int ProbeIntervalMs = 1000;
+    // What may wait unsent for a viewer that does not read; beyond it the viewer is dropped as lost.
+    static constexpr qint64 MaxBacklogBytes = 8 << 20;
+    // How long Cancel lets the viewer take what was sent before it.
+    static constexpr int FlushLimitMs = 2000;
 
     struct TProfileInfo
     {
@@ -51,15 +55,13 @@ public:
 
     // Starts probing for viewers.
     void Connect();
-    // Stops probing and drops the connection, without a connected event.
+    // Stops probing and drops the connection, without a connected event, once what was sent before
+    // has gone out (at most FlushLimitMs).
     void Cancel();
     // Sends the stream as one "Log-Item" resource while a viewer is connected; otherwise nothing.
     void Send(const QByteArray &stream);
     bool Connected() const { return FConnected; }
     TProfileInfo Remote() const;
-
-    const QString &ManagerText() const { return FManagerText; }
-    const QString &ProfileText() const { return FProfileText; }
 
     // Where probes go: the broadcast address and DefaultDiscoveryPort unless set otherwise (tests
     // keep them on the loopback). Read when probing starts.

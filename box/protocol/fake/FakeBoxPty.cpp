@@ -81,3 +81,12 @@ void TFakeBoxPty::Serve()
         }
     }
 }
+
+TFakeBoxPtyDevice::TFakeBoxPtyDevice(const TFakeBoxPty &line)
+    : TComDevice(TComPort{line.SlavePath(), {}, btNone, false, 0, {}})
+{}
+
+int TFakeBoxPtyDevice::StdWaitTime(TJob) const
+{
+    return ReplyWaitMs;
+}

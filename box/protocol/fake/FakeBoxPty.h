@@ -1,6 +1,7 @@
 #pragma once
 
 #include "box/protocol/fake/FakeBox.h"
+#include "box/transport/Sensor.ComPort.h"
 
 #include <QString>
 
@@ -34,4 +35,18 @@ private:
     QString m_slavePath;
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
+};
+
+// The program's serial device on the slave side of a TFakeBoxPty. A real port gives the box 50 ms for
+// most replies. The fake box answers at once, but on a loaded test machine (sanitizers, tests run in
+// parallel on two cores) the threads at the two ends of the pty can be held up longer than that, and a
+// test then failed with "Keine Antwort" for how busy the machine was instead of for what the program
+// did. This device gives every reply a second; tests of the reply budget itself use TComDevice.
+class TFakeBoxPtyDevice : public TComDevice
+{
+public:
+    static constexpr int ReplyWaitMs = 1000;
+
+    explicit TFakeBoxPtyDevice(const TFakeBoxPty &line);
+    int StdWaitTime(TJob job) const override;
 };

@@ -2,7 +2,6 @@
 #include "box/protocol/Sensor.Errors.h"
 #include "box/protocol/fake/FakeBox.h"
 #include "box/protocol/fake/FakeBoxPty.h"
-#include "box/transport/Sensor.ComPort.h"
 #include "foundation/base/Global.h"
 
 #include <QElapsedTimer>
@@ -86,7 +85,7 @@ protected:
 
     TFakeBox box;
     std::unique_ptr<TFakeBoxPty> line = std::make_unique<TFakeBoxPty>(box);
-    TComDevice device{TComPort{line->SlavePath(), {}, btNone, false, 0, {}}};
+    TFakeBoxPtyDevice device{*line};
     TSensorComm comm{snMain, true};
 };
 

@@ -4,7 +4,6 @@
 #include "box/protocol/Sensor.Symbols.h"
 #include "box/protocol/fake/FakeBox.h"
 #include "box/protocol/fake/FakeBoxPty.h"
-#include "box/transport/Sensor.ComPort.h"
 #include "foundation/logging/Logging.Builders.h"
 #include "foundation/logging/Logging.Files.h"
 
@@ -52,19 +51,7 @@ public:
 class TrafficLog : public testing::Test
 {
 protected:
-    TrafficLog()
-    {
-        handler = std::make_shared<TLogHandlerSensor>(std::make_unique<TLogBuildText>(
-            std::make_unique<TLogTextFileAdapter>(folder.filePath(QStringLiteral("Sensor.txt")), true)));
-        auto properties = std::make_shared<TProperties>();
-        handler->SetProperties(properties);
-        handler->ConfigBuilder();
-        handler->Family().AddDumpFormats(
-            {{QStringLiteral("["), QStringLiteral(" "), QStringLiteral("]"), dumpHex},
-             {QStringLiteral("["), QStringLiteral(" "), QStringLiteral("]"), dumpSmall}});
-        handler->Open();
-        TLogger::SetHandler(handler);
-    }
+    TrafficLog() { OpenLog(QStringLiteral("Sensor.txt")); }
     ~TrafficLog() override
     {
         TLogger::SetHandler(nullptr);
@@ -72,7 +59,24 @@ protected:
         handler.reset();
     }
 
-    QStringList Lines() { return ReadLines(folder.filePath(QStringLiteral("Sensor.txt"))); }
+    // A new log in the file name; it takes the place of the log open before.
+    void OpenLog(const QString &name)
+    {
+        path = folder.filePath(name);
+        auto log = std::make_shared<TLogHandlerSensor>(
+            std::make_unique<TLogBuildText>(std::make_unique<TLogTextFileAdapter>(path, true)));
+        auto properties = std::make_shared<TProperties>();
+        log->SetProperties(properties);
+        log->ConfigBuilder();
+        log->Family().AddDumpFormats(
+            {{QStringLiteral("["), QStringLiteral(" "), QStringLiteral("]"), dumpHex},
+             {QStringLiteral("["), QStringLiteral(" "), QStringLiteral("]"), dumpSmall}});
+        log->Open();
+        TLogger::SetHandler(log);
+        handler = log;
+    }
+
+    QStringList Lines() { return ReadLines(path); }
 
     // Waits until a line matches pattern and answers it.
     QString WaitForLine(const QString &pattern)
@@ -91,6 +95,20 @@ protected:
         return QString();
     }
 
+    // The lines once TLogger::Close(name) is written whole: "End" and the name, then the empty line.
+    QStringList LinesAfterClose(const QString &name)
+    {
+        const QStringList end{QStringLiteral("End ") + name, QString()};
+        QElapsedTimer timer;
+        timer.start();
+        QStringList lines = Lines();
+        while (lines.mid(lines.size() - 2) != end && timer.elapsed() < 10000) {
+            QThread::msleep(5);
+            lines = Lines();
+        }
+        return lines;
+    }
+
     struct TProperties : ILogProperties
     {
         TBuilderProps GetBuilderProps() const override { return {{loType, loTypeAll}, 2, 0}; }
@@ -99,6 +117,7 @@ protected:
     };
 
     QTemporaryDir folder;
+    QString path;
     std::shared_ptr<TLogHandlerSensor> handler;
 };
 
@@ -121,7 +140,7 @@ TEST_F(TrafficLog, ConversationOverPtyIsLoggedFrameByFrame)
     SetSymbolLookup(&symbols);
     TFakeBox box;
     TFakeBoxPty line(box);
-    TComDevice device{TComPort{line.SlavePath(), {}, btNone, false, 0, {}}};
+    TFakeBoxPtyDevice device{line};
     SlotDevice[snMain] = &device;
     TSensorComm comm{snMain, true};
 
@@ -201,6 +220,41 @@ TEST_F(TrafficLog, FrameDetailsFollowTheJob)
         EXPECT_EQ(lines[qsizetype(i)], cases[i].line);
 }
 
+TEST_F(TrafficLog, LiveValueRepliesAreReadAsTheirRequestAsked)
+{
+    TMessung value;
+    value.Messwert = 160;
+    value.Rohwert = -32;
+    value.Bewertung = 1;
+    value.Pulsdauer = 1500;
+    const QByteArray reply = RecordBytes(value);
+    const std::pair<TMessAnf, QString> cases[] = {
+        {maKraft, QStringLiteral(" 10.0 <-32>")},
+        {maDirekt, QStringLiteral(" 10.0 <-32>")},
+        {maWeg, QStringLiteral(" 160 <-32>")},
+        {maErgebnis, QStringLiteral(" 10.0; -32; 1.5; 1")},
+        {maWege, QStringLiteral(" 160; -32")},
+        {maMaximum, QStringLiteral(" 10.0; -2.0")},
+        {maKeine, QString()},
+    };
+    for (const auto &[request, text] : cases) {
+        TLogger::Output(Frame(jobMessung, {request}));
+        TSegment answer = Frame(jobMessung, {}, false);
+        answer.Len = uint16_t(reply.size());
+        std::copy(reply.begin(), reply.end(), answer.Dat.begin());
+        TLogger::Input(answer, 0, 3);
+    }
+    TLogger::Close(QStringLiteral("Ende"));
+    WaitForLine(QStringLiteral("^End Ende$"));
+    QStringList values;
+    for (const QString &line : Lines())
+        if (line.startsWith(QStringLiteral("Receive")))
+            values.append(line.section(QStringLiteral("Messung"), 1).chopped(6));
+    ASSERT_EQ(values.size(), qsizetype(std::size(cases)));
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(values[qsizetype(i)], cases[i].second) << "request " << int(cases[i].first);
+}
+
 TEST_F(TrafficLog, ModesErrorsAndLoginsAreLoggedOnce)
 {
     TLogger::Logout(QStringLiteral("niemand"), 0);
@@ -216,8 +270,7 @@ TEST_F(TrafficLog, ModesErrorsAndLoginsAreLoggedOnce)
     TLogger::Text(ltDebug, QStringLiteral("angemeldet"));
     TLogger::Logout(QStringLiteral("Fenster"), 1);
     TLogger::Close(QStringLiteral("Ende"));
-    WaitForLine(QStringLiteral("^End Ende$"));
-    const QStringList lines = Lines();
+    const QStringList lines = LinesAfterClose(QStringLiteral("Ende"));
     const QString wrong = ESensor(errWrong, 'x').message();
     EXPECT_EQ(
         lines,
@@ -232,6 +285,33 @@ TEST_F(TrafficLog, ModesErrorsAndLoginsAreLoggedOnce)
                      QStringLiteral("End Ende"), QString()}))
         << lines.join('\n').toStdString();
     EXPECT_TRUE(handler->LoginTypes().IsEmpty());
+}
+
+TEST_F(TrafficLog, ALoginOutlastingADisabledLogIsLoggedOutAllTheSame)
+{
+    TLogger::Login(QStringLiteral("Fenster"), ltDebug, 1);
+    // A viewer's "Disable" between a login and its logout.
+    handler->SetEnable(false);
+    TLogger::Logout(QStringLiteral("Fenster"), 1);
+    handler->SetEnable(true);
+    EXPECT_TRUE(handler->LoginTypes().IsEmpty());
+    TLogger::Text(ltDebug, QStringLiteral("nach der Abmeldung"));
+    TLogger::Logout(QStringLiteral("niemand"), 0);
+    TLogger::Close(QStringLiteral("Ende"));
+    EXPECT_EQ(LinesAfterClose(QStringLiteral("Ende")),
+              (QStringList{QStringLiteral("Login (Fenster, Debug, 1)"), QStringLiteral("| 0 Fehler"),
+                           QStringLiteral("End Ende"), QString()}));
+}
+
+TEST_F(TrafficLog, ANewLogShowsTheModeAgain)
+{
+    TLogger::Mode(smReady, snMain);
+    WaitForLine(QStringLiteral("^Mode "));
+    OpenLog(QStringLiteral("Zweites.txt"));
+    TLogger::Mode(smReady, snMain);
+    TLogger::Close(QStringLiteral("Ende"));
+    WaitForLine(QStringLiteral("^End Ende$"));
+    EXPECT_EQ(Lines().first(), QStringLiteral("Mode -------- %1 --------").arg(ModusCaption(smReady)));
 }
 
 TEST_F(TrafficLog, LoginsOfSeveralThreadsKeepTheirOwnKinds)
@@ -265,9 +345,12 @@ TEST_F(TrafficLog, LoginsOfSeveralThreadsKeepTheirOwnKinds)
 TEST_F(TrafficLog, NothingHappensWithoutAnOpenLog)
 {
     TLogger::Message(QStringLiteral("vorher"));
-    WaitForLine(QStringLiteral("^vorher$"));
+    TLogger::MessageFmt(QStringLiteral("Baudrate = %d"), {115200});
+    TLogger::Transfer(QStringLiteral(">> %s %d <<"), {"Add", 3});
+    WaitForLine(QStringLiteral("^Transfer "));
     handler->Close();
     TLogger::Message(QStringLiteral("geschlossen"));
+    TLogger::MessageFmt(QStringLiteral("%d"), {1});
     TLogger::SetHandler(nullptr);
     TLogger::Login(QStringLiteral("x"), ltNormal, 0);
     TLogger::Output(Frame(jobStatus, {}));
@@ -275,5 +358,5 @@ TEST_F(TrafficLog, NothingHappensWithoutAnOpenLog)
     TLogger::Error(QStringLiteral("x"));
     TLogger::Ticker();
     handler.reset();
-    EXPECT_EQ(Lines(), QStringList{"vorher"});
+    EXPECT_EQ(Lines(), (QStringList{"vorher", "Baudrate = 115200", "Transfer >> Add 3 <<"}));
 }

@@ -3,6 +3,7 @@
 #include "foundation/base/Global.h"
 #include "foundation/logging/Logging.Builders.h"
 #include "foundation/logging/Logging.Files.h"
+#include "foundation/logging/Logging.List.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
@@ -189,6 +193,46 @@ TEST_F(TextLog, DetailsMergeIntoTheirLineOrVanishWithIt)
                                     "--- Begin --- Teil", "---- End ---- Teil"}));
 }
 
+TEST_F(TextLog, PendingDetailsOutliveNeitherAResetNorAClear)
+{
+    OpenText(true, tfNone, {{loType}, 2, 0});
+    handler->AddDetailFmt(tlDetail, tlMain, QStringLiteral("Len=%d"), {4});
+    // The detail waits in the builder for its line while the filter is set again.
+    QThread::msleep(100);
+    handler->SetLogTypes(handler->LogTypes());
+    handler->AddText(tlMain, QStringLiteral("frame"));
+    ASSERT_TRUE(WaitForLines(1));
+    EXPECT_EQ(Lines(), QStringList{"Main frame Len=4"});
+
+    handler->AddDetailFmt(tlDetail, tlMain, QStringLiteral("alt"), {});
+    QThread::msleep(100);
+    handler->Clear();
+    handler->AddText(tlMain, QStringLiteral("neu"));
+    ASSERT_TRUE(WaitForLines(1));
+    EXPECT_EQ(Lines(), QStringList{"Main neu"});
+}
+
+TEST(LogList, CleanDropsWhatWasHandedOutAndKeepsTheRest)
+{
+    TLogList list;
+    const auto item = [](const char *text) {
+        return std::make_shared<TLogText>(LogKind(tlMain), QString::fromUtf8(text), 0);
+    };
+    const TLogItemPtr late = item("spät");
+    list.Add(item("eins"));
+    list.Add(item("zwei"));
+    list.Next();
+    list.Next();
+    // An item that came after the drain's last Next, before it cleaned up.
+    list.Add(late);
+    list.Clean();
+    EXPECT_EQ(list.Count(), 1);
+    // A reset (a changed filter) builds the waiting item, not the written ones again.
+    list.Reset();
+    EXPECT_EQ(list.Next(), late);
+    EXPECT_EQ(list.Next(), nullptr);
+}
+
 TEST_F(TextLog, ExceptionsAreLoggedWithTheirInnerMessages)
 {
     OpenText();
@@ -226,6 +270,17 @@ TEST_F(TextLog, FullQueueDropsTheOldestAndSaysSo)
     EXPECT_LE(handler->Provider().LogList().Count(), 4);
     handler->AddMessage(QStringLiteral("durch"));
     ASSERT_TRUE(WaitUntil([&] { return Lines().contains(QStringLiteral("durch")); }));
+}
+
+TEST_F(TextLog, LinesQueuedBeforeCloseAreWritten)
+{
+    OpenText();
+    for (int i = 0; i < 200; ++i)
+        handler->AddMessage(QString::number(i));
+    handler->Close();
+    const QStringList lines = Lines();
+    ASSERT_EQ(lines.size(), 200);
+    EXPECT_EQ(lines.last(), QStringLiteral("199"));
 }
 
 TEST_F(TextLog, ClosedOutputDropsLaterItems)
@@ -273,6 +328,19 @@ TEST_F(TextLog, ClearStartsTheFileAnewAndResetsCounters)
     EXPECT_EQ(Lines(), QStringList{"neu"});
 }
 
+TEST_F(TextLog, ALogThatGoesLeavesTheFormatsOfTheLogThatReplacedIt)
+{
+    const TDumpFormat bracketed{QStringLiteral("["), QStringLiteral(" "), QStringLiteral("]"), dumpHex};
+    OpenText();
+    handler->Family().AddDumpFormats({bracketed});
+    // The new log is set up before the old one goes.
+    TTestHandler successor(std::make_unique<TLogBuildText>(
+        std::make_unique<TLogTextFileAdapter>(folder.filePath(QStringLiteral("logs/Neu.txt")), true)));
+    successor.Family().AddDumpFormats({bracketed});
+    handler.reset();
+    EXPECT_EQ(successor.Family().DumpFormat(1).Prefix, QStringLiteral("["));
+}
+
 TEST_F(TextLog, QueuedItemsAreWrittenWhenTheHandlerGoes)
 {
     OpenText();
@@ -301,12 +369,65 @@ TEST_F(TextLog, FileThatCannotBeOpenedRaisesNamingIt)
     }
 }
 
+namespace {
+
+// While it lives, no file of the process may grow beyond limit bytes: a write past it fails as on a
+// full disk (EFBIG instead of the signal that would end the process).
+class TFileSizeLimit
+{
+public:
+    explicit TFileSizeLimit(rlim_t limit)
+    {
+        FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &FOld);
+        rlimit limited = FOld;
+        limited.rlim_cur = limit;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~TFileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &FOld);
+        std::signal(SIGXFSZ, FOldHandler);
+    }
+
+private:
+    rlimit FOld{};
+    void (*FOldHandler)(int) = nullptr;
+};
+
+} // namespace
+
+TEST_F(TextLog, RefusedWriteIsReportedNamingTheFile)
+{
+    OpenText();
+    QObject receiver;
+    QString failure;
+    QObject::connect(&handler->Provider(), &TLogProvider::LogFailed, &receiver,
+                     [&](const QString &text) { failure = text; });
+    {
+        const TFileSizeLimit limit(4096);
+        for (int i = 0; i < 100; ++i)
+            handler->AddMessage(QString(100, QLatin1Char('x')));
+        ASSERT_TRUE(WaitUntil([&] { return handler->Provider().Failed(); }));
+    }
+    ASSERT_TRUE(WaitUntil([&] { return !failure.isEmpty(); }));
+    EXPECT_TRUE(failure.contains(QStringLiteral("Test.txt"))) << failure.toStdString();
+}
+
 TEST_F(TextLog, SecondWriterOfTheSameFileIsRefused)
 {
     OpenText();
-    TTestHandler second(
-        std::make_unique<TLogBuildText>(std::make_unique<TLogTextFileAdapter>(TextPath(), false)));
-    EXPECT_THROW(second.Open(), EWriteError);
+    handler->AddMessage(QStringLiteral("erste"));
+    ASSERT_TRUE(WaitForLines(1));
+    // Neither continuing the file nor starting it anew takes it from the writer that has it.
+    for (const bool newFile : {false, true}) {
+        TTestHandler second(
+            std::make_unique<TLogBuildText>(std::make_unique<TLogTextFileAdapter>(TextPath(), newFile)));
+        EXPECT_THROW(second.Open(), EWriteError) << "new file " << newFile;
+    }
+    handler->AddMessage(QStringLiteral("zweite"));
+    ASSERT_TRUE(WaitForLines(2));
+    EXPECT_EQ(Lines(), (QStringList{"erste", "zweite"}));
 }
 
 TEST_F(TextLog, ListLockThatCannotBeHadRaises)

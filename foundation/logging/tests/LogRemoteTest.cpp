@@ -4,6 +4,7 @@
 #include "foundation/logging/Logging.Builders.h"
 #include "foundation/logging/Logging.TetherAdapter.h"
 
+#include <QElapsedTimer>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -32,7 +33,8 @@ protected:
     {
         QStringList texts;
         for (std::size_t i = from; i < viewer.Items().size(); ++i)
-            for (const TTagRecord &record : ReadTagRecords(viewer.Items()[i], handler->Family()))
+            for (const TTagRecord &record :
+                 ReadTagRecords(viewer.Items()[i], TLogFamilyOf<TTestLog>::Instance()))
                 if (record.Tag == tagItem)
                     texts.append(record.Text);
         return texts;
@@ -128,6 +130,35 @@ TEST_F(RemoteLog, LostViewerSilencesAndAReconnectGetsANewHeader)
     ASSERT_FALSE(header.empty());
     EXPECT_EQ(header.front().Tag, tagSignature);
     EXPECT_EQ(ItemTexts(before), QStringList{"zwei"});
+}
+
+TEST_F(RemoteLog, ViewerThatStopsReadingIsDroppedBeforeTheBacklogGrowsWithoutBound)
+{
+    handler->Open();
+    ASSERT_TRUE(WaitUntil([&] { return viewer.Connected() && !handler->Silent(); }));
+    // From here on the viewer reads nothing: this thread runs no events until the writer gives up.
+    const QByteArray block(60000, 'x');
+    const qint64 blocks = 3 * TLogTethering::MaxBacklogBytes / block.size();
+    for (qint64 i = 0; i < blocks; ++i)
+        handler->AddItem(std::make_unique<TLogDump>(TTestHandler::Kind(tlMain), block, 0, 0));
+    QElapsedTimer timer;
+    timer.start();
+    while (!handler->Silent() && timer.elapsed() < 20000)
+        QThread::msleep(10);
+    EXPECT_TRUE(handler->Silent());
+    EXPECT_FALSE(handler->Provider().Failed());
+}
+
+TEST_F(RemoteLog, LinesLoggedBeforeTheLogGoesReachTheViewer)
+{
+    handler->Open();
+    ASSERT_TRUE(WaitUntil([&] { return viewer.Connected() && !handler->Silent(); }));
+    // Silent, so that the items wait for the final drain of the log that goes.
+    handler->SetSilent(true);
+    for (int i = 0; i < 20; ++i)
+        handler->AddMessage(QString::number(i));
+    handler.reset();
+    EXPECT_TRUE(WaitForItems(20)) << ItemTexts().size() << " of 20";
 }
 
 TEST_F(RemoteLog, ClearTellsTheViewer)

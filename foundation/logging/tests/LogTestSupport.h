@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/logging/Logging.HandlerOf.h"
+#include "foundation/logging/Logging.Provider.h"
 
 #include <QByteArray>
 #include <QString>

@@ -26,6 +26,8 @@ void TLogViewerClient::Accept()
             continue;
         }
         FSocket = socket;
+        // A small window, so that a viewer that stops reading holds up its writer soon.
+        FSocket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 64 * 1024);
         FReader = TLogFrameReader();
         FHelloDone = false;
         QObject::connect(FSocket, &QTcpSocket::readyRead, FSocket, [this] { Read(); });
