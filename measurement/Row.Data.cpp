@@ -1,6 +1,5 @@
 #include "measurement/Row.Data.h"
 
-#include "foundation/base/NumberFormat.h"
 #include "foundation/base/Numerics.h"
 
 #include <QLocale>
@@ -9,16 +8,6 @@
 #include <cmath>
 
 namespace {
-
-// The value list is stored with '.' and '-' whatever the user's locale.
-QString MachineNumber(const QString &shown)
-{
-    const QLocale locale;
-    QString text = shown;
-    text.replace(locale.decimalPoint(), QStringLiteral("."));
-    text.replace(locale.negativeSign(), QStringLiteral("-"));
-    return text;
-}
 
 bool IsNumberChar(QChar c)
 {
@@ -229,9 +218,13 @@ QString TRowDecode::GetText()
             text += QString::fromLatin1(base64.mid(i, 76));
         }
     } else {
-        const int decimals = FPhysic == puPoundForce ? 2 : 1;
-        for (double v : FData)
-            text += MachineNumber(FloatToStrPrec(4, decimals, v)) + QStringLiteral("\r\n");
+        // The shortest text that reads back as the same value: every stored digit survives a save
+        // and reload, whatever the unit's step.
+        for (double v : FData) {
+            if (!std::isnan(v))
+                text += QString::number(v, 'f', QLocale::FloatingPointShortest);
+            text += QStringLiteral("\r\n");
+        }
     }
     FDirty = false;
     return text;
