@@ -551,7 +551,10 @@ void TXmlFile::TContent::ChannelText(TRowDecode *channel, int place)
             if (keep) {
                 T.Flush();
             } else {
+                // Line feeds alone end the lines: a carriage return would go out as a character
+                // reference per sample, which makes the document longer and every reader slower.
                 QString text = channel->GetText();
+                text.remove(QLatin1Char('\r'));
                 T.Text(text);
             }
             FTextPlaces[channel] = place;
