@@ -8,9 +8,7 @@
 #include "measurement/Rows.h"
 #include "measurement/tests/MeasSample.h"
 
-#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
@@ -25,40 +23,23 @@ constexpr int Samples = 100000;
 
 using TClock = std::chrono::steady_clock;
 
-// The folder of the files and of the user's registry hive, which the rules read their defaults from.
-const QTemporaryDir &Folder()
-{
-    static const QTemporaryDir dir = [] {
-        QTemporaryDir d;
-        qputenv("MORV_HKCU_DIR", QFile::encodeName(d.path()));
-        qputenv("MORV_HKLM_DIR", QFile::encodeName(d.path()));
-        return d;
-    }();
-    return dir;
-}
-
-QString Path(const char *name)
-{
-    return QDir(Folder().path()).filePath(QString::fromLatin1(name));
-}
-
 // A measurement document and the file written from it, made once per form of the rows.
 struct TMeasurement
 {
-    explicit TMeasurement(bool compressed) : file(richtKfz1, &rows)
+    explicit TMeasurement(bool compressed)
+        : path(MeasSample::WorkPath(compressed ? "packed.qzdx" : "text.qzdx")), file(richtKfz1, &rows)
     {
         MeasSample::Fill(file, rows, Rows, Samples);
         file.FileInfo().Compress = compressed;
-        path = Path(compressed ? "packed.qzdx" : "text.qzdx");
         file.SaveFile(path);
         QFile saved(path);
         saved.open(QIODevice::ReadOnly);
         bytes = saved.readAll();
     }
 
+    QString path; // first: it settles the registry folder before the rule reads its defaults
     TRows rows;
     TXmlFile file;
-    QString path;
     QByteArray bytes;
 };
 
@@ -69,12 +50,22 @@ TMeasurement &Measurement(bool compressed)
     return compressed ? packed : text;
 }
 
-double PlainParse(const QByteArray &bytes)
+// The seconds that work takes.
+template <class TWork>
+double Seconds(TWork &&work)
 {
     const auto start = TClock::now();
-    xmlDocPtr doc =
-        xmlReadMemory(bytes.constData(), static_cast<int>(bytes.size()), nullptr, nullptr, XML_PARSE_NONET);
-    const double seconds = std::chrono::duration<double>(TClock::now() - start).count();
+    work();
+    return std::chrono::duration<double>(TClock::now() - start).count();
+}
+
+double PlainParse(const QByteArray &bytes)
+{
+    xmlDocPtr doc = nullptr;
+    const double seconds = Seconds([&] {
+        doc = xmlReadMemory(bytes.constData(), static_cast<int>(bytes.size()), nullptr, nullptr,
+                            XML_PARSE_NONET);
+    });
     xmlFreeDoc(doc);
     return seconds;
 }
@@ -92,9 +83,19 @@ double PlainParseSeconds(bool compressed)
     return b;
 }
 
-void Report(benchmark::State &state, bool compressed, double seconds)
+// Runs a benchmark whose iterations time themselves (step answers its seconds), so that the set-up
+// of an iteration stays out of the figures, and reports the ratio to the plain parse.
+template <class TStep>
+void Run(benchmark::State &state, TStep &&step)
 {
-    const TMeasurement &m = Measurement(compressed);
+    const bool compressed = state.range(0) != 0;
+    TMeasurement &m = Measurement(compressed);
+    double seconds = 0;
+    for (auto _ : state) {
+        const double s = step(m);
+        state.SetIterationTime(s);
+        seconds += s;
+    }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * m.bytes.size());
     state.counters["MB"] = static_cast<double>(m.bytes.size()) / 1e6;
     state.counters["xLibxml2"] =
@@ -103,86 +104,53 @@ void Report(benchmark::State &state, bool compressed, double seconds)
 
 void BM_PlainLibxml2Parse(benchmark::State &state)
 {
-    const bool compressed = state.range(0) != 0;
-    const QByteArray &bytes = Measurement(compressed).bytes;
-    double seconds = 0;
-    for (auto _ : state) {
-        const double s = PlainParse(bytes);
-        state.SetIterationTime(s);
-        seconds += s;
-    }
-    Report(state, compressed, seconds);
+    Run(state, [](TMeasurement &m) { return PlainParse(m.bytes); });
 }
+
+// The project's SAX reader over the same bytes with handlers that do nothing: what reading costs
+// before a single sample is converted.
+void BM_SaxReaderAlone(benchmark::State &state)
+{
+    TVBSAXContentHandler content;
+    TVBSAXErrorHandler errors;
+    TSAXReader reader(content, errors);
+    Run(state,
+        [&](TMeasurement &m) { return Seconds([&] { benchmark::DoNotOptimize(reader.parse(m.bytes)); }); });
+}
+
+void BM_LoadQzdx(benchmark::State &state)
+{
+    Run(state, [](TMeasurement &m) {
+        TRows rows;
+        TXmlFile file(richtNil, &rows);
+        return Seconds([&] { file.LoadFile(m.path); });
+    });
+}
+
+// A new document each time: the text of every channel is written.
+void BM_SaveQzdx(benchmark::State &state)
+{
+    Run(state, [](TMeasurement &m) {
+        const QString target = m.path + QStringLiteral(".saved.qzdx");
+        QFile::remove(target);
+        m.file.FileInfo().FileName.clear();
+        return Seconds([&] { m.file.SaveFile(target); });
+    });
+}
+
+} // namespace
+
 BENCHMARK(BM_PlainLibxml2Parse)
     ->ArgName("compressed")
     ->Arg(0)
     ->Arg(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-
-// The project's SAX reader over the same bytes with handlers that do nothing: what reading costs
-// before a single sample is converted.
-void BM_SaxReaderAlone(benchmark::State &state)
-{
-    const bool compressed = state.range(0) != 0;
-    const QByteArray &bytes = Measurement(compressed).bytes;
-    TVBSAXContentHandler content;
-    TVBSAXErrorHandler errors;
-    TSAXReader reader(content, errors);
-    double seconds = 0;
-    for (auto _ : state) {
-        const auto start = TClock::now();
-        benchmark::DoNotOptimize(reader.parse(bytes));
-        const double s = std::chrono::duration<double>(TClock::now() - start).count();
-        state.SetIterationTime(s);
-        seconds += s;
-    }
-    Report(state, compressed, seconds);
-}
 BENCHMARK(BM_SaxReaderAlone)
     ->ArgName("compressed")
     ->Arg(0)
     ->Arg(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-
-void BM_LoadQzdx(benchmark::State &state)
-{
-    const bool compressed = state.range(0) != 0;
-    const QString &path = Measurement(compressed).path;
-    double seconds = 0;
-    for (auto _ : state) {
-        TRows rows;
-        TXmlFile file(richtNil, &rows);
-        const auto start = TClock::now();
-        file.LoadFile(path);
-        const double s = std::chrono::duration<double>(TClock::now() - start).count();
-        state.SetIterationTime(s);
-        seconds += s;
-        benchmark::DoNotOptimize(rows.Count());
-    }
-    Report(state, compressed, seconds);
-}
 BENCHMARK(BM_LoadQzdx)->ArgName("compressed")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-// A new document each time: the text of every channel is written.
-void BM_SaveQzdx(benchmark::State &state)
-{
-    const bool compressed = state.range(0) != 0;
-    TMeasurement &m = Measurement(compressed);
-    const QString target = Path(compressed ? "saved-packed.qzdx" : "saved-text.qzdx");
-    double seconds = 0;
-    for (auto _ : state) {
-        QFile::remove(target);
-        m.file.FileInfo().FileName.clear();
-        const auto start = TClock::now();
-        m.file.SaveFile(target);
-        const double s = std::chrono::duration<double>(TClock::now() - start).count();
-        state.SetIterationTime(s);
-        seconds += s;
-    }
-    Report(state, compressed, seconds);
-}
 BENCHMARK(BM_SaveQzdx)->ArgName("compressed")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-} // namespace

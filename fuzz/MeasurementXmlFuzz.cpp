@@ -5,32 +5,14 @@
 #include "foundation/base/Global.h"
 #include "measurement/Files.Meas.XML.h"
 #include "measurement/Rows.h"
+#include "measurement/tests/MeasSample.h"
 
-#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <cstdint>
 #include <cstdlib>
 
 namespace {
-
-// Every run works in one temporary folder, which also holds the user's registry hive.
-const QTemporaryDir &Folder()
-{
-    static const QTemporaryDir dir = [] {
-        QTemporaryDir d;
-        qputenv("MORV_HKCU_DIR", QFile::encodeName(d.path()));
-        qputenv("MORV_HKLM_DIR", QFile::encodeName(d.path()));
-        return d;
-    }();
-    return dir;
-}
-
-QString Path(const char *name)
-{
-    return QDir(Folder().path()).filePath(QString::fromLatin1(name));
-}
 
 // Loads the file; answers whether it loaded a measurement.
 bool Load(TXmlFile &file, const QString &path)
@@ -56,7 +38,7 @@ void Save(TXmlFile &file, const QString &path)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const QString input = Path("input.qzdx");
+    const QString input = MeasSample::WorkPath("input.qzdx");
     {
         QFile file(input);
         if (!file.open(QIODevice::WriteOnly))
@@ -68,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (!Load(file, input))
         return 0;
     Save(file, input); // the update of the document it was loaded from
-    const QString copy = Path("copy.qzdx");
+    const QString copy = MeasSample::WorkPath("copy.qzdx");
     QFile::remove(copy);
     Save(file, copy);
     TRows again;

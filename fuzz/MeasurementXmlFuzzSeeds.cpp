@@ -5,8 +5,6 @@
 #include "measurement/tests/MeasSample.h"
 
 #include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -28,9 +26,7 @@ int main(int argc, char **argv)
 {
     if (argc != 2)
         return 2;
-    const QTemporaryDir hive;
-    qputenv("MORV_HKCU_DIR", QFile::encodeName(hive.path()));
-    qputenv("MORV_HKLM_DIR", QFile::encodeName(hive.path()));
+    MeasSample::WorkFolder(); // the rules read their defaults from the registry hives there
     const QString folder = QString::fromLocal8Bit(argv[1]) + QStringLiteral("/measurement_xml_fuzz");
     QDir().mkpath(folder);
     try {

@@ -66,7 +66,6 @@ class TXmlPropertyHandler
 public:
     TXmlPropertyHandler(TXmlSax::TAttributeHandler &attributes, bool reading);
 
-    bool Reading() const { return FReading; }
     void SetStandard(TRichtlinie standard) { FStandard = standard; }
 
     // A standard ordinal; read: 0..34, else the default.

@@ -2,6 +2,10 @@
 
 #include "measurement/Rule.Classes.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <algorithm>
 #include <cmath>
 
@@ -107,6 +111,22 @@ void Fill(TQzFile &file, TRows &rows, int rowCount, int samplesPerRow)
     rule.Bemerkung = QStringLiteral("Zeile 1\r\nZeile 2 & <mehr>");
     file.FileInfo().SyncInfo = {17, smDataBase};
     Evaluate(rule, rows);
+}
+
+const QString &WorkFolder()
+{
+    static const QTemporaryDir folder;
+    static const QString path = [] {
+        qputenv("MORV_HKCU_DIR", QFile::encodeName(folder.path()));
+        qputenv("MORV_HKLM_DIR", QFile::encodeName(folder.path()));
+        return folder.path();
+    }();
+    return path;
+}
+
+QString WorkPath(const char *name)
+{
+    return QDir(WorkFolder()).filePath(QString::fromLatin1(name));
 }
 
 } // namespace MeasSample

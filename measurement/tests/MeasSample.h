@@ -16,4 +16,11 @@ void Fill(TQzFile &file, TRows &rows, int rowCount, int samplesPerRow);
 // Evaluates the rows as the measurement document does.
 void Evaluate(TRule &rule, TRows &rows);
 
+// The temporary folder of programs that run without the test environment (the fuzz target, its
+// seeds, the benchmark): it holds their files and the registry hives, which the rules read their
+// defaults from, so it must be asked for before the first rule is made. Made on first use, removed
+// when the program ends.
+const QString &WorkFolder();
+QString WorkPath(const char *name);
+
 } // namespace MeasSample
