@@ -92,9 +92,9 @@ void TResExport::TResultFile::ExportResults(const TResults &results, const TExpo
     {
         const TDecimalMark mark(options.DecSeperator);
         if (options.MultiLines)
-            WriteAllRows(results);
+            WriteAllRows(results, options);
         else
-            WriteSummary(results);
+            WriteSummary(results, options);
     }
     if (!file.resize(position) || !file.seek(position) || file.write(FLines) != FLines.size() ||
         !file.flush())
@@ -142,13 +142,13 @@ void TResExport::TResultFile::WriteHeader(const TExportOptions &options)
     WriteAnsi(line + QStringLiteral("\r\n"));
 }
 
-void TResExport::TResultFile::WriteSummary(const TResults &results)
+void TResExport::TResultFile::WriteSummary(const TResults &results, const TExportOptions &options)
 {
     WriteAnsi(results.FMeasName);
-    WriteRow(results, results.FinalRow());
+    WriteRow(results, results.FinalRow(), options);
 }
 
-void TResExport::TResultFile::WriteAllRows(const TResults &results)
+void TResExport::TResultFile::WriteAllRows(const TResults &results, const TExportOptions &options)
 {
     for (int i = 0; i < results.RowCount(); ++i) {
         if (results.RowCount() == 1)
@@ -157,11 +157,11 @@ void TResExport::TResultFile::WriteAllRows(const TResults &results)
             WriteAnsi(results.FMeasName + QStringLiteral(".A"));
         else
             WriteAnsi(QStringLiteral("%1.%2").arg(results.FMeasName).arg(i + 1));
-        WriteRow(results, i);
+        WriteRow(results, i, options);
     }
 }
 
-void TResExport::TResultFile::WriteRow(const TResults &results, int row)
+void TResExport::TResultFile::WriteRow(const TResults &results, int row, const TExportOptions &options)
 {
     if (row < 0 || row >= results.RowCount()) {
         WriteAnsi(QStringLiteral("\r\n"));
@@ -171,7 +171,7 @@ void TResExport::TResultFile::WriteRow(const TResults &results, int row)
     for (const TGridValue *value : results.RowExportValues(row)) {
         line += FSeperator;
         if (value)
-            line += value->ExportText();
+            line += value->ExportText(options);
     }
     WriteAnsi(line + QStringLiteral("\r\n"));
 }

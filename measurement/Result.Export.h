@@ -52,9 +52,9 @@ public:
         qint64 PlaceLines(QFile &file, const TResults &results);
         // Only into a file that was empty or new.
         void WriteHeader(const TExportOptions &options);
-        void WriteSummary(const TResults &results);
-        void WriteAllRows(const TResults &results);
-        void WriteRow(const TResults &results, int row);
+        void WriteSummary(const TResults &results, const TExportOptions &options);
+        void WriteAllRows(const TResults &results, const TExportOptions &options);
+        void WriteRow(const TResults &results, int row, const TExportOptions &options);
         // In the single-byte code page of the exports.
         void WriteAnsi(const QString &text);
 

@@ -204,7 +204,6 @@ void TRowDecode::PackData()
     FRaw.clear();
     FPack.clear();
     EncodeValues();
-    FPackCount = static_cast<int>(FPack.size());
     if (FCodec == cdNone)
         return;
     // A step too large for the codec's literal field gets the widest literal field; the digits keep
@@ -237,6 +236,8 @@ void TRowDecode::UnpackData()
             FPack = TDecompress(FCodec, FRaw).Decode(std::max(FPackCount, 0));
             if (FPackCount >= 0 && FPack.size() > static_cast<std::size_t>(FPackCount))
                 FPack.resize(static_cast<std::size_t>(FPackCount));
+            // The count belonged to these bytes: bytes that come later bring their own or none.
+            FPackCount = -1;
         }
     } else if (FLayout == Interleaved && FSkew > 1) {
         SplitInterleaved();

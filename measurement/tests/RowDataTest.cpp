@@ -239,6 +239,17 @@ TEST(RowDecode, TextRoundTripsPackedAndCompressed)
         back.SetText(text);
         EXPECT_EQ(back.Profile(), row.Profile()) << compressed;
     }
+    // A count given for earlier bytes, or the length the channel had, does not cut what comes next.
+    TRowDecode reused;
+    Channel(reused, puNewton, {1, 2});
+    reused.SetCompression(true);
+    reused.SetPackCount(2);
+    reused.SetText(reused.GetText());
+    TRowDecode longer;
+    Channel(longer, puNewton, {5, 6, 7, 8, 9});
+    longer.SetCompression(true);
+    reused.SetText(longer.GetText());
+    EXPECT_EQ(reused.Profile(), longer.Profile());
     TData curve(100);
     for (std::size_t i = 0; i < curve.size(); ++i)
         curve[i] = static_cast<double>(i * 37 % 211); // steps the codec cannot shorten
