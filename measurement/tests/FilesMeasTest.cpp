@@ -2,6 +2,7 @@
 
 #include "foundation/base/DebugFlags.h"
 #include "measurement/Files.Meas.Tag.h"
+#include "measurement/Files.Meas.XML.h"
 #include "measurement/Files.SyncFile.Tag.h"
 #include "measurement/tests/MeasurementSample.h"
 
@@ -15,15 +16,6 @@
 
 namespace {
 
-// Stands in for the XML measurement file, which another unit provides: the document only needs a
-// format object that answers ftQzdx.
-class TOtherFormat : public TTagFile
-{
-public:
-    using TTagFile::TTagFile;
-    TFileFormat FileFormat() const override { return ftQzdx; }
-};
-
 class MeasDocument : public testing::Test
 {
 protected:
@@ -34,7 +26,6 @@ protected:
     ~MeasDocument() override
     {
         FileMessageHandler = nullptr;
-        XmlFormat = TXmlFormat();
         SetDebugFlags(savedFlags);
     }
 
@@ -251,27 +242,30 @@ TEST_F(MeasDocument, SavingUnderTheOtherExtensionSwitchesTheFormat)
     const QString path = SavedSample("m.qzd");
     TMeasFile doc(path);
     doc.MeasFile().SetSyncInfo(smDataBase, 31);
-    EXPECT_THROW(doc.SaveFile(Path("m.qzdx")), EMorvellant);
-    EXPECT_FALSE(QFile::exists(Path("m.qzdx")));
-
-    XmlFormat.File = [](TRichtlinie standard, TRows &rows) {
-        return std::make_unique<TOtherFormat>(standard, &rows);
-    };
     const TRule *rule = &doc.Rule();
     doc.SaveFile(Path("m.qzdx"));
-    EXPECT_TRUE(QFile::exists(Path("m.qzdx")));
+    EXPECT_TRUE(FileBytes(Path("m.qzdx")).startsWith("\xEF\xBB\xBF<?xml"));
+    EXPECT_EQ(dynamic_cast<TQzFile &>(doc.MeasFile()).FileFormat(), ftQzdx);
     EXPECT_EQ(&doc.Rule(), rule);
     EXPECT_EQ(doc.MeasFile().FileInfo().SyncInfo, (TSyncInfo{31, smDataBase}));
     EXPECT_EQ(doc.MeasFile().WorkFileName(), Path("m.qzdx"));
 
-    // A new document starts in that format once it is there.
+    TMeasFile xml(Path("m.qzdx"));
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(xml.MeasFile().LoadError(), leOk);
+    EXPECT_EQ(xml.Rule().Prop.Bas.Objekt.ToString(), doc.Rule().Prop.Bas.Objekt.ToString());
+    EXPECT_EQ(xml.Rows().Count(), 3);
+
+    // A new document is an XML one, or a tagged one under the debug flag; a save under a name of
+    // neither extension keeps its format.
     TMeasFile fresh(richtBahn);
-    fresh.SaveFile(Path("n.qzdx"));
-    EXPECT_EQ(fresh.MeasFile().FileInfo().FileVers, "1.07.04   ");
+    EXPECT_EQ(dynamic_cast<TQzFile &>(fresh.MeasFile()).FileFormat(), ftQzdx);
+    fresh.SaveFile(Path("n.dat"));
+    EXPECT_TRUE(FileBytes(Path("n.dat")).contains("<QZDX"));
     SetDebugFlags(TDebugFlags{debugKeinUpload_inXML});
     TMeasFile tagged(richtBahn);
-    tagged.SaveFile(Path("n.dat"));
-    EXPECT_EQ(FileBytes(Path("n.dat")).left(4), "QZDF");
+    tagged.SaveFile(Path("t.dat"));
+    EXPECT_EQ(FileBytes(Path("t.dat")).left(4), "QZDF");
 }
 
 TEST_F(MeasDocument, SynchronisingWithASeriesEntry)
@@ -303,9 +297,6 @@ TEST_F(MeasDocument, SynchronisingWithASeriesEntry)
 
 TEST_F(MeasDocument, NewFileKeepsTheRulesDataWithoutRows)
 {
-    XmlFormat.File = [](TRichtlinie standard, TRows &rows) {
-        return std::make_unique<TOtherFormat>(standard, &rows);
-    };
     TMeasFile doc(richtTutH);
     FillMeasurement(doc.Rule(), doc.Rows(), 2);
     doc.SaveFile(Path("m.qzdx"));
@@ -407,5 +398,9 @@ TEST_F(MeasDocument, SeriesDocumentsAndSyncFiles)
     EXPECT_NE(dynamic_cast<TTagSyncFile *>(sync.get()), nullptr);
     EXPECT_EQ(sync->WorkFileName(), path);
     EXPECT_EQ(sync->GetRule(), nullptr);
-    EXPECT_THROW(TMeasFile::CreateSyncFile(Path("missing.qzdx")), EMorvellant);
+    sync = TMeasFile::CreateSyncFile(Path("missing.qzd"));
+    EXPECT_NE(dynamic_cast<TTagSyncFile *>(sync.get()), nullptr);
+    sync = TMeasFile::CreateSyncFile(Path("missing.qzdx"));
+    EXPECT_NE(dynamic_cast<TXmlSyncFile *>(sync.get()), nullptr);
+    EXPECT_EQ(sync->WorkFileName(), Path("missing.qzdx"));
 }
