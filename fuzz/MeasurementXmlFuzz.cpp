@@ -3,6 +3,7 @@
 // no leak, no undefined behaviour. A document that loads must save again, as a new document and as
 // an update of itself, and what was saved must load again.
 #include "foundation/base/Global.h"
+#include "fuzz/FuzzInputFile.h"
 #include "measurement/Files.Meas.XML.h"
 #include "measurement/Rows.h"
 #include "measurement/tests/MeasSample.h"
@@ -39,12 +40,8 @@ void Save(TXmlFile &file, const QString &path)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QString input = MeasSample::WorkPath("input.qzdx");
-    {
-        QFile file(input);
-        if (!file.open(QIODevice::WriteOnly))
-            return 0;
-        file.write(reinterpret_cast<const char *>(data), qint64(size));
-    }
+    if (!FuzzInputFile(input, data, size))
+        return 0;
     TRows rows;
     TXmlFile file(richtNil, &rows);
     if (!Load(file, input))

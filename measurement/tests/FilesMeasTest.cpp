@@ -4,7 +4,9 @@
 #include "measurement/Files.Meas.Tag.h"
 #include "measurement/Files.Meas.XML.h"
 #include "measurement/Files.SyncFile.Tag.h"
-#include "measurement/tests/MeasurementSample.h"
+#include "measurement/Rule.Classes.h"
+#include "measurement/tests/MeasSample.h"
+#include "testsupport/FileSizeLimit.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -13,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <vector>
+
+using namespace MeasSample;
 
 namespace {
 
@@ -35,7 +39,7 @@ protected:
     QString SavedSample(const char *name, int count = 3, TRichtlinie standard = richtKfz1)
     {
         TMeasFile doc(standard);
-        FillMeasurement(doc.Rule(), doc.Rows(), count);
+        Fill(doc.MeasFile(), doc.Rows(), count);
         doc.SaveFile(Path(name));
         return Path(name);
     }
@@ -75,7 +79,7 @@ TEST_F(MeasDocument, SavedAndOpenedAgain)
 {
     TMeasFile doc(richtTutG);
     EXPECT_EQ(doc.MeasFile().GetFileState(), fsEmpty);
-    FillMeasurement(doc.Rule(), doc.Rows(), 3);
+    Fill(doc.MeasFile(), doc.Rows(), 3);
     doc.SaveFile(Path("a/m.qzd"));
     EXPECT_EQ(doc.MeasFile().GetFileState(), fsOk);
 
@@ -298,7 +302,7 @@ TEST_F(MeasDocument, SynchronisingWithASeriesEntry)
 TEST_F(MeasDocument, NewFileKeepsTheRulesDataWithoutRows)
 {
     TMeasFile doc(richtTutH);
-    FillMeasurement(doc.Rule(), doc.Rows(), 2);
+    Fill(doc.MeasFile(), doc.Rows(), 2);
     doc.SaveFile(Path("m.qzdx"));
     const QByteArray limits = LimitBytes(doc.Rule());
     const double before = doc.Rule().Prop.Bas.Zeitpunkt;
@@ -306,7 +310,7 @@ TEST_F(MeasDocument, NewFileKeepsTheRulesDataWithoutRows)
     doc.NewFile();
     EXPECT_EQ(dynamic_cast<TQzFile &>(doc.MeasFile()).FileFormat(), ftQzd);
     EXPECT_EQ(doc.Rule().Richtlinie(), richtTutH);
-    EXPECT_EQ(doc.Rule().Prop.Bas.Objekt.ToString(), "Tor 3");
+    EXPECT_EQ(doc.Rule().Prop.Bas.Objekt.ToString(), "Tür 7");
     EXPECT_EQ(LimitBytes(doc.Rule()), limits);
     EXPECT_EQ(doc.Rows().Count(), 0);
     EXPECT_EQ(doc.MeasFile().GetFileState(), fsEmpty);
@@ -317,11 +321,13 @@ TEST_F(MeasDocument, NewFileKeepsTheRulesDataWithoutRows)
 TEST_F(MeasDocument, MeasurementTimeFromTheBoxEvenJustAfterMidnight)
 {
     TMeasFile doc(richtKfz1);
-    FillMeasurement(doc.Rule(), doc.Rows(), 3);
-    doc.Rule().Sen[2].Ergebnis.Zeitpunkt = TZeit(); // no valid time: the slot before it counts
+    Fill(doc.MeasFile(), doc.Rows(), 3);
+    // No valid time in the later slots: the first one counts.
+    doc.Rule().Sen[2].Ergebnis.Zeitpunkt = TZeit();
+    doc.Rule().Sen[1].Ergebnis.Zeitpunkt.Monat = 13;
     doc.StampTime();
-    // Slot 2: 5 March 2021, 00:31:12.50.
-    EXPECT_NEAR(doc.Rule().Prop.Bas.Zeitpunkt, 44260 + (31 * 60 + 12.5) / 86400.0, 1e-9);
+    // Slot 1: 17 May 2024, 00:30:15.42.
+    EXPECT_NEAR(doc.Rule().Prop.Bas.Zeitpunkt, 45429 + (30 * 60 + 15.42) / 86400.0, 1e-9);
 
     doc.SaveFile(Path("m.qzd"));
     TMeasFile opened(Path("m.qzd"));
@@ -338,7 +344,7 @@ TEST_F(MeasDocument, MeasurementTimeFromTheBoxEvenJustAfterMidnight)
 TEST_F(MeasDocument, CalcEvaluatesRowsWithForceValues)
 {
     TMeasFile doc(richtKfz1);
-    FillMeasurement(doc.Rule(), doc.Rows(), 3);
+    Fill(doc.MeasFile(), doc.Rows(), 3);
     const QByteArray results = ResBytes(doc.Rule());
     doc.Rule().Res[2].None.Fmax = 1;
     doc.Rule().Res[5].Exists = true;

@@ -1,9 +1,8 @@
-#include "MeasSample.h"
-
 #include "foundation/base/DebugFlags.h"
 #include "foundation/base/NumberFormat.h"
 #include "measurement/Files.Meas.XML.h"
 #include "measurement/Rule.Classes.h"
+#include "measurement/tests/MeasSample.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +11,9 @@
 #include <cmath>
 
 #include <gtest/gtest.h>
+
+using MeasSample::FileBytes;
+using MeasSample::PutFile;
 
 namespace {
 
@@ -29,19 +31,6 @@ class XmlFile : public testing::Test
 {
 protected:
     QString Path(const QString &name) const { return QDir(dir.path()).filePath(name); }
-
-    static QByteArray Bytes(const QString &path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-
-    static void Write(const QString &path, const QByteArray &bytes)
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
 
     // A saved sample measurement of rows rows.
     QString Saved(TDoc &doc, int rows = 3, const QString &name = QStringLiteral("m.qzdx"))
@@ -184,7 +173,7 @@ TEST_F(XmlFile, CompressedRowsRoundTrip)
     doc.file.FileInfo().Compress = true;
     const QString path = Path(QStringLiteral("packed.qzdx"));
     doc.file.SaveFile(path);
-    EXPECT_TRUE(Bytes(path).contains(R"(type="bin/base64")"));
+    EXPECT_TRUE(FileBytes(path).contains(R"(type="bin/base64")"));
     TDoc back;
     back.file.LoadFile(path);
     EXPECT_NE(back.rows[0].F().Codec(), cdNone);
@@ -199,7 +188,7 @@ TEST_F(XmlFile, TimesInTheFirstHourOfTheDayAreKept)
     doc.rule().Prop.Bas.Zeitpunkt = 45430.0 + (30 * 60 + 15) / 86400.0;
     const QString path = Path(QStringLiteral("night.qzdx"));
     doc.file.SaveFile(path);
-    EXPECT_TRUE(Bytes(path).contains(R"(date="2024-05-17" time="00:30:15.420")"));
+    EXPECT_TRUE(FileBytes(path).contains(R"(date="2024-05-17" time="00:30:15.420")"));
 
     TDoc back;
     back.file.LoadFile(path);
@@ -222,7 +211,7 @@ TEST_F(XmlFile, NewDocumentWritesOnlyWhatTheMeasurementHas)
     const QString path = Path(QStringLiteral("bare.qzdx"));
     doc.file.SaveFile(path);
 
-    const QByteArray xml = Bytes(path);
+    const QByteArray xml = FileBytes(path);
     EXPECT_TRUE(xml.startsWith("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"));
     EXPECT_TRUE(xml.contains(R"(file_version="0.3" application="Morvellant")"));
     EXPECT_TRUE(xml.contains(R"(locale="en" timezone="GMT" date_time_format="ISO-8601")"));
@@ -296,11 +285,11 @@ TEST_F(XmlFile, UpdateKeepsForeignContentInItsPlace)
 {
     TDoc doc(richtKfz1);
     const QString path = Saved(doc);
-    QByteArray xml = Bytes(path);
+    QByteArray xml = FileBytes(path);
     xml.replace(R"(application="Morvellant")", R"(application="Fremdprogramm" vendor="X")");
     xml.replace("<Overview>", R"(<Overview><Custom level="1">Text <b>fett</b></Custom>)");
     xml.replace("<Device ", R"(<Device extra="ja" )");
-    Write(path, xml);
+    PutFile(path, xml);
 
     TDoc edit;
     edit.file.LoadFile(path);
@@ -309,7 +298,7 @@ TEST_F(XmlFile, UpdateKeepsForeignContentInItsPlace)
     edit.rule().Bemerkung.clear();
     edit.file.SaveFile(path);
 
-    const QByteArray updated = Bytes(path);
+    const QByteArray updated = FileBytes(path);
     EXPECT_TRUE(updated.contains(R"(application="Fremdprogramm" vendor="X")"));
     EXPECT_TRUE(updated.contains(R"(morvellant=")"));
     EXPECT_TRUE(updated.contains(R"(<Custom level="1">Text )"));
@@ -327,15 +316,15 @@ TEST_F(XmlFile, UpdateKeepsForeignContentInItsPlace)
     // A document of this program names the version that updated it last.
     const QString own = Path(QStringLiteral("own.qzdx"));
     doc.file.SaveFile(own);
-    QByteArray older = Bytes(own);
+    QByteArray older = FileBytes(own);
     older.replace(R"(application_version=")", R"(application_version="9.99.9" x=")");
-    Write(own, older);
+    PutFile(own, older);
     TDoc again;
     again.file.LoadFile(own);
     again.file.SaveFile(own);
-    EXPECT_TRUE(Bytes(own).contains(QStringLiteral(R"(application="Morvellant" application_version="%1")")
-                                        .arg(VersionToStr(ProgramVersion()))
-                                        .toUtf8()));
+    EXPECT_TRUE(FileBytes(own).contains(QStringLiteral(R"(application="Morvellant" application_version="%1")")
+                                            .arg(VersionToStr(ProgramVersion()))
+                                            .toUtf8()));
 }
 
 TEST_F(XmlFile, SavingUnderAnotherNameWritesANewDocument)
@@ -343,21 +332,21 @@ TEST_F(XmlFile, SavingUnderAnotherNameWritesANewDocument)
     TDoc doc(richtKfz1);
     const QString path = Saved(doc);
     const QString other = Path(QStringLiteral("other.qzdx"));
-    Write(other, "<QZDX file_version=\"0.3\"><Fremd/></QZDX>");
-    QByteArray xml = Bytes(path);
+    PutFile(other, "<QZDX file_version=\"0.3\"><Fremd/></QZDX>");
+    QByteArray xml = FileBytes(path);
     xml.replace("<Overview>", "<Overview><Fremd/>");
-    Write(path, xml);
+    PutFile(path, xml);
 
     TDoc edit;
     edit.file.LoadFile(path);
     edit.file.SaveFile(other);
-    EXPECT_FALSE(Bytes(other).contains("<Fremd"));
+    EXPECT_FALSE(FileBytes(other).contains("<Fremd"));
     EXPECT_EQ(edit.file.WorkFileName(), other);
     edit.file.SaveFile(other);
-    EXPECT_FALSE(Bytes(other).contains("<Fremd"));
-    Write(other, Bytes(path)); // the same document under the work file's name: updated in place
+    EXPECT_FALSE(FileBytes(other).contains("<Fremd"));
+    PutFile(other, FileBytes(path)); // the same document under the work file's name: updated in place
     edit.file.SaveFile(other);
-    EXPECT_TRUE(Bytes(other).contains("<Fremd"));
+    EXPECT_TRUE(FileBytes(other).contains("<Fremd"));
 }
 
 // A failed save, new document or update alike, leaves the file on disk as it was; a later save
@@ -367,8 +356,8 @@ TEST_F(XmlFile, FailedSaveLeavesThePreviousFileIntact)
     TDoc doc(richtKfz1);
     const QString path = Saved(doc);
     const QString other = Path(QStringLiteral("other.qzdx"));
-    Write(other, "alt");
-    const QByteArray before = Bytes(path);
+    PutFile(other, "alt");
+    const QByteArray before = FileBytes(path);
 
     TDoc edit;
     edit.file.LoadFile(path);
@@ -382,8 +371,8 @@ TEST_F(XmlFile, FailedSaveLeavesThePreviousFileIntact)
             EXPECT_TRUE(e.message().startsWith(QStringLiteral("Die Datei \""))) << e.message().toStdString();
         }
     }
-    EXPECT_EQ(Bytes(path), before);
-    EXPECT_EQ(Bytes(other), "alt");
+    EXPECT_EQ(FileBytes(path), before);
+    EXPECT_EQ(FileBytes(other), "alt");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 
     edit.rule().Bemerkung = QStringLiteral("gut");
@@ -425,7 +414,7 @@ TEST_F(XmlFile, DamagedForeignOrOtherVersionFilesOpenWithTheirLoadError)
 {
     TDoc doc(richtKfz1);
     const QString good = Saved(doc);
-    const QByteArray xml = Bytes(good);
+    const QByteArray xml = FileBytes(good);
     const QByteArray head = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
     const struct
     {
@@ -449,7 +438,7 @@ TEST_F(XmlFile, DamagedForeignOrOtherVersionFilesOpenWithTheirLoadError)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = Path(QString::fromLatin1(c.name) + QStringLiteral(".qzdx"));
-        Write(path, c.bytes);
+        PutFile(path, c.bytes);
         TDoc other(richtBahn);
         MeasSample::Fill(other.file, other.rows, 2, 20);
         const QString message = LoadMessage(other, path);
@@ -473,7 +462,7 @@ TEST_F(XmlFile, BrokenAttributesReadAsTheirDefaults)
 {
     TDoc doc(richtKfz1);
     const QString path = Saved(doc, 2);
-    QByteArray xml = Bytes(path);
+    QByteArray xml = FileBytes(path);
     const auto replace = [&xml](const char *from, const char *to) {
         EXPECT_TRUE(xml.contains(from)) << from;
         xml.replace(from, to);
@@ -488,7 +477,7 @@ TEST_F(XmlFile, BrokenAttributesReadAsTheirDefaults)
     replace(R"(box_version="2.5.1.300")", R"(box_version="999.1.1.1")");
     replace(R"(rate="250")", R"(rate="-4")");
     replace(R"(<SyncInfo type="1")", R"(<SyncInfo type="9")");
-    Write(path, xml);
+    PutFile(path, xml);
     TDoc back;
     EXPECT_EQ(LoadMessage(back, path), QString());
     EXPECT_EQ(back.file.LoadError(), leOk);
@@ -510,13 +499,13 @@ TEST_F(XmlFile, AtMostFiveRowsAreReadAndMoreMarkTheFileNewer)
 {
     TDoc doc(richtKfz1);
     const QString path = Saved(doc, 1);
-    QByteArray xml = Bytes(path);
+    QByteArray xml = FileBytes(path);
     const int start = xml.indexOf("<SingleMeasurement");
     const int end = xml.indexOf("</SingleMeasurement>") + int(qstrlen("</SingleMeasurement>"));
     const QByteArray single = xml.mid(start, end - start);
     for (int i = 0; i < 6; ++i)
         xml.insert(end, single);
-    Write(path, xml);
+    PutFile(path, xml);
     TDoc back;
     back.file.LoadFile(path);
     EXPECT_EQ(back.file.LoadError(), leNewer2);
@@ -528,20 +517,20 @@ TEST_F(XmlFile, AtMostFiveRowsAreReadAndMoreMarkTheFileNewer)
 TEST_F(XmlFile, OlderAndForeignDocumentsAreTakenOver)
 {
     const QString path = Path(QStringLiteral("fremd.qzdx"));
-    Write(path, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                "<QZDX file_version=\"0.2\" application=\"Prüfsoftware\" application_version=\"4.1\">\n"
-                "  <Overview>\n"
-                "    <Guideline name=\"" +
-                    StandardName(richtTutX).toUtf8() +
-                    "\">\n"
-                    "      <Point name=\"Schließkante\" type=\"Facility2_vertical_width_big\"/>\n"
-                    "    </Guideline>\n"
-                    "    <UnitUnderTest name=\"Tor 3\" serial_number=\"Antrieb 9\"/>\n"
-                    "  </Overview>\n"
-                    "  <SingleMeasurement rate=\"500\">\n"
-                    "    <Values unit=\"N\" rate=\"500\" type=\"text/csv\">1;2.5;3</Values>\n"
-                    "  </SingleMeasurement>\n"
-                    "</QZDX>\n");
+    PutFile(path, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                  "<QZDX file_version=\"0.2\" application=\"Prüfsoftware\" application_version=\"4.1\">\n"
+                  "  <Overview>\n"
+                  "    <Guideline name=\"" +
+                      StandardName(richtTutX).toUtf8() +
+                      "\">\n"
+                      "      <Point name=\"Schließkante\" type=\"Facility2_vertical_width_big\"/>\n"
+                      "    </Guideline>\n"
+                      "    <UnitUnderTest name=\"Tor 3\" serial_number=\"Antrieb 9\"/>\n"
+                      "  </Overview>\n"
+                      "  <SingleMeasurement rate=\"500\">\n"
+                      "    <Values unit=\"N\" rate=\"500\" type=\"text/csv\">1;2.5;3</Values>\n"
+                      "  </SingleMeasurement>\n"
+                      "</QZDX>\n");
     TDoc doc;
     doc.file.LoadFile(path);
     ASSERT_EQ(doc.file.LoadError(), leOk);
@@ -554,17 +543,17 @@ TEST_F(XmlFile, OlderAndForeignDocumentsAreTakenOver)
     EXPECT_EQ(doc.rows[0].F().Delta(), 0.002);
 
     doc.file.SaveFile(path);
-    const QByteArray xml = Bytes(path);
+    const QByteArray xml = FileBytes(path);
     EXPECT_TRUE(xml.contains("application=\"Prüfsoftware\" application_version=\"4.1\""));
     EXPECT_TRUE(xml.contains("morvellant=\""));
     EXPECT_TRUE(xml.contains("file_version=\"0.2\""));
     EXPECT_TRUE(xml.contains(QStringLiteral("id=\"%1\"").arg(int(richtTutX)).toUtf8()));
 
     TDoc unknown;
-    QByteArray renamed = Bytes(path);
+    QByteArray renamed = FileBytes(path);
     renamed.replace(QStringLiteral(" id=\"%1\"").arg(int(richtTutX)).toUtf8(), "");
     renamed.replace(StandardName(richtTutX).toUtf8(), "Unbekannte Norm");
-    Write(path, renamed);
+    PutFile(path, renamed);
     unknown.file.LoadFile(path);
     EXPECT_EQ(unknown.rule().Richtlinie(), DefaultStandard());
 }
@@ -580,7 +569,7 @@ TEST_F(XmlFile, SynchronisationRewritesOnlyTheLinkAndTheProperties)
         sync.LoadWorkFile();
         ASSERT_EQ(sync.LoadError(), leOk);
         EXPECT_TRUE(sync.Rule()->Bemerkung.isEmpty()); // the note is not read
-        const QByteArray before = Bytes(path);
+        const QByteArray before = FileBytes(path);
         sync.SetSyncInfo(smDataBase, noProps ? 99 : 23);
         sync.Rule()->Prop.Bas.Objekt =
             string64(noProps ? QStringLiteral("bleibt nicht") : QStringLiteral("Tür 8"));
@@ -588,7 +577,7 @@ TEST_F(XmlFile, SynchronisationRewritesOnlyTheLinkAndTheProperties)
         sync.Rule()->Bemerkung = QStringLiteral("x");
         sync.Synchronisierung(noProps);
 
-        const QByteArray after = Bytes(path);
+        const QByteArray after = FileBytes(path);
         const auto section = [](const QByteArray &x, const char *from, const char *to) {
             const int a = x.indexOf(from);
             return x.mid(a, x.indexOf(to, a) - a);

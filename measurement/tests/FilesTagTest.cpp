@@ -2,8 +2,10 @@
 #include "measurement/Files.SyncFile.Tag.h"
 
 #include "foundation/base/DebugFlags.h"
+#include "measurement/Rule.Classes.h"
 #include "measurement/Rule.Init.h"
-#include "measurement/tests/MeasurementSample.h"
+#include "measurement/tests/MeasSample.h"
+#include "testsupport/FileSizeLimit.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -13,6 +15,8 @@
 
 #include <functional>
 #include <vector>
+
+using namespace MeasSample;
 
 namespace {
 
@@ -89,7 +93,7 @@ protected:
     TaggedFile() : rule(TRule::CreateRule(richtTutG))
     {
         rule->LoadDefault();
-        FillMeasurement(*rule, rows, 3);
+        Fill(*rule, rows, 3);
     }
     ~TaggedFile() override { SetDebugFlags(savedFlags); }
 
@@ -146,7 +150,7 @@ TEST_F(TaggedFile, ChunksInTheirOrderWithHeaderAndChecksum)
     EXPECT_EQ(Tags(chunks), (QByteArrayList{"QZDF", "Sync", "Info", "User", "Rule", "Law ", "Prop", "Lim ",
                                             "Inf1", "Cap1", "Val1", "Inf2", "Cap2", "Val2", "Inf3", "Cap3",
                                             "Val3", "Res1", "Res2", "Res3", "Res0", "Valu", "Dat1", "Row1",
-                                            "Sub1", "Dat2", "Row2", "Dat3", "Row3", CS,     "End "}));
+                                            "Sub1", "Dat2", "Row2", "Sub2", "Dat3", "Row3", CS,     "End "}));
     EXPECT_EQ(chunks[0].Data, "Morvellant Data File V1.07.04   ");
     EXPECT_EQ(chunks[1].Data, QByteArray(8, '\0'));
     EXPECT_EQ(chunks[4].Data, QByteArray("\x0b\x00\x00\x00", 4));
@@ -182,7 +186,7 @@ TEST_F(TaggedFile, AMeasurementOfSeveralRowsRoundTrips)
         PRule original = TRule::CreateRule(richtKfz1);
         original->LoadDefault();
         TRows originalRows;
-        FillMeasurement(*original, originalRows, count);
+        Fill(*original, originalRows, count);
         ASSERT_TRUE(original->Res[0].Exists);
         TTagFile writer(richtNil, &originalRows);
         writer.SetRule(original);
@@ -297,7 +301,7 @@ TEST_F(TaggedFile, TruncatedFilesRaiseTheOpenMessage)
     }
 
     // Cut where a chunk ends: every chunk reads, but the file has no end.
-    PutFile(path, bytes.left(bytes.indexOf(CS)));
+    PutFile(path, bytes.left(bytes.lastIndexOf(CS + QByteArray("\x08\x00\x00\x00", 4))));
     TRows loaded;
     TTagFile file(richtNil, &loaded);
     file.LoadFile(path);
@@ -433,7 +437,7 @@ TEST_F(TaggedFile, SyncRewriteKeepsEveryOtherChunk)
     file.LoadFile(path);
     EXPECT_EQ(file.LoadError(), leNewer2); // the unknown chunk, not a checksum fault
     EXPECT_EQ(file.Rule()->Prop.Bas.Objekt.ToString(), "Tor 4");
-    EXPECT_EQ(file.Rule()->Prop.Bas.Pruefer.ToString(), "Jörg Müller");
+    EXPECT_EQ(file.Rule()->Prop.Bas.Pruefer.ToString(), "Jörg Prüfer");
     EXPECT_EQ(file.FileInfo().SyncInfo, (TSyncInfo{4711, smDataBase}));
     ExpectSameRows(rows, loaded);
 

@@ -1,5 +1,6 @@
-#include "MeasSample.h"
+#include "measurement/tests/MeasSample.h"
 
+#include "foundation/base/Exceptions.h"
 #include "measurement/Rule.Classes.h"
 
 #include <QDir>
@@ -29,6 +30,8 @@ TSamples TravelDigits(int r, int count)
     return pack;
 }
 
+} // namespace
+
 TSenItem Slot(int i)
 {
     TSenItem s;
@@ -54,8 +57,6 @@ TSenItem Slot(int i)
     s.Resultat.Values = {2400, 1800, 330, -20, 1700};
     return s;
 }
-
-} // namespace
 
 TSamples ForceDigits(int r, int count)
 {
@@ -87,9 +88,8 @@ void Evaluate(TRule &rule, TRows &rows)
     rule.Validate();
 }
 
-void Fill(TQzFile &file, TRows &rows, int rowCount, int samplesPerRow)
+void Fill(TRule &rule, TRows &rows, int rowCount, int samplesPerRow)
 {
-    TRule &rule = *file.Rule();
     for (int r = 0; r < rowCount; ++r) {
         TRow &row = rows.Add();
         row.SetData_F(Data(ForceDigits(r, samplesPerRow), StandardForceUnit(rule.Richtlinie()), 1.0));
@@ -109,8 +109,51 @@ void Fill(TQzFile &file, TRows &rows, int rowCount, int samplesPerRow)
     rule.PropX.SerialNumber = QStringLiteral("SN-42");
     rule.PropX.SensorName = QStringLiteral("Morvel 3");
     rule.Bemerkung = QStringLiteral("Zeile 1\r\nZeile 2 & <mehr>");
-    file.FileInfo().SyncInfo = {17, smDataBase};
     Evaluate(rule, rows);
+}
+
+void Fill(IMeasFile &file, TRows &rows, int rowCount, int samplesPerRow)
+{
+    Fill(*file.GetRule(), rows, rowCount, samplesPerRow);
+    file.FileInfo().SyncInfo = {17, smDataBase};
+}
+
+QByteArray PropBytes(const TRule &rule)
+{
+    QByteArray bytes(TProp::Size, '\0');
+    rule.Prop.Encode(reinterpret_cast<std::uint8_t *>(bytes.data()), StandardRuleClass(rule.Richtlinie()));
+    return bytes;
+}
+
+QByteArray LimitBytes(const TRule &rule)
+{
+    QByteArray bytes(TLimit::Size, '\0');
+    rule.Limit.Encode(reinterpret_cast<std::uint8_t *>(bytes.data()));
+    return bytes;
+}
+
+QByteArray ResBytes(const TRule &rule)
+{
+    QByteArray bytes;
+    for (const TResItem &item : rule.Res) {
+        QByteArray one(TResItem::Size, '\0');
+        item.Encode(reinterpret_cast<std::uint8_t *>(one.data()), StandardRuleClass(rule.Richtlinie()));
+        bytes += one;
+    }
+    return bytes;
+}
+
+QByteArray FileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void PutFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        throw Exception(QStringLiteral("%1: %2").arg(path, file.errorString()));
 }
 
 const QString &WorkFolder()

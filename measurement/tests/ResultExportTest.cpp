@@ -3,12 +3,15 @@
 #include "foundation/base/CodePage.h"
 #include "foundation/startup/Unit_Options.h"
 #include "measurement/Rule.Result.h"
+#include "measurement/tests/MeasSample.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+using MeasSample::FileBytes;
 
 namespace {
 
@@ -62,11 +65,6 @@ protected:
     }
 
     QString Path(const QString &name) const { return QDir(dir.path()).filePath(name); }
-    static QByteArray Bytes(const QString &path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
     static void Append(const QString &path, const QByteArray &bytes)
     {
         QFile f(path);
@@ -123,7 +121,7 @@ TEST_F(ResultExport, LinesFollowTheFormatSeparatorAndDecimalMark)
         options.ExportOpt.Header = c.header;
         const QString path = Path(QString::fromLatin1(c.name));
         TResExport::TResultFile(path).ExportResults(*Table(QStringLiteral("M1")), options.ExportOpt);
-        EXPECT_EQ(Bytes(path), c.expected);
+        EXPECT_EQ(FileBytes(path), c.expected);
         EXPECT_EQ(QLocale(), before); // the program's own decimal mark is back
     }
 }
@@ -139,7 +137,7 @@ TEST_F(ResultExport, ATableOfOneRowIsLabelledWithTheBareName)
     options.ExportOpt.Header = false;
     const QString path = Path(QStringLiteral("lift.csv"));
     TResExport::TResultFile(path).ExportResults(*table, options.ExportOpt);
-    EXPECT_EQ(Bytes(path), StringToWin1252(QStringLiteral("Aufzug Süd;200;;;;;;;;\r\n")));
+    EXPECT_EQ(FileBytes(path), StringToWin1252(QStringLiteral("Aufzug Süd;200;;;;;;;;\r\n")));
 }
 
 // Exporting a measurement again replaces its lines; another measurement in between, or a file that
@@ -150,19 +148,19 @@ TEST_F(ResultExport, ExportingAgainReplacesTheLastLinesOfTheSameMeasurement)
     TResExport::TResultFile file(path);
     file.ExportResults(*Table(QStringLiteral("A")), options.ExportOpt);
     file.ExportResults(*Table(QStringLiteral("A")), options.ExportOpt);
-    EXPECT_EQ(Bytes(path), Header() + Summary("A") + Summary("A"));
+    EXPECT_EQ(FileBytes(path), Header() + Summary("A") + Summary("A"));
     file.ExportResults(*Table(QStringLiteral("A"), 1), options.ExportOpt);
-    EXPECT_EQ(Bytes(path), Header() + Summary("A") + "A;171;98,5;;0,35;;;;;\r\n");
+    EXPECT_EQ(FileBytes(path), Header() + Summary("A") + "A;171;98,5;;0,35;;;;;\r\n");
     file.ExportResults(*Table(QStringLiteral("B")), options.ExportOpt);
     file.ExportResults(*Table(QStringLiteral("A")), options.ExportOpt);
-    EXPECT_EQ(Bytes(path),
+    EXPECT_EQ(FileBytes(path),
               Header() + Summary("A") + "A;171;98,5;;0,35;;;;;\r\n" + Summary("B") + Summary("A"));
 
     // A new object on a file that holds lines appends at its end and writes no header.
     TResExport::TResultFile other(path);
     other.ExportResults(*Table(QStringLiteral("C")), options.ExportOpt);
-    EXPECT_TRUE(Bytes(path).endsWith(Summary("A") + Summary("C")));
-    EXPECT_EQ(Bytes(path).count("Ident"), 1);
+    EXPECT_TRUE(FileBytes(path).endsWith(Summary("A") + Summary("C")));
+    EXPECT_EQ(FileBytes(path).count("Ident"), 1);
 }
 
 // Lines that another program appended after ours are never cut: the new lines go to the end.
@@ -174,19 +172,19 @@ TEST_F(ResultExport, LinesOthersAppendedSurviveAReExport)
     file.ExportResults(*Table(QStringLiteral("A")), options.ExportOpt);
     Append(path, "Fremd;1;2;3;4;5;6;7;8;9\r\n");
     file.ExportResults(*Table(QStringLiteral("A"), 1), options.ExportOpt);
-    EXPECT_EQ(Bytes(path), Header() + Summary("A") + Summary("A") + "Fremd;1;2;3;4;5;6;7;8;9\r\n" +
-                               "A;171;98,5;;0,35;;;;;\r\n");
+    EXPECT_EQ(FileBytes(path), Header() + Summary("A") + Summary("A") + "Fremd;1;2;3;4;5;6;7;8;9\r\n" +
+                                   "A;171;98,5;;0,35;;;;;\r\n");
     // Its own lines at the end again: the next export replaces them.
     file.ExportResults(*Table(QStringLiteral("A"), 2), options.ExportOpt);
-    EXPECT_TRUE(Bytes(path).endsWith("Fremd;1;2;3;4;5;6;7;8;9\r\nA;172;98,5;;0,35;;;;;\r\n"));
+    EXPECT_TRUE(FileBytes(path).endsWith("Fremd;1;2;3;4;5;6;7;8;9\r\nA;172;98,5;;0,35;;;;;\r\n"));
 
     // Lines of ours that someone edited are not ours to cut either.
-    QByteArray edited = Bytes(path);
+    QByteArray edited = FileBytes(path);
     edited.replace("A;172", "A;999");
     QFile::remove(path);
     Append(path, edited);
     file.ExportResults(*Table(QStringLiteral("A"), 3), options.ExportOpt);
-    EXPECT_TRUE(Bytes(path).endsWith("A;999;98,5;;0,35;;;;;\r\nA;173;98,5;;0,35;;;;;\r\n"));
+    EXPECT_TRUE(FileBytes(path).endsWith("A;999;98,5;;0,35;;;;;\r\nA;173;98,5;;0,35;;;;;\r\n"));
 }
 
 TEST_F(ResultExport, CommaAsSeparatorAndDecimalMarkIsRefused)
@@ -270,20 +268,20 @@ TEST_F(ResultExport, ManualAndAutomaticExportFindTheirFiles)
     EXPECT_EQ(host.format, ftCsv);
     EXPECT_EQ(options.ExportOpt.ManuPath, host.answer);
     EXPECT_EQ(host.changes, 1);
-    EXPECT_EQ(Bytes(host.answer), Header() + Summary("A"));
+    EXPECT_EQ(FileBytes(host.answer), Header() + Summary("A"));
 
     exporter.ExportManual(*Table(QStringLiteral("B")), false);
     EXPECT_EQ(host.asked.size(), 2);
     exporter.ExportManual(*Table(QStringLiteral("B"), 1), true);
     EXPECT_EQ(host.asked.size(), 3);
-    EXPECT_EQ(Bytes(host.answer), Header() + Summary("A") + "B;171;98,5;;0,35;;;;;\r\n");
+    EXPECT_EQ(FileBytes(host.answer), Header() + Summary("A") + "B;171;98,5;;0,35;;;;;\r\n");
 
     exporter.ExportUpload(*Table(QStringLiteral("U")), QStringLiteral("Serie 1"));
-    EXPECT_EQ(Bytes(Path(QStringLiteral("Export.csv"))), Header() + Summary("U"));
+    EXPECT_EQ(FileBytes(Path(QStringLiteral("Export.csv"))), Header() + Summary("U"));
 
     // The automatic export into the manual file takes over the manual file's object.
     options.ExportOpt.AutoMode = xamFix;
     options.ExportOpt.FixPath = host.answer;
     exporter.ExportUpload(*Table(QStringLiteral("B"), 2), QString());
-    EXPECT_EQ(Bytes(host.answer), Header() + Summary("A") + "B;172;98,5;;0,35;;;;;\r\n");
+    EXPECT_EQ(FileBytes(host.answer), Header() + Summary("A") + "B;172;98,5;;0,35;;;;;\r\n");
 }
