@@ -1,10 +1,12 @@
 #include "measurement/Files.Meas.h"
 
 #include "foundation/base/DebugFlags.h"
+#include "foundation/startup/Unit_Options.h"
 #include "measurement/Files.Meas.Tag.h"
 #include "measurement/Files.Meas.XML.h"
 #include "measurement/Files.SyncFile.Tag.h"
 #include "measurement/Rule.Classes.h"
+#include "measurement/tests/MeasCompare.h"
 #include "measurement/tests/MeasSample.h"
 #include "testsupport/FileSizeLimit.h"
 
@@ -75,24 +77,55 @@ protected:
 
 } // namespace
 
-TEST_F(MeasDocument, SavedAndOpenedAgain)
+// A measurement of several rows comes back from either format as it was saved, its rows stored
+// compressed or not: an XML file by the program's switch, a tagged file by the file's own choice.
+TEST_F(MeasDocument, SavedAndOpenedAgainInEitherFormat)
 {
-    TMeasFile doc(richtTutG);
-    EXPECT_EQ(doc.MeasFile().GetFileState(), fsEmpty);
-    Fill(doc.MeasFile(), doc.Rows(), 3);
-    doc.SaveFile(Path("a/m.qzd"));
-    EXPECT_EQ(doc.MeasFile().GetFileState(), fsOk);
+    const struct
+    {
+        const char *name;
+        bool option;     // the switch sfCompress
+        bool fileChoice; // FileInfo().Compress before the save
+        bool compressed; // how the rows are stored
+    } cases[] = {
+        {"a/plain.qzd", true, false, false},
+        {"a/packed.qzd", false, true, true},
+        {"a/plain.qzdx", false, true, false},
+        {"a/packed.qzdx", true, false, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TOptions options;
+        options.SensFlags = c.option ? TSensFlags{sfCompress} : TSensFlags{};
+        TMeasFile doc(richtTutG);
+        doc.SetOptions(&options);
+        EXPECT_EQ(doc.MeasFile().GetFileState(), fsEmpty);
+        Fill(doc.MeasFile(), doc.Rows(), 4);
+        if (c.compressed) {
+            // One force digit of the codecs is a whole newton.
+            for (int r = 0; r < doc.Rows().Count(); ++r) {
+                TFileRow &force = doc.Rows()[r].F();
+                for (int i = 0; i < force.Len(); ++i)
+                    force.Put(i, std::round(force.Get(i)));
+            }
+            doc.Calc();
+        }
+        doc.MeasFile().FileInfo().Compress = c.fileChoice;
+        doc.SaveFile(Path(c.name));
+        EXPECT_EQ(doc.MeasFile().GetFileState(), fsOk);
+        EXPECT_EQ(doc.MeasFile().FileInfo().Compress, c.compressed);
 
-    TMeasFile opened(Path("a/m.qzd"));
-    EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(opened.MeasFile().LoadError(), leOk);
-    EXPECT_EQ(opened.MeasFile().GetFileState(), fsOk);
-    EXPECT_EQ(opened.MeasFile().WorkFileName(), Path("a/m.qzd"));
-    EXPECT_EQ(PropBytes(opened.Rule()), PropBytes(doc.Rule()));
-    EXPECT_EQ(ResBytes(opened.Rule()), ResBytes(doc.Rule()));
-    ASSERT_EQ(opened.Rows().Count(), 3);
-    EXPECT_EQ(opened.Rows()[2].F().Profile(), doc.Rows()[2].F().Profile());
-    EXPECT_FALSE(opened.MeasFile().FileInfo().Compress);
+        TMeasFile opened(Path(c.name));
+        EXPECT_TRUE(messages.empty());
+        EXPECT_EQ(opened.MeasFile().LoadError(), leOk);
+        EXPECT_EQ(opened.MeasFile().GetFileState(), fsOk);
+        EXPECT_EQ(opened.MeasFile().WorkFileName(), Path(c.name));
+        EXPECT_EQ(opened.Rows().Compressed(), c.compressed);
+        EXPECT_EQ(opened.MeasFile().FileInfo().Compress, c.compressed);
+        EXPECT_EQ(opened.MeasFile().FileInfo().SyncInfo, doc.MeasFile().FileInfo().SyncInfo);
+        ExpectSameMeasurement(doc.Rule(), opened.Rule());
+        ExpectSameRows(doc.Rows(), opened.Rows());
+    }
 }
 
 TEST_F(MeasDocument, WhatCannotBeOpenedLeavesTheDocumentAsItWas)

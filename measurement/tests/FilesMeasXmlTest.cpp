@@ -2,6 +2,7 @@
 #include "foundation/base/NumberFormat.h"
 #include "measurement/Files.Meas.XML.h"
 #include "measurement/Rule.Classes.h"
+#include "measurement/tests/MeasCompare.h"
 #include "measurement/tests/MeasSample.h"
 
 #include <QDir>
@@ -55,88 +56,17 @@ QString LoadMessage(TDoc &doc, const QString &path)
     return QString();
 }
 
-// Results compare at the precision the file keeps them (five digits, two decimals).
-QString Kept(double value)
-{
-    return FloatToStrPrec(5, 2, value);
-}
-
-void ExpectSameResults(const TRule &a, const TRule &b)
-{
-    const auto ta = TResults::CreateFromRule(a);
-    const auto tb = TResults::CreateFromRule(b);
-    ta->EnterLimits(a);
-    tb->EnterLimits(b);
-    ASSERT_EQ(ta->RowCount(), tb->RowCount());
-    ASSERT_GT(ta->RowCount(), 1);
-    for (int r = 0; r < ta->RowCount(); ++r)
-        for (int c = 0; c < ta->ColCount(); ++c) {
-            const TGridValue &x = ta->Cell(c, r);
-            const TGridValue &y = tb->Cell(c, r);
-            EXPECT_EQ(Kept(x.FValue), Kept(y.FValue)) << r << "," << c;
-            EXPECT_EQ(x.FValid, y.FValid) << r << "," << c;
-            EXPECT_EQ(Kept(x.FLimit), Kept(y.FLimit)) << r << "," << c;
-            EXPECT_EQ(x.FComp, y.FComp) << r << "," << c;
-        }
-    for (std::size_t i = 0; i < a.Res.size(); ++i)
-        EXPECT_EQ(a.Res[i].Exists, b.Res[i].Exists) << i;
-    EXPECT_EQ(a.Valid, b.Valid);
-}
-
-void ExpectSameRows(const TRows &a, const TRows &b)
-{
-    ASSERT_EQ(a.Count(), b.Count());
-    for (int i = 0; i < a.Count(); ++i) {
-        EXPECT_EQ(a[i].F().Len(), b[i].F().Len()) << i;
-        if (a[i].S() && b[i].S()) {
-            EXPECT_EQ(a[i].S()->Len(), b[i].S()->Len()) << i;
-        }
-        EXPECT_EQ(a[i].F().Profile(), b[i].F().Profile()) << i;
-        EXPECT_EQ(a[i].F().Delta(), b[i].F().Delta()) << i;
-        EXPECT_EQ(a[i].F().Physic(), b[i].F().Physic()) << i;
-        ASSERT_EQ(TRowType::Exists(a[i].S()), TRowType::Exists(b[i].S())) << i;
-        if (TRowType::Exists(a[i].S())) {
-            EXPECT_EQ(a[i].S()->Profile(), b[i].S()->Profile()) << i;
-            EXPECT_EQ(a[i].S()->Delta(), b[i].S()->Delta()) << i;
-        }
-    }
-}
-
+// What the XML file keeps beyond what both formats keep: the extended properties and the link.
 void ExpectSameMeasurement(TDoc &a, TDoc &b)
 {
     ASSERT_NE(b.file.Rule(), nullptr);
-    TRule &x = a.rule();
-    TRule &y = b.rule();
-    EXPECT_EQ(x.Richtlinie(), y.Richtlinie());
-    EXPECT_TRUE(y.EqualProp(x.Prop));
-    EXPECT_EQ(x.PropX.Description, y.PropX.Description);
-    EXPECT_EQ(x.PropX.ScanCode, y.PropX.ScanCode);
-    EXPECT_EQ(x.PropX.SerialNumber, y.PropX.SerialNumber);
-    EXPECT_EQ(x.PropX.SensorName, y.PropX.SensorName);
-    EXPECT_EQ(x.Bemerkung, y.Bemerkung);
-    EXPECT_EQ(x.Law, y.Law);
-    for (std::size_t i = 0; i < x.Sen.size(); ++i)
-        EXPECT_TRUE(x.Sen[i] == y.Sen[i]) << "box slot " << i;
+    ExpectSameMeasurement(a.rule(), b.rule());
+    EXPECT_EQ(a.rule().PropX.Description, b.rule().PropX.Description);
+    EXPECT_EQ(a.rule().PropX.ScanCode, b.rule().PropX.ScanCode);
+    EXPECT_EQ(a.rule().PropX.SerialNumber, b.rule().PropX.SerialNumber);
+    EXPECT_EQ(a.rule().PropX.SensorName, b.rule().PropX.SensorName);
     EXPECT_EQ(a.file.FileInfo().SyncInfo, b.file.FileInfo().SyncInfo);
-    ExpectSameResults(x, y);
     ExpectSameRows(a.rows, b.rows);
-}
-
-// Whether stored codec bytes without a sample count decode to exactly the encoded samples.
-bool CodecsKeepTheSampleCount()
-{
-    TRowDecode row;
-    row.SetPhysic(puNewton);
-    row.SetDelta(0.004);
-    row.SetLen(5);
-    for (int i = 0; i < 5; ++i)
-        row.Put(i, i * 3.0);
-    row.SetCompression(true);
-    TRowDecode back;
-    back.SetPhysic(puNewton);
-    back.SetCompression(true);
-    back.SetText(row.GetText());
-    return back.Len() == 5;
 }
 
 } // namespace
@@ -160,9 +90,6 @@ TEST_F(XmlFile, MeasurementOfSeveralRowsRoundTrips)
 // Compressed rows hold whole newtons (one force digit is 1 N in the codecs) and travel digits.
 TEST_F(XmlFile, CompressedRowsRoundTrip)
 {
-    if (!CodecsKeepTheSampleCount())
-        GTEST_SKIP()
-            << "The box codecs decode fill bits as further samples here; open fault of the codec layer.";
     TDoc doc(richtKfz1);
     MeasSample::Fill(doc.file, doc.rows, 3, 300);
     for (int r = 0; r < doc.rows.Count(); ++r) {

@@ -4,6 +4,7 @@
 #include "foundation/base/DebugFlags.h"
 #include "measurement/Rule.Classes.h"
 #include "measurement/Rule.Init.h"
+#include "measurement/tests/MeasCompare.h"
 #include "measurement/tests/MeasSample.h"
 #include "testsupport/FileSizeLimit.h"
 
@@ -114,32 +115,6 @@ protected:
     const TDebugFlags savedFlags = DebugFlags();
 };
 
-void ExpectSameRows(const TRows &a, const TRows &b)
-{
-    ASSERT_EQ(a.Count(), b.Count());
-    for (int n = 0; n < a.Count(); ++n) {
-        EXPECT_EQ(a[n].F().Profile(), b[n].F().Profile()) << n;
-        EXPECT_DOUBLE_EQ(a[n].F().Delta(), b[n].F().Delta()) << n;
-        EXPECT_EQ(a[n].F().Physic(), b[n].F().Physic()) << n;
-        ASSERT_EQ(TRowType::Exists(a[n].S()), TRowType::Exists(b[n].S())) << n;
-        if (TRowType::Exists(a[n].S())) {
-            EXPECT_EQ(a[n].S()->Profile(), b[n].S()->Profile()) << n;
-        }
-    }
-}
-
-void ExpectSameMeasurement(const TRule &a, const TRule &b)
-{
-    EXPECT_EQ(a.Richtlinie(), b.Richtlinie());
-    EXPECT_EQ(PropBytes(a), PropBytes(b));
-    EXPECT_EQ(LimitBytes(a), LimitBytes(b));
-    EXPECT_EQ(ResBytes(a), ResBytes(b));
-    EXPECT_EQ(a.Sen, b.Sen);
-    EXPECT_EQ(a.Valid, b.Valid);
-    EXPECT_EQ(a.Law, b.Law);
-    EXPECT_EQ(a.Bemerkung, b.Bemerkung);
-}
-
 } // namespace
 
 TEST_F(TaggedFile, ChunksInTheirOrderWithHeaderAndChecksum)
@@ -198,6 +173,7 @@ TEST_F(TaggedFile, AMeasurementOfSeveralRowsRoundTrips)
         reader.LoadFile(Path("round.qzd"));
         EXPECT_EQ(reader.LoadError(), leOk) << count;
         ExpectSameMeasurement(*original, *reader.Rule());
+        EXPECT_EQ(ResBytes(*original), ResBytes(*reader.Rule())); // kept bit for bit
         ExpectSameRows(originalRows, loadedRows);
         EXPECT_EQ(reader.FileInfo().SyncInfo, (TSyncInfo{4711, smExpress}));
         EXPECT_EQ(reader.FileInfo().FileUser, writer.FileInfo().FileUser);
