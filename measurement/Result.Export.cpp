@@ -163,15 +163,16 @@ void TResExport::TResultFile::WriteAllRows(const TResults &results, const TExpor
 
 void TResExport::TResultFile::WriteRow(const TResults &results, int row, const TExportOptions &options)
 {
-    if (row < 0 || row >= results.RowCount()) {
-        WriteAnsi(QStringLiteral("\r\n"));
-        return;
-    }
     QString line;
-    for (const TGridValue *value : results.RowExportValues(row)) {
-        line += FSeperator;
-        if (value)
-            line += value->ExportText(options);
+    if (row < 0 || row >= results.RowCount()) {
+        // A measurement without results keeps the columns of the file: every field, empty.
+        line.fill(FSeperator, static_cast<qsizetype>(TResults::GetHeader().size()));
+    } else {
+        for (const TGridValue *value : results.RowExportValues(row)) {
+            line += FSeperator;
+            if (value)
+                line += value->ExportText(options);
+        }
     }
     WriteAnsi(line + QStringLiteral("\r\n"));
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/base/CodePage.h"
 #include "foundation/startup/Unit_Options.h"
+#include "measurement/Rule.Classes.h"
 #include "measurement/Rule.Result.h"
 #include "measurement/tests/MeasSample.h"
 
@@ -123,6 +124,68 @@ TEST_F(ResultExport, LinesFollowTheFormatSeparatorAndDecimalMark)
         TResExport::TResultFile(path).ExportResults(*Table(QStringLiteral("M1")), options.ExportOpt);
         EXPECT_EQ(FileBytes(path), c.expected);
         EXPECT_EQ(QLocale(), before); // the program's own decimal mark is back
+    }
+}
+
+// A measurement's own table carries the measuring time and the box of each row, the date alone or
+// date and time as the format writes a time stamp; the summary row repeats those of the last row.
+TEST_F(ResultExport, DateAndDeviceOfEveryRow)
+{
+    PRule rule = TRule::CreateRule(richtKfz1);
+    rule->LoadDefault();
+    TRows rows;
+    MeasSample::Fill(*rule, rows, 3, 300);
+    const auto table = TResults::CreateFromMeas(QStringLiteral("M7"), *rule);
+    options.ExportOpt.Header = false;
+    options.ExportOpt.MultiLines = true;
+    const struct
+    {
+        const char *name;
+        TExportFormat format;
+        TExportDate date;
+        const char *separator;
+        QByteArray first; // date and device of the first row (measured just after midnight)
+        QByteArray later; // of every other row
+    } cases[] = {
+        {"date", expCSV, edDate, ";", "2024-05-17;1234.0567.B-2", "2024-05-17;1234.0567.B-2"},
+        {"stamp", expCSV, edStamp, ";", "2024-05-17T00:30:15;1234.0567.B-2",
+         "2024-05-17T14:30:15;1234.0567.B-2"},
+        {"qdas", expQDAS, edStamp, "\x0F",
+         "2024-05-17/00:30:15\x0F"
+         "1234.0567.B-2",
+         "2024-05-17/14:30:15\x0F"
+         "1234.0567.B-2"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        options.ExportOpt.Format = c.format;
+        options.ExportOpt.DateForm = c.date;
+        const QString path = Path(QString::fromLatin1(c.name));
+        TResExport::TResultFile(path).ExportResults(*table, options.ExportOpt);
+        const QList<QByteArray> lines = FileBytes(path).split('\n');
+        ASSERT_EQ(lines.size(), 5); // three rows, the summary and the end of the last line
+        const QByteArray labels[] = {"M7.1", "M7.2", "M7.3", "M7.A"};
+        for (int i = 0; i < 4; ++i) {
+            const QByteArray &line = lines[i];
+            EXPECT_TRUE(line.startsWith(labels[i] + c.separator)) << line.toStdString();
+            EXPECT_EQ(line.count(c.separator), 9) << line.toStdString();
+            EXPECT_TRUE(line.endsWith(c.separator + (i == 0 ? c.first : c.later) + "\r"))
+                << line.toStdString();
+        }
+    }
+}
+
+// A measurement that was not evaluated still gives a line of every field.
+TEST_F(ResultExport, AMeasurementWithoutResultsGivesEmptyFields)
+{
+    options.ExportOpt.Header = false;
+    const auto table = TResults::CreateFromMeas(QStringLiteral("M8"), *TRule::CreateRule(richtKfz1));
+    ASSERT_EQ(table->RowCount(), 0);
+    for (const bool multi : {false, true}) {
+        options.ExportOpt.MultiLines = multi;
+        const QString path = Path(multi ? QStringLiteral("all.csv") : QStringLiteral("summary.csv"));
+        TResExport::TResultFile(path).ExportResults(*table, options.ExportOpt);
+        EXPECT_EQ(FileBytes(path), multi ? QByteArray() : QByteArray("M8;;;;;;;;;\r\n")) << multi;
     }
 }
 
