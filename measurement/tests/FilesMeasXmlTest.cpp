@@ -4,6 +4,7 @@
 #include "measurement/Rule.Classes.h"
 #include "measurement/tests/MeasCompare.h"
 #include "measurement/tests/MeasSample.h"
+#include "testsupport/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -302,7 +303,17 @@ TEST_F(XmlFile, FailedSaveLeavesThePreviousFileIntact)
     EXPECT_EQ(FileBytes(other), "alt");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 
+    // So does a disk that fills up.
     edit.rule().Bemerkung = QStringLiteral("gut");
+    {
+        const TFileSizeLimit full(before.size() / 2);
+        for (const QString &target : {path, other})
+            EXPECT_THROW(edit.file.SaveFile(target), EMorvellant);
+    }
+    EXPECT_EQ(FileBytes(path), before);
+    EXPECT_EQ(FileBytes(other), "alt");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+
     edit.file.SaveFile(path);
     TDoc back;
     back.file.LoadFile(path);
