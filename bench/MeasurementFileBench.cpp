@@ -3,17 +3,13 @@
 // Counter "x_plain": the time as a multiple of the plain read.
 #include "measurement/Files.Meas.h"
 #include "measurement/Rows.h"
-#include "measurement/Rule.Classes.h"
+#include "measurement/tests/MeasSample.h"
 
-#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cmath>
-#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -21,41 +17,17 @@ namespace {
 constexpr int RowCount = 5;
 constexpr int SampleCount = 100000;
 
-// The scratch folder, with the registry hives of the rules' stored defaults in it.
-const QTemporaryDir &Scratch()
-{
-    static const QTemporaryDir dir = [] {
-        QTemporaryDir made;
-        const QByteArray folder = QFile::encodeName(made.path());
-        setenv("MORV_HKCU_DIR", folder.constData(), 1);
-        setenv("MORV_HKLM_DIR", folder.constData(), 1);
-        return made;
-    }();
-    return dir;
-}
-
 QString FilePath()
 {
-    return QDir(Scratch().path()).filePath(QStringLiteral("bench.qzd"));
+    return MeasSample::WorkPath("bench.qzd");
 }
 
-// A closing every 10 s in force digits (1/16 N), with some noise.
 TMeasFile &Document()
 {
     static TMeasFile *doc = [] {
+        MeasSample::WorkFolder(); // the rules read their defaults from the registry hives there
         auto *made = new TMeasFile(richtKfz1);
-        for (int r = 0; r < RowCount; ++r) {
-            TRowData force;
-            force.Form = {0.001, puNewton, cdNone, Discrete, 1, 1.0, 0.0};
-            for (int i = 0; i < SampleCount; ++i) {
-                const double t = std::fmod(i * 0.001, 10.0);
-                const double shape = t < 1 ? 0 : t < 1.1 ? (t - 1) * 10 : t < 4.2 ? 0.3 : 0;
-                force.Pack.push_back(static_cast<std::int16_t>(6400 * shape + (i * 7 + r) % 23));
-            }
-            made->Rows().Add().SetData_F(force);
-            made->Rule().Sen[r].Info.Present = true;
-        }
-        made->Calc();
+        MeasSample::Fill(made->MeasFile(), made->Rows(), RowCount, SampleCount);
         made->SaveFile(FilePath());
         return made;
     }();
@@ -130,7 +102,7 @@ static void BM_DecodeRows(benchmark::State &state)
         TRows rows;
         for (const QByteArray &bytes : stored) {
             TRow &row = rows.Add();
-            row.F().SetDelta(0.001);
+            row.F().SetDelta(0.004);
             row.F().SetValues(bytes);
         }
         benchmark::DoNotOptimize(rows.Count());

@@ -5,34 +5,22 @@
 #include "fuzz/FuzzInputFile.h"
 #include "measurement/Files.Meas.Tag.h"
 #include "measurement/Rows.h"
-
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
+#include "measurement/tests/MeasSample.h"
 
 #include <cstdint>
-#include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    static QTemporaryDir dir;
-    static const bool isolated = [] {
-        // The rules read their stored defaults from the registry hives: keep them in the scratch folder.
-        const QByteArray folder = QFile::encodeName(dir.path());
-        return setenv("MORV_HKCU_DIR", folder.constData(), 1) == 0 &&
-               setenv("MORV_HKLM_DIR", folder.constData(), 1) == 0;
-    }();
-    if (!isolated)
-        return 0;
-    const QString path = FuzzInputFile(dir, QStringLiteral("input.qzd"), data, size);
-    if (path.isEmpty())
+    // The work folder also holds the registry hives that the rules read their defaults from.
+    const QString path = MeasSample::WorkPath("input.qzd");
+    if (!FuzzInputFile(path, data, size))
         return 0;
     TRows rows;
     TTagFile file(richtNil, &rows);
     try {
         file.LoadFile(path);
         if (IsLoaded(file.LoadError()))
-            file.SaveFile(QDir(dir.path()).filePath(QStringLiteral("output.qzd")));
+            file.SaveFile(MeasSample::WorkPath("output.qzd"));
     } catch (const Exception &) {
     }
     return 0;

@@ -4,17 +4,14 @@
 #include "foundation/base/Exceptions.h"
 #include "fuzz/FuzzInputFile.h"
 #include "measurement/Rows.h"
-
-#include <QDir>
-#include <QTemporaryDir>
+#include "measurement/tests/MeasSample.h"
 
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    static QTemporaryDir dir;
-    const QString path = FuzzInputFile(dir, QStringLiteral("input.qzd"), data, size);
-    if (path.isEmpty())
+    const QString path = MeasSample::WorkPath("input.qzd");
+    if (!FuzzInputFile(path, data, size))
         return 0;
     TRows rows;
     try {
@@ -23,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             reader.LoadTag();
             rows.LoadFromTagFile(reader, richtKein);
         }
-        TTagFileWriter writer(QDir(dir.path()).filePath(QStringLiteral("output.qzd")), nullptr);
+        TTagFileWriter writer(MeasSample::WorkPath("output.qzd"), nullptr);
         rows.SaveToTagFile(writer);
     } catch (const Exception &) {
     }

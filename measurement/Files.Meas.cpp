@@ -2,7 +2,10 @@
 
 #include "foundation/base/DebugFlags.h"
 #include "foundation/base/PathUtils.h"
+#include "foundation/startup/Startup.h"
+#include "foundation/startup/Unit_Options.h"
 #include "measurement/Files.Meas.Tag.h"
+#include "measurement/Files.Meas.XML.h"
 #include "measurement/Files.Naming.h"
 #include "measurement/Files.SyncFile.Tag.h"
 #include "measurement/Rows.h"
@@ -14,7 +17,6 @@
 #include <utility>
 
 TFileMessageHandler FileMessageHandler;
-TXmlFormat XmlFormat;
 
 namespace {
 
@@ -46,18 +48,6 @@ bool ReadingPartly()
     return false;
 }
 
-[[noreturn]] void RaiseNoXml(const QString &fileName)
-{
-    throw EMorvellant(InvalidFormatText().arg(fileName));
-}
-
-// The XML format is made by a unit the program registers at start.
-void RequireFormat(TFileFormat format, const QString &fileName)
-{
-    if (format == ftQzdx && !XmlFormat.File)
-        RaiseNoXml(fileName);
-}
-
 } // namespace
 
 bool TDataFile::IsDataFile() const
@@ -70,8 +60,7 @@ void TDataFile::Synchronisierung(bool)
 
 TMeasFile::TMeasFile(TRichtlinie standard) : FRows(std::make_unique<TRows>())
 {
-    const bool xml = XmlFormat.File && !HasDebugFlag(debugKeinUpload_inXML);
-    SwitchFormat(xml ? ftQzdx : ftQzd, standard);
+    SwitchFormat(HasDebugFlag(debugKeinUpload_inXML) ? ftQzd : ftQzdx, standard);
 }
 
 TMeasFile::TMeasFile(const QString &fileName) : FRows(std::make_unique<TRows>())
@@ -102,10 +91,8 @@ std::unique_ptr<ISyncFile> TMeasFile::CreateSyncFile(const QString &fileName)
     std::unique_ptr<ISyncFile> file;
     if (ResolveMeasFileFormat(path) == ftQzd)
         file = std::make_unique<TTagSyncFile>(richtNil);
-    else if (XmlFormat.SyncFile)
-        file = XmlFormat.SyncFile(richtNil);
     else
-        RaiseNoXml(path);
+        file = std::make_unique<TXmlSyncFile>(richtNil);
     file->FileInfo().FileName = path;
     return file;
 }
@@ -134,8 +121,8 @@ void TMeasFile::SwitchFormat(TFileFormat format, TRichtlinie standard)
     std::unique_ptr<TQzFile> next;
     if (format == ftQzd)
         next = std::make_unique<TTagFile>(first, FRows.get());
-    else if (format == ftQzdx && XmlFormat.File)
-        next = XmlFormat.File(first, *FRows);
+    else if (format == ftQzdx)
+        next = std::make_unique<TXmlFile>(first, FRows.get());
     else
         return;
     if (FFileInst) {
@@ -185,6 +172,12 @@ void TMeasFile::Tell(const QString &msg, const QString &fileName, TFileMessage::
         FileMessageHandler({msg, fileName, name, kind});
 }
 
+bool TMeasFile::CompressOption() const
+{
+    const TOptions *options = FOptions ? FOptions : ProgramOptions();
+    return options && options->SensFlags.contains(sfCompress);
+}
+
 void TMeasFile::LoadFile(const QString &fileName)
 {
     const TFileFormat format = GetFileFormat(fileName);
@@ -192,7 +185,6 @@ void TMeasFile::LoadFile(const QString &fileName)
         Tell(InvalidFormatText(), fileName, TFileMessage::nmNorm, TFileMessage::fmError);
         return;
     }
-    RequireFormat(format, fileName);
     SwitchFormat(format, richtNil);
     const TFileInfo info = FMeasFile->FileInfo();
     const TFileState state = FMeasFile->GetFileState();
@@ -256,8 +248,11 @@ void TMeasFile::LoadFile(const QString &fileName)
 void TMeasFile::SaveFile(const QString &fileName)
 {
     const TFileFormat format = GetFileFormat(fileName);
-    RequireFormat(format, fileName);
     SwitchFormat(format, richtNil);
+    // The XML file writes each channel as a number list or as codec bytes by the program's switch;
+    // the tagged file keeps the form the file has (as loaded, or as chosen for it).
+    if (FFileInst->FileFormat() == ftQzdx)
+        FMeasFile->FileInfo().Compress = CompressOption();
     FRows->SetCompression(FMeasFile->FileInfo().Compress);
     FMeasFile->SaveFile(fileName);
 }
@@ -307,7 +302,7 @@ bool TMeasFile::Synchronisierung(const TRule &rule, const TSyncInfo &syncInfo)
     ChangeStandard(rule.Richtlinie());
     Rule().Prop = rule.Prop;
     Calc();
-    FMeasFile->SaveWorkFile();
+    SaveFile(FMeasFile->WorkFileName());
     return true;
 }
 

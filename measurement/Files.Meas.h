@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+class TOptions;
 class TRows;
 
 // The measurement document: the one object through which windows, uploads, test series and the
@@ -37,16 +38,6 @@ struct TFileMessage
 using TFileMessageHandler = std::function<void(const TFileMessage &)>;
 extern TFileMessageHandler FileMessageHandler;
 
-// How the document makes the format objects of ".qzdx" files; the unit of the XML measurement file
-// provides them and the program sets them at start. Until they are set a new document is kept in the
-// tagged format, and ".qzdx" files cannot be opened or saved.
-struct TXmlFormat
-{
-    std::function<std::unique_ptr<TQzFile>(TRichtlinie standard, TRows &rows)> File;
-    std::function<std::unique_ptr<ISyncFile>(TRichtlinie standard)> SyncFile;
-};
-extern TXmlFormat XmlFormat;
-
 // The format-less file of a test-series measurement: it reads and writes nothing.
 class TDataFile : public TQzFile, public ISyncFile
 {
@@ -74,18 +65,21 @@ public:
     // to the one with the other measurement extension); the caller owns it.
     static std::unique_ptr<ISyncFile> CreateSyncFile(const QString &fileName);
 
+    // The format follows the extension. A ".qzdx" file stores its rows compressed when the options'
+    // switch sfCompress is on (FileInfo().Compress takes it); a ".qzd" file as FileInfo().Compress
+    // says, which a load sets from the rows read and the properties dialog from its check box.
     void SaveFile(const QString &fileName);
     // Unknown extensions, too old, too new and foreign files are told through FileMessageHandler and
     // leave the document as it was; so does a reader's error, which then propagates. Damaged and newer
-    // files load with a message, newer ones and those of an unknown standard read-only. ".qzdx" files
-    // without XmlFormat raise EMorvellant (also in SaveFile).
+    // files load with a message, newer ones and those of an unknown standard read-only.
     void LoadFile(const QString &fileName);
     // A tagged document that keeps the rule's data with the measurement time now and no rows.
     virtual void NewFile();
     // Evaluates every row (at most five) with force values, then the summary and the rating.
     void Calc();
     // Brings a loaded file in line with a test-series entry: synchronisation information, standard
-    // and properties of rule, evaluation, saving. False (nothing done) after a load with a remark.
+    // and properties of rule, evaluation, saving under the work file name as SaveFile does. False
+    // (nothing done) after a load with a remark.
     bool Synchronisierung(const TRule &rule, const TSyncInfo &syncInfo);
     // fsChanged from fsOk or fsChanged; Ignore takes it back to fsOk.
     void Change();
@@ -93,15 +87,19 @@ public:
     // target takes over the format object and the rows; this document must not be used afterwards.
     void AssignTo(TMeasFile &target);
 
+    // The program options whose switch sfCompress ".qzdx" saves follow: those of the running
+    // program (ProgramOptions) unless the owner gives others. Without any, rows go uncompressed.
+    void SetOptions(const TOptions *options) { FOptions = options; }
+
     IMeasFile &MeasFile() const { return *FMeasFile; }
     TRows &Rows() const { return *FRows; }
     TRule &Rule() const;
     // Whether the force channels were converted to another unit since this was last asked.
     bool RowDataChanged();
 
-    // Nothing when the format object already has the format; ftQzd and ftQzdx (once XmlFormat is set)
-    // replace it by a new one that takes over rule, file information and state (a document without
-    // one starts with a rule of standard); any other format keeps it.
+    // Nothing when the format object already has the format; ftQzd and ftQzdx replace it by a new one
+    // that takes over rule, file information and state (a document without one starts with a rule of
+    // standard); any other format keeps it.
     void SwitchFormat(TFileFormat format, TRichtlinie standard);
     // Converts the rule to another standard and the rows to its force unit; false when it is the same.
     bool ChangeStandard(TRichtlinie standard);
@@ -120,6 +118,7 @@ private:
     void RestoreAfterFailedLoad(const TFileInfo &info, TFileState state);
     void Tell(const QString &msg, const QString &fileName, TFileMessage::TName name,
               TFileMessage::TKind kind) const;
+    bool CompressOption() const;
 
     IMeasFile *FMeasFile = nullptr;
     std::unique_ptr<TRows> FRows;
@@ -127,4 +126,5 @@ private:
     bool FInLoad = false;
     bool FRowDataChanged = false;
     std::unique_ptr<TQzFile> FFileInst;
+    const TOptions *FOptions = nullptr;
 };

@@ -1,28 +1,57 @@
 #include "measurement/Row.Data.h"
 
-#include "foundation/base/NumberFormat.h"
 #include "foundation/base/Numerics.h"
 
 #include <QLocale>
 #include <QtEndian>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace {
 
-// The value list is stored with '.' and '-' whatever the user's locale.
-QString MachineNumber(const QString &shown)
-{
-    const QLocale locale;
-    QString text = shown;
-    text.replace(locale.decimalPoint(), QStringLiteral("."));
-    text.replace(locale.negativeSign(), QStringLiteral("-"));
-    return text;
-}
-
 bool IsNumberChar(QChar c)
 {
     return c.isDigit() || c == QLatin1Char('-') || c == QLatin1Char('.');
+}
+
+// A number in the machine format ('.' as decimal point), 0 for anything else. Rows of a hundred
+// thousand samples are read this way: digits with a sign and a decimal point, the form the number
+// lists hold, are converted directly and exactly (an integer below 2^53 divided by a power of ten
+// up to 10^22 rounds once); any other text goes through from_chars.
+double MachineNumber(QStringView piece)
+{
+    static constexpr double Pow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const qsizetype size = piece.size();
+    qsizetype i = size > 0 && piece[0] == QLatin1Char('-') ? 1 : 0;
+    const bool negative = i == 1;
+    std::uint64_t mantissa = 0;
+    int digits = 0;
+    int decimals = -1;
+    for (; i < size; ++i) {
+        const char16_t c = piece[i].unicode();
+        if (c >= u'0' && c <= u'9' && digits < 18) {
+            mantissa = mantissa * 10 + (c - u'0');
+            ++digits;
+            if (decimals >= 0)
+                ++decimals;
+        } else if (c == u'.' && decimals < 0) {
+            decimals = 0;
+        } else {
+            break;
+        }
+    }
+    if (i == size && digits > 0 && mantissa < (std::uint64_t(1) << 53) && decimals <= 22) {
+        const double value = decimals > 0 ? double(mantissa) / Pow10[decimals] : double(mantissa);
+        return negative ? -value : value;
+    }
+    const QByteArray text = piece.toLatin1();
+    const char *end = text.constData() + text.size();
+    double value = 0.0;
+    const auto result = std::from_chars(text.constData(), end, value);
+    return result.ec == std::errc() && result.ptr == end && !text.contains('?') ? value : 0.0;
 }
 
 } // namespace
@@ -175,7 +204,6 @@ void TRowDecode::PackData()
     FRaw.clear();
     FPack.clear();
     EncodeValues();
-    FPackCount = static_cast<int>(FPack.size());
     if (FCodec == cdNone)
         return;
     // A step too large for the codec's literal field gets the widest literal field; the digits keep
@@ -208,6 +236,8 @@ void TRowDecode::UnpackData()
             FPack = TDecompress(FCodec, FRaw).Decode(std::max(FPackCount, 0));
             if (FPackCount >= 0 && FPack.size() > static_cast<std::size_t>(FPackCount))
                 FPack.resize(static_cast<std::size_t>(FPackCount));
+            // The count belonged to these bytes: bytes that come later bring their own or none.
+            FPackCount = -1;
         }
     } else if (FLayout == Interleaved && FSkew > 1) {
         SplitInterleaved();
@@ -263,9 +293,19 @@ QString TRowDecode::GetText()
             text += QString::fromLatin1(base64.mid(i, 76));
         }
     } else {
-        const int decimals = FPhysic == puPoundForce ? 2 : 1;
-        for (double v : FData)
-            text += MachineNumber(FloatToStrPrec(4, decimals, v)) + QStringLiteral("\r\n");
+        // The shortest text that reads back as the same value: every stored digit survives a save
+        // and reload, whatever the unit's step.
+        QByteArray lines;
+        lines.reserve(static_cast<qsizetype>(FData.size()) * 10);
+        char number[400]; // the longest fixed form of a double, 1.8e308, has 309 digits
+        for (double v : FData) {
+            if (!std::isnan(v))
+                lines.append(number,
+                             std::to_chars(number, number + sizeof number, v, std::chars_format::fixed).ptr -
+                                 number);
+            lines.append("\r\n", 2);
+        }
+        text = QString::fromLatin1(lines);
     }
     FDirty = false;
     return text;
@@ -280,7 +320,7 @@ void TRowDecode::SetText(const QString &text)
     } else {
         FPack.clear();
         FRaw.clear();
-        const QString trimmed = text.trimmed();
+        const QStringView trimmed = QStringView(text).trimmed();
         QChar separator = QLatin1Char(';');
         for (QChar c : trimmed)
             if (!IsNumberChar(c)) {
@@ -288,12 +328,21 @@ void TRowDecode::SetText(const QString &text)
                 break;
             }
         FData.clear();
-        if (!trimmed.isEmpty())
-            for (const QString &piece : trimmed.split(separator)) {
-                bool ok = false;
-                const double v = QLocale::c().toDouble(piece.trimmed(), &ok);
-                FData.push_back(ok ? v : 0.0);
-            }
+        // One pass over the characters: the lists hold a hundred thousand samples.
+        const char16_t *const end = trimmed.utf16() + trimmed.size();
+        for (const char16_t *piece = trimmed.utf16(); !trimmed.isEmpty(); ++piece) {
+            const char16_t *stop = std::find(piece, end, separator.unicode());
+            const char16_t *first = piece;
+            const char16_t *last = stop;
+            while (first < last && QChar::isSpace(*first))
+                ++first;
+            while (last > first && QChar::isSpace(last[-1]))
+                --last;
+            FData.push_back(MachineNumber(QStringView(first, last)));
+            if (stop == end)
+                break;
+            piece = stop;
+        }
     }
     FDirty = false;
 }

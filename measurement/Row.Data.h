@@ -101,8 +101,8 @@ public:
     bool InUnitCodec();
     // Decodes FRaw or splits an interleaved pack, then the values from FPack.
     void UnpackData();
-    // The number of samples stored codec bytes hold (their last bits may decode as further repeats of
-    // the last sample); -1 when unknown.
+    // The number of samples the next stored codec bytes hold (their last bits may decode as further
+    // repeats of the last sample); -1 when unknown. Decoding those bytes uses the count up.
     void SetPackCount(int count) { FPackCount = count; }
 
 protected:

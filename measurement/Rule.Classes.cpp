@@ -8,11 +8,8 @@
 #include <QDateTime>
 
 #include <cmath>
-#include <limits>
 
 namespace {
-
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
 QString tr(const char *text)
 {

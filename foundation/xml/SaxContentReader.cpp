@@ -71,7 +71,7 @@ void TSaxContentReader::endElement(const QString &)
 
 void TSaxContentReader::FlushText()
 {
-    if (!FText.trimmed().isEmpty()) {
+    if (!QStringView(FText).trimmed().isEmpty()) {
         FTextReader.FChars = FText;
         FElementReader.RunText();
     }

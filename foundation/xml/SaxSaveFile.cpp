@@ -18,7 +18,9 @@ namespace {
 void SaveXmlFile(const QString &fileName, const std::function<void(QIODevice &)> &write)
 {
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: a buffered QSaveFile loses the error of its last flush (a full disk) and commits the
+    // cut file over the old one. The writers hand over large pieces, so the buffer gains nothing.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         RaiseFileError(file);
     write(file); // an exception here discards the temporary file with the QSaveFile
     if (!file.commit())

@@ -13,6 +13,7 @@ void TSaxAttributeUpdater::SetSource(const TSAXAttributes *source)
 {
     FWriter.ClearAttributes();
     FSourceHasSchema = false;
+    SetAttributes(source);
     if (!source)
         return;
     FWriter.Attributes() = *source;

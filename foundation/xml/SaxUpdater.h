@@ -16,7 +16,8 @@ class TSaxAttributeUpdater : public TSaxAttributeWriter
 public:
     using TSaxAttributeWriter::TSaxAttributeWriter;
 
-    // The source element's attributes, or none for an element the source lacks.
+    // The source element's attributes, or none for an element the source lacks. Read() answers from
+    // them, so that a procedure can decide on what the document held.
     void SetSource(const TSAXAttributes *source);
     // A root that names its schema keeps its own.
     void Schema(QString &value) override;

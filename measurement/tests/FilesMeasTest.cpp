@@ -1,9 +1,14 @@
 #include "measurement/Files.Meas.h"
 
 #include "foundation/base/DebugFlags.h"
+#include "foundation/startup/Unit_Options.h"
 #include "measurement/Files.Meas.Tag.h"
+#include "measurement/Files.Meas.XML.h"
 #include "measurement/Files.SyncFile.Tag.h"
-#include "measurement/tests/MeasurementSample.h"
+#include "measurement/Rule.Classes.h"
+#include "measurement/tests/MeasCompare.h"
+#include "measurement/tests/MeasSample.h"
+#include "testsupport/FileSizeLimit.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -13,16 +18,9 @@
 
 #include <vector>
 
-namespace {
+using namespace MeasSample;
 
-// Stands in for the XML measurement file, which another unit provides: the document only needs a
-// format object that answers ftQzdx.
-class TOtherFormat : public TTagFile
-{
-public:
-    using TTagFile::TTagFile;
-    TFileFormat FileFormat() const override { return ftQzdx; }
-};
+namespace {
 
 class MeasDocument : public testing::Test
 {
@@ -34,7 +32,6 @@ protected:
     ~MeasDocument() override
     {
         FileMessageHandler = nullptr;
-        XmlFormat = TXmlFormat();
         SetDebugFlags(savedFlags);
     }
 
@@ -44,7 +41,7 @@ protected:
     QString SavedSample(const char *name, int count = 3, TRichtlinie standard = richtKfz1)
     {
         TMeasFile doc(standard);
-        FillMeasurement(doc.Rule(), doc.Rows(), count);
+        Fill(doc.MeasFile(), doc.Rows(), count);
         doc.SaveFile(Path(name));
         return Path(name);
     }
@@ -80,24 +77,55 @@ protected:
 
 } // namespace
 
-TEST_F(MeasDocument, SavedAndOpenedAgain)
+// A measurement of several rows comes back from either format as it was saved, its rows stored
+// compressed or not: an XML file by the program's switch, a tagged file by the file's own choice.
+TEST_F(MeasDocument, SavedAndOpenedAgainInEitherFormat)
 {
-    TMeasFile doc(richtTutG);
-    EXPECT_EQ(doc.MeasFile().GetFileState(), fsEmpty);
-    FillMeasurement(doc.Rule(), doc.Rows(), 3);
-    doc.SaveFile(Path("a/m.qzd"));
-    EXPECT_EQ(doc.MeasFile().GetFileState(), fsOk);
+    const struct
+    {
+        const char *name;
+        bool option;     // the switch sfCompress
+        bool fileChoice; // FileInfo().Compress before the save
+        bool compressed; // how the rows are stored
+    } cases[] = {
+        {"a/plain.qzd", true, false, false},
+        {"a/packed.qzd", false, true, true},
+        {"a/plain.qzdx", false, true, false},
+        {"a/packed.qzdx", true, false, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TOptions options;
+        options.SensFlags = c.option ? TSensFlags{sfCompress} : TSensFlags{};
+        TMeasFile doc(richtTutG);
+        doc.SetOptions(&options);
+        EXPECT_EQ(doc.MeasFile().GetFileState(), fsEmpty);
+        Fill(doc.MeasFile(), doc.Rows(), 4);
+        if (c.compressed) {
+            // One force digit of the codecs is a whole newton.
+            for (int r = 0; r < doc.Rows().Count(); ++r) {
+                TFileRow &force = doc.Rows()[r].F();
+                for (int i = 0; i < force.Len(); ++i)
+                    force.Put(i, std::round(force.Get(i)));
+            }
+            doc.Calc();
+        }
+        doc.MeasFile().FileInfo().Compress = c.fileChoice;
+        doc.SaveFile(Path(c.name));
+        EXPECT_EQ(doc.MeasFile().GetFileState(), fsOk);
+        EXPECT_EQ(doc.MeasFile().FileInfo().Compress, c.compressed);
 
-    TMeasFile opened(Path("a/m.qzd"));
-    EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(opened.MeasFile().LoadError(), leOk);
-    EXPECT_EQ(opened.MeasFile().GetFileState(), fsOk);
-    EXPECT_EQ(opened.MeasFile().WorkFileName(), Path("a/m.qzd"));
-    EXPECT_EQ(PropBytes(opened.Rule()), PropBytes(doc.Rule()));
-    EXPECT_EQ(ResBytes(opened.Rule()), ResBytes(doc.Rule()));
-    ASSERT_EQ(opened.Rows().Count(), 3);
-    EXPECT_EQ(opened.Rows()[2].F().Profile(), doc.Rows()[2].F().Profile());
-    EXPECT_FALSE(opened.MeasFile().FileInfo().Compress);
+        TMeasFile opened(Path(c.name));
+        EXPECT_TRUE(messages.empty());
+        EXPECT_EQ(opened.MeasFile().LoadError(), leOk);
+        EXPECT_EQ(opened.MeasFile().GetFileState(), fsOk);
+        EXPECT_EQ(opened.MeasFile().WorkFileName(), Path(c.name));
+        EXPECT_EQ(opened.Rows().Compressed(), c.compressed);
+        EXPECT_EQ(opened.MeasFile().FileInfo().Compress, c.compressed);
+        EXPECT_EQ(opened.MeasFile().FileInfo().SyncInfo, doc.MeasFile().FileInfo().SyncInfo);
+        ExpectSameMeasurement(doc.Rule(), opened.Rule());
+        ExpectSameRows(doc.Rows(), opened.Rows());
+    }
 }
 
 TEST_F(MeasDocument, WhatCannotBeOpenedLeavesTheDocumentAsItWas)
@@ -251,27 +279,30 @@ TEST_F(MeasDocument, SavingUnderTheOtherExtensionSwitchesTheFormat)
     const QString path = SavedSample("m.qzd");
     TMeasFile doc(path);
     doc.MeasFile().SetSyncInfo(smDataBase, 31);
-    EXPECT_THROW(doc.SaveFile(Path("m.qzdx")), EMorvellant);
-    EXPECT_FALSE(QFile::exists(Path("m.qzdx")));
-
-    XmlFormat.File = [](TRichtlinie standard, TRows &rows) {
-        return std::make_unique<TOtherFormat>(standard, &rows);
-    };
     const TRule *rule = &doc.Rule();
     doc.SaveFile(Path("m.qzdx"));
-    EXPECT_TRUE(QFile::exists(Path("m.qzdx")));
+    EXPECT_TRUE(FileBytes(Path("m.qzdx")).startsWith("\xEF\xBB\xBF<?xml"));
+    EXPECT_EQ(dynamic_cast<TQzFile &>(doc.MeasFile()).FileFormat(), ftQzdx);
     EXPECT_EQ(&doc.Rule(), rule);
     EXPECT_EQ(doc.MeasFile().FileInfo().SyncInfo, (TSyncInfo{31, smDataBase}));
     EXPECT_EQ(doc.MeasFile().WorkFileName(), Path("m.qzdx"));
 
-    // A new document starts in that format once it is there.
+    TMeasFile xml(Path("m.qzdx"));
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(xml.MeasFile().LoadError(), leOk);
+    EXPECT_EQ(xml.Rule().Prop.Bas.Objekt.ToString(), doc.Rule().Prop.Bas.Objekt.ToString());
+    EXPECT_EQ(xml.Rows().Count(), 3);
+
+    // A new document is an XML one, or a tagged one under the debug flag; a save under a name of
+    // neither extension keeps its format.
     TMeasFile fresh(richtBahn);
-    fresh.SaveFile(Path("n.qzdx"));
-    EXPECT_EQ(fresh.MeasFile().FileInfo().FileVers, "1.07.04   ");
+    EXPECT_EQ(dynamic_cast<TQzFile &>(fresh.MeasFile()).FileFormat(), ftQzdx);
+    fresh.SaveFile(Path("n.dat"));
+    EXPECT_TRUE(FileBytes(Path("n.dat")).contains("<QZDX"));
     SetDebugFlags(TDebugFlags{debugKeinUpload_inXML});
     TMeasFile tagged(richtBahn);
-    tagged.SaveFile(Path("n.dat"));
-    EXPECT_EQ(FileBytes(Path("n.dat")).left(4), "QZDF");
+    tagged.SaveFile(Path("t.dat"));
+    EXPECT_EQ(FileBytes(Path("t.dat")).left(4), "QZDF");
 }
 
 TEST_F(MeasDocument, SynchronisingWithASeriesEntry)
@@ -303,11 +334,8 @@ TEST_F(MeasDocument, SynchronisingWithASeriesEntry)
 
 TEST_F(MeasDocument, NewFileKeepsTheRulesDataWithoutRows)
 {
-    XmlFormat.File = [](TRichtlinie standard, TRows &rows) {
-        return std::make_unique<TOtherFormat>(standard, &rows);
-    };
     TMeasFile doc(richtTutH);
-    FillMeasurement(doc.Rule(), doc.Rows(), 2);
+    Fill(doc.MeasFile(), doc.Rows(), 2);
     doc.SaveFile(Path("m.qzdx"));
     const QByteArray limits = LimitBytes(doc.Rule());
     const double before = doc.Rule().Prop.Bas.Zeitpunkt;
@@ -315,7 +343,7 @@ TEST_F(MeasDocument, NewFileKeepsTheRulesDataWithoutRows)
     doc.NewFile();
     EXPECT_EQ(dynamic_cast<TQzFile &>(doc.MeasFile()).FileFormat(), ftQzd);
     EXPECT_EQ(doc.Rule().Richtlinie(), richtTutH);
-    EXPECT_EQ(doc.Rule().Prop.Bas.Objekt.ToString(), "Tor 3");
+    EXPECT_EQ(doc.Rule().Prop.Bas.Objekt.ToString(), "Tür 7");
     EXPECT_EQ(LimitBytes(doc.Rule()), limits);
     EXPECT_EQ(doc.Rows().Count(), 0);
     EXPECT_EQ(doc.MeasFile().GetFileState(), fsEmpty);
@@ -326,11 +354,13 @@ TEST_F(MeasDocument, NewFileKeepsTheRulesDataWithoutRows)
 TEST_F(MeasDocument, MeasurementTimeFromTheBoxEvenJustAfterMidnight)
 {
     TMeasFile doc(richtKfz1);
-    FillMeasurement(doc.Rule(), doc.Rows(), 3);
-    doc.Rule().Sen[2].Ergebnis.Zeitpunkt = TZeit(); // no valid time: the slot before it counts
+    Fill(doc.MeasFile(), doc.Rows(), 3);
+    // No valid time in the later slots: the first one counts.
+    doc.Rule().Sen[2].Ergebnis.Zeitpunkt = TZeit();
+    doc.Rule().Sen[1].Ergebnis.Zeitpunkt.Monat = 13;
     doc.StampTime();
-    // Slot 2: 5 March 2021, 00:31:12.50.
-    EXPECT_NEAR(doc.Rule().Prop.Bas.Zeitpunkt, 44260 + (31 * 60 + 12.5) / 86400.0, 1e-9);
+    // Slot 1: 17 May 2024, 00:30:15.42.
+    EXPECT_NEAR(doc.Rule().Prop.Bas.Zeitpunkt, 45429 + (30 * 60 + 15.42) / 86400.0, 1e-9);
 
     doc.SaveFile(Path("m.qzd"));
     TMeasFile opened(Path("m.qzd"));
@@ -347,7 +377,7 @@ TEST_F(MeasDocument, MeasurementTimeFromTheBoxEvenJustAfterMidnight)
 TEST_F(MeasDocument, CalcEvaluatesRowsWithForceValues)
 {
     TMeasFile doc(richtKfz1);
-    FillMeasurement(doc.Rule(), doc.Rows(), 3);
+    Fill(doc.MeasFile(), doc.Rows(), 3);
     const QByteArray results = ResBytes(doc.Rule());
     doc.Rule().Res[2].None.Fmax = 1;
     doc.Rule().Res[5].Exists = true;
@@ -407,5 +437,9 @@ TEST_F(MeasDocument, SeriesDocumentsAndSyncFiles)
     EXPECT_NE(dynamic_cast<TTagSyncFile *>(sync.get()), nullptr);
     EXPECT_EQ(sync->WorkFileName(), path);
     EXPECT_EQ(sync->GetRule(), nullptr);
-    EXPECT_THROW(TMeasFile::CreateSyncFile(Path("missing.qzdx")), EMorvellant);
+    sync = TMeasFile::CreateSyncFile(Path("missing.qzd"));
+    EXPECT_NE(dynamic_cast<TTagSyncFile *>(sync.get()), nullptr);
+    sync = TMeasFile::CreateSyncFile(Path("missing.qzdx"));
+    EXPECT_NE(dynamic_cast<TXmlSyncFile *>(sync.get()), nullptr);
+    EXPECT_EQ(sync->WorkFileName(), Path("missing.qzdx"));
 }

@@ -2,8 +2,11 @@
 #include "measurement/Files.SyncFile.Tag.h"
 
 #include "foundation/base/DebugFlags.h"
+#include "measurement/Rule.Classes.h"
 #include "measurement/Rule.Init.h"
-#include "measurement/tests/MeasurementSample.h"
+#include "measurement/tests/MeasCompare.h"
+#include "measurement/tests/MeasSample.h"
+#include "testsupport/FileSizeLimit.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -13,6 +16,8 @@
 
 #include <functional>
 #include <vector>
+
+using namespace MeasSample;
 
 namespace {
 
@@ -89,7 +94,7 @@ protected:
     TaggedFile() : rule(TRule::CreateRule(richtTutG))
     {
         rule->LoadDefault();
-        FillMeasurement(*rule, rows, 3);
+        Fill(*rule, rows, 3);
     }
     ~TaggedFile() override { SetDebugFlags(savedFlags); }
 
@@ -110,32 +115,6 @@ protected:
     const TDebugFlags savedFlags = DebugFlags();
 };
 
-void ExpectSameRows(const TRows &a, const TRows &b)
-{
-    ASSERT_EQ(a.Count(), b.Count());
-    for (int n = 0; n < a.Count(); ++n) {
-        EXPECT_EQ(a[n].F().Profile(), b[n].F().Profile()) << n;
-        EXPECT_DOUBLE_EQ(a[n].F().Delta(), b[n].F().Delta()) << n;
-        EXPECT_EQ(a[n].F().Physic(), b[n].F().Physic()) << n;
-        ASSERT_EQ(TRowType::Exists(a[n].S()), TRowType::Exists(b[n].S())) << n;
-        if (TRowType::Exists(a[n].S())) {
-            EXPECT_EQ(a[n].S()->Profile(), b[n].S()->Profile()) << n;
-        }
-    }
-}
-
-void ExpectSameMeasurement(const TRule &a, const TRule &b)
-{
-    EXPECT_EQ(a.Richtlinie(), b.Richtlinie());
-    EXPECT_EQ(PropBytes(a), PropBytes(b));
-    EXPECT_EQ(LimitBytes(a), LimitBytes(b));
-    EXPECT_EQ(ResBytes(a), ResBytes(b));
-    EXPECT_EQ(a.Sen, b.Sen);
-    EXPECT_EQ(a.Valid, b.Valid);
-    EXPECT_EQ(a.Law, b.Law);
-    EXPECT_EQ(a.Bemerkung, b.Bemerkung);
-}
-
 } // namespace
 
 TEST_F(TaggedFile, ChunksInTheirOrderWithHeaderAndChecksum)
@@ -146,7 +125,7 @@ TEST_F(TaggedFile, ChunksInTheirOrderWithHeaderAndChecksum)
     EXPECT_EQ(Tags(chunks), (QByteArrayList{"QZDF", "Sync", "Info", "User", "Rule", "Law ", "Prop", "Lim ",
                                             "Inf1", "Cap1", "Val1", "Inf2", "Cap2", "Val2", "Inf3", "Cap3",
                                             "Val3", "Res1", "Res2", "Res3", "Res0", "Valu", "Dat1", "Row1",
-                                            "Sub1", "Dat2", "Row2", "Dat3", "Row3", CS,     "End "}));
+                                            "Sub1", "Dat2", "Row2", "Sub2", "Dat3", "Row3", CS,     "End "}));
     EXPECT_EQ(chunks[0].Data, "Morvellant Data File V1.07.04   ");
     EXPECT_EQ(chunks[1].Data, QByteArray(8, '\0'));
     EXPECT_EQ(chunks[4].Data, QByteArray("\x0b\x00\x00\x00", 4));
@@ -182,7 +161,7 @@ TEST_F(TaggedFile, AMeasurementOfSeveralRowsRoundTrips)
         PRule original = TRule::CreateRule(richtKfz1);
         original->LoadDefault();
         TRows originalRows;
-        FillMeasurement(*original, originalRows, count);
+        Fill(*original, originalRows, count);
         ASSERT_TRUE(original->Res[0].Exists);
         TTagFile writer(richtNil, &originalRows);
         writer.SetRule(original);
@@ -194,6 +173,7 @@ TEST_F(TaggedFile, AMeasurementOfSeveralRowsRoundTrips)
         reader.LoadFile(Path("round.qzd"));
         EXPECT_EQ(reader.LoadError(), leOk) << count;
         ExpectSameMeasurement(*original, *reader.Rule());
+        EXPECT_EQ(ResBytes(*original), ResBytes(*reader.Rule())); // kept bit for bit
         ExpectSameRows(originalRows, loadedRows);
         EXPECT_EQ(reader.FileInfo().SyncInfo, (TSyncInfo{4711, smExpress}));
         EXPECT_EQ(reader.FileInfo().FileUser, writer.FileInfo().FileUser);
@@ -297,7 +277,7 @@ TEST_F(TaggedFile, TruncatedFilesRaiseTheOpenMessage)
     }
 
     // Cut where a chunk ends: every chunk reads, but the file has no end.
-    PutFile(path, bytes.left(bytes.indexOf(CS)));
+    PutFile(path, bytes.left(bytes.lastIndexOf(CS + QByteArray("\x08\x00\x00\x00", 4))));
     TRows loaded;
     TTagFile file(richtNil, &loaded);
     file.LoadFile(path);
@@ -433,7 +413,7 @@ TEST_F(TaggedFile, SyncRewriteKeepsEveryOtherChunk)
     file.LoadFile(path);
     EXPECT_EQ(file.LoadError(), leNewer2); // the unknown chunk, not a checksum fault
     EXPECT_EQ(file.Rule()->Prop.Bas.Objekt.ToString(), "Tor 4");
-    EXPECT_EQ(file.Rule()->Prop.Bas.Pruefer.ToString(), "Jörg Müller");
+    EXPECT_EQ(file.Rule()->Prop.Bas.Pruefer.ToString(), "Jörg Prüfer");
     EXPECT_EQ(file.FileInfo().SyncInfo, (TSyncInfo{4711, smDataBase}));
     ExpectSameRows(rows, loaded);
 

@@ -3,12 +3,15 @@
 #include "foundation/base/TextUtils.h"
 #include "measurement/Files.Tags.h"
 #include "measurement/Rule.Classes.h"
+#include "measurement/tests/MeasSample.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+using MeasSample::FileBytes;
 
 namespace {
 
@@ -60,11 +63,6 @@ class FileBase : public testing::Test
 {
 protected:
     QString Path(const QString &name) const { return QDir(dir.path()).filePath(name); }
-    QByteArray Bytes(const QString &path) const
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
 
     QTemporaryDir dir;
 };
@@ -129,7 +127,7 @@ TEST_F(FileBase, AFailedSaveKeepsTheOldFileAndNamesIt)
     const QString path = Path(QStringLiteral("m.tst"));
     TStandardFile file(richtKfz1);
     file.SaveFile(path);
-    const QByteArray before = Bytes(path);
+    const QByteArray before = FileBytes(path);
 
     file.NewRule(richtBahn);
     file.failWrite = true;
@@ -140,7 +138,7 @@ TEST_F(FileBase, AFailedSaveKeepsTheOldFileAndNamesIt)
         EXPECT_EQ(e.message(), QStringLiteral("Die Datei \"m.tst\" konnte nicht gespeichert werden."));
         Caught<ERangeError>(e.InnerException());
     }
-    EXPECT_EQ(Bytes(path), before);
+    EXPECT_EQ(FileBytes(path), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("m.tst")});
 }
 

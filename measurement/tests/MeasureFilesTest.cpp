@@ -3,14 +3,18 @@
 #include "foundation/base/CodePage.h"
 #include "foundation/base/PropList.h"
 #include "foundation/startup/Unit_Options.h"
+#include "measurement/Rule.Classes.h"
 #include "measurement/Rule.Result.h"
-#include "measurement/tests/MeasurementSample.h"
+#include "measurement/tests/MeasSample.h"
+#include "testsupport/FileSizeLimit.h"
 
 #include <QDir>
 #include <QLocale>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+using namespace MeasSample;
 
 namespace {
 
@@ -111,8 +115,8 @@ TEST_F(TextExport, DataOfEveryRowWithForceValues)
 
 TEST_F(TextExport, BoxDataAndResults)
 {
-    FillSlot(doc.Rule(), 0);
-    FillSlot(doc.Rule(), 2);
+    doc.Rule().Sen[0] = Slot(0);
+    doc.Rule().Sen[2] = Slot(2);
     doc.Calc();
     const TSenItem &slot = doc.Rule().Sen[2];
     const auto results = TResults::CreateFromRule(doc.Rule());
@@ -126,7 +130,7 @@ TEST_F(TextExport, BoxDataAndResults)
         (QStringList{QStringLiteral("ID\t") + MessIndexToStr(slot.Ergebnis.ID),
                      QStringLiteral("Time\t") + ZeitToStr(slot.Ergebnis.Zeitpunkt, false),
                      QStringLiteral("Cal\t") + DatumToStr(slot.Ergebnis.CalDate, false),
-                     QStringLiteral("Sensor\t1234.0056.B"), QStringLiteral("Box\t1234.0056.B"), QString()}));
+                     QStringLiteral("Sensor\t4321.0099.A"), QStringLiteral("Box\t1234.0567.B"), QString()}));
     EXPECT_EQ(lines[14], "[Results]");
     EXPECT_EQ(lines[15], doc.Rule().Valid == fGood ? "Ok\ttrue" : "Ok\tfalse");
     const QStringList header = lines[16].split(QLatin1Char('\t'));

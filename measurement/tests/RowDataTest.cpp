@@ -180,8 +180,13 @@ TEST(RowDecode, NumberListText)
         const char *text;
         TData values;
     } cases[] = {
-        {"1.5;2.5;-3", {1.5, 2.5, -3}}, {"4", {4}},           {"1\n2\n3", {1, 2, 3}},
-        {" 7\r\n8\r\n", {7, 8}},        {"1;x;2", {1, 0, 2}}, {"", {}},
+        {"1.5;2.5;-3", {1.5, 2.5, -3}},
+        {"4", {4}},
+        {"1\n2\n3", {1, 2, 3}},
+        {" 7\r\n8\r\n", {7, 8}},
+        {"1;x;2", {1, 0, 2}},
+        {"", {}},
+        {"0.1;-0.0625;12345678901234567890;1e5;-;.", {0.1, -0.0625, 12345678901234567890.0, 1e5, 0, 0}},
     };
     for (const auto &c : cases) {
         TRowDecode row;
@@ -190,9 +195,34 @@ TEST(RowDecode, NumberListText)
         EXPECT_EQ(row.Profile(), c.values) << c.text;
         EXPECT_FALSE(row.GetValid());
     }
-    TRowDecode lbf;
-    Channel(lbf, puPoundForce, {1.234, -0.5, 1234.6});
-    EXPECT_EQ(lbf.GetText(), QStringLiteral("1.23\r\n-0.5\r\n1235\r\n"));
+}
+
+// The number list keeps every value exactly, so that no stored digit is lost by a save and reload:
+// 1/16 N steps, pound-force digits and travel increments alike.
+TEST(RowDecode, NumberListKeepsTheValuesExactly)
+{
+    const struct
+    {
+        TPhysUnit unit;
+        TData values;
+    } cases[] = {
+        {puNewton, {1234.5625, -0.0625, 0, 12.3125}},
+        {puPoundForce, {1234 * 0.0625 * NewtonToPoundForce, -3 * 0.0625 * NewtonToPoundForce}},
+        {puMeter, {1.0 / 256, 317.0 / 256, -2.5}},
+    };
+    for (const auto &c : cases) {
+        TRowDecode row;
+        Channel(row, c.unit, c.values);
+        const QString text = row.GetText();
+        EXPECT_FALSE(text.contains(QLatin1Char('e'))) << text.toStdString();
+        TRowDecode back;
+        Channel(back, c.unit, {});
+        back.SetText(text);
+        EXPECT_EQ(back.Profile(), c.values) << text.toStdString();
+    }
+    TRowDecode newton;
+    Channel(newton, puNewton, {1234.5625, -0.5});
+    EXPECT_EQ(newton.GetText(), QStringLiteral("1234.5625\r\n-0.5\r\n"));
 }
 
 TEST(RowDecode, TextRoundTripsPackedAndCompressed)
@@ -209,6 +239,17 @@ TEST(RowDecode, TextRoundTripsPackedAndCompressed)
         back.SetText(text);
         EXPECT_EQ(back.Profile(), row.Profile()) << compressed;
     }
+    // A count given for earlier bytes, or the length the channel had, does not cut what comes next.
+    TRowDecode reused;
+    Channel(reused, puNewton, {1, 2});
+    reused.SetCompression(true);
+    reused.SetPackCount(2);
+    reused.SetText(reused.GetText());
+    TRowDecode longer;
+    Channel(longer, puNewton, {5, 6, 7, 8, 9});
+    longer.SetCompression(true);
+    reused.SetText(longer.GetText());
+    EXPECT_EQ(reused.Profile(), longer.Profile());
     TData curve(100);
     for (std::size_t i = 0; i < curve.size(); ++i)
         curve[i] = static_cast<double>(i * 37 % 211); // steps the codec cannot shorten

@@ -10,7 +10,8 @@ namespace {
 // with a ripple of 0.5 N at about 5 Hz and some noise, released within 0.1 s.
 std::vector<double> PeakAndHold()
 {
-    std::vector<double> s = Corners(0.001, {{0, 0}, {0.1, 300}, {0.2, 120}, {0.3, 120}, {1.3, 120}, {1.4, 0}, {1.6, 0}});
+    std::vector<double> s =
+        Corners(0.001, {{0, 0}, {0.1, 300}, {0.2, 120}, {0.3, 120}, {1.3, 120}, {1.4, 0}, {1.6, 0}});
     std::mt19937 noise(7);
     std::uniform_real_distribution<double> ripple(-1.0, 1.0);
     for (int i = 300; i <= 1300; ++i)
@@ -76,7 +77,8 @@ TEST(LiftEvaluation, EnergyWithTheDefaultSpringRates)
     const std::vector<double> peak500 = {0, 500, 500, 0};
     EXPECT_DOUBLE_EQ(Evaluated(richtAufz, {peak500}, 0.001)->Res[1].Aufz.Energy, 5);
     const std::vector<double> peak50 = {0, 50, 50, 0};
-    EXPECT_NEAR(Evaluated(richtAuf3, {peak50}, 0.001)->Res[1].Aufz.Energy, 2500 / 2 / 1713.044146419794, 1e-12);
+    EXPECT_NEAR(Evaluated(richtAuf3, {peak50}, 0.001)->Res[1].Aufz.Energy, 2500 / 2 / 1713.044146419794,
+                1e-12);
     EXPECT_NEAR(Evaluated(richtAuf3, {peak50}, 0.001)->Res[1].Aufz.Energy, 0.7297, 1e-4);
 }
 

@@ -65,7 +65,10 @@ inline PRule Evaluated(TRichtlinie standard, const std::vector<std::vector<doubl
 class TDebugFlagScope
 {
 public:
-    explicit TDebugFlagScope(TDebugFlag flag) : FSaved(DebugFlags()) { SetDebugFlags(FSaved + TDebugFlags{flag}); }
+    explicit TDebugFlagScope(TDebugFlag flag) : FSaved(DebugFlags())
+    {
+        SetDebugFlags(FSaved + TDebugFlags{flag});
+    }
     ~TDebugFlagScope() { SetDebugFlags(FSaved); }
 
 private:

@@ -314,7 +314,7 @@ TEST(ResultItems, WrittenByKeyNameInAnyOrder)
     EXPECT_EQ(TKeyStrings::Decode("TotalTime"), rkTotalDuration);
 }
 
-TEST(ResultExport, SameFieldsForEveryStandard)
+TEST(ResultTable, SameExportFieldsForEveryStandard)
 {
     TRes res = DefaultResults(richtKom);
     res[1].Exists = true;

@@ -54,7 +54,9 @@ TEST(Validation, CalibrationOfThePresentBoxes)
         int months;
         bool valid;
     } cases[] = {
-        {"364 days", 364, 12, true},  {"366 days", 366, 12, false}, {"after the measurement", -2, 12, false},
+        {"364 days", 364, 12, true},
+        {"366 days", 366, 12, false},
+        {"after the measurement", -2, 12, false},
         {"no interval", 5000, 0, true},
     };
     for (const auto &c : cases) {
@@ -102,16 +104,14 @@ TEST(Validation, RatingsAndTextsPerFamily)
         {"rail at its limit", richtBahn, [](TRule &r) { r.Res[0].Bahn.Fmax = 300; }, fBad, Peak},
         {"rail first row", richtBahn, [](TRule &r) { r.Res[1].Bahn.Feff = 160; }, fBad, Effective},
         {"rail later row", richtBahn, [](TRule &r) { r.Res[2].Bahn.Feff = 160; }, fGood, ""},
-        {"bus intermediate test",
-         richtKom,
+        {"bus intermediate test", richtKom,
          [](TRule &r) {
              r.Prop.Kom.Pruefart = 1;
              r.Res[0].Kom.Feff = 500;
          },
          fGood, ""},
         {"bus general test", richtKom, [](TRule &r) { r.Res[0].Kom.Feff = 500; }, fBad, Effective},
-        {"door peak and static",
-         richtTutX,
+        {"door peak and static", richtTutX,
          [](TRule &r) {
              r.Res[0].Tut.Fmax = 5000;
              r.Res[0].Tut.Fstat = 500;
@@ -125,8 +125,7 @@ TEST(Validation, RatingsAndTextsPerFamily)
              r.Res[0].Tut.Ttot = 50;
          },
          fBad, "Die maximal zulässige Impulsdauer wurde überschritten."},
-        {"door kind 0 static not rated",
-         richtTutH,
+        {"door kind 0 static not rated", richtTutH,
          [](TRule &r) {
              r.SetMeasKind(0);
              r.Res[0].Tut.Fstat = 500;
@@ -137,8 +136,7 @@ TEST(Validation, RatingsAndTextsPerFamily)
         {"door static not rated", richtTutF, [](TRule &r) { r.Res[0].Tut.Fstat = 500; }, fGood, ""},
         {"door residual", richtTutF, [](TRule &r) { r.Res[0].Tut.Frest = 500; }, fBad,
          "Die maximal zulässige Restklemmkraft wurde überschritten."},
-        {"lift static",
-         richtAufz,
+        {"lift static", richtAufz,
          [](TRule &r) {
              r.Res[1].Aufz.Energy = 5;
              r.Res[1].Aufz.Fstat = 160;

@@ -1,10 +1,14 @@
 #include "measurement/Files.Tags.h"
+#include "measurement/tests/MeasSample.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+using MeasSample::FileBytes;
+using MeasSample::PutFile;
 
 namespace {
 
@@ -18,18 +22,6 @@ class TagFiles : public testing::Test
 {
 protected:
     QString Path(const char *name) const { return QDir(dir.path()).filePath(QString::fromLatin1(name)); }
-    QByteArray Bytes(const QString &path) const
-    {
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-        return f.readAll();
-    }
-    void Put(const QString &path, const QByteArray &bytes) const
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
     QTemporaryDir dir;
 };
 
@@ -56,7 +48,7 @@ TEST_F(TagFiles, LayoutPaddingAndChecksumExample)
                                 QByteArray("\x08\x00\x08\x00\x08\x00\x00\x00", 8) +
                                 QByteArray(reinterpret_cast<const char *>(&stored), 8) +
                                 QByteArray("End \x01\x00\x00\x00!", 9);
-    EXPECT_EQ(Bytes(path), expected);
+    EXPECT_EQ(FileBytes(path), expected);
     EXPECT_EQ(stored, 0x64616548LL + 2 + 3 + 0x61746144LL + 5 + 21);
 
     TReader r(path, std::make_unique<TCheckSum>());
@@ -77,11 +69,11 @@ TEST_F(TagFiles, LayoutPaddingAndChecksumExample)
 TEST_F(TagFiles, TagsAreComparedByteForByte)
 {
     const QString path = Path("b.tag");
-    Put(path, QByteArray("End \x01\x00\x00\x00x"
-                         "end \x01\x00\x00\x00x"
-                         "End\x00\x01\x00\x00\x00x"
-                         "\x08\x00\x08\x00\x01\x00\x00\x00x",
-                         36));
+    PutFile(path, QByteArray("End \x01\x00\x00\x00x"
+                             "end \x01\x00\x00\x00x"
+                             "End\x00\x01\x00\x00\x00x"
+                             "\x08\x00\x08\x00\x01\x00\x00\x00x",
+                             36));
     TReader r(path, nullptr);
     EXPECT_EQ(r.LoadTag(), ttEnd);
     EXPECT_EQ(r.LoadTag(), ttNone);
@@ -124,7 +116,7 @@ TEST_F(TagFiles, ShortChunkKeepsTheCallersDefaultsInTheTail)
         w.SaveNZ(ttData, sizeof record, record);
         w.Commit();
     }
-    EXPECT_EQ(Bytes(path).size(), 8 + 3);
+    EXPECT_EQ(FileBytes(path).size(), 8 + 3);
     TReader r(path, nullptr);
     r.LoadTag();
     char record[6] = {9, 9, 9, 9, 9, 9};
@@ -136,14 +128,14 @@ TEST_F(TagFiles, ShortChunkKeepsTheCallersDefaultsInTheTail)
 TEST_F(TagFiles, CorruptSizesAreRefused)
 {
     const QString huge = Path("huge.tag");
-    Put(huge, QByteArray("Data\xff\xff\xff\x7f"
-                         "abc",
-                         11));
+    PutFile(huge, QByteArray("Data\xff\xff\xff\x7f"
+                             "abc",
+                             11));
     TReader r(huge, nullptr);
     EXPECT_THROW(r.LoadTag(), ETagFile);
 
     const QString overflow = Path("overflow.tag");
-    Put(overflow, QByteArray("\xff\xff\xff\x7f\x01\x00\x00\x00x", 9));
+    PutFile(overflow, QByteArray("\xff\xff\xff\x7f\x01\x00\x00\x00x", 9));
     TReader c(overflow, std::make_unique<TCheckSum>());
     EXPECT_THROW(c.LoadTag(), EIntOverflow);
 
@@ -153,21 +145,21 @@ TEST_F(TagFiles, CorruptSizesAreRefused)
 TEST_F(TagFiles, AbandonedWriteLeavesTheOldFile)
 {
     const QString path = Path("e.tag");
-    Put(path, "old");
+    PutFile(path, "old");
     {
         TWriter w(path, nullptr);
         w.Save(ttHead, QByteArray("new"));
     }
-    EXPECT_EQ(Bytes(path), QByteArray("old"));
+    EXPECT_EQ(FileBytes(path), QByteArray("old"));
 }
 
 TEST_F(TagFiles, StoreReplacesInsertsDeletesAndKeepsUnknownChunks)
 {
     const QString path = Path("f.tag");
-    Put(path, QByteArray("Head\x03\x00\x00\x00xyz"
-                         "Zzzz\x01\x00\x00\x00q"
-                         "Data\x02\x00\x00\x00pq",
-                         30));
+    PutFile(path, QByteArray("Head\x03\x00\x00\x00xyz"
+                             "Zzzz\x01\x00\x00\x00q"
+                             "Data\x02\x00\x00\x00pq",
+                             30));
     TStore store;
     {
         TReader r(path, nullptr);
@@ -191,11 +183,11 @@ TEST_F(TagFiles, StoreReplacesInsertsDeletesAndKeepsUnknownChunks)
         store.SaveToTagFile(w);
         w.Commit();
     }
-    EXPECT_EQ(Bytes(out), QByteArray("Head\x03\x00\x00\x00"
-                                     "a\0\0"
-                                     "Zzzz\x01\x00\x00\x00"
-                                     "q"
-                                     "End \x01\x00\x00\x00"
-                                     "e",
-                                     29));
+    EXPECT_EQ(FileBytes(out), QByteArray("Head\x03\x00\x00\x00"
+                                         "a\0\0"
+                                         "Zzzz\x01\x00\x00\x00"
+                                         "q"
+                                         "End \x01\x00\x00\x00"
+                                         "e",
+                                         29));
 }
