@@ -1,5 +1,6 @@
 #include "foundation/startup/Unit_Options.h"
 
+#include "box/protocol/Sensor.RegBinary.h"
 #include "foundation/base/DebugFlags.h"
 #include "foundation/base/InstanceMessage.h"
 #include "foundation/base/Numerics.h"
@@ -8,8 +9,8 @@
 #include <QDir>
 #include <QStandardPaths>
 
-// The stored binary forms of the records the options keep: the rectangle as four 32-bit edges, the
-// measurement index as its two bytes.
+// The stored binary form of the page margins: four 32-bit edges. The measurement index is stored as
+// its two wire bytes (Sensor.RegBinary.h).
 template <>
 struct TRegBinary<TRect, void>
 {
@@ -24,21 +25,6 @@ struct TRegBinary<TRect, void>
     {
         const auto edges = TRegBinary<std::array<qint32, 4>>::Decode(bytes);
         return {edges[0], edges[1], edges[2], edges[3]};
-    }
-};
-
-template <>
-struct TRegBinary<TMessIndex, void>
-{
-    static constexpr bool Defined = true;
-    static constexpr int Size = 2;
-    static void Encode(const TMessIndex &value, char *bytes)
-    {
-        TRegBinary<quint16>::Encode(value.AsWord(), bytes);
-    }
-    static TMessIndex Decode(const char *bytes)
-    {
-        return TMessIndex::FromWord(TRegBinary<quint16>::Decode(bytes));
     }
 };
 

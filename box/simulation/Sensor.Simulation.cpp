@@ -1,0 +1,710 @@
+#include "box/simulation/Sensor.Simulation.h"
+
+#include "box/drivers/Sensor.General.h"
+#include "box/drivers/Sensor.Standards.h"
+#include "box/protocol/Sensor.Comm.h"
+#include "box/protocol/Sensor.Logger.h"
+#include "box/protocol/Sensor.RegBinary.h"
+#include "box/simulation/Sensor.Mess.h"
+#include "foundation/base/DebugFlags.h"
+#include "foundation/base/Numerics.h"
+#include "foundation/base/TimeLogging.h"
+#include "foundation/registry/RegNode.h"
+#include "foundation/startup/Unit_Options.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QThread>
+
+#include <algorithm>
+#include <limits>
+#include <mutex>
+
+namespace {
+constexpr unsigned long ConfigDelayMs = 100;
+constexpr uint32_t MessartStepMs = 4000;
+constexpr int PulseMessarten = 10;
+constexpr uint8_t IdleBattery = 75;
+constexpr uint8_t BusyBattery = 50;
+
+// One downloaded force array for every simulated box of the program.
+std::mutex downloadLock;
+std::shared_ptr<const TSamples> downloaded;
+
+bool IsPlaying(TModus mode)
+{
+    return mode == smThreshold || mode == smMeasure || mode == smLong || mode == smAuto;
+}
+
+bool IsAutomatic(TReihung reihung)
+{
+    return reihung == rTripleAuto || reihung == rDualAuto || reihung == rMultiAuto || reihung == rQuintAuto;
+}
+
+// The number of measurements of a sequence kind; 0 for the open-ended one.
+int SequenceCount(TReihung reihung)
+{
+    switch (reihung) {
+    case rSingle:
+        return 1;
+    case rTriple:
+    case rTripleAuto:
+        return 3;
+    case rDual:
+    case rDualAuto:
+        return 2;
+    case rMultiAuto:
+        return 0;
+    case rQuintuple:
+    case rQuintAuto:
+        return 5;
+    }
+    return 0;
+}
+
+template <class T>
+std::unique_ptr<TRegItem<>> Item(const char *name, T &data, const T &dflt, TRegFlags flags,
+                                 std::unique_ptr<TRegItem<>> next)
+{
+    return std::make_unique<TRegItem<T>>(QString::fromUtf8(name), data, dflt, flags, std::move(next));
+}
+
+QString Tr(const char *text)
+{
+    return QCoreApplication::translate("Sensor.Simulation", text);
+}
+} // namespace
+
+// ---- TAutoSim ------------------------------------------------------------------------------------------
+
+// Reading the kind from the settings goes through SetReihung, so that the index read before it is
+// normalised for the kind.
+class TAutoSim::TReihungItem : public TRegItem<TReihung>
+{
+public:
+    TReihungItem(TAutoSim &owner, std::unique_ptr<TRegItem<>> next)
+        : TRegItem<TReihung>(QStringLiteral("Reihung"), owner.FReihung, rSingle, TRegFlags(),
+                             std::move(next)),
+          m_owner(owner)
+    {}
+    void SetValue(const TReihung &value) override
+    {
+        m_owner.SetReihung(value);
+        AfterSetValue();
+    }
+
+private:
+    TAutoSim &m_owner;
+};
+
+void TAutoSim::SetReihung(TReihung value)
+{
+    if (value == FReihung)
+        return;
+    FReihung = value;
+    Normalize();
+}
+
+std::unique_ptr<TRegItem<>> TAutoSim::RegItems(std::unique_ptr<TRegItem<>> next)
+{
+    auto reihung = std::make_unique<TReihungItem>(*this, std::move(next));
+    return Item("Index", FMessIndex, TMessIndex{1, 0}, rfAsBinary, std::move(reihung));
+}
+
+void TAutoSim::Normalize()
+{
+    const int count = SequenceCount(FReihung);
+    TMessIndex &index = FMessIndex;
+    if (count > 1 && index.Messung > count) {
+        ++index.Ident;
+        index.Messung = 1;
+    }
+    if (FReihung == rSingle) {
+        if (index.Messung > 1)
+            ++index.Ident;
+        index.Messung = 0;
+    }
+    if (FReihung == rMultiAuto && index.Messung == 0) {
+        ++index.Ident;
+        index.Messung = 1;
+    }
+    if (FReihung != rSingle && index.Messung == 0)
+        index.Messung = 1;
+}
+
+void TAutoSim::Clear()
+{
+    FMessIndex = {1, 1};
+    Normalize();
+}
+
+void TAutoSim::Next()
+{
+    if (FReihung == rSingle)
+        FMessIndex.Messung = 1;
+    ++FMessIndex.Messung;
+    Normalize();
+}
+
+bool TAutoSim::More() const
+{
+    if (FReihung == rMultiAuto)
+        return true;
+    if (IsAutomatic(FReihung))
+        return FMessIndex.Messung < SequenceCount(FReihung);
+    return false;
+}
+
+void TAutoSim::Cancel()
+{
+    if (IsAutomatic(FReihung))
+        FMessIndex.Messung = 1;
+}
+
+TAuto TAutoSim::Auto() const
+{
+    switch (FReihung) {
+    case rTripleAuto:
+        return aTriple;
+    case rDualAuto:
+        return aDouble;
+    case rMultiAuto:
+        return aMulti;
+    case rQuintAuto:
+        return aQuint;
+    default:
+        return aNone;
+    }
+}
+
+// ---- TSensorSim ------------------------------------------------------------------------------------------
+
+TSensorSim::TSensorSim(TSensorComm &box, TSensorNum sn)
+    : TSensor(box, sn), FAutoSequ(std::make_unique<TAutoSim>()), FVerlauf(std::make_unique<TSensorMess>())
+{
+    FSensorType = btSim;
+    FParam = std::make_unique<TSensorParamOT3>();
+    FMeasureInt = this;
+    FStraightInt = this;
+    FDownloadInt = this;
+    FCalibInt = this;
+    FSetupInt = this;
+    BuildSettings();
+    FRegNode->Read();
+    FSampleRate = FParam->Rate2Val(FRate);
+    LoadProfile();
+}
+
+TSensorSim::~TSensorSim()
+{
+    // Nothing may leave a destructor; a setting that cannot be written keeps its old value.
+    try {
+        FRegNode->Write();
+    } catch (const std::exception &error) {
+        TLogger::Error(error);
+    }
+}
+
+void TSensorSim::BuildSettings()
+{
+    TBoxVersion version;
+    version.TelMajor = 3;
+    version.SoftMajor = 1;
+    version.SoftBuild = 1;
+    version.BoxID = {50, 1, 0, 1000};
+    TCalib calib;
+    calib.Count = 5;
+
+    std::unique_ptr<TRegItem<>> items = Item("KalTime", FCalTime, uint8_t(12), {}, {});
+    items = Item("Kalib", FCalib, calib, rfAsBinary, std::move(items));
+    items = Item("KalDate", FCalDate, TDatum{2017, 6, 1}, rfAsBinary, std::move(items));
+    items = Item("Steifigkeit", FStiffness, int16_t(0), {}, std::move(items));
+    items = Item("Verlauf", FVerlaufsName, QString(), {}, std::move(items));
+    items = Item("Gain", FGain, uint8_t(0), {}, std::move(items));
+    items = Item("Rate", FRate, uint8_t(8), {}, std::move(items));
+    items = Item("Messart", FMessart, 0, {}, std::move(items));
+    items = FAutoSequ->RegItems(std::move(items));
+    items = Item("Richtlinie", FRichtlinie, richtKein, {}, std::move(items));
+    items = Item("SensorID", FSensorID, TId{99, 2, 0, 2000}, rfAsBinary, std::move(items));
+    items = Item("Version", FVersion, version, rfAsBinary, std::move(items));
+    FRegNode = std::make_unique<TRegNode>(HKEY_CURRENT_USER, ProductKey() + QStringLiteral("\\Sim"),
+                                          TRegFlags(), std::move(items));
+}
+
+void TSensorSim::LoadProfile()
+{
+    QString text;
+    if (!FVerlaufsName.isEmpty()) {
+        text = TSensorMess::EmbeddedProfile(FVerlaufsName);
+        if (text.isEmpty())
+            TLogger::Error(Tr("Warnung: Verlauf \"%1\" nicht vorhanden, es gilt der Verlauf der Richtlinie")
+                               .arg(FVerlaufsName));
+    }
+    if (text.isEmpty())
+        text = TSensorMess::EmbeddedProfile(
+            BoxStandardFamily(FRichtlinie) == bsfLift ? QStringLiteral("EN81") : QStringLiteral("VERLAUF1"));
+    FVerlauf->LoadFromText(text);
+}
+
+std::shared_ptr<const TSamples> TSensorSim::DownloadedForce()
+{
+    const std::lock_guard lock(downloadLock);
+    return downloaded;
+}
+
+void TSensorSim::HandleOnline()
+{
+    TSensor::HandleOnline();
+    FModus = smOff;
+    FNextModus = smReady;
+}
+
+bool TSensorSim::HasFeature(TFeature value)
+{
+    switch (value) {
+    case featureStraight:
+    case featureAutoSequ3:
+    case featureAutoSequ2:
+    case featureAutoSequ5:
+    case featureSingleSequ:
+    case featureDownload:
+    case featureSpline:
+    case featureHasCalTime:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TSensorSim::GetOnline()
+{
+    return FModus != smOff;
+}
+
+TBoxVersion TSensorSim::GetVersion()
+{
+    return FVersion;
+}
+
+TModus TSensorSim::GetMode()
+{
+    return FModus;
+}
+
+TStatus TSensorSim::GetStatus()
+{
+    TStatus status;
+    status.Battery = IdleBattery;
+    if (IsPlaying(FModus) && FBox.TickerCount() % 50 < 20)
+        status.Battery = BusyBattery;
+    return status;
+}
+
+bool TSensorSim::Simulation()
+{
+    return true;
+}
+
+template <class F>
+void TSensorSim::Setting(F store)
+{
+    if (!FConfigPrepare)
+        store();
+    WriteStep();
+}
+
+void TSensorSim::SetRichtlinie(TRichtlinie value)
+{
+    Setting([&] {
+        TSensor::SetRichtlinie(value);
+        LoadProfile();
+    });
+}
+
+void TSensorSim::Command(TAnweisung anweisung)
+{
+    TSensor::Command(anweisung);
+    switch (anweisung) {
+    case cmNewMeas:
+        FNextModus = HasDebugFlag(debugKeineEchtzeitSimulation) ? smMeasure : smThreshold;
+        StartRun();
+        break;
+    case cmLong:
+        FNextModus = smLong;
+        StartRun();
+        break;
+    case cmEndMeas:
+        FNextModus = FModus == smLong ? smReady : smResult;
+        break;
+    case cmOk:
+        FAutoSequ->Next();
+        FNextModus = smReady;
+        break;
+    case cmReady:
+        FNextModus = smReady;
+        FAutoSequ->Cancel();
+        break;
+    case cmErase: {
+        FAutoSequ->Clear();
+        const std::lock_guard lock(downloadLock);
+        downloaded.reset();
+        FNextModus = smClear;
+        break;
+    }
+    case cmTrigger:
+        if (FModus != smLong)
+            FNextModus = smMeasure;
+        break;
+    default:
+        break;
+    }
+}
+
+void TSensorSim::StartRun()
+{
+    FCurForce = 0;
+    FMaxForce = 0;
+    FRunCount = 0;
+    FRunEmpty = 0;
+    if (!DownloadedForce())
+        FVerlauf->CalcSignals(FSampleRate);
+    FVerlaufPos = 0;
+    GetTickStamp(FLastMeasTime);
+}
+
+void TSensorSim::OnlineTicker()
+{
+    FlastModus = FModus;
+    FModus = FNextModus;
+    if (IsPlaying(FModus))
+        PlayStep();
+    else if (FModus == smClear)
+        FNextModus = smReady;
+    if (BoxStandardFamily(FRichtlinie) == bsfPulse && FMessart < PulseMessarten &&
+        TickIntervalElapsed(FMessartTimer, MessartStepMs))
+        FMessart = (FMessart + 1) % PulseMessarten;
+}
+
+void TSensorSim::PlayStep()
+{
+    const std::shared_ptr<const TSamples> download = DownloadedForce();
+    const TSamples &source = download ? *download : FVerlauf->Kraft();
+    const int left = std::max(0, static_cast<int>(source.size()) - FVerlaufPos);
+    int budget = std::numeric_limits<int>::max();
+    if (!HasDebugFlag(debugKeineEchtzeitSimulation) || FNextModus == smLong)
+        budget = Round<int>(TicksSinceRestart(FLastMeasTime) * FSampleRate / 1000);
+    const int count = std::min(budget, left);
+
+    int64_t sum = 0;
+    for (int i = 0; i < count; ++i) {
+        const int16_t sample = source[FVerlaufPos + i];
+        sum += sample;
+        if (FNextModus == smLong)
+            continue;
+        if (FNextModus == smMeasure && sample > FMaxForce)
+            FMaxForce = sample;
+        if (sample >= FLimits.Schwellwert) {
+            FNextModus = smMeasure;
+            FRunEmpty = 0;
+        } else if (FNextModus == smMeasure) {
+            ++FRunEmpty;
+        }
+        if (FNextModus == smMeasure)
+            ++FRunCount;
+    }
+    if (count > 0)
+        FCurForce = static_cast<int16_t>(sum / count);
+    else if (budget > 0)
+        FCurForce = 0;
+    FVerlaufPos += count;
+
+    const bool exhausted = FVerlaufPos >= static_cast<int>(source.size());
+    if (FNextModus != smLong && (exhausted || FRunCount >= FTimes.Dauer || FRunEmpty >= FTimes.Leerlauf))
+        EndRun();
+}
+
+void TSensorSim::EndRun()
+{
+    if (FAutoSequ->More())
+        AutoStep();
+    else
+        FNextModus = FModus == smLong ? smReady : smResult;
+}
+
+void TSensorSim::AutoStep()
+{
+    if (FNextModus == smMeasure && FCurForce < FLimits.Schwellwert)
+        FNextModus = smAuto;
+    if (FNextModus == smAuto && FlastModus == smAuto) {
+        FAutoSequ->Next();
+        StartRun();
+        if (HasDebugFlag(debugKeineEchtzeitSimulation))
+            FNextModus = smMeasure;
+    }
+}
+
+void TSensorSim::WriteConfig(uint8_t, uint8_t, TKonfTyp, const TKonfWert &)
+{
+    if (!HasDebugFlag(debugKeineEchtzeitSimulation))
+        QThread::msleep(ConfigDelayMs);
+    TLogger::Text(ltConfig, QStringLiteral("Write Config"));
+}
+
+TKonfWert TSensorSim::ReadConfig(uint8_t, uint8_t, TKonfTyp)
+{
+    if (!HasDebugFlag(debugKeineEchtzeitSimulation))
+        QThread::msleep(ConfigDelayMs);
+    TLogger::Text(ltConfig, QStringLiteral("Read Config"));
+    return {};
+}
+
+void TSensorSim::WriteStep()
+{
+    if (!FIsInConfig || !ConfigCounted())
+        return;
+    WriteConfig(0, 0, ktByte, {});
+    ConfigStep();
+}
+
+void TSensorSim::ReadStep()
+{
+    if (!FIsInConfig || !ConfigCounted())
+        return;
+    ReadConfig(0, 0, ktByte);
+    ConfigStep();
+}
+
+// ---- IMeasure
+// ----------------------------------------------------------------------------------------------
+
+void TSensorSim::SetMessart(int value)
+{
+    Setting([&] { FMessart = value; });
+}
+
+int TSensorSim::GetMessart()
+{
+    const int value = FMessart;
+    ReadStep();
+    return value;
+}
+
+void TSensorSim::SetReihung(TReihung value)
+{
+    Setting([&] { FAutoSequ->SetReihung(value); });
+}
+
+TReihung TSensorSim::GetReihung()
+{
+    const TReihung value = FAutoSequ->Reihung();
+    ReadStep();
+    return value;
+}
+
+void TSensorSim::ShowResult(TValid valid)
+{
+    FValid = valid;
+}
+
+void TSensorSim::Measure(TMessAnf what, TMessung &messung)
+{
+    messung = TMessung();
+    switch (what) {
+    case maKraft:
+    case maDirekt:
+        messung.Messwert = FCurForce;
+        break;
+    case maErgebnis:
+    case maMaximum:
+        messung.Messwert = FMaxForce;
+        messung.Bewertung = static_cast<uint8_t>(FValid);
+        break;
+    default:
+        break;
+    }
+}
+
+bool TSensorSim::MemoryFull()
+{
+    ReadStep();
+    return false;
+}
+
+TMessIndex TSensorSim::MeasIndex()
+{
+    const TMessIndex value = FAutoSequ->MessIndex();
+    ReadStep();
+    return value;
+}
+
+// ---- IStraight
+// -----------------------------------------------------------------------------------------------
+
+void TSensorSim::GetData(TSamples &value)
+{
+    const std::shared_ptr<const TSamples> download = DownloadedForce();
+    value = download ? *download : FVerlauf->Kraft();
+}
+
+void TSensorSim::MeasResult(TErgebnis &ergebnis)
+{
+    TSamples played;
+    GetData(played);
+    ergebnis = TErgebnis();
+    ergebnis.ID = FAutoSequ->MessIndex();
+    ergebnis.Vol = CheckedNarrow<uint16_t>(played.size());
+    ergebnis.Bewertung = fUndef;
+    ergebnis.Messtyp.Richtlinie = CheckedNarrow<uint8_t>(static_cast<int>(FRichtlinie));
+    ergebnis.Messtyp.Messart = FMessart < 0 ? 0 : CheckedNarrow<uint8_t>(FMessart);
+    DateTimeToZeit(QDateTime::currentDateTime(), ergebnis.Zeitpunkt);
+    ergebnis.Sensor = FSensorID;
+    ergebnis.CalDate = FCalDate;
+    ergebnis.Rate = FRate;
+    ergebnis.Offset = FCalib.Vorlast;
+    ergebnis.Stiffness = FStiffness;
+    ergebnis.Auto = FAutoSequ->Auto();
+    ergebnis.CalTime = FCalTime;
+}
+
+void TSensorSim::MeasValue(TResultat &resultat)
+{
+    resultat.Values[0] = FMaxForce;
+}
+
+// ---- IDownload
+// -----------------------------------------------------------------------------------------------
+
+void TSensorSim::Download(const TSamples &kraft, const TSamples &, const TOnLongStep &)
+{
+    auto copy = std::make_shared<const TSamples>(kraft);
+    const std::lock_guard lock(downloadLock);
+    downloaded = kraft.empty() ? nullptr : std::move(copy);
+}
+
+// ---- ICalib
+// ---------------------------------------------------------------------------------------------------
+
+bool TSensorSim::Has5Points()
+{
+    return true;
+}
+
+int TSensorSim::GetPointCount()
+{
+    return FCalib.Count;
+}
+
+void TSensorSim::SetCalib(const TCalib &calib)
+{
+    if (!FConfigPrepare)
+        TSensorGen::CheckSpline(calib);
+    Setting([&] { FCalib = calib; });
+}
+
+void TSensorSim::GetCalib(TCalib &calib)
+{
+    calib = FCalib;
+    ReadStep();
+}
+
+void TSensorSim::SetCalDate(const TDatum &value)
+{
+    Setting([&] { FCalDate = value; });
+}
+
+TDatum TSensorSim::GetCalDate()
+{
+    const TDatum value = FCalDate;
+    ReadStep();
+    return value;
+}
+
+void TSensorSim::SetCalTime(uint8_t value)
+{
+    Setting([&] { FCalTime = value; });
+}
+
+uint8_t TSensorSim::GetCalTime()
+{
+    const uint8_t value = FCalTime;
+    ReadStep();
+    return value;
+}
+
+// ---- ISetup
+// ----------------------------------------------------------------------------------------------------
+
+void TSensorSim::RequestVersion()
+{}
+
+void TSensorSim::SetLimits(const TLimits &limits)
+{
+    Setting([&] { FLimits = limits; });
+}
+
+void TSensorSim::GetLimits(TLimits &limits)
+{
+    limits = FLimits;
+    ReadStep();
+}
+
+void TSensorSim::SetTimings(const TTimes &times)
+{
+    Setting([&] { FTimes = times; });
+}
+
+void TSensorSim::GetTimings(TTimes &times)
+{
+    times = FTimes;
+    ReadStep();
+}
+
+void TSensorSim::SetBoxID(const TId &boxID)
+{
+    Setting([&] { FVersion.BoxID = boxID; });
+}
+
+void TSensorSim::SetSensorID(const TId &sensorID)
+{
+    Setting([&] { FSensorID = sensorID; });
+}
+
+void TSensorSim::GetSensorID(TId &sensorID)
+{
+    sensorID = FSensorID;
+    ReadStep();
+}
+
+void TSensorSim::SetMessKonfig(const TMessKonfig &value)
+{
+    Setting([&] {
+        FGain = value.Gain;
+        FRate = value.Rate;
+        FSampleRate = FParam->Rate2Val(FRate);
+    });
+}
+
+void TSensorSim::GetMessKonfig(TMessKonfig &value)
+{
+    value = TMessKonfig{FGain, FRate, 0, 0};
+    ReadStep();
+}
+
+void TSensorSim::SetStiffness(int16_t value)
+{
+    Setting([&] { FStiffness = value; });
+}
+
+int16_t TSensorSim::GetStiffness()
+{
+    const int16_t value = FStiffness;
+    ReadStep();
+    return value;
+}
+
+int16_t TSensorSim::GetPreload()
+{
+    const int16_t value = FCalib.Vorlast;
+    ReadStep();
+    return value;
+}

@@ -1,0 +1,172 @@
+#pragma once
+
+#include "box/drivers/Sensor.System.h"
+
+#include <cstdint>
+#include <memory>
+
+#include <QString>
+
+class TRegNode;
+class TSensorMess;
+template <class T>
+class TRegItem;
+
+// Numbers the measurements of a measuring sequence as a box does: Ident counts the sequences,
+// Messung the measurement within one (0 in single mode, 1 to N in a sequence of N).
+class TAutoSim
+{
+public:
+    TReihung Reihung() const { return FReihung; }
+    // A different kind is stored and the index normalised for it.
+    void SetReihung(TReihung value);
+    TMessIndex MessIndex() const { return FMessIndex; }
+
+    // The settings items "Index" and "Reihung" in front of next; answers the first of them.
+    std::unique_ptr<TRegItem<void>> RegItems(std::unique_ptr<TRegItem<void>> next);
+
+    // Back to the first measurement of the first sequence.
+    void Clear();
+    // The next measurement's number.
+    void Next();
+    // An automatic sequence has measurements left.
+    bool More() const;
+    // An automatic sequence starts again at its first measurement.
+    void Cancel();
+    TAuto Auto() const;
+
+private:
+    class TReihungItem;
+    void Normalize();
+
+    TReihung FReihung = rSingle;
+    TMessIndex FMessIndex{1, 0};
+};
+
+// The driver of the simulated box: the interfaces of a real box without hardware. Version, status,
+// configuration and calibration come from settings under HKCU "Software\Quarnetix\Morvellant\Sim",
+// read at creation and written back when the driver is freed. Measurements play a force profile in real
+// time, once per ticker cycle (OnlineTicker): the force rises over the threshold, the run ends after
+// its duration, after its idle time or with the profile, and the peak force is the result.
+//
+// The profile is the setting "Verlauf" when it names an embedded profile, else "EN81" for the lift
+// standards and "VERLAUF1" for all others; a "Verlauf" naming no embedded profile is logged and the
+// standard's profile plays. A force array downloaded through IDownload is played by every simulated box
+// instead of its profile until cmErase or the end of the program.
+//
+// Threads as for every driver: the ticker runs OnlineTicker, the windows' tasks the interfaces, both
+// under the sensor service's slot login.
+class TSensorSim : public TSensor, public IMeasure, public IStraight, public IDownload
+{
+public:
+    TSensorSim(TSensorComm &box, TSensorNum sn);
+    ~TSensorSim() override;
+
+    // The program-wide downloaded force array; nullptr when none.
+    static std::shared_ptr<const TSamples> DownloadedForce();
+
+    void HandleOnline() override;
+    bool HasFeature(TFeature value) override;
+    bool GetOnline() override;
+    TBoxVersion GetVersion() override;
+    TModus GetMode() override;
+    TStatus GetStatus() override;
+    bool Simulation() override;
+    // Stores the standard, loads its profile and counts one configuration write.
+    void SetRichtlinie(TRichtlinie value) override;
+    void Command(TAnweisung anweisung) override;
+
+    // IMeasure
+    void SetMessart(int value) override;
+    int GetMessart() override;
+    void SetReihung(TReihung value) override;
+    TReihung GetReihung() override;
+    void ShowResult(TValid valid) override;
+    void Measure(TMessAnf what, TMessung &messung) override;
+    bool MemoryFull() override;
+    TMessIndex MeasIndex() override;
+
+    // IStraight
+    void GetData(TSamples &value) override;
+    // Vol above 65535 samples or a measuring kind above 255 raise ERangeError.
+    void MeasResult(TErgebnis &ergebnis) override;
+    // Only the first of the sixteen values changes: the peak force.
+    void MeasValue(TResultat &resultat) override;
+
+    // IDownload
+    void Download(const TSamples &kraft, const TSamples &weg, const TOnLongStep &onStep) override;
+
+    // ICalib
+    bool Has5Points() override;
+    int GetPointCount() override;
+    // Outside the counting pass the points must give a usable calibration spline (ESpline).
+    void SetCalib(const TCalib &calib) override;
+    void GetCalib(TCalib &calib) override;
+    void SetCalDate(const TDatum &value) override;
+    TDatum GetCalDate() override;
+    void SetCalTime(uint8_t value) override;
+    uint8_t GetCalTime() override;
+
+    // ISetup
+    void RequestVersion() override;
+    void SetLimits(const TLimits &limits) override;
+    void GetLimits(TLimits &limits) override;
+    void SetTimings(const TTimes &times) override;
+    void GetTimings(TTimes &times) override;
+    void SetBoxID(const TId &boxID) override;
+    void SetSensorID(const TId &sensorID) override;
+    void GetSensorID(TId &sensorID) override;
+    void SetMessKonfig(const TMessKonfig &value) override;
+    void GetMessKonfig(TMessKonfig &value) override;
+    void SetStiffness(int16_t value) override;
+    int16_t GetStiffness() override;
+    int16_t GetPreload() override;
+
+protected:
+    void OnlineTicker() override;
+    // Stand for a configuration access: a real box's delay, then a line in the traffic log.
+    void WriteConfig(uint8_t par, uint8_t comp, TKonfTyp typ, const TKonfWert &value) override;
+    TKonfWert ReadConfig(uint8_t par, uint8_t comp, TKonfTyp typ) override;
+
+private:
+    void BuildSettings();
+    void LoadProfile();
+    void StartRun();
+    void PlayStep();
+    void EndRun();
+    void AutoStep();
+    // A configuration step inside a transaction; nothing outside one.
+    void WriteStep();
+    void ReadStep();
+    // Stores a setting through store, except in the counting pass, then counts a write step.
+    template <class F>
+    void Setting(F store);
+
+    TBoxVersion FVersion;
+    TId FSensorID;
+    TModus FModus = smOff;
+    TModus FNextModus = smOff;
+    TModus FlastModus = smOff;
+    int FMessart = 0;
+    uint32_t FMessartTimer = 0;
+    std::unique_ptr<TAutoSim> FAutoSequ;
+    int16_t FCurForce = 0;
+    int16_t FMaxForce = 0;
+    TValid FValid = fUndef;
+    int FRunCount = 0;
+    int FRunEmpty = 0;
+    std::unique_ptr<TRegNode> FRegNode;
+    TDatum FCalDate;
+    uint8_t FCalTime = 0;
+    uint8_t FRate = 0;
+    double FSampleRate = 0;
+    uint8_t FGain = 0;
+    int16_t FStiffness = 0;
+    TLimits FLimits;
+    TTimes FTimes;
+    TCalib FCalib;
+    uint32_t FLastMeasTime = 0;
+    QString FVerlaufsName;
+    std::unique_ptr<TSensorMess> FVerlauf;
+    int FVerlaufPos = 0;
+};

@@ -1,0 +1,404 @@
+#include "box/drivers/Sensor.Spline.h"
+#include "box/protocol/Sensor.Comm.h"
+#include "box/simulation/Sensor.Simulation.h"
+#include "foundation/base/DebugFlags.h"
+#include "foundation/registry/Registry.h"
+#include "foundation/registry/tests/TempHives.h"
+#include "measurement/Rule.BoxStandards.h"
+
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+const QString SimKey = QStringLiteral("Software\\Quarnetix\\Morvellant\\Sim");
+
+void PokeProfile(const QString &name)
+{
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(SimKey, true));
+    reg.WriteString(QStringLiteral("Verlauf"), name);
+}
+
+// Force samples of a pulse: up from 0 to a peak and down again.
+TSamples Pulse(int16_t peak, int length)
+{
+    TSamples samples(length, 0);
+    for (int i = 0; i < length; ++i)
+        samples[i] = static_cast<int16_t>(peak - std::abs(2 * i - length) * peak / length);
+    return samples;
+}
+} // namespace
+
+// A simulated box on a slot without a device, brought online by its conversation as the sensor service's
+// ticker does. Without real time every play step plays what is left of the profile and configuration
+// steps do not wait.
+class SimulatedBox : public testing::Test
+{
+protected:
+    SimulatedBox()
+    {
+        InstallBoxStandards();
+        SetDebugFlags(TDebugFlags{debugSensorSimulation, debugKeineEchtzeitSimulation});
+        comm.SetSensorType(btSim);
+    }
+    ~SimulatedBox() override
+    {
+        // The downloaded array is one per program: no test leaves it to the next.
+        Sim().Download({}, {}, {});
+        sim.reset();
+        SetDebugFlags({});
+    }
+
+    TSensorSim &Sim()
+    {
+        if (!sim)
+            sim = std::make_unique<TSensorSim>(comm, snMain);
+        return *sim;
+    }
+    // One ticker cycle.
+    void Tick(int count = 1)
+    {
+        for (int i = 0; i < count; ++i)
+            comm.Ticker();
+    }
+    // In real time the slot goes online in its third cycle.
+    void Online()
+    {
+        Sim();
+        for (int i = 0; i < 3 && Sim().GetMode() == smOff; ++i)
+            Tick();
+        ASSERT_EQ(Sim().GetMode(), smReady);
+    }
+    TSamples Played()
+    {
+        TSamples samples;
+        Sim().GetData(samples);
+        return samples;
+    }
+    int16_t Peak()
+    {
+        TMessung messung;
+        Sim().Measure(maMaximum, messung);
+        return messung.Spitzenkraft();
+    }
+
+    TempHives hives;
+    TSensorComm comm{snMain, true};
+    std::unique_ptr<TSensorSim> sim;
+};
+
+TEST_F(SimulatedBox, DefaultSettings)
+{
+    Online();
+    const TBoxVersion version = Sim().GetVersion();
+    EXPECT_EQ(version.TelMajor, 3);
+    EXPECT_EQ(version.SoftMajor, 1);
+    EXPECT_EQ(version.SoftBuild, 1);
+    EXPECT_EQ(version.BoxID.IdNr, 50);
+    EXPECT_EQ(version.BoxID.SNr, 1000);
+    EXPECT_TRUE(Sim().Simulation());
+    EXPECT_EQ(Sim().GetStatus().Battery, 75);
+    EXPECT_EQ(Sim().GetRichtlinie(), richtKein);
+    EXPECT_EQ(Sim().MeasIndex(), (TMessIndex{1, 0}));
+    EXPECT_TRUE(Sim().HasFeature(featureSpline));
+    EXPECT_FALSE(Sim().HasFeature(featureUpload));
+    EXPECT_EQ(Sim().UploadInt(), nullptr);
+    EXPECT_NE(Sim().StraightInt(), nullptr);
+    // VERLAUF1 at 500 Hz: 200 ms of 0, a curve of 1000 to 1100 ms, one second at its end.
+    Sim().Command(cmNewMeas);
+    const std::size_t size = Played().size();
+    EXPECT_GE(size, 1100u);
+    EXPECT_LE(size, 1150u);
+    Tick(3);
+    EXPECT_EQ(Sim().GetMessart(), 0) << "the standard keeps the measuring kind";
+}
+
+TEST_F(SimulatedBox, TheStandardOrTheSettingChoosesTheProfile)
+{
+    struct Case
+    {
+        const char *setting;
+        TRichtlinie standard;
+        std::size_t samples; // EN81 has 2300 samples at 500 Hz, VERLAUF1 1100 to 1150
+    };
+    const Case cases[] = {
+        {"", richtAufz, 2300},
+        {"", richtAuf3, 2300},
+        {"", richtKom, 1100},
+        {"VERLAUF1", richtAufz, 1100},
+        {"EN81", richtKein, 2300},
+        // A setting that names no profile falls back to the standard's one instead of failing.
+        {"VERLAUF9", richtAufz, 2300},
+        {"VERLAUF9", richtKein, 1100},
+    };
+    for (const Case &c : cases) {
+        PokeProfile(QString::fromUtf8(c.setting));
+        sim.reset();
+        Sim().SetRichtlinie(c.standard);
+        Sim().Command(cmNewMeas);
+        const std::size_t size = Played().size();
+        EXPECT_GE(size, c.samples) << c.setting << " " << c.standard;
+        EXPECT_LE(size, c.samples + 50) << c.setting << " " << c.standard;
+    }
+}
+
+TEST_F(SimulatedBox, AMeasurementRunsToItsResult)
+{
+    Online();
+    Sim().SetLimits({160, 160, 0, 0, 0});
+    Sim().SetTimings({100000, 0, 100000, 0});
+    Sim().Command(cmNewMeas);
+    Tick();
+    EXPECT_EQ(Sim().GetMode(), smMeasure);
+    Tick();
+    EXPECT_EQ(Sim().GetMode(), smResult);
+    const TSamples played = Played();
+    const int16_t max = *std::max_element(played.begin(), played.end());
+    EXPECT_EQ(Peak(), max);
+    EXPECT_GT(Peak(), 2000);
+
+    TResultat resultat;
+    resultat.Values.fill(7);
+    Sim().MeasValue(resultat);
+    EXPECT_EQ(resultat.Values[0], max);
+    EXPECT_TRUE(
+        std::all_of(resultat.Values.begin() + 1, resultat.Values.end(), [](int16_t v) { return v == 7; }));
+    TErgebnis ergebnis;
+    Sim().MeasResult(ergebnis);
+    EXPECT_EQ(ergebnis.Vol, played.size());
+    EXPECT_EQ(ergebnis.ID, (TMessIndex{1, 0}));
+    EXPECT_EQ(ergebnis.Sensor, (TId{99, 2, 0, 2000}));
+    EXPECT_EQ(ergebnis.Rate, 8);
+    EXPECT_EQ(ergebnis.Auto, aNone);
+    EXPECT_EQ(ergebnis.Messtyp.Richtlinie, richtKein);
+
+    Sim().Command(cmOk);
+    Tick();
+    EXPECT_EQ(Sim().GetMode(), smReady);
+    EXPECT_EQ(Sim().MeasIndex(), (TMessIndex{2, 0}));
+}
+
+TEST_F(SimulatedBox, ZeroDurationEndsTheRunBeforeAnyForce)
+{
+    // In real time the first play step right after the start plays next to nothing.
+    SetDebugFlags(TDebugFlags{debugSensorSimulation});
+    Online();
+    Sim().Command(cmNewMeas);
+    Tick();
+    Tick();
+    EXPECT_EQ(Sim().GetMode(), smResult);
+    EXPECT_EQ(Peak(), 0);
+}
+
+TEST_F(SimulatedBox, LongMeasurementPlaysWithoutPeakUntilEnded)
+{
+    Online();
+    Sim().Download({800, 800, 1600, 1600}, {}, {});
+    Sim().Command(cmLong);
+    Tick();
+    QThread::msleep(30);
+    Tick();
+    EXPECT_EQ(Sim().GetMode(), smLong);
+    TMessung live;
+    Sim().Measure(maKraft, live);
+    EXPECT_GT(live.Messwert, 0);
+    EXPECT_EQ(Peak(), 0);
+    QThread::msleep(30);
+    Tick(3);
+    EXPECT_EQ(Sim().GetMode(), smLong) << "an exhausted profile does not end it";
+    Sim().Command(cmEndMeas);
+    Tick();
+    EXPECT_EQ(Sim().GetMode(), smReady);
+}
+
+TEST_F(SimulatedBox, DownloadedForceIsPlayedByEveryBoxUntilErased)
+{
+    Online();
+    const TSamples pulse = Pulse(3200, 40);
+    Sim().Download(pulse, {}, {});
+    TSensorComm other{snRef, true};
+    {
+        TSensorSim second(other, snRef);
+        TSamples played;
+        second.GetData(played);
+        EXPECT_EQ(played, pulse);
+    }
+    Sim().SetLimits({160, 160, 0, 0, 0});
+    Sim().SetTimings({1000, 0, 1000, 0});
+    Sim().Command(cmNewMeas);
+    Tick(2);
+    EXPECT_EQ(Peak(), 3200);
+    Sim().Command(cmErase);
+    EXPECT_EQ(TSensorSim::DownloadedForce(), nullptr);
+    Tick();
+    EXPECT_EQ(Sim().GetMode(), smClear);
+    Tick();
+    EXPECT_EQ(Sim().GetMode(), smReady);
+}
+
+TEST_F(SimulatedBox, AnAutomaticSequenceMeasuresEachPulseThenShowsItsResult)
+{
+    Online();
+    Sim().SetReihung(rTripleAuto);
+    EXPECT_EQ(Sim().MeasIndex(), (TMessIndex{1, 1}));
+    Sim().Download(Pulse(1600, 60), {}, {});
+    Sim().SetLimits({160, 160, 0, 0, 0});
+    Sim().SetTimings({1000, 0, 1000, 0});
+    Sim().Command(cmNewMeas);
+    std::vector<TModus> modes;
+    for (int i = 0; i < 20 && Sim().GetMode() != smResult; ++i) {
+        Tick();
+        modes.push_back(Sim().GetMode());
+    }
+    // Each measurement plays the pulse, sees the force gone in the next cycle, waits two cycles in
+    // smAuto and starts the next one; the last one shows its result.
+    const std::vector<TModus> expected = {smMeasure, smMeasure, smAuto, smAuto,    smMeasure,
+                                          smMeasure, smAuto,    smAuto, smMeasure, smResult};
+    EXPECT_EQ(modes, expected);
+    EXPECT_EQ(Sim().MeasIndex(), (TMessIndex{1, 3}));
+    TErgebnis ergebnis;
+    Sim().MeasResult(ergebnis);
+    EXPECT_EQ(ergebnis.Auto, aTriple);
+    // A cancel takes the sequence back to its first measurement.
+    Sim().Command(cmReady);
+    EXPECT_EQ(Sim().MeasIndex(), (TMessIndex{1, 1}));
+}
+
+TEST_F(SimulatedBox, ConfigurationStepsAreCountedLikeABoxsOnes)
+{
+    Online();
+    std::vector<int> steps;
+    Sim().SetOnConfig([&](int step) { steps.push_back(step); });
+    const TLimits limits{320, 320, 1600, 0, 0};
+    const TTimes times{2500, 250, 500, 0};
+    auto sequence = [&] {
+        Sim().SetLimits(limits);
+        Sim().SetTimings(times);
+        TLimits read;
+        Sim().GetLimits(read);
+        Sim().SetStiffness(25);
+        return read;
+    };
+
+    // Outside a transaction nothing counts.
+    sequence();
+    EXPECT_TRUE(steps.empty());
+    Sim().SetLimits({});
+    Sim().SetStiffness(0);
+
+    Sim().PrepareConfig();
+    sequence();
+    EXPECT_EQ(Sim().ConfigCount(), 4);
+    EXPECT_EQ(Sim().GetStiffness(), 0) << "the counting pass stores nothing";
+    EXPECT_TRUE(steps.empty());
+    Sim().BeginSetConfig(true);
+    EXPECT_EQ(sequence(), limits);
+    Sim().EndSetConfig();
+    Sim().EndConfig();
+    EXPECT_EQ(steps, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(Sim().GetStiffness(), 25);
+}
+
+TEST_F(SimulatedBox, UnusableCalibrationPointsAreRefused)
+{
+    Online();
+    TCalib calib;
+    calib.Count = 3;
+    calib.Raw = {0, 10000, 20000};
+    calib.Force = {0, 8000, 16100};
+    Sim().SetCalib(calib);
+    TCalib doubled = calib;
+    doubled.Raw[2] = doubled.Raw[1];
+    EXPECT_THROW(Sim().SetCalib(doubled), ESpline);
+    TCalib read;
+    Sim().GetCalib(read);
+    EXPECT_EQ(read, calib);
+}
+
+TEST_F(SimulatedBox, SettingsAndNumberingSurviveTheDriver)
+{
+    Online();
+    Sim().SetStiffness(123);
+    Sim().SetSensorID({99, 3, 1, 4711});
+    Sim().SetCalDate({2024, 2, 29});
+    Sim().SetRichtlinie(richtAufz);
+    Sim().SetReihung(rTriple);
+    Sim().Command(cmOk);
+    sim.reset();
+    EXPECT_EQ(Sim().GetStiffness(), 123);
+    TId id;
+    Sim().GetSensorID(id);
+    EXPECT_EQ(id, (TId{99, 3, 1, 4711}));
+    EXPECT_EQ(Sim().GetCalDate(), (TDatum{2024, 2, 29}));
+    EXPECT_EQ(Sim().GetRichtlinie(), richtAufz);
+    EXPECT_EQ(Sim().GetReihung(), rTriple);
+    EXPECT_EQ(Sim().MeasIndex(), (TMessIndex{1, 2}));
+}
+
+TEST_F(SimulatedBox, ValuesThatDoNotFitTheResultRecordAreRangeErrors)
+{
+    Online();
+    TErgebnis ergebnis;
+    Sim().Download(TSamples(70000, 5), {}, {});
+    EXPECT_THROW(Sim().MeasResult(ergebnis), ERangeError);
+    Sim().Download(TSamples(10, 5), {}, {});
+    Sim().SetMessart(300);
+    EXPECT_THROW(Sim().MeasResult(ergebnis), ERangeError);
+    Sim().SetMessart(-4);
+    Sim().MeasResult(ergebnis);
+    EXPECT_EQ(ergebnis.Messtyp.Messart, 0);
+}
+
+TEST(AutoSim, NumbersTheMeasurementsOfASequence)
+{
+    struct Case
+    {
+        TReihung reihung;
+        std::vector<TMessIndex> numbers; // after setting the kind, then after each Next
+    };
+    const Case cases[] = {
+        {rSingle, {{1, 0}, {2, 0}, {3, 0}}},
+        {rTriple, {{1, 1}, {1, 2}, {1, 3}, {2, 1}}},
+        {rDualAuto, {{1, 1}, {1, 2}, {2, 1}}},
+        {rQuintuple, {{1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}, {2, 1}}},
+        // The open-ended kind begins a new sequence when it is chosen.
+        {rMultiAuto, {{2, 1}, {2, 2}, {2, 3}, {2, 4}}},
+    };
+    for (const Case &c : cases) {
+        TAutoSim auto_;
+        auto_.SetReihung(c.reihung);
+        std::vector<TMessIndex> numbers{auto_.MessIndex()};
+        while (numbers.size() < c.numbers.size()) {
+            auto_.Next();
+            numbers.push_back(auto_.MessIndex());
+        }
+        EXPECT_EQ(numbers, c.numbers) << int(c.reihung);
+    }
+}
+
+TEST(AutoSim, AutomaticKindsKnowWhenMoreFollow)
+{
+    TAutoSim sequence;
+    sequence.SetReihung(rTripleAuto);
+    EXPECT_TRUE(sequence.More());
+    sequence.Next();
+    EXPECT_TRUE(sequence.More());
+    sequence.Next();
+    EXPECT_FALSE(sequence.More());
+    EXPECT_EQ(sequence.Auto(), aTriple);
+    sequence.Cancel();
+    EXPECT_EQ(sequence.MessIndex(), (TMessIndex{1, 1}));
+    sequence.SetReihung(rTriple);
+    EXPECT_FALSE(sequence.More());
+    EXPECT_EQ(sequence.Auto(), aNone);
+    sequence.Cancel();
+    sequence.Next();
+    sequence.Clear();
+    EXPECT_EQ(sequence.MessIndex(), (TMessIndex{1, 1}));
+    sequence.SetReihung(rSingle);
+    sequence.Clear();
+    EXPECT_EQ(sequence.MessIndex(), (TMessIndex{1, 0}));
+}
