@@ -1,0 +1,44 @@
+#include "box/protocol/fake/FakeBoxDevice.h"
+
+#include "box/protocol/fake/FakeBox.h"
+
+TFakeBoxDevice::TFakeBoxDevice(TFakeBox &box, bool switchableRate) : m_box(box)
+{
+    if (switchableRate)
+        FFeatures = {dfHasBaudrate};
+}
+
+QString TFakeBoxDevice::GetName() const
+{
+    return QStringLiteral("Fake");
+}
+
+QString TFakeBoxDevice::GetIdentifier() const
+{
+    return QStringLiteral("Fake");
+}
+
+TBoxType TFakeBoxDevice::GetBoxType() const
+{
+    return btNone;
+}
+
+void TFakeBoxDevice::Write(const TPage &page, int size)
+{
+    m_box.Write(page.data(), size);
+}
+
+int TFakeBoxDevice::Read(TPage &page)
+{
+    return m_box.Read(page.data(), static_cast<int>(page.size()));
+}
+
+int TFakeBoxDevice::StdWaitTime(TJob job) const
+{
+    return job == jobStream ? 200 : 50;
+}
+
+void TFakeBoxDevice::SwitchBaudrate(bool high)
+{
+    m_box.SetLineHighRate(high);
+}
