@@ -8,19 +8,6 @@
 #include <QMetaObject>
 
 namespace {
-// Writes the logout of a status login on every way out of the tracking step.
-class TStatusLogin
-{
-public:
-    explicit TStatusLogin(const QString &name) : m_name(name) { TLogger::Login(m_name, ltStatus, 0); }
-    ~TStatusLogin() { TLogger::Logout(m_name, 0); }
-    TStatusLogin(const TStatusLogin &) = delete;
-    TStatusLogin &operator=(const TStatusLogin &) = delete;
-
-private:
-    QString m_name;
-};
-
 bool IsRunningMode(TModus mode)
 {
     return mode == smThreshold || mode == smMeasure || mode == smLong || mode == smResult || mode == smAuto;
@@ -321,7 +308,7 @@ void TSensor::HandleTracking()
 {
     FLastMode = GetMode();
     {
-        const TStatusLogin login(Name());
+        const TLogLogin login(Name(), ltStatus, 0);
         OnlineTicker();
     }
     TLogger::Mode(GetMode(), FSn);

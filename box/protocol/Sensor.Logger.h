@@ -74,3 +74,20 @@ public:
     static void Error(const QString &value);
     static void Ticker();
 };
+
+// A login written to the traffic log for the work of one scope, with its logout on every way out.
+class TLogLogin
+{
+public:
+    TLogLogin(const QString &name, TLoginType loginType, int level) : m_name(name), m_level(level)
+    {
+        TLogger::Login(m_name, loginType, m_level);
+    }
+    ~TLogLogin() { TLogger::Logout(m_name, m_level); }
+    TLogLogin(const TLogLogin &) = delete;
+    TLogLogin &operator=(const TLogLogin &) = delete;
+
+private:
+    QString m_name;
+    int m_level;
+};
