@@ -1,6 +1,7 @@
 #include "box/drivers/tests/Ot3Rig.h"
 
 #include "box/drivers/Sensor.Standards.h"
+#include "box/protocol/Sensor.Errors.h"
 #include "box/protocol/fake/FakeBoxDevice.h"
 #include "box/protocol/fake/FakeBoxPty.h"
 #include "box/transport/Sensor.ComPort.h"
@@ -52,6 +53,20 @@ bool TOt3Rig::Connect()
     comm.Open();
     comm.Ticker();
     return comm.Online();
+}
+
+bool TOt3Rig::ConnectSoon()
+{
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        try {
+            if (Connect())
+                return true;
+        } catch (const ESensor &error) {
+            if (!error.NoResponse())
+                throw;
+        }
+    }
+    return false;
 }
 
 void TOt3Rig::Tick()

@@ -40,6 +40,9 @@ public:
 
     // Opens the port and lets the ticker connect once, on this thread; true when the box is online.
     bool Connect();
+    // Connects as the ticker does, cycle after cycle, until the box is online (at most a few tries:
+    // a loaded machine may miss the first reply time).
+    bool ConnectSoon();
     // Ticks on this thread, as the ticker thread does.
     void Tick();
     // Runs the slot's ticker on its own thread, one cycle every few milliseconds.
