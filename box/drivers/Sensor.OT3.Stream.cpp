@@ -317,6 +317,16 @@ void TOt3Stream::StopStream(bool cancel)
     FRawMode = false;
 }
 
+void TOt3Stream::Abort()
+{
+    // One cancel per abort: cancelling again in every cycle would count as further stops and give up
+    // waiting while the box still streams.
+    if (FAbort)
+        return;
+    FAbort = true;
+    StopStream(true);
+}
+
 void TOt3Stream::RunStream()
 {
     const TInStream inStream(FBox);
@@ -331,17 +341,18 @@ void TOt3Stream::RunStream()
                 Request(jobStatus2);
         }
         while (InStream() && TicksSince(start) < CycleMs) {
-            if (FRun.HasWaiting() && FAvailable < LowAvailable)
+            // Once the run has ended no sample is taken any more, so lost ones are not asked for:
+            // asking on would keep the stream from noticing that the box has stopped.
+            if (!FRun.RunEnd() && FRun.HasWaiting() && FAvailable < LowAvailable)
                 Request(jobMessblock);
             else if (FStopState == ssAckn)
                 Request(jobStatus2);
             else
                 Request(jobStream);
         }
-        FAbort = FAbort || FRun.MissingBlocks() > MaxMissingBlocks || FRun.OrderCount() > MaxOrderCount;
-        if (FAbort)
-            StopStream(true);
-        else if (FRun.RunEnd() && FStopState == ssIdle)
+        if (FRun.MissingBlocks() > MaxMissingBlocks || FRun.OrderCount() > MaxOrderCount)
+            Abort();
+        if (!FAbort && FRun.RunEnd() && FStopState == ssIdle)
             FinishRun();
         if (FStopState == ssRequ)
             Request(jobAuftrag);
@@ -434,7 +445,7 @@ void TOt3Stream::HandleReply(const TSegment &segment)
         if (head.Valid == 1) {
             HandleData(SamplesAt(segment, MissHeadSize), head.Number, true);
         } else if (FRun.BlockLost(head.Number)) {
-            FAbort = true;
+            Abort();
             TLogger::Message(QStringLiteral("| Messdaten an Stelle %1 verloren").arg(head.Number));
         }
         break;

@@ -110,6 +110,8 @@ private:
     void ResetStatistics();
     void ResetRun();
     void StopStream(bool cancel);
+    // The stream lost data: it is cancelled, and the next idle cycle reports it (errNoise).
+    void Abort();
     void RunStream();
     // One request of a stream cycle and its reply. Box errors of the exchange are passed over while
     // the box is online, unless three requests in a row failed; no-responses while the box tares are

@@ -33,10 +33,7 @@ TFakeOt3::TFakeOt3(TFakeBox &box) : m_box(box)
                        [this](TFakeBox &peer, const TSegment &request) { return Auftrag(peer, request); });
     m_box.StandingWith(jobMessblock,
                        [this](TFakeBox &peer, const TSegment &request) { return Block(peer, request); });
-    m_box.StandingWith(jobContinue, [this](TFakeBox &peer, const TSegment &) {
-        const std::lock_guard lock(m_lock);
-        return peer.Frame(jobContinue, RecordBytes(TStreamHead{0, m_script.Available}));
-    });
+    m_box.StandingWith(jobContinue, [this](TFakeBox &peer, const TSegment &) { return Continue(peer); });
 }
 
 TBoxVersion TFakeOt3::SupportedVersion()
@@ -120,6 +117,12 @@ bool TFakeOt3::Streaming()
     return m_streaming;
 }
 
+void TFakeOt3::FallSilent()
+{
+    const std::lock_guard lock(m_lock);
+    m_silent = true;
+}
+
 void TFakeOt3::SendUnaskedBlock(uint16_t number, int count)
 {
     m_box.SendLater({}, [this, number, count](TFakeBox &peer) {
@@ -149,6 +152,8 @@ bool TFakeOt3::HighRate()
 QByteArray TFakeOt3::Konfig(TFakeBox &box, const TSegment &request)
 {
     const std::lock_guard lock(m_lock);
+    if (m_silent)
+        return {};
     const QByteArray data = DataOf(request);
     const auto op = static_cast<uint8_t>(request.Dat[0]);
     const uint8_t par = request.Dat[1];
@@ -167,6 +172,8 @@ QByteArray TFakeOt3::Konfig(TFakeBox &box, const TSegment &request)
 QByteArray TFakeOt3::KalibReply(TFakeBox &box, const TSegment &request)
 {
     const std::lock_guard lock(m_lock);
+    if (m_silent)
+        return {};
     const QByteArray data = DataOf(request);
     if (request.Dat[0] == opSchreiben) {
         m_kalib = data.mid(1);
@@ -178,6 +185,8 @@ QByteArray TFakeOt3::KalibReply(TFakeBox &box, const TSegment &request)
 QByteArray TFakeOt3::Status(TFakeBox &box)
 {
     const std::lock_guard lock(m_lock);
+    if (m_silent)
+        return {};
     TStatusOT3 status = m_status;
     if (m_buttonShort)
         status.Zustand.Include(zButton);
@@ -188,9 +197,19 @@ QByteArray TFakeOt3::Status(TFakeBox &box)
     return box.Frame(jobStatus2, RecordBytes(status));
 }
 
+QByteArray TFakeOt3::Continue(TFakeBox &box)
+{
+    const std::lock_guard lock(m_lock);
+    if (m_silent)
+        return {};
+    return box.Frame(jobContinue, RecordBytes(TStreamHead{0, m_script.Available}));
+}
+
 QByteArray TFakeOt3::Auftrag(TFakeBox &box, const TSegment &request)
 {
     const std::lock_guard lock(m_lock);
+    if (m_silent)
+        return {};
     const auto anweisung = static_cast<TAnweisung>(request.Dat[0]);
     uint16_t parameter = 0;
     if (request.Len >= 2)
@@ -211,8 +230,13 @@ QByteArray TFakeOt3::Auftrag(TFakeBox &box, const TSegment &request)
         break;
     }
     case cmEndMeas:
-        m_streaming = false;
-        m_status.Mode = m3Connected;
+        // The box streams on until it has sent what it holds.
+        box.SendLater(std::chrono::milliseconds(m_script.StopMs), [this](TFakeBox &) {
+            const std::lock_guard inner(m_lock);
+            m_streaming = false;
+            m_status.Mode = m3Connected;
+            return QByteArray();
+        });
         break;
     case cmBaudrate: {
         // The box answers at the rate it has, then changes it.
@@ -234,10 +258,14 @@ QByteArray TFakeOt3::Auftrag(TFakeBox &box, const TSegment &request)
 QByteArray TFakeOt3::Block(TFakeBox &box, const TSegment &request)
 {
     const std::lock_guard lock(m_lock);
+    if (m_silent)
+        return {};
     const TMessBlock asked = request.Get<TMessBlock>();
-    const int requests = ++m_blockRequests[asked.Number];
+    ++m_blockRequests[asked.Number];
+    if (m_script.GoneBlocks.count(asked.Number) > 0)
+        return BlockFrame(box, asked.Number, 0, false);
     const auto late = m_script.LateBlocks.find(asked.Number);
-    if (requests == 1 && late != m_script.LateBlocks.end()) {
+    if (late != m_script.LateBlocks.end()) {
         box.SendLater(std::chrono::milliseconds(late->second), [this, asked](TFakeBox &peer) {
             const std::lock_guard inner(m_lock);
             return BlockFrame(peer, asked.Number, asked.Len, true);
@@ -249,7 +277,7 @@ QByteArray TFakeOt3::Block(TFakeBox &box, const TSegment &request)
 
 QByteArray TFakeOt3::StreamFrame(TFakeBox &box)
 {
-    if (!m_streaming)
+    if (!m_streaming || m_silent)
         return {};
     const int frame = m_frame++;
     const int generation = m_generation;

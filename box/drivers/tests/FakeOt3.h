@@ -11,8 +11,8 @@
 // of a box that keeps configuration parameters and a calibration block, reports its status, switches
 // its baud rate when told, and streams a force profile once started. It numbers the samples from 0 at
 // every start and sends them in frames at a steady pace; it answers block requests from the samples
-// it sent. Frames can be held back (lost on the way), and the answer to the first request for a block
-// can come late.
+// it sent. Frames can be held back (lost on the way), the answers to the requests for a block can
+// come late, a block can be gone when it is asked for, and the box can fall silent.
 //
 // Every member may be called from any thread.
 class TFakeOt3
@@ -25,9 +25,12 @@ public:
         int IntervalMs = 4;       // between two stream frames
         int TaringMs = 30;        // from the start to the first frame
         std::set<int> LostFrames; // frame numbers (from 0) that never arrive
-        // Block number: delay of the answer to its first request.
+        // Block number: delay of the answers to its requests.
         std::map<uint16_t, int> LateBlocks;
+        // Blocks the box no longer holds when they are asked for.
+        std::set<uint16_t> GoneBlocks;
         uint16_t Available = 4; // samples the box reports it still holds
+        int StopMs = 0;         // from a stop request to the box's stop
     };
 
     explicit TFakeOt3(TFakeBox &box);
@@ -52,6 +55,8 @@ public:
 
     void SetStream(const TStreamScript &script);
     bool Streaming();
+    // From now on the box answers nothing and streams nothing.
+    void FallSilent();
     // Sends a block answer nobody asked for.
     void SendUnaskedBlock(uint16_t number, int count);
     int BlockRequests(uint16_t number);
@@ -63,6 +68,7 @@ private:
     QByteArray Konfig(TFakeBox &box, const TSegment &request);
     QByteArray KalibReply(TFakeBox &box, const TSegment &request);
     QByteArray Status(TFakeBox &box);
+    QByteArray Continue(TFakeBox &box);
     QByteArray Auftrag(TFakeBox &box, const TSegment &request);
     QByteArray Block(TFakeBox &box, const TSegment &request);
     QByteArray StreamFrame(TFakeBox &box);
@@ -85,4 +91,5 @@ private:
     std::map<uint16_t, int> m_blockRequests;
     std::vector<std::pair<TAnweisung, uint16_t>> m_commands;
     bool m_highRate = false;
+    bool m_silent = false;
 };

@@ -82,10 +82,11 @@ void TOt3Rig::StartTicker()
         std::unique_lock lock(m_lock);
         while (!m_stop) {
             lock.unlock();
-            const std::exception_ptr error = Cycle();
-            lock.lock();
-            if (error)
+            if (const std::exception_ptr error = Cycle()) {
+                const std::lock_guard errors(m_errorLock);
                 m_errors.push_back(error);
+            }
+            lock.lock();
             m_cycled.notify_all();
             m_cycled.wait_for(lock, TickerPeriod, [this] { return m_stop; });
         }
@@ -105,8 +106,6 @@ void TOt3Rig::StopTicker()
 
 std::exception_ptr TOt3Rig::Cycle()
 {
-    // The cycle's error is kept only after the slot is free again: a waiting test holds the cycle lock
-    // while it looks into the slot.
     const std::lock_guard slot(m_slot);
     try {
         comm.Open();
@@ -128,7 +127,7 @@ bool TOt3Rig::WaitUntil(const std::function<bool()> &condition, std::chrono::mil
 
 std::vector<std::exception_ptr> TOt3Rig::TickerErrors()
 {
-    const std::lock_guard lock(m_lock);
+    const std::lock_guard lock(m_errorLock);
     return m_errors;
 }
 

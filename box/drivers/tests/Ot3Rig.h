@@ -60,7 +60,7 @@ public:
     // within the limit.
     bool WaitUntil(const std::function<bool()> &condition,
                    std::chrono::milliseconds limit = std::chrono::seconds(10));
-    // What the ticker's cycles raised, oldest first.
+    // What the ticker's cycles raised, oldest first; may be asked inside a wait's condition.
     std::vector<std::exception_ptr> TickerErrors();
 
     std::vector<TSegment> RequestsOf(TJob job);
@@ -80,6 +80,7 @@ private:
     std::mutex m_lock;
     std::condition_variable m_cycled;
     bool m_stop = false;
+    std::mutex m_errorLock;
     std::vector<std::exception_ptr> m_errors;
     std::thread m_ticker;
 };

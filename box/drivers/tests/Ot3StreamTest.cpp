@@ -211,10 +211,24 @@ TEST_P(Ot3Stream, ALateBlockAnswerAfterTheBlockWasAskedAgainKeepsTheStream)
         driver.SetTimings({2000, 20, 30, 0});
         driver.Command(cmNewMeas);
     });
-    ASSERT_TRUE(WaitForMode(smResult)) << testing::PrintToString(SensorErrors(rig.TickerErrors()));
+    ASSERT_TRUE(WaitForMode(smResult));
     EXPECT_EQ(rig.ot3.BlockRequests(50), 2) << "asked again after no answer in time";
     EXPECT_EQ(Data(), Slice(profile, 40, 2020));
     EXPECT_TRUE(rig.TickerErrors().empty());
+}
+
+TEST_P(Ot3Stream, AStopWhileABlockIsStillMissingEndsWithTheRunBeforeTheGap)
+{
+    const TSamples profile = Profile(20000, {{60, 19000}});
+    TFakeOt3::TStreamScript script = Script(profile);
+    script.LostFrames = {20};
+    script.LateBlocks = {{200, 60000}};
+    Start(script, cmNewMeas, LongTimes);
+    ASSERT_TRUE(rig.WaitUntil([&] { return rig.ot3.BlockRequests(200) > 0; }));
+    rig.Login([&] { driver.Command(cmEndMeas); });
+    ASSERT_TRUE(WaitForMode(smResult));
+    EXPECT_EQ(Data(), Slice(profile, 40, 160));
+    EXPECT_FALSE(rig.ot3.Streaming());
 }
 
 TEST_P(Ot3Stream, ABlockNobodyAskedForEndsTheStream)
@@ -355,5 +369,52 @@ TEST_P(Ot3Stream, AnAutomaticSequenceMeasuresRunAfterRunInOneStream)
     EXPECT_EQ(result.ID, (TMessIndex{ident, 3}));
     EXPECT_EQ(result.Auto, aTriple);
     EXPECT_EQ(rig.ot3.Commands(), (TCommands{{cmNewMeas, 16 + 7}, {cmEndMeas, 0}})) << "one stream";
+    EXPECT_TRUE(rig.TickerErrors().empty());
+}
+
+TEST_P(Ot3Stream, ABlockTheBoxNoLongerHoldsAbandonsTheStream)
+{
+    TFakeOt3::TStreamScript script = Script(Profile(20000, {{50, 19000}}));
+    script.LostFrames = {5};
+    script.GoneBlocks = {50};
+    script.StopMs = 700; // longer than six ticker cycles
+    Start(script, cmNewMeas, LongTimes);
+    ASSERT_TRUE(rig.WaitUntil([&] { return driver.GetMode() == smReady && !rig.TickerErrors().empty(); }));
+    EXPECT_FALSE(rig.ot3.Streaming()) << "the program waited for the box to stop";
+    EXPECT_TRUE(Data().empty());
+    // Reported once, by the first cycle after the stream.
+    ASSERT_TRUE(rig.WaitUntil([&] { return driver.GetLastMode() == smReady; }));
+    EXPECT_EQ(SensorErrors(rig.TickerErrors()), (std::vector<TError>{errNoise}));
+}
+
+TEST_P(Ot3Stream, ABoxThatFallsSilentEndsTheStreamAndGoesOffline)
+{
+    Start(Profile(20000, {{50, 19000}}), cmNewMeas, LongTimes);
+    ASSERT_TRUE(WaitForMode(smMeasure));
+    rig.ot3.FallSilent();
+    ASSERT_TRUE(WaitForMode(smOff));
+    EXPECT_FALSE(rig.Login([&] { return rig.comm.Online(); }));
+    const std::vector<TError> errors = SensorErrors(rig.TickerErrors());
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.front(), errNoResp);
+    EXPECT_EQ(Priorities().back(), tpNormal);
+}
+
+TEST_P(Ot3Stream, ClosingAMeasurementLetsTheBoxStopAndReturnsToTheLowRate)
+{
+    rig.ot3.SetParam(17, QByteArray(1, 9));
+    ASSERT_TRUE(rig.ConnectSoon());
+    rig.Login([&] { driver.OpenMeasure(); });
+    ASSERT_TRUE(rig.box.LineHighRate());
+    Start(Profile(20000, {{50, 19000}}), cmNewMeas, LongTimes);
+    ASSERT_TRUE(WaitForMode(smMeasure));
+    rig.Login([&] {
+        driver.Command(cmReady);
+        driver.CloseMeasure();
+    });
+    EXPECT_FALSE(rig.ot3.Streaming());
+    EXPECT_FALSE(rig.box.LineHighRate());
+    EXPECT_EQ(rig.ot3.Commands(),
+              (TCommands{{cmBaudrate, 2}, {cmNewMeas, 16 + 9}, {cmEndMeas, 0}, {cmBaudrate, 1}}));
     EXPECT_TRUE(rig.TickerErrors().empty());
 }
