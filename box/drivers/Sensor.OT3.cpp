@@ -207,21 +207,13 @@ void TSensorOT3::CloseMeasure()
 {
     QElapsedTimer waited;
     waited.start();
-    try {
+    EndingAtLowRate([&] {
         // The box keeps streaming until it has stopped; read on so that its last frames are taken.
         while (FStream->InStream() && waited.elapsed() < CloseWaitMs) {
             HandleTracking();
             QThread::msleep(CloseStepMs);
         }
-    } catch (...) {
-        try {
-            SetHighBaud(false);
-        } catch (const std::exception &error) {
-            TLogger::Error(error);
-        }
-        throw;
-    }
-    SetHighBaud(false);
+    });
 }
 
 void TSensorOT3::Command(TAnweisung anweisung)
@@ -579,11 +571,19 @@ void TSensorOT3::ConnectHighBaud()
         return;
     }
     FBox.SwitchBaudrate(true);
-    try {
+    // A box at the low rate does not hear this attempt; the next plain one finds it.
+    EndingAtLowRate([this] {
         RequestVersion();
         FHighBaud = true;
+    });
+}
+
+void TSensorOT3::EndingAtLowRate(const std::function<void()> &step)
+{
+    try {
+        step();
     } catch (...) {
-        // A box at the low rate does not hear this attempt; the next plain one finds it.
+        // The step's error is the one to report.
         try {
             SetHighBaud(false);
         } catch (const std::exception &error) {

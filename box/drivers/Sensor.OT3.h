@@ -2,6 +2,7 @@
 
 #include "box/drivers/Sensor.General.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -146,6 +147,8 @@ private:
     // The conversation's connect step on every second attempt: asks at the high rate first, so that a
     // box left there is found and told to return to the low rate.
     void ConnectHighBaud();
+    // Runs step, then returns to the low baud rate on every way out.
+    void EndingAtLowRate(const std::function<void()> &step);
     void Disconnect();
     void SendCommand(TAnweisung anweisung, uint16_t parameter, int length);
 

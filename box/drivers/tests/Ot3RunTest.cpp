@@ -37,6 +37,15 @@ void Stream(TOt3Run &run, const TSamples &profile, int blockSize, const std::set
     }
 }
 
+// A run of the profile in blocks of ten of which one never arrived.
+TOt3Run RunWithLostBlock(const TSamples &profile, const TTimes &times, int lost)
+{
+    TOt3Run run;
+    run.ResetStatistics();
+    run.Reset(DefaultLimits, times, false);
+    Stream(run, profile, 10, {lost});
+    return run;
+}
 } // namespace
 
 TEST(Ot3Run, DefaultTimesKeepThePreRunAndEndByDurationOrIdleTime)
@@ -115,12 +124,9 @@ TEST(Ot3Run, SampleNumbersWrapAt32768)
 
 TEST(Ot3Run, ALateAnswerToABlockAskedAgainIsDropped)
 {
-    TOt3Run run;
-    run.ResetStatistics();
     // A run that is still going when the answers come: the run takes blocks in.
-    run.Reset(DefaultLimits, {1000, 10, 1000, 0}, false);
     const TSamples profile = Profile(200, 50, 200);
-    Stream(run, profile, 10, {5});
+    TOt3Run run = RunWithLostBlock(profile, {1000, 10, 1000, 0}, 5);
     ASSERT_EQ(run.MissingBlocks(), 1);
     // The first request gets no answer in time, so the stream asks again; then both answers come.
     EXPECT_EQ(run.NextRequest().Number, 50);
@@ -138,11 +144,8 @@ TEST(Ot3Run, ALateAnswerToABlockAskedAgainIsDropped)
 
 TEST(Ot3Run, BlocksThatStandForNoMissingSamplesAreFaults)
 {
-    TOt3Run run;
-    run.ResetStatistics();
-    run.Reset(DefaultLimits, {100, 10, 20, 0}, false);
     const TSamples profile = Profile(200, 150, 160);
-    Stream(run, profile, 10, {3});
+    TOt3Run run = RunWithLostBlock(profile, {100, 10, 20, 0}, 3);
     EXPECT_EQ(
         Raised<ESensor>([&] { run.HandleData(Slice(profile, 10, 10), 10, true, true, nullptr); }).Error(),
         errData)
@@ -159,11 +162,8 @@ TEST(Ot3Run, BlocksThatStandForNoMissingSamplesAreFaults)
 
 TEST(Ot3Run, ALossReportedForABlockThatArrivedMeanwhileIsNoLoss)
 {
-    TOt3Run run;
-    run.ResetStatistics();
-    run.Reset(DefaultLimits, {100, 10, 20, 0}, false);
     const TSamples profile = Profile(200, 150, 160);
-    Stream(run, profile, 10, {3});
+    TOt3Run run = RunWithLostBlock(profile, {100, 10, 20, 0}, 3);
     const TMessBlock request = run.NextRequest();
     run.NextRequest();
     run.HandleData(Slice(profile, 30, 10), request.Number, true, true, nullptr);
