@@ -66,3 +66,21 @@ public:
     static void Error(const QString &value);
     static void Ticker();
 };
+
+// A login of one kind under a name, written to the traffic log for the work of one scope, with its
+// logout on every way out of the scope.
+class TLoginEntry
+{
+public:
+    TLoginEntry(const QString &name, TLoginType loginType, int level = 0) : m_name(name), m_level(level)
+    {
+        TLogger::Login(m_name, loginType, m_level);
+    }
+    ~TLoginEntry() { TLogger::Logout(m_name, m_level); }
+    TLoginEntry(const TLoginEntry &) = delete;
+    TLoginEntry &operator=(const TLoginEntry &) = delete;
+
+private:
+    QString m_name;
+    int m_level;
+};

@@ -140,13 +140,21 @@ bool TComDevice::IsOpen()
     return FComm->IsOpen();
 }
 
-int TComDevice::StdWaitTime(TJob job) const
+int SerialWaitTime(TJob job)
 {
     switch (job) {
-    case jobKalib: return 150;
-    case jobStream: return 200;
-    default: return 50;
+    case jobKalib:
+        return 150;
+    case jobStream:
+        return 200;
+    default:
+        return 50;
     }
+}
+
+int TComDevice::StdWaitTime(TJob job) const
+{
+    return SerialWaitTime(job);
 }
 
 void TComDevice::SwitchBaudrate(bool high)
@@ -233,8 +241,8 @@ void TComManager::ScanFtdiPorts()
         const UdevDevicePtr tty(udev_device_new_from_syspath(context.get(), udev_list_entry_get_name(entry)));
         const char *node = tty ? udev_device_get_devnode(tty.get()) : nullptr;
         // The parent belongs to the tty device and is not referenced separately.
-        udev_device *usb = tty ? udev_device_get_parent_with_subsystem_devtype(tty.get(), "usb", "usb_device")
-                               : nullptr;
+        udev_device *usb =
+            tty ? udev_device_get_parent_with_subsystem_devtype(tty.get(), "usb", "usb_device") : nullptr;
         const char *product = usb ? udev_device_get_sysattr_value(usb, "product") : nullptr;
         if (!node || !product)
             continue;
@@ -281,7 +289,8 @@ void TComManager::AddOrUpdate(const TComPort &port)
 void TComManager::ScanIdleDevices(const std::vector<TDevice *> &devices, bool &done)
 {
     done = ReadD2xxList();
-    TLogger::Message(QStringLiteral("Idle-Scan: Done=%1").arg(done ? QStringLiteral("True") : QStringLiteral("False")));
+    TLogger::Message(
+        QStringLiteral("Idle-Scan: Done=%1").arg(done ? QStringLiteral("True") : QStringLiteral("False")));
     if (!done)
         return;
     for (TDevice *device : devices)
@@ -328,8 +337,9 @@ void TComManager::ProgramDevice(TDevice &device)
         return;
     if (!FD2xxDevices && !ReadD2xxList())
         return;
-    const auto chip = std::find_if(FD2xxDevices->begin(), FD2xxDevices->end(),
-                                   [&](const TD2xxDevice &entry) { return entry.Location == device.Location(); });
+    const auto chip = std::find_if(FD2xxDevices->begin(), FD2xxDevices->end(), [&](const TD2xxDevice &entry) {
+        return entry.Location == device.Location();
+    });
     if (chip == FD2xxDevices->end())
         return;
     device.Close();

@@ -1,0 +1,141 @@
+#include "box/drivers/tests/Ot3Rig.h"
+
+#include "box/drivers/Sensor.Standards.h"
+#include "box/protocol/Sensor.Errors.h"
+#include "box/protocol/fake/FakeBoxDevice.h"
+#include "box/protocol/fake/FakeBoxPty.h"
+#include "box/transport/Sensor.ComPort.h"
+
+namespace {
+constexpr std::chrono::milliseconds TickerPeriod(5);
+
+TBoxStandardFamily TestStandards(TRichtlinie standard)
+{
+    switch (standard) {
+    case richtBaX:
+    case richtBaX2:
+    case richtBaX3:
+    case richtBaX4:
+    case richtBaX5:
+    case richtBaX6:
+        return bsfPulse;
+    default:
+        return bsfOther;
+    }
+}
+} // namespace
+
+TOt3Rig::TOt3Rig(TOt3Link link)
+{
+    SetBoxStandardLookup(TestStandards);
+    if (link == TOt3Link::Pty) {
+        pty = std::make_unique<TFakeBoxPty>(box);
+        device = std::make_unique<TComDevice>(TComPort{pty->SlavePath(), {}, btNone, false, 0, {}});
+    } else {
+        device = std::make_unique<TFakeBoxDevice>(box);
+    }
+    SlotDevice[snMain] = device.get();
+    comm.SetSensorType(btOT3);
+    driver = std::make_unique<TSensorOT3>(comm, snMain, options);
+}
+
+TOt3Rig::~TOt3Rig()
+{
+    StopTicker();
+    driver.reset();
+    SlotDevice[snMain] = nullptr;
+    SetBoxStandardLookup(nullptr);
+}
+
+bool TOt3Rig::Connect()
+{
+    const std::lock_guard lock(m_slot);
+    comm.Open();
+    comm.Ticker();
+    return comm.Online();
+}
+
+bool TOt3Rig::ConnectSoon()
+{
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        try {
+            if (Connect())
+                return true;
+        } catch (const ESensor &error) {
+            if (!error.NoResponse())
+                throw;
+        }
+    }
+    return false;
+}
+
+void TOt3Rig::Tick()
+{
+    const std::lock_guard lock(m_slot);
+    comm.Open();
+    comm.Ticker();
+}
+
+void TOt3Rig::StartTicker()
+{
+    m_ticker = std::thread([this] {
+        std::unique_lock lock(m_lock);
+        while (!m_stop) {
+            lock.unlock();
+            if (const std::exception_ptr error = Cycle()) {
+                const std::lock_guard errors(m_errorLock);
+                m_errors.push_back(error);
+            }
+            lock.lock();
+            m_cycled.notify_all();
+            m_cycled.wait_for(lock, TickerPeriod, [this] { return m_stop; });
+        }
+    });
+}
+
+void TOt3Rig::StopTicker()
+{
+    {
+        const std::lock_guard lock(m_lock);
+        m_stop = true;
+    }
+    m_cycled.notify_all();
+    if (m_ticker.joinable())
+        m_ticker.join();
+}
+
+std::exception_ptr TOt3Rig::Cycle()
+{
+    const std::lock_guard slot(m_slot);
+    try {
+        comm.Open();
+        comm.Ticker();
+    } catch (...) {
+        return std::current_exception();
+    }
+    return nullptr;
+}
+
+bool TOt3Rig::WaitUntil(const std::function<bool()> &condition, std::chrono::milliseconds limit)
+{
+    std::unique_lock lock(m_lock);
+    return m_cycled.wait_for(lock, limit, [&] {
+        const std::lock_guard slot(m_slot);
+        return condition();
+    });
+}
+
+std::vector<std::exception_ptr> TOt3Rig::TickerErrors()
+{
+    const std::lock_guard lock(m_errorLock);
+    return m_errors;
+}
+
+std::vector<TSegment> TOt3Rig::RequestsOf(TJob job)
+{
+    std::vector<TSegment> found;
+    for (const TSegment &request : box.Requests())
+        if (request.Job == RequestLetter(job))
+            found.push_back(request);
+    return found;
+}
