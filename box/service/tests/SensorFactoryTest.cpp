@@ -1,4 +1,5 @@
-#include "box/drivers/tests/TestModelDriver.h"
+#include "box/drivers/Sensor.OT3.h"
+#include "box/drivers/Sensor.OTR2.h"
 #include "box/protocol/Sensor.Comm.h"
 #include "box/protocol/Sensor.Errors.h"
 #include "box/protocol/fake/FakeBox.h"
@@ -20,17 +21,9 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <typeindex>
 
 namespace {
-// The older and the newer model's driver classes stand in as the test driver of that model.
-void RegisterTestDrivers()
-{
-    for (const TBoxType model : {btOTR2, btOT3})
-        TSensorFactory::RegisterDriver(model, [model](TSensorComm &box, TSensorNum sn) {
-            return std::make_unique<TTestModelDriver>(box, sn, model);
-        });
-}
-
 TBoxVersion Version(uint8_t protocol)
 {
     TBoxVersion version;
@@ -51,7 +44,6 @@ class FactoryTest : public testing::Test
 protected:
     FactoryTest()
     {
-        RegisterTestDrivers();
         InstallBoxStandards();
         options.Load({});
     }
@@ -80,15 +72,22 @@ TEST_F(FactoryTest, CreatesTheDriverClassOfTheExpectedModel)
     struct Case
     {
         TBoxType expected;
-        TBoxType driver;
+        std::type_index driver;
+        TBoxType served;
     };
-    for (const Case c :
-         {Case{btNone, btOTR2}, {btOTR2, btOTR2}, {btOTR2_2, btOTR2}, {btOT3, btOT3}, {btSim, btSim}}) {
+    const Case cases[] = {
+        {btNone, typeid(TSensorOTR2), btOTR2},   {btOTR2, typeid(TSensorOTR2), btOTR2},
+        {btOTR2_2, typeid(TSensorOTR2), btOTR2}, {btOT3, typeid(TSensorOT3), btOT3},
+        {btSim, typeid(TSensorSim), btSim},
+    };
+    for (const Case &c : cases) {
         options.SensType = c.expected;
         TSensorFactory factory(snMain, options);
         const auto sensor = factory.GetSensor(comm);
-        EXPECT_EQ(sensor->SensorType(), c.driver) << int(c.expected);
-        EXPECT_EQ(comm.SensorType(), c.expected);
+        EXPECT_EQ(std::type_index(typeid(*sensor)), c.driver) << int(c.expected);
+        EXPECT_EQ(sensor->SensorType(), c.served) << int(c.expected);
+        EXPECT_EQ(sensor->GetNum(), snMain);
+        EXPECT_EQ(comm.SensorType(), c.expected) << "the conversation expects the slot's model";
     }
     TSensorFactory factory(snMain, options);
     factory.SetBoxType(static_cast<TBoxType>(9));
@@ -188,16 +187,16 @@ TEST_F(FactoryTest, TheSimulatedBoxKeepsADriverOfItsFamilyAndStoresNothing)
     options.SensType = btOT3;
     options.Save();
     TSensorComm comm{snMain, true};
+    // The simulated box is online before the factory's first look at it.
+    comm.Ticker();
+    ASSERT_TRUE(comm.Online());
     TSensorFactory factory(snMain, options);
     std::unique_ptr<TSensor> sensor = factory.GetSensor(comm);
     TSensor *const first = sensor.get();
-    // The simulated box has no status to poll.
-    dynamic_cast<TTestModelDriver &>(*sensor).PollStatus = false;
-    comm.Ticker();
     factory.Ticker(comm, sensor);
-    EXPECT_TRUE(comm.Online());
     EXPECT_EQ(factory.BoxType(), btSim);
     EXPECT_EQ(sensor.get(), first);
+    EXPECT_NE(dynamic_cast<TSensorOT3 *>(sensor.get()), nullptr);
     RunQueuedCalls();
     EXPECT_EQ(Stored()->SensType, btOT3);
 }

@@ -1,8 +1,7 @@
-#include "box/drivers/tests/TestModelDriver.h"
+#include "box/drivers/tests/OlderBox.h"
 #include "box/protocol/Sensor.Errors.h"
 #include "box/protocol/fake/FakeBox.h"
 #include "box/protocol/fake/FakeBoxPty.h"
-#include "box/service/Sensor.Factory.h"
 #include "box/service/tests/ServiceFixture.h"
 #include "measurement/Rule.BoxStandards.h"
 
@@ -11,19 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <optional>
 #include <thread>
 
 namespace {
-TBoxVersion OlderBox()
-{
-    TBoxVersion version;
-    version.TelMajor = 2;
-    version.SoftMajor = 3;
-    version.SoftBuild = 60;
-    version.BoxID.IdNr = 272;
-    return version;
-}
-
 double Mean(const std::vector<int64_t> &values)
 {
     return values.empty() ? 0 : std::accumulate(values.begin(), values.end(), 0.0) / double(values.size());
@@ -41,16 +31,13 @@ QString ErrorOf(F f)
 }
 } // namespace
 
-// The service over a real pseudo-terminal with the scripted fake box in the main slot; the test driver
-// stands in as the older model's class.
+// The service over a real pseudo-terminal with the fake box in the main slot, which the slot expects to
+// be an older box.
 class SensorService : public testing::Test
 {
 protected:
     SensorService()
     {
-        TSensorFactory::RegisterDriver(btOTR2, [](TSensorComm &box, TSensorNum sn) {
-            return std::make_unique<TTestModelDriver>(box, sn, btOTR2);
-        });
         InstallBoxStandards();
         options.Load({});
         ports.port = line->SlavePath();
@@ -65,14 +52,8 @@ protected:
         TDeviceManager::Uninstall();
     }
 
-    // The box answers its version and status requests.
-    void Answer()
-    {
-        TStatusOTR2 status;
-        status.Modus = smReady;
-        box.Standing(jobStatus, RecordBytes(status));
-        box.Standing(jobVersion, RecordBytes(OlderBox()));
-    }
+    // From now on an older box answers.
+    void Answer() { older.emplace(box); }
     // The box falls silent.
     void Silence()
     {
@@ -84,6 +65,7 @@ protected:
     TOptions options;
     TestPortOptions ports;
     TFakeBox box;
+    std::optional<TOlderBox> older;
     std::unique_ptr<TFakeBoxPty> line = std::make_unique<TFakeBoxPty>(box);
     std::unique_ptr<TSensorServer> server = std::make_unique<TSensorServer>(options);
 };
@@ -152,8 +134,8 @@ TEST_F(SensorService, EveryLoginEndsInALogout)
     ASSERT_TRUE(WaitFor([&] { return window.Online(); }));
 
     // A login for an interface the driver lacks holds nothing.
-    EXPECT_EQ(ErrorOf([&] { server->LoginMeasure(window, snMain, ltMeasure); }),
-              QStringLiteral("Interface \"IMeasure\" is missing"));
+    EXPECT_EQ(ErrorOf([&] { server->LoginStraight(window, snMain, ltMeasure); }),
+              QStringLiteral("Interface \"IStraight\" is missing"));
     // A task that fails inside its login leaves the slot on its way out.
     window.AddTaskAndWait([&] {
         ISetup &setup = server->LoginSetup(window, snMain, ltConfig);
