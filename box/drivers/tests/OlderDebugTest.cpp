@@ -2,6 +2,8 @@
 
 #include "box/drivers/Sensor.AccessCode.h"
 #include "box/protocol/Sensor.Errors.h"
+#include "box/protocol/Sensor.Logger.h"
+#include "box/protocol/tests/TrafficLogText.h"
 #include "foundation/registry/Registry.h"
 
 namespace {
@@ -68,6 +70,38 @@ TEST_P(OlderDebug, DirectAccessIsOpenedWithTheAccessCodeOfTheSettings)
     EXPECT_EQ(direkt.Adresse, (TAdresse{dvMCU, 128, 15}));
     EXPECT_EQ(direkt.GetBytes(), QByteArray("Zq7-Hx2#Lm9!pR4"));
     EXPECT_EQ(request.Len, 8 + 15);
+}
+
+TEST_P(OlderDebug, TheAccessCodeNeverReachesTheTrafficLog)
+{
+    Connect(60);
+    const TTrafficLogText log;
+    // 'U' is a frame marker on the wire: the raw pages carry it stuffed.
+    const QByteArray code("Zq7-UU2#Lm9!pR4");
+    const TAccessCodeSetting setting(QString::fromLatin1(code));
+    // The box echoes the record it was given, code included.
+    box.ExpectWith(jobDirekt, [](TFakeBox &peer, const TSegment &request) {
+        return peer.Frame(jobDirekt,
+                          QByteArray(reinterpret_cast<const char *>(request.Dat.data()), request.Len));
+    });
+    driver->EnableDirekt();
+    TLogger::Close(QStringLiteral("Ende"));
+    log.WaitForLine(QStringLiteral("^End Ende$"));
+
+    // The exchange is logged, with its address, but with the code blanked ...
+    const QString blanked =
+        QStringLiteral("00 80 00 00 00 0F 00 ") + QString(15, u'*').toLatin1().toHex(' ').toUpper();
+    EXPECT_TRUE(log.WaitForLine(QStringLiteral("^Transmit .* Direkt Schreiben")).contains(blanked));
+    EXPECT_TRUE(log.WaitForLine(QStringLiteral("^Receive .* Direkt Schreiben")).contains(blanked));
+    log.WaitForLine(QStringLiteral("^OutCount >> \\d+ Bytes <<$"));
+    // ... and no piece of it shows, neither as text nor as bytes.
+    const QString text = log.Lines().join('\n');
+    for (int at = 0; at + 4 <= code.size(); ++at) {
+        const QByteArray piece = code.mid(at, 4);
+        EXPECT_FALSE(text.contains(QString::fromLatin1(piece))) << piece.toStdString();
+        EXPECT_FALSE(text.contains(QString::fromLatin1(piece.toHex(' ')), Qt::CaseInsensitive))
+            << piece.toHex(' ').toStdString();
+    }
 }
 
 TEST_P(OlderDebug, MemoryIsReadWrittenAndProcessedDirectly)

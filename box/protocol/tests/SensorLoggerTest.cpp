@@ -4,15 +4,10 @@
 #include "box/protocol/Sensor.Symbols.h"
 #include "box/protocol/fake/FakeBox.h"
 #include "box/protocol/fake/FakeBoxPty.h"
+#include "box/protocol/tests/TrafficLogText.h"
 #include "box/transport/Sensor.ComPort.h"
-#include "foundation/logging/Logging.Builders.h"
-#include "foundation/logging/Logging.Files.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -20,17 +15,6 @@
 #include <thread>
 
 namespace {
-
-QStringList ReadLines(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QStringList lines = QString::fromUtf8(file.readAll().mid(3)).split(QStringLiteral("\r\n"));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines.mid(1); // the date line
-}
 
 // The firmware debugger's symbol table as far as the traffic log asks it.
 class TTestSymbols : public ISymbolLookup
@@ -48,58 +32,17 @@ public:
     uint16_t Build = 0;
 };
 
-// An open traffic log written as text: every line with its type name, details merged into their frame.
+// An open traffic log written as text.
 class TrafficLog : public testing::Test
 {
 protected:
-    TrafficLog()
-    {
-        handler = std::make_shared<TLogHandlerSensor>(std::make_unique<TLogBuildText>(
-            std::make_unique<TLogTextFileAdapter>(folder.filePath(QStringLiteral("Sensor.txt")), true)));
-        auto properties = std::make_shared<TProperties>();
-        handler->SetProperties(properties);
-        handler->ConfigBuilder();
-        handler->Family().AddDumpFormats(
-            {{QStringLiteral("["), QStringLiteral(" "), QStringLiteral("]"), dumpHex},
-             {QStringLiteral("["), QStringLiteral(" "), QStringLiteral("]"), dumpSmall}});
-        handler->Open();
-        TLogger::SetHandler(handler);
-    }
-    ~TrafficLog() override
-    {
-        TLogger::SetHandler(nullptr);
-        SetSymbolLookup(nullptr);
-        handler.reset();
-    }
+    ~TrafficLog() override { SetSymbolLookup(nullptr); }
 
-    QStringList Lines() { return ReadLines(folder.filePath(QStringLiteral("Sensor.txt"))); }
+    QStringList Lines() { return log.Lines(); }
+    QString WaitForLine(const QString &pattern) { return log.WaitForLine(pattern); }
 
-    // Waits until a line matches pattern and answers it.
-    QString WaitForLine(const QString &pattern)
-    {
-        const QRegularExpression expression(pattern);
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < 10000) {
-            for (const QString &line : Lines())
-                if (expression.match(line).hasMatch())
-                    return line;
-            QThread::msleep(5);
-        }
-        ADD_FAILURE() << "no line matches " << pattern.toStdString() << "\n"
-                      << Lines().join('\n').toStdString();
-        return QString();
-    }
-
-    struct TProperties : ILogProperties
-    {
-        TBuilderProps GetBuilderProps() const override { return {{loType, loTypeAll}, 2, 0}; }
-        TManagerType GetAgentProps(TAgentProps &) const override { return mtSections; }
-        TViewProps GetViewProps() const override { return {}; }
-    };
-
-    QTemporaryDir folder;
-    std::shared_ptr<TLogHandlerSensor> handler;
+    TTrafficLogText log;
+    TLogHandlerSensor *handler = &log.Handler();
 };
 
 TSegment Frame(TJob job, std::initializer_list<int> data, bool request = true)
@@ -274,6 +217,5 @@ TEST_F(TrafficLog, NothingHappensWithoutAnOpenLog)
     TLogger::Write(std::array<uint8_t, 100>{}, 5);
     TLogger::Error(QStringLiteral("x"));
     TLogger::Ticker();
-    handler.reset();
     EXPECT_EQ(Lines(), QStringList{"vorher"});
 }
