@@ -1,5 +1,7 @@
 #include "box/drivers/Sensor.OT3.h"
 #include "box/drivers/Sensor.OTR2.h"
+#include "box/drivers/tests/FakeOt3.h"
+#include "box/drivers/tests/OlderBox.h"
 #include "box/protocol/Sensor.Comm.h"
 #include "box/protocol/Sensor.Errors.h"
 #include "box/protocol/fake/FakeBox.h"
@@ -20,19 +22,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <thread>
 #include <typeindex>
 
 namespace {
-TBoxVersion Version(uint8_t protocol)
-{
-    TBoxVersion version;
-    version.TelMajor = protocol;
-    version.SoftBuild = 60;
-    version.BoxID.IdNr = protocol == 2 ? 272 : 483;
-    return version;
-}
-
 void RunQueuedCalls()
 {
     QCoreApplication::processEvents();
@@ -121,14 +115,9 @@ protected:
 
     // Brings the box online as the slot's ticker does (a cycle whose reply came too late for the first
     // request's short wait simply tries again), then lets the factory react.
-    static void TickOnline(TFakeBox &box, TSensorComm &comm, TSensorFactory &factory,
-                           std::unique_ptr<TSensor> &sensor, uint8_t protocol)
+    static void TickOnline(TSensorComm &comm, TSensorFactory &factory, std::unique_ptr<TSensor> &sensor)
     {
-        TStatusOTR2 status;
-        status.Modus = smReady;
-        box.Standing(jobStatus, RecordBytes(status));
         for (int cycle = 0; cycle < 5 && !comm.Online(); ++cycle) {
-            box.Expect(jobVersion, RecordBytes(Version(protocol)));
             comm.Open();
             try {
                 comm.Ticker();
@@ -140,7 +129,18 @@ protected:
         factory.Ticker(comm, sensor);
     }
 
+    std::vector<TSegment> RequestsOf(TJob job)
+    {
+        std::vector<TSegment> found;
+        for (const TSegment &request : box.Requests())
+            if (request.Job == RequestLetter(job))
+                found.push_back(request);
+        return found;
+    }
+
     TFakeBox box;
+    std::optional<TOlderBox> older;
+    std::optional<TFakeOt3> ot3;
     std::unique_ptr<TFakeBoxPty> line = std::make_unique<TFakeBoxPty>(box);
     TComDevice device{TComPort{line->SlavePath(), {}, btNone, false, 0, {}}};
     TSensorComm comm{snMain, true};
@@ -155,10 +155,17 @@ TEST_F(FactoryOverPty, ABoxOfAnotherFamilyGetsItsDriverAndIsRemembered)
     ASSERT_EQ(sensor->SensorType(), btOT3);
 
     // The factory's part runs on the ticker thread; the options are only touched on the main thread.
-    std::thread ticker([&] { TickOnline(box, comm, factory, sensor, 2); });
+    older.emplace(box);
+    std::thread ticker([&] { TickOnline(comm, factory, sensor); });
     ticker.join();
     EXPECT_EQ(sensor->SensorType(), btOTR2);
     EXPECT_EQ(factory.BoxType(), btOTR2);
+    EXPECT_FALSE(comm.Online()) << "the old driver took the conversation with it";
+    // The next cycles connect the box anew for the new driver, which learns its box: it sets the clock
+    // and knows that the box keeps measurements.
+    TickOnline(comm, factory, sensor);
+    EXPECT_TRUE(sensor->HasUpload());
+    EXPECT_EQ(RequestsOf(jobUhr).size(), 1u);
     EXPECT_EQ(options.SensType, btOT3);
     RunQueuedCalls();
     EXPECT_EQ(options.SensType, btOTR2);
@@ -174,9 +181,16 @@ TEST_F(FactoryOverPty, TheReferenceSlotRemembersItsOwnModel)
     TSensorComm refComm{snRef, true};
     TSensorFactory factory(snRef, options);
     std::unique_ptr<TSensor> sensor = factory.GetSensor(refComm);
-    TickOnline(box, refComm, factory, sensor, 3);
+    ot3.emplace(box);
+    ot3->SetParam(5, QByteArray::fromHex("3412"));
+    TickOnline(refComm, factory, sensor);
     RunQueuedCalls();
-    EXPECT_EQ(sensor->SensorType(), btOT3);
+    ASSERT_EQ(sensor->SensorType(), btOT3);
+    TickOnline(refComm, factory, sensor);
+    // The new driver has read the identity of the sensor, which its results carry.
+    TErgebnis ergebnis;
+    dynamic_cast<TSensorOT3 &>(*sensor).MeasResult(ergebnis);
+    EXPECT_EQ(ergebnis.Sensor.IdNr, 0x1234);
     EXPECT_EQ(Stored()->SensRefType, btOT3);
     EXPECT_EQ(Stored()->SensType, btOTR2);
 }
