@@ -59,12 +59,12 @@ TEST_P(OlderDebug, DirectAccessIsOpenedWithTheAccessCodeOfTheSettings)
         const TAccessCodeSetting setting(QStringLiteral("ÄBCDEFGHIJKLMNO"));
         refused("muss aus 15 ASCII-Zeichen bestehen");
     }
-    EXPECT_TRUE(RequestsOf(jobDirekt).empty());
+    EXPECT_TRUE(box.Requests(jobDirekt).empty());
 
     const TAccessCodeSetting setting(QStringLiteral("Zq7-Hx2#Lm9!pR4"));
     box.Expect(jobDirekt, QByteArray(1, char(opSchreiben)));
     driver->EnableDirekt();
-    const TSegment request = RequestsOf(jobDirekt).back();
+    const TSegment request = box.Requests(jobDirekt).back();
     EXPECT_EQ(request.Dat[0], opSchreiben);
     const TDirekt direkt = request.Get<TDirekt>(1);
     EXPECT_EQ(direkt.Adresse, (TAdresse{dvMCU, 128, 15}));
@@ -112,7 +112,7 @@ TEST_P(OlderDebug, MemoryIsReadWrittenAndProcessedDirectly)
     written.SetBytes(QByteArray::fromHex("deadbeef"), 0);
     box.Expect(jobDirekt, QByteArray(1, char(opSchreiben)));
     driver->SetDirect(written);
-    TSegment request = RequestsOf(jobDirekt).back();
+    TSegment request = box.Requests(jobDirekt).back();
     EXPECT_EQ(request.Len, 8 + 4);
     EXPECT_EQ(request.Get<TDirekt>(1).GetBytes(), QByteArray::fromHex("deadbeef"));
 
@@ -122,21 +122,21 @@ TEST_P(OlderDebug, MemoryIsReadWrittenAndProcessedDirectly)
     box.Expect(jobDirekt, DirektReply(opLesen, stored, 3));
     TDirekt read = written;
     driver->GetDirect(read);
-    request = RequestsOf(jobDirekt).back();
+    request = box.Requests(jobDirekt).back();
     EXPECT_EQ(request.Dat[0], opLesen);
     EXPECT_EQ(request.Len, 8) << "a read sends the address only";
     EXPECT_EQ(read.Adresse, stored.Adresse);
     EXPECT_EQ(read.GetBytes(), QByteArray::fromHex("010203"));
     EXPECT_EQ(read.Data[3], 0) << "the caller's old data does not come back as memory";
 
-    const std::size_t before = RequestsOf(jobDirekt).size();
+    const std::size_t before = box.Requests(jobDirekt).size();
     driver->ProcDirect(written, opSchreiben);
-    EXPECT_EQ(RequestsOf(jobDirekt).size(), before) << "the plain operations have their own calls";
+    EXPECT_EQ(box.Requests(jobDirekt).size(), before) << "the plain operations have their own calls";
     TDirekt check;
     check.Adresse = {dvROM, 0, 256};
     box.Expect(jobDirekt, QByteArray::fromHex("0701"));
     driver->ProcDirect(check, opPruefen);
-    request = RequestsOf(jobDirekt).back();
+    request = box.Requests(jobDirekt).back();
     EXPECT_EQ(request.Dat[0], opPruefen);
     EXPECT_EQ(request.Get<TAdresse>(1), check.Adresse);
     box.Expect(jobDirekt, QByteArray::fromHex("0700"));
@@ -155,7 +155,7 @@ TEST_P(OlderDebug, EventTimesOfTheFirmware)
     driver->SetTimesEnable(true, 2);
     box.Expect(jobDirekt, QByteArray(1, char(opSetzen)));
     driver->SetTimesEnable(false, 2);
-    std::vector<TSegment> requests = RequestsOf(jobDirekt);
+    std::vector<TSegment> requests = box.Requests(jobDirekt);
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].Len, 3);
     EXPECT_EQ(requests[0].Dat[1], dvTimes);
@@ -167,7 +167,7 @@ TEST_P(OlderDebug, EventTimesOfTheFirmware)
     TEventTime read;
     EXPECT_TRUE(driver->GetEventTimes(7, read));
     EXPECT_EQ(read, event);
-    EXPECT_EQ(RequestsOf(jobDirekt).back().Dat[2], 7);
+    EXPECT_EQ(box.Requests(jobDirekt).back().Dat[2], 7);
     box.Expect(jobDirekt, QByteArray(1, char(opLesen)) + char(dvTimes) + RecordBytes(event).left(4));
     TEventTime untouched;
     EXPECT_FALSE(driver->GetEventTimes(8, untouched));
@@ -175,7 +175,7 @@ TEST_P(OlderDebug, EventTimesOfTheFirmware)
 
     box.Expect(jobDirekt, QByteArray(1, char(opLoeschen)));
     driver->ClearEventTimes();
-    const TSegment clear = RequestsOf(jobDirekt).back();
+    const TSegment clear = box.Requests(jobDirekt).back();
     EXPECT_EQ(clear.Len, 2);
     EXPECT_EQ(clear.Dat[0], opLoeschen);
     EXPECT_EQ(clear.Dat[1], dvTimes);

@@ -54,7 +54,7 @@ TEST_P(OlderUpload, LiveForceReachesTheMainThread)
     EXPECT_EQ(messung.Spitzenkraft(), 4000);
     EXPECT_EQ(messung.Pulsdauer, 730);
 
-    const std::vector<TSegment> requests = RequestsOf(jobMessung);
+    const std::vector<TSegment> requests = box.Requests(jobMessung);
     ASSERT_EQ(requests.size(), 3u);
     EXPECT_EQ(requests[1].Len, 1);
     EXPECT_EQ(requests[1].Dat[0], maKraft);
@@ -139,7 +139,7 @@ TEST_P(OlderUpload, HeadersAndResultsTakeOnlyWhatTheBoxSent)
     EXPECT_EQ(ergebnis.Rate, 2) << "the empty header's rate";
     EXPECT_EQ(ergebnis.Stiffness, 0);
     EXPECT_EQ(ergebnis.CalTime, 0);
-    const TSegment request = RequestsOf(jobErgebnis).back();
+    const TSegment request = box.Requests(jobErgebnis).back();
     EXPECT_EQ(request.Len, 1);
     EXPECT_EQ(request.Dat[0], 9);
 
@@ -164,12 +164,12 @@ TEST_P(OlderUpload, HeadersAndResultsTakeOnlyWhatTheBoxSent)
         QByteArray data;
         EXPECT_THROW(driver->Waveform(index, wfKraft, true, false, data, {}, {}), ERangeError);
     }
-    EXPECT_EQ(RequestsOf(jobErgebnis).size(), 1u);
-    EXPECT_TRUE(RequestsOf(jobKomprim).empty());
+    EXPECT_EQ(box.Requests(jobErgebnis).size(), 1u);
+    EXPECT_TRUE(box.Requests(jobKomprim).empty());
 
     box.Expect(jobLoeschen, {});
     driver->Delete(loeReihe, 4);
-    EXPECT_EQ(RequestsOf(jobLoeschen).back().Get<TLoeschen>(), (TLoeschen{loeReihe, 4}));
+    EXPECT_EQ(box.Requests(jobLoeschen).back().Get<TLoeschen>(), (TLoeschen{loeReihe, 4}));
 }
 
 TEST_P(OlderUpload, CompressedCurvesArriveWholeInEveryCodec)
@@ -198,7 +198,7 @@ TEST_P(OlderUpload, CompressedCurvesArriveWholeInEveryCodec)
             EXPECT_GT(steps[i].second, i == 0 ? 0 : steps[i - 1].second);
             EXPECT_LT(steps[i].second, coded.size());
         }
-        const TSegment request = RequestsOf(jobKomprim).back();
+        const TSegment request = box.Requests(jobKomprim).back();
         EXPECT_EQ(request.Len, 3);
         EXPECT_EQ(request.Get<TKompAnf>(), (TKompAnf{17, 1, codec != cdNone}))
             << "the old job is ignored from 45";
@@ -224,7 +224,7 @@ TEST_P(OlderUpload, FirmwareBefore45CanSendTheCurveWithTheOldJob)
     driver->Waveform(3, wfKraft, true, true, data, [&](uint8_t value) { reported = value; }, {});
     EXPECT_EQ(reported, cdNone);
     EXPECT_EQ(data, raw) << "the old job has no head: every byte is curve";
-    const TSegment request = RequestsOf(jobVerlauf).back();
+    const TSegment request = box.Requests(jobVerlauf).back();
     EXPECT_EQ(request.Len, 1);
     EXPECT_EQ(request.Dat[0], 3);
 }

@@ -1,40 +1,15 @@
 #include "box/drivers/tests/Ot3Rig.h"
 
-#include "box/drivers/Sensor.Standards.h"
 #include "box/protocol/Sensor.Errors.h"
-#include "box/protocol/fake/FakeBoxDevice.h"
-#include "box/protocol/fake/FakeBoxPty.h"
-#include "box/transport/Sensor.ComPort.h"
+#include "measurement/Rule.BoxStandards.h"
 
 namespace {
 constexpr std::chrono::milliseconds TickerPeriod(5);
-
-TBoxStandardFamily TestStandards(TRichtlinie standard)
-{
-    switch (standard) {
-    case richtBaX:
-    case richtBaX2:
-    case richtBaX3:
-    case richtBaX4:
-    case richtBaX5:
-    case richtBaX6:
-        return bsfPulse;
-    default:
-        return bsfOther;
-    }
-}
 } // namespace
 
-TOt3Rig::TOt3Rig(TOt3Link link)
+TOt3Rig::TOt3Rig(TFakeLink link) : line(box, link)
 {
-    SetBoxStandardLookup(TestStandards);
-    if (link == TOt3Link::Pty) {
-        pty = std::make_unique<TFakeBoxPty>(box);
-        device = std::make_unique<TComDevice>(TComPort{pty->SlavePath(), {}, btNone, false, 0, {}});
-    } else {
-        device = std::make_unique<TFakeBoxDevice>(box);
-    }
-    SlotDevice[snMain] = device.get();
+    InstallBoxStandards();
     comm.SetSensorType(btOT3);
     driver = std::make_unique<TSensorOT3>(comm, snMain, options);
 }
@@ -43,8 +18,6 @@ TOt3Rig::~TOt3Rig()
 {
     StopTicker();
     driver.reset();
-    SlotDevice[snMain] = nullptr;
-    SetBoxStandardLookup(nullptr);
 }
 
 bool TOt3Rig::Connect()
@@ -129,13 +102,4 @@ std::vector<std::exception_ptr> TOt3Rig::TickerErrors()
 {
     const std::lock_guard lock(m_errorLock);
     return m_errors;
-}
-
-std::vector<TSegment> TOt3Rig::RequestsOf(TJob job)
-{
-    std::vector<TSegment> found;
-    for (const TSegment &request : box.Requests())
-        if (request.Job == RequestLetter(job))
-            found.push_back(request);
-    return found;
 }

@@ -2,9 +2,9 @@
 
 #include "box/drivers/Sensor.OT3.h"
 #include "box/drivers/tests/FakeOt3.h"
-#include "box/drivers/tests/Raised.h"
 #include "box/protocol/Sensor.Comm.h"
 #include "box/protocol/fake/FakeBox.h"
+#include "box/protocol/fake/FakeBoxLine.h"
 #include "foundation/startup/Unit_Options.h"
 
 #include <atomic>
@@ -17,17 +17,6 @@
 #include <thread>
 #include <vector>
 
-class TDevice;
-class TFakeBoxPty;
-
-// How the program reaches the fake newer box: a transport device in the same process, or a serial
-// port on a real pseudo-terminal pair.
-enum class TOt3Link
-{
-    InProcess,
-    Pty
-};
-
 // A box slot as the sensor service keeps it, for the newer model's driver: the fake box behind the
 // chosen link, the slot's conversation, the options and the driver. The slot lock stands for the
 // service's login: the slot's ticker (a real thread, started on demand) and the test's calls into the
@@ -35,7 +24,7 @@ enum class TOt3Link
 class TOt3Rig
 {
 public:
-    explicit TOt3Rig(TOt3Link link);
+    explicit TOt3Rig(TFakeLink link);
     ~TOt3Rig();
 
     // Opens the port and lets the ticker connect once, on this thread; true when the box is online.
@@ -63,12 +52,9 @@ public:
     // What the ticker's cycles raised, oldest first; may be asked inside a wait's condition.
     std::vector<std::exception_ptr> TickerErrors();
 
-    std::vector<TSegment> RequestsOf(TJob job);
-
     TFakeBox box;
     TFakeOt3 ot3{box};
-    std::unique_ptr<TFakeBoxPty> pty;
-    std::unique_ptr<TDevice> device;
+    TFakeBoxLine line;
     TSensorComm comm{snMain, true};
     TOptions options;
     std::unique_ptr<TSensorOT3> driver;

@@ -1,6 +1,6 @@
 #include "box/drivers/Sensor.OT3.Run.h"
-#include "box/drivers/tests/Raised.h"
 #include "box/protocol/Sensor.Errors.h"
+#include "testsupport/Caught.h"
 
 #include <gtest/gtest.h>
 
@@ -138,7 +138,7 @@ TEST(Ot3Run, ALateAnswerToABlockAskedAgainIsDropped)
     EXPECT_EQ(run.Output(), Slice(profile, 40, 160));
     // Both answers are in: a third one was never asked for.
     EXPECT_EQ(
-        Raised<ESensor>([&] { run.HandleData(Slice(profile, 50, 10), 50, true, true, nullptr); }).Error(),
+        Caught<ESensor>([&] { run.HandleData(Slice(profile, 50, 10), 50, true, true, nullptr); }).Error(),
         errData);
 }
 
@@ -147,11 +147,11 @@ TEST(Ot3Run, BlocksThatStandForNoMissingSamplesAreFaults)
     const TSamples profile = Profile(200, 150, 160);
     TOt3Run run = RunWithLostBlock(profile, {100, 10, 20, 0}, 3);
     EXPECT_EQ(
-        Raised<ESensor>([&] { run.HandleData(Slice(profile, 10, 10), 10, true, true, nullptr); }).Error(),
+        Caught<ESensor>([&] { run.HandleData(Slice(profile, 10, 10), 10, true, true, nullptr); }).Error(),
         errData)
         << "never asked for";
     const TMessBlock request = run.NextRequest();
-    EXPECT_EQ(Raised<ESensor>([&] {
+    EXPECT_EQ(Caught<ESensor>([&] {
                   run.HandleData(Slice(profile, 30, 7), request.Number, true, true, nullptr);
               }).Error(),
               errLen);

@@ -38,11 +38,6 @@ TFakeOt3::TStreamScript Script(const TSamples &samples)
     return script;
 }
 
-std::string LinkName(const testing::TestParamInfo<TOt3Link> &info)
-{
-    return info.param == TOt3Link::Pty ? "OverPty" : "InProcess";
-}
-
 std::vector<TError> SensorErrors(const std::vector<std::exception_ptr> &errors)
 {
     std::vector<TError> codes;
@@ -63,7 +58,7 @@ using TCommands = std::vector<std::pair<TAnweisung, uint16_t>>;
 
 // A stream on a real ticker thread: the test calls into the driver inside the slot lock, as a
 // measuring window's command thread does, and waits cycle by cycle for what the box and the ticker do.
-class Ot3Stream : public testing::TestWithParam<TOt3Link>
+class Ot3Stream : public testing::TestWithParam<TFakeLink>
 {
 protected:
     Ot3Stream()
@@ -132,7 +127,7 @@ protected:
     std::vector<uint8_t> ParamsRead()
     {
         std::vector<uint8_t> read;
-        for (const TSegment &request : rig.RequestsOf(jobKonfig2))
+        for (const TSegment &request : rig.box.Requests(jobKonfig2))
             if (request.Dat[0] == opLesen)
                 read.push_back(request.Dat[1]);
         return read;
@@ -152,7 +147,8 @@ private:
     std::vector<TTickerPriority> m_priorities;
 };
 
-INSTANTIATE_TEST_SUITE_P(Links, Ot3Stream, testing::Values(TOt3Link::InProcess, TOt3Link::Pty), LinkName);
+INSTANTIATE_TEST_SUITE_P(Links, Ot3Stream, testing::Values(TFakeLink::InProcess, TFakeLink::Pty),
+                         FakeLinkName<testing::TestParamInfo<TFakeLink>>);
 
 TEST_P(Ot3Stream, ARunEndsInAResultWithItsSamples)
 {
@@ -274,7 +270,7 @@ TEST_P(Ot3Stream, AStartThatCannotRunSendsNothing)
         } catch (const Exception &error) {
             EXPECT_EQ(c.error, errNone) << error.message().toStdString();
         }
-        EXPECT_TRUE(slot.RequestsOf(jobAuftrag).empty());
+        EXPECT_TRUE(slot.box.Requests(jobAuftrag).empty());
         slot.Tick();
         EXPECT_EQ(slot.driver->GetMode(), smReady);
     }

@@ -2,6 +2,7 @@
 #include "box/drivers/tests/Ot3Rig.h"
 #include "box/protocol/Sensor.Errors.h"
 #include "foundation/base/DebugFlags.h"
+#include "testsupport/Caught.h"
 
 #include <gtest/gtest.h>
 
@@ -33,14 +34,9 @@ struct TKonfigRequest
     QByteArray Value;
     bool operator==(const TKonfigRequest &) const = default;
 };
-
-std::string LinkName(const testing::TestParamInfo<TOt3Link> &info)
-{
-    return info.param == TOt3Link::Pty ? "OverPty" : "InProcess";
-}
 } // namespace
 
-class SensorOT3 : public testing::TestWithParam<TOt3Link>
+class SensorOT3 : public testing::TestWithParam<TFakeLink>
 {
 protected:
     void Online() { ASSERT_TRUE(rig.ConnectSoon()) << "the box did not come online"; }
@@ -48,7 +44,7 @@ protected:
     std::vector<TKonfigRequest> KonfigRequests()
     {
         std::vector<TKonfigRequest> found;
-        for (const TSegment &request : rig.RequestsOf(jobKonfig2))
+        for (const TSegment &request : rig.box.Requests(jobKonfig2))
             found.push_back(
                 {request.Dat[0], request.Dat[1],
                  QByteArray(reinterpret_cast<const char *>(request.Dat.data()) + 3, request.Len - 3)});
@@ -68,7 +64,8 @@ protected:
     TSensorOT3 &driver = *rig.driver;
 };
 
-INSTANTIATE_TEST_SUITE_P(Links, SensorOT3, testing::Values(TOt3Link::InProcess, TOt3Link::Pty), LinkName);
+INSTANTIATE_TEST_SUITE_P(Links, SensorOT3, testing::Values(TFakeLink::InProcess, TFakeLink::Pty),
+                         FakeLinkName<testing::TestParamInfo<TFakeLink>>);
 
 TEST_P(SensorOT3, ComesOnlineAndReadsTheSensorIdentity)
 {
@@ -104,17 +101,17 @@ TEST_P(SensorOT3, RefusesFirmwareItDoesNotSupport)
         TBoxVersion version = TFakeOt3::SupportedVersion();
         c.change(version);
         other.ot3.SetVersion(version);
-        EXPECT_EQ(Raised<ESensor>([&] { other.ConnectSoon(); }).Error(), errVers);
+        EXPECT_EQ(Caught<ESensor>([&] { other.ConnectSoon(); }).Error(), errVers);
         EXPECT_FALSE(other.comm.Online());
         EXPECT_FALSE(other.driver->GetOnline());
-        EXPECT_TRUE(other.RequestsOf(jobKonfig2).empty()) << "nothing is asked of a box not taken into use";
+        EXPECT_TRUE(other.box.Requests(jobKonfig2).empty()) << "nothing is asked of a box not taken into use";
     }
 }
 
 TEST_P(SensorOT3, TransactionHoldsBackBluetoothAndStandardWritesUntilItsEnd)
 {
     Online();
-    const std::size_t before = rig.RequestsOf(jobKonfig2).size();
+    const std::size_t before = rig.box.Requests(jobKonfig2).size();
     const auto sequence = [&] {
         driver.SetRichtlinie(richtBaX3);
         driver.SetStiffness(-5);
@@ -125,7 +122,7 @@ TEST_P(SensorOT3, TransactionHoldsBackBluetoothAndStandardWritesUntilItsEnd)
     driver.PrepareConfig();
     sequence();
     EXPECT_EQ(driver.ConfigCount(), 5);
-    EXPECT_EQ(rig.RequestsOf(jobKonfig2).size(), before) << "the counting pass sends nothing";
+    EXPECT_EQ(rig.box.Requests(jobKonfig2).size(), before) << "the counting pass sends nothing";
 
     std::vector<int> steps;
     driver.SetOnConfig([&steps](int step) { steps.push_back(step); });
@@ -149,7 +146,7 @@ TEST_P(SensorOT3, AFailingHeldBackWriteStopsTheRestAndEndConfigDropsThem)
     driver.SetRichtlinie(richtKfz1);
     driver.SetBlueName(QStringLiteral("Links"));
     rig.ot3.RefuseWrite(19);
-    EXPECT_EQ(Raised<ESensor>([&] { driver.EndSetConfig(); }).Error(), errBoxOp);
+    EXPECT_EQ(Caught<ESensor>([&] { driver.EndSetConfig(); }).Error(), errBoxOp);
     driver.EndConfig();
     driver.BeginSetConfig(true);
     driver.EndSetConfig();
@@ -180,12 +177,12 @@ TEST_P(SensorOT3, BluetoothNameIsTenBytesOfTheBoxCodePage)
     rig.ot3.SetParam(3, QByteArray::fromHex("010203040506"));
     EXPECT_EQ(driver.GetBlueAddr(), 0x010203040506u);
 
-    const std::size_t before = rig.RequestsOf(jobKonfig2).size();
+    const std::size_t before = rig.box.Requests(jobKonfig2).size();
     driver.PrepareConfig();
     EXPECT_EQ(driver.GetBlueAddr(), 0u);
     EXPECT_TRUE(driver.GetBlueName().isEmpty());
     driver.EndConfig();
-    EXPECT_EQ(rig.RequestsOf(jobKonfig2).size(), before);
+    EXPECT_EQ(rig.box.Requests(jobKonfig2).size(), before);
 }
 
 TEST_P(SensorOT3, CalibrationPointsTaringAndPreload)
@@ -193,7 +190,7 @@ TEST_P(SensorOT3, CalibrationPointsTaringAndPreload)
     Online();
     rig.ot3.SetParam(24, QByteArray(1, 5));
     driver.SetCalib(FivePoints());
-    const std::vector<TSegment> written = rig.RequestsOf(jobKalib);
+    const std::vector<TSegment> written = rig.box.Requests(jobKalib);
     ASSERT_EQ(written.size(), 1u);
     EXPECT_EQ(written[0].Len, 24);
     EXPECT_EQ(written[0].Dat[0], opSchreiben);
@@ -209,7 +206,7 @@ TEST_P(SensorOT3, CalibrationPointsTaringAndPreload)
     TCalib steep = FivePoints();
     steep.Raw = {0, 10, 20, 30, 40};
     EXPECT_THROW(driver.SetCalib(steep), ESpline);
-    EXPECT_EQ(rig.RequestsOf(jobKalib).size(), 2u) << "a spline the firmware cannot hold is never written";
+    EXPECT_EQ(rig.box.Requests(jobKalib).size(), 2u) << "a spline the firmware cannot hold is never written";
 }
 
 TEST_P(SensorOT3, ParametersReadBackAsTheBoxKeepsThem)
@@ -299,7 +296,7 @@ TEST_P(SensorOT3, ConnectingFindsABoxLeftAtTheHighRate)
 {
     rig.box.SetBoxHighRate(true);
     // The first attempt asks at the low rate and hears nothing; the second asks at the high rate.
-    EXPECT_EQ(Raised<ESensor>([&] { rig.Connect(); }).Error(), errNoResp);
+    EXPECT_EQ(Caught<ESensor>([&] { rig.Connect(); }).Error(), errNoResp);
     Online();
     EXPECT_EQ(rig.ot3.Commands(), (std::vector<std::pair<TAnweisung, uint16_t>>{{cmBaudrate, 1}}));
     EXPECT_FALSE(rig.ot3.HighRate());
@@ -310,8 +307,8 @@ TEST_P(SensorOT3, ConnectingFindsABoxLeftAtTheHighRate)
 TEST_P(SensorOT3, ABoxAtTheLowRateIsFoundByThePlainAttemptAfterTheHighOne)
 {
     rig.box.ExpectSilence(jobVersion);
-    EXPECT_EQ(Raised<ESensor>([&] { rig.Connect(); }).Error(), errNoResp);
-    EXPECT_EQ(Raised<ESensor>([&] { rig.Connect(); }).Error(), errNoResp) << "the high-rate attempt";
+    EXPECT_EQ(Caught<ESensor>([&] { rig.Connect(); }).Error(), errNoResp);
+    EXPECT_EQ(Caught<ESensor>([&] { rig.Connect(); }).Error(), errNoResp) << "the high-rate attempt";
     EXPECT_FALSE(rig.box.LineHighRate());
     Online();
     EXPECT_TRUE(rig.ot3.Commands().empty());
@@ -322,7 +319,7 @@ TEST_P(SensorOT3, ShutdownDisconnectsTheBoxAndGoesOffline)
     Online();
     driver.Command(cmShutdown);
     EXPECT_EQ(rig.ot3.Commands(), (std::vector<std::pair<TAnweisung, uint16_t>>{{cmDisconnect, 0}}));
-    EXPECT_EQ(rig.RequestsOf(jobAuftrag).back().Len, 1);
+    EXPECT_EQ(rig.box.Requests(jobAuftrag).back().Len, 1);
     EXPECT_FALSE(rig.comm.Online());
     EXPECT_EQ(driver.GetMode(), smOff);
 }

@@ -276,6 +276,15 @@ std::vector<TSegment> TFakeBox::Requests()
     return m_requests;
 }
 
+std::vector<TSegment> TFakeBox::Requests(TJob job)
+{
+    std::vector<TSegment> found;
+    for (const TSegment &request : Requests())
+        if (request.Job == RequestLetter(job))
+            found.push_back(request);
+    return found;
+}
+
 int TFakeBox::Unexpected()
 {
     std::lock_guard lock(m_mutex);

@@ -100,6 +100,8 @@ public:
 
     // ---- Observations ----------------------------------------------------------------------------
     std::vector<TSegment> Requests();
+    // The requests of one job, in order.
+    std::vector<TSegment> Requests(TJob job);
     int Unexpected();
     // Request frames that could not be read (bad stuffing, checksum or length).
     int BadFrames();

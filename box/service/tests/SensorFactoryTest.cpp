@@ -129,15 +129,6 @@ protected:
         factory.Ticker(comm, sensor);
     }
 
-    std::vector<TSegment> RequestsOf(TJob job)
-    {
-        std::vector<TSegment> found;
-        for (const TSegment &request : box.Requests())
-            if (request.Job == RequestLetter(job))
-                found.push_back(request);
-        return found;
-    }
-
     TFakeBox box;
     std::optional<TOlderBox> older;
     std::optional<TFakeOt3> ot3;
@@ -165,7 +156,7 @@ TEST_F(FactoryOverPty, ABoxOfAnotherFamilyGetsItsDriverAndIsRemembered)
     // and knows that the box keeps measurements.
     TickOnline(comm, factory, sensor);
     EXPECT_TRUE(sensor->HasUpload());
-    EXPECT_EQ(RequestsOf(jobUhr).size(), 1u);
+    EXPECT_EQ(box.Requests(jobUhr).size(), 1u);
     EXPECT_EQ(options.SensType, btOT3);
     RunQueuedCalls();
     EXPECT_EQ(options.SensType, btOTR2);

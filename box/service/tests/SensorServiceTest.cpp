@@ -4,6 +4,7 @@
 #include "box/protocol/fake/FakeBoxPty.h"
 #include "box/service/tests/ServiceFixture.h"
 #include "measurement/Rule.BoxStandards.h"
+#include "testsupport/Caught.h"
 
 #include <QThread>
 
@@ -19,16 +20,6 @@ double Mean(const std::vector<int64_t> &values)
     return values.empty() ? 0 : std::accumulate(values.begin(), values.end(), 0.0) / double(values.size());
 }
 
-template <class F>
-QString ErrorOf(F f)
-{
-    try {
-        f();
-    } catch (const Exception &error) {
-        return error.message();
-    }
-    return QStringLiteral("no error");
-}
 } // namespace
 
 // The service over a real pseudo-terminal with the fake box in the main slot, which the slot expects to
@@ -134,7 +125,7 @@ TEST_F(SensorService, EveryLoginEndsInALogout)
     ASSERT_TRUE(WaitFor([&] { return window.Online(); }));
 
     // A login for an interface the driver lacks holds nothing.
-    EXPECT_EQ(ErrorOf([&] { server->LoginStraight(window, snMain, ltMeasure); }),
+    EXPECT_EQ(Caught<Exception>([&] { server->LoginStraight(window, snMain, ltMeasure); }).message(),
               QStringLiteral("Interface \"IStraight\" is missing"));
     // A task that fails inside its login leaves the slot on its way out.
     window.AddTaskAndWait([&] {
@@ -144,7 +135,8 @@ TEST_F(SensorService, EveryLoginEndsInALogout)
     });
     // No frame goes to the box without a login.
     ISetup &unlogged = dynamic_cast<ISetup &>(server->Sensor(snMain));
-    EXPECT_EQ(ErrorOf([&] { unlogged.GetConfig(3, 0, ktWord); }), QStringLiteral("Morvellant Login Missing"));
+    EXPECT_EQ(Caught<Exception>([&] { unlogged.GetConfig(3, 0, ktWord); }).message(),
+              QStringLiteral("Morvellant Login Missing"));
 
     // The slot is free: another thread gets in at once and the ticker keeps polling.
     std::atomic<bool> entered{false};
@@ -166,7 +158,8 @@ TEST_F(SensorService, RegistrationRefreshAndFatalErrors)
     TestModel first(*server, snMain, QStringLiteral("First"), uiMidd);
     TestModel second(*server, snMain, QStringLiteral("Second"), uiSlow);
     server->Open(first, snMain);
-    EXPECT_EQ(ErrorOf([&] { server->Open(first, snMain); }), QStringLiteral("Morvellant Open Error"));
+    EXPECT_EQ(Caught<Exception>([&] { server->Open(first, snMain); }).message(),
+              QStringLiteral("Morvellant Open Error"));
     server->Open(second, snMain);
     server->FormReady(first);
     ASSERT_TRUE(WaitFor([&] { return first.Online() && second.Online(); }));

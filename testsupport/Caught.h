@@ -4,9 +4,9 @@
 
 #include <stdexcept>
 
-// The error f raises, of type E; fails the test when it raises none.
+// The error of type E that f raises; fails the test when f raises none.
 template <class E, class F>
-E Raised(F f)
+E Caught(F f)
 {
     try {
         f();
