@@ -1,5 +1,6 @@
 #include "box/drivers/Sensor.API.h"
 #include "box/drivers/tests/FakeOt3.h"
+#include "box/drivers/tests/ForceCurve.h"
 #include "box/drivers/tests/OlderBox.h"
 #include "box/protocol/Compression.h"
 #include "box/protocol/fake/FakeBox.h"
@@ -48,23 +49,6 @@ constexpr double Trigger = 25; // N
 bool AboveNormal(QThread::Priority priority)
 {
     return priority > QThread::NormalPriority && priority != QThread::InheritPriority;
-}
-
-// A closing force at 250 Hz: a rise over the threshold, a rippled plateau of about 190 N, a fall.
-TSamples Curve()
-{
-    TSamples curve;
-    for (int i = 0; i < 250; ++i) {
-        double force = 0;
-        if (i >= 25 && i < 50)
-            force = (i - 25) * 3000.0 / 25;
-        else if (i >= 50 && i < 200)
-            force = 3000 + (i % 7) * 15;
-        else if (i >= 200 && i < 225)
-            force = (225 - i) * 3000.0 / 25;
-        curve.push_back(static_cast<int16_t>(force));
-    }
-    return curve;
 }
 } // namespace
 
@@ -162,7 +146,8 @@ protected:
     TempHives hives;
     TOptions options;
     TestPortOptions ports;
-    const TSamples curve = Curve();
+    // One second at 250 Hz.
+    const TSamples curve = ForceCurve(250);
     TFakeBox box;
     std::optional<TOlderBox> older;
     std::optional<TFakeOt3> newer;

@@ -1,3 +1,4 @@
+#include "box/drivers/tests/ForceCurve.h"
 #include "box/drivers/tests/OlderDriverFixture.h"
 
 #include "box/protocol/Compression.h"
@@ -6,25 +7,10 @@
 #include <QCoreApplication>
 #include <QThread>
 
-#include <cmath>
-
 namespace {
 QByteArray MessungBytes(int16_t messwert, int16_t rohwert, uint8_t bewertung, uint16_t pulsdauer)
 {
     return RecordBytes(TMessung{messwert, rohwert, bewertung, pulsdauer});
-}
-
-// A closing-force curve: a rise, a peak with some ripple, a plateau and a fall.
-TSamples ForceCurve(int count)
-{
-    TSamples samples;
-    for (int i = 0; i < count; ++i) {
-        const double t = double(i) / count;
-        const double rise = std::min(1.0, t * 4) * 4000 * (1 + 0.05 * std::sin(i * 0.7));
-        const double fall = t > 0.8 ? (t - 0.8) * 5 : 0;
-        samples.push_back(static_cast<int16_t>(std::lround(rise * (1 - fall)) - 20));
-    }
-    return samples;
 }
 } // namespace
 
