@@ -55,10 +55,7 @@ void TOt3Rig::StartTicker()
         std::unique_lock lock(m_lock);
         while (!m_stop) {
             lock.unlock();
-            if (const std::exception_ptr error = Cycle()) {
-                const std::lock_guard errors(m_errorLock);
-                m_errors.push_back(error);
-            }
+            Cycle();
             lock.lock();
             m_cycled.notify_all();
             m_cycled.wait_for(lock, TickerPeriod, [this] { return m_stop; });
@@ -77,16 +74,17 @@ void TOt3Rig::StopTicker()
         m_ticker.join();
 }
 
-std::exception_ptr TOt3Rig::Cycle()
+void TOt3Rig::Cycle()
 {
     const std::lock_guard slot(m_slot);
     try {
         comm.Open();
         comm.Ticker();
     } catch (...) {
-        return std::current_exception();
+        // Kept inside the slot lock: a wait that sees what the error did sees the error too.
+        const std::lock_guard errors(m_errorLock);
+        m_errors.push_back(std::current_exception());
     }
-    return nullptr;
 }
 
 bool TOt3Rig::WaitUntil(const std::function<bool()> &condition, std::chrono::milliseconds limit)

@@ -60,7 +60,7 @@ public:
     std::unique_ptr<TSensorOT3> driver;
 
 private:
-    std::exception_ptr Cycle();
+    void Cycle();
 
     std::recursive_mutex m_slot;
     std::mutex m_lock;

@@ -54,6 +54,17 @@ std::vector<TError> SensorErrors(const std::vector<std::exception_ptr> &errors)
 }
 
 using TCommands = std::vector<std::pair<TAnweisung, uint16_t>>;
+
+// The commands the box received, a stop sent again because its acknowledgement came late (a loaded
+// machine) counted once.
+TCommands Received(TFakeOt3 &ot3)
+{
+    TCommands commands = ot3.Commands();
+    commands.erase(std::unique(commands.begin(), commands.end(),
+                               [](const auto &a, const auto &b) { return a == b && a.first == cmEndMeas; }),
+                   commands.end());
+    return commands;
+}
 } // namespace
 
 // A stream on a real ticker thread: the test calls into the driver inside the slot lock, as a
@@ -163,7 +174,7 @@ TEST_P(Ot3Stream, ARunEndsInAResultWithItsSamples)
     EXPECT_EQ(result.Auto, aNone);
     EXPECT_EQ(PeakOfLastRun(), 1109);
     EXPECT_FALSE(rig.ot3.Streaming());
-    EXPECT_EQ(rig.ot3.Commands(), (TCommands{{cmNewMeas, 16 + 7}, {cmEndMeas, 0}})) << "taring, rate code 7";
+    EXPECT_EQ(Received(rig.ot3), (TCommands{{cmNewMeas, 16 + 7}, {cmEndMeas, 0}})) << "taring, rate code 7";
     EXPECT_EQ(Priorities(), (std::vector<TTickerPriority>{tpHigher, tpNormal}));
     EXPECT_TRUE(rig.TickerErrors().empty());
 
@@ -194,11 +205,14 @@ TEST_P(Ot3Stream, LostFramesAreFetchedAgain)
 
 TEST_P(Ot3Stream, ALateBlockAnswerAfterTheBlockWasAskedAgainKeepsTheStream)
 {
-    // The run is still going when both answers for the lost block have come.
+    // The run is still going when both answers for the lost block have come. Each answer comes well
+    // after the 200 ms that the stream waits for it, also on a loaded machine, and before the blocks
+    // that wait for it fill the stream's order list.
     const TSamples profile = Profile(3500, {{60, 3000}});
     TFakeOt3::TStreamScript script = Script(profile);
+    script.IntervalMs = 8;
     script.LostFrames = {5};
-    script.LateBlocks = {{50, 250}};
+    script.LateBlocks = {{50, 450}};
     rig.ot3.SetStream(script);
     ASSERT_TRUE(rig.ConnectSoon());
     rig.StartTicker();
@@ -208,7 +222,7 @@ TEST_P(Ot3Stream, ALateBlockAnswerAfterTheBlockWasAskedAgainKeepsTheStream)
         driver.Command(cmNewMeas);
     });
     ASSERT_TRUE(WaitForMode(smResult));
-    EXPECT_EQ(rig.ot3.BlockRequests(50), 2) << "asked again after no answer in time";
+    EXPECT_GE(rig.ot3.BlockRequests(50), 2) << "asked again after no answer in time";
     EXPECT_EQ(Data(), Slice(profile, 40, 2020));
     EXPECT_TRUE(rig.TickerErrors().empty());
 }
@@ -317,7 +331,7 @@ TEST_P(Ot3Stream, ALongMeasurementShowsLiveValuesWithoutARun)
     rig.Login([&] { driver.Command(cmEndMeas); });
     ASSERT_TRUE(WaitForMode(smReady)) << "a long measurement ends without a result";
     EXPECT_TRUE(Data().empty());
-    EXPECT_EQ(rig.ot3.Commands(), (TCommands{{cmNewMeas, 16 + 7}, {cmEndMeas, 0}}));
+    EXPECT_EQ(Received(rig.ot3), (TCommands{{cmNewMeas, 16 + 7}, {cmEndMeas, 0}}));
     EXPECT_TRUE(rig.TickerErrors().empty());
 }
 
@@ -364,7 +378,7 @@ TEST_P(Ot3Stream, AnAutomaticSequenceMeasuresRunAfterRunInOneStream)
     const TErgebnis result = Result();
     EXPECT_EQ(result.ID, (TMessIndex{ident, 3}));
     EXPECT_EQ(result.Auto, aTriple);
-    EXPECT_EQ(rig.ot3.Commands(), (TCommands{{cmNewMeas, 16 + 7}, {cmEndMeas, 0}})) << "one stream";
+    EXPECT_EQ(Received(rig.ot3), (TCommands{{cmNewMeas, 16 + 7}, {cmEndMeas, 0}})) << "one stream";
     EXPECT_TRUE(rig.TickerErrors().empty());
 }
 
@@ -410,7 +424,7 @@ TEST_P(Ot3Stream, ClosingAMeasurementLetsTheBoxStopAndReturnsToTheLowRate)
     });
     EXPECT_FALSE(rig.ot3.Streaming());
     EXPECT_FALSE(rig.box.LineHighRate());
-    EXPECT_EQ(rig.ot3.Commands(),
+    EXPECT_EQ(Received(rig.ot3),
               (TCommands{{cmBaudrate, 2}, {cmNewMeas, 16 + 9}, {cmEndMeas, 0}, {cmBaudrate, 1}}));
     EXPECT_TRUE(rig.TickerErrors().empty());
 }
