@@ -926,6 +926,7 @@ int TSensorOTR2::ExecutionTime()
 void TSensorOTR2::EnableDirekt()
 {
     const QByteArray code = FirmwareAccessCode();
+    const TLogSecret secret(code);
     TDirekt direkt;
     direkt.Adresse = {dvMCU, AccessCodeAddress, static_cast<uint16_t>(code.size())};
     direkt.SetBytes(code, 0);

@@ -34,16 +34,6 @@ void CheckKonfRange(TKonfTyp typ, int32_t value)
 }
 } // namespace
 
-TLoginEntry::TLoginEntry(const QString &name, TLoginType kind) : m_name(name)
-{
-    TLogger::Login(m_name, kind, 0);
-}
-
-TLoginEntry::~TLoginEntry()
-{
-    TLogger::Logout(m_name, 0);
-}
-
 TSensor::TSensor(TSensorComm &box, TSensorNum sn) : FSn(sn), FBox(box)
 {
     FBox.OnOnline = [this] { HandleOnline(); };

@@ -9,20 +9,6 @@
 
 class TSensorComm;
 
-// Writes a login of one kind under a name to the box traffic log, and its logout on every way out of
-// the scope.
-class TLoginEntry
-{
-public:
-    TLoginEntry(const QString &name, TLoginType kind);
-    ~TLoginEntry();
-    TLoginEntry(const TLoginEntry &) = delete;
-    TLoginEntry &operator=(const TLoginEntry &) = delete;
-
-private:
-    QString m_name;
-};
-
 // The base of every box driver: the ISensor answers that no model changes, the configuration
 // transaction of ISetup, the cancel of a running measurement and the hand-off of live values to the
 // main thread. Each model derives from it, publishes the interfaces it supports in the interface

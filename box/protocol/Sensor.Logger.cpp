@@ -5,6 +5,7 @@
 #include "box/protocol/Sensor.Symbols.h"
 #include "foundation/base/TimeLogging.h"
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <mutex>
@@ -37,6 +38,28 @@ TLoggerState &State()
 {
     static TLoggerState state;
     return state;
+}
+
+// The secrets of the exchanges running on this thread (TLogSecret).
+thread_local std::vector<QByteArray> t_secrets;
+
+// Overwrites every occurrence of a secret of this thread in data.
+void Blank(uint8_t *data, int size)
+{
+    const QByteArray view = QByteArray::fromRawData(reinterpret_cast<const char *>(data), size);
+    for (const QByteArray &secret : t_secrets)
+        for (qsizetype at = secret.isEmpty() ? -1 : view.indexOf(secret); at >= 0;
+             at = view.indexOf(secret, at + secret.size()))
+            std::fill_n(data + at, secret.size(), uint8_t('*'));
+}
+
+// The frame as the log may show it.
+TSegment Shown(const TSegment &segment)
+{
+    TSegment shown = segment;
+    if (!t_secrets.empty())
+        Blank(shown.Dat.data(), std::min<int>(shown.Len, int(shown.Dat.size())));
+    return shown;
 }
 
 // The open and enabled log, or none.
@@ -92,8 +115,13 @@ void LogPage(TLogType type, const std::array<uint8_t, 100> &page, int offset, in
     const auto handler = Active();
     if (!handler || size <= 0 || offset < 0 || offset >= int(page.size()))
         return;
+    const int shown = std::min(size, int(page.size()) - offset);
+    if (!t_secrets.empty()) {
+        AddOne(*handler, std::make_unique<TLogCount>(type == ltOutput ? ltOutCount : ltInCount, shown));
+        return;
+    }
     TItems items;
-    Append<TLogPage>(items, type, PageBytes(page), offset, std::min(size, int(page.size()) - offset));
+    Append<TLogPage>(items, type, PageBytes(page), offset, shown);
     AddAll(*handler, std::move(items));
 }
 
@@ -323,11 +351,12 @@ void TLogger::Read(int count)
         AddOne(*handler, std::make_unique<TLogCount>(ltInCount, count));
 }
 
-void TLogger::Output(const TSegment &segment)
+void TLogger::Output(const TSegment &sent)
 {
     const auto handler = Active();
     if (!handler)
         return;
+    const TSegment segment = Shown(sent);
     TItems items;
     Append<TLogSegmInfo>(items, segment, ltTransmit, 0);
     AppendJobDetails(items, segment, ltTransmit);
@@ -363,11 +392,12 @@ void TLogger::Output(const TSegment &segment)
     handler->AddItems(std::move(items));
 }
 
-void TLogger::Input(const TSegment &segment, int buffPos, uint32_t time)
+void TLogger::Input(const TSegment &received, int buffPos, uint32_t time)
 {
     const auto handler = Active();
     if (!handler)
         return;
+    const TSegment segment = Shown(received);
     TItems items;
     Append<TLogSegmInfo>(items, segment, ltReceive, buffPos);
     AppendJobDetails(items, segment, ltReceive);
@@ -414,11 +444,14 @@ void TLogger::Input(const TSegment &segment, int buffPos, uint32_t time)
     handler->AddItems(std::move(items));
 }
 
-void TLogger::Input(const QByteArray &data, int offset, int size, uint32_t time)
+void TLogger::Input(const QByteArray &received, int offset, int size, uint32_t time)
 {
     const auto handler = Active();
     if (!handler)
         return;
+    QByteArray data = received;
+    if (!t_secrets.empty())
+        Blank(reinterpret_cast<uint8_t *>(data.data()), int(data.size()));
     const int shown = offset < 0 || offset > data.size() ? 0 : std::clamp(size, 0, int(data.size()) - offset);
     TItems items;
     Append<TLogInputInfo>(items, shown);
@@ -426,6 +459,16 @@ void TLogger::Input(const QByteArray &data, int offset, int size, uint32_t time)
     Append<TLogTime>(items, time, ltReceive);
     Append<TLogInput>(items);
     AddAll(*handler, std::move(items));
+}
+
+TLogSecret::TLogSecret(const QByteArray &secret)
+{
+    t_secrets.push_back(secret);
+}
+
+TLogSecret::~TLogSecret()
+{
+    t_secrets.pop_back();
 }
 
 void TLogger::Transfer(const QString &format, TLogArgs args)

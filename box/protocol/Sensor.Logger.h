@@ -70,3 +70,34 @@ public:
     static void Error(const QString &value);
     static void Ticker();
 };
+
+// Bytes that the calling thread exchanges with a box but that the log must never show, such as the
+// firmware's access code. While the scope lives, the frames this thread logs show every occurrence of
+// the secret blanked, and the raw pages it reads or writes only their byte count (a stuffed page may
+// split the secret, so it cannot be found in them reliably).
+class TLogSecret
+{
+public:
+    explicit TLogSecret(const QByteArray &secret);
+    ~TLogSecret();
+    TLogSecret(const TLogSecret &) = delete;
+    TLogSecret &operator=(const TLogSecret &) = delete;
+};
+
+// A login of one kind under a name, written to the traffic log for the work of one scope, with its
+// logout on every way out of the scope.
+class TLoginEntry
+{
+public:
+    TLoginEntry(const QString &name, TLoginType loginType, int level = 0) : m_name(name), m_level(level)
+    {
+        TLogger::Login(m_name, loginType, m_level);
+    }
+    ~TLoginEntry() { TLogger::Logout(m_name, m_level); }
+    TLoginEntry(const TLoginEntry &) = delete;
+    TLoginEntry &operator=(const TLoginEntry &) = delete;
+
+private:
+    QString m_name;
+    int m_level;
+};

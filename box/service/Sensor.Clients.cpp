@@ -1,5 +1,6 @@
 #include "box/service/Sensor.Clients.h"
 
+#include "box/drivers/Sensor.OT3.Stream.h"
 #include "box/drivers/Sensor.System.h"
 #include "box/protocol/Sensor.Comm.h"
 #include "box/protocol/Sensor.Errors.h"
@@ -10,6 +11,7 @@
 #include "foundation/base/Global.h"
 
 #include <QCoreApplication>
+#include <QThread>
 
 #include <algorithm>
 
@@ -307,9 +309,9 @@ void TSensorClients::SetNoTicker(bool value)
     FTicker->SetNoTicker(value);
 }
 
-void TSensorClients::SetTickerPriority(QThread::Priority priority)
+void TSensorClients::SetTickerPriority(TTickerPriority priority)
 {
-    FTicker->setPriority(priority);
+    FTicker->setPriority(priority == tpHigher ? QThread::HighPriority : QThread::NormalPriority);
 }
 
 void TSensorClients::RestartAll()

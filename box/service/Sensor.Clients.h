@@ -4,8 +4,6 @@
 #include "box/protocol/Sensor.Logger.h"
 #include "foundation/base/Monitor.h"
 
-#include <QThread>
-
 #include <atomic>
 #include <exception>
 #include <functional>
@@ -18,6 +16,7 @@ class TSensor;
 class TSensorComm;
 class TSensorFactory;
 class TTickerThread;
+enum TTickerPriority : uint8_t;
 
 // The tick rate that a box window asks for: 500, 125 or 50 ms while its box is online.
 enum TUpdateInterval : uint8_t
@@ -137,7 +136,7 @@ public:
     void UpdateInterval();
     void TickNow();
     void SetNoTicker(bool value);
-    void SetTickerPriority(QThread::Priority priority);
+    void SetTickerPriority(TTickerPriority priority);
     void RestartAll();
     // The model name and firmware version of the box for an error report.
     void AddVersionInfo(ESensor &error) const;

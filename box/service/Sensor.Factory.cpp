@@ -1,5 +1,7 @@
 #include "box/service/Sensor.Factory.h"
 
+#include "box/drivers/Sensor.OT3.h"
+#include "box/drivers/Sensor.OTR2.h"
 #include "box/protocol/Sensor.Comm.h"
 #include "box/protocol/Sensor.Logger.h"
 #include "box/service/Sensor.Sync.h"
@@ -7,36 +9,12 @@
 #include "foundation/base/Global.h"
 #include "foundation/startup/Unit_Options.h"
 
-#include <map>
-
 namespace {
-std::mutex creatorsLock;
-
-std::map<TBoxType, TSensorCreator> &Creators()
-{
-    static std::map<TBoxType, TSensorCreator> creators = {
-        {btSim, [](TSensorComm &box, TSensorNum sn) { return std::make_unique<TSensorSim>(box, sn); }},
-    };
-    return creators;
-}
-
-// The model whose driver class serves a model.
-TBoxType DriverClassOf(TBoxType model)
-{
-    return model == btNone || model == btOTR2_2 ? btOTR2 : model;
-}
-
 TBoxType &SlotOption(TOptions &options, TSensorNum sn)
 {
     return sn == snMain ? options.SensType : options.SensRefType;
 }
 } // namespace
-
-void TSensorFactory::RegisterDriver(TBoxType model, TSensorCreator creator)
-{
-    const std::lock_guard lock(creatorsLock);
-    Creators()[model] = std::move(creator);
-}
 
 TSensorFactory::TSensorFactory(TSensorNum sn, TOptions &options) : FSn(sn), FOptions(options)
 {
@@ -104,16 +82,22 @@ std::unique_ptr<TSensor> TSensorFactory::GetSensor(TSensorComm &box)
 
 std::unique_ptr<TSensor> TSensorFactory::CreateSensor(TSensorComm &box)
 {
-    TSensorCreator creator;
-    {
-        const std::lock_guard lock(creatorsLock);
-        const auto found = FBoxType <= btSim ? Creators().find(DriverClassOf(FBoxType)) : Creators().end();
-        if (found != Creators().end())
-            creator = found->second;
-    }
-    if (!creator)
+    std::unique_ptr<TSensor> sensor;
+    switch (FBoxType) {
+    case btNone:
+    case btOTR2:
+    case btOTR2_2:
+        sensor = std::make_unique<TSensorOTR2>(box, FSn);
+        break;
+    case btOT3:
+        sensor = std::make_unique<TSensorOT3>(box, FSn, FOptions);
+        break;
+    case btSim:
+        sensor = std::make_unique<TSensorSim>(box, FSn);
+        break;
+    default:
         throw EMorvellant(QStringLiteral("Unknown Box Type"));
-    std::unique_ptr<TSensor> sensor = creator(box, FSn);
+    }
     TLogger::Fabricate(FBoxType);
     box.SetSensorType(FBoxType);
     return sensor;

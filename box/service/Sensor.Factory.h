@@ -2,7 +2,6 @@
 
 #include "box/protocol/Sensor.Types.h"
 
-#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -10,17 +9,13 @@ class TOptions;
 class TSensor;
 class TSensorComm;
 
-// Creates a box driver on a slot's conversation.
-using TSensorCreator = std::function<std::unique_ptr<TSensor>(TSensorComm &box, TSensorNum sn)>;
-
 // The driver factory of one box slot: knows which box model the slot expects, creates the driver class
 // of that model, creates another one when a box of another model family comes online, and keeps the
 // detected model of the real boxes in the options (SensType for the main slot, SensRefType for the
 // reference slot) so that the next start expects it again.
 //
-// Driver classes: the older model's class serves btNone, btOTR2 and btOTR2_2, the newer model's class
-// btOT3, the simulated box btSim. The two real models' classes are registered once at program start
-// (RegisterDriver with btOTR2 and btOT3); the simulated box is built in.
+// Driver classes: the older model's TSensorOTR2 serves btNone, btOTR2 and btOTR2_2, the newer model's
+// TSensorOT3 btOT3 (it keeps its sequence numbering in the options), the simulated box's TSensorSim btSim.
 //
 // Threads: the slot's ticker (Ticker, GetSensor, under the slot lock) and the main thread (Swap,
 // SetBoxType) meet in the factory's own lock. The options are read and written on the main thread only:
@@ -28,9 +23,6 @@ using TSensorCreator = std::function<std::unique_ptr<TSensor>(TSensorComm &box, 
 class TSensorFactory
 {
 public:
-    // model: btOTR2 for the older model's class, btOT3 for the newer one's.
-    static void RegisterDriver(TBoxType model, TSensorCreator creator);
-
     // Reads the expected model from the options (main thread).
     TSensorFactory(TSensorNum sn, TOptions &options);
 

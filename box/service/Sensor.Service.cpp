@@ -1,5 +1,6 @@
 #include "box/service/Sensor.Service.h"
 
+#include "box/drivers/Sensor.OT3.Stream.h"
 #include "box/drivers/Sensor.System.h"
 #include "box/protocol/Sensor.Comm.h"
 #include "box/protocol/Sensor.Errors.h"
@@ -34,11 +35,18 @@ TSensorServer::TSensorServer(TOptions &options)
             TLogger::Error(error);
         }
     });
+    // A stream runs inside a login at its slot, so the slot exists; a driver without a slot (the port
+    // check's) never streams.
+    SetTickerPriorityHook([this](TSensorNum sn, TTickerPriority priority) {
+        if (TSensorClients *slot = sn <= snRef ? FClients[sn].load() : nullptr)
+            slot->SetTickerPriority(priority);
+    });
 }
 
 TSensorServer::~TSensorServer()
 {
     WaitRunningQueued([] { return portChecks == 0; });
+    SetTickerPriorityHook(nullptr);
     FDeviceNotify.reset();
     for (const TSensorNum sn : {snMain, snRef})
         FreeSlot(sn);
@@ -255,7 +263,7 @@ void TSensorServer::SetUpdInterval(TSensorNum sn)
     Slot(sn).UpdateInterval();
 }
 
-void TSensorServer::SetTickerPriority(TSensorNum sn, QThread::Priority priority)
+void TSensorServer::SetTickerPriority(TSensorNum sn, TTickerPriority priority)
 {
     Slot(sn).SetTickerPriority(priority);
 }

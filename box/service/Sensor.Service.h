@@ -13,6 +13,7 @@ class TDeviceNotify;
 class TOptions;
 class TSensorFactory;
 class TSensorInfo;
+enum TTickerPriority : uint8_t;
 
 // The sensor service: the single owner of the measuring boxes. It has a slot for the box under test
 // (snMain) and one for the reference box (snRef); a slot exists while at least one box window is
@@ -29,7 +30,8 @@ public:
     // Shows or hides the main window's action that loads measurements from the box; main thread.
     using TLoadVisible = std::function<void(bool visible)>;
 
-    // Makes the two driver factories and hooks the system's device changes to the device manager.
+    // Makes the two driver factories, hooks the system's device changes to the device manager and lets
+    // the newer box's stream set the priority of its slot's ticker.
     explicit TSensorServer(TOptions &options);
     // Frees the factories and the assembly list; every window has unregistered before.
     ~TSensorServer();
@@ -81,7 +83,9 @@ public:
     void RefreshMode(ISensorModel &model, TSensorNum sn);
     // Recomputes the slot's tick rate from its models; a window calls it when its wanted rate changes.
     void SetUpdInterval(TSensorNum sn);
-    void SetTickerPriority(TSensorNum sn, QThread::Priority priority);
+    // tpHigher raises the slot's ticker above normal (while the newer box streams), tpNormal lowers it
+    // again.
+    void SetTickerPriority(TSensorNum sn, TTickerPriority priority);
     // A cycle at once at every slot of the model; a window calls it once after its first show.
     void FormReady(ISensorModel &model);
     void SetNoTicker(TSensorNum sn, bool value);

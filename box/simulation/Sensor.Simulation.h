@@ -21,6 +21,8 @@ public:
     // A different kind is stored and the index normalised for it.
     void SetReihung(TReihung value);
     TMessIndex MessIndex() const { return FMessIndex; }
+    // Takes a stored index as it is; the kind's normalising happens at the next step.
+    void SetMessIndex(TMessIndex value) { FMessIndex = value; }
 
     // The settings items "Index" and "Reihung" in front of next; answers the first of them.
     std::unique_ptr<TRegItem<void>> RegItems(std::unique_ptr<TRegItem<void>> next);

@@ -140,7 +140,7 @@ bool TComDevice::IsOpen()
     return FComm->IsOpen();
 }
 
-int TComDevice::StdWaitTime(TJob job) const
+int SerialWaitTime(TJob job)
 {
     switch (job) {
     case jobKalib:
@@ -150,6 +150,11 @@ int TComDevice::StdWaitTime(TJob job) const
     default:
         return 50;
     }
+}
+
+int TComDevice::StdWaitTime(TJob job) const
+{
+    return SerialWaitTime(job);
 }
 
 void TComDevice::SwitchBaudrate(bool high)

@@ -46,6 +46,8 @@ TBoxType ModelFromName(const QString &text);
 // level, each port number kept whole. 0 (unknown) when a port number does not fit into a digit,
 // so that two different paths can never give the same number.
 uint32_t UsbLocation(int busNumber, const QString &portPath);
+// How long a box takes at most to begin its reply to a request of job on a serial line, in ms.
+int SerialWaitTime(TJob job);
 
 class TComDevice : public TDevice
 {

@@ -1,4 +1,10 @@
 #include "box/drivers/Sensor.API.h"
+#include "box/drivers/tests/FakeOt3.h"
+#include "box/drivers/tests/ForceCurve.h"
+#include "box/drivers/tests/OlderBox.h"
+#include "box/protocol/Compression.h"
+#include "box/protocol/fake/FakeBox.h"
+#include "box/protocol/fake/FakeBoxPty.h"
 #include "box/service/tests/ServiceFixture.h"
 #include "foundation/base/DebugFlags.h"
 #include "measurement/Rule.BoxStandards.h"
@@ -6,27 +12,89 @@
 #include "measurement/tests/RuleEvalSupport.h"
 
 #include <QDate>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
-// A whole measurement with the simulated box through the sensor service: a window logs in, sends the
-// limits of its standard's rule, starts, sees live values, reads the stored measurement back and
-// evaluates it with the rule.
-class SimulatedMeasurement : public testing::Test
+namespace {
+// The box behind the main slot.
+enum class TBox
+{
+    Simulated, // the simulated box, without a port
+    Older,     // the scripted older box behind a pseudo-terminal
+    Newer      // the scripted newer box behind a pseudo-terminal
+};
+
+struct TRoad
+{
+    TBox Box;
+    const char *Name;
+    // The box keeps its measurements and the window uploads the last one; otherwise the driver keeps
+    // the run it measured.
+    bool Upload;
+    // The driver streams the samples, and the slot's ticker runs above normal meanwhile.
+    bool Streams;
+};
+
+std::string RoadName(const testing::TestParamInfo<TRoad> &info)
+{
+    return info.param.Name;
+}
+
+constexpr double Trigger = 25; // N
+
+bool AboveNormal(QThread::Priority priority)
+{
+    return priority > QThread::NormalPriority && priority != QThread::InheritPriority;
+}
+} // namespace
+
+// A whole measurement through the sensor service, for each box the program drives: a window registers
+// at the main slot, whose device the device manager chooses, and logs in for each piece of work: it
+// sends the limits of its standard's rule, starts, sees live values, gets the result, reads the
+// measurement back (uploaded from the box's memory, or the run the driver kept) and evaluates it with
+// the rule.
+class BoxMeasurement : public testing::TestWithParam<TRoad>
 {
 protected:
-    SimulatedMeasurement()
+    BoxMeasurement()
     {
         InstallBoxStandards();
-        SetDebugFlags(TDebugFlags{debugSensorSimulation});
         options.Load({});
-        ports.simulation = true;
-        TDeviceManager::Install(std::make_unique<TDeviceManager>(ports));
+        if (GetParam().Box == TBox::Simulated) {
+            SetDebugFlags(TDebugFlags{debugSensorSimulation});
+            ports.simulation = true;
+            TDeviceManager::Install(std::make_unique<TDeviceManager>(ports));
+        } else {
+            line = std::make_unique<TFakeBoxPty>(box);
+            ports.port = line->SlavePath();
+            auto manager = std::make_unique<TDeviceManager>(ports);
+            manager->AddClassManager(std::make_unique<TestComManager>(
+                *manager, std::vector<TComPort>{{line->SlavePath(), {}, btNone, false, 0, {}}}));
+            TDeviceManager::Install(std::move(manager));
+        }
+        if (GetParam().Box == TBox::Older) {
+            older.emplace(box);
+            // A firmware that keeps the calibration interval.
+            older->SetVersion(67);
+            older->SetMeasurement(curve, cd3To12Bit);
+        } else if (GetParam().Box == TBox::Newer) {
+            newer.emplace(box);
+            newer->SetParam(17, QByteArray(1, 7)); // 250 Hz
+            TFakeOt3::TStreamScript script;
+            script.Samples = curve;
+            // In real time at 250 Hz.
+            script.FrameSize = 2;
+            script.IntervalMs = 8;
+            newer->SetStream(script);
+        }
         server = std::make_unique<TSensorServer>(options);
+        server->SetLoadVisible([this](bool visible) { loadVisible = visible; });
     }
-    ~SimulatedMeasurement() override
+    ~BoxMeasurement() override
     {
         server.reset();
         TDeviceManager::Uninstall();
@@ -44,63 +112,141 @@ protected:
         });
     }
 
+    // The measurement as the box or the driver keeps it.
+    void ReadBack(TestModel &window, TSamples &samples, TErgebnis &ergebnis, TResultat &resultat,
+                  TMessung &peak)
+    {
+        window.AddTaskAndWait([&] {
+            if (GetParam().Upload) {
+                IUpload &upload = server->LoginUpload(window, snMain, ltUpload);
+                const TSensorLogout logout(*server, window, snMain);
+                const int index = upload.LastMeasIndex(0);
+                upload.MeasResult(index, ergebnis);
+                upload.MeasValue(index, resultat);
+                QByteArray coded;
+                int codec = -1;
+                upload.Waveform(index, wfKraft, true, false, coded, [&](uint8_t value) { codec = value; },
+                                {});
+                // The last coded word may hold more than the header counts.
+                samples = TDecompress(codec, coded).Decode(ergebnis.Vol);
+                samples.resize(std::min<std::size_t>(samples.size(), ergebnis.Vol));
+                dynamic_cast<IMeasure &>(upload).Measure(maErgebnis, peak);
+            } else {
+                IStraight &straight = server->LoginStraight(window, snMain, ltUpload);
+                const TSensorLogout logout(*server, window, snMain);
+                straight.GetData(samples);
+                straight.MeasResult(ergebnis);
+                straight.MeasValue(resultat);
+                dynamic_cast<IMeasure &>(straight).Measure(maErgebnis, peak);
+            }
+            server->Sensor(snMain).GetStatus();
+        });
+    }
+
     TempHives hives;
     TOptions options;
     TestPortOptions ports;
+    // One second at 250 Hz.
+    const TSamples curve = ForceCurve(250);
+    TFakeBox box;
+    std::optional<TOlderBox> older;
+    std::optional<TFakeOt3> newer;
+    std::unique_ptr<TFakeBoxPty> line;
     std::unique_ptr<TSensorServer> server;
+    std::atomic<bool> loadVisible{false};
 };
 
-TEST_F(SimulatedMeasurement, FromLoginToTheRatedResult)
+INSTANTIATE_TEST_SUITE_P(Boxes, BoxMeasurement,
+                         testing::Values(TRoad{TBox::Simulated, "Simulated", false, false},
+                                         TRoad{TBox::Older, "OlderOverPty", true, false},
+                                         TRoad{TBox::Newer, "NewerOverPty", false, true}),
+                         RoadName);
+
+TEST_P(BoxMeasurement, FromLoginToTheRatedResult)
 {
     TestModel window(*server, snMain, QStringLiteral("Messen"), uiFast);
     server->Open(window, snMain);
     server->FormReady(window);
-    ASSERT_TRUE(WaitFor([&] { return window.Online(); }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return window.Online(); }, 10000));
+    if (GetParam().Upload) {
+        EXPECT_TRUE(WaitFor([&] { return loadVisible.load(); }))
+            << "the main window loads measurements from a box that keeps them";
+    }
 
-    // The box gets the standard, a valid calibration and the limits of the standard's rule.
+    // The box gets the standard, a valid calibration and the limits of the standard's rule, in its
+    // own sample rate.
     PRule rule = TRule::CreateRule(richtKfz1);
     rule->LoadDefLimits();
-    rule->Limit.Bas.Ftrigg = 25;
+    rule->Limit.Bas.Ftrigg = Trigger;
     TGrenzen grenzen;
     TZeiten zeiten;
     TRuleLimits::Execute(*rule, grenzen, zeiten);
+    TLimits limits;
+    grenzen.ToLimits(richtKfz1, limits);
+    TLimits kept;
     window.AddTaskAndWait([&] {
         ISetup &setup = server->LoginSetup(window, snMain, ltConfig);
         const TSensorLogout logout(*server, window, snMain);
-        const double rate = setup.GetParam().Rate2Val(8);
+        TMessKonfig konfig;
+        setup.GetMessKonfig(konfig);
         TDatum calibrated;
         DateToDatum(QDate::currentDate().addDays(-30), calibrated);
         setup.SetRichtlinie(richtKfz1);
         setup.SetCalDate(calibrated);
-        TLimits limits;
-        grenzen.ToLimits(richtKfz1, limits);
+        setup.SetCalTime(12);
         TTimes times;
-        zeiten.ToTimes(times, rate);
+        zeiten.ToTimes(times, setup.GetParam().Rate2Val(konfig.Rate));
         setup.SetLimits(limits);
         setup.SetTimings(times);
+        setup.GetLimits(kept);
     });
+    EXPECT_EQ(kept.Schwellwert, limits.Schwellwert);
+    EXPECT_EQ(kept.Grenze1, limits.Grenze1);
 
     // Live values while the box measures, read from the window's part of each cycle.
     std::mutex liveLock;
     std::vector<int16_t> live;
+    std::vector<QThread::Priority> measuring;
+    std::vector<QThread::Priority> resulting;
     window.OnTicker = [&] {
         IMeasure &measure = server->LoginMeasure(window, snMain, ltPolling);
         const TSensorLogout logout(*server, window, snMain);
-        if (measure.GetMode() != smMeasure)
+        const TModus mode = measure.GetMode();
+        const std::lock_guard lock(liveLock);
+        if (mode == smResult)
+            resulting.push_back(QThread::currentThread()->priority());
+        if (mode != smMeasure)
             return;
+        measuring.push_back(QThread::currentThread()->priority());
         TMessung messung;
         measure.Measure(maKraft, messung);
-        const std::lock_guard lock(liveLock);
         live.push_back(messung.Messwert);
     };
-    Task(window, [](IMeasure &measure) { measure.Command(cmNewMeas); });
+    Task(window, [](IMeasure &measure) {
+        measure.OpenMeasure();
+        measure.Command(cmNewMeas);
+    });
     ASSERT_TRUE(
         WaitFor([&] { return !window.Events().empty() && window.Events().back().first == smResult; }, 10000));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const std::lock_guard lock(liveLock);
+            return !resulting.empty();
+        },
+        3000));
     window.OnTicker = nullptr;
+    Task(window, [](IMeasure &measure) { measure.CloseMeasure(); });
     {
         const std::lock_guard lock(liveLock);
-        ASSERT_GE(live.size(), 5u) << "the force is played in real time";
-        EXPECT_GT(*std::max_element(live.begin(), live.end()), 25 * 16);
+        ASSERT_GE(live.size(), 5u) << "the force is measured in real time";
+        EXPECT_GT(*std::max_element(live.begin(), live.end()), Trigger * 16);
+        // The ticker runs above normal from the start of a stream until the run ends (the box may
+        // stream a little longer before it stops), never without a stream.
+        if (GetParam().Streams)
+            EXPECT_TRUE(AboveNormal(measuring.front()));
+        else
+            EXPECT_EQ(std::count_if(measuring.begin(), measuring.end(), AboveNormal), 0);
+        EXPECT_EQ(std::count_if(resulting.begin(), resulting.end(), AboveNormal), 0);
     }
 
     // The stored measurement, read back.
@@ -108,26 +254,26 @@ TEST_F(SimulatedMeasurement, FromLoginToTheRatedResult)
     TErgebnis ergebnis;
     TResultat resultat;
     TMessung peak;
-    window.AddTaskAndWait([&] {
-        IStraight &straight = server->LoginStraight(window, snMain, ltUpload);
-        const TSensorLogout logout(*server, window, snMain);
-        straight.GetData(samples);
-        straight.MeasResult(ergebnis);
-        straight.MeasValue(resultat);
-        server->Sensor(snMain).GetStatus();
-        dynamic_cast<IMeasure &>(straight).Measure(maErgebnis, peak);
-    });
+    ReadBack(window, samples, ergebnis, resultat, peak);
     ASSERT_FALSE(samples.empty());
     EXPECT_EQ(ergebnis.Vol, samples.size());
     EXPECT_EQ(ergebnis.Messtyp.Richtlinie, richtKfz1);
     EXPECT_EQ(resultat.Values[0], peak.Spitzenkraft());
+    if (GetParam().Box != TBox::Simulated) {
+        // What the box measured, in order and whole: the curve itself, or the run cut from it.
+        TSamples played = curve;
+        played.resize(curve.size() + 1000);
+        EXPECT_NE(std::search(played.begin(), played.end(), samples.begin(), samples.end()), played.end());
+        EXPECT_EQ(peak.Spitzenkraft(), *std::max_element(curve.begin(), curve.end()));
+    }
 
     // Evaluated by the rule of its standard.
+    const double rate = server->Sensor(snMain).GetParam().Rate2Val(ergebnis.Rate);
     const double peakNewton = resultat.Values[0] / 16.0;
     for (const auto &[limit, valid] : {std::pair{peakNewton + 50, fGood}, {peakNewton - 50, fBad}}) {
         PRule evaluated = TRule::CreateRule(static_cast<TRichtlinie>(ergebnis.Messtyp.Richtlinie));
         evaluated->LoadDefLimits();
-        evaluated->Limit.Bas.Ftrigg = 25;
+        evaluated->Limit.Bas.Ftrigg = Trigger;
         evaluated->Limit.None.Fpeak = limit;
         evaluated->Sen[0].Info.Present = true;
         evaluated->Sen[0].Ergebnis = ergebnis;
@@ -136,7 +282,7 @@ TEST_F(SimulatedMeasurement, FromLoginToTheRatedResult)
         for (const int16_t sample : samples)
             newton.push_back(sample / 16.0);
         TRow row;
-        FillRow(row, 1.0 / TSensorParamOT3().Rate2Val(ergebnis.Rate), newton);
+        FillRow(row, 1.0 / rate, newton);
         evaluated->CalcResult(row, 1);
         evaluated->CalcAverage();
         evaluated->Validate();
@@ -148,6 +294,7 @@ TEST_F(SimulatedMeasurement, FromLoginToTheRatedResult)
     // The window confirms the result; the box is ready for the next measurement.
     Task(window, [](IMeasure &measure) { measure.Command(cmOk); });
     ASSERT_TRUE(WaitFor([&] { return window.Events().back().first == smReady; }));
+    EXPECT_EQ(loadVisible.load(), GetParam().Upload);
     server->Close(window, snMain);
     EXPECT_TRUE(window.ThreadsKept());
 }

@@ -1,5 +1,7 @@
 #include "box/drivers/tests/OlderBox.h"
 
+#include <algorithm>
+
 namespace {
 QByteArray LittleEndian(int64_t value, int width)
 {
@@ -18,7 +20,7 @@ QByteArray Refusal()
 }
 } // namespace
 
-TOlderBox::TOlderBox(TFakeBox &box)
+TOlderBox::TOlderBox(TFakeBox &box) : m_box(box)
 {
     SetVersion(60);
     m_status.Modus = smReady;
@@ -46,9 +48,11 @@ TOlderBox::TOlderBox(TFakeBox &box)
     });
     box.StandingWith(jobStatus, [this](TFakeBox &peer, const TSegment &) {
         const std::lock_guard lock(m_mutex);
+        Advance();
         return peer.Frame(jobStatus, RecordBytes(m_status));
     });
-    box.Standing(jobAuftrag, {});
+    box.StandingWith(
+        jobAuftrag, [this](TFakeBox &peer, const TSegment &request) { return AnswerCommand(peer, request); });
     box.StandingWith(jobKonfig,
                      [this](TFakeBox &peer, const TSegment &request) { return AnswerKonfig(peer, request); });
     box.StandingWith(jobUhr,
@@ -142,4 +146,136 @@ QByteArray TOlderBox::AnswerClock(TFakeBox &box, const TSegment &request)
         return box.Frame(jobUhr, QByteArray(1, static_cast<char>(op)) + RecordBytes(m_clock));
     m_clock = request.Get<TZeit>(1);
     return box.Frame(jobUhr, QByteArray(1, static_cast<char>(op)));
+}
+
+void TOlderBox::SetMeasurement(const TSamples &curve, TCodec codec, int waitMs)
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_curve = curve;
+        m_codec = codec;
+        m_wait = std::chrono::milliseconds(waitMs);
+    }
+    // Answered only once the box measures: the tests of the upload script these jobs step by step.
+    m_box.StandingWith(jobMessung,
+                       [this](TFakeBox &peer, const TSegment &request) { return AnswerLive(peer, request); });
+    m_box.StandingWith(jobErgebnis, [this](TFakeBox &peer, const TSegment &request) {
+        const std::lock_guard lock(m_mutex);
+        const TStored *stored = StoredOf(request);
+        return stored ? peer.Frame(jobErgebnis, RecordBytes(stored->Ergebnis)) : QByteArray();
+    });
+    m_box.StandingWith(jobResultat, [this](TFakeBox &peer, const TSegment &request) {
+        const std::lock_guard lock(m_mutex);
+        const TStored *stored = StoredOf(request);
+        return stored ? peer.Frame(jobResultat, RecordBytes(stored->Resultat)) : QByteArray();
+    });
+    m_box.StandingWith(jobKomprim, [this](TFakeBox &peer, const TSegment &request) {
+        const std::lock_guard lock(m_mutex);
+        const TStored *stored = StoredOf(request);
+        return stored ? peer.Frame(jobKomprim, QByteArray(1, char(stored->Codec)) + stored->Coded)
+                      : QByteArray();
+    });
+}
+
+std::vector<TAnweisung> TOlderBox::Commands()
+{
+    const std::lock_guard lock(m_mutex);
+    return m_commands;
+}
+
+QByteArray TOlderBox::AnswerCommand(TFakeBox &box, const TSegment &request)
+{
+    const std::lock_guard lock(m_mutex);
+    const auto command = static_cast<TAnweisung>(request.Dat[0]);
+    m_commands.push_back(command);
+    Advance();
+    if (command == cmNewMeas && !m_curve.empty()) {
+        m_started = std::chrono::steady_clock::now();
+        m_status.Modus = smThreshold;
+    } else if ((command == cmOk || command == cmReady) && m_status.Modus != smReady) {
+        m_started.reset();
+        m_status.Modus = smReady;
+    }
+    return box.Frame(jobAuftrag, {});
+}
+
+QByteArray TOlderBox::AnswerLive(TFakeBox &box, const TSegment &request)
+{
+    const std::lock_guard lock(m_mutex);
+    Advance();
+    TMessung messung;
+    if (m_started && m_status.Modus == smMeasure) {
+        const auto elapsed = std::chrono::steady_clock::now() - *m_started - m_wait;
+        const auto position =
+            static_cast<std::size_t>(std::chrono::duration<double>(elapsed).count() * SampleRate());
+        messung.Messwert = m_curve[std::min(position, m_curve.size() - 1)];
+        messung.Rohwert = messung.Messwert;
+    } else if (request.Dat[0] == maErgebnis && !m_stored.empty()) {
+        messung.Messwert = m_stored.rbegin()->second.Resultat.Values[0];
+    }
+    return box.Frame(jobMessung, RecordBytes(messung));
+}
+
+const TOlderBox::TStored *TOlderBox::StoredOf(const TSegment &request) const
+{
+    const auto found = m_stored.find(request.Dat[0]);
+    return found == m_stored.end() ? nullptr : &found->second;
+}
+
+void TOlderBox::Advance()
+{
+    if (!m_started)
+        return;
+    const auto elapsed = std::chrono::steady_clock::now() - *m_started;
+    const auto duration = std::chrono::duration<double>(double(m_curve.size()) / SampleRate());
+    if (elapsed < m_wait)
+        return;
+    if (elapsed < m_wait + duration) {
+        m_status.Modus = smMeasure;
+        return;
+    }
+    m_started.reset();
+    m_status.Modus = smResult;
+
+    const auto index = static_cast<uint8_t>(MemoryValue(1, 2) + 1);
+    TStored &stored = m_stored[index];
+    TErgebnis &ergebnis = stored.Ergebnis;
+    ergebnis.ID = {index, 0};
+    ergebnis.Vol = static_cast<uint16_t>(m_curve.size());
+    ergebnis.Messtyp = {static_cast<uint8_t>(MemoryValue(2, 0)), static_cast<uint8_t>(MemoryValue(0, 0))};
+    ergebnis.Zeitpunkt = m_clock;
+    ergebnis.Sensor = {static_cast<uint16_t>(MemoryValue(7, 0)), static_cast<uint8_t>(MemoryValue(7, 1)),
+                       static_cast<uint8_t>(MemoryValue(7, 2)), static_cast<uint16_t>(MemoryValue(7, 3))};
+    ergebnis.CalDate = TDatum::Decode(reinterpret_cast<const uint8_t *>(m_memory[{6, 0}].constData()));
+    ergebnis.Rate =
+        TMessKonfig::Decode(reinterpret_cast<const uint8_t *>(m_memory[{14, 0}].constData())).Rate;
+    ergebnis.Offset = static_cast<int16_t>(MemoryValue(16, 2));
+    ergebnis.Stiffness = static_cast<int16_t>(MemoryValue(16, 1));
+    ergebnis.CalTime = static_cast<uint8_t>(MemoryValue(6, 2));
+    stored.Resultat.Values[0] = *std::max_element(m_curve.begin(), m_curve.end());
+    TCompress compress(m_codec, m_curve);
+    stored.Coded = compress.Encode();
+    stored.Codec = compress.Codec();
+
+    m_memory[{1, 2}] = LittleEndian(index, 1);
+    m_memory[{1, 1}] = LittleEndian(index, 2);
+    m_memory[{1, 5}] = LittleEndian(MemoryValue(1, 5) + 1, 1);
+}
+
+int64_t TOlderBox::MemoryValue(uint8_t par, uint8_t index) const
+{
+    const auto found = m_memory.find({par, index});
+    int64_t value = 0;
+    if (found != m_memory.end())
+        for (int i = 0; i < found->second.size() && i < 4; ++i)
+            value |= int64_t(static_cast<uint8_t>(found->second[i])) << (8 * i);
+    return value;
+}
+
+double TOlderBox::SampleRate() const
+{
+    const auto found = m_memory.find({14, 0});
+    const uint8_t rate =
+        found == m_memory.end() || found->second.size() < 2 ? 0 : static_cast<uint8_t>(found->second[1]);
+    return TSensorParamOTR2().Rate2Val(rate);
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "box/protocol/Compression.h"
 #include "box/protocol/fake/FakeBox.h"
 
 #include <QByteArray>
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -16,7 +18,8 @@
 // its clock and its configuration memory. The memory holds every parameter of the model with the
 // width the firmware gives it; a write stores the value bytes as sent, a read answers them, and a
 // parameter the memory does not hold is refused as the box refuses it (operation 0 and an error pair).
-// Everything else (stored measurements, curves, calibration, direct access) the tests script with the
+// A test that wants the box to measure gives it the curve of its next measurement (SetMeasurement);
+// everything else (other stored measurements, calibration, direct access) the tests script with the
 // fake box's steps.
 //
 // The answers are built on the thread that serves the fake box; the state has its own lock.
@@ -41,13 +44,45 @@ public:
 
     TZeit Clock();
 
+    // The box's next measurement, run after cmNewMeas as the box runs it: it waits waitMs at its
+    // threshold (smThreshold), takes the curve in real time at the rate its measuring configuration
+    // names (smMeasure, live values follow the curve), then shows the result (smResult) and keeps the
+    // measurement in its memory as the next index, with its header, its result values (the peak force
+    // first) and the curve compressed with codec. cmOk or cmReady make it ready again.
+    void SetMeasurement(const TSamples &curve, TCodec codec, int waitMs = 100);
+    // The commands received, in order.
+    std::vector<TAnweisung> Commands();
+
 private:
+    struct TStored
+    {
+        TErgebnis Ergebnis;
+        TResultat Resultat;
+        TCodec Codec = cdNone;
+        QByteArray Coded;
+    };
+
     QByteArray AnswerKonfig(TFakeBox &box, const TSegment &request);
     QByteArray AnswerClock(TFakeBox &box, const TSegment &request);
+    QByteArray AnswerCommand(TFakeBox &box, const TSegment &request);
+    QByteArray AnswerLive(TFakeBox &box, const TSegment &request);
+    // The stored measurement a request names, or none.
+    const TStored *StoredOf(const TSegment &request) const;
+    // Moves a running measurement on by the time that has passed; the caller holds the lock.
+    void Advance();
+    int64_t MemoryValue(uint8_t par, uint8_t index) const;
+    double SampleRate() const;
 
+    TFakeBox &m_box;
     std::mutex m_mutex;
     TBoxVersion m_version;
     TStatusOTR2 m_status;
     std::map<std::pair<uint8_t, uint8_t>, QByteArray> m_memory;
     TZeit m_clock;
+    std::vector<TAnweisung> m_commands;
+    TSamples m_curve;
+    TCodec m_codec = cdNone;
+    std::chrono::milliseconds m_wait{0};
+    std::optional<std::chrono::steady_clock::time_point> m_started;
+    std::map<uint8_t, TStored> m_stored;
 };

@@ -434,7 +434,7 @@ TEST_P(OlderConfig, TheCountingPassCountsTheRealPassAndLeavesNothingBehind)
     sequence();
     const int count = driver->ConfigCount();
     driver->EndConfig();
-    EXPECT_TRUE(RequestsOf(jobKalib).empty());
+    EXPECT_TRUE(box.Requests(jobKalib).empty());
     EXPECT_TRUE(KonfigWrites().empty());
     EXPECT_TRUE(driver->HasUpload()) << "the upload of stored measurements still works";
     EXPECT_EQ(driver->GetMessart(), 0) << "the kind of the box, not the one of the counting pass";
@@ -513,7 +513,7 @@ TEST_P(OlderConfig, CalibrationOnOldFirmwareKeepsTheCalibrationDate)
     mark = Mark();
     box.Expect(jobKalib, QByteArray(1, char(opSchreiben)));
     driver->SetCalib(steep);
-    EXPECT_EQ(RequestsOf(jobKalib).size(), 3u);
+    EXPECT_EQ(box.Requests(jobKalib).size(), 3u);
     EXPECT_EQ(box.Pending(), 0);
 }
 
@@ -552,7 +552,7 @@ TEST_P(OlderConfig, PreloadOfOldFirmwareComesWithTheCalibrationAndIsNoStep)
     EXPECT_EQ(driver->GetPreload(), 321) << "asked in the counting pass too";
     EXPECT_EQ(driver->ConfigCount(), 0);
     driver->EndConfig();
-    EXPECT_EQ(RequestsOf(jobKalib).back().Dat[0], opLesen);
+    EXPECT_EQ(box.Requests(jobKalib).back().Dat[0], opLesen);
 
     comm.Version.SoftBuild = 59;
     older.SetParam(16, 2, 123, 2);
@@ -574,7 +574,7 @@ TEST_P(OlderConfig, ClockAndInit)
 
     box.Expect(jobInit, QByteArray(1, char(initMemory)));
     driver->Init(initMemory);
-    const TSegment init = RequestsOf(jobInit).back();
+    const TSegment init = box.Requests(jobInit).back();
     EXPECT_EQ(init.Len, 1);
     EXPECT_EQ(init.Dat[0], initMemory);
     box.Expect(jobInit, QByteArray::fromHex("000405"));

@@ -2,6 +2,8 @@
 
 #include "box/drivers/Sensor.AccessCode.h"
 #include "box/protocol/Sensor.Errors.h"
+#include "box/protocol/Sensor.Logger.h"
+#include "box/protocol/tests/TrafficLogText.h"
 #include "foundation/registry/Registry.h"
 
 namespace {
@@ -57,17 +59,49 @@ TEST_P(OlderDebug, DirectAccessIsOpenedWithTheAccessCodeOfTheSettings)
         const TAccessCodeSetting setting(QStringLiteral("ÄBCDEFGHIJKLMNO"));
         refused("muss aus 15 ASCII-Zeichen bestehen");
     }
-    EXPECT_TRUE(RequestsOf(jobDirekt).empty());
+    EXPECT_TRUE(box.Requests(jobDirekt).empty());
 
     const TAccessCodeSetting setting(QStringLiteral("Zq7-Hx2#Lm9!pR4"));
     box.Expect(jobDirekt, QByteArray(1, char(opSchreiben)));
     driver->EnableDirekt();
-    const TSegment request = RequestsOf(jobDirekt).back();
+    const TSegment request = box.Requests(jobDirekt).back();
     EXPECT_EQ(request.Dat[0], opSchreiben);
     const TDirekt direkt = request.Get<TDirekt>(1);
     EXPECT_EQ(direkt.Adresse, (TAdresse{dvMCU, 128, 15}));
     EXPECT_EQ(direkt.GetBytes(), QByteArray("Zq7-Hx2#Lm9!pR4"));
     EXPECT_EQ(request.Len, 8 + 15);
+}
+
+TEST_P(OlderDebug, TheAccessCodeNeverReachesTheTrafficLog)
+{
+    Connect(60);
+    const TTrafficLogText log;
+    // 'U' is a frame marker on the wire: the raw pages carry it stuffed.
+    const QByteArray code("Zq7-UU2#Lm9!pR4");
+    const TAccessCodeSetting setting(QString::fromLatin1(code));
+    // The box echoes the record it was given, code included.
+    box.ExpectWith(jobDirekt, [](TFakeBox &peer, const TSegment &request) {
+        return peer.Frame(jobDirekt,
+                          QByteArray(reinterpret_cast<const char *>(request.Dat.data()), request.Len));
+    });
+    driver->EnableDirekt();
+    TLogger::Close(QStringLiteral("Ende"));
+    log.WaitForLine(QStringLiteral("^End Ende$"));
+
+    // The exchange is logged, with its address, but with the code blanked ...
+    const QString blanked =
+        QStringLiteral("00 80 00 00 00 0F 00 ") + QString(15, u'*').toLatin1().toHex(' ').toUpper();
+    EXPECT_TRUE(log.WaitForLine(QStringLiteral("^Transmit .* Direkt Schreiben")).contains(blanked));
+    EXPECT_TRUE(log.WaitForLine(QStringLiteral("^Receive .* Direkt Schreiben")).contains(blanked));
+    log.WaitForLine(QStringLiteral("^OutCount >> \\d+ Bytes <<$"));
+    // ... and no piece of it shows, neither as text nor as bytes.
+    const QString text = log.Lines().join('\n');
+    for (int at = 0; at + 4 <= code.size(); ++at) {
+        const QByteArray piece = code.mid(at, 4);
+        EXPECT_FALSE(text.contains(QString::fromLatin1(piece))) << piece.toStdString();
+        EXPECT_FALSE(text.contains(QString::fromLatin1(piece.toHex(' ')), Qt::CaseInsensitive))
+            << piece.toHex(' ').toStdString();
+    }
 }
 
 TEST_P(OlderDebug, MemoryIsReadWrittenAndProcessedDirectly)
@@ -78,7 +112,7 @@ TEST_P(OlderDebug, MemoryIsReadWrittenAndProcessedDirectly)
     written.SetBytes(QByteArray::fromHex("deadbeef"), 0);
     box.Expect(jobDirekt, QByteArray(1, char(opSchreiben)));
     driver->SetDirect(written);
-    TSegment request = RequestsOf(jobDirekt).back();
+    TSegment request = box.Requests(jobDirekt).back();
     EXPECT_EQ(request.Len, 8 + 4);
     EXPECT_EQ(request.Get<TDirekt>(1).GetBytes(), QByteArray::fromHex("deadbeef"));
 
@@ -88,21 +122,21 @@ TEST_P(OlderDebug, MemoryIsReadWrittenAndProcessedDirectly)
     box.Expect(jobDirekt, DirektReply(opLesen, stored, 3));
     TDirekt read = written;
     driver->GetDirect(read);
-    request = RequestsOf(jobDirekt).back();
+    request = box.Requests(jobDirekt).back();
     EXPECT_EQ(request.Dat[0], opLesen);
     EXPECT_EQ(request.Len, 8) << "a read sends the address only";
     EXPECT_EQ(read.Adresse, stored.Adresse);
     EXPECT_EQ(read.GetBytes(), QByteArray::fromHex("010203"));
     EXPECT_EQ(read.Data[3], 0) << "the caller's old data does not come back as memory";
 
-    const std::size_t before = RequestsOf(jobDirekt).size();
+    const std::size_t before = box.Requests(jobDirekt).size();
     driver->ProcDirect(written, opSchreiben);
-    EXPECT_EQ(RequestsOf(jobDirekt).size(), before) << "the plain operations have their own calls";
+    EXPECT_EQ(box.Requests(jobDirekt).size(), before) << "the plain operations have their own calls";
     TDirekt check;
     check.Adresse = {dvROM, 0, 256};
     box.Expect(jobDirekt, QByteArray::fromHex("0701"));
     driver->ProcDirect(check, opPruefen);
-    request = RequestsOf(jobDirekt).back();
+    request = box.Requests(jobDirekt).back();
     EXPECT_EQ(request.Dat[0], opPruefen);
     EXPECT_EQ(request.Get<TAdresse>(1), check.Adresse);
     box.Expect(jobDirekt, QByteArray::fromHex("0700"));
@@ -121,7 +155,7 @@ TEST_P(OlderDebug, EventTimesOfTheFirmware)
     driver->SetTimesEnable(true, 2);
     box.Expect(jobDirekt, QByteArray(1, char(opSetzen)));
     driver->SetTimesEnable(false, 2);
-    std::vector<TSegment> requests = RequestsOf(jobDirekt);
+    std::vector<TSegment> requests = box.Requests(jobDirekt);
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].Len, 3);
     EXPECT_EQ(requests[0].Dat[1], dvTimes);
@@ -133,7 +167,7 @@ TEST_P(OlderDebug, EventTimesOfTheFirmware)
     TEventTime read;
     EXPECT_TRUE(driver->GetEventTimes(7, read));
     EXPECT_EQ(read, event);
-    EXPECT_EQ(RequestsOf(jobDirekt).back().Dat[2], 7);
+    EXPECT_EQ(box.Requests(jobDirekt).back().Dat[2], 7);
     box.Expect(jobDirekt, QByteArray(1, char(opLesen)) + char(dvTimes) + RecordBytes(event).left(4));
     TEventTime untouched;
     EXPECT_FALSE(driver->GetEventTimes(8, untouched));
@@ -141,7 +175,7 @@ TEST_P(OlderDebug, EventTimesOfTheFirmware)
 
     box.Expect(jobDirekt, QByteArray(1, char(opLoeschen)));
     driver->ClearEventTimes();
-    const TSegment clear = RequestsOf(jobDirekt).back();
+    const TSegment clear = box.Requests(jobDirekt).back();
     EXPECT_EQ(clear.Len, 2);
     EXPECT_EQ(clear.Dat[0], opLoeschen);
     EXPECT_EQ(clear.Dat[1], dvTimes);

@@ -1,11 +1,6 @@
 #include "box/drivers/tests/OlderDriverFixture.h"
 
-#include "box/protocol/fake/FakeBoxDevice.h"
-#include "box/transport/Sensor.ComPort.h"
 #include "measurement/Rule.BoxStandards.h"
-
-#include <QCoreApplication>
-#include <QElapsedTimer>
 
 namespace {
 std::vector<TKonfigWrite> WritesOf(const std::vector<TSegment> &requests)
@@ -26,13 +21,6 @@ std::vector<TKonfigWrite> WritesOf(const std::vector<TSegment> &requests)
 OlderDriver::OlderDriver()
 {
     InstallBoxStandards();
-    if (GetParam() == TLine::Pty) {
-        pty = std::make_unique<TFakeBoxPty>(box);
-        device = std::make_unique<TComDevice>(TComPort{pty->SlavePath(), {}, btNone, false, 0, {}});
-    } else {
-        device = std::make_unique<TFakeBoxDevice>(box);
-    }
-    SlotDevice[snMain] = device.get();
     // The driver factory tells the conversation which model family the slot expects.
     comm.SetSensorType(btOTR2);
     driver = std::make_unique<TSensorOTR2>(comm, snMain);
@@ -41,7 +29,6 @@ OlderDriver::OlderDriver()
 OlderDriver::~OlderDriver()
 {
     driver.reset();
-    SlotDevice[snMain] = nullptr;
 }
 
 void OlderDriver::Connect(uint16_t build, uint16_t idNr)
@@ -58,15 +45,6 @@ void OlderDriver::Tick()
     comm.Ticker();
 }
 
-std::vector<TSegment> OlderDriver::RequestsOf(TJob job)
-{
-    std::vector<TSegment> found;
-    for (const TSegment &request : box.Requests())
-        if (request.Job == RequestLetter(job))
-            found.push_back(request);
-    return found;
-}
-
 std::vector<TKonfigWrite> OlderDriver::KonfigWrites()
 {
     return WritesOf(box.Requests());
@@ -75,7 +53,7 @@ std::vector<TKonfigWrite> OlderDriver::KonfigWrites()
 int OlderDriver::KonfigReads()
 {
     int reads = 0;
-    for (const TSegment &request : RequestsOf(jobKonfig))
+    for (const TSegment &request : box.Requests(jobKonfig))
         reads += request.Dat[0] == opLesen ? 1 : 0;
     return reads;
 }
@@ -94,18 +72,4 @@ std::vector<TSegment> OlderDriver::RequestsSince(int mark)
 std::vector<TKonfigWrite> OlderDriver::KonfigWritesSince(int mark)
 {
     return WritesOf(RequestsSince(mark));
-}
-
-bool WaitFor(const std::function<bool()> &done, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
-
-std::string LineName(const testing::TestParamInfo<TLine> &info)
-{
-    return info.param == TLine::Pty ? "Pty" : "InProcess";
 }

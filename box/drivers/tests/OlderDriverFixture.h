@@ -4,23 +4,13 @@
 #include "box/drivers/tests/OlderBox.h"
 #include "box/protocol/Sensor.Comm.h"
 #include "box/protocol/fake/FakeBox.h"
-#include "box/protocol/fake/FakeBoxPty.h"
+#include "box/protocol/fake/FakeBoxLine.h"
+#include "testsupport/WaitFor.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <vector>
-
-class TDevice;
-
-// How the driver reaches the fake box: through a real pseudo-terminal pair opened as a serial port, or
-// in-process as the slot's device. Every test of the older box's driver runs both ways.
-enum class TLine
-{
-    Pty,
-    InProcess
-};
 
 // One configuration write as the box received it.
 struct TKonfigWrite
@@ -31,8 +21,9 @@ struct TKonfigWrite
     QByteArray Value;
 };
 
-// A slot with the older box's driver on its conversation, the box played by TOlderBox.
-class OlderDriver : public testing::TestWithParam<TLine>
+// A slot with the older box's driver on its conversation, the box played by TOlderBox. Every test of
+// the older box's driver runs over both links.
+class OlderDriver : public testing::TestWithParam<TFakeLink>
 {
 protected:
     OlderDriver();
@@ -44,7 +35,6 @@ protected:
     // One ticker cycle of the slot (a status poll while online).
     void Tick();
 
-    std::vector<TSegment> RequestsOf(TJob job);
     // The configuration writes the box received (operation Setzen or Schreiben), in order.
     std::vector<TKonfigWrite> KonfigWrites();
     int KonfigReads();
@@ -55,17 +45,11 @@ protected:
 
     TFakeBox box;
     TOlderBox older{box};
-    std::unique_ptr<TFakeBoxPty> pty;
-    std::unique_ptr<TDevice> device;
+    TFakeBoxLine line{box, GetParam()};
     TSensorComm comm{snMain, true};
     std::unique_ptr<TSensorOTR2> driver;
 };
 
-// Runs the main thread's queued calls until done() holds or the time is up; answers done().
-bool WaitFor(const std::function<bool()> &done, int timeoutMs = 5000);
-
-// The name of a line for the test names.
-std::string LineName(const testing::TestParamInfo<TLine> &info);
-
 #define OLDER_DRIVER_LINES(suite)                                                                            \
-    INSTANTIATE_TEST_SUITE_P(Lines, suite, testing::Values(TLine::Pty, TLine::InProcess), LineName)
+    INSTANTIATE_TEST_SUITE_P(Lines, suite, testing::Values(TFakeLink::Pty, TFakeLink::InProcess),            \
+                             FakeLinkName<testing::TestParamInfo<TFakeLink>>)

@@ -51,7 +51,7 @@ TEST_P(OlderOnline, ComingOnlineSetsTheClockAndLearnsDebugValueAndSaveMode)
     belegung.Items[0].Vol = 77;
     EXPECT_EQ(driver->Map(belegung), 0);
     EXPECT_EQ(belegung.Items[0].Vol, 77);
-    EXPECT_TRUE(RequestsOf(jobBelegung).empty());
+    EXPECT_TRUE(box.Requests(jobBelegung).empty());
 
     // The box's own debug value is not replaced by test data, and stays when the driver goes.
     const TFlags flags(TDebugFlags{debugTestdatenKonstante_OTR2});
@@ -80,7 +80,7 @@ TEST_P(OlderOnline, FirmwareBefore55KeepsEveryMeasurementForUpload)
     older.SetParam(12, 1, 0, 1); // "save every measurement" off
     Connect(54);
     EXPECT_TRUE(driver->HasUpload());
-    for (const TSegment &request : RequestsOf(jobKonfig))
+    for (const TSegment &request : box.Requests(jobKonfig))
         EXPECT_FALSE(request.Dat[1] == 12 && request.Dat[2] == 2) << "the newer save mode is not asked";
 }
 
@@ -107,7 +107,7 @@ TEST_P(OlderOnline, AFirmwareOfAnUnknownGenerationIsRefused)
         EXPECT_EQ(error.Error(), errVers);
     }
     EXPECT_FALSE(driver->GetOnline());
-    EXPECT_TRUE(RequestsOf(jobUhr).empty()) << "nothing is set on a box that is refused";
+    EXPECT_TRUE(box.Requests(jobUhr).empty()) << "nothing is set on a box that is refused";
 }
 
 TEST_P(OlderOnline, StatusPollFollowsTheModeAndReadsTheBatteryWhenTheBoxComesBack)

@@ -1,3 +1,4 @@
+#include "box/drivers/tests/ForceCurve.h"
 #include "box/drivers/tests/OlderDriverFixture.h"
 
 #include "box/protocol/Compression.h"
@@ -6,25 +7,10 @@
 #include <QCoreApplication>
 #include <QThread>
 
-#include <cmath>
-
 namespace {
 QByteArray MessungBytes(int16_t messwert, int16_t rohwert, uint8_t bewertung, uint16_t pulsdauer)
 {
     return RecordBytes(TMessung{messwert, rohwert, bewertung, pulsdauer});
-}
-
-// A closing-force curve: a rise, a peak with some ripple, a plateau and a fall.
-TSamples ForceCurve(int count)
-{
-    TSamples samples;
-    for (int i = 0; i < count; ++i) {
-        const double t = double(i) / count;
-        const double rise = std::min(1.0, t * 4) * 4000 * (1 + 0.05 * std::sin(i * 0.7));
-        const double fall = t > 0.8 ? (t - 0.8) * 5 : 0;
-        samples.push_back(static_cast<int16_t>(std::lround(rise * (1 - fall)) - 20));
-    }
-    return samples;
 }
 } // namespace
 
@@ -54,7 +40,7 @@ TEST_P(OlderUpload, LiveForceReachesTheMainThread)
     EXPECT_EQ(messung.Spitzenkraft(), 4000);
     EXPECT_EQ(messung.Pulsdauer, 730);
 
-    const std::vector<TSegment> requests = RequestsOf(jobMessung);
+    const std::vector<TSegment> requests = box.Requests(jobMessung);
     ASSERT_EQ(requests.size(), 3u);
     EXPECT_EQ(requests[1].Len, 1);
     EXPECT_EQ(requests[1].Dat[0], maKraft);
@@ -139,7 +125,7 @@ TEST_P(OlderUpload, HeadersAndResultsTakeOnlyWhatTheBoxSent)
     EXPECT_EQ(ergebnis.Rate, 2) << "the empty header's rate";
     EXPECT_EQ(ergebnis.Stiffness, 0);
     EXPECT_EQ(ergebnis.CalTime, 0);
-    const TSegment request = RequestsOf(jobErgebnis).back();
+    const TSegment request = box.Requests(jobErgebnis).back();
     EXPECT_EQ(request.Len, 1);
     EXPECT_EQ(request.Dat[0], 9);
 
@@ -164,12 +150,12 @@ TEST_P(OlderUpload, HeadersAndResultsTakeOnlyWhatTheBoxSent)
         QByteArray data;
         EXPECT_THROW(driver->Waveform(index, wfKraft, true, false, data, {}, {}), ERangeError);
     }
-    EXPECT_EQ(RequestsOf(jobErgebnis).size(), 1u);
-    EXPECT_TRUE(RequestsOf(jobKomprim).empty());
+    EXPECT_EQ(box.Requests(jobErgebnis).size(), 1u);
+    EXPECT_TRUE(box.Requests(jobKomprim).empty());
 
     box.Expect(jobLoeschen, {});
     driver->Delete(loeReihe, 4);
-    EXPECT_EQ(RequestsOf(jobLoeschen).back().Get<TLoeschen>(), (TLoeschen{loeReihe, 4}));
+    EXPECT_EQ(box.Requests(jobLoeschen).back().Get<TLoeschen>(), (TLoeschen{loeReihe, 4}));
 }
 
 TEST_P(OlderUpload, CompressedCurvesArriveWholeInEveryCodec)
@@ -198,7 +184,7 @@ TEST_P(OlderUpload, CompressedCurvesArriveWholeInEveryCodec)
             EXPECT_GT(steps[i].second, i == 0 ? 0 : steps[i - 1].second);
             EXPECT_LT(steps[i].second, coded.size());
         }
-        const TSegment request = RequestsOf(jobKomprim).back();
+        const TSegment request = box.Requests(jobKomprim).back();
         EXPECT_EQ(request.Len, 3);
         EXPECT_EQ(request.Get<TKompAnf>(), (TKompAnf{17, 1, codec != cdNone}))
             << "the old job is ignored from 45";
@@ -224,7 +210,7 @@ TEST_P(OlderUpload, FirmwareBefore45CanSendTheCurveWithTheOldJob)
     driver->Waveform(3, wfKraft, true, true, data, [&](uint8_t value) { reported = value; }, {});
     EXPECT_EQ(reported, cdNone);
     EXPECT_EQ(data, raw) << "the old job has no head: every byte is curve";
-    const TSegment request = RequestsOf(jobVerlauf).back();
+    const TSegment request = box.Requests(jobVerlauf).back();
     EXPECT_EQ(request.Len, 1);
     EXPECT_EQ(request.Dat[0], 3);
 }

@@ -99,15 +99,6 @@ protected:
             box.ExpectWith(jobKonfig, KonfigEcho);
     }
 
-    std::vector<TSegment> RequestsOf(TJob job)
-    {
-        std::vector<TSegment> found;
-        for (const TSegment &request : box.Requests())
-            if (request.Job == RequestLetter(job))
-                found.push_back(request);
-        return found;
-    }
-
     TFakeBox box;
     std::unique_ptr<TFakeBoxPty> line = std::make_unique<TFakeBoxPty>(box);
     TFakeBoxPtyDevice device{*line};
@@ -137,7 +128,7 @@ TEST_F(DriverOverPty, CountingPassCountsExactlyTheStepsOfTheRealPass)
     EXPECT_EQ(sequence(), TTimes());
     EXPECT_EQ(calib, untouched);
     EXPECT_EQ(driver.ConfigCount(), 5 + 4 + 1 + 1 + 1);
-    EXPECT_TRUE(RequestsOf(jobKonfig).empty() && RequestsOf(jobKalib).empty());
+    EXPECT_TRUE(box.Requests(jobKonfig).empty() && box.Requests(jobKalib).empty());
 
     std::vector<int> steps;
     driver.SetOnConfig([&](int step) { steps.push_back(step); });
@@ -161,7 +152,7 @@ TEST_F(DriverOverPty, CountingPassCountsExactlyTheStepsOfTheRealPass)
     EXPECT_FALSE(driver.IsInConfig());
     EXPECT_EQ(box.Unexpected(), 0);
     EXPECT_EQ(box.Pending(), 0);
-    const auto writes = RequestsOf(jobKonfig);
+    const auto writes = box.Requests(jobKonfig);
     ASSERT_GE(writes.size(), 5u);
     EXPECT_EQ(writes[0].Dat[0], opSchreiben);
     EXPECT_EQ(writes[0].Len, 5) << "operation, parameter, index and a word";
@@ -178,12 +169,12 @@ TEST_F(DriverOverPty, WritesOfAVolatileTransactionGoToWorkingMemory)
     driver.SetTimings({1, 2, 3, 4});
     driver.EndSetConfig();
     driver.EndConfig();
-    for (const TSegment &request : RequestsOf(jobKonfig))
+    for (const TSegment &request : box.Requests(jobKonfig))
         EXPECT_EQ(request.Dat[0], opSetzen);
     // Outside a transaction writes are permanent again.
     AnswerKonfig(1);
     driver.SetConfig(16, 1, ktWord, 3);
-    EXPECT_EQ(RequestsOf(jobKonfig).back().Dat[0], opSchreiben);
+    EXPECT_EQ(box.Requests(jobKonfig).back().Dat[0], opSchreiben);
 }
 
 TEST_F(DriverOverPty, NumbersThatDoNotFitTheirWidthAreRefusedBeforeSending)
@@ -208,19 +199,19 @@ TEST_F(DriverOverPty, NumbersThatDoNotFitTheirWidthAreRefusedBeforeSending)
         {ktLong, -2, true, Bytes({0xFE, 0xFF, 0xFF, 0xFF})},
     };
     for (const Case &c : cases) {
-        const std::size_t before = RequestsOf(jobKonfig).size();
+        const std::size_t before = box.Requests(jobKonfig).size();
         if (!c.fits) {
             EXPECT_THROW(driver.SetConfig(3, 0, c.typ, c.value), ERangeError) << c.value;
             // Also in the counting pass, so that a transaction fails before its first write.
             driver.PrepareConfig();
             EXPECT_THROW(driver.SetConfig(3, 0, c.typ, c.value), ERangeError) << c.value;
             driver.EndConfig();
-            EXPECT_EQ(RequestsOf(jobKonfig).size(), before);
+            EXPECT_EQ(box.Requests(jobKonfig).size(), before);
             continue;
         }
         AnswerKonfig(1);
         driver.SetConfig(3, 0, c.typ, c.value);
-        const TSegment sent = RequestsOf(jobKonfig).back();
+        const TSegment sent = box.Requests(jobKonfig).back();
         EXPECT_EQ(sent.Len, 3 + c.sent.size()) << c.value;
         EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(sent.Dat.data()) + 3, c.sent.size()), c.sent)
             << c.value;
@@ -249,7 +240,7 @@ TEST_F(DriverOverPty, CalibrationBlockLengthFollowsThePointCount)
         calib.Count = count;
         box.Expect(jobKalib, QByteArray(1, char(opSchreiben)));
         driver.SetCalib(calib);
-        const TSegment sent = RequestsOf(jobKalib).back();
+        const TSegment sent = box.Requests(jobKalib).back();
         EXPECT_EQ(sent.Len, length) << count;
         EXPECT_EQ(sent.Dat[0], opSchreiben);
         const TKalib block = sent.Get<TKalib>(1);
@@ -281,13 +272,13 @@ TEST_F(DriverOverPty, ACalibrationTheFirmwareSplineCannotHoldIsNeverWritten)
     TCalib doubled = FivePoints();
     doubled.Raw[3] = doubled.Raw[2];
     EXPECT_THROW(driver.SetCalib(doubled), ESpline);
-    EXPECT_TRUE(RequestsOf(jobKalib).empty());
+    EXPECT_TRUE(box.Requests(jobKalib).empty());
 
     // A box without the spline takes the points as they are.
     driver.Spline = false;
     box.Expect(jobKalib, QByteArray(1, char(opSchreiben)));
     driver.SetCalib(steep);
-    EXPECT_EQ(RequestsOf(jobKalib).size(), 1u);
+    EXPECT_EQ(box.Requests(jobKalib).size(), 1u);
 }
 
 TEST_F(DriverOverPty, TrackingRecordsTheModeBeforeTheStep)

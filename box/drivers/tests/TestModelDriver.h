@@ -2,7 +2,7 @@
 
 #include "box/drivers/Sensor.General.h"
 
-// A small driver of the older model's family for tests of the base driver and the sensor service: its
+// A small driver of the older model's family for the tests of the base driver: its
 // configuration goes over jobKonfig (limits and times as words, as the real model keeps them), its
 // tracking step polls the box's status for the mode, and everything else it only stores.
 class TTestModelDriver : public TSensorGen

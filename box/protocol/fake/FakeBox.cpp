@@ -101,6 +101,41 @@ void TFakeBox::Send(const QByteArray &wire)
     Queue(wire, {});
 }
 
+void TFakeBox::SendLater(std::chrono::milliseconds delay, TLaterMaker maker)
+{
+    std::lock_guard lock(m_mutex);
+    m_later.emplace(std::chrono::steady_clock::now() + delay, std::move(maker));
+}
+
+void TFakeBox::SetBoxHighRate(bool high)
+{
+    std::lock_guard lock(m_mutex);
+    m_boxHigh = high;
+}
+
+void TFakeBox::SetLineHighRate(bool high)
+{
+    std::lock_guard lock(m_mutex);
+    m_lineHigh = high;
+}
+
+bool TFakeBox::LineHighRate()
+{
+    std::lock_guard lock(m_mutex);
+    return m_lineHigh;
+}
+
+void TFakeBox::RunDueMakers()
+{
+    const auto now = std::chrono::steady_clock::now();
+    while (!m_later.empty() && m_later.begin()->first <= now) {
+        // A maker may schedule further makers; take it out before it runs.
+        const TLaterMaker maker = std::move(m_later.begin()->second);
+        m_later.erase(m_later.begin());
+        Queue(maker(*this), {});
+    }
+}
+
 QByteArray TFakeBox::Frame(TJob job, const QByteArray &data, bool openLength)
 {
     std::lock_guard lock(m_mutex);
@@ -129,12 +164,14 @@ void TFakeBox::SetNextNumber(uint8_t number)
 void TFakeBox::Queue(const QByteArray &bytes, std::chrono::milliseconds delay)
 {
     if (!bytes.isEmpty())
-        m_output.push_back({std::chrono::steady_clock::now() + delay, bytes});
+        m_output.push_back({std::chrono::steady_clock::now() + delay, bytes, m_boxHigh});
 }
 
 void TFakeBox::Write(const uint8_t *data, int size)
 {
     std::lock_guard lock(m_mutex);
+    if (!Hears(m_boxHigh))
+        return;
     m_input.append(reinterpret_cast<const char *>(data), size);
     ScanRequests();
 }
@@ -189,9 +226,14 @@ void TFakeBox::Answer(const TSegment &request)
 int TFakeBox::Read(uint8_t *data, int max)
 {
     std::lock_guard lock(m_mutex);
+    RunDueMakers();
     const auto now = std::chrono::steady_clock::now();
     int count = 0;
     while (count < max && !m_output.empty() && m_output.front().Due <= now) {
+        if (!Hears(m_output.front().HighRate)) {
+            m_output.pop_front();
+            continue;
+        }
         QByteArray &front = m_output.front().Bytes;
         const int n = std::min<int>(max - count, front.size());
         std::copy_n(front.constData(), n, data + count);
@@ -215,10 +257,16 @@ int TFakeBox::Purge()
 int TFakeBox::NextDueInMs()
 {
     std::lock_guard lock(m_mutex);
-    if (m_output.empty())
+    RunDueMakers();
+    std::optional<std::chrono::steady_clock::time_point> due;
+    if (!m_output.empty())
+        due = m_output.front().Due;
+    if (!m_later.empty() && (!due || m_later.begin()->first < *due))
+        due = m_later.begin()->first;
+    if (!due)
         return -1;
-    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(m_output.front().Due -
-                                                                            std::chrono::steady_clock::now());
+    const auto wait =
+        std::chrono::duration_cast<std::chrono::milliseconds>(*due - std::chrono::steady_clock::now());
     return static_cast<int>(std::max<std::chrono::milliseconds::rep>(wait.count(), 0));
 }
 
@@ -226,6 +274,15 @@ std::vector<TSegment> TFakeBox::Requests()
 {
     std::lock_guard lock(m_mutex);
     return m_requests;
+}
+
+std::vector<TSegment> TFakeBox::Requests(TJob job)
+{
+    std::vector<TSegment> found;
+    for (const TSegment &request : Requests())
+        if (request.Job == RequestLetter(job))
+            found.push_back(request);
+    return found;
 }
 
 int TFakeBox::Unexpected()

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 // A scripted stand-in for a measuring box, for tests of everything that talks to a box.
@@ -26,11 +27,19 @@
 //     state, such as its parameter memory).
 //   - A request that neither a step nor a standing answer covers gets no reply and is counted in
 //     Unexpected().
+//   - SendLater(delay, maker) sends what maker builds once delay has passed; frames built inside get
+//     their sequence number at that moment, so a measurement stream and late replies interleave with
+//     the other replies as a box would number them.
+//
+// The line runs at the low or the high baud rate (low at first). The box hears either until it is
+// given a rate of its own (SetBoxHighRate); from then on, while box and line differ, the box reads
+// noise instead of requests and what it sends is lost: a request gets no answer. Output keeps the rate
+// at which the box sent it, so a reply sent just before the box changes its rate still arrives.
 //
 // Two ways to connect it:
 //   - In-process as a device: the code under test calls Write (request bytes), Read (up to 100
-//     bytes of what the box sent, 0 when nothing is there yet; returns at once) and Purge;
-//     TFakeBoxDevice (FakeBoxDevice.h) does so as the transport device of a box slot.
+//     bytes of what the box sent, 0 when nothing is there yet; returns at once) and Purge, or goes
+//     through TFakeBoxDevice (FakeBoxDevice.h), a transport device for a box slot.
 //   - As a serial peer through a real pseudo-terminal pair: TFakeBoxPty (FakeBoxPty.h) serves the
 //     master side on a thread and gives the slave's path to open like a serial port.
 //
@@ -62,6 +71,15 @@ public:
     void RemoveStanding(TJob job);
     // Sends bytes at once, unasked (e.g. stream frames built with Frame()).
     void Send(const QByteArray &wire);
+    // Builds bytes with maker once delay has passed and sends them.
+    using TLaterMaker = std::function<QByteArray(TFakeBox &box)>;
+    void SendLater(std::chrono::milliseconds delay, TLaterMaker maker);
+
+    // ---- Baud rates ------------------------------------------------------------------------------
+    void SetBoxHighRate(bool high);
+    // Set by the program's side: the in-process device or the pseudo-terminal's line settings.
+    void SetLineHighRate(bool high);
+    bool LineHighRate();
 
     // ---- Frames ----------------------------------------------------------------------------------
     // A reply frame for job with the next sequence number (which this call uses up). With openLength
@@ -82,6 +100,8 @@ public:
 
     // ---- Observations ----------------------------------------------------------------------------
     std::vector<TSegment> Requests();
+    // The requests of one job, in order.
+    std::vector<TSegment> Requests(TJob job);
     int Unexpected();
     // Request frames that could not be read (bad stuffing, checksum or length).
     int BadFrames();
@@ -99,10 +119,14 @@ private:
     {
         std::chrono::steady_clock::time_point Due;
         QByteArray Bytes;
+        std::optional<bool> HighRate;
     };
 
     QByteArray FrameLocked(TJob job, const QByteArray &data, bool openLength);
     void Queue(const QByteArray &bytes, std::chrono::milliseconds delay);
+    // Sends what the later makers that are due now build, in the order they fall due.
+    void RunDueMakers();
+    bool Hears(const std::optional<bool> &rate) const { return !rate || *rate == m_lineHigh; }
     void ScanRequests();
     void Answer(const TSegment &request);
 
@@ -111,6 +135,9 @@ private:
     std::deque<TOutput> m_output;
     std::deque<TStep> m_steps;
     std::map<TJob, TReplyMaker> m_standing;
+    std::multimap<std::chrono::steady_clock::time_point, TLaterMaker> m_later;
+    std::optional<bool> m_boxHigh;
+    bool m_lineHigh = false;
     std::vector<TSegment> m_requests;
     uint8_t m_nextNumber = 0;
     int m_unexpected = 0;

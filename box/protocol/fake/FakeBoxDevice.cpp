@@ -1,7 +1,13 @@
 #include "box/protocol/fake/FakeBoxDevice.h"
 
-TFakeBoxDevice::TFakeBoxDevice(TFakeBox &box, int replyMs) : m_box(box), m_replyMs(replyMs)
-{}
+#include "box/protocol/fake/FakeBox.h"
+#include "box/transport/Sensor.ComPort.h"
+
+TFakeBoxDevice::TFakeBoxDevice(TFakeBox &box, bool switchableRate) : m_box(box)
+{
+    if (switchableRate)
+        FFeatures = {dfHasBaudrate};
+}
 
 QString TFakeBoxDevice::GetName() const
 {
@@ -25,10 +31,15 @@ void TFakeBoxDevice::Write(const TPage &page, int size)
 
 int TFakeBoxDevice::Read(TPage &page)
 {
-    return m_box.Read(page.data(), kPageSize);
+    return m_box.Read(page.data(), static_cast<int>(page.size()));
 }
 
-int TFakeBoxDevice::StdWaitTime(TJob) const
+int TFakeBoxDevice::StdWaitTime(TJob job) const
 {
-    return m_replyMs;
+    return SerialWaitTime(job);
+}
+
+void TFakeBoxDevice::SwitchBaudrate(bool high)
+{
+    m_box.SetLineHighRate(high);
 }

@@ -1,16 +1,17 @@
 #pragma once
 
-#include "box/protocol/fake/FakeBox.h"
 #include "box/transport/Sensor.Device.h"
+
+class TFakeBox;
 
 // Serves a TFakeBox in-process as the transport device of a box slot: what the conversation writes goes
 // straight into the box, and a read takes what the box has due. No thread and no port is involved, so a
-// test sees exactly the conversation's own behaviour.
+// test sees exactly the conversation's own behaviour. It waits for replies as long as a serial port
+// does. With a switchable rate it offers dfHasBaudrate, and switching sets the box's line rate.
 class TFakeBoxDevice : public TDevice
 {
 public:
-    // replyMs: how long the conversation waits for each reply.
-    explicit TFakeBoxDevice(TFakeBox &box, int replyMs = 200);
+    explicit TFakeBoxDevice(TFakeBox &box, bool switchableRate = true);
 
     QString GetName() const override;
     QString GetIdentifier() const override;
@@ -18,8 +19,8 @@ public:
     void Write(const TPage &page, int size) override;
     int Read(TPage &page) override;
     int StdWaitTime(TJob job) const override;
+    void SwitchBaudrate(bool high) override;
 
 private:
     TFakeBox &m_box;
-    int m_replyMs;
 };

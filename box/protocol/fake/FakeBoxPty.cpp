@@ -63,6 +63,10 @@ void TFakeBoxPty::Serve()
         const int due = m_box.NextDueInMs();
         pollfd fd{m_master, POLLIN, 0};
         ::poll(&fd, 1, due < 0 ? 5 : std::min(due, 5));
+        // The program sets the line's rate on its side of the pair; both sides share the settings.
+        termios line{};
+        if (tcgetattr(m_slave, &line) == 0)
+            m_box.SetLineHighRate(cfgetospeed(&line) == B115200);
         if (fd.revents & POLLIN) {
             const ssize_t n = ::read(m_master, buffer, sizeof buffer);
             if (n > 0)

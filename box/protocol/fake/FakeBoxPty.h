@@ -14,7 +14,8 @@
 //
 // The slave side is put into raw mode and kept open by this object, so the line discipline changes no
 // byte and the pair stays usable while the program closes and reopens its port. Linux refuses parity
-// settings and modem-line ioctls on a pty; the serial layer treats those as non-fatal.
+// settings and modem-line ioctls on a pty; the serial layer treats those as non-fatal. The speed the
+// program sets on the line is the box's line rate: 115200 baud is the high rate, any other the low.
 class TFakeBoxPty
 {
 public:

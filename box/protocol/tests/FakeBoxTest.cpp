@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
 TBoxVersion SampleVersion()
@@ -181,4 +183,83 @@ TEST(FakeBox, ServesASerialPortThroughAPseudoTerminal)
     EXPECT_EQ(s.Job, 'b');
     EXPECT_EQ(s.Num, 1);
     EXPECT_EQ(s.Get<TBoxVersion>(), SampleVersion());
+}
+
+TEST(FakeBox, StandingMakersAnswerFromTheRequest)
+{
+    TFakeBox box;
+    int asked = 0;
+    box.StandingWith(jobKonfig2, [&asked](TFakeBox &peer, const TSegment &request) {
+        ++asked;
+        return peer.Frame(jobKonfig2, QByteArray(1, char(request.Dat[1] * 2)));
+    });
+    Link link(box);
+    EXPECT_EQ(link.Ask(jobKonfig2, QByteArray::fromHex("0103")).Dat[0], 6);
+    EXPECT_EQ(link.Ask(jobKonfig2, QByteArray::fromHex("0111")).Dat[0], 0x22);
+    EXPECT_EQ(asked, 2);
+}
+
+TEST(FakeBox, LaterFramesAreNumberedWhenTheyAreSent)
+{
+    TFakeBox box;
+    box.Standing(jobStatus2, RecordBytes(TStatusOT3()));
+    // A stream frame is due soon; a reply asked for now goes out before it and takes the number first.
+    box.SendLater(std::chrono::milliseconds(40),
+                  [](TFakeBox &peer) { return peer.Frame(jobStream, QByteArray(4, 0)); });
+    EXPECT_GE(box.NextDueInMs(), 0);
+    Link link(box);
+
+    const TSegment status = link.Ask(jobStatus2);
+    EXPECT_EQ(status.Num, 0);
+    TSegment stream;
+    link.unpacker.ReadSegm(500, stream);
+    EXPECT_EQ(stream.Job, ReplyLetter(jobStream));
+    EXPECT_EQ(stream.Num, 1);
+    EXPECT_EQ(box.NextDueInMs(), -1);
+}
+
+TEST(FakeBox, BoxAndLineAtDifferentRatesDoNotHearEachOther)
+{
+    TFakeBox box;
+    box.Standing(jobStatus2, RecordBytes(TStatusOT3()));
+    Link link(box);
+
+    box.SetBoxHighRate(true);
+    EXPECT_THROW(link.Ask(jobStatus2, {}, 15), ESensor);
+    EXPECT_TRUE(box.Requests().empty());
+
+    link.unpacker.Cancel(false);
+    box.SetLineHighRate(true);
+    EXPECT_EQ(link.Ask(jobStatus2).Job, ReplyLetter(jobStatus2));
+
+    // A reply sent before the box changes its rate still arrives; one sent after it is lost while the
+    // line keeps the old rate.
+    box.Send(box.Frame(jobStatus2, RecordBytes(TStatusOT3())));
+    box.SetBoxHighRate(false);
+    TSegment sentBefore;
+    link.unpacker.ReadSegm(50, sentBefore);
+    EXPECT_EQ(sentBefore.Job, ReplyLetter(jobStatus2));
+    box.Send(box.Frame(jobStatus2, RecordBytes(TStatusOT3())));
+    TSegment sentAfter;
+    EXPECT_THROW(link.unpacker.ReadSegm(15, sentAfter), ESensor);
+}
+
+TEST(FakeBox, PseudoTerminalTellsTheBoxTheLineRate)
+{
+    TFakeBox box;
+    TFakeBoxPty pty(box);
+    QSerialPort port(pty.SlavePath());
+    ASSERT_TRUE(port.open(QIODevice::ReadWrite)) << port.errorString().toStdString();
+    const auto lineIs = [&box](bool high) {
+        // The pty's thread notices a new rate within one of its turns.
+        QElapsedTimer waited;
+        waited.start();
+        while (box.LineHighRate() != high && waited.elapsed() < 2000)
+            std::this_thread::yield();
+        return box.LineHighRate() == high;
+    };
+    port.setBaudRate(115200);
+    EXPECT_TRUE(lineIs(true));
+    port.setBaudRate(38400);
+    EXPECT_TRUE(lineIs(false));
 }

@@ -3,6 +3,7 @@
 #include "box/protocol/fake/FakeBox.h"
 #include "box/protocol/fake/FakeBoxPty.h"
 #include "foundation/base/Global.h"
+#include "testsupport/Caught.h"
 
 #include <QElapsedTimer>
 
@@ -48,17 +49,6 @@ TFakeBox::TReplyMaker StatusReply(bool busy, bool error, uint8_t code)
     };
 }
 
-template <typename F>
-ESensor CaughtSensorError(F f)
-{
-    try {
-        f();
-    } catch (const ESensor &e) {
-        return e;
-    }
-    ADD_FAILURE() << "no ESensor raised";
-    return ESensor(errNone, uint8_t{0});
-}
 } // namespace
 
 class ConversationOverPty : public testing::Test
@@ -161,7 +151,7 @@ TEST_F(ConversationOverPty, PulledPortEndsInTheLinkLostErrorAndACleanState)
     ConnectBox();
     line.reset();
     TSegment segment;
-    const ESensor e = CaughtSensorError([&] { comm.Conversation(segment, jobStatus, -1); });
+    const ESensor e = Caught<ESensor>([&] { comm.Conversation(segment, jobStatus, -1); });
     EXPECT_TRUE(e.ComLost()) << e.message().toStdString();
     EXPECT_EQ(comm.Connected(), cOffline);
     EXPECT_FALSE(device.IsOpen());
@@ -192,7 +182,7 @@ TEST_F(ConversationOverPty, BusyBoxIsAskedAtMostThreeTimes)
     for (int i = 0; i < 4; ++i)
         box.ExpectWith(jobMessung, StatusReply(true, false, 0));
     TSegment segment;
-    EXPECT_EQ(CaughtSensorError([&] { comm.Conversation(segment, jobMessung, -1); }).Error(), errBusy);
+    EXPECT_EQ(Caught<ESensor>([&] { comm.Conversation(segment, jobMessung, -1); }).Error(), errBusy);
     EXPECT_EQ(box.Requests().size(), 1u + 3u);
     EXPECT_EQ(box.Pending(), 1);
 }
@@ -211,7 +201,7 @@ TEST_F(ConversationOverPty, BoxReportedErrorsRepeatOnlyInTheRetryRange)
         const std::size_t before = box.Requests().size();
         box.Standing(jobStatus, StatusOTR2(false, true, c.code));
         TSegment segment;
-        EXPECT_EQ(CaughtSensorError([&] { comm.Conversation(segment, jobStatus, -1); }).Error(), c.error);
+        EXPECT_EQ(Caught<ESensor>([&] { comm.Conversation(segment, jobStatus, -1); }).Error(), c.error);
         EXPECT_EQ(box.Requests().size() - before, c.sends);
     }
 }
@@ -244,7 +234,7 @@ TEST_F(ConversationOverPty, OperationEchoIsChecked)
     for (const Case &c : cases) {
         box.Standing(jobKonfig, c.reply);
         TSegment segment;
-        EXPECT_EQ(CaughtSensorError([&] { comm.Conversation(segment, jobKonfig, opLesen, -1); }).Error(),
+        EXPECT_EQ(Caught<ESensor>([&] { comm.Conversation(segment, jobKonfig, opLesen, -1); }).Error(),
                   c.error);
     }
 }
@@ -263,7 +253,7 @@ TEST_F(ConversationOverPty, BeforeTheFirstFrameNothingIsRepeated)
     comm.Open();
     box.ExpectSilence(jobVersion);
     TSegment segment;
-    EXPECT_TRUE(CaughtSensorError([&] { comm.Conversation(segment, jobVersion, -1); }).NoResponse());
+    EXPECT_TRUE(Caught<ESensor>([&] { comm.Conversation(segment, jobVersion, -1); }).NoResponse());
     EXPECT_EQ(box.Requests().size(), 1u);
 
     // A frame that is read but fails its check raises the state, so the exchange is repeated.
@@ -278,7 +268,7 @@ TEST_F(ConversationOverPty, UnexpectedProtocolVersionIsRefused)
 {
     box.Expect(jobVersion, RecordBytes(BoxVersion(4)));
     comm.Open();
-    EXPECT_EQ(CaughtSensorError([&] { comm.Ticker(); }).Error(), errVers);
+    EXPECT_EQ(Caught<ESensor>([&] { comm.Ticker(); }).Error(), errVers);
     EXPECT_FALSE(comm.Online());
 }
 

@@ -4,14 +4,10 @@
 #include "box/protocol/Sensor.Symbols.h"
 #include "box/protocol/fake/FakeBox.h"
 #include "box/protocol/fake/FakeBoxPty.h"
-#include "foundation/logging/Logging.Builders.h"
-#include "foundation/logging/Logging.Files.h"
+#include "box/protocol/tests/TrafficLogText.h"
+#include "box/transport/Sensor.ComPort.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -19,17 +15,6 @@
 #include <thread>
 
 namespace {
-
-QStringList ReadLines(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QStringList lines = QString::fromUtf8(file.readAll().mid(3)).split(QStringLiteral("\r\n"));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines.mid(1); // the date line
-}
 
 // The firmware debugger's symbol table as far as the traffic log asks it.
 class TTestSymbols : public ISymbolLookup
@@ -47,78 +32,19 @@ public:
     uint16_t Build = 0;
 };
 
-// An open traffic log written as text: every line with its type name, details merged into their frame.
+// An open traffic log written as text.
 class TrafficLog : public testing::Test
 {
 protected:
-    TrafficLog() { OpenLog(QStringLiteral("Sensor.txt")); }
-    ~TrafficLog() override
-    {
-        TLogger::SetHandler(nullptr);
-        SetSymbolLookup(nullptr);
-        handler.reset();
-    }
+    ~TrafficLog() override { SetSymbolLookup(nullptr); }
 
-    // A new log in the file name; it takes the place of the log open before.
-    void OpenLog(const QString &name)
-    {
-        path = folder.filePath(name);
-        auto log = std::make_shared<TLogHandlerSensor>(
-            std::make_unique<TLogBuildText>(std::make_unique<TLogTextFileAdapter>(path, true)));
-        auto properties = std::make_shared<TProperties>();
-        log->SetProperties(properties);
-        log->ConfigBuilder();
-        log->Family().AddDumpFormats(
-            {{QStringLiteral("["), QStringLiteral(" "), QStringLiteral("]"), dumpHex},
-             {QStringLiteral("["), QStringLiteral(" "), QStringLiteral("]"), dumpSmall}});
-        log->Open();
-        TLogger::SetHandler(log);
-        handler = log;
-    }
+    void OpenLog(const QString &name) { log.Open(name); }
+    QStringList Lines() { return log.Lines(); }
+    QString WaitForLine(const QString &pattern) { return log.WaitForLine(pattern); }
+    QStringList LinesAfterClose(const QString &name) { return log.LinesAfterClose(name); }
 
-    QStringList Lines() { return ReadLines(path); }
-
-    // Waits until a line matches pattern and answers it.
-    QString WaitForLine(const QString &pattern)
-    {
-        const QRegularExpression expression(pattern);
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < 10000) {
-            for (const QString &line : Lines())
-                if (expression.match(line).hasMatch())
-                    return line;
-            QThread::msleep(5);
-        }
-        ADD_FAILURE() << "no line matches " << pattern.toStdString() << "\n"
-                      << Lines().join('\n').toStdString();
-        return QString();
-    }
-
-    // The lines once TLogger::Close(name) is written whole: "End" and the name, then the empty line.
-    QStringList LinesAfterClose(const QString &name)
-    {
-        const QStringList end{QStringLiteral("End ") + name, QString()};
-        QElapsedTimer timer;
-        timer.start();
-        QStringList lines = Lines();
-        while (lines.mid(lines.size() - 2) != end && timer.elapsed() < 10000) {
-            QThread::msleep(5);
-            lines = Lines();
-        }
-        return lines;
-    }
-
-    struct TProperties : ILogProperties
-    {
-        TBuilderProps GetBuilderProps() const override { return {{loType, loTypeAll}, 2, 0}; }
-        TManagerType GetAgentProps(TAgentProps &) const override { return mtSections; }
-        TViewProps GetViewProps() const override { return {}; }
-    };
-
-    QTemporaryDir folder;
-    QString path;
-    std::shared_ptr<TLogHandlerSensor> handler;
+    TTrafficLogText log;
+    std::shared_ptr<TLogHandlerSensor> &handler = log.Handler();
 };
 
 TSegment Frame(TJob job, std::initializer_list<int> data, bool request = true)

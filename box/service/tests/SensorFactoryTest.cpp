@@ -1,4 +1,7 @@
-#include "box/drivers/tests/TestModelDriver.h"
+#include "box/drivers/Sensor.OT3.h"
+#include "box/drivers/Sensor.OTR2.h"
+#include "box/drivers/tests/FakeOt3.h"
+#include "box/drivers/tests/OlderBox.h"
 #include "box/protocol/Sensor.Comm.h"
 #include "box/protocol/Sensor.Errors.h"
 #include "box/protocol/fake/FakeBox.h"
@@ -19,27 +22,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <thread>
+#include <typeindex>
 
 namespace {
-// The older and the newer model's driver classes stand in as the test driver of that model.
-void RegisterTestDrivers()
-{
-    for (const TBoxType model : {btOTR2, btOT3})
-        TSensorFactory::RegisterDriver(model, [model](TSensorComm &box, TSensorNum sn) {
-            return std::make_unique<TTestModelDriver>(box, sn, model);
-        });
-}
-
-TBoxVersion Version(uint8_t protocol)
-{
-    TBoxVersion version;
-    version.TelMajor = protocol;
-    version.SoftBuild = 60;
-    version.BoxID.IdNr = protocol == 2 ? 272 : 483;
-    return version;
-}
-
 void RunQueuedCalls()
 {
     QCoreApplication::processEvents();
@@ -51,7 +38,6 @@ class FactoryTest : public testing::Test
 protected:
     FactoryTest()
     {
-        RegisterTestDrivers();
         InstallBoxStandards();
         options.Load({});
     }
@@ -80,15 +66,22 @@ TEST_F(FactoryTest, CreatesTheDriverClassOfTheExpectedModel)
     struct Case
     {
         TBoxType expected;
-        TBoxType driver;
+        std::type_index driver;
+        TBoxType served;
     };
-    for (const Case c :
-         {Case{btNone, btOTR2}, {btOTR2, btOTR2}, {btOTR2_2, btOTR2}, {btOT3, btOT3}, {btSim, btSim}}) {
+    const Case cases[] = {
+        {btNone, typeid(TSensorOTR2), btOTR2},   {btOTR2, typeid(TSensorOTR2), btOTR2},
+        {btOTR2_2, typeid(TSensorOTR2), btOTR2}, {btOT3, typeid(TSensorOT3), btOT3},
+        {btSim, typeid(TSensorSim), btSim},
+    };
+    for (const Case &c : cases) {
         options.SensType = c.expected;
         TSensorFactory factory(snMain, options);
         const auto sensor = factory.GetSensor(comm);
-        EXPECT_EQ(sensor->SensorType(), c.driver) << int(c.expected);
-        EXPECT_EQ(comm.SensorType(), c.expected);
+        EXPECT_EQ(std::type_index(typeid(*sensor)), c.driver) << int(c.expected);
+        EXPECT_EQ(sensor->SensorType(), c.served) << int(c.expected);
+        EXPECT_EQ(sensor->GetNum(), snMain);
+        EXPECT_EQ(comm.SensorType(), c.expected) << "the conversation expects the slot's model";
     }
     TSensorFactory factory(snMain, options);
     factory.SetBoxType(static_cast<TBoxType>(9));
@@ -122,14 +115,9 @@ protected:
 
     // Brings the box online as the slot's ticker does (a cycle whose reply came too late for the first
     // request's short wait simply tries again), then lets the factory react.
-    static void TickOnline(TFakeBox &box, TSensorComm &comm, TSensorFactory &factory,
-                           std::unique_ptr<TSensor> &sensor, uint8_t protocol)
+    static void TickOnline(TSensorComm &comm, TSensorFactory &factory, std::unique_ptr<TSensor> &sensor)
     {
-        TStatusOTR2 status;
-        status.Modus = smReady;
-        box.Standing(jobStatus, RecordBytes(status));
         for (int cycle = 0; cycle < 5 && !comm.Online(); ++cycle) {
-            box.Expect(jobVersion, RecordBytes(Version(protocol)));
             comm.Open();
             try {
                 comm.Ticker();
@@ -142,6 +130,8 @@ protected:
     }
 
     TFakeBox box;
+    std::optional<TOlderBox> older;
+    std::optional<TFakeOt3> ot3;
     std::unique_ptr<TFakeBoxPty> line = std::make_unique<TFakeBoxPty>(box);
     TComDevice device{TComPort{line->SlavePath(), {}, btNone, false, 0, {}}};
     TSensorComm comm{snMain, true};
@@ -156,10 +146,17 @@ TEST_F(FactoryOverPty, ABoxOfAnotherFamilyGetsItsDriverAndIsRemembered)
     ASSERT_EQ(sensor->SensorType(), btOT3);
 
     // The factory's part runs on the ticker thread; the options are only touched on the main thread.
-    std::thread ticker([&] { TickOnline(box, comm, factory, sensor, 2); });
+    older.emplace(box);
+    std::thread ticker([&] { TickOnline(comm, factory, sensor); });
     ticker.join();
     EXPECT_EQ(sensor->SensorType(), btOTR2);
     EXPECT_EQ(factory.BoxType(), btOTR2);
+    EXPECT_FALSE(comm.Online()) << "the old driver took the conversation with it";
+    // The next cycles connect the box anew for the new driver, which learns its box: it sets the clock
+    // and knows that the box keeps measurements.
+    TickOnline(comm, factory, sensor);
+    EXPECT_TRUE(sensor->HasUpload());
+    EXPECT_EQ(box.Requests(jobUhr).size(), 1u);
     EXPECT_EQ(options.SensType, btOT3);
     RunQueuedCalls();
     EXPECT_EQ(options.SensType, btOTR2);
@@ -175,9 +172,16 @@ TEST_F(FactoryOverPty, TheReferenceSlotRemembersItsOwnModel)
     TSensorComm refComm{snRef, true};
     TSensorFactory factory(snRef, options);
     std::unique_ptr<TSensor> sensor = factory.GetSensor(refComm);
-    TickOnline(box, refComm, factory, sensor, 3);
+    ot3.emplace(box);
+    ot3->SetParam(5, QByteArray::fromHex("3412"));
+    TickOnline(refComm, factory, sensor);
     RunQueuedCalls();
-    EXPECT_EQ(sensor->SensorType(), btOT3);
+    ASSERT_EQ(sensor->SensorType(), btOT3);
+    TickOnline(refComm, factory, sensor);
+    // The new driver has read the identity of the sensor, which its results carry.
+    TErgebnis ergebnis;
+    dynamic_cast<TSensorOT3 &>(*sensor).MeasResult(ergebnis);
+    EXPECT_EQ(ergebnis.Sensor.IdNr, 0x1234);
     EXPECT_EQ(Stored()->SensRefType, btOT3);
     EXPECT_EQ(Stored()->SensType, btOTR2);
 }
@@ -188,16 +192,16 @@ TEST_F(FactoryTest, TheSimulatedBoxKeepsADriverOfItsFamilyAndStoresNothing)
     options.SensType = btOT3;
     options.Save();
     TSensorComm comm{snMain, true};
+    // The simulated box is online before the factory's first look at it.
+    comm.Ticker();
+    ASSERT_TRUE(comm.Online());
     TSensorFactory factory(snMain, options);
     std::unique_ptr<TSensor> sensor = factory.GetSensor(comm);
     TSensor *const first = sensor.get();
-    // The simulated box has no status to poll.
-    dynamic_cast<TTestModelDriver &>(*sensor).PollStatus = false;
-    comm.Ticker();
     factory.Ticker(comm, sensor);
-    EXPECT_TRUE(comm.Online());
     EXPECT_EQ(factory.BoxType(), btSim);
     EXPECT_EQ(sensor.get(), first);
+    EXPECT_NE(dynamic_cast<TSensorOT3 *>(sensor.get()), nullptr);
     RunQueuedCalls();
     EXPECT_EQ(Stored()->SensType, btOT3);
 }

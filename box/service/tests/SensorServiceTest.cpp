@@ -1,56 +1,34 @@
-#include "box/drivers/tests/TestModelDriver.h"
+#include "box/drivers/tests/OlderBox.h"
 #include "box/protocol/Sensor.Errors.h"
 #include "box/protocol/fake/FakeBox.h"
 #include "box/protocol/fake/FakeBoxPty.h"
-#include "box/service/Sensor.Factory.h"
 #include "box/service/tests/ServiceFixture.h"
 #include "measurement/Rule.BoxStandards.h"
+#include "testsupport/Caught.h"
 
 #include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <optional>
 #include <thread>
 
 namespace {
-TBoxVersion OlderBox()
-{
-    TBoxVersion version;
-    version.TelMajor = 2;
-    version.SoftMajor = 3;
-    version.SoftBuild = 60;
-    version.BoxID.IdNr = 272;
-    return version;
-}
-
 double Mean(const std::vector<int64_t> &values)
 {
     return values.empty() ? 0 : std::accumulate(values.begin(), values.end(), 0.0) / double(values.size());
 }
 
-template <class F>
-QString ErrorOf(F f)
-{
-    try {
-        f();
-    } catch (const Exception &error) {
-        return error.message();
-    }
-    return QStringLiteral("no error");
-}
 } // namespace
 
-// The service over a real pseudo-terminal with the scripted fake box in the main slot; the test driver
-// stands in as the older model's class.
+// The service over a real pseudo-terminal with the fake box in the main slot, which the slot expects to
+// be an older box.
 class SensorService : public testing::Test
 {
 protected:
     SensorService()
     {
-        TSensorFactory::RegisterDriver(btOTR2, [](TSensorComm &box, TSensorNum sn) {
-            return std::make_unique<TTestModelDriver>(box, sn, btOTR2);
-        });
         InstallBoxStandards();
         options.Load({});
         ports.port = line->SlavePath();
@@ -65,14 +43,8 @@ protected:
         TDeviceManager::Uninstall();
     }
 
-    // The box answers its version and status requests.
-    void Answer()
-    {
-        TStatusOTR2 status;
-        status.Modus = smReady;
-        box.Standing(jobStatus, RecordBytes(status));
-        box.Standing(jobVersion, RecordBytes(OlderBox()));
-    }
+    // From now on an older box answers.
+    void Answer() { older.emplace(box); }
     // The box falls silent.
     void Silence()
     {
@@ -84,6 +56,7 @@ protected:
     TOptions options;
     TestPortOptions ports;
     TFakeBox box;
+    std::optional<TOlderBox> older;
     std::unique_ptr<TFakeBoxPty> line = std::make_unique<TFakeBoxPty>(box);
     std::unique_ptr<TSensorServer> server = std::make_unique<TSensorServer>(options);
 };
@@ -152,8 +125,8 @@ TEST_F(SensorService, EveryLoginEndsInALogout)
     ASSERT_TRUE(WaitFor([&] { return window.Online(); }));
 
     // A login for an interface the driver lacks holds nothing.
-    EXPECT_EQ(ErrorOf([&] { server->LoginMeasure(window, snMain, ltMeasure); }),
-              QStringLiteral("Interface \"IMeasure\" is missing"));
+    EXPECT_EQ(Caught<Exception>([&] { server->LoginStraight(window, snMain, ltMeasure); }).message(),
+              QStringLiteral("Interface \"IStraight\" is missing"));
     // A task that fails inside its login leaves the slot on its way out.
     window.AddTaskAndWait([&] {
         ISetup &setup = server->LoginSetup(window, snMain, ltConfig);
@@ -162,7 +135,8 @@ TEST_F(SensorService, EveryLoginEndsInALogout)
     });
     // No frame goes to the box without a login.
     ISetup &unlogged = dynamic_cast<ISetup &>(server->Sensor(snMain));
-    EXPECT_EQ(ErrorOf([&] { unlogged.GetConfig(3, 0, ktWord); }), QStringLiteral("Morvellant Login Missing"));
+    EXPECT_EQ(Caught<Exception>([&] { unlogged.GetConfig(3, 0, ktWord); }).message(),
+              QStringLiteral("Morvellant Login Missing"));
 
     // The slot is free: another thread gets in at once and the ticker keeps polling.
     std::atomic<bool> entered{false};
@@ -184,7 +158,8 @@ TEST_F(SensorService, RegistrationRefreshAndFatalErrors)
     TestModel first(*server, snMain, QStringLiteral("First"), uiMidd);
     TestModel second(*server, snMain, QStringLiteral("Second"), uiSlow);
     server->Open(first, snMain);
-    EXPECT_EQ(ErrorOf([&] { server->Open(first, snMain); }), QStringLiteral("Morvellant Open Error"));
+    EXPECT_EQ(Caught<Exception>([&] { server->Open(first, snMain); }).message(),
+              QStringLiteral("Morvellant Open Error"));
     server->Open(second, snMain);
     server->FormReady(first);
     ASSERT_TRUE(WaitFor([&] { return first.Online() && second.Online(); }));

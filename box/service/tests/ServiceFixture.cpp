@@ -9,19 +9,6 @@
 #include <atomic>
 #include <thread>
 
-bool WaitFor(const std::function<bool()> &done, int limitMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > limitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(2);
-    }
-    return true;
-}
-
 void TestModel::Note(std::vector<QString> &calls, const char *call)
 {
     const std::lock_guard lock(m_lock);

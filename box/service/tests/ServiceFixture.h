@@ -5,6 +5,7 @@
 #include "box/transport/Sensor.Manager.h"
 #include "foundation/registry/tests/TempHives.h"
 #include "foundation/startup/Unit_Options.h"
+#include "testsupport/WaitFor.h"
 
 #include <QElapsedTimer>
 
@@ -103,6 +104,3 @@ private:
     bool m_online = false;
     bool m_offMain = true;
 };
-
-// Runs queued calls on the main thread until done answers true or the limit passes.
-bool WaitFor(const std::function<bool()> &done, int limitMs = 5000);

@@ -3,6 +3,7 @@
 
 #include "box/protocol/Sensor.Errors.h"
 #include "box/transport/Sensor.ComPort.h"
+#include "testsupport/Caught.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -12,20 +13,10 @@
 namespace {
 TComPort FtdiPort(const QString &name, const QString &description, uint32_t location)
 {
-    return TComPort{name, description, ModelFromDescription(description), true, location, QDateTime::currentDateTime()};
+    return TComPort{name, description, ModelFromDescription(description),
+                    true, location,    QDateTime::currentDateTime()};
 }
 
-template <typename F>
-ESensor CaughtSensorError(F f)
-{
-    try {
-        f();
-    } catch (const ESensor &e) {
-        return e;
-    }
-    ADD_FAILURE() << "no ESensor raised";
-    return ESensor(errNone, uint8_t{0});
-}
 } // namespace
 
 TEST(ComPort, ModelFromDescription)
@@ -122,7 +113,7 @@ TEST_F(ComDeviceOverPty, PulledPortIsALostLink)
     device.Open();
     pty.CloseMaster();
     TPage page{};
-    const ESensor e = CaughtSensorError([&] {
+    const ESensor e = Caught<ESensor>([&] {
         for (int i = 0; i < 100; ++i)
             device.Read(page);
     });
@@ -134,7 +125,7 @@ TEST(ComDevice, MissingPortFailsToOpenWithItsName)
 {
     QTemporaryDir dir;
     TComDevice device(TComPort{dir.filePath("ttyUSB3"), {}, btNone, false, 0, {}});
-    const ESensor e = CaughtSensorError([&] { device.Open(); });
+    const ESensor e = Caught<ESensor>([&] { device.Open(); });
     EXPECT_EQ(e.Error(), errNoPort);
     EXPECT_EQ(e.Info(), dir.filePath("ttyUSB3"));
     ASSERT_NE(dynamic_cast<const EOSError *>(e.Inner()), nullptr);

@@ -1,25 +1,14 @@
 #include "FtdiStandIn.h"
 
 #include "box/transport/Sensor.Report.h"
+#include "testsupport/Caught.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-namespace {
-template <typename F>
-EFT_Error CaughtFtError(F f)
-{
-    try {
-        f();
-    } catch (const EFT_Error &e) {
-        return e;
-    }
-    ADD_FAILURE() << "no EFT_Error raised";
-    return EFT_Error(0, QString());
-}
-} // namespace
+namespace {} // namespace
 
 TEST(D2xxBinding, MissingLibraryFailsAndIsTriedAgainOnNextUse)
 {
@@ -27,7 +16,7 @@ TEST(D2xxBinding, MissingLibraryFailsAndIsTriedAgainOnNextUse)
     const QString path = dir.filePath("libftd2xx.so");
     TD2XX::SetLibraryPath(path);
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const EFT_Error e = CaughtFtError([] { TD2XX::GetInstance(); });
+        const EFT_Error e = Caught<EFT_Error>([] { TD2XX::GetInstance(); });
         EXPECT_EQ(e.ErrorCode(), 100);
         EXPECT_EQ(e.message(), "libftd2xx.so is missing");
     }
@@ -38,7 +27,7 @@ TEST(D2xxBinding, MissingLibraryFailsAndIsTriedAgainOnNextUse)
 
 TEST(D2xxBinding, LibraryLackingAnEntryPointIsRefused)
 {
-    const EFT_Error e = CaughtFtError([] { TD2XX binding(MORV_FTD2XX_STANDIN_INCOMPLETE); });
+    const EFT_Error e = Caught<EFT_Error>([] { TD2XX binding(MORV_FTD2XX_STANDIN_INCOMPLETE); });
     EXPECT_EQ(e.ErrorCode(), 100);
     EXPECT_TRUE(e.message().contains("FT_EEPROM_Program")) << e.message().toStdString();
 }
@@ -51,13 +40,13 @@ TEST(D2xxBinding, StatusTexts)
         const char *message;
     };
     const Case cases[] = {
-        {1, "FT_Open - Invalid handle..."},  {4, "FT_Open - General IO error..."},
+        {1, "FT_Open - Invalid handle..."},     {4, "FT_Open - General IO error..."},
         {16, "FT_Open - Invalid arguments..."}, {17, "FT_Open - Not supported"},
-        {18, "FT_Open - Other error ..."},   {19, "FT_Open - Error 19"},
+        {18, "FT_Open - Other error ..."},      {19, "FT_Open - Error 19"},
     };
     EXPECT_NO_THROW(TD2XX::Check("Open", 0));
     for (const Case &c : cases) {
-        const EFT_Error e = CaughtFtError([&] { TD2XX::Check("Open", c.status); });
+        const EFT_Error e = Caught<EFT_Error>([&] { TD2XX::Check("Open", c.status); });
         EXPECT_EQ(e.ErrorCode(), static_cast<int>(c.status));
         EXPECT_EQ(e.message(), c.message);
     }
@@ -88,11 +77,12 @@ TEST_F(D2xxStandIn, FailedCallsRaiseWithTheOperationName)
     standIn.AddChip(9, 0x21, "A", "B");
     TD2XX &d2xx = TD2XX::GetInstance();
     standIn.Fail("FT_Open", 17);
-    EXPECT_EQ(CaughtFtError([&] { d2xx.Open(0); }).message(), "FT_Open - Not supported");
+    EXPECT_EQ(Caught<EFT_Error>([&] { d2xx.Open(0); }).message(), "FT_Open - Not supported");
     standIn.Fail("FT_OpenEx", 2);
-    EXPECT_EQ(CaughtFtError([&] { d2xx.OpenByLocation(0x21); }).message(), "FT_Open.Location - Device not found...");
+    EXPECT_EQ(Caught<EFT_Error>([&] { d2xx.OpenByLocation(0x21); }).message(),
+              "FT_Open.Location - Device not found...");
     standIn.Fail("FT_CreateDeviceInfoList", 5);
-    EXPECT_EQ(CaughtFtError([&] { d2xx.CreateDeviceInfoList(); }).ErrorCode(), 5);
+    EXPECT_EQ(Caught<EFT_Error>([&] { d2xx.CreateDeviceInfoList(); }).ErrorCode(), 5);
 }
 
 TEST_F(D2xxStandIn, ProgramsTheDescriptionKeepingTheImage)
