@@ -561,6 +561,11 @@ void AllStandardsToIdentStrings(TIdentStrings &list)
     FillStandardList(list, richtKein, true);
 }
 
+void StandardsToIdentStrings(TRichtlinie, TIdentStrings &list)
+{
+    AllStandardsToIdentStrings(list);
+}
+
 QString NormalizeStandardName(const QString &name)
 {
     QString result = name;

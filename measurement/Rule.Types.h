@@ -365,6 +365,8 @@ void ReadLawTexts();
 // (-1 when it is not listed). Without all: only the given standard (answer 0).
 int FillStandardList(TIdentStrings &list, TRichtlinie standard, bool all);
 void AllStandardsToIdentStrings(TIdentStrings &list);
+// The same complete list: every standard may be chosen whatever the current one is.
+void StandardsToIdentStrings(TRichtlinie standard, TIdentStrings &list);
 // A leading capital R goes, then every blank, hyphen, full stop and slash.
 QString NormalizeStandardName(const QString &name);
 // The first standard (in ordinal order) whose normalised name occurs in the normalised text, ignoring

@@ -214,6 +214,12 @@ TEST(Standards, SortedListWithTheUserDefinedStandardFirst)
     for (int i = 2; i < list.Count(); ++i)
         EXPECT_LE(QString::localeAwareCompare(list.Strings()[i - 1].toLower(), list.Strings()[i].toLower()),
                   0);
+    TIdentStrings chosen;
+    StandardsToIdentStrings(richtKom, chosen);
+    EXPECT_EQ(chosen.Strings(), list.Strings());
+    AllStandardsToIdentStrings(chosen);
+    EXPECT_EQ(chosen.Strings(), list.Strings());
+    EXPECT_EQ(chosen.GetId(index), richtDB);
     EXPECT_EQ(FillStandardList(list, richtNil, true), -1);
     EXPECT_EQ(FillStandardList(list, richtDB, false), 0);
     ASSERT_EQ(list.Count(), 1);
