@@ -4,6 +4,7 @@
 #include "foundation/logging/Logging.Builders.h"
 #include "foundation/logging/Logging.Files.h"
 #include "foundation/logging/Logging.List.h"
+#include "testsupport/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,9 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <thread>
-
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -368,34 +366,6 @@ TEST_F(TextLog, FileThatCannotBeOpenedRaisesNamingIt)
         EXPECT_TRUE(error.message().contains(QStringLiteral("Test.txt"))) << error.message().toStdString();
     }
 }
-
-namespace {
-
-// While it lives, no file of the process may grow beyond limit bytes: a write past it fails as on a
-// full disk (EFBIG instead of the signal that would end the process).
-class TFileSizeLimit
-{
-public:
-    explicit TFileSizeLimit(rlim_t limit)
-    {
-        FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &FOld);
-        rlimit limited = FOld;
-        limited.rlim_cur = limit;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~TFileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &FOld);
-        std::signal(SIGXFSZ, FOldHandler);
-    }
-
-private:
-    rlimit FOld{};
-    void (*FOldHandler)(int) = nullptr;
-};
-
-} // namespace
 
 TEST_F(TextLog, RefusedWriteIsReportedNamingTheFile)
 {
