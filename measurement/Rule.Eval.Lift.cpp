@@ -41,9 +41,11 @@ double TRuleAufz::CalcStaticForce(const TRow &row)
     const double tlow = RawToForce(400, Richtlinie());
     const double tmid = RawToForce(2240, Richtlinie());
     const double thigh = RawToForce(8000, Richtlinie());
-    TCalcRow q;
+    // Scratch curves as long as the row: kept per thread, so that evaluating one measurement after
+    // another reuses their memory instead of mapping and clearing fresh pages each time.
+    thread_local TCalcRow q;
+    thread_local TCalcRow r;
     q.Lowpass(*f, 0.02);
-    TCalcRow r;
     r.Gradient(q);
     for (int i = 0; i <= q.Last(); ++i)
         if (q.Get(i) <= Limit.Bas.Ftrigg || std::isnan(q.Get(i)))
