@@ -63,22 +63,16 @@ int Remaining(const QElapsedTimer &timer, qint64 budget)
     return static_cast<int>(std::max<qint64>(0, budget - timer.elapsed()));
 }
 
-bool HungUp(int handle)
-{
-    pollfd entry{handle, POLLIN, 0};
-    return poll(&entry, 1, 0) > 0 && (entry.revents & (POLLHUP | POLLERR)) != 0;
-}
-
-// Waits for the handle to become ready; false on time-out.
-bool WaitFor(int handle, short events, int milliseconds)
+// Waits for the handle to become ready; the events that came, 0 on time-out.
+short WaitFor(int handle, short events, int milliseconds)
 {
     pollfd entry{handle, events, 0};
     for (;;) {
         const int result = poll(&entry, 1, milliseconds);
         if (result >= 0)
-            return result > 0;
+            return result > 0 ? entry.revents : short(0);
         if (errno != EINTR)
-            return false;
+            return 0;
     }
 }
 } // namespace
@@ -236,15 +230,30 @@ int TComm::Read(void *block, int size)
     QElapsedTimer timer;
     timer.start();
     int count = 0;
+    // The line is waited for before it is read, except right after bytes came, when more are likely
+    // there already: few calls per reply keep the host's share of a job small beside the line time.
+    bool waitFirst = true;
+    short ready = 0;
+    int wait = 0;
     while (count < size) {
+        if (waitFirst) {
+            // After the first byte a gap of the interval time ends the burst.
+            wait = Remaining(timer, budget);
+            if (count > 0 && FTimeouts.ReadIntervalTimeout > 0)
+                wait = std::min(wait, FTimeouts.ReadIntervalTimeout);
+            ready = WaitFor(FHandle, POLLIN, wait);
+            if (ready == 0)
+                break;
+        }
         const ssize_t got = ::read(FHandle, bytes + count, size - count);
         if (got > 0) {
             count += static_cast<int>(got);
+            waitFirst = false;
             continue;
         }
         // A tty whose line hung up (USB port pulled, other end of a pseudo-terminal closed) reads as
         // end of file; that is a lost port.
-        if (got == 0 && HungUp(FHandle))
+        if (got == 0 && waitFirst && (ready & (POLLHUP | POLLERR)) != 0)
             errno = EIO;
         else if (got >= 0 || errno == EAGAIN || errno == EINTR)
             errno = 0;
@@ -254,12 +263,9 @@ int TComm::Read(void *block, int size)
                 return count;
             RaiseLastError("read");
         }
-        // After the first byte a gap of the interval time ends the burst.
-        int wait = Remaining(timer, budget);
-        if (count > 0 && FTimeouts.ReadIntervalTimeout > 0)
-            wait = std::min(wait, FTimeouts.ReadIntervalTimeout);
-        if (wait == 0 || !WaitFor(FHandle, POLLIN, wait))
+        if (waitFirst && wait == 0)
             break;
+        waitFirst = true;
     }
     return count;
 }
