@@ -76,6 +76,8 @@ public:
           P(A, pass == xpRead), FPass(pass)
     {
         if (pass != xpRead && F.FRule) {
+            // Box values are written in the force unit of the file's standard, as reading takes them.
+            P.SetStandard(F.FRule->Richtlinie());
             FResults = TResults::CreateFromRule(*F.FRule);
             FResults->EnterLimits(*F.FRule);
         }

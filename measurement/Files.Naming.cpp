@@ -103,8 +103,11 @@ QString NamedMeasFilePath(const QString &name, const QString &defaultPath)
     QString fileName = name;
     if (!MakeValidFileName(fileName))
         return QString();
-    return ExtractFolder(defaultPath) + QLatin1Char('/') + MeasSubFolderName(fileName) + QLatin1Char('/') +
-           fileName + MeasExtension();
+    // A default path without a folder gives a path relative to the working folder, as it did.
+    QString folder = ExtractFolder(defaultPath);
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder + MeasSubFolderName(fileName) + QLatin1Char('/') + fileName + MeasExtension();
 }
 
 TFileFormat ResolveMeasFileFormat(QString &path)

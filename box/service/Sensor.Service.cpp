@@ -163,71 +163,69 @@ void TSensorServer::Logout(ISensorModel &model, TSensorNum sn)
     Slot(sn).Logout(model);
 }
 
-template <class I>
-I &TSensorServer::TypedLogin(ISensorModel &model, TSensorNum sn, TLoginType loginType, I *face,
+template <class I, class TFace>
+I &TSensorServer::TypedLogin(ISensorModel &model, TSensorNum sn, TLoginType loginType, TFace face,
                              const char *name)
 {
-    if (!face)
-        throw EMorvellant(QStringLiteral("Interface \"%1\" is missing").arg(QLatin1String(name)));
     Login(model, sn, loginType);
-    return *face;
+    try {
+        if (I *found = std::invoke(face, dynamic_cast<TSensor &>(Sensor(sn))))
+            return *found;
+        throw EMorvellant(QStringLiteral("Interface \"%1\" is missing").arg(QLatin1String(name)));
+    } catch (...) {
+        Logout(model, sn);
+        throw;
+    }
 }
-
-namespace {
-TSensor &DriverOf(TSensorServer &server, TSensorNum sn)
-{
-    return dynamic_cast<TSensor &>(server.Sensor(sn));
-}
-} // namespace
 
 ISensor &TSensorServer::LoginSensor(ISensorModel &model, TSensorNum sn, TLoginType loginType)
 {
-    return TypedLogin(model, sn, loginType, DriverOf(*this, sn).SensorInt(), "ISensor");
+    return TypedLogin<ISensor>(model, sn, loginType, &TSensor::SensorInt, "ISensor");
 }
 
 IMeasure &TSensorServer::LoginMeasure(ISensorModel &model, TSensorNum sn, TLoginType loginType)
 {
-    return TypedLogin(model, sn, loginType, DriverOf(*this, sn).MeasureInt(), "IMeasure");
+    return TypedLogin<IMeasure>(model, sn, loginType, &TSensor::MeasureInt, "IMeasure");
 }
 
 IStraight &TSensorServer::LoginStraight(ISensorModel &model, TSensorNum sn, TLoginType loginType)
 {
-    return TypedLogin(model, sn, loginType, DriverOf(*this, sn).StraightInt(), "IStraight");
+    return TypedLogin<IStraight>(model, sn, loginType, &TSensor::StraightInt, "IStraight");
 }
 
 IUpload &TSensorServer::LoginUpload(ISensorModel &model, TSensorNum sn, TLoginType loginType)
 {
-    return TypedLogin(model, sn, loginType, DriverOf(*this, sn).UploadInt(), "IUpload");
+    return TypedLogin<IUpload>(model, sn, loginType, &TSensor::UploadInt, "IUpload");
 }
 
 IDownload &TSensorServer::LoginDownload(ISensorModel &model, TSensorNum sn, TLoginType loginType)
 {
-    return TypedLogin(model, sn, loginType, DriverOf(*this, sn).DownloadInt(), "IDownload");
+    return TypedLogin<IDownload>(model, sn, loginType, &TSensor::DownloadInt, "IDownload");
 }
 
 ICalib &TSensorServer::LoginCalib(ISensorModel &model, TSensorNum sn, TLoginType loginType)
 {
-    return TypedLogin(model, sn, loginType, DriverOf(*this, sn).CalibInt(), "ICalib");
+    return TypedLogin<ICalib>(model, sn, loginType, &TSensor::CalibInt, "ICalib");
 }
 
 ISetup &TSensorServer::LoginSetup(ISensorModel &model, TSensorNum sn, TLoginType loginType)
 {
-    return TypedLogin(model, sn, loginType, DriverOf(*this, sn).SetupInt(), "ISetup");
+    return TypedLogin<ISetup>(model, sn, loginType, &TSensor::SetupInt, "ISetup");
 }
 
 IConfig &TSensorServer::LoginConfig(ISensorModel &model, TSensorNum sn, TLoginType loginType)
 {
-    return TypedLogin(model, sn, loginType, DriverOf(*this, sn).ConfigInt(), "IConfig");
+    return TypedLogin<IConfig>(model, sn, loginType, &TSensor::ConfigInt, "IConfig");
 }
 
 IConfOT3 &TSensorServer::LoginConfOT3(ISensorModel &model, TSensorNum sn, TLoginType loginType)
 {
-    return TypedLogin(model, sn, loginType, DriverOf(*this, sn).ConfOT3Int(), "IConfOT3");
+    return TypedLogin<IConfOT3>(model, sn, loginType, &TSensor::ConfOT3Int, "IConfOT3");
 }
 
 IDebug &TSensorServer::LoginDebug(ISensorModel &model, TSensorNum sn, TLoginType loginType)
 {
-    return TypedLogin(model, sn, loginType, DriverOf(*this, sn).DebugInt(), "IDebug");
+    return TypedLogin<IDebug>(model, sn, loginType, &TSensor::DebugInt, "IDebug");
 }
 
 bool TSensorServer::ExchangePorts(ISensorModel &model)
@@ -315,6 +313,9 @@ void TSensorServer::PortCheck()
             TLogger::Error(error);
         } catch (const std::exception &error) {
             TLogger::Error(error);
+        } catch (...) {
+            // Whatever went wrong, the count must fall, or closing the service waits for good.
+            TLogger::Message(QStringLiteral("Port check: unknown exception"));
         }
         --portChecks;
     });

@@ -100,8 +100,10 @@ public:
 
 private:
     TSensorClients &Slot(TSensorNum sn) const;
-    template <class I>
-    I &TypedLogin(ISensorModel &model, TSensorNum sn, TLoginType loginType, I *face, const char *name);
+    // Logs in, then takes the interface from the slot's driver: under the slot's lock the ticker
+    // cannot replace the driver between the look-up and the login.
+    template <class I, class TFace>
+    I &TypedLogin(ISensorModel &model, TSensorNum sn, TLoginType loginType, TFace face, const char *name);
     void FreeSlot(TSensorNum sn);
 
     std::unique_ptr<TSensorInfo> FSensorInfo;

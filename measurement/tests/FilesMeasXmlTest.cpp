@@ -189,22 +189,32 @@ TEST_F(XmlFile, DriveOfADoorMeasurementSurvives)
 }
 
 // A firmware that differs from the first box's only before its build is kept as well.
+// Box values are stored in the force unit of the file's standard: pound-force standards too.
 TEST_F(XmlFile, BoxDataOfEverySlotIsKept)
 {
-    TDoc doc(richtKfz1);
-    MeasSample::Fill(doc.file, doc.rows, 3, 50);
-    TSenItem &third = doc.rule().Sen[2];
-    third.Info.Version.SoftMinor = 6;
-    third.Info.Version.BoxID.SNr = 568;
-    third.Ergebnis.Messtyp.Richtlinie = richtKfz2;
-    third.Ergebnis.CalDate = {2023, 12, 1};
-    third.Resultat.Values[0] = 32000; // 2000 N: needs more than five digits to come back
-    const QString path = Path(QStringLiteral("boxes.qzdx"));
-    doc.file.SaveFile(path);
-    TDoc back;
-    back.file.LoadFile(path);
-    for (std::size_t i = 0; i < 5; ++i)
-        EXPECT_TRUE(back.rule().Sen[i] == doc.rule().Sen[i]) << i;
+    for (const TRichtlinie standard : {richtKfz1, richtApta}) {
+        SCOPED_TRACE(StandardName(standard).toStdString());
+        TDoc doc(standard);
+        MeasSample::Fill(doc.file, doc.rows, 3, 50);
+        TSenItem &third = doc.rule().Sen[2];
+        third.Info.Version.SoftMinor = 6;
+        third.Info.Version.BoxID.SNr = 568;
+        third.Ergebnis.Messtyp.Richtlinie = richtKfz2;
+        third.Ergebnis.CalDate = {2023, 12, 1};
+        third.Resultat.Values[0] = 32000; // 2000 N: needs more than five digits to come back
+        const QString path = Path(QStringLiteral("boxes.qzdx"));
+        doc.file.SaveFile(path);
+        TDoc back;
+        back.file.LoadFile(path);
+        for (std::size_t i = 0; i < 5; ++i)
+            EXPECT_TRUE(back.rule().Sen[i] == doc.rule().Sen[i]) << i;
+        // An update in place writes them the same way.
+        back.rule().Sen[2].Resultat.Values[0] = 16000;
+        back.file.SaveFile(path);
+        TDoc again;
+        again.file.LoadFile(path);
+        EXPECT_EQ(again.rule().Sen[2].Resultat.Values[0], 16000);
+    }
 }
 
 // Updating keeps what this format does not know where it stood, and what another program wrote

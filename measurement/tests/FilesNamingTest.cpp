@@ -124,6 +124,9 @@ TEST_F(FileNaming, NamedPathGoesBesideTheDefaultPath)
         NamedMeasFilePath(QStringLiteral("Serie: AB12-345"), QStringLiteral("/data/mess/000012/012 03.qzdx")),
         "/data/mess/000012/Serie. AB12/Serie. AB12-345.qzdx");
     EXPECT_EQ(NamedMeasFilePath(QStringLiteral("///"), QStringLiteral("/data/mess/012 03.qzdx")), QString());
+    // A default path in the root or without a folder.
+    EXPECT_EQ(NamedMeasFilePath(QStringLiteral("Tor 7"), QStringLiteral("/012 03.qzdx")), "/000T/Tor 7.qzdx");
+    EXPECT_EQ(NamedMeasFilePath(QStringLiteral("Tor 7"), QStringLiteral("012 03.qzdx")), "000T/Tor 7.qzdx");
 }
 
 TEST_F(FileNaming, FormatFollowsTheExtensionWithFallbackToTheOther)
