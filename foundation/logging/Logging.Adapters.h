@@ -25,6 +25,8 @@ public:
     virtual void Clear() = 0;
     // One line: its text and the item it came from (none for empty lines and failures of the log).
     virtual void Write(const QString &value, TLogItem *item);
+    // A write since the last call could not be delivered and is lost unless written again.
+    virtual bool TakeRefused() { return false; }
     bool HasOutput() const { return FHasOutput; }
 
 protected:

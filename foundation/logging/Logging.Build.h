@@ -25,6 +25,9 @@ public:
     // The queue is drained once more when the thread stops.
     virtual bool DrainOnStop() const = 0;
     virtual void BuildItem(const TLogItemPtr &item) = 0;
+    // The output refused what the last BuildItem wrote (a remote viewer went away): the item has to
+    // wait in the queue. Answers once per refusal.
+    virtual bool TakeRefused() { return false; }
     // Writes the failure that ends the log's thread.
     virtual void LogError(const QString &errorText) = 0;
     // After a drain that wrote something: lets the queue drop what it handed out.

@@ -27,6 +27,7 @@ public:
     bool HasLines() const override { return FHasLines; }
     bool DrainOnStop() const override { return true; }
     void BuildItem(const TLogItemPtr &item) override;
+    bool TakeRefused() override { return FAdapter->TakeRefused(); }
     // "XXXXX ========== Logging Error: " and the failure, then "End of Log".
     void LogError(const QString &errorText) override;
     void AfterDrain() override;

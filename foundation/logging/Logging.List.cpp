@@ -35,6 +35,13 @@ TLogItemPtr TLogList::Next()
     return FList[FCursor++];
 }
 
+void TLogList::StepBack()
+{
+    const TMonitorLock lock(FLock, LockLimit);
+    if (FCursor > 0)
+        --FCursor;
+}
+
 int TLogList::Count()
 {
     const TMonitorLock lock(FLock, LockLimit);

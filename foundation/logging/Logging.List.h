@@ -25,6 +25,8 @@ public:
     void Add(TLogItemPtr item);
     // The item at the cursor, which then advances; empty at the end.
     TLogItemPtr Next();
+    // The item handed out last goes back to the queue: it is handed out again next.
+    void StepBack();
     int Count();
     // Drops the items that were handed out.
     void Clean();

@@ -98,9 +98,15 @@ void TLogProvider::Flushed(std::uint64_t flushes, bool ended)
 void TLogProvider::Drain()
 {
     const std::lock_guard lock(FBuildLock);
+    // An item the output refused stays queued for the next drain, and this drain ends.
     const auto buildQueued = [this] {
-        while (const TLogItemPtr item = FLogList.Next())
+        while (const TLogItemPtr item = FLogList.Next()) {
             FBuilder->BuildItem(item);
+            if (FBuilder->TakeRefused()) {
+                FLogList.StepBack();
+                return;
+            }
+        }
     };
     const std::uint64_t dropped = FLogList.TakeDropped();
     buildQueued();

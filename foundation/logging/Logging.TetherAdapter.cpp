@@ -2,6 +2,8 @@
 
 #include "foundation/logging/Logging.Handler.h"
 
+#include <utility>
+
 TLogTetherAdapter::TLogTetherAdapter(const QString &)
     : FTransmit(std::make_unique<TLogTethering>(QStringLiteral("Writer")))
 {
@@ -40,11 +42,12 @@ void TLogTetherAdapter::Close()
     FTransmit->Cancel();
 }
 
-void TLogTetherAdapter::SendRecord()
+bool TLogTetherAdapter::SendRecord()
 {
-    FTransmit->Send(FRecord);
+    const bool sent = FTransmit->Send(FRecord);
     FLogStream.seek(0);
     FRecord.clear();
+    return sent;
 }
 
 void TLogTetherAdapter::Write(const QString &value, TLogItem *item)
@@ -52,7 +55,14 @@ void TLogTetherAdapter::Write(const QString &value, TLogItem *item)
     const std::lock_guard lock(FLock);
     TLogStreamAdapter::Write(value, item);
     FWriter->WriteItem(value, item);
-    SendRecord();
+    if (!SendRecord() && item)
+        FRefused = true;
+}
+
+bool TLogTetherAdapter::TakeRefused()
+{
+    const std::lock_guard lock(FLock);
+    return std::exchange(FRefused, false);
 }
 
 void TLogTetherAdapter::Clear()

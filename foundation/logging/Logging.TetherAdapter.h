@@ -23,6 +23,8 @@ public:
     void Open() override;
     void Close() override;
     void Write(const QString &value, TLogItem *item) override;
+    // An item written after the viewer went away and before the handler fell silent.
+    bool TakeRefused() override;
     // Tag 12: the viewer discards what it shows.
     void Clear() override;
 
@@ -31,13 +33,14 @@ public:
 private:
     void Connected(bool connected);
     void Command(TLogCommand value);
-    // Sends what the writer put into the record buffer and empties it.
-    void SendRecord();
+    // Sends what the writer put into the record buffer and empties it; false without a viewer.
+    bool SendRecord();
 
     // Serialises the connection event (link thread) with the records of the log's thread: the header
     // of a connection goes out whole before any item on it.
     std::mutex FLock;
     bool FOpen = false;
+    bool FRefused = false;
     QByteArray FRecord;
     QBuffer FLogStream{&FRecord};
     std::unique_ptr<TLogTethering> FTransmit;

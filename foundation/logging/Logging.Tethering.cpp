@@ -257,15 +257,16 @@ void TLogTethering::Cancel()
             FLink, [link = FLink] { link->Cancel(); }, Qt::QueuedConnection);
 }
 
-void TLogTethering::Send(const QByteArray &stream)
+bool TLogTethering::Send(const QByteArray &stream)
 {
     if (!FConnected)
-        return;
+        return false;
     if (QThread::currentThread() == &FThread)
         FLink->Write(stream);
     else
         QMetaObject::invokeMethod(
             FLink, [link = FLink, stream] { link->Write(stream); }, Qt::QueuedConnection);
+    return true;
 }
 
 TLogTethering::TProfileInfo TLogTethering::Remote() const

@@ -58,8 +58,8 @@ public:
     // Stops probing and drops the connection, without a connected event, once what was sent before
     // has gone out (at most FlushLimitMs).
     void Cancel();
-    // Sends the stream as one "Log-Item" resource while a viewer is connected; otherwise nothing.
-    void Send(const QByteArray &stream);
+    // Sends the stream as one "Log-Item" resource while a viewer is connected; false without one.
+    bool Send(const QByteArray &stream);
     bool Connected() const { return FConnected; }
     TProfileInfo Remote() const;
 

@@ -132,6 +132,26 @@ TEST_F(RemoteLog, LostViewerSilencesAndAReconnectGetsANewHeader)
     EXPECT_EQ(ItemTexts(before), QStringList{"zwei"});
 }
 
+// Between the viewer going and the handler falling silent, items drained meanwhile wait for the next
+// viewer instead of going nowhere.
+TEST_F(RemoteLog, ItemsDrainedWhileTheViewerIsGoneWaitForTheNextOne)
+{
+    handler->Open();
+    ASSERT_TRUE(WaitUntil([&] { return viewer.Connected() && !handler->Silent(); }));
+    viewer.SetAnswering(false);
+    viewer.Disconnect();
+    ASSERT_TRUE(WaitUntil([&] { return handler->Silent(); }));
+    handler->SetSilent(false);
+    handler->AddMessage(QStringLiteral("zwei"));
+    handler->AddMessage(QStringLiteral("drei"));
+    handler->Provider().Flush();
+    EXPECT_EQ(handler->Provider().LogList().Count(), 2);
+    const std::size_t before = viewer.Items().size();
+    viewer.SetAnswering(true);
+    ASSERT_TRUE(WaitForItems(2, before));
+    EXPECT_EQ(ItemTexts(before), (QStringList{"zwei", "drei"}));
+}
+
 TEST_F(RemoteLog, ViewerThatStopsReadingIsDroppedBeforeTheBacklogGrowsWithoutBound)
 {
     handler->Open();
