@@ -23,11 +23,14 @@ void ShowExceptionDialog(const QString &text, const std::exception_ptr &error, Q
 TExceptionApplication::TExceptionApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     InitExceptionHook();
+    SetApplicationExceptionHandler(
+        [](const std::exception_ptr &error) { ShowExceptionDialog(QString(), error); });
     QTimer::singleShot(0, this, [] { LoadMapFile(); });
 }
 
 TExceptionApplication::~TExceptionApplication()
 {
+    SetApplicationExceptionHandler({});
     DoneExceptionHook();
 }
 
@@ -36,7 +39,7 @@ bool TExceptionApplication::notify(QObject *receiver, QEvent *event)
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
-        ShowExceptionDialog(QString(), std::current_exception());
+        HandleApplicationException(std::current_exception());
         return false;
     }
 }

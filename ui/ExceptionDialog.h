@@ -13,10 +13,10 @@ class QWidget;
 // saved at once. Main thread only.
 void ShowExceptionDialog(const QString &text, const std::exception_ptr &error, QWidget *owner = nullptr);
 
-// The program's application object. An exception that an event handler lets through is shown with
-// ShowExceptionDialog, and the program goes on; one that escapes everything else ends in the error
-// report before the process ends. Creates the first error report when constructed and loads the
-// program's map at the first idle moment.
+// The program's application object. An exception that an event handler lets through goes to the
+// application-wide exception handler, which it sets to ShowExceptionDialog, and the program goes on; one that
+// escapes everything else ends in the error report before the process ends. Creates the first error report
+// when constructed and loads the program's map at the first idle moment.
 class TExceptionApplication : public QApplication
 {
     Q_OBJECT

@@ -20,6 +20,7 @@ std::unique_ptr<TErrorLog> ErrorLog;
 std::unique_ptr<TMap> Map;
 bool MapLoaded = false;
 std::terminate_handler PreviousTerminate = nullptr;
+TExceptionHandler ApplicationHandler;
 
 QString ProgramPath()
 {
@@ -144,4 +145,22 @@ void RecordException(const std::exception_ptr &error) noexcept
         return;
     ErrorLog->Add(error);
     ErrorLog->Save();
+}
+
+TExceptionHandler ApplicationExceptionHandler()
+{
+    return ApplicationHandler;
+}
+
+void SetApplicationExceptionHandler(TExceptionHandler handler)
+{
+    ApplicationHandler = std::move(handler);
+}
+
+void HandleApplicationException(const std::exception_ptr &error)
+{
+    if (ApplicationHandler)
+        ApplicationHandler(error);
+    else
+        RecordException(error);
 }

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <exception>
+#include <functional>
 #include <memory>
 
 class TErrorLog;
@@ -45,3 +46,12 @@ TExceptionTexts ExceptionDialogTexts(const QString &text, const std::exception_p
 
 // Adds error to the program-wide report and saves it. Never raises.
 void RecordException(const std::exception_ptr &error) noexcept;
+
+// The application-wide handler of exceptions that an event handler lets through: the program's
+// application object installs the exception dialog; a log may put a handler of its own in front that
+// calls the one it replaced. Main thread only.
+using TExceptionHandler = std::function<void(const std::exception_ptr &error)>;
+TExceptionHandler ApplicationExceptionHandler();
+void SetApplicationExceptionHandler(TExceptionHandler handler);
+// Passes error to the handler; without one it only goes to the error report.
+void HandleApplicationException(const std::exception_ptr &error);

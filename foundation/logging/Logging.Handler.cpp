@@ -15,6 +15,7 @@ TLogHandler::TLogHandler(TLogFamily &family, std::unique_ptr<TLogBuild> builder)
 
 TLogHandler::~TLogHandler()
 {
+    SetCatchException(false);
     Shutdown();
     FFamily.ReleaseHandler(this);
 }
@@ -146,6 +147,33 @@ TLogItemPtr TLogHandler::AddException(const std::exception &error)
     for (const std::exception *inner = InnerOf(error); inner; inner = InnerOf(*inner))
         AddItem(std::make_unique<TLogText>(TLogKind{&FFamily}, TLogException::ErrorText(*inner), 1));
     return item;
+}
+
+void TLogHandler::SetCatchException(bool value)
+{
+    if (value == FCatchException)
+        return;
+    FCatchException = value;
+    if (!value) {
+        SetApplicationExceptionHandler(std::move(FOrigHandleException));
+        FOrigHandleException = nullptr;
+        return;
+    }
+    FOrigHandleException = ApplicationExceptionHandler();
+    SetApplicationExceptionHandler([this](const std::exception_ptr &error) {
+        if (FOrigHandleException)
+            FOrigHandleException(error);
+        if (!Enabled())
+            return;
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception &object) {
+            AddException(object);
+        } catch (...) {
+            ClearLogs();
+            AddItem(std::make_unique<TLogException>(TLogKind{&FFamily}, TLogException::CurrentErrorText()));
+        }
+    });
 }
 
 TLogItemPtr TLogHandler::Import(int itemType, QIODevice &stream)

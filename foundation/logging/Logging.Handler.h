@@ -2,6 +2,7 @@
 
 #include "foundation/base/ClassesX.Enums.h"
 #include "foundation/base/Monitor.h"
+#include "foundation/diagnostics/ExceptionHook.h"
 #include "foundation/logging/Logging.Build.h"
 #include "foundation/logging/Logging.Item.h"
 #include "foundation/logging/Logging.Properties.h"
@@ -122,6 +123,12 @@ public:
     // Items the full queue made room for since the handler was created.
     std::uint64_t DroppedCount() const;
 
+    // While set, the handler stands in front of the application-wide exception handler: that one
+    // still runs first, then an enabled handler logs the exception. Cleared, the replaced handler is
+    // back; a handler that goes clears it. Main thread only.
+    bool CatchException() const { return FCatchException; }
+    void SetCatchException(bool value);
+
 protected:
     // Called before an exception is logged.
     virtual void ClearLogs() {}
@@ -141,4 +148,6 @@ private:
     std::atomic<int> FErrorCount{0};
     TMonitor FLock{QStringLiteral("Log-Handler")};
     std::unique_ptr<TLogProvider> FProvider;
+    bool FCatchException = false;
+    TExceptionHandler FOrigHandleException;
 };

@@ -400,6 +400,33 @@ TEST_F(TextLog, SecondWriterOfTheSameFileIsRefused)
     EXPECT_EQ(Lines(), (QStringList{"erste", "zweite"}));
 }
 
+// A log that catches exceptions stands in front of the application's handler, which still runs
+// first, and puts it back when it stops catching or goes.
+TEST_F(TextLog, CaughtExceptionsAreLoggedAfterTheApplicationHandler)
+{
+    int shown = 0;
+    SetApplicationExceptionHandler([&](const std::exception_ptr &) { ++shown; });
+    OpenText();
+    handler->SetCatchException(true);
+    HandleApplicationException(std::make_exception_ptr(EMorvellant(QStringLiteral("Tür klemmt"))));
+    HandleApplicationException(std::make_exception_ptr(42));
+    ASSERT_TRUE(WaitForLines(2));
+    const QStringList lines = Lines();
+    EXPECT_EQ(lines[0], QStringLiteral("========== Error: Tür klemmt"));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("========== Error: "))) << lines[1].toStdString();
+    EXPECT_EQ(shown, 2);
+
+    handler->SetCatchException(false);
+    HandleApplicationException(std::make_exception_ptr(EMorvellant(QStringLiteral("nicht im Log"))));
+    EXPECT_EQ(shown, 3);
+    handler->SetCatchException(true);
+    handler.reset();
+    HandleApplicationException(std::make_exception_ptr(EMorvellant(QStringLiteral("nach dem Log"))));
+    EXPECT_EQ(shown, 4);
+    EXPECT_EQ(ReadTextLog(TextPath()).mid(1).size(), 2);
+    SetApplicationExceptionHandler({});
+}
+
 TEST_F(TextLog, ListLockThatCannotBeHadRaises)
 {
     OpenText();
