@@ -311,6 +311,8 @@ void TSensorClients::SetNoTicker(bool value)
 
 void TSensorClients::SetTickerPriority(TTickerPriority priority)
 {
+    // Under Linux's normal scheduling a thread gets no higher priority without privileges; the stream
+    // relies on its re-requests, not on the priority.
     FTicker->setPriority(priority == tpHigher ? QThread::HighPriority : QThread::NormalPriority);
 }
 
