@@ -76,7 +76,7 @@ class EOSError : public Exception
 {
 public:
     EOSError(int errorCode, const QString &message);
-    int ErrorCode() const { return m_errorCode; }
+    int ErrorCode() const override { return m_errorCode; }
 
     bool IsMissing() const;
     bool IsBusy() const;

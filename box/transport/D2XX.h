@@ -23,7 +23,7 @@ class EFT_Error : public Exception
 {
 public:
     EFT_Error(int errorCode, const QString &message);
-    int ErrorCode() const { return m_errorCode; }
+    int ErrorCode() const override { return m_errorCode; }
 
 private:
     int m_errorCode;

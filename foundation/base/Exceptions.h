@@ -29,6 +29,9 @@ public:
 
     // The exception this one was raised for; nullptr when there is none.
     virtual const std::exception *Inner() const { return nullptr; }
+    // The error number of a failed input or output (of the system, a library or a format); 0 for
+    // other failures.
+    virtual int ErrorCode() const { return 0; }
 
     // The recorded call stack. When an inner exception has one, that one is given instead: it shows
     // where the first failure happened. Empty while stack tracing is off.

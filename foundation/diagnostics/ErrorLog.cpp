@@ -6,7 +6,6 @@
 #include "foundation/base/SpecialFolders.h"
 #include "foundation/base/TextUtils.h"
 #include "foundation/diagnostics/StackTrace.h"
-#include "foundation/xml/SaxError.h"
 #include "foundation/xml/XmlDom.h"
 
 #include <QCoreApplication>
@@ -254,8 +253,8 @@ void TErrorLog::AddExceptionValues(xmlNode *element, const QString &className, c
     int code = 0;
     if (const auto *system = dynamic_cast<const std::system_error *>(object))
         code = system->code().value();
-    else if (const auto *sax = dynamic_cast<const ESaxError *>(object))
-        code = sax->code();
+    else if (const auto *own = dynamic_cast<const Exception *>(object))
+        code = own->ErrorCode();
     if (code != 0)
         AddXmlValue(element, QStringLiteral("Code"), QString::number(code));
 }

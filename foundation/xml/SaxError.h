@@ -18,6 +18,7 @@ public:
     ESaxError(const QString &message, int code, std::exception_ptr inner = nullptr);
 
     int code() const { return m_code; }
+    int ErrorCode() const override { return m_code; }
     const std::exception_ptr &inner() const { return m_inner; }
     const std::exception *Inner() const override;
     // The message of the inner exception, empty without one.

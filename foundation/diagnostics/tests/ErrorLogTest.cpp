@@ -55,6 +55,14 @@ protected:
     QTemporaryDir Dir;
 };
 
+// An input or output failure of our own kind, as the box layer raises when its port is lost.
+class EPortLost : public Exception
+{
+public:
+    EPortLost() : Exception(QStringLiteral("Port verloren")) {}
+    int ErrorCode() const override { return EIO; }
+};
+
 } // namespace
 
 TEST_F(ErrorLogTest, TheFirstErrorMakesTheFolderAndAFileWithOneEntry)
@@ -163,6 +171,18 @@ TEST_F(ErrorLogTest, ExceptionAttributesInfosAndInnerExceptions)
     // The version comes before the inner exceptions.
     xmlNode *first = TEnumNodeList(report->DocumentElement(), QStringLiteral("/Log/Error[3]/*[1]")).Item(0);
     EXPECT_STREQ(reinterpret_cast<const char *>(first->name), "Version");
+}
+
+TEST_F(ErrorLogTest, InputOutputErrorsOfOurOwnGiveTheirCode)
+{
+    TErrorLog log(QStringLiteral("Tester.Error"), File(), 100);
+    log.Add(Raised(EMorvellant(QStringLiteral("Messung abgebrochen"), std::make_exception_ptr(EPortLost()))));
+    log.Save();
+    const auto report = Read(File());
+    EXPECT_EQ(Value(*report, QStringLiteral("/Log/Error[1]/Inner[1]"), QStringLiteral("Code")),
+              QString::number(EIO));
+    EXPECT_FALSE(xmlHasProp(TEnumNodeList(report->DocumentElement(), QStringLiteral("/Log/Error[1]")).Item(0),
+                            reinterpret_cast<const xmlChar *>("Code")));
 }
 
 TEST_F(ErrorLogTest, TheStackTraceIsAddedInItsXmlForm)
