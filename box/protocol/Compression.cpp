@@ -164,15 +164,16 @@ void TCompress::WriteSymbol(int symbol)
 
 void TCompress::FlushRepeats()
 {
-    if (FZero > FZeroLen) {
-        if (FZero > 0xFFFF)
-            throw ERangeError();
+    // The count field holds 16 bits: a longer flat stretch (half a minute at 2 kHz) is written as runs
+    // back to back, which every decoder reads as one, instead of making the row unsavable.
+    while (FZero > FZeroLen) {
+        const int run = std::min(FZero, 0xFFFF);
         WriteSymbol(kRun);
-        WriteBits(static_cast<uint32_t>(FZero), 16);
-    } else {
-        for (int i = 0; i < FZero; ++i)
-            WriteSymbol(0);
+        WriteBits(static_cast<uint32_t>(run), 16);
+        FZero -= run;
     }
+    for (int i = 0; i < FZero; ++i)
+        WriteSymbol(0);
     FZero = 0;
 }
 

@@ -112,12 +112,22 @@ TEST(Compression, StepsBeyondTheLiteralFieldAreStoredUncompressed)
     EXPECT_EQ(used, cdNone);
 }
 
-TEST(Compression, RunsLongerThanTheCountFieldAreARangeError)
+TEST(Compression, RunsLongerThanTheCountFieldAreSplit)
 {
-    const TSamples zeros(70000, 0);
-    TCompress withRuns(cd2To8Bit, zeros);
-    EXPECT_THROW(withRuns.Encode(), ERangeError);
-    ExpectRoundTrip(cd2To8BitOld, zeros);
+    // Flat stretches of one more than the count field, of twice the field, and with a short rest
+    // that goes as single repeats.
+    for (const int length : {65537, 131071, 65540}) {
+        TSamples samples(static_cast<std::size_t>(length), 7);
+        samples.push_back(9);
+        // The old codec has no run code; it writes every repeat.
+        for (const TCodec codec : {cd1To8Bit, cd2To8BitOld, cd3To12Bit, cd2To8Bit}) {
+            SCOPED_TRACE(testing::Message() << length << " codec " << codec);
+            ExpectRoundTrip(codec, samples);
+            if (codec != cd2To8BitOld) {
+                EXPECT_LT(Compressed(codec, samples).size(), 64);
+            }
+        }
+    }
 }
 
 TEST(Compression, RandomCurvesRoundTripInEveryCodec)
