@@ -1,9 +1,5 @@
-#include "box/drivers/tests/OlderBox.h"
 #include "box/protocol/Sensor.Errors.h"
-#include "box/protocol/fake/FakeBox.h"
-#include "box/protocol/fake/FakeBoxPty.h"
 #include "box/service/tests/ServiceFixture.h"
-#include "measurement/Rule.BoxStandards.h"
 #include "testsupport/Caught.h"
 
 #include <QThread>
@@ -21,45 +17,6 @@ double Mean(const std::vector<int64_t> &values)
 }
 
 } // namespace
-
-// The service over a real pseudo-terminal with the fake box in the main slot, which the slot expects to
-// be an older box.
-class SensorService : public testing::Test
-{
-protected:
-    SensorService()
-    {
-        InstallBoxStandards();
-        options.Load({});
-        ports.port = line->SlavePath();
-        auto manager = std::make_unique<TDeviceManager>(ports);
-        manager->AddClassManager(std::make_unique<TestComManager>(
-            *manager, std::vector<TComPort>{{line->SlavePath(), {}, btNone, false, 0, {}}}));
-        TDeviceManager::Install(std::move(manager));
-    }
-    ~SensorService() override
-    {
-        server.reset();
-        TDeviceManager::Uninstall();
-    }
-
-    // From now on an older box answers.
-    void Answer() { older.emplace(box); }
-    // The box falls silent.
-    void Silence()
-    {
-        box.RemoveStanding(jobStatus);
-        box.RemoveStanding(jobVersion);
-    }
-
-    TempHives hives;
-    TOptions options;
-    TestPortOptions ports;
-    TFakeBox box;
-    std::optional<TOlderBox> older;
-    std::unique_ptr<TFakeBoxPty> line = std::make_unique<TFakeBoxPty>(box);
-    std::unique_ptr<TSensorServer> server = std::make_unique<TSensorServer>(options);
-};
 
 TEST_F(SensorService, TickRatesFollowTheBoxAndErrorsReachTheirModel)
 {
