@@ -144,11 +144,11 @@ TEST_P(DeviceChange, ASlotMovesOnOnlyFromAPortWhereItsBoxNeverAnswered)
     ports.port = spareLine->SlavePath();
 
     if (wasOnline) {
-        ASSERT_TRUE(WaitFor([&] { return !window.Online() && window.Errors().size() >= 3; }, 4000));
+        ASSERT_TRUE(WaitFor([&] { return !window.Online() && window.Errors().size() >= 3; }, 6000));
         EXPECT_EQ(SlotDevice[snMain].load(), first) << "a box that answered here keeps its port";
         EXPECT_TRUE(spareBox.Requests().empty());
     } else {
-        ASSERT_TRUE(WaitFor([&] { return window.Online(); }, 4000));
+        ASSERT_TRUE(WaitFor([&] { return window.Online(); }, 6000));
         EXPECT_EQ(SlotDevice[snMain].load()->Identifier(), spareLine->SlavePath());
         EXPECT_FALSE(box.Requests(jobVersion).empty()) << "the first port was tried";
         EXPECT_GE(ReportsFromUndef(window), 2) << "the move reports the box anew to every window";

@@ -16,10 +16,13 @@ bool MoreTicks(TestModel &model, int count, int limitMs = 3000)
 }
 } // namespace
 
-// An open slot whose box answers, with a window that wants the fastest rate.
+// Slots whose box answers. Every reply gets a second, so that a busy machine never turns a poll into a
+// late one that the box reads after the test has started counting.
 class SensorSlot : public SensorService
 {
 protected:
+    SensorSlot() : SensorService(true) {}
+
     void OpenOnline(TestModel &model)
     {
         server->Open(model, model.Sn);
@@ -120,7 +123,8 @@ TEST_F(SensorSlot, RestartAsksEveryWindowInOrderWhileTheCyclesRest)
     for (TestModel *model : {&first, &second})
         model->OnRestart = [&, model] {
             order.push_back(model->Name);
-            // A window rebuilding itself keeps the main thread's queue running.
+            // A window rebuilding itself keeps the main thread's queue running; no window is served
+            // meanwhile.
             const int ticks = model->Count("HandleTicker");
             WaitFor([] { return false; }, 300);
             ticksDuring.push_back(model->Count("HandleTicker") - ticks);
@@ -144,7 +148,7 @@ TEST_F(SensorSlot, NoTickerSuspendsEveryPartOfTheCycleUntilResumed)
     Answer();
     TestModel debugger(*server, snMain, QStringLiteral("Debugger"), uiFast);
     OpenOnline(debugger);
-    server->SetNoTicker(snRef, true); // no slot there: nothing happens
+    EXPECT_NO_THROW(server->SetNoTicker(snRef, true)) << "no slot there: nothing happens";
 
     server->SetNoTicker(snMain, true);
     // A cycle that had begun may still end.
