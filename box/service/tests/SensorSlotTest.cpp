@@ -29,6 +29,14 @@ protected:
         server->FormReady(model);
         ASSERT_TRUE(WaitFor([&] { return model.Online(); }));
     }
+    // The first window sees its box online, then the second one is served.
+    void OpenBoth(TestModel &first, TestModel &second)
+    {
+        Answer();
+        ASSERT_NO_FATAL_FAILURE(OpenOnline(first));
+        server->Open(second, second.Sn);
+        ASSERT_TRUE(MoreTicks(second, 2));
+    }
 };
 
 TEST_F(SensorSlot, WhileAWindowHoldsTheBoxTheTickerServesTheModelsButLeavesTheBox)
@@ -66,12 +74,11 @@ TEST_F(SensorSlot, WhileAWindowHoldsTheBoxTheTickerServesTheModelsButLeavesTheBo
 
 TEST_F(SensorSlot, ClosingTheLastWindowEndsTheRunningModeAndClosesThePort)
 {
-    Answer();
-    older->SetStatus(smMeasure);
     TestModel first(*server, snMain, QStringLiteral("First"), uiFast);
     TestModel second(*server, snMain, QStringLiteral("Second"), uiSlow);
-    OpenOnline(first);
-    server->Open(second, snMain);
+    ASSERT_NO_FATAL_FAILURE(OpenBoth(first, second));
+    older->SetStatus(smMeasure);
+    ASSERT_TRUE(MoreTicks(second, 2));
     TDevice *device = SlotDevice[snMain];
     ASSERT_NE(device, nullptr);
     ASSERT_TRUE(device->IsOpen());
@@ -93,12 +100,9 @@ TEST_F(SensorSlot, ClosingTheLastWindowEndsTheRunningModeAndClosesThePort)
 
 TEST_F(SensorSlot, DiscoveryStopsOnlyWhenBothSlotsAreGone)
 {
-    Answer();
     TestModel main(*server, snMain, QStringLiteral("Main"), uiSlow);
     TestModel reference(*server, snRef, QStringLiteral("Reference"), uiSlow);
-    OpenOnline(main);
-    server->Open(reference, snRef);
-    ASSERT_TRUE(MoreTicks(reference, 1));
+    ASSERT_NO_FATAL_FAILURE(OpenBoth(main, reference));
 
     server->Close(reference, snRef);
     EXPECT_EQ(comManager->Stops(), 0) << "the main slot still uses its device";
@@ -111,12 +115,9 @@ TEST_F(SensorSlot, DiscoveryStopsOnlyWhenBothSlotsAreGone)
 
 TEST_F(SensorSlot, RestartAsksEveryWindowInOrderWhileTheCyclesRest)
 {
-    Answer();
     TestModel first(*server, snMain, QStringLiteral("First"), uiFast);
     TestModel second(*server, snMain, QStringLiteral("Second"), uiFast);
-    OpenOnline(first);
-    server->Open(second, snMain);
-    ASSERT_TRUE(MoreTicks(second, 3));
+    ASSERT_NO_FATAL_FAILURE(OpenBoth(first, second));
 
     std::vector<QString> order;
     std::vector<int> ticksDuring;
