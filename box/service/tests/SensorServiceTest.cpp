@@ -41,7 +41,11 @@ TEST_F(SensorService, TickRatesFollowTheBoxAndErrorsReachTheirModel)
     const int before = live.Count("HandleTicker");
     ASSERT_TRUE(WaitFor([&] { return live.Count("HandleTicker") >= before + 10; }, 3000));
     EXPECT_LT(Mean(live.TickSpacing(8)), 150);
-    EXPECT_EQ(live.Count("HandleTicker"), other.Count("HandleTicker")) << "both models in every cycle";
+    // Both models in every cycle; the live one comes first, so a cycle may be between the two.
+    const int otherTicks = other.Count("HandleTicker");
+    const int liveTicks = live.Count("HandleTicker");
+    EXPECT_GE(liveTicks, otherTicks);
+    EXPECT_LE(liveTicks, otherTicks + 1);
 
     // A model's own failure reaches that model only, counted, and the other model's part still runs.
     const std::size_t liveErrors = live.Errors().size();
