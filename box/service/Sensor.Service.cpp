@@ -299,14 +299,21 @@ void TSensorServer::PortCheck()
         try {
             TDeviceManager::Current().GetDevice(snMain);
             TSensorComm box(snMain, true);
-            box.Open();
-            box.Ticker();
-            if (box.IsOpen()) {
-                TSensorFactory &factory = *FFactories[snMain];
-                factory.SetBoxType(VersionBoxType(box.Version));
-                std::unique_ptr<TSensor> sensor = factory.GetSensor(box);
-                sensor->HandleOnline();
-                UpdateSensor(*sensor);
+            // A box that does not answer, or a driver that refuses it, must not leave the port open
+            // with no window behind it.
+            try {
+                box.Open();
+                box.Ticker();
+                if (box.IsOpen()) {
+                    TSensorFactory &factory = *FFactories[snMain];
+                    factory.SetBoxType(VersionBoxType(box.Version));
+                    std::unique_ptr<TSensor> sensor = factory.GetSensor(box);
+                    sensor->HandleOnline();
+                    UpdateSensor(*sensor);
+                }
+            } catch (...) {
+                box.Close();
+                throw;
             }
             box.Close();
         } catch (const ESensor &error) {

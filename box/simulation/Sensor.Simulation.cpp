@@ -193,6 +193,8 @@ TSensorSim::TSensorSim(TSensorComm &box, TSensorNum sn)
     FRegNode->Read();
     FSampleRate = FParam->Rate2Val(FRate);
     LoadProfile();
+    // The kind the box starts with lasts its 4 s like every later one.
+    GetTickStamp(FMessartTimer);
 }
 
 TSensorSim::~TSensorSim()

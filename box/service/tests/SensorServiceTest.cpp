@@ -1,9 +1,5 @@
-#include "box/drivers/tests/OlderBox.h"
 #include "box/protocol/Sensor.Errors.h"
-#include "box/protocol/fake/FakeBox.h"
-#include "box/protocol/fake/FakeBoxPty.h"
 #include "box/service/tests/ServiceFixture.h"
-#include "measurement/Rule.BoxStandards.h"
 #include "testsupport/Caught.h"
 
 #include <QThread>
@@ -21,45 +17,6 @@ double Mean(const std::vector<int64_t> &values)
 }
 
 } // namespace
-
-// The service over a real pseudo-terminal with the fake box in the main slot, which the slot expects to
-// be an older box.
-class SensorService : public testing::Test
-{
-protected:
-    SensorService()
-    {
-        InstallBoxStandards();
-        options.Load({});
-        ports.port = line->SlavePath();
-        auto manager = std::make_unique<TDeviceManager>(ports);
-        manager->AddClassManager(std::make_unique<TestComManager>(
-            *manager, std::vector<TComPort>{{line->SlavePath(), {}, btNone, false, 0, {}}}));
-        TDeviceManager::Install(std::move(manager));
-    }
-    ~SensorService() override
-    {
-        server.reset();
-        TDeviceManager::Uninstall();
-    }
-
-    // From now on an older box answers.
-    void Answer() { older.emplace(box); }
-    // The box falls silent.
-    void Silence()
-    {
-        box.RemoveStanding(jobStatus);
-        box.RemoveStanding(jobVersion);
-    }
-
-    TempHives hives;
-    TOptions options;
-    TestPortOptions ports;
-    TFakeBox box;
-    std::optional<TOlderBox> older;
-    std::unique_ptr<TFakeBoxPty> line = std::make_unique<TFakeBoxPty>(box);
-    std::unique_ptr<TSensorServer> server = std::make_unique<TSensorServer>(options);
-};
 
 TEST_F(SensorService, TickRatesFollowTheBoxAndErrorsReachTheirModel)
 {
@@ -84,7 +41,11 @@ TEST_F(SensorService, TickRatesFollowTheBoxAndErrorsReachTheirModel)
     const int before = live.Count("HandleTicker");
     ASSERT_TRUE(WaitFor([&] { return live.Count("HandleTicker") >= before + 10; }, 3000));
     EXPECT_LT(Mean(live.TickSpacing(8)), 150);
-    EXPECT_EQ(live.Count("HandleTicker"), other.Count("HandleTicker")) << "both models in every cycle";
+    // Both models in every cycle; the live one comes first, so a cycle may be between the two.
+    const int otherTicks = other.Count("HandleTicker");
+    const int liveTicks = live.Count("HandleTicker");
+    EXPECT_GE(liveTicks, otherTicks);
+    EXPECT_LE(liveTicks, otherTicks + 1);
 
     // A model's own failure reaches that model only, counted, and the other model's part still runs.
     const std::size_t liveErrors = live.Errors().size();

@@ -2,12 +2,38 @@
 
 #include "box/service/Sensor.Sync.h"
 #include "foundation/base/Exceptions.h"
+#include "measurement/Rule.BoxStandards.h"
 
 #include <QCoreApplication>
 #include <QThread>
 
 #include <atomic>
 #include <thread>
+
+void TestComManager::ScanDevices(TScanMode scanMode)
+{
+    if (scanMode == smStop) {
+        const std::lock_guard lock(m_lock);
+        ++m_stops;
+    }
+    if (scanMode != smList)
+        return;
+    for (const TComPort &port : m_ports)
+        AddOrUpdate(port);
+    for (const TFakeBoxPty *line : m_patientLines) {
+        TDevice *device = nullptr;
+        if (FDeviceManager.InList(line->SlavePath(), device))
+            device->SetState(dsActive);
+        else
+            FDeviceManager.Add(std::make_unique<TFakeBoxPtyDevice>(*line));
+    }
+}
+
+int TestComManager::Stops()
+{
+    const std::lock_guard lock(m_lock);
+    return m_stops;
+}
 
 void TestModel::Note(std::vector<QString> &calls, const char *call)
 {
@@ -44,6 +70,13 @@ void TestModel::HandleTicker(ISensor &)
     Note(TickerCalls, "HandleTicker");
     if (OnTicker)
         OnTicker();
+}
+
+void TestModel::RestartForm()
+{
+    Note(MainCalls, "RestartForm");
+    if (OnRestart)
+        OnRestart();
 }
 
 void TestModel::UpdateSensorInfo(ISensor &, bool)
@@ -125,4 +158,44 @@ bool TestModel::ThreadsKept()
 {
     const std::lock_guard lock(m_lock);
     return m_offMain;
+}
+
+SensorService::SensorService(bool patient)
+{
+    InstallBoxStandards();
+    options.Load({});
+    ports.port = line->SlavePath();
+    auto manager = std::make_unique<TDeviceManager>(ports);
+    std::vector<TComPort> plain;
+    std::vector<const TFakeBoxPty *> patientLines;
+    for (const TFakeBoxPty *each : {line.get(), spareLine.get()})
+        if (patient)
+            patientLines.push_back(each);
+        else
+            plain.push_back({each->SlavePath(), {}, btNone, false, 0, {}});
+    auto comPorts = std::make_unique<TestComManager>(*manager, std::move(plain), std::move(patientLines));
+    comManager = comPorts.get();
+    manager->AddClassManager(std::move(comPorts));
+    TDeviceManager::Install(std::move(manager));
+    NewServer();
+}
+
+SensorService::~SensorService()
+{
+    server.reset();
+    TDeviceManager::Uninstall();
+}
+
+void SensorService::Silence()
+{
+    box.RemoveStanding(jobStatus);
+    box.RemoveStanding(jobVersion);
+}
+
+void SensorService::NewServer()
+{
+    // One service at a time: a service hooks program-wide handlers.
+    server.reset();
+    server = std::make_unique<TSensorServer>(options);
+    server->SetLoadVisible([this](bool visible) { loadVisible.push_back(visible); });
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "box/drivers/tests/OlderBox.h"
+#include "box/protocol/fake/FakeBox.h"
+#include "box/protocol/fake/FakeBoxPty.h"
 #include "box/service/Sensor.Service.h"
 #include "box/transport/Sensor.ComPort.h"
 #include "box/transport/Sensor.Manager.h"
@@ -9,8 +12,12 @@
 
 #include <QElapsedTimer>
 
+#include <gtest/gtest.h>
+
 #include <chrono>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 // The port options of the device manager, set by the test.
@@ -26,22 +33,25 @@ struct TestPortOptions : IPortOptions
     bool SensorSimulation() const override { return simulation; }
 };
 
-// The serial class manager with the test's ports instead of the system's.
+// The serial class manager with the test's ports instead of the system's. The ports of patient lines
+// give every reply a second (TFakeBoxPtyDevice), the others a real port's budget. Records what it was
+// asked to scan.
 class TestComManager : public TComManager
 {
 public:
-    TestComManager(TDeviceMan &manager, std::vector<TComPort> ports)
-        : TComManager(manager), m_ports(std::move(ports))
+    TestComManager(TDeviceMan &manager, std::vector<TComPort> ports,
+                   std::vector<const TFakeBoxPty *> patientLines = {})
+        : TComManager(manager), m_ports(std::move(ports)), m_patientLines(std::move(patientLines))
     {}
-    void ScanDevices(TScanMode scanMode) override
-    {
-        if (scanMode == smList)
-            for (const TComPort &port : m_ports)
-                AddOrUpdate(port);
-    }
+    void ScanDevices(TScanMode scanMode) override;
+    // How often the manager was asked to stop its discovery.
+    int Stops();
 
 private:
     std::vector<TComPort> m_ports;
+    std::vector<const TFakeBoxPty *> m_patientLines;
+    std::mutex m_lock;
+    int m_stops = 0;
 };
 
 // A box window's model as the service sees it: records what reaches it, on which thread, and runs its
@@ -71,7 +81,7 @@ public:
     void HandleException(std::exception_ptr error, bool fromTicker, int tryCount) override;
     TUpdateInterval GetUpdInterval() override { return Interval; }
     void ShutdownForm() override { Note(MainCalls, "ShutdownForm"); }
-    void RestartForm() override { Note(MainCalls, "RestartForm"); }
+    void RestartForm() override;
     QString GetModelName() override { return Name; }
 
     // Milliseconds between the starts of the last count recorded cycles.
@@ -89,6 +99,8 @@ public:
     std::atomic<TUpdateInterval> Interval;
     // Runs in the model's part of every cycle while set (on the ticker thread).
     std::function<void()> OnTicker;
+    // Runs when the window is asked to rebuild itself (main thread).
+    std::function<void()> OnRestart;
     // The window asks for its rate again when the box comes or goes, as the measuring window does.
     bool FollowOnline = true;
 
@@ -103,4 +115,36 @@ private:
     std::vector<std::pair<TModus, TModus>> m_events;
     bool m_online = false;
     bool m_offMain = true;
+};
+
+// The service over real pseudo-terminals: the fake box on the port that the options name for the main
+// slot, which expects an older box, and a spare box on a second port that the options may name
+// instead. Both are silent until a test lets an older box answer.
+class SensorService : public testing::Test
+{
+protected:
+    // patient: the ports give every reply a second, for tests that cannot repeat an exchange.
+    explicit SensorService(bool patient = false);
+    ~SensorService() override;
+
+    // From now on an older box answers on the main port.
+    void Answer() { older.emplace(box); }
+    // The box on the main port falls silent.
+    void Silence();
+    // A service made anew, for options that its factories read when they are made.
+    void NewServer();
+
+    TempHives hives;
+    TOptions options;
+    TestPortOptions ports;
+    TFakeBox box;
+    std::optional<TOlderBox> older;
+    std::unique_ptr<TFakeBoxPty> line = std::make_unique<TFakeBoxPty>(box);
+    TFakeBox spareBox;
+    std::optional<TOlderBox> spareOlder;
+    std::unique_ptr<TFakeBoxPty> spareLine = std::make_unique<TFakeBoxPty>(spareBox);
+    TestComManager *comManager = nullptr;
+    // What the service made of the main window's load action, in order.
+    std::vector<bool> loadVisible;
+    std::unique_ptr<TSensorServer> server;
 };

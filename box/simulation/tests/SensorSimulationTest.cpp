@@ -6,6 +6,7 @@
 #include "foundation/registry/tests/TempHives.h"
 #include "measurement/Rule.BoxStandards.h"
 
+#include <QElapsedTimer>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -265,6 +266,67 @@ TEST_F(SimulatedBox, AnAutomaticSequenceMeasuresEachPulseThenShowsItsResult)
     // A cancel takes the sequence back to its first measurement.
     Sim().Command(cmReady);
     EXPECT_EQ(Sim().MeasIndex(), (TMessIndex{1, 1}));
+}
+
+TEST_F(SimulatedBox, OnPulseStandardsTheMeasuringKindStepsOnEveryFourSeconds)
+{
+    struct Case
+    {
+        TRichtlinie standard;
+        int from;
+        int to;        // a little more than 4 s after the box was made
+        int createdAt; // ms into the test: a box made later must count its 4 s from then
+    };
+    const Case cases[] = {
+        {richtBaX, 0, 1, 200},
+        {richtBaX6, 9, 0, 0},
+        {richtBaX, 10, 10, 0}, // kinds from 10 on are left alone
+        {richtKein, 3, 3, 0},
+    };
+    struct Box
+    {
+        TSensorComm comm{snMain, true};
+        std::unique_ptr<TSensorSim> sim;
+        QElapsedTimer age;
+        qint64 steppedAt = -1;
+    };
+    std::vector<std::unique_ptr<Box>> boxes(std::size(cases));
+    auto stepped = [&] {
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            if (!boxes[i] || (cases[i].from != cases[i].to && boxes[i]->steppedAt < 0))
+                return false;
+        return true;
+    };
+    // Ticker cycles of 20 ms until every box that steps has stepped.
+    QElapsedTimer clock;
+    clock.start();
+    while (!stepped() && clock.elapsed() < 5000) {
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            if (!boxes[i] && clock.elapsed() >= cases[i].createdAt) {
+                boxes[i] = std::make_unique<Box>();
+                boxes[i]->age.start();
+                boxes[i]->comm.SetSensorType(btSim);
+                boxes[i]->sim = std::make_unique<TSensorSim>(boxes[i]->comm, snMain);
+                boxes[i]->sim->SetRichtlinie(cases[i].standard);
+                boxes[i]->sim->SetMessart(cases[i].from);
+            }
+            if (!boxes[i])
+                continue;
+            boxes[i]->comm.Ticker();
+            if (boxes[i]->steppedAt < 0 && boxes[i]->sim->GetMessart() != cases[i].from)
+                boxes[i]->steppedAt = boxes[i]->age.elapsed();
+        }
+        QThread::msleep(20);
+    }
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << cases[i].standard << " from " << cases[i].from);
+        ASSERT_TRUE(boxes[i]);
+        EXPECT_EQ(boxes[i]->sim->GetMessart(), cases[i].to);
+        // The timers count whole milliseconds each: a step may be seen 1 ms early.
+        if (cases[i].from != cases[i].to) {
+            EXPECT_GE(boxes[i]->steppedAt, 3990) << "the first kind lasts its 4 s too";
+        }
+    }
 }
 
 TEST_F(SimulatedBox, ConfigurationStepsAreCountedLikeABoxsOnes)
