@@ -2,6 +2,8 @@
 
 #include "box/protocol/Sensor.Errors.h"
 #include "box/transport/Communications.h"
+#include "foundation/registry/tests/HiveDump.h"
+#include "foundation/registry/tests/TempHives.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -121,4 +123,37 @@ TEST(Comm, SetParameterTakesOnlyValidFields)
         EXPECT_EQ(p.Parity, c.expected.Parity);
         EXPECT_EQ(p.CheckParity, c.expected.CheckParity);
     }
+}
+
+TEST(CommSettings, KeptUnderTheRegistryKeyOnlyWhenOneIsGiven)
+{
+    TempHives hives;
+    const QString key = QStringLiteral("Software\\Quarnetix\\Morvellant\\Scanner");
+    {
+        TComm plain(BoxParam);
+        plain.SetPort(QStringLiteral("/dev/ttyUSB1"));
+        EXPECT_TRUE(DumpHive(HKEY_CURRENT_USER).isEmpty());
+    }
+    {
+        TComm comm(BoxParam, HKEY_CURRENT_USER, key);
+        // Nothing stored yet: the stored settings' defaults stand, the rest comes from the caller.
+        const TCommParam read = comm.Parameter();
+        EXPECT_EQ(read.Port, "COM1");
+        EXPECT_EQ(read.BaudRate, 9600);
+        EXPECT_EQ(read.DataBits, 8);
+        EXPECT_EQ(read.StopBits, 1);
+        EXPECT_EQ(read.Parity, 0);
+        EXPECT_EQ(read.CheckParity, 1);
+        comm.SetPort(QStringLiteral("/dev/ttyUSB3"));
+        // Out of range: 9 data bits and parity 7 keep the current values.
+        comm.SetParameter(TCommParam{QString(), 19200, 9, 2, 7, 0});
+    }
+    TComm again(BoxParam, HKEY_CURRENT_USER, key);
+    const TCommParam stored = again.Parameter();
+    EXPECT_EQ(stored.Port, "/dev/ttyUSB3");
+    EXPECT_EQ(stored.BaudRate, 19200);
+    EXPECT_EQ(stored.DataBits, 8);
+    EXPECT_EQ(stored.StopBits, 2);
+    EXPECT_EQ(stored.Parity, 0);
+    EXPECT_EQ(stored.CheckParity, 1);
 }
