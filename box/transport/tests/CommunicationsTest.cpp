@@ -11,10 +11,16 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <tuple>
 
 namespace {
 const TCommParam BoxParam{QString(), 38400, 8, 0, 2, 1};
 const TCommTimeouts Timeouts{5, 0, 32, 0, 32};
+
+std::tuple<QString, int, int, int, int, int> Fields(const TCommParam &param)
+{
+    return {param.Port, param.BaudRate, param.DataBits, param.StopBits, param.Parity, param.CheckParity};
+}
 
 EOSError CaughtOsError(const std::function<void()> &f)
 {
@@ -137,23 +143,11 @@ TEST(CommSettings, KeptUnderTheRegistryKeyOnlyWhenOneIsGiven)
     {
         TComm comm(BoxParam, HKEY_CURRENT_USER, key);
         // Nothing stored yet: the stored settings' defaults stand, the rest comes from the caller.
-        const TCommParam read = comm.Parameter();
-        EXPECT_EQ(read.Port, "COM1");
-        EXPECT_EQ(read.BaudRate, 9600);
-        EXPECT_EQ(read.DataBits, 8);
-        EXPECT_EQ(read.StopBits, 1);
-        EXPECT_EQ(read.Parity, 0);
-        EXPECT_EQ(read.CheckParity, 1);
+        EXPECT_EQ(Fields(comm.Parameter()), Fields({"COM1", 9600, 8, 1, 0, 1}));
         comm.SetPort(QStringLiteral("/dev/ttyUSB3"));
         // Out of range: 9 data bits and parity 7 keep the current values.
         comm.SetParameter(TCommParam{QString(), 19200, 9, 2, 7, 0});
     }
     TComm again(BoxParam, HKEY_CURRENT_USER, key);
-    const TCommParam stored = again.Parameter();
-    EXPECT_EQ(stored.Port, "/dev/ttyUSB3");
-    EXPECT_EQ(stored.BaudRate, 19200);
-    EXPECT_EQ(stored.DataBits, 8);
-    EXPECT_EQ(stored.StopBits, 2);
-    EXPECT_EQ(stored.Parity, 0);
-    EXPECT_EQ(stored.CheckParity, 1);
+    EXPECT_EQ(Fields(again.Parameter()), Fields({"/dev/ttyUSB3", 19200, 8, 2, 0, 1}));
 }
