@@ -3,9 +3,9 @@
 #include "foundation/base/Exceptions.h"
 
 #include <QBluetoothDeviceDiscoveryAgent>
+#include <QCoreApplication>
 #include <QBluetoothDeviceInfo>
 #include <QBluetoothLocalDevice>
-#include <QCoreApplication>
 #include <QLowEnergyController>
 #include <QLowEnergyService>
 #include <QThread>
