@@ -1,6 +1,7 @@
 #include "box/transport/Communications.h"
 
 #include "box/protocol/Sensor.Errors.h"
+#include "foundation/registry/RegNode.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -77,13 +78,15 @@ short WaitFor(int handle, short events, int milliseconds)
 }
 } // namespace
 
-TComm::TComm(const TCommParam &defaultParam) : FParam(defaultParam)
+TComm::TComm(const TCommParam &defaultParam, HKEY root, const QString &regKey) : FParam(defaultParam)
 {
+    BuildRegNode(root, regKey);
 }
 
-TComm::TComm(const TCommParam &defaultParam, const TCommTimeouts &timeouts)
+TComm::TComm(const TCommParam &defaultParam, const TCommTimeouts &timeouts, HKEY root, const QString &regKey)
     : FParam(defaultParam), FTimeouts(timeouts), FTimeoutsValid(true)
 {
+    BuildRegNode(root, regKey);
 }
 
 TComm::~TComm()
@@ -91,10 +94,36 @@ TComm::~TComm()
     Close();
 }
 
+void TComm::BuildRegNode(HKEY root, const QString &regKey)
+{
+    if (regKey.isEmpty())
+        return;
+    std::unique_ptr<TRegItem<>> items =
+        std::make_unique<TRegItem<int>>(QStringLiteral("Parity"), FParam.Parity, 0, TRegFlags());
+    items = std::make_unique<TRegItem<int>>(QStringLiteral("Stop"), FParam.StopBits, 1, TRegFlags(),
+                                            std::move(items));
+    items = std::make_unique<TRegItem<int>>(QStringLiteral("Data"), FParam.DataBits, 8, TRegFlags(),
+                                            std::move(items));
+    items = std::make_unique<TRegItem<int>>(QStringLiteral("Baud"), FParam.BaudRate, 9600, TRegFlags(),
+                                            std::move(items));
+    items = std::make_unique<TRegItem<QString>>(QStringLiteral("Port"), FParam.Port, QStringLiteral("COM1"),
+                                                TRegFlags(), std::move(items));
+    FRegNode = std::make_unique<TRegNode>(root, regKey, TRegFlags(), std::move(items));
+    FRegNode->Read();
+}
+
+void TComm::WriteRegNode()
+{
+    if (FRegNode)
+        FRegNode->Write();
+}
+
 void TComm::SetPort(const QString &value)
 {
-    if (!value.isEmpty())
-        FParam.Port = value;
+    if (value.isEmpty() || value == FParam.Port)
+        return;
+    FParam.Port = value;
+    WriteRegNode();
 }
 
 void TComm::SetParameter(const TCommParam &value)
@@ -109,6 +138,7 @@ void TComm::SetParameter(const TCommParam &value)
         FParam.StopBits = value.StopBits;
     if (value.Parity >= 0 && value.Parity <= 4)
         FParam.Parity = value.Parity;
+    WriteRegNode();
 }
 
 void TComm::SetTimeOuts(const TCommTimeouts &value)

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "foundation/registry/HiveFolders.h"
+
 #include <QString>
 
 #include <cstdint>
+#include <memory>
+
+class TRegNode;
 
 // A serial port driven through termios. Parameters keep the codes of the classic serial API
 // (stop bits 0/1/2 = one, one and a half, two; parity 0..4 = none, odd, even, mark, space) because
@@ -45,13 +50,18 @@ enum TRtsControl
 class TComm
 {
 public:
-    explicit TComm(const TCommParam &defaultParam);
-    TComm(const TCommParam &defaultParam, const TCommTimeouts &timeouts);
+    // With a registry key, the port, baud rate, data bits, stop bits and parity are kept under it as
+    // "Port", "Baud", "Data", "Stop" and "Parity": read here (a missing value gives COM1, 9600, 8, 1
+    // and 0), written by SetPort and SetParameter.
+    explicit TComm(const TCommParam &defaultParam, HKEY root = HKEY_CURRENT_USER, const QString &regKey = {});
+    TComm(const TCommParam &defaultParam, const TCommTimeouts &timeouts, HKEY root = HKEY_CURRENT_USER,
+          const QString &regKey = {});
     ~TComm();
     TComm(const TComm &) = delete;
     TComm &operator=(const TComm &) = delete;
 
     const QString &Port() const { return FParam.Port; }
+    // An empty name or the current one changes nothing.
     void SetPort(const QString &value);
     const TCommParam &Parameter() const { return FParam; }
     // Takes every field that is in range and keeps the current value of the others.
@@ -74,6 +84,8 @@ public:
     void SetRTS(TRtsControl state);
 
 private:
+    void BuildRegNode(HKEY root, const QString &regKey);
+    void WriteRegNode();
     void Apply();
     void SetModemLine(int line, bool on);
     [[noreturn]] void RaiseLastError(const char *operation) const;
@@ -83,6 +95,7 @@ private:
     TCommParam FParam;
     TCommTimeouts FTimeouts;
     bool FTimeoutsValid = false;
+    std::unique_ptr<TRegNode> FRegNode;
 };
 
 // The serial ports the system knows, by device path.

@@ -10,7 +10,6 @@
 #include <QLowEnergyService>
 #include <QThread>
 
-#include <condition_variable>
 #include <mutex>
 
 namespace {
@@ -51,10 +50,11 @@ public:
     explicit QtBleLink(const QBluetoothDeviceInfo &info) : m_info(info) {}
     ~QtBleLink() override
     {
-        m_radio.Run([this] {
-            delete m_service;
-            delete m_controller;
-        });
+        if (m_radio)
+            m_radio->Run([this] {
+                delete m_service;
+                delete m_controller;
+            });
     }
 
     QString Identifier() const override { return m_info.address().toString().remove(QLatin1Char(':')); }
@@ -68,20 +68,26 @@ public:
 
     void Connect() override
     {
-        m_radio.Run([this] {
+        // Each advertisement makes a link; only one that is connected needs a thread of its own.
+        if (!m_radio)
+            m_radio = std::make_unique<QtRadioThread>();
+        m_radio->Run([this] {
             if (!m_controller) {
-                m_controller = QLowEnergyController::createCentral(m_info, m_radio.Context());
-                QObject::connect(m_controller, &QLowEnergyController::connected, m_radio.Context(), [this] {
+                QObject *context = m_radio->Context();
+                m_controller = QLowEnergyController::createCentral(m_info, context);
+                QObject::connect(m_controller, &QLowEnergyController::connected, context, [this] {
                     if (const THandlers handlers = Handlers(); handlers.Connected)
                         handlers.Connected();
-                    m_controller->discoverServices();
+                    StartSearch();
                 });
-                QObject::connect(m_controller, &QLowEnergyController::disconnected, m_radio.Context(), [this] {
+                QObject::connect(m_controller, &QLowEnergyController::disconnected, context, [this] {
                     Finish(false);
                     if (const THandlers handlers = Handlers(); handlers.Disconnected)
                         handlers.Disconnected();
                 });
-                QObject::connect(m_controller, &QLowEnergyController::discoveryFinished, m_radio.Context(),
+                QObject::connect(m_controller, &QLowEnergyController::errorOccurred, context,
+                                 [this] { Finish(false); });
+                QObject::connect(m_controller, &QLowEnergyController::discoveryFinished, context,
                                  [this] { DiscoverDetails(); });
             }
             m_controller->connectToDevice();
@@ -90,24 +96,34 @@ public:
 
     void Disconnect() override
     {
-        m_radio.Run([this] {
+        if (!m_radio)
+            return;
+        m_radio->Run([this] {
             if (m_controller)
                 m_controller->disconnectFromDevice();
         });
     }
 
+    // Answers at once with what the last search found; when it ended without the characteristics, a
+    // new search starts, so that the caller's next attempt may find them.
     bool FindCharacteristics(const QBluetoothUuid &service) override
     {
-        std::unique_lock lock(m_mutex);
-        m_serviceUuid = service;
-        // The platform discovers services only on a connected link; give it time to do so.
-        m_done.wait_for(lock, std::chrono::seconds(5), [&] { return m_finished; });
-        return m_found;
+        {
+            const std::lock_guard lock(m_mutex);
+            m_serviceUuid = service;
+            if (m_found || m_searching)
+                return m_found;
+        }
+        if (m_radio)
+            m_radio->Run([this] { StartSearch(); });
+        return false;
     }
 
     void SetNotifications(int number, bool on) override
     {
-        m_radio.Run([&] {
+        if (!m_radio)
+            return;
+        m_radio->Run([&] {
             if (!m_service)
                 return;
             const QLowEnergyCharacteristic characteristic = m_service->characteristic(BleCharacteristicUuid(number));
@@ -121,7 +137,9 @@ public:
 
     void WriteValue(int number, const QByteArray &value) override
     {
-        m_radio.Run([&] {
+        if (!m_radio)
+            return;
+        m_radio->Run([&] {
             if (m_service)
                 m_service->writeCharacteristic(m_service->characteristic(BleCharacteristicUuid(number)), value);
         });
@@ -134,6 +152,27 @@ private:
         return m_handlers;
     }
 
+    // On the radio's thread: searches the services of a connected link, or only their details once
+    // the services are known. Before the link is connected, its connect event starts the search.
+    void StartSearch()
+    {
+        if (!m_controller)
+            return;
+        const QLowEnergyController::ControllerState state = m_controller->state();
+        if (state != QLowEnergyController::ConnectedState && state != QLowEnergyController::DiscoveredState)
+            return;
+        {
+            const std::lock_guard lock(m_mutex);
+            if (m_searching)
+                return;
+            m_searching = true;
+        }
+        if (state == QLowEnergyController::ConnectedState)
+            m_controller->discoverServices();
+        else
+            DiscoverDetails();
+    }
+
     void DiscoverDetails()
     {
         QBluetoothUuid uuid;
@@ -141,12 +180,14 @@ private:
             const std::lock_guard lock(m_mutex);
             uuid = m_serviceUuid;
         }
-        m_service = m_controller->createServiceObject(uuid, m_radio.Context());
+        delete m_service;
+        m_service = m_controller->createServiceObject(uuid, m_radio->Context());
         if (!m_service) {
             Finish(false);
             return;
         }
-        QObject::connect(m_service, &QLowEnergyService::stateChanged, m_radio.Context(),
+        QObject *context = m_radio->Context();
+        QObject::connect(m_service, &QLowEnergyService::stateChanged, context,
                          [this](QLowEnergyService::ServiceState state) {
                              if (state != QLowEnergyService::RemoteServiceDiscovered)
                                  return;
@@ -155,14 +196,15 @@ private:
                                  all = all && m_service->characteristic(BleCharacteristicUuid(number)).isValid();
                              Finish(all);
                          });
+        QObject::connect(m_service, &QLowEnergyService::errorOccurred, context, [this] { Finish(false); });
         const auto read = [this](const QLowEnergyCharacteristic &c, const QByteArray &value) {
             const THandlers handlers = Handlers();
             if (handlers.Read)
                 handlers.Read(c.uuid(), value, 0);
         };
-        QObject::connect(m_service, &QLowEnergyService::characteristicChanged, m_radio.Context(), read);
-        QObject::connect(m_service, &QLowEnergyService::characteristicRead, m_radio.Context(), read);
-        QObject::connect(m_service, &QLowEnergyService::characteristicWritten, m_radio.Context(),
+        QObject::connect(m_service, &QLowEnergyService::characteristicChanged, context, read);
+        QObject::connect(m_service, &QLowEnergyService::characteristicRead, context, read);
+        QObject::connect(m_service, &QLowEnergyService::characteristicWritten, context,
                          [this](const QLowEnergyCharacteristic &c, const QByteArray &) {
                              const THandlers handlers = Handlers();
                              if (handlers.Written)
@@ -175,19 +217,17 @@ private:
     {
         const std::lock_guard lock(m_mutex);
         m_found = found;
-        m_finished = true;
-        m_done.notify_all();
+        m_searching = false;
     }
 
     QBluetoothDeviceInfo m_info;
-    QtRadioThread m_radio;
+    std::unique_ptr<QtRadioThread> m_radio;
     QLowEnergyController *m_controller = nullptr;
     QLowEnergyService *m_service = nullptr;
     std::mutex m_mutex;
-    std::condition_variable m_done;
     THandlers m_handlers;
     QBluetoothUuid m_serviceUuid;
-    bool m_finished = false;
+    bool m_searching = false;
     bool m_found = false;
 };
 
@@ -209,13 +249,8 @@ public:
                 m_agent = new QBluetoothDeviceDiscoveryAgent(m_radio.Context());
                 m_agent->setLowEnergyDiscoveryTimeout(0);
             }
-            QObject::disconnect(m_agent, &QBluetoothDeviceDiscoveryAgent::deviceDiscovered, nullptr, nullptr);
-            QObject::connect(m_agent, &QBluetoothDeviceDiscoveryAgent::deviceDiscovered, m_radio.Context(),
-                             [service, discovered](const QBluetoothDeviceInfo &info) {
-                                 if (info.coreConfigurations() & QBluetoothDeviceInfo::LowEnergyCoreConfiguration &&
-                                     info.serviceUuids().contains(service))
-                                     discovered(std::make_unique<QtBleLink>(info));
-                             });
+            QObject::disconnect(m_agent, nullptr, m_radio.Context(), nullptr);
+            ForwardAdvertisements(*m_agent, m_radio.Context(), service, discovered);
             m_agent->start(QBluetoothDeviceDiscoveryAgent::LowEnergyMethod);
             failed = m_agent->error() != QBluetoothDeviceDiscoveryAgent::NoError;
         });
@@ -239,7 +274,28 @@ private:
 
 QBluetoothUuid BleCharacteristicUuid(int number)
 {
-    return QBluetoothUuid(QStringLiteral("{%1-0000-1000-8000-008025000000}").arg(number, 8, 16, QLatin1Char('0')));
+    return QBluetoothUuid(
+        QStringLiteral("{%1-0000-1000-8000-008025000000}").arg(number, 8, 16, QLatin1Char('0')));
+}
+
+void ForwardAdvertisements(QBluetoothDeviceDiscoveryAgent &agent, QObject *context,
+                           const QBluetoothUuid &service, IBleRadio::TDiscovered discovered)
+{
+    const auto seen = [service, discovered](const QBluetoothDeviceInfo &info) {
+        if (info.coreConfigurations() & QBluetoothDeviceInfo::LowEnergyCoreConfiguration &&
+            info.serviceUuids().contains(service))
+            discovered(CreateQtBleLink(info));
+    };
+    QObject::connect(&agent, &QBluetoothDeviceDiscoveryAgent::deviceDiscovered, context, seen);
+    // A box seen before in this discovery, such as one that dropped its connection, comes back only
+    // through updates of its advertisement.
+    QObject::connect(&agent, &QBluetoothDeviceDiscoveryAgent::deviceUpdated, context,
+                     [seen](const QBluetoothDeviceInfo &info, QBluetoothDeviceInfo::Fields) { seen(info); });
+}
+
+std::unique_ptr<IBleLink> CreateQtBleLink(const QBluetoothDeviceInfo &info)
+{
+    return std::make_unique<QtBleLink>(info);
 }
 
 std::unique_ptr<IBleRadio> CreateQtBleRadio()

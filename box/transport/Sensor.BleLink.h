@@ -7,6 +7,10 @@
 #include <functional>
 #include <memory>
 
+class QBluetoothDeviceDiscoveryAgent;
+class QBluetoothDeviceInfo;
+class QObject;
+
 // The Bluetooth LE radio as the box transport needs it, behind interfaces of our own so that the
 // tests can stand in for the radio. The Qt Bluetooth implementations run the Qt objects on a thread
 // of their own with an event loop; their events arrive on that thread.
@@ -36,8 +40,9 @@ public:
     virtual void SetHandlers(THandlers handlers) = 0;
     virtual void Connect() = 0;
     virtual void Disconnect() = 0;
-    // Discovers the services; true when the service holds all four characteristics 1 to 4 of the
-    // data family.
+    // True when the service was found holding all four characteristics 1 to 4 of the data family.
+    // Does not wait for the radio: while they are not found, each call searches again unless a
+    // search still runs.
     virtual bool FindCharacteristics(const QBluetoothUuid &service) = 0;
     // Switches notifications of characteristic N (1 to 4) on or off.
     virtual void SetNotifications(int number, bool on) = 0;
@@ -60,3 +65,9 @@ public:
 
 // The radio of this computer through Qt Bluetooth.
 std::unique_ptr<IBleRadio> CreateQtBleRadio();
+// A link to the box of a discovered advertisement; it takes a thread of its own only once connected.
+std::unique_ptr<IBleLink> CreateQtBleLink(const QBluetoothDeviceInfo &info);
+// Hands every first and every later advertisement of a box with the service to discovered, on the
+// context's thread.
+void ForwardAdvertisements(QBluetoothDeviceDiscoveryAgent &agent, QObject *context,
+                           const QBluetoothUuid &service, IBleRadio::TDiscovered discovered);

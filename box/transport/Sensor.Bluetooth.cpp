@@ -394,8 +394,12 @@ void TBleDevice::TBleThread::StartNotifications()
     FNotifyCredits = true;
     FDevice.SetNotifications(2, true);
     FNotifyData = true;
-    const std::lock_guard lock(FCreditMutex);
-    GrantReadCredits(CreditLimit - FReadCredits);
+    int grant = 0;
+    {
+        const std::lock_guard lock(FCreditMutex);
+        grant = ReserveReadCredits(CreditLimit - FReadCredits);
+    }
+    GrantReadCredits(grant);
     if (HasDebugFlag(debugLogBLEdetails_OT3))
         TLogger::Message(LogLine(QStringLiteral("Ready")));
 }
@@ -453,28 +457,43 @@ void TBleDevice::TBleThread::CharacteristicWritten(const QBluetoothUuid &charact
 void TBleDevice::TBleThread::ReceiveData(const QByteArray &chunk)
 {
     TLogger::Read(static_cast<int>(chunk.size()));
-    const std::lock_guard lock(FCreditMutex);
-    GrantReadCredits(-1);
-    FReadBuffer.Push(chunk);
-    if (FReadCredits < 2)
-        GrantReadCredits(CreditLimit - static_cast<int>(FReadBuffer.Size()) - FReadCredits);
+    int grant = 0;
+    {
+        const std::lock_guard lock(FCreditMutex);
+        ReserveReadCredits(-1);
+        FReadBuffer.Push(chunk);
+        if (FReadCredits < 2)
+            grant = ReserveReadCredits(CreditLimit - static_cast<int>(FReadBuffer.Size()) - FReadCredits);
+    }
+    GrantReadCredits(grant);
 }
 
 void TBleDevice::TBleThread::TopUpReadCredits()
 {
     // Without this the box would stall for good once the conversation fell behind by all credits:
     // grants otherwise only follow received chunks.
-    const std::lock_guard lock(FCreditMutex);
-    if (FNotifyData && FReadCredits < 2)
-        GrantReadCredits(CreditLimit - static_cast<int>(FReadBuffer.Size()) - FReadCredits);
+    int grant = 0;
+    {
+        const std::lock_guard lock(FCreditMutex);
+        if (FNotifyData && FReadCredits < 2)
+            grant = ReserveReadCredits(CreditLimit - static_cast<int>(FReadBuffer.Size()) - FReadCredits);
+    }
+    GrantReadCredits(grant);
+}
+
+int TBleDevice::TBleThread::ReserveReadCredits(int n)
+{
+    FReadCredits += n;
+    LogCredits("In-Credits", n, FReadCredits);
+    return n;
 }
 
 void TBleDevice::TBleThread::GrantReadCredits(int n)
 {
+    // Never under the credit lock: the write waits for the radio's thread, which takes that lock to
+    // deliver the box's data. Grants only add up, so their order on the air does not matter.
     if (n > 0)
         FDevice.WriteValue(3, QByteArray(1, static_cast<char>(n)));
-    FReadCredits += n;
-    LogCredits("In-Credits", n, FReadCredits);
 }
 
 void TBleDevice::TBleThread::AddWriteCredits(int n)

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "foundation/base/Monitor.h"
 #include "box/transport/Sensor.BleLink.h"
 #include "box/transport/Sensor.Device.h"
 #include "box/transport/ThreadedQueue.h"
+#include "foundation/base/Monitor.h"
 
 #include <QBluetoothUuid>
 #include <QByteArray>
@@ -112,6 +112,9 @@ private:
     void CharacteristicRead(const QBluetoothUuid &characteristic, const QByteArray &value, int status);
     void CharacteristicWritten(const QBluetoothUuid &characteristic, int status);
     void ReceiveData(const QByteArray &chunk);
+    // Counts n credits as granted (or one as used, for -1) under the credit lock; returns n.
+    int ReserveReadCredits(int n);
+    // Writes a grant counted before to the box; outside the credit lock.
     void GrantReadCredits(int n);
     void TopUpReadCredits();
     void AddWriteCredits(int n);
@@ -138,6 +141,8 @@ private:
     std::mutex FHandlerMutex;
     TThreadError FOnError;
     TEnded FOnEnded;
+    // Guards FReadCredits and the read queue's length between the radio's and this thread; never held
+    // while waiting for the radio.
     std::mutex FCreditMutex;
     bool FNotifyData = false;
     bool FNotifyCredits = false;

@@ -341,11 +341,17 @@ void TComManager::ProgramDevice(TDevice &device)
     });
     if (chip == FD2xxDevices->end())
         return;
-    device.Close();
-    const QString text = MakerPrefix + QLatin1String(BoxModel(device.VersBoxType()).Name);
-    ProgramDescription(device.Location(), text);
-    device.SetDescription(text);
-    device.SetBoxType(device.VersBoxType());
+    // This runs when the box window closes, and on Linux the kernel's serial driver may hold the chip:
+    // a failure is logged and leaves the description as it was, to be tried at the next close.
+    try {
+        device.Close();
+        const QString text = MakerPrefix + QLatin1String(BoxModel(device.VersBoxType()).Name);
+        ProgramDescription(device.Location(), text);
+        device.SetDescription(text);
+        device.SetBoxType(device.VersBoxType());
+    } catch (const std::exception &error) {
+        TLogger::Error(error);
+    }
     ReadD2xxList();
 }
 

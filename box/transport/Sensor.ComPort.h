@@ -93,7 +93,7 @@ public:
     void ScanDevices(TScanMode scanMode) override;
     void ScanIdleDevices(const std::vector<TDevice *> &devices, bool &done) override;
     // Writes the model the box reported into its FTDI chip's description, so that the next time the
-    // box is plugged in the automatic choice recognises it at once.
+    // box is plugged in the automatic choice recognises it at once. Never raises: a failure is logged.
     void ProgramDevice(TDevice &device) override;
 
     // Takes a scanned port into the device list: a known port becomes active, or is replaced when

@@ -6,6 +6,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <typeinfo>
 
 std::array<std::atomic<TDevice *>, 2> SlotDevice{};
 
@@ -210,8 +211,9 @@ void TDeviceMan::Replace(TDevice &oldDevice, std::unique_ptr<TDevice> newDevice)
 
 bool TDeviceMan::InList(const QString &ident, TDevice *&device) const
 {
-    const auto found = std::find_if(FDevices.begin(), FDevices.end(),
-                                    [&](const auto &candidate) { return candidate->Identifier() == ident; });
+    const auto found = std::find_if(FDevices.begin(), FDevices.end(), [&](const auto &candidate) {
+        return candidate->State() != dsReplaced && candidate->Identifier() == ident;
+    });
     device = found == FDevices.end() ? nullptr : found->get();
     return device != nullptr;
 }
@@ -246,15 +248,26 @@ TNullDevice &TDeviceMan::NullDevice()
     return *FNullDevice;
 }
 
-TErrorDevice &TDeviceMan::ErrorDevice(const QString &ident, std::unique_ptr<TErrorDevice> &slot)
+template <typename TPlaceholder>
+TErrorDevice &TErrorDevices::Take(const QString &ident)
 {
-    if (slot && slot->Identifier() == ident)
-        return *slot;
-    if (FHasIdle)
-        slot = std::make_unique<TWaitDevice>(WaitIdent);
+    const auto kept = std::find_if(FKept.begin(), FKept.end(), [&](const auto &device) {
+        return typeid(*device) == typeid(TPlaceholder) && device->Identifier() == ident;
+    });
+    if (kept != FKept.end())
+        FCurrent = kept->get();
     else
-        slot = std::make_unique<TErrorDevice>(ident);
-    return *slot;
+        FCurrent = FKept.emplace_back(std::make_unique<TPlaceholder>(ident)).get();
+    return *FCurrent;
+}
+
+TErrorDevice &TDeviceMan::ErrorDevice(const QString &ident, TErrorDevices &slot)
+{
+    if (slot.FCurrent && slot.FCurrent->Identifier() == ident)
+        return *slot.FCurrent;
+    if (FHasIdle)
+        return slot.Take<TWaitDevice>(WaitIdent);
+    return slot.Take<TErrorDevice>(ident);
 }
 
 void TDeviceMan::LogDevice(const TDevice &device) const

@@ -164,6 +164,28 @@ public:
     void Open() override;
 };
 
+// The placeholders of one box slot. A placeholder that is no longer the slot's current one may still
+// be in SlotDevice or in a conversation, so none is freed before its owner; one object per kind and
+// identifier is kept and reused, which bounds their number by the port options ever asked for.
+class TErrorDevices
+{
+public:
+    TErrorDevices() = default;
+    TErrorDevices(const TErrorDevices &) = delete;
+    TErrorDevices &operator=(const TErrorDevices &) = delete;
+
+    TErrorDevice *Current() const { return FCurrent; }
+
+private:
+    friend class TDeviceMan;
+    // The kept placeholder of that kind and identifier, made on first request.
+    template <typename TPlaceholder>
+    TErrorDevice &Take(const QString &ident);
+
+    TErrorDevice *FCurrent = nullptr;
+    std::vector<std::unique_ptr<TErrorDevice>> FKept;
+};
+
 // The device given to each box slot now. Written only by the device manager under its lock, read
 // without a lock by the conversation and the sensor service.
 extern std::array<std::atomic<TDevice *>, 2> SlotDevice;
@@ -185,15 +207,16 @@ public:
     // The new device takes the old one's settings; the old one stays, marked replaced, until the
     // device manager drops it.
     void Replace(TDevice &oldDevice, std::unique_ptr<TDevice> newDevice);
-    // The first listed device with exactly this identifier.
+    // The first listed device with exactly this identifier that was not replaced: a replaced one
+    // must never be taken for the port again.
     bool InList(const QString &ident, TDevice *&device) const;
     virtual void SortDevices();
     virtual void ProgramDevice(TDevice &device);
     void ResetDevices();
     TNullDevice &NullDevice();
-    // The placeholder kept in the caller's slot: the same object while it still stands for ident,
-    // otherwise a fresh wait device while an FTDI port awaits identification, else an error device.
-    TErrorDevice &ErrorDevice(const QString &ident, std::unique_ptr<TErrorDevice> &slot);
+    // The slot's current placeholder while it still stands for ident, otherwise the slot's wait
+    // device while an FTDI port awaits identification, else its error device for ident.
+    TErrorDevice &ErrorDevice(const QString &ident, TErrorDevices &slot);
     // Writes the device to the box traffic log, when one is open.
     void LogDevice(const TDevice &device) const;
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/base/Monitor.h"
 #include "box/transport/Sensor.Device.h"
+#include "foundation/base/Monitor.h"
 
 #include <QStringList>
 
@@ -91,8 +91,8 @@ private:
     std::vector<TDevice *> FActiveDevices;
     TManagerList FManagers;
     std::unique_ptr<TSimDevice> FSimDevice;
-    std::unique_ptr<TErrorDevice> FErrorMainDevice;
-    std::unique_ptr<TErrorDevice> FErrorRefDevice;
+    TErrorDevices FErrorMainDevice;
+    TErrorDevices FErrorRefDevice;
     std::array<TDevice *, 2> FDirect{};
     std::atomic<bool> FDevicesValid{false};
     std::atomic<bool> FSwapping{false};

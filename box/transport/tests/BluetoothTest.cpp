@@ -3,6 +3,11 @@
 #include "box/protocol/Sensor.Errors.h"
 #include "box/transport/Sensor.Bluetooth.h"
 
+#include <QBluetoothAddress>
+#include <QBluetoothDeviceDiscoveryAgent>
+#include <QBluetoothDeviceInfo>
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -156,6 +161,26 @@ TEST_F(BleDeviceTest, CreditsGrantedNeverExceedTheQueue)
     EXPECT_EQ(state->CreditsGranted[1], 5);
 }
 
+TEST_F(BleDeviceTest, GrantingCreditsNeverBlocksTheRadioDeliveringData)
+{
+    state->Radio = std::make_shared<FakeRadioThread>();
+    OpenWithCredits(1);
+    for (int i = 0; i < 99; ++i)
+        state->Notify(2, Bytes(20, 0));
+    // The box's next chunk arrives on the radio's thread just while this side waits for the radio
+    // to write a grant.
+    state->Radio->Post([this] {
+        state->Radio->WaitForWaitingCaller(std::chrono::seconds(2));
+        state->Notify(2, Bytes(20, 0));
+    });
+    TPage page{};
+    ASSERT_EQ(device.Read(page), 100);
+    ASSERT_TRUE(state->WaitUntil([&] { return state->CreditsGranted.size() == 2; }));
+    const std::lock_guard lock(state->Mutex);
+    EXPECT_EQ(state->CreditsGranted[1], 5);
+    EXPECT_EQ(state->StalledWrites, 0);
+}
+
 TEST_F(BleDeviceTest, MissingServiceEndsTheThreadWithNoBlue)
 {
     state->FindsCharacteristics = false;
@@ -248,4 +273,48 @@ TEST(BleManager, DiscoveryInsertsBoxesAndReplacesListedOnes)
 
     manager.ScanDevices(smStop);
     EXPECT_EQ(radio.Stops, 1);
+}
+
+namespace {
+QBluetoothDeviceInfo Advertisement(const QString &address, bool withService)
+{
+    QBluetoothDeviceInfo info{QBluetoothAddress(address), QStringLiteral("VQ3021 BT"), 0};
+    info.setCoreConfigurations(QBluetoothDeviceInfo::LowEnergyCoreConfiguration);
+    if (withService)
+        info.setServiceUuids({BleDataService});
+    return info;
+}
+} // namespace
+
+// The Qt radio's side that runs without an adapter; this machine has none.
+TEST(QtBleRadio, LaterAdvertisementsOfABoxAreForwardedToo)
+{
+    QBluetoothDeviceDiscoveryAgent agent;
+    QObject context;
+    QStringList seen;
+    ForwardAdvertisements(agent, &context, BleDataService,
+                          [&](std::unique_ptr<IBleLink> link) { seen << link->Identifier(); });
+    emit agent.deviceDiscovered(Advertisement("00:A0:C9:14:3D:21", true));
+    emit agent.deviceDiscovered(Advertisement("00:A0:C9:14:3D:22", false));
+    // A box that dropped its connection advertises again; the agent knows it and only updates it.
+    emit agent.deviceUpdated(Advertisement("00:A0:C9:14:3D:21", true), QBluetoothDeviceInfo::Field::RSSI);
+    emit agent.deviceUpdated(Advertisement("00:A0:C9:14:3D:22", false), QBluetoothDeviceInfo::Field::RSSI);
+    EXPECT_EQ(seen, (QStringList{"00A0C9143D21", "00A0C9143D21"}));
+}
+
+TEST(QtBleRadio, ServiceSearchNeverWaitsForTheRadio)
+{
+    const std::unique_ptr<IBleLink> link = CreateQtBleLink(Advertisement("00:A0:C9:14:3D:21", true));
+    // Before the connection and while it is not there, each attempt answers at once, so that the
+    // connecting thread's retries every 100 ms end with errNoBlue after about 600 ms.
+    for (const bool connect : {false, true}) {
+        if (connect)
+            link->Connect();
+        QElapsedTimer timer;
+        timer.start();
+        for (int attempt = 0; attempt < 7; ++attempt)
+            EXPECT_FALSE(link->FindCharacteristics(BleDataService));
+        EXPECT_LT(timer.elapsed(), 500) << connect;
+    }
+    link->Disconnect();
 }

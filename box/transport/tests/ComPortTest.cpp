@@ -2,6 +2,7 @@
 #include "PtyPair.h"
 
 #include "box/protocol/Sensor.Errors.h"
+#include "box/protocol/tests/TrafficLogText.h"
 #include "box/transport/Sensor.ComPort.h"
 #include "testsupport/Caught.h"
 
@@ -145,6 +146,14 @@ TEST(ComManager, ScannedPortsUpdateTheList)
     ASSERT_EQ(list.Devices().size(), 2u);
     EXPECT_EQ(list.Devices()[0]->State(), dsReplaced);
     EXPECT_EQ(list.Devices()[1]->BoxType(), btOT3);
+    // The next scans find the new device; the replaced one never comes back.
+    for (int scan = 0; scan < 2; ++scan) {
+        list.ResetDevices();
+        manager.AddOrUpdate(FtdiPort("/dev/ttyUSB0", "Quarnetix OT3", 0x11));
+        ASSERT_EQ(list.Devices().size(), 2u);
+        EXPECT_EQ(list.Devices()[0]->State(), dsReplaced);
+        EXPECT_EQ(list.Devices()[1]->State(), dsActive);
+    }
 }
 
 TEST(ComManager, ScanningTheSystemNeverFails)
@@ -224,13 +233,17 @@ TEST_F(ComManagerWithDriver, ProgramsNothingWhenTheChipIsRightOrUnknown)
     EXPECT_EQ(elsewhere.BoxType(), btOTR2);
 }
 
-TEST_F(ComManagerWithDriver, FailedProgrammingClosesTheChipAndRaises)
+TEST_F(ComManagerWithDriver, FailedProgrammingClosesTheChipAndIsOnlyLogged)
 {
+    TTrafficLogText log;
+    log.Open("Program");
     standIn.AddChip(9, 0x121, "FT1", "Quarnetix OTR2");
     TComDevice device(FtdiPort("/dev/ttyUSB0", "Quarnetix OTR2", 0x121));
     device.SetVersBoxType(btOT3);
     standIn.Fail("FT_EEPROM_Read", 11);
-    EXPECT_THROW(manager.ProgramDevice(device), EFT_Error);
+    EXPECT_NO_THROW(manager.ProgramDevice(device));
     EXPECT_EQ(standIn.OpenCount(), 0);
     EXPECT_EQ(device.BoxType(), btOTR2);
+    EXPECT_EQ(device.Description(), "Quarnetix OTR2");
+    log.WaitForLine("FT_EEPROM_Read");
 }

@@ -2,6 +2,8 @@
 
 #include "box/protocol/Sensor.Errors.h"
 #include "box/transport/Communications.h"
+#include "foundation/registry/tests/HiveDump.h"
+#include "foundation/registry/tests/TempHives.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -9,10 +11,16 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <tuple>
 
 namespace {
 const TCommParam BoxParam{QString(), 38400, 8, 0, 2, 1};
 const TCommTimeouts Timeouts{5, 0, 32, 0, 32};
+
+std::tuple<QString, int, int, int, int, int> Fields(const TCommParam &param)
+{
+    return {param.Port, param.BaudRate, param.DataBits, param.StopBits, param.Parity, param.CheckParity};
+}
 
 EOSError CaughtOsError(const std::function<void()> &f)
 {
@@ -121,4 +129,25 @@ TEST(Comm, SetParameterTakesOnlyValidFields)
         EXPECT_EQ(p.Parity, c.expected.Parity);
         EXPECT_EQ(p.CheckParity, c.expected.CheckParity);
     }
+}
+
+TEST(CommSettings, KeptUnderTheRegistryKeyOnlyWhenOneIsGiven)
+{
+    TempHives hives;
+    const QString key = QStringLiteral("Software\\Quarnetix\\Morvellant\\Scanner");
+    {
+        TComm plain(BoxParam);
+        plain.SetPort(QStringLiteral("/dev/ttyUSB1"));
+        EXPECT_TRUE(DumpHive(HKEY_CURRENT_USER).isEmpty());
+    }
+    {
+        TComm comm(BoxParam, HKEY_CURRENT_USER, key);
+        // Nothing stored yet: the stored settings' defaults stand, the rest comes from the caller.
+        EXPECT_EQ(Fields(comm.Parameter()), Fields({"COM1", 9600, 8, 1, 0, 1}));
+        comm.SetPort(QStringLiteral("/dev/ttyUSB3"));
+        // Out of range: 9 data bits and parity 7 keep the current values.
+        comm.SetParameter(TCommParam{QString(), 19200, 9, 2, 7, 0});
+    }
+    TComm again(BoxParam, HKEY_CURRENT_USER, key);
+    EXPECT_EQ(Fields(again.Parameter()), Fields({"/dev/ttyUSB3", 19200, 8, 2, 0, 1}));
 }

@@ -65,9 +65,7 @@ TEST(DeviceMan, ReplaceKeepsBothAndTheNewerComesFirstOnlyWhenSeenLater)
         manager.Replace(old, Port("/dev/ttyUSB0", newerSeconds, "Quarnetix OT3", true));
         ASSERT_EQ(manager.Devices().size(), 2u);
         EXPECT_EQ(old.State(), dsReplaced);
-        TDevice *first = nullptr;
-        manager.InList("/dev/ttyUSB0", first);
-        EXPECT_EQ(first == &old, newerSeconds < 0);
+        EXPECT_EQ(manager.Devices().front().get() == &old, newerSeconds < 0);
         // The new object took the old one's settings.
         const TDevice &newer = *(manager.Devices()[0].get() == &old ? manager.Devices()[1] : manager.Devices()[0]);
         EXPECT_EQ(newer.Description(), "Quarnetix OTR2");
@@ -92,7 +90,7 @@ TEST(DeviceMan, ResetMarksOnlyPresentDevicesAbsent)
 TEST(DeviceMan, ErrorDeviceFollowsTheIdentifierAndTheIdleState)
 {
     TDeviceMan manager;
-    std::unique_ptr<TErrorDevice> slot;
+    TErrorDevices slot;
     TErrorDevice &first = manager.ErrorDevice("/dev/ttyUSB7", slot);
     EXPECT_EQ(&manager.ErrorDevice("/dev/ttyUSB7", slot), &first);
     EXPECT_EQ(RaisedError(first), errNoPort);
@@ -104,8 +102,43 @@ TEST(DeviceMan, ErrorDeviceFollowsTheIdentifierAndTheIdleState)
     TErrorDevice &wait = manager.ErrorDevice("Auto", slot);
     EXPECT_EQ(wait.Name(), "---");
     EXPECT_EQ(RaisedError(wait), errWait);
-    // The wait device's identifier never matches a request, so each request gets a fresh one.
-    EXPECT_EQ(manager.ErrorDevice("Auto", slot).Name(), "---");
+    EXPECT_EQ(slot.Current(), &wait);
+    EXPECT_EQ(&manager.ErrorDevice("Auto", slot), &wait);
+}
+
+TEST(DeviceMan, PlaceholdersOutliveTheirTurnAndAreReused)
+{
+    TDeviceMan manager;
+    TErrorDevices slot;
+    TErrorDevice *missing = &manager.ErrorDevice("/dev/ttyUSB7", slot);
+    TErrorDevice *other = &manager.ErrorDevice("/dev/ttyUSB8", slot);
+    manager.Add(Port("/dev/ttyUSB0", 0, "", true));
+    manager.SortDevices();
+    TErrorDevice *wait = &manager.ErrorDevice("/dev/ttyUSB7", slot);
+    manager.Devices().front()->SetState(dsReplaced);
+    manager.SortDevices();
+    ASSERT_FALSE(manager.HasIdle());
+    // A slot or a conversation may still hold any of them: each stays usable, and asking again for
+    // the same kind and identifier gives back the same object instead of a new one.
+    EXPECT_EQ(missing->Name(), "/dev/ttyUSB7");
+    EXPECT_EQ(other->Name(), "/dev/ttyUSB8");
+    EXPECT_EQ(wait->Name(), "---");
+    EXPECT_EQ(&manager.ErrorDevice("/dev/ttyUSB7", slot), missing);
+    EXPECT_EQ(&manager.ErrorDevice("/dev/ttyUSB8", slot), other);
+    EXPECT_EQ(RaisedError(*missing), errNoPort);
+    EXPECT_EQ(RaisedError(*wait), errWait);
+}
+
+TEST(DeviceMan, ReplacedDevicesAreNeverFoundAgain)
+{
+    TDeviceMan manager;
+    manager.Add(Port("/dev/ttyUSB0", 0, "Quarnetix OTR2", true));
+    TDevice &old = *manager.Devices().front();
+    manager.Replace(old, Port("/dev/ttyUSB0", -5, "Quarnetix OT3", true));
+    TDevice *found = nullptr;
+    ASSERT_TRUE(manager.InList("/dev/ttyUSB0", found));
+    EXPECT_NE(found, &old);
+    EXPECT_EQ(found->State(), dsActive);
 }
 
 TEST(DeviceMan, IdleDevicesCountOnlyWhenPresent)

@@ -4,9 +4,85 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
+
+// The radio's own thread as the platform has it: a write waits until that thread has run it, and
+// the box's notifications are delivered on it.
+class FakeRadioThread
+{
+public:
+    FakeRadioThread() : m_thread([this] { Loop(); }) {}
+    ~FakeRadioThread()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+
+    void Post(std::function<void()> task)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_tasks.push_back(std::move(task));
+        m_changed.notify_all();
+    }
+
+    // Runs the task on the radio's thread and waits for it; false when it had not run within the
+    // limit (it still runs later).
+    bool RunAndWait(std::function<void()> task, std::chrono::milliseconds limit)
+    {
+        auto done = std::make_shared<bool>(false);
+        std::unique_lock lock(m_mutex);
+        m_tasks.push_back([this, task = std::move(task), done] {
+            task();
+            const std::lock_guard inner(m_mutex);
+            *done = true;
+            m_changed.notify_all();
+        });
+        ++m_waiting;
+        m_changed.notify_all();
+        const bool ran = m_changed.wait_for(lock, limit, [&] { return *done; });
+        --m_waiting;
+        return ran;
+    }
+
+    // On the radio's thread: waits until another thread waits for the radio.
+    bool WaitForWaitingCaller(std::chrono::milliseconds limit)
+    {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, limit, [&] { return m_waiting > 0; });
+    }
+
+private:
+    void Loop()
+    {
+        std::unique_lock lock(m_mutex);
+        while (true) {
+            m_changed.wait(lock, [&] { return m_stop || !m_tasks.empty(); });
+            if (m_stop)
+                return;
+            std::function<void()> task = std::move(m_tasks.front());
+            m_tasks.pop_front();
+            lock.unlock();
+            task();
+            lock.lock();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<std::function<void()>> m_tasks;
+    int m_waiting = 0;
+    bool m_stop = false;
+    std::thread m_thread;
+};
 
 // A stand-in for the radio: records what the program writes to the box's characteristics and lets
 // the test deliver the box's notifications. The state outlives the link, which the device drops
@@ -17,9 +93,12 @@ struct FakeBleState
     bool SendsConnect = true;
     int Connects = 0;
     int Disconnects = 0;
-    std::vector<QByteArray> DataOut;   // characteristic 1
-    std::vector<int> CreditsGranted;   // characteristic 3
-    std::vector<int> NotificationsOn;  // characteristics switched on
+    std::vector<QByteArray> DataOut;  // characteristic 1
+    std::vector<int> CreditsGranted;  // characteristic 3
+    std::vector<int> NotificationsOn; // characteristics switched on
+    // Writes that found the radio's thread blocked for good (only with a radio thread).
+    int StalledWrites = 0;
+    std::shared_ptr<FakeRadioThread> Radio;
     IBleLink::THandlers Handlers;
     std::mutex Mutex;
     std::condition_variable Changed;
@@ -94,12 +173,18 @@ public:
     }
     void WriteValue(int number, const QByteArray &value) override
     {
-        Record([&] {
+        const auto write = [state = m_state, number, value] {
+            const std::lock_guard lock(state->Mutex);
             if (number == 1)
-                m_state->DataOut.push_back(value);
+                state->DataOut.push_back(value);
             else if (number == 3)
-                m_state->CreditsGranted.push_back(static_cast<uint8_t>(value.at(0)));
-        });
+                state->CreditsGranted.push_back(static_cast<uint8_t>(value.at(0)));
+            state->Changed.notify_all();
+        };
+        if (!m_state->Radio)
+            write();
+        else if (!m_state->Radio->RunAndWait(write, std::chrono::seconds(2)))
+            Record([&] { ++m_state->StalledWrites; });
     }
 
 private:

@@ -142,6 +142,21 @@ TEST_F(DeviceManagerTest, AutomaticChoiceWaitsWhileAChipLacksItsLocation)
     EXPECT_TRUE(main->IsError());
 }
 
+TEST_F(DeviceManagerTest, WaitingSlotsKeepTheirPlaceholdersWhileTheOtherSlotChooses)
+{
+    standIn.AddChip(9, 0, "FT1", "Quarnetix OT3");
+    ports = {Box("/dev/ttyUSB0", btNone, 5, 0x121)};
+    TDevice *main = manager.GetDevice(snMain);
+    // Choosing the reference box also asks for the main slot's choice.
+    TDevice *ref = manager.GetDevice(snRef);
+    ASSERT_EQ(SlotDevice[snMain].load(), main);
+    EXPECT_EQ(main->Name(), "---");
+    EXPECT_EQ(ref->Name(), "---");
+    EXPECT_NE(main, ref);
+    EXPECT_EQ(manager.GetDevice(snMain), main);
+    EXPECT_EQ(manager.GetDevice(snRef), ref);
+}
+
 TEST_F(DeviceManagerTest, MissingPortIsFoundAfterADeviceChange)
 {
     options.port = "/dev/ttyUSB2";
