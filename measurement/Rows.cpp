@@ -195,6 +195,14 @@ bool TRow::ChangePhysicF(TPhysUnit unit)
     return true;
 }
 
+bool TRow::ChangePhysicS(TPhysUnit unit)
+{
+    if (!FS || FS->Physic() == unit)
+        return false;
+    FS->ChangePhysic(unit);
+    return true;
+}
+
 void TRow::SaveFormat(TTag tag, TTagFileWriter &tagFile)
 {
     if (!TRowType::Exists(FF.get()))
@@ -300,10 +308,13 @@ void TRows::SetCompression(bool on)
 
 bool TRows::ChangePhysic(TRichtlinie standard)
 {
-    const TPhysUnit unit = StandardForceUnit(standard);
+    const TPhysUnit force = StandardForceUnit(standard);
+    const TPhysUnit length = StandardLengthUnit(standard);
     bool changed = false;
-    for (const auto &row : FItems)
-        changed = row->ChangePhysicF(unit) || changed;
+    for (const auto &row : FItems) {
+        changed = row->ChangePhysicF(force) || changed;
+        changed = row->ChangePhysicS(length) || changed;
+    }
     return changed;
 }
 
