@@ -268,6 +268,29 @@ TEST_F(Rows, ShortFormatChunkKeepsTheDefaults)
     EXPECT_EQ(rows[1].S(), nullptr);
 }
 
+// Older writers stored the format chunk without the sample counts: a compressed row of such a file
+// decodes all of its codec bytes.
+TEST_F(Rows, CompressedRowWithoutASampleCountKeepsItsSamples)
+{
+    const QString path = Path("older.qzd");
+    {
+        TRow::TFormat format;
+        format.Layout = Discrete;
+        format.Codec = cd2To8Bit;
+        std::uint8_t bytes[TRow::TFormat::Size];
+        format.Encode(bytes);
+        TTagFileWriter w(path, nullptr);
+        w.Save(tagDat1, 47, bytes); // ends after Codec2
+        w.Save(tagRow1, TCompress(cd2To8Bit, {10, 20, 35, 35, 12}).Encode(TCompress::TFill::Ones));
+        w.Commit();
+    }
+    TRows rows;
+    Load(rows, path);
+    ASSERT_EQ(rows.Count(), 1);
+    EXPECT_EQ(rows[0].Format().Len, 0);
+    EXPECT_EQ(rows[0].F().Profile(), (TData{10, 20, 35, 35, 12}));
+}
+
 TEST_F(Rows, AtMostFiveRowsAreWritten)
 {
     TRows rows;
