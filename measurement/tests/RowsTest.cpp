@@ -81,14 +81,20 @@ TEST_F(Rows, StartRollbackAndCommit)
     EXPECT_NE(&rows[0], first);
 }
 
-TEST_F(Rows, ForceChannelsFollowTheStandardsUnit)
+TEST_F(Rows, ChannelsFollowTheStandardsUnits)
 {
     TRows rows;
     for (int i = 0; i < 3; ++i)
         rows.Add().SetData_F(ForceData({160}));
+    rows[1].SetData_S(TravelData({2540}, 1, 1.0)); // 9.921875 mm
     EXPECT_TRUE(rows.ChangePhysic(richtApta));
     EXPECT_DOUBLE_EQ(rows[2].F().Get(0), 10 * 0.22480894309971047);
+    EXPECT_EQ(rows[1].S()->Physic(), puInch);
+    EXPECT_DOUBLE_EQ(rows[1].S()->Get(0), 2540 / 256.0 / 25.4);
     EXPECT_FALSE(rows.ChangePhysic(richtApta));
+    EXPECT_TRUE(rows.ChangePhysic(richtKein));
+    EXPECT_EQ(rows[1].S()->Physic(), puMeter);
+    EXPECT_DOUBLE_EQ(rows[1].S()->Get(0), 2540 / 256.0);
 }
 
 TEST_F(Rows, CompressionInfo)
