@@ -125,6 +125,8 @@ void TRowDecode::ChangePhysic(TPhysUnit unit)
         for (double &v : FData)
             v *= factor;
     FPhysic = unit;
+    // A number list given out before holds the old unit's numbers: it must not be kept.
+    FDirty = true;
 }
 
 void TRowDecode::SetData(const TRowData &rowData)

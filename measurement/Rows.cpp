@@ -195,6 +195,14 @@ bool TRow::ChangePhysicF(TPhysUnit unit)
     return true;
 }
 
+bool TRow::ChangePhysicS(TPhysUnit unit)
+{
+    if (!FS || FS->Physic() == unit)
+        return false;
+    FS->ChangePhysic(unit);
+    return true;
+}
+
 void TRow::SaveFormat(TTag tag, TTagFileWriter &tagFile)
 {
     if (!TRowType::Exists(FF.get()))
@@ -235,8 +243,10 @@ void TRow::LoadFormat(TTagFileReader &tagFile, TRichtlinie standard)
     FF->SetLayout(LayoutOf(FFormat.Layout));
     FF->ResetSkew();
     FF->SetOffset(FFormat.Offset);
-    // Codec bytes may decode into more samples than were stored; the counts cut them.
-    FF->SetPackCount(FFormat.Len);
+    // Codec bytes may decode into more samples than were stored; the counts cut them. Older writers
+    // stored no counts (a shorter chunk leaves them 0): their rows keep every decoded sample.
+    const auto known = [](std::int32_t count) { return count > 0 ? count : -1; };
+    FF->SetPackCount(known(FFormat.Len));
     if (FFormat.Len2 >= 1) {
         TFileRow &s = NeedS();
         s.SetDelta(FFormat.Delta);
@@ -251,7 +261,7 @@ void TRow::LoadFormat(TTagFileReader &tagFile, TRichtlinie standard)
         // Scalar2 is the value of one stored digit, as written.
         s.SetDigitValue(FFormat.Scalar2);
         s.SetOffset(FFormat.Offset2);
-        s.SetPackCount(FFormat.Len2 / s.Skew());
+        s.SetPackCount(known(FFormat.Len2 / s.Skew()));
     }
 }
 
@@ -300,10 +310,13 @@ void TRows::SetCompression(bool on)
 
 bool TRows::ChangePhysic(TRichtlinie standard)
 {
-    const TPhysUnit unit = StandardForceUnit(standard);
+    const TPhysUnit force = StandardForceUnit(standard);
+    const TPhysUnit length = StandardLengthUnit(standard);
     bool changed = false;
-    for (const auto &row : FItems)
-        changed = row->ChangePhysicF(unit) || changed;
+    for (const auto &row : FItems) {
+        changed = row->ChangePhysicF(force) || changed;
+        changed = row->ChangePhysicS(length) || changed;
+    }
     return changed;
 }
 

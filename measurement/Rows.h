@@ -81,6 +81,8 @@ public:
     void SetCompression(bool on);
     // Converts the force channel when its unit differs; answers whether it did.
     bool ChangePhysicF(TPhysUnit unit);
+    // The same for the travel channel, when there is one.
+    bool ChangePhysicS(TPhysUnit unit);
 
     // The format chunk, without trailing zero bytes; only when the force channel holds values.
     void SaveFormat(TTag tag, TTagFileWriter &tagFile);
@@ -115,7 +117,8 @@ public:
 
     bool Compressed() const;
     void SetCompression(bool on);
-    // Converts every force channel to the standard's force unit; answers whether any changed.
+    // Converts every force channel to the standard's force unit and every travel channel to its length
+    // unit, so that a value means the same force or length afterwards; answers whether any changed.
     bool ChangePhysic(TRichtlinie standard);
 
     // At most five rows: Dat, Row and (with travel values) Sub chunk of each.

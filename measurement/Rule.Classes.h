@@ -112,6 +112,8 @@ public:
     virtual void CalcResult(const TRow &row, int n) = 0;
     // Fills the summary item 0 from the row items.
     virtual void CalcAverage() = 0;
+    // How CalcAverage combines the rows; result tables name their final row after it.
+    virtual TSummaryKind SummaryKind() const { return skMean; }
     virtual void Validate();
     virtual bool HasValPol(int index) const;
     // The valid zone of row index in the force-over-time chart, appended to polygon.
@@ -242,6 +244,7 @@ class TRuleKfz : public TRuleCom
 public:
     explicit TRuleKfz(TRichtlinie standard) : TRuleCom(standard) {}
     void CalcAverage() override;
+    TSummaryKind SummaryKind() const override { return skMaximum; }
     void Validate() override;
     void GetValPol(int index, TValPol &polygon) const override;
     void Accept(TRuleVisitor &visitor) override { visitor.Visit(*this); }
@@ -409,6 +412,8 @@ public:
     bool IsDefaultMax() const override;
     void CalcResult(const TRow &row, int n) override;
     void CalcAverage() override;
+    // The maximum from the 2019 editions on, the mean before.
+    TSummaryKind SummaryKind() const override;
     void Validate() override;
     void GetFailText(QString &text) const override;
     void GetValPol(int index, TValPol &polygon) const override;

@@ -78,14 +78,14 @@ void TRuleKein::CalcResult(const TRow &row, int n)
 
 void TRuleKein::CalcAverage()
 {
-    Summarize(Res, &TResItem::None, {&TResNone::Fmax, &TResNone::Feff, &TResNone::Tp, &TResNone::Energy,
-                                     &TResNone::Speed},
-              skMean);
+    Summarize(Res, &TResItem::None,
+              {&TResNone::Fmax, &TResNone::Feff, &TResNone::Tp, &TResNone::Energy, &TResNone::Speed},
+              SummaryKind());
 }
 
 void TRuleKfz::CalcAverage()
 {
-    Summarize(Res, &TResItem::None, {&TResNone::Fmax, &TResNone::Feff, &TResNone::Tp}, skMaximum);
+    Summarize(Res, &TResItem::None, {&TResNone::Fmax, &TResNone::Feff, &TResNone::Tp}, SummaryKind());
 }
 
 void TRuleKomX::CalcResult(const TRow &row, int n)
@@ -101,7 +101,8 @@ void TRuleKomX::CalcResult(const TRow &row, int n)
 
 void TRuleKomX::CalcAverage()
 {
-    Summarize(Res, &TResItem::Kom, {&TResKom::Fmax, &TResKom::Feff, &TResKom::Tp, &TResKom::Frest}, skMean);
+    Summarize(Res, &TResItem::Kom, {&TResKom::Fmax, &TResKom::Feff, &TResKom::Tp, &TResKom::Frest},
+              SummaryKind());
 }
 
 void TRuleBahn::CalcResult(const TRow &row, int n)
@@ -112,7 +113,7 @@ void TRuleBahn::CalcResult(const TRow &row, int n)
 
 void TRuleBahn::CalcAverage()
 {
-    Summarize(Res, &TResItem::Bahn, {&TResBahn::Fmax, &TResBahn::Feff, &TResBahn::Tp}, skMean);
+    Summarize(Res, &TResItem::Bahn, {&TResBahn::Fmax, &TResBahn::Feff, &TResBahn::Tp}, SummaryKind());
 }
 
 void TRuleBaX::CalcResult(const TRow &row, int n)
@@ -124,10 +125,15 @@ void TRuleBaX::CalcResult(const TRow &row, int n)
     r.Energy = FResFmax * FResFmax / 2 / ForceRange();
 }
 
+TSummaryKind TRuleBaX::SummaryKind() const
+{
+    const TRichtlinie standard = Richtlinie();
+    return standard == richtBaX3 || standard == richtBaX4 || standard == richtBaX5 || standard == richtBaX6
+               ? skMaximum
+               : skMean;
+}
+
 void TRuleBaX::CalcAverage()
 {
-    const bool maximum = Richtlinie() == richtBaX3 || Richtlinie() == richtBaX4 || Richtlinie() == richtBaX5 ||
-                         Richtlinie() == richtBaX6;
-    Summarize(Res, &TResItem::Bax, {&TResBax::Fmax, &TResBax::Energy, &TResBax::Tp},
-              maximum ? skMaximum : skMean);
+    Summarize(Res, &TResItem::Bax, {&TResBax::Fmax, &TResBax::Energy, &TResBax::Tp}, SummaryKind());
 }

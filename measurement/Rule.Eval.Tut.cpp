@@ -122,9 +122,10 @@ void TRuleTut::CalcDynamicPhase(const TRow &row, int n)
 
 void TRuleTut::CalcAverage()
 {
-    Summarize(Res, &TResItem::Tut,
-              {&TResTut::Fmax, &TResTut::Fstat, &TResTut::Tdyn, &TResTut::Ttot, &TResTut::Traise, &TResTut::Frest},
-              skMean);
+    Summarize(
+        Res, &TResItem::Tut,
+        {&TResTut::Fmax, &TResTut::Fstat, &TResTut::Tdyn, &TResTut::Ttot, &TResTut::Traise, &TResTut::Frest},
+        SummaryKind());
 }
 
 void TRuleTutX::CalcResult(const TRow &row, int n)

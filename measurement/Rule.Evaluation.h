@@ -12,10 +12,6 @@ class TRow;
 
 // Steps shared by the row evaluations of the rule families.
 
-// How the summary item combines the rows: the mean, or the largest of 0 and the values; values that
-// are NaN drop out, and a field without any value stays NaN.
-enum TSummaryKind { skMean, skMaximum };
-
 // The force channel of a row, nullptr when it holds no samples; EInvalidOp when its time step is not a
 // positive number, since no duration could be measured on it.
 const TRowType *ForceChannel(const TRow &row);

@@ -1,7 +1,8 @@
 #include "measurement/Rule.Points.h"
 
+#include "foundation/base/NumberFormat.h"
+
 #include <QCoreApplication>
-#include <QLocale>
 
 #include <cmath>
 #include <limits>
@@ -227,7 +228,7 @@ public:
     QString LimitString(TPointType type, const TLimit &limit) const override
     {
         const double value = PointLimit(type, limit);
-        return std::isnan(value) ? QString() : QLocale().toString(value, 'g', 2) + QStringLiteral(" Joule");
+        return std::isnan(value) ? QString() : FloatToStrPrec(2, 9, value) + QStringLiteral(" Joule");
     }
 };
 
@@ -531,7 +532,8 @@ QString TRulePoint::LimitString(TPointType type, const TLimit &limit) const
     const double value = PointLimit(type, limit);
     if (std::isnan(value))
         return QString();
-    return QLocale().toString(value, 'g', 4) + ForceUnitSymbol(FRichtlinie);
+    // Significant digits alone decide, and no thousands separator: 1400 reads "1400N".
+    return FloatToStrPrec(4, 9, value) + ForceUnitSymbol(FRichtlinie);
 }
 
 QString TRulePoint::PointTypeName(TPointType type, const TLimit &limit, bool shortName) const

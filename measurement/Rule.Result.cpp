@@ -45,19 +45,8 @@ const std::array<TResDescr, 9> ResDescr = {{
 
 bool TResults::MaximumFinal(TRichtlinie standard)
 {
-    switch (standard) {
-    case richtKfz1:
-    case richtKfz2:
-    case richtKfz3:
-    case richtTutA:
-    case richtBaX3:
-    case richtBaX4:
-    case richtBaX5:
-    case richtBaX6:
-        return true;
-    default:
-        return false;
-    }
+    // The rule that computes the summary item says how, so the label cannot contradict the value.
+    return TRule::CreateRule(standard)->SummaryKind() == skMaximum;
 }
 
 namespace {
@@ -225,7 +214,9 @@ const std::vector<TResults::TColumnRule> &TResults::Rules() const
     case rcBax:
         return bax;
     default:
-        return FRicht == richtKfz1 || FRicht == richtKfz2 || FRicht == richtKfz3 ? force : none;
+        return FRicht == richtKfz1 || FRicht == richtKfz2 || FRicht == richtKfz3 || FRicht == richtApta
+                   ? force
+                   : none;
     }
 }
 

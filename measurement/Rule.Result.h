@@ -163,7 +163,8 @@ protected:
 private:
     friend class TResultSet;
     const std::vector<TColumnRule> &Rules() const;
-    // The standards whose final row is the maximum of the rows, not their mean.
+    // Whether the standard's rule summarizes the rows by their maximum, not their mean: the final row
+    // is named after it and a set combines its entries so.
     static bool MaximumFinal(TRichtlinie standard);
     bool SingleRow() const;
     // A column of the box data after the result columns, with an empty cell in every row.

@@ -29,6 +29,14 @@ MORV_ENUM(TChartStyle, csNormal, cs1Only, cs1IsAll);
 
 MORV_ENUM(TTestType, ttStandard, ttGeneral, ttIntermediate);
 
+// How the summary item combines the rows: the mean, or the largest of 0 and the values; values that
+// are NaN drop out, and a field without any value stays NaN.
+enum TSummaryKind
+{
+    skMean,
+    skMaximum
+};
+
 // Name filters of point types and test types: prefix removed, all lower case (point types) or the
 // first letter lower case (test types); an empty or unknown name decodes to the first value.
 class TPointTypeFilter : public TEnumFilterPrefixLower

@@ -1,6 +1,7 @@
 // Ratings of the results against the limits of the standard, the calibration of the boxes and the
 // sentence that explains a bad rating.
 
+#include "foundation/xml/SaxDates.h"
 #include "measurement/Rule.Classes.h"
 #include "measurement/Rule.Evaluation.h"
 
@@ -37,12 +38,13 @@ QString EnergyText()
 
 const QDate DayZero(1899, 12, 30);
 
-// The measuring time of a box slot as a day count: its own time stamp, else the upload time.
+// The measuring time of a box slot as a day count: its own time stamp, else the upload time. Counted
+// on the local calendar like the calibration date, whatever the zone's offsets did since 1899.
 double MeasuringDay(const TSenItem &slot)
 {
     QDateTime time;
     if (ZeitToDateTime(slot.Ergebnis.Zeitpunkt, time) && time.isValid())
-        return QDateTime(DayZero, QTime(0, 0)).msecsTo(time) / 86400000.0;
+        return DateTimeToDays(time);
     return slot.Info.UploadTime;
 }
 

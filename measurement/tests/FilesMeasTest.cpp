@@ -332,6 +332,64 @@ TEST_F(MeasDocument, SynchronisingWithASeriesEntry)
     EXPECT_EQ(FileBytes(path), before);
 }
 
+// A measurement that changes between metric and pound-force/inch standards keeps its forces and
+// travels: the same newtons and millimetres after the change and after a save and reload, also when an
+// XML file is rewritten in place.
+TEST_F(MeasDocument, ChangingTheStandardKeepsForceAndTravel)
+{
+    const auto metric = [](double value, TPhysUnit unit) {
+        return unit == puInch ? value * 25.4 : unit == puPoundForce ? value * 4.4482216152605 : value;
+    };
+    // The first sample of the first row's channels in newtons and millimetres.
+    const auto force = [&](TMeasFile &doc) {
+        const TFileRow &f = doc.Rows()[0].F();
+        return metric(f.Get(40), f.Physic());
+    };
+    const auto travel = [&](TMeasFile &doc) {
+        const TFileRow *s = doc.Rows()[0].S();
+        return s ? metric(s->Get(40), s->Physic()) : std::nan("");
+    };
+    const struct
+    {
+        TRichtlinie from, to;
+        const char *name;
+        bool inPlace;    // saved over the file it was opened from
+        bool compressed; // rows stored by the codecs, whose force digit is a whole newton
+    } cases[] = {
+        {richtKein, richtApta, "apta.qzd", false, false},   {richtKein, richtAuf3, "auf3.qzdx", false, false},
+        {richtApta, richtKfz1, "kfz.qzd", false, false},    {richtAuf3, richtAufz, "aufz.qzdx", false, false},
+        {richtKein, richtApta, "update.qzdx", true, false}, {richtApta, richtKein, "back.qzdx", true, false},
+        {richtKein, richtAuf3, "packed.qzd", false, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TMeasFile doc(c.from);
+        Fill(doc.MeasFile(), doc.Rows(), 2);
+        const double newton = force(doc);
+        const double millimetre = travel(doc);
+        ASSERT_GT(std::abs(millimetre), 1.0);
+        std::unique_ptr<TMeasFile> reopened;
+        TMeasFile *changed = &doc;
+        if (c.inPlace) {
+            doc.SaveFile(Path(c.name));
+            reopened = std::make_unique<TMeasFile>(Path(c.name));
+            changed = reopened.get();
+        }
+        ASSERT_TRUE(changed->ChangeStandard(c.to));
+        EXPECT_EQ(changed->Rows()[0].S()->Physic(), StandardLengthUnit(c.to));
+        EXPECT_NEAR(force(*changed), newton, 1e-9);
+        EXPECT_NEAR(travel(*changed), millimetre, 1e-9);
+
+        changed->MeasFile().FileInfo().Compress = c.compressed;
+        changed->SaveFile(Path(c.name));
+        TMeasFile opened(Path(c.name));
+        EXPECT_EQ(opened.Rule().Richtlinie(), c.to);
+        EXPECT_EQ(opened.Rows().Compressed(), c.compressed);
+        EXPECT_NEAR(force(opened), newton, c.compressed ? 0.5 : 1e-9);
+        EXPECT_NEAR(travel(opened), millimetre, 1e-9);
+    }
+}
+
 TEST_F(MeasDocument, NewFileKeepsTheRulesDataWithoutRows)
 {
     TMeasFile doc(richtTutH);

@@ -81,14 +81,20 @@ TEST_F(Rows, StartRollbackAndCommit)
     EXPECT_NE(&rows[0], first);
 }
 
-TEST_F(Rows, ForceChannelsFollowTheStandardsUnit)
+TEST_F(Rows, ChannelsFollowTheStandardsUnits)
 {
     TRows rows;
     for (int i = 0; i < 3; ++i)
         rows.Add().SetData_F(ForceData({160}));
+    rows[1].SetData_S(TravelData({2540}, 1, 1.0)); // 9.921875 mm
     EXPECT_TRUE(rows.ChangePhysic(richtApta));
     EXPECT_DOUBLE_EQ(rows[2].F().Get(0), 10 * 0.22480894309971047);
+    EXPECT_EQ(rows[1].S()->Physic(), puInch);
+    EXPECT_DOUBLE_EQ(rows[1].S()->Get(0), 2540 / 256.0 / 25.4);
     EXPECT_FALSE(rows.ChangePhysic(richtApta));
+    EXPECT_TRUE(rows.ChangePhysic(richtKein));
+    EXPECT_EQ(rows[1].S()->Physic(), puMeter);
+    EXPECT_DOUBLE_EQ(rows[1].S()->Get(0), 2540 / 256.0);
 }
 
 TEST_F(Rows, CompressionInfo)
@@ -266,6 +272,29 @@ TEST_F(Rows, ShortFormatChunkKeepsTheDefaults)
     EXPECT_EQ(rows[1].Format().Scalar2, 1.0);
     EXPECT_EQ(rows[1].F().Layout(), Interleaved);
     EXPECT_EQ(rows[1].S(), nullptr);
+}
+
+// Older writers stored the format chunk without the sample counts: a compressed row of such a file
+// decodes all of its codec bytes.
+TEST_F(Rows, CompressedRowWithoutASampleCountKeepsItsSamples)
+{
+    const QString path = Path("older.qzd");
+    {
+        TRow::TFormat format;
+        format.Layout = Discrete;
+        format.Codec = cd2To8Bit;
+        std::uint8_t bytes[TRow::TFormat::Size];
+        format.Encode(bytes);
+        TTagFileWriter w(path, nullptr);
+        w.Save(tagDat1, 47, bytes); // ends after Codec2
+        w.Save(tagRow1, TCompress(cd2To8Bit, {10, 20, 35, 35, 12}).Encode(TCompress::TFill::Ones));
+        w.Commit();
+    }
+    TRows rows;
+    Load(rows, path);
+    ASSERT_EQ(rows.Count(), 1);
+    EXPECT_EQ(rows[0].Format().Len, 0);
+    EXPECT_EQ(rows[0].F().Profile(), (TData{10, 20, 35, 35, 12}));
 }
 
 TEST_F(Rows, AtMostFiveRowsAreWritten)

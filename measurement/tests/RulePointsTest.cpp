@@ -1,6 +1,8 @@
 #include "measurement/Rule.Init.h"
 #include "measurement/Rule.Points.h"
 
+#include <QLocale>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -83,6 +85,31 @@ TEST(RulePoints, LimitsAndTexts)
     const auto apta = TRulePoint::CreateRulePoint(richtApta);
     EXPECT_EQ(apta->LimitString(ptNone, DefaultLimits(richtApta)), QStringLiteral("68lbf"));
     EXPECT_EQ(TRulePoint::CreateRulePoint(richtGap1)->TypeName(static_cast<TPointType>(40)), QString());
+}
+
+// Limit texts are numbers in the user's format without thousands separators, as in "1400N".
+TEST(RulePoints, LimitTextsWithoutGrouping)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const struct
+    {
+        TRichtlinie standard;
+        TPointType type;
+        const char *text;
+    } cases[] = {
+        {richtTutX, ptGab_GT_500, "1400N"}, {richtTutX, ptGap_LE_500, "400N"},
+        {richtAufz, ptNone, "10 Joule"},    {richtAuf3, ptNone, "7,5 Joule"},
+        {richtApta, ptNone, "68lbf"},
+    };
+    for (const auto &c : cases) {
+        const auto point = TRulePoint::CreateRulePoint(c.standard);
+        EXPECT_EQ(point->LimitString(c.type, DefaultLimits(c.standard)), QString::fromUtf8(c.text)) << c.text;
+    }
+    const auto tutX = TRulePoint::CreateRulePoint(richtTutX);
+    const QString name = tutX->PointTypeName(ptGab_GT_500, DefaultLimits(richtTutX), true);
+    QLocale::setDefault(previous);
+    EXPECT_EQ(name, QStringLiteral("> 500mm (1400N)"));
 }
 
 TEST(RulePoints, AliasKeysOfOtherTools)

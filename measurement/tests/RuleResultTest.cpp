@@ -46,6 +46,7 @@ TEST(ResultTable, ColumnsAndCaptionsPerStandard)
         QStringList captions;
     } cases[] = {
         {richtKfz1, {"Fmax / N", "Feff / N", "Tp / s"}},
+        {richtApta, {"Fmax / lbf", "Feff / lbf", "Tp / s"}},
         {richtKein, {"Fmax / N", "Feff / N", "Tp / s", "E / J", "V / (m/s)"}},
         {richtKom, {"Fmax / N", "Feff / N", "Tp / s", "Fstat / N"}},
         {richtTutX, {"Fmax / N", "Fstat / N", "Tdyn / s", "Ttot / s"}},
@@ -362,6 +363,49 @@ TEST(ResultSet, SummaryOfTheEntries)
     // The summary's name follows the standard even when no entry takes part.
     TResultSet empty(richtKfz1);
     EXPECT_EQ(empty.AddSetResult().FPointID, QStringLiteral("Max"));
+}
+
+// The final row of a table and the summary entry of a set are named after, and combine like, the
+// summary the standard's rule computes: peaks 90, 110 and 95 give 110 as maximum, 98.33 as mean.
+TEST(ResultSet, FinalRowAndSummaryFollowTheRulesSummary)
+{
+    const struct
+    {
+        TRichtlinie standard;
+        bool maximum;
+    } cases[] = {
+        {richtKein, false}, {richtKfz1, true},  {richtKfz3, true},  {richtApta, true},
+        {richtKom, false},  {richtTutX, false}, {richtTutA, false}, {richtBahn, false},
+        {richtBaX, false},  {richtBaX3, true},  {richtBaX6, true},
+    };
+    const std::vector<double> peaks = {90, 110, 95};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(StandardName(c.standard).toStdString());
+        const double expected = c.maximum ? 110 : (90 + 110 + 95) / 3.0;
+        PRule rule = TRule::CreateRule(c.standard);
+        rule->Res = DefaultResults(c.standard);
+        for (std::size_t i = 0; i < peaks.size(); ++i) {
+            rule->Res[i + 1].Exists = true;
+            rule->Res[i + 1].None.Fmax = peaks[i]; // Fmax leads every variant
+        }
+        rule->CalcAverage();
+        EXPECT_NEAR(rule->Res[0].None.Fmax, expected, 1e-9);
+
+        rule->Res[0].Exists = true;
+        auto table = TResults::CreateFromSync(c.standard, fGood, rule->Res);
+        const TGridRow &final = table->Row(table->FinalRow());
+        EXPECT_EQ(final.FName, c.maximum ? "Max" : "Mean");
+        EXPECT_EQ(final.FCaption, c.maximum ? "Maximalwerte" : "Mittelwerte");
+        EXPECT_NEAR(table->Cell(0, table->FinalRow()).FValue, expected, 1e-9);
+
+        TResultSet set(c.standard);
+        for (double peak : peaks)
+            set.Add("M", "P", PeakResults(c.standard, {peak}), 0, fGood, "Punkt");
+        const TResults &summary = set.AddSetResult();
+        EXPECT_EQ(summary.FPointID, c.maximum ? "Max" : "Avg");
+        EXPECT_EQ(summary.FPointName, c.maximum ? "Maximalwerte" : "Mittelwerte");
+        EXPECT_NEAR(summary.Cell(0, summary.FinalRow()).FValue, expected, 1e-9);
+    }
 }
 
 TEST(ResultSet, RowsAreCombinedByMeaningWhenCountsDiffer)

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 namespace {
 
 const QDateTime MeasuredAt(QDate(2025, 6, 15), QTime(10, 0));
@@ -75,6 +77,52 @@ TEST(Validation, CalibrationOfThePresentBoxes)
     broken->Sen[0].Ergebnis.CalDate = TDatum{};
     broken->Validate();
     EXPECT_FALSE(broken->Res[1].CalVal);
+}
+
+namespace {
+
+// The time zone of the process, restored when the guard goes.
+class TimeZoneGuard
+{
+public:
+    explicit TimeZoneGuard(const char *zone) : FHad(qEnvironmentVariableIsSet("TZ")), FOld(qgetenv("TZ"))
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~TimeZoneGuard()
+    {
+        if (FHad)
+            qputenv("TZ", FOld);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    bool FHad;
+    QByteArray FOld;
+};
+
+} // namespace
+
+// The measuring day and the calibration day are counted alike: a box calibrated on the day it measures
+// is valid, also just after midnight in a zone whose offset differs from the one it had in 1899.
+TEST(Validation, CalibratedOnTheDayOfTheMeasurement)
+{
+    const TimeZoneGuard zone("Europe/Berlin");
+    for (const QTime at : {QTime(0, 30), QTime(23, 30)}) {
+        PRule rule = TRule::CreateRule(richtKfz1);
+        rule->LoadDefLimits();
+        TSenItem &s = rule->Sen[0];
+        s.Info.Present = true;
+        DateTimeToZeit(QDateTime(QDate(2026, 7, 1), at), s.Ergebnis.Zeitpunkt);
+        DateToDatum(QDate(2026, 7, 1), s.Ergebnis.CalDate);
+        s.Ergebnis.CalTime = 12;
+        rule->Validate();
+        EXPECT_TRUE(rule->Res[1].CalVal) << at.toString().toStdString();
+        EXPECT_TRUE(rule->Res[0].CalVal) << at.toString().toStdString();
+    }
 }
 
 TEST(Validation, MeasurementWithoutBoxStaysUnrated)
