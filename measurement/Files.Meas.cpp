@@ -4,6 +4,7 @@
 #include "foundation/base/PathUtils.h"
 #include "foundation/startup/Startup.h"
 #include "foundation/startup/Unit_Options.h"
+#include "foundation/xml/SaxDates.h"
 #include "measurement/Files.Meas.Tag.h"
 #include "measurement/Files.Meas.XML.h"
 #include "measurement/Files.Naming.h"
@@ -32,10 +33,6 @@ QString InvalidFormatText()
 
 constexpr int MaxRows = 5;
 
-double DaysOf(const QDateTime &time)
-{
-    return QDateTime(QDate(1899, 12, 30), QTime(0, 0)).msecsTo(time) / 86400000.0;
-}
 
 // Under these flags a newer file is read on purpose with parts left out: it opens as changed.
 bool ReadingPartly()
@@ -262,7 +259,7 @@ void TMeasFile::NewFile()
     SwitchFormat(ftQzd, DefaultStandard());
     if (!FMeasFile->GetRule())
         FMeasFile->NewRule(DefaultStandard());
-    Rule().Prop.Bas.Zeitpunkt = DaysOf(QDateTime::currentDateTime());
+    Rule().Prop.Bas.Zeitpunkt = DateTimeToDays(QDateTime::currentDateTime());
     FMeasFile->Clear();
     FRows->Clear();
 }
@@ -309,12 +306,12 @@ bool TMeasFile::Synchronisierung(const TRule &rule, const TSyncInfo &syncInfo)
 void TMeasFile::StampTime()
 {
     TRule &rule = Rule();
-    rule.Prop.Bas.Zeitpunkt = DaysOf(QDateTime::currentDateTime());
+    rule.Prop.Bas.Zeitpunkt = DateTimeToDays(QDateTime::currentDateTime());
     for (int k = MaxRows - 1; k >= 0; --k) {
         const TSenItem &slot = rule.Sen[k];
         QDateTime time;
         if (slot.Info.Present && ZeitToDateTime(slot.Ergebnis.Zeitpunkt, time)) {
-            rule.Prop.Bas.Zeitpunkt = DaysOf(time);
+            rule.Prop.Bas.Zeitpunkt = DateTimeToDays(time);
             return;
         }
     }

@@ -2,6 +2,7 @@
 
 #include "foundation/base/Numerics.h"
 #include "foundation/registry/Registry.h"
+#include "foundation/xml/SaxDates.h"
 #include "measurement/Record.Layout.h"
 
 #include <QCoreApplication>
@@ -738,7 +739,6 @@ QString DateTimeText(double time)
     // Beyond about ten thousand years the day count is no time of a measurement.
     if (time == 0.0 || !(std::fabs(time) < 3.0e6))
         return tr("<unbekannt>");
-    const qint64 ms = Round<qint64>(time * 86400000.0);
-    const QDateTime origin(QDate(1899, 12, 30), QTime(0, 0));
-    return QLocale().toString(origin.addMSecs(ms), QLocale::ShortFormat);
+    // Days on the local calendar, as the measurement time is stored: no shift by the zone's history.
+    return QLocale().toString(DaysToDateTime(time), QLocale::ShortFormat);
 }

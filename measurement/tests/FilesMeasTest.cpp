@@ -9,6 +9,7 @@
 #include "measurement/tests/MeasCompare.h"
 #include "measurement/tests/MeasSample.h"
 #include "testsupport/FileSizeLimit.h"
+#include "testsupport/TimeZoneGuard.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -409,8 +410,10 @@ TEST_F(MeasDocument, NewFileKeepsTheRulesDataWithoutRows)
     EXPECT_GT(doc.Rule().Prop.Bas.Zeitpunkt, before + 365);
 }
 
+// The time counts days on the local calendar whatever the zone's offset was in 1899.
 TEST_F(MeasDocument, MeasurementTimeFromTheBoxEvenJustAfterMidnight)
 {
+    const TimeZoneGuard zone("Europe/Berlin");
     TMeasFile doc(richtKfz1);
     Fill(doc.MeasFile(), doc.Rows(), 3);
     // No valid time in the later slots: the first one counts.
@@ -427,9 +430,10 @@ TEST_F(MeasDocument, MeasurementTimeFromTheBoxEvenJustAfterMidnight)
     for (TSenItem &slot : doc.Rule().Sen)
         slot.Info.Present = false;
     doc.StampTime();
-    const double now =
-        QDateTime(QDate(1899, 12, 30), QTime(0, 0)).msecsTo(QDateTime::currentDateTime()) / 86400000.0;
-    EXPECT_NEAR(doc.Rule().Prop.Bas.Zeitpunkt, now, 10 / 86400.0);
+    const QDateTime now = QDateTime::currentDateTime();
+    const double today =
+        QDate(1899, 12, 30).daysTo(now.date()) + now.time().msecsSinceStartOfDay() / 86400000.0;
+    EXPECT_NEAR(doc.Rule().Prop.Bas.Zeitpunkt, today, 10 / 86400.0);
 }
 
 TEST_F(MeasDocument, CalcEvaluatesRowsWithForceValues)

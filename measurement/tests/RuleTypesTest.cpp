@@ -3,7 +3,10 @@
 
 #include "foundation/base/Exceptions.h"
 #include "foundation/registry/Registry.h"
+#include "testsupport/TimeZoneGuard.h"
 
+#include <QDateTime>
+#include <QLocale>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -292,7 +295,10 @@ TEST(Texts, RatingsAndTimes)
     EXPECT_EQ(ValidText(fUndef, true), QString());
     EXPECT_EQ(DateTimeText(0), QStringLiteral("<unbekannt>"));
     EXPECT_EQ(DateTimeText(NaN), QStringLiteral("<unbekannt>"));
-    EXPECT_FALSE(DateTimeText(45000.5).isEmpty());
+    // Days on the local calendar, whatever the zone's offset was in 1899.
+    const TimeZoneGuard zone("Europe/Berlin");
+    EXPECT_EQ(DateTimeText(45429 + 30 / 1440.0),
+              QLocale().toString(QDateTime(QDate(2024, 5, 17), QTime(0, 30)), QLocale::ShortFormat));
 }
 
 TEST(TupleArray, PutReplacesOneCoordinate)

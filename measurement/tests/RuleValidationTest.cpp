@@ -1,12 +1,11 @@
 #include "measurement/tests/RuleEvalSupport.h"
 
 #include "box/protocol/Sensor.Types.h"
+#include "testsupport/TimeZoneGuard.h"
 
 #include <QDateTime>
 
 #include <gtest/gtest.h>
-
-#include <ctime>
 
 namespace {
 
@@ -78,33 +77,6 @@ TEST(Validation, CalibrationOfThePresentBoxes)
     broken->Validate();
     EXPECT_FALSE(broken->Res[1].CalVal);
 }
-
-namespace {
-
-// The time zone of the process, restored when the guard goes.
-class TimeZoneGuard
-{
-public:
-    explicit TimeZoneGuard(const char *zone) : FHad(qEnvironmentVariableIsSet("TZ")), FOld(qgetenv("TZ"))
-    {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~TimeZoneGuard()
-    {
-        if (FHad)
-            qputenv("TZ", FOld);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool FHad;
-    QByteArray FOld;
-};
-
-} // namespace
 
 // The measuring day and the calibration day are counted alike: a box calibrated on the day it measures
 // is valid, also just after midnight in a zone whose offset differs from the one it had in 1899.
