@@ -14,6 +14,15 @@ TLayout LayoutOf(std::uint8_t stored)
 {
     return stored == Interleaved ? Interleaved : Discrete;
 }
+
+// Converts a channel, when there is one, to unit; whether anything changed.
+bool ChangeChannelPhysic(TFileRow *channel, TPhysUnit unit)
+{
+    if (!channel || channel->Physic() == unit)
+        return false;
+    channel->ChangePhysic(unit);
+    return true;
+}
 } // namespace
 
 namespace {
@@ -189,18 +198,12 @@ void TRow::SetCompression(bool on)
 
 bool TRow::ChangePhysicF(TPhysUnit unit)
 {
-    if (FF->Physic() == unit)
-        return false;
-    FF->ChangePhysic(unit);
-    return true;
+    return ChangeChannelPhysic(FF.get(), unit);
 }
 
 bool TRow::ChangePhysicS(TPhysUnit unit)
 {
-    if (!FS || FS->Physic() == unit)
-        return false;
-    FS->ChangePhysic(unit);
-    return true;
+    return ChangeChannelPhysic(FS.get(), unit);
 }
 
 void TRow::SaveFormat(TTag tag, TTagFileWriter &tagFile)

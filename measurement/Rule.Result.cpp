@@ -284,8 +284,7 @@ std::unique_ptr<TResults> TResults::CreateFromMeas(const QString &measName, cons
             continue;
         QDateTime time;
         if (ZeitToDateTime(sen.Ergebnis.Zeitpunkt, time))
-            date.FValue = static_cast<double>(QDate(1899, 12, 30).daysTo(time.date())) +
-                          time.time().msecsSinceStartOfDay() / 86400000.0;
+            date.FValue = DateTimeToDays(time);
         device.FString = IdToStr(sen.Info.Version.BoxID, true);
         lastDate = date.FValue;
         lastDevice = device.FString;
