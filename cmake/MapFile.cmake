@@ -4,7 +4,9 @@
 # foundation/diagnostics/mapgen).
 function(morv_map_file target)
   set(linker_map ${CMAKE_CURRENT_BINARY_DIR}/${target}.ldmap)
-  target_link_options(${target} PRIVATE "LINKER:-Map=${linker_map}")
+  # The map generator reads the GNU linker's map format: such a target links with it, whichever
+  # faster linker the rest of the build uses.
+  target_link_options(${target} PRIVATE -fuse-ld=bfd "LINKER:-Map=${linker_map}")
   add_dependencies(${target} morv_mapgen)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND morv_mapgen ${CMAKE_NM} ${CMAKE_READELF} $<TARGET_FILE:${target}> ${linker_map}

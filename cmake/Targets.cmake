@@ -1,8 +1,14 @@
 # Helpers that give every library and test executable the same shape.
 
-# The Qt headers that nearly every unit includes; precompiled once per target.
+# The Qt headers that nearly every unit includes. They are precompiled once for all libraries and once for
+# all test executables (REUSE_FROM), not once per target: each precompiled header costs seconds of a
+# sanitized build, and the project grows by folders.
 set(MORV_PCH_HEADERS <QtCore/QString> <QtCore/QStringList> <QtCore/QByteArray> <QtCore/QVariant>
     <QtCore/QCoreApplication> <vector> <memory> <string> <stdexcept>)
+
+add_library(morv_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/PchAnchor.cpp)
+target_link_libraries(morv_pch PUBLIC Qt6::Core)
+target_precompile_headers(morv_pch PRIVATE ${MORV_PCH_HEADERS})
 
 # morv_library(<target> [LINKS ...]): a static library of one layout folder. Sources are added by the
 # subfolders with target_sources(); the folder's parent is the include root, so units are included as
@@ -12,8 +18,14 @@ function(morv_library name)
   add_library(${name} STATIC)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_LINKS})
-  target_precompile_headers(${name} PRIVATE ${MORV_PCH_HEADERS})
+  target_precompile_headers(${name} REUSE_FROM morv_pch)
 endfunction()
+
+if(MORV_TESTS)
+  add_library(morv_pch_test STATIC ${PROJECT_SOURCE_DIR}/cmake/PchAnchor.cpp)
+  target_link_libraries(morv_pch_test PUBLIC Qt6::Core GTest::gtest GTest::gmock)
+  target_precompile_headers(morv_pch_test PRIVATE ${MORV_PCH_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
+endif()
 
 # morv_test(<name> LABEL <folder> SOURCES ... [LINKS ...] [GUI]): one GoogleTest executable, labelled with
 # its folder so that "ctest -L <folder>" runs it. GUI gives it a widget application object.
@@ -30,7 +42,7 @@ function(morv_test name)
   endif()
   target_link_libraries(${name} PRIVATE ${_main} ${ARG_LINKS} GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE MORV_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
-  target_precompile_headers(${name} PRIVATE ${MORV_PCH_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
+  target_precompile_headers(${name} REUSE_FROM morv_pch_test)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 120
     PROPERTIES LABELS ${ARG_LABEL} ENVIRONMENT "QT_QPA_PLATFORM=offscreen"

@@ -18,6 +18,19 @@ if(CCACHE_PROGRAM)
 endif()
 
 add_compile_options(-Wall -Wextra)
+# The test build is the gate: a warning there fails it.
+if(MORV_TESTS)
+  add_compile_options(-Werror)
+endif()
+
+# Linking the sanitized test executables is a large share of a rebuild: take the fastest linker at hand.
+find_program(MORV_MOLD ld.mold)
+find_program(MORV_LLD ld.lld)
+if(MORV_MOLD AND NOT MORV_FUZZ)
+  add_link_options(-fuse-ld=mold)
+elseif(MORV_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
 
 if(MORV_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
+  build-essential cmake ninja-build ccache mold lld pkg-config clang clang-format libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   qt6-serialport-dev qt6-connectivity-dev qt6-svg-dev qt6-charts-dev
   libqt6sql6-sqlite libqt6sql6-mysql libqt6sql6-odbc libqt6opengl6-dev libgl-dev
