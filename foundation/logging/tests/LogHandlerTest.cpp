@@ -1,12 +1,15 @@
 #include "LogTestSupport.h"
 
 #include "foundation/base/Global.h"
+#include "foundation/base/Monitor.h"
 #include "foundation/logging/Logging.Builders.h"
 #include "foundation/logging/Logging.Files.h"
 #include "foundation/logging/Logging.List.h"
 #include "testsupport/FileSizeLimit.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -14,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -68,6 +72,40 @@ protected:
 
     QTemporaryDir folder;
     std::unique_ptr<TTestHandler> handler;
+};
+
+// Stands for a window's key handler: each of its events logs a line, and it notes how deep its own
+// calls nest.
+class TLoggingKeyHandler : public QObject
+{
+public:
+    static inline const QEvent::Type KeyEvent = QEvent::Type(QEvent::registerEventType());
+
+    explicit TLoggingKeyHandler(TTestHandler &log) : FLog(log) {}
+
+    int Handled = 0;
+    int Depth = 0;
+    int DeepestDepth = 0;
+    QStringList Failures;
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() != KeyEvent)
+            return QObject::event(event);
+        ++Handled;
+        DeepestDepth = std::max(DeepestDepth, ++Depth);
+        try {
+            FLog.AddMessage(QStringLiteral("Taste"));
+        } catch (const Exception &error) {
+            Failures.append(error.message());
+        }
+        --Depth;
+        return true;
+    }
+
+private:
+    TTestHandler &FLog;
 };
 
 } // namespace
@@ -452,4 +490,36 @@ TEST_F(TextLog, ListLockThatCannotBeHadRaises)
     release = true;
     holder.join();
     EXPECT_EQ(handler->Provider().LogList().Count(), 1);
+}
+
+// A key handler logs while another thread holds the log's queue and waits for the main thread. The
+// main thread's wait for the queue runs that thread's call, and not the next key event, which would
+// enter the handler again inside itself.
+TEST_F(TextLog, AKeyHandlerThatLogsIsNotEnteredAgainWhileTheLogIsBusy)
+{
+    OpenText();
+    handler->SetSilent(true);
+    handler->AddMessage(QStringLiteral("eins"));
+    TLoggingKeyHandler keys(*handler);
+    QCoreApplication::postEvent(&keys, new QEvent(TLoggingKeyHandler::KeyEvent));
+    QCoreApplication::postEvent(&keys, new QEvent(TLoggingKeyHandler::KeyEvent));
+    std::atomic<bool> holding{false};
+    bool ranInsideTheHandler = false;
+    std::thread holder([&] {
+        handler->ExportLogList([&](TLogItem &) {
+            holding = true;
+            RunOnMainThread([&] { ranInsideTheHandler = keys.Depth > 0; });
+        });
+    });
+    while (!holding)
+        std::this_thread::yield();
+    QCoreApplication::sendPostedEvents(&keys, TLoggingKeyHandler::KeyEvent);
+    holder.join();
+    EXPECT_EQ(keys.Handled, 2);
+    EXPECT_EQ(keys.DeepestDepth, 1);
+    EXPECT_TRUE(keys.Failures.isEmpty()) << keys.Failures.join('|').toStdString();
+    EXPECT_TRUE(ranInsideTheHandler) << "the holder's call ran while the handler waited";
+    handler->SetSilent(false);
+    ASSERT_TRUE(WaitForLines(3));
+    EXPECT_EQ(Lines(), (QStringList{"eins", "Taste", "Taste"}));
 }
