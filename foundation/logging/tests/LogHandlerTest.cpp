@@ -308,6 +308,63 @@ TEST_F(TextLog, FullQueueDropsTheOldestAndSaysSo)
     ASSERT_TRUE(WaitUntil([&] { return Lines().contains(QStringLiteral("durch")); }));
 }
 
+// Items the filter passed over wait for a changed filter; a full queue that drops them says so.
+TEST_F(TextLog, FilteredItemsThatAFullQueueDropsAreCounted)
+{
+    OpenText();
+    handler->Provider().LogList().SetCapacity(4);
+    handler->SetLogTypes({});
+    for (int i = 0; i < 4; ++i)
+        handler->AddText(tlMain, QString::number(i));
+    handler->Provider().Flush();
+    // Silent, so that no drain says anything before all six are dropped.
+    handler->SetSilent(true);
+    for (int i = 4; i < 10; ++i)
+        handler->AddText(tlMain, QString::number(i));
+    EXPECT_EQ(handler->DroppedCount(), 6u);
+    handler->SetLogTypes({tlMain});
+    handler->SetSilent(false);
+    ASSERT_TRUE(WaitForLines(6));
+    const QStringList lines = Lines();
+    EXPECT_EQ(lines.mid(0, 5), (QStringList{"6", "7", "8", "9", ""}));
+    EXPECT_TRUE(lines.last().startsWith(QStringLiteral("6 Log-Einträge verworfen")))
+        << lines.join('|').toStdString();
+}
+
+TEST(LogList, AFullQueueCountsWhatItDropsUnwritten)
+{
+    TLogList list(3);
+    const auto item = [](const char *text) {
+        return std::make_shared<TLogText>(LogKind(tlMain), QString::fromUtf8(text), 0);
+    };
+    list.Add(item("geschrieben"));
+    list.Add(item("übergangen"));
+    list.Add(item("wartend"));
+    list.Next();
+    list.PassedOver(*list.Next());
+    // Written, passed over, never handed out: the first goes uncounted.
+    list.Add(item("d"));
+    EXPECT_EQ(list.DroppedCount(), 0u);
+    list.Add(item("e"));
+    EXPECT_EQ(list.DroppedCount(), 1u);
+    list.Add(item("f"));
+    EXPECT_EQ(list.DroppedCount(), 2u);
+    // Handed out, dropped, and only then passed over by the builder: counted all the same.
+    const TLogItemPtr handedOut = list.Next();
+    list.Add(item("g"));
+    EXPECT_EQ(list.DroppedCount(), 2u);
+    list.PassedOver(*handedOut);
+    EXPECT_EQ(list.DroppedCount(), 3u);
+    // A reset hands every item out again: what was passed over before is no longer.
+    list.PassedOver(*list.Next());
+    list.Reset();
+    list.Next();
+    list.Add(item("h"));
+    EXPECT_EQ(list.DroppedCount(), 3u);
+    EXPECT_EQ(list.TakeDropped(), 3u);
+    EXPECT_EQ(list.TakeDropped(), 0u);
+}
+
 TEST_F(TextLog, LinesQueuedBeforeCloseAreWritten)
 {
     OpenText();
