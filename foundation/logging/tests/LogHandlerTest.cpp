@@ -183,7 +183,7 @@ TEST_F(TextLog, FilteredItemsWaitUntilTheFilterWidens)
     handler->SetLogTypes({});
     for (int i = 0; i < 5; ++i)
         handler->AddText(tlMain, QString::number(i));
-    QThread::msleep(100);
+    handler->Provider().Flush();
     EXPECT_TRUE(Lines().isEmpty());
     EXPECT_EQ(handler->Provider().LogList().Count(), 5);
     handler->SetLogTypes({tlMain});
@@ -199,7 +199,7 @@ TEST_F(TextLog, SilentLogCollectsUntilWoken)
     handler->AddMessage(QStringLiteral("a"));
     handler->AddMessage(QStringLiteral("b"));
     handler->AddMessage(QStringLiteral("c"));
-    QThread::msleep(100);
+    handler->Provider().Flush();
     EXPECT_TRUE(Lines().isEmpty());
     handler->Command(lcNoisy);
     ASSERT_TRUE(WaitForLines(3));
@@ -234,14 +234,14 @@ TEST_F(TextLog, PendingDetailsOutliveNeitherAResetNorAClear)
     OpenText(true, tfNone, {{loType}, 2, 0});
     handler->AddDetailFmt(tlDetail, tlMain, QStringLiteral("Len=%d"), {4});
     // The detail waits in the builder for its line while the filter is set again.
-    QThread::msleep(100);
+    handler->Provider().Flush();
     handler->SetLogTypes(handler->LogTypes());
     handler->AddText(tlMain, QStringLiteral("frame"));
     ASSERT_TRUE(WaitForLines(1));
     EXPECT_EQ(Lines(), QStringList{"Main frame Len=4"});
 
     handler->AddDetailFmt(tlDetail, tlMain, QStringLiteral("alt"), {});
-    QThread::msleep(100);
+    handler->Provider().Flush();
     handler->Clear();
     handler->AddText(tlMain, QStringLiteral("neu"));
     ASSERT_TRUE(WaitForLines(1));
@@ -384,8 +384,7 @@ TEST_F(TextLog, ClosedOutputDropsLaterItems)
     handler->Close();
     EXPECT_FALSE(handler->Enabled());
     handler->AddMessage(QStringLiteral("zu"));
-    handler->Provider().Signal();
-    QThread::msleep(100);
+    handler->Provider().Flush();
     EXPECT_EQ(Lines(), QStringList{"offen"});
     EXPECT_FALSE(handler->Provider().Failed());
     // Opening again continues the same file.

@@ -58,7 +58,7 @@ TEST_F(RemoteLog, ViewerConnectingLateGetsHeaderThenTheWaitingItems)
     EXPECT_TRUE(handler->Silent());
     for (int i = 0; i < 10; ++i)
         handler->AddText(tlMain, QString::number(i));
-    QThread::msleep(50);
+    handler->Provider().Flush();
     EXPECT_EQ(handler->Provider().LogList().Count(), 10);
     viewer.SetAnswering(true);
     ASSERT_TRUE(WaitForItems(10));
@@ -84,11 +84,15 @@ TEST_F(RemoteLog, ViewerCommandsSilenceAndWakeTheLog)
     ASSERT_TRUE(WaitUntil([&] { return handler->Silent(); }));
     handler->AddMessage(QStringLiteral("a"));
     handler->AddMessage(QStringLiteral("b"));
-    QThread::msleep(50);
+    // The log's thread has been round once: a silent log still holds both, none went to the link.
+    handler->Provider().Flush();
+    EXPECT_EQ(handler->Provider().LogList().Count(), 2);
     EXPECT_EQ(ItemTexts(), QStringList{"vorher"});
-    // A resource of another name is ignored.
+    // A resource of another name is ignored; the answer to a bad command, which the writer reads after
+    // it, marks that it was read.
     viewer.SendText(QStringLiteral("Other"), QStringLiteral("Noisy"));
-    QThread::msleep(50);
+    viewer.SendCommand(QStringLiteral("Explode"));
+    ASSERT_TRUE(WaitUntil([&] { return !viewer.Errors().isEmpty(); }));
     EXPECT_TRUE(handler->Silent());
     viewer.SendCommand(QStringLiteral("Noisy"));
     ASSERT_TRUE(WaitForItems(3));
