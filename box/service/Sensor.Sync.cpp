@@ -1,10 +1,10 @@
 #include "box/service/Sensor.Sync.h"
 
+#include "foundation/base/Monitor.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QThread>
-
-#include <exception>
 
 bool IsMainThread()
 {
@@ -24,24 +24,8 @@ void QueueToMain(std::function<void()> work)
 
 void RunOnMain(const std::function<void()> &work)
 {
-    QCoreApplication *app = QCoreApplication::instance();
-    if (!app || IsMainThread()) {
-        work();
-        return;
-    }
-    std::exception_ptr error;
-    QMetaObject::invokeMethod(
-        app,
-        [&] {
-            try {
-                work();
-            } catch (...) {
-                error = std::current_exception();
-            }
-        },
-        Qt::BlockingQueuedConnection);
-    if (error)
-        std::rethrow_exception(error);
+    // A ticker may hold the slot while it waits; the main thread's wait for the slot runs this call.
+    RunOnMainThread(work);
 }
 
 void WaitRunningQueued(const std::function<bool()> &done)

@@ -10,6 +10,8 @@ bool IsMainThread();
 // Without an application object the work runs at once.
 void QueueToMain(std::function<void()> work);
 // On the main thread the work runs at once. An exception of the work is raised again in the caller.
+// A main thread that waits for a monitor meanwhile runs the work ahead of calls queued before it
+// (RunOnMainThread).
 void RunOnMain(const std::function<void()> &work);
 // Waits on the main thread until done answers true, running queued calls meanwhile; elsewhere it
 // only waits.

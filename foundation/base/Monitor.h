@@ -3,11 +3,17 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <mutex>
 
 // A re-entrant monitor entered with a time limit. A failed entry raises a plain exception with
-// "Lock-Error at " and the monitor's name. On the main thread the wait keeps running queued calls, so
-// that a worker holding the monitor while it waits for the main thread cannot stall both.
+// "Lock-Error at " and the monitor's name.
+//
+// On the main thread the wait runs the calls that other threads hand over with RunOnMainThread, and
+// nothing else: a worker that holds the monitor while it waits for such a call cannot stall both, and
+// no event handler of the main thread runs again inside itself because it logged or locked something.
+// A worker that holds a monitor must therefore reach the main thread through RunOnMainThread only; a
+// blocking queued call of its own waits until the main thread's limit has run out.
 class TMonitor
 {
 public:
@@ -39,3 +45,9 @@ public:
 private:
     TMonitor &m_monitor;
 };
+
+// Runs work on the main thread and returns when it has run; an exception of the work is raised again in
+// the caller. On the main thread, or without an application object, the work runs at once. Otherwise
+// the main thread runs it from its event loop, or sooner from inside a monitor's wait; in that case it
+// runs ahead of queued calls that were posted before it.
+void RunOnMainThread(const std::function<void()> &work);

@@ -9,6 +9,10 @@
 
 namespace {
 
+// The widest width or precision a specifier may ask for: a literal beyond it is a format error, an
+// argument beyond it (of "*") is cut to it, so that a stray value never asks for gigabytes of blanks.
+constexpr int MaxWidth = 1000;
+
 [[noreturn]] void RaiseInvalidArgument()
 {
     throw Exception(QStringLiteral("Invalid Format Argument"));
@@ -73,12 +77,12 @@ private:
             const TLogArg &arg = Next();
             if (arg.Kind() != akInteger)
                 RaiseBadFormat(FFormat);
-            return int(arg.Ordinal());
+            return int(std::min<std::int64_t>(arg.Ordinal(), MaxWidth));
         }
         int value = -1;
         while (i < FFormat.size() && FFormat[i].isDigit()) {
             value = (value < 0 ? 0 : value) * 10 + FFormat[i].digitValue();
-            if (value > 1000)
+            if (value > MaxWidth)
                 RaiseBadFormat(FFormat);
             ++i;
         }

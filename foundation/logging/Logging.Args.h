@@ -100,6 +100,7 @@ using TLogArgs = std::vector<TLogArg>;
 // digits), u (unsigned decimal), x (upper-case hexadecimal; precision as with d), f (fixed point,
 // precision 2 by default), e (scientific), g (shortest), n (fixed with thousands separators), s (text;
 // the precision cuts it) and "%%" for a percent sign. Width and precision may be "*" to take them from
-// an integer argument. Numbers use the process's number format. A specifier whose argument is missing
+// an integer argument. Both are at most 1000: a larger literal raises EConvertError, a larger argument
+// counts as 1000. Numbers use the process's number format. A specifier whose argument is missing
 // or of another kind raises EConvertError.
 QString FormatLogText(const QString &format, const TLogArgs &args);

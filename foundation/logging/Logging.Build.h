@@ -24,6 +24,7 @@ public:
     virtual bool HasLines() const = 0;
     // The queue is drained once more when the thread stops.
     virtual bool DrainOnStop() const = 0;
+    // An item that the builder's filter rejects is reported to the queue (TLogList::PassedOver).
     virtual void BuildItem(const TLogItemPtr &item) = 0;
     // The output refused what the last BuildItem wrote (a remote viewer went away): the item has to
     // wait in the queue. Answers once per refusal.

@@ -93,7 +93,10 @@ void TLogBuildOutput::BuildItem(const TLogItemPtr &item)
             FDetails.push_back(item);
         else
             BuildLine(item);
-    } else if (!FDetails.empty()) {
+        return;
+    }
+    FProvider->LogList().PassedOver(*item);
+    if (!FDetails.empty()) {
         if (item->IsDetail())
             item->Cancel(FDetails);
         else

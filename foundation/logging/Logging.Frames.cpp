@@ -31,7 +31,7 @@ std::optional<TLogFrame> TLogFrameReader::Next()
     if (FBuffer.size() < HeadSize)
         return std::nullopt;
     const auto kind = std::uint8_t(FBuffer[0]);
-    if (kind < fkHello || kind > fkText)
+    if (kind < fkHello || kind > fkProof)
         throw ERangeError();
     const qsizetype nameSize = std::uint8_t(FBuffer[1]);
     if (FBuffer.size() < HeadSize + nameSize + LengthSize)

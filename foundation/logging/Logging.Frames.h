@@ -16,12 +16,21 @@
 // most MaxPayload bytes). After the connection is made both sides send a hello frame (name: manager
 // text, payload: profile text); then named resources follow as stream or text frames. A frame of another
 // kind or with a longer payload ends the connection.
+//
+// A viewer on another machine proves the shared key first (Logging.Handshake.h): the writer follows its
+// hello with a challenge frame (name "Log-Auth", payload: the writer's nonce); the viewer answers its
+// hello with a proof frame (name "Log-Auth", payload: the viewer's nonce, then the viewer's proof); the
+// writer, when the proof holds, sends its own proof frame (payload: the writer's proof). Only then do
+// records flow and commands count. Any other frame before that, a proof that does not hold, or a
+// handshake that is not done within the writer's limit ends the connection.
 
 enum TLogFrameKind : std::uint8_t
 {
     fkHello = 1,
     fkStream = 2,
-    fkText = 3
+    fkText = 3,
+    fkChallenge = 4,
+    fkProof = 5
 };
 
 struct TLogFrame
@@ -40,6 +49,8 @@ inline constexpr char LogItemResource[] = "Log-Item";
 inline constexpr char LogCommandResource[] = "Log-Cmd";
 // The answer to a command the writer could not take: the German error text.
 inline constexpr char LogErrorResource[] = "Log-Error";
+// The name of the challenge and proof frames.
+inline constexpr char LogAuthName[] = "Log-Auth";
 
 QByteArray EncodeLogFrame(const TLogFrame &frame);
 

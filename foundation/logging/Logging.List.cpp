@@ -11,12 +11,13 @@ TLogList::TLogList(std::size_t capacity) : FCapacity(std::max<std::size_t>(capac
 
 void TLogList::DropOldest()
 {
-    // Only an item that never reached the builder is lost; one handed out already was built.
-    FList.pop_front();
-    if (FCursor > 0)
-        --FCursor;
-    else
+    // An item handed out and not passed over was written, or waits in the builder as a pending detail.
+    const bool handedOut = FCursor > 0;
+    if (!handedOut || FList.front().PassedOver)
         ++FDropped;
+    FList.pop_front();
+    if (handedOut)
+        --FCursor;
 }
 
 void TLogList::Add(TLogItemPtr item)
@@ -24,7 +25,7 @@ void TLogList::Add(TLogItemPtr item)
     const TMonitorLock lock(FLock, LockLimit);
     while (FList.size() >= FCapacity)
         DropOldest();
-    FList.push_back(std::move(item));
+    FList.push_back({std::move(item)});
 }
 
 TLogItemPtr TLogList::Next()
@@ -32,7 +33,7 @@ TLogItemPtr TLogList::Next()
     const TMonitorLock lock(FLock, LockLimit);
     if (FCursor >= FList.size())
         return nullptr;
-    return FList[FCursor++];
+    return FList[FCursor++].Item;
 }
 
 void TLogList::StepBack()
@@ -40,6 +41,16 @@ void TLogList::StepBack()
     const TMonitorLock lock(FLock, LockLimit);
     if (FCursor > 0)
         --FCursor;
+}
+
+void TLogList::PassedOver(const TLogItem &item)
+{
+    const TMonitorLock lock(FLock, LockLimit);
+    if (FCursor > 0 && FList[FCursor - 1].Item.get() == &item)
+        FList[FCursor - 1].PassedOver = true;
+    else
+        // A full queue dropped it between its handing out and now, before it was known to be lost.
+        ++FDropped;
 }
 
 int TLogList::Count()
@@ -61,6 +72,8 @@ void TLogList::Reset()
 {
     const TMonitorLock lock(FLock, LockLimit);
     FCursor = 0;
+    for (TEntry &entry : FList)
+        entry.PassedOver = false;
 }
 
 void TLogList::Clear()
@@ -73,8 +86,8 @@ void TLogList::Clear()
 void TLogList::ForEach(const std::function<void(TLogItem &item)> &handler)
 {
     const TMonitorLock lock(FLock, LockLimit);
-    for (const TLogItemPtr &item : FList)
-        handler(*item);
+    for (const TEntry &entry : FList)
+        handler(*entry.Item);
 }
 
 void TLogList::SetCapacity(std::size_t capacity)

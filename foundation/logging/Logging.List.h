@@ -12,7 +12,8 @@
 //
 // The queue holds at most its capacity of items. While nothing is written (every item filtered out, the log
 // silent, no viewer connected) it would otherwise grow for as long as the program runs; when full, the
-// oldest item makes room for the new one. Items dropped before they were handed out are counted.
+// oldest item makes room for the new one. Every item that goes this way unwritten is counted: one that
+// was never handed out, and one the builder passed over, which a changed filter would have built.
 //
 // Every operation takes the list's monitor for at most 4000 ms ("Lock-Error at Log-List").
 class TLogList
@@ -27,6 +28,9 @@ public:
     TLogItemPtr Next();
     // The item handed out last goes back to the queue: it is handed out again next.
     void StepBack();
+    // The builder passed over item, the one handed out last (its filter rejected it): it waits for a
+    // changed filter like any other, and counts when a full queue drops it.
+    void PassedOver(const TLogItem &item);
     int Count();
     // Drops the items that were handed out.
     void Clean();
@@ -43,10 +47,16 @@ public:
     std::uint64_t DroppedCount();
 
 private:
+    struct TEntry
+    {
+        TLogItemPtr Item;
+        bool PassedOver = false;
+    };
+
     void DropOldest();
 
     TMonitor FLock{QStringLiteral("Log-List")};
-    std::deque<TLogItemPtr> FList;
+    std::deque<TEntry> FList;
     std::size_t FCursor = 0;
     std::size_t FCapacity;
     std::uint64_t FDropped = 0;

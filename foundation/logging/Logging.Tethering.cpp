@@ -1,19 +1,24 @@
 #include "foundation/logging/Logging.Tethering.h"
 
 #include "foundation/logging/Logging.Frames.h"
+#include "foundation/logging/Logging.Handshake.h"
 #include "foundation/logging/Logging.Items.h"
+#include "foundation/logging/Logging.ViewerAccess.h"
 
 #include <QDeadlineTimer>
 #include <QNetworkDatagram>
+#include <QNetworkInterface>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUdpSocket>
+
+#include <algorithm>
 
 namespace {
 
 struct TDiscovery
 {
-    QHostAddress Address{QHostAddress::Broadcast};
+    QHostAddress Address;
     quint16 Port = TLogTethering::DefaultDiscoveryPort;
 };
 
@@ -24,6 +29,14 @@ TDiscovery Discovery()
 {
     const std::lock_guard lock(g_discoveryLock);
     return g_discovery;
+}
+
+bool OnThisMachine(const QHostAddress &address)
+{
+    const QList<QHostAddress> own = QNetworkInterface::allAddresses();
+    return std::any_of(own.begin(), own.end(), [&](const QHostAddress &mine) {
+        return mine.isEqual(address, QHostAddress::TolerantConversion);
+    });
 }
 
 } // namespace
@@ -37,12 +50,19 @@ public:
         FProbeTimer.setInterval(ProbeIntervalMs);
         QObject::connect(&FProbeTimer, &QTimer::timeout, this, [this] { Probe(); });
         QObject::connect(&FUdp, &QUdpSocket::readyRead, this, [this] { ReadAnswers(); });
+        FHandshakeTimer.setSingleShot(true);
+        FHandshakeTimer.setInterval(HandshakeLimitMs);
+        QObject::connect(&FHandshakeTimer, &QTimer::timeout, this, [this] { LinkLost(); });
     }
 
-    void StartDiscovery()
+    void StartDiscovery(const TLogViewerAccess &access)
     {
         FDiscovering = true;
+        FAccess = access;
         FDiscovery = Discovery();
+        if (FDiscovery.Address.isNull())
+            FDiscovery.Address = FAccess.AdmitsOtherMachines() ? QHostAddress(QHostAddress::Broadcast)
+                                                               : QHostAddress::LocalHost;
         if (FUdp.state() != QAbstractSocket::BoundState)
             FUdp.bind(FDiscovery.Address.protocol() == QAbstractSocket::IPv6Protocol ? QHostAddress::AnyIPv6
                                                                                      : QHostAddress::AnyIPv4);
@@ -58,7 +78,7 @@ public:
         FProbeTimer.stop();
         // The records the log wrote before it closed (its final drain among them) still go out; a
         // viewer that takes none of them within the limit loses them.
-        if (FTcp && FHelloDone) {
+        if (FTcp && FStage == stUp) {
             QDeadlineTimer limit(FlushLimitMs);
             while (FTcp->bytesToWrite() > 0 && FTcp->waitForBytesWritten(int(limit.remainingTime()))) {
             }
@@ -69,7 +89,7 @@ public:
     // One record as a "Log-Item" resource, on an established connection only.
     void Write(const QByteArray &stream)
     {
-        if (!FTcp || !FHelloDone)
+        if (!FTcp || FStage != stUp)
             return;
         FTcp->write(EncodeLogFrame({fkStream, QString::fromLatin1(LogItemResource), stream}));
         // A viewer that stops reading would let the socket's buffer grow for as long as the program
@@ -87,14 +107,28 @@ public:
     }
 
 private:
+    // How far a connection is: waiting for the socket, for the viewer's hello, for its proof, or up.
+    enum TStage
+    {
+        stConnecting,
+        stHello,
+        stProof,
+        stUp
+    };
+
     void Probe() { FUdp.writeDatagram(LogProbe(FOwner.FManagerText), FDiscovery.Address, FDiscovery.Port); }
+
+    bool Admits(const QHostAddress &address) const
+    {
+        return FAccess.AdmitsOtherMachines() || OnThisMachine(address);
+    }
 
     void ReadAnswers()
     {
         while (FUdp.hasPendingDatagrams()) {
             const QNetworkDatagram datagram = FUdp.receiveDatagram();
             const std::optional<TLogViewerAnswer> answer = ReadLogViewerAnswer(datagram.data());
-            if (!answer || !FDiscovering || FTcp)
+            if (!answer || !FDiscovering || FTcp || !Admits(datagram.senderAddress()))
                 continue;
             ConnectTo(datagram.senderAddress(), answer->Port);
         }
@@ -103,17 +137,32 @@ private:
     void ConnectTo(const QHostAddress &address, quint16 port)
     {
         FProbeTimer.stop();
+        FHandshakeTimer.start();
         ++FConnection;
         FTcp = new QTcpSocket(this);
-        FHelloDone = false;
+        FStage = stConnecting;
         FReader = TLogFrameReader();
-        QObject::connect(FTcp, &QTcpSocket::connected, this, [this] {
-            FTcp->write(EncodeLogFrame({fkHello, FOwner.FManagerText, FOwner.FProfileText.toUtf8()}));
-        });
+        QObject::connect(FTcp, &QTcpSocket::connected, this, [this] { Greet(); });
         QObject::connect(FTcp, &QTcpSocket::readyRead, this, [this] { ReadFrames(); });
         QObject::connect(FTcp, &QTcpSocket::disconnected, this, [this] { LinkLost(); });
         QObject::connect(FTcp, &QTcpSocket::errorOccurred, this, [this] { LinkLost(); });
         FTcp->connectToHost(address, port);
+    }
+
+    // The connection's own peer decides, not the address the answer came from.
+    void Greet()
+    {
+        FMustProve = !OnThisMachine(FTcp->peerAddress());
+        if (FMustProve && !FAccess.AdmitsOtherMachines()) {
+            LinkLost();
+            return;
+        }
+        FStage = stHello;
+        FTcp->write(EncodeLogFrame({fkHello, FOwner.FManagerText, FOwner.FProfileText.toUtf8()}));
+        if (FMustProve) {
+            FWriterNonce = NewLogNonce();
+            FTcp->write(EncodeLogFrame({fkChallenge, QString::fromLatin1(LogAuthName), FWriterNonce}));
+        }
     }
 
     void ReadFrames()
@@ -136,23 +185,25 @@ private:
 
     void Receive(const TLogFrame &frame)
     {
-        if (!FHelloDone) {
+        switch (FStage) {
+        case stConnecting:
+            return;
+        case stHello:
             if (frame.Kind != fkHello) {
                 LinkLost();
                 return;
             }
-            FHelloDone = true;
-            {
-                const std::lock_guard lock(FOwner.FRemoteLock);
-                FOwner.FRemote = {frame.Name, QString::fromUtf8(frame.Data), FTcp->peerAddress(),
-                                  FTcp->peerPort()};
-            }
-            FOwner.FConnected = true;
-            Raise([this] {
-                if (FOwner.FOnConnected)
-                    FOwner.FOnConnected(true, FOwner.Remote());
-            });
+            FViewerHello = frame;
+            if (FMustProve)
+                FStage = stProof;
+            else
+                Establish();
             return;
+        case stProof:
+            CheckProof(frame);
+            return;
+        case stUp:
+            break;
         }
         if (frame.Kind == fkStream && frame.Name == QLatin1String(LogItemResource)) {
             Raise([&] {
@@ -166,6 +217,38 @@ private:
                     FOwner.FOnCommand(command);
             });
         }
+    }
+
+    // The viewer's nonce and proof; the writer answers a proof that holds with its own.
+    void CheckProof(const TLogFrame &frame)
+    {
+        const QByteArray viewerNonce = frame.Data.left(LogNonceSize);
+        if (frame.Kind != fkProof || frame.Name != QLatin1String(LogAuthName) ||
+            frame.Data.size() != LogNonceSize + LogProofSize ||
+            !LogProofHolds(FAccess.Key, TLogLinkSide::Viewer, FWriterNonce, viewerNonce,
+                           frame.Data.mid(LogNonceSize))) {
+            LinkLost();
+            return;
+        }
+        FTcp->write(EncodeLogFrame({fkProof, QString::fromLatin1(LogAuthName),
+                                    LogProof(FAccess.Key, TLogLinkSide::Writer, FWriterNonce, viewerNonce)}));
+        Establish();
+    }
+
+    void Establish()
+    {
+        FHandshakeTimer.stop();
+        FStage = stUp;
+        {
+            const std::lock_guard lock(FOwner.FRemoteLock);
+            FOwner.FRemote = {FViewerHello.Name, QString::fromUtf8(FViewerHello.Data), FTcp->peerAddress(),
+                              FTcp->peerPort()};
+        }
+        FOwner.FConnected = true;
+        Raise([this] {
+            if (FOwner.FOnConnected)
+                FOwner.FOnConnected(true, FOwner.Remote());
+        });
     }
 
     // Runs an event; its failure goes back to the viewer as text and never into the event loop.
@@ -185,11 +268,13 @@ private:
 
     void DropConnection()
     {
+        FHandshakeTimer.stop();
         if (!FTcp)
             return;
         QTcpSocket *socket = FTcp;
         FTcp = nullptr;
-        FHelloDone = false;
+        FStage = stConnecting;
+        FWriterNonce.clear();
         socket->disconnect(this);
         socket->abort();
         socket->deleteLater();
@@ -198,7 +283,7 @@ private:
 
     void LinkLost()
     {
-        const bool wasConnected = FHelloDone;
+        const bool wasConnected = FStage == stUp;
         DropConnection();
         if (wasConnected)
             Raise([this] {
@@ -206,21 +291,29 @@ private:
                     FOwner.FOnConnected(false, FOwner.Remote());
             });
         if (FDiscovering) {
-            Probe();
+            // A viewer that went is looked for at once; one that failed its handshake gets no second
+            // try before the next probe, so that it cannot keep the link busy.
+            if (wasConnected)
+                Probe();
             FProbeTimer.start();
         }
     }
 
     TLogTethering &FOwner;
+    TLogViewerAccess FAccess;
     TDiscovery FDiscovery;
     QUdpSocket FUdp{this};
     QTimer FProbeTimer{this};
+    QTimer FHandshakeTimer{this};
     QTcpSocket *FTcp = nullptr;
     // Counts the connections, so that a late drop meets only the connection it was meant for.
     int FConnection = 0;
     TLogFrameReader FReader;
+    TStage FStage = stConnecting;
+    bool FMustProve = false;
+    QByteArray FWriterNonce;
+    TLogFrame FViewerHello;
     bool FDiscovering = false;
-    bool FHelloDone = false;
 };
 
 TLogTethering::TLogTethering(const QString &role)
@@ -244,7 +337,8 @@ TLogTethering::~TLogTethering()
 void TLogTethering::Connect()
 {
     QMetaObject::invokeMethod(
-        FLink, [link = FLink] { link->StartDiscovery(); }, Qt::QueuedConnection);
+        FLink, [link = FLink, access = ReadLogViewerAccess()] { link->StartDiscovery(access); },
+        Qt::QueuedConnection);
 }
 
 void TLogTethering::Cancel()

@@ -15,6 +15,13 @@
 // Connect is called it probes for viewers of its group until one answers, connects to the first that
 // does and keeps that one connection; when it breaks, it probes again.
 //
+// Who may view is the user's setting (Logging.ViewerAccess.h), read by Connect. A viewer counts as on
+// this machine when its address is one of this machine's own interface addresses (the rest of the
+// loopback network, which nothing has a reason to use, counts as another machine). Answers from other
+// machines are ignored unless the setting lets them in; then such a viewer must prove the shared key
+// before it gets a record or its commands count. A viewer that has not finished the handshake within
+// HandshakeLimitMs is dropped, so that no peer can hold the link without viewing.
+//
 // The link runs on a thread of its own; the events arrive there. Send may be called from any thread;
 // records sent from one thread arrive in order, and a record sent from inside an event goes out
 // before anything queued after it.
@@ -27,6 +34,8 @@ public:
     static constexpr qint64 MaxBacklogBytes = 8 << 20;
     // How long Cancel lets the viewer take what was sent before it.
     static constexpr int FlushLimitMs = 2000;
+    // From the answer to the end of the hello (and the proof of the key) of a viewer.
+    static constexpr int HandshakeLimitMs = 3000;
 
     struct TProfileInfo
     {
@@ -53,7 +62,7 @@ public:
     void SetOnReceived(TOnReceived handler) { FOnReceived = std::move(handler); }
     void SetOnCommand(TOnCommand handler) { FOnCommand = std::move(handler); }
 
-    // Starts probing for viewers.
+    // Reads who may view, then starts probing for viewers. A failed read of the settings raises here.
     void Connect();
     // Stops probing and drops the connection, without a connected event, once what was sent before
     // has gone out (at most FlushLimitMs).
@@ -63,8 +72,9 @@ public:
     bool Connected() const { return FConnected; }
     TProfileInfo Remote() const;
 
-    // Where probes go: the broadcast address and DefaultDiscoveryPort unless set otherwise (tests
-    // keep them on the loopback). Read when probing starts.
+    // Where probes go (read when probing starts). A null address, the default, probes the loopback
+    // while only viewers on this machine are let in and the broadcast address otherwise; the port is
+    // DefaultDiscoveryPort unless set otherwise (tests keep both on their own viewers).
     static void SetDiscovery(const QHostAddress &address, quint16 port);
 
 private:

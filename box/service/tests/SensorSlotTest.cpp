@@ -2,12 +2,28 @@
 #include "box/transport/Sensor.Device.h"
 #include "testsupport/Caught.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>
 
 namespace {
+// The threads of this process that carry name, as the kernel lists them.
+int ThreadsNamed(const QByteArray &name)
+{
+    int count = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == name)
+            ++count;
+    }
+    return count;
+}
+
 // Waits until the model has seen at least count more cycles.
 bool MoreTicks(TestModel &model, int count, int limitMs = 3000)
 {
@@ -89,13 +105,13 @@ TEST_F(SensorSlot, ClosingTheLastWindowEndsTheRunningModeAndClosesThePort)
     EXPECT_TRUE(device->IsOpen());
     EXPECT_TRUE(older->Commands().empty());
 
+    ASSERT_EQ(ThreadsNamed("Ticker"), 1);
     server->Close(second, snMain);
     EXPECT_EQ(older->Commands(), std::vector<TAnweisung>{cmReady}) << "the running measurement is ended";
     EXPECT_FALSE(device->IsOpen());
     EXPECT_EQ(Caught<Exception>([&] { server->Sensor(snMain); }).message(),
               QStringLiteral("Kein Fenster an der Box 1 angemeldet"));
-    const std::size_t requests = box.Requests().size();
-    EXPECT_FALSE(WaitFor([&] { return box.Requests().size() > requests; }, 700)) << "no ticker is left";
+    EXPECT_EQ(ThreadsNamed("Ticker"), 0) << "no ticker is left to poll the box";
 }
 
 TEST_F(SensorSlot, DiscoveryStopsOnlyWhenBothSlotsAreGone)

@@ -1,12 +1,15 @@
 #include "LogTestSupport.h"
 
 #include "foundation/base/Global.h"
+#include "foundation/base/Monitor.h"
 #include "foundation/logging/Logging.Builders.h"
 #include "foundation/logging/Logging.Files.h"
 #include "foundation/logging/Logging.List.h"
 #include "testsupport/FileSizeLimit.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -14,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -68,6 +72,40 @@ protected:
 
     QTemporaryDir folder;
     std::unique_ptr<TTestHandler> handler;
+};
+
+// Stands for a window's key handler: each of its events logs a line, and it notes how deep its own
+// calls nest.
+class TLoggingKeyHandler : public QObject
+{
+public:
+    static inline const QEvent::Type KeyEvent = QEvent::Type(QEvent::registerEventType());
+
+    explicit TLoggingKeyHandler(TTestHandler &log) : FLog(log) {}
+
+    int Handled = 0;
+    int Depth = 0;
+    int DeepestDepth = 0;
+    QStringList Failures;
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() != KeyEvent)
+            return QObject::event(event);
+        ++Handled;
+        DeepestDepth = std::max(DeepestDepth, ++Depth);
+        try {
+            FLog.AddMessage(QStringLiteral("Taste"));
+        } catch (const Exception &error) {
+            Failures.append(error.message());
+        }
+        --Depth;
+        return true;
+    }
+
+private:
+    TTestHandler &FLog;
 };
 
 } // namespace
@@ -145,7 +183,7 @@ TEST_F(TextLog, FilteredItemsWaitUntilTheFilterWidens)
     handler->SetLogTypes({});
     for (int i = 0; i < 5; ++i)
         handler->AddText(tlMain, QString::number(i));
-    QThread::msleep(100);
+    handler->Provider().Flush();
     EXPECT_TRUE(Lines().isEmpty());
     EXPECT_EQ(handler->Provider().LogList().Count(), 5);
     handler->SetLogTypes({tlMain});
@@ -161,7 +199,7 @@ TEST_F(TextLog, SilentLogCollectsUntilWoken)
     handler->AddMessage(QStringLiteral("a"));
     handler->AddMessage(QStringLiteral("b"));
     handler->AddMessage(QStringLiteral("c"));
-    QThread::msleep(100);
+    handler->Provider().Flush();
     EXPECT_TRUE(Lines().isEmpty());
     handler->Command(lcNoisy);
     ASSERT_TRUE(WaitForLines(3));
@@ -196,14 +234,14 @@ TEST_F(TextLog, PendingDetailsOutliveNeitherAResetNorAClear)
     OpenText(true, tfNone, {{loType}, 2, 0});
     handler->AddDetailFmt(tlDetail, tlMain, QStringLiteral("Len=%d"), {4});
     // The detail waits in the builder for its line while the filter is set again.
-    QThread::msleep(100);
+    handler->Provider().Flush();
     handler->SetLogTypes(handler->LogTypes());
     handler->AddText(tlMain, QStringLiteral("frame"));
     ASSERT_TRUE(WaitForLines(1));
     EXPECT_EQ(Lines(), QStringList{"Main frame Len=4"});
 
     handler->AddDetailFmt(tlDetail, tlMain, QStringLiteral("alt"), {});
-    QThread::msleep(100);
+    handler->Provider().Flush();
     handler->Clear();
     handler->AddText(tlMain, QStringLiteral("neu"));
     ASSERT_TRUE(WaitForLines(1));
@@ -270,6 +308,63 @@ TEST_F(TextLog, FullQueueDropsTheOldestAndSaysSo)
     ASSERT_TRUE(WaitUntil([&] { return Lines().contains(QStringLiteral("durch")); }));
 }
 
+// Items the filter passed over wait for a changed filter; a full queue that drops them says so.
+TEST_F(TextLog, FilteredItemsThatAFullQueueDropsAreCounted)
+{
+    OpenText();
+    handler->Provider().LogList().SetCapacity(4);
+    handler->SetLogTypes({});
+    for (int i = 0; i < 4; ++i)
+        handler->AddText(tlMain, QString::number(i));
+    handler->Provider().Flush();
+    // Silent, so that no drain says anything before all six are dropped.
+    handler->SetSilent(true);
+    for (int i = 4; i < 10; ++i)
+        handler->AddText(tlMain, QString::number(i));
+    EXPECT_EQ(handler->DroppedCount(), 6u);
+    handler->SetLogTypes({tlMain});
+    handler->SetSilent(false);
+    ASSERT_TRUE(WaitForLines(6));
+    const QStringList lines = Lines();
+    EXPECT_EQ(lines.mid(0, 5), (QStringList{"6", "7", "8", "9", ""}));
+    EXPECT_TRUE(lines.last().startsWith(QStringLiteral("6 Log-Einträge verworfen")))
+        << lines.join('|').toStdString();
+}
+
+TEST(LogList, AFullQueueCountsWhatItDropsUnwritten)
+{
+    TLogList list(3);
+    const auto item = [](const char *text) {
+        return std::make_shared<TLogText>(LogKind(tlMain), QString::fromUtf8(text), 0);
+    };
+    list.Add(item("geschrieben"));
+    list.Add(item("übergangen"));
+    list.Add(item("wartend"));
+    list.Next();
+    list.PassedOver(*list.Next());
+    // Written, passed over, never handed out: the first goes uncounted.
+    list.Add(item("d"));
+    EXPECT_EQ(list.DroppedCount(), 0u);
+    list.Add(item("e"));
+    EXPECT_EQ(list.DroppedCount(), 1u);
+    list.Add(item("f"));
+    EXPECT_EQ(list.DroppedCount(), 2u);
+    // Handed out, dropped, and only then passed over by the builder: counted all the same.
+    const TLogItemPtr handedOut = list.Next();
+    list.Add(item("g"));
+    EXPECT_EQ(list.DroppedCount(), 2u);
+    list.PassedOver(*handedOut);
+    EXPECT_EQ(list.DroppedCount(), 3u);
+    // A reset hands every item out again: what was passed over before is no longer.
+    list.PassedOver(*list.Next());
+    list.Reset();
+    list.Next();
+    list.Add(item("h"));
+    EXPECT_EQ(list.DroppedCount(), 3u);
+    EXPECT_EQ(list.TakeDropped(), 3u);
+    EXPECT_EQ(list.TakeDropped(), 0u);
+}
+
 TEST_F(TextLog, LinesQueuedBeforeCloseAreWritten)
 {
     OpenText();
@@ -289,8 +384,7 @@ TEST_F(TextLog, ClosedOutputDropsLaterItems)
     handler->Close();
     EXPECT_FALSE(handler->Enabled());
     handler->AddMessage(QStringLiteral("zu"));
-    handler->Provider().Signal();
-    QThread::msleep(100);
+    handler->Provider().Flush();
     EXPECT_EQ(Lines(), QStringList{"offen"});
     EXPECT_FALSE(handler->Provider().Failed());
     // Opening again continues the same file.
@@ -452,4 +546,36 @@ TEST_F(TextLog, ListLockThatCannotBeHadRaises)
     release = true;
     holder.join();
     EXPECT_EQ(handler->Provider().LogList().Count(), 1);
+}
+
+// A key handler logs while another thread holds the log's queue and waits for the main thread. The
+// main thread's wait for the queue runs that thread's call, and not the next key event, which would
+// enter the handler again inside itself.
+TEST_F(TextLog, AKeyHandlerThatLogsIsNotEnteredAgainWhileTheLogIsBusy)
+{
+    OpenText();
+    handler->SetSilent(true);
+    handler->AddMessage(QStringLiteral("eins"));
+    TLoggingKeyHandler keys(*handler);
+    QCoreApplication::postEvent(&keys, new QEvent(TLoggingKeyHandler::KeyEvent));
+    QCoreApplication::postEvent(&keys, new QEvent(TLoggingKeyHandler::KeyEvent));
+    std::atomic<bool> holding{false};
+    bool ranInsideTheHandler = false;
+    std::thread holder([&] {
+        handler->ExportLogList([&](TLogItem &) {
+            holding = true;
+            RunOnMainThread([&] { ranInsideTheHandler = keys.Depth > 0; });
+        });
+    });
+    while (!holding)
+        std::this_thread::yield();
+    QCoreApplication::sendPostedEvents(&keys, TLoggingKeyHandler::KeyEvent);
+    holder.join();
+    EXPECT_EQ(keys.Handled, 2);
+    EXPECT_EQ(keys.DeepestDepth, 1);
+    EXPECT_TRUE(keys.Failures.isEmpty()) << keys.Failures.join('|').toStdString();
+    EXPECT_TRUE(ranInsideTheHandler) << "the holder's call ran while the handler waited";
+    handler->SetSilent(false);
+    ASSERT_TRUE(WaitForLines(3));
+    EXPECT_EQ(Lines(), (QStringList{"eins", "Taste", "Taste"}));
 }

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 TLogFamily &Family()
@@ -105,6 +107,36 @@ TEST_F(LogItems, FormattedTextKeepsCopiesAndFormatsOnDemand)
         TLogTextFmt bad(LogKind(tlMain), format, args, 0);
         EXPECT_THROW(bad.Text(), EConvertError) << format.toStdString();
     }
+}
+
+// A width or precision taken from an argument is cut to 1000, as a literal one is limited to it.
+TEST_F(LogItems, WidthsAndPrecisionsFromArgumentsAreCut)
+{
+    constexpr int huge = std::numeric_limits<std::int32_t>::max();
+    const struct
+    {
+        QString format;
+        TLogArgs args;
+        qsizetype size;
+        QString end;
+    } cases[] = {
+        {QStringLiteral("%*d"), {huge, 5}, 1000, QStringLiteral(" 5")},
+        {QStringLiteral("%-*s"), {huge, QStringLiteral("ab")}, 1000, QStringLiteral("  ")},
+        {QStringLiteral("%.*d"), {huge, 5}, 1000, QStringLiteral("05")},
+        {QStringLiteral("%.*x"), {huge, 255}, 1000, QStringLiteral("0FF")},
+        {QStringLiteral("%.*s"), {huge, QStringLiteral("kurz")}, 4, QStringLiteral("kurz")},
+        {QStringLiteral("%*.*d"), {huge, huge, 7}, 1000, QStringLiteral("07")},
+        {QStringLiteral("%1000d"), {5}, 1000, QStringLiteral(" 5")},
+        {QStringLiteral("%*d"), {-3, 5}, 1, QStringLiteral("5")},
+    };
+    for (const auto &c : cases) {
+        TLogTextFmt item(LogKind(tlMain), c.format, c.args, 0);
+        const QString text = item.Text();
+        EXPECT_EQ(text.size(), c.size) << c.format.toStdString();
+        EXPECT_TRUE(text.endsWith(c.end)) << c.format.toStdString();
+    }
+    TLogTextFmt tooWide(LogKind(tlMain), QStringLiteral("%1001d"), {5}, 0);
+    EXPECT_THROW(tooWide.Text(), EConvertError);
 }
 
 TEST_F(LogItems, EveryItemReadsBackFromItsStreamForm)

@@ -2,43 +2,83 @@
 #include "LogViewerClient.h"
 
 #include "foundation/logging/Logging.Builders.h"
+#include "foundation/logging/Logging.Handshake.h"
 #include "foundation/logging/Logging.TetherAdapter.h"
+#include "foundation/logging/Logging.ViewerAccess.h"
+#include "foundation/registry/Registry.h"
 
 #include <QElapsedTimer>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
+
+// A second loopback address: not one of this machine's own addresses, so the writer takes a viewer
+// there for one on another machine, while every byte stays on this machine.
+const QHostAddress OtherMachine(QStringLiteral("127.0.0.2"));
+const QByteArray SharedKey("gemeinsam-7f3a");
+
+// The user's settings of who may view a log, for the life of a scope.
+class TViewerAccessSetting
+{
+public:
+    TViewerAccessSetting(bool network, const QByteArray &key)
+    {
+        TRegistry reg;
+        reg.SetRootKey(HKEY_CURRENT_USER);
+        if (!reg.OpenKey(LogViewerAccessKey(), true))
+            ADD_FAILURE() << "the settings key cannot be created";
+        reg.WriteInteger(LogViewerNetworkValue(), network ? 1 : 0);
+        if (!key.isEmpty())
+            reg.WriteString(LogViewerKeyValue(), QString::fromUtf8(key));
+    }
+    ~TViewerAccessSetting()
+    {
+        TRegistry reg;
+        reg.SetRootKey(HKEY_CURRENT_USER);
+        reg.DeleteKey(LogViewerAccessKey());
+    }
+    TViewerAccessSetting(const TViewerAccessSetting &) = delete;
+    TViewerAccessSetting &operator=(const TViewerAccessSetting &) = delete;
+};
+
+// The texts of the item records a viewer received since index from.
+QStringList ItemTexts(const TLogViewerClient &viewer, std::size_t from = 0)
+{
+    QStringList texts;
+    for (std::size_t i = from; i < viewer.Items().size(); ++i)
+        for (const TTagRecord &record : ReadTagRecords(viewer.Items()[i], TLogFamilyOf<TTestLog>::Instance()))
+            if (record.Tag == tagItem)
+                texts.append(record.Text);
+    return texts;
+}
+
+std::unique_ptr<TTestHandler> NewRemoteLog()
+{
+    auto log = std::make_unique<TTestHandler>(
+        std::make_unique<TLogBuildRaw>(std::make_unique<TLogTetherAdapter>(QStringLiteral("Test"))));
+    log->Header.Name = QStringLiteral("QZ.Remote");
+    return log;
+}
 
 // A writer's log towards the remote viewer, probing on the loopback for the test's viewer.
 class RemoteLog : public testing::Test
 {
 protected:
-    RemoteLog()
+    RemoteLog() : handler(NewRemoteLog())
     {
         TLogTethering::SetDiscovery(QHostAddress::LocalHost, viewer.DiscoveryPort());
-        handler = std::make_unique<TTestHandler>(
-            std::make_unique<TLogBuildRaw>(std::make_unique<TLogTetherAdapter>(QStringLiteral("Test"))));
-        handler->Header.Name = QStringLiteral("QZ.Remote");
     }
     ~RemoteLog() override
     {
         handler.reset();
-        TLogTethering::SetDiscovery(QHostAddress::Broadcast, TLogTethering::DefaultDiscoveryPort);
+        TLogTethering::SetDiscovery(QHostAddress(), TLogTethering::DefaultDiscoveryPort);
     }
 
-    // The texts of the item records received since index from.
-    QStringList ItemTexts(std::size_t from = 0) const
-    {
-        QStringList texts;
-        for (std::size_t i = from; i < viewer.Items().size(); ++i)
-            for (const TTagRecord &record :
-                 ReadTagRecords(viewer.Items()[i], TLogFamilyOf<TTestLog>::Instance()))
-                if (record.Tag == tagItem)
-                    texts.append(record.Text);
-        return texts;
-    }
+    QStringList ItemTexts(std::size_t from = 0) const { return ::ItemTexts(viewer, from); }
 
     bool WaitForItems(int count, std::size_t from = 0)
     {
@@ -58,7 +98,7 @@ TEST_F(RemoteLog, ViewerConnectingLateGetsHeaderThenTheWaitingItems)
     EXPECT_TRUE(handler->Silent());
     for (int i = 0; i < 10; ++i)
         handler->AddText(tlMain, QString::number(i));
-    QThread::msleep(50);
+    handler->Provider().Flush();
     EXPECT_EQ(handler->Provider().LogList().Count(), 10);
     viewer.SetAnswering(true);
     ASSERT_TRUE(WaitForItems(10));
@@ -84,11 +124,15 @@ TEST_F(RemoteLog, ViewerCommandsSilenceAndWakeTheLog)
     ASSERT_TRUE(WaitUntil([&] { return handler->Silent(); }));
     handler->AddMessage(QStringLiteral("a"));
     handler->AddMessage(QStringLiteral("b"));
-    QThread::msleep(50);
+    // The log's thread has been round once: a silent log still holds both, none went to the link.
+    handler->Provider().Flush();
+    EXPECT_EQ(handler->Provider().LogList().Count(), 2);
     EXPECT_EQ(ItemTexts(), QStringList{"vorher"});
-    // A resource of another name is ignored.
+    // A resource of another name is ignored; the answer to a bad command, which the writer reads after
+    // it, marks that it was read.
     viewer.SendText(QStringLiteral("Other"), QStringLiteral("Noisy"));
-    QThread::msleep(50);
+    viewer.SendCommand(QStringLiteral("Explode"));
+    ASSERT_TRUE(WaitUntil([&] { return !viewer.Errors().isEmpty(); }));
     EXPECT_TRUE(handler->Silent());
     viewer.SendCommand(QStringLiteral("Noisy"));
     ASSERT_TRUE(WaitForItems(3));
@@ -192,4 +236,134 @@ TEST_F(RemoteLog, ClearTellsTheViewer)
                 return true;
         return false;
     }));
+}
+
+// The wire form of the proofs, against HMAC-SHA256 values computed apart from this code.
+TEST(LogHandshake, ProofsAreHmacSha256OverTheSideAndBothNonces)
+{
+    const QByteArray key("geheim");
+    const QByteArray writerNonce(LogNonceSize, '\x01');
+    const QByteArray viewerNonce(LogNonceSize, '\x02');
+    EXPECT_EQ(LogProof(key, TLogLinkSide::Viewer, writerNonce, viewerNonce).toHex(),
+              "3068d0caabdfa78863a1201377603f6236bd496637bb95c2c15f9755e1aab470");
+    EXPECT_EQ(LogProof(key, TLogLinkSide::Writer, writerNonce, viewerNonce).toHex(),
+              "5639d85a727097637d3ce935bd4aaa3cbe0e977a7e2cb5fa077666692892fbeb");
+
+    const QByteArray proof = LogProof(key, TLogLinkSide::Viewer, writerNonce, viewerNonce);
+    EXPECT_TRUE(LogProofHolds(key, TLogLinkSide::Viewer, writerNonce, viewerNonce, proof));
+    const struct
+    {
+        const char *what;
+        QByteArray key;
+        TLogLinkSide side;
+        QByteArray writerNonce;
+        QByteArray viewerNonce;
+        QByteArray proof;
+    } refused[] = {
+        {"another key", "geheim2", TLogLinkSide::Viewer, writerNonce, viewerNonce, proof},
+        {"sent back as the writer's", key, TLogLinkSide::Writer, writerNonce, viewerNonce, proof},
+        {"nonces swapped", key, TLogLinkSide::Viewer, viewerNonce, writerNonce, proof},
+        {"another challenge", key, TLogLinkSide::Viewer, QByteArray(LogNonceSize, '\x03'), viewerNonce,
+         proof},
+        {"cut short", key, TLogLinkSide::Viewer, writerNonce, viewerNonce, proof.left(LogProofSize - 1)},
+        {"empty", key, TLogLinkSide::Viewer, writerNonce, viewerNonce, QByteArray()},
+    };
+    for (const auto &c : refused)
+        EXPECT_FALSE(LogProofHolds(c.key, c.side, c.writerNonce, c.viewerNonce, c.proof)) << c.what;
+    EXPECT_NE(NewLogNonce(), NewLogNonce());
+    EXPECT_EQ(NewLogNonce().size(), LogNonceSize);
+}
+
+TEST_F(RemoteLog, ViewersOnThisMachineOrWithTheKeyGetTheLogAndMayCommandIt)
+{
+    const struct
+    {
+        const char *what;
+        bool network;
+        QHostAddress address;
+        QByteArray viewerKey;
+    } cases[] = {
+        {"this machine, no settings", false, QHostAddress(QHostAddress::LocalHost), {}},
+        {"this machine, no key while the network needs one", true, QHostAddress(QHostAddress::LocalHost), {}},
+        {"another machine with the key", true, OtherMachine, SharedKey},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<TViewerAccessSetting> setting;
+        if (c.network)
+            setting.emplace(true, SharedKey);
+        TLogViewerClient peer(c.address, c.viewerKey);
+        TLogTethering::SetDiscovery(c.address, peer.DiscoveryPort());
+        const std::unique_ptr<TTestHandler> log = NewRemoteLog();
+        log->Open();
+        ASSERT_TRUE(WaitUntil([&] { return peer.Connected() && !log->Silent(); }));
+        log->AddMessage(QStringLiteral("sichtbar"));
+        ASSERT_TRUE(WaitUntil([&] { return ::ItemTexts(peer).contains(QStringLiteral("sichtbar")); }));
+        // The writer's proof goes ahead of every record.
+        EXPECT_EQ(peer.WriterProved(), c.address == OtherMachine) << "the writer proves the key only there";
+        peer.SendCommand(QStringLiteral("Disable"));
+        ASSERT_TRUE(WaitUntil([&] { return !log->Enabled(); }));
+        EXPECT_FALSE(peer.Received().contains(SharedKey)) << "the key never travels";
+    }
+}
+
+// The viewer says hello and sends a command; the writer ends the connection instead of answering.
+TEST_F(RemoteLog, ViewersOnOtherMachinesWithoutTheKeyGetNothingAndCommandNothing)
+{
+    const TViewerAccessSetting setting(true, SharedKey);
+    const struct
+    {
+        const char *what;
+        QByteArray key;
+    } cases[] = {{"no key", {}}, {"a wrong key", "gemeinsam-7f3b"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TLogViewerClient intruder(OtherMachine, c.key);
+        TLogTethering::SetDiscovery(OtherMachine, intruder.DiscoveryPort());
+        const std::unique_ptr<TTestHandler> log = NewRemoteLog();
+        log->Open();
+        log->AddMessage(QStringLiteral("vertraulich"));
+        ASSERT_TRUE(WaitUntil([&] { return intruder.Connected(); })) << "the writer's hello";
+        intruder.SendCommand(QStringLiteral("Disable"));
+        ASSERT_TRUE(WaitUntil([&] { return intruder.DroppedByWriter() > 0; }));
+        EXPECT_TRUE(intruder.Items().empty());
+        EXPECT_FALSE(intruder.WriterProved());
+        EXPECT_TRUE(log->Enabled());
+        EXPECT_TRUE(log->Silent()) << "the item waits for a viewer";
+    }
+}
+
+// The second probe shows that the writer did not take the answer to the first.
+TEST_F(RemoteLog, AnswersFromOtherMachinesAreIgnoredUnlessTheSettingsLetThemIn)
+{
+    const struct
+    {
+        const char *what;
+        bool network;
+        QByteArray key;
+    } cases[] = {{"network off", false, SharedKey}, {"network on without a key", true, {}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const TViewerAccessSetting setting(c.network, c.key);
+        TLogViewerClient remote(OtherMachine, SharedKey);
+        TLogTethering::SetDiscovery(OtherMachine, remote.DiscoveryPort());
+        const std::unique_ptr<TTestHandler> log = NewRemoteLog();
+        log->Open();
+        ASSERT_TRUE(WaitUntil([&] { return remote.ProbesHeard() >= 2; })) << "the writer goes on probing";
+        EXPECT_EQ(remote.ConnectionsTaken(), 0);
+        EXPECT_TRUE(log->Silent());
+    }
+}
+
+TEST_F(RemoteLog, AViewerThatDoesNotFinishItsHandshakeIsDroppedAndTheLinkRecovers)
+{
+    const TViewerAccessSetting setting(true, SharedKey);
+    TLogViewerClient remote(OtherMachine, SharedKey);
+    remote.SetGreeting(false);
+    TLogTethering::SetDiscovery(OtherMachine, remote.DiscoveryPort());
+    handler->Open();
+    ASSERT_TRUE(WaitUntil([&] { return remote.DroppedByWriter() > 0; }));
+    EXPECT_TRUE(remote.Items().empty());
+    remote.SetGreeting(true);
+    ASSERT_TRUE(WaitUntil([&] { return remote.WriterProved() && !handler->Silent(); }));
 }
