@@ -35,8 +35,9 @@ QString MeasFileBaseName(int blockNr, const TErgebnis &ergebnis, const TOptions 
     name += Digits(blockNr, 3) + QLatin1Char(' ') + Digits(ergebnis.ID.Ident, 2);
     if (ergebnis.Auto == aMulti)
         name += QLatin1Char('.') + Digits(ergebnis.ID.Messung, 2);
-    if (!InstanceName.isEmpty())
-        name += QLatin1Char(' ') + InstanceName;
+    // The instance name comes from the command line: it is made a valid name part like every other.
+    if (QString instance = InstanceName; MakeValidFileName(instance))
+        name += QLatin1Char(' ') + instance;
     else if (InstanceNumber > 0)
         name += QLatin1Char(' ') + QString::number(InstanceNumber);
     return name;

@@ -12,7 +12,8 @@ class TOptions;
 // format follows its extension. Paths use "/"; no folder is created here.
 
 // "<sensor> " (with sfSnInFileName) + block and ident ("%.3u %.2u", or "%.3u %.2u.%.2u" with the
-// measurement number for a multiple measurement), then " " and the instance name or number (above 0).
+// measurement number for a multiple measurement), then " " and the instance name (made valid as by
+// MakeValidFileName) or, when that leaves nothing, the instance number (above 0).
 QString MeasFileBaseName(int blockNr, const TErgebnis &ergebnis, const TOptions &options);
 
 // SensPath[/subFolder][/block as six digits (sfBlockPath)][/yyyy-mm-dd of the measurement

@@ -1,11 +1,16 @@
 #include "box/service/Sensor.Info.h"
 
+#include "box/protocol/Sensor.Logger.h"
 #include "foundation/base/Global.h"
+#include "foundation/base/SharedFiles.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <libxml/parser.h>
 #include <libxml/xpath.h>
+
+#include <optional>
 
 // The resources of a static library are registered by hand, from the global namespace.
 static void InitSensorsResource()
@@ -21,11 +26,23 @@ namespace {
 // The identity number of the simulated box's force sensor.
 constexpr uint16_t SimulatedSensor = 99;
 
+// Far more than any list of assemblies; a larger file is no list.
+constexpr qint64 MaxListSize = 4 * 1024 * 1024;
+
 QByteArray ListBytes()
 {
-    QFile replacement(CommonDataFolder() + QStringLiteral("Sensors.xml"));
-    if (replacement.exists())
-        return replacement.open(QIODevice::ReadOnly) ? replacement.readAll() : QByteArray();
+    // Any user may be able to put a file into the common data folder: only a list of root or of the
+    // program's user replaces the built-in one.
+    const QString replacement = CommonDataFolder() + QStringLiteral("Sensors.xml");
+    try {
+        if (std::optional<QByteArray> bytes = ReadSharedFile(replacement, MaxListSize, soTrustedUser))
+            return *bytes;
+    } catch (const ESharedFile &refusal) {
+        TLogger::Message(QCoreApplication::translate("Sensor.Info",
+                                                     "Die Liste der Messaufbauten wird nicht gelesen, es "
+                                                     "gilt die eingebaute: %1")
+                             .arg(refusal.message()));
+    }
     InitSensorsResource();
     QFile embedded(QStringLiteral(":/sensors/Sensors.xml"));
     return embedded.open(QIODevice::ReadOnly) ? embedded.readAll() : QByteArray();

@@ -15,7 +15,9 @@ struct _xmlDoc;
 // (the identity's IdNr), "vers" (optional: the identity's Revis; an element without it applies to every
 // revision), "name", "fmax" (optional, newtons) and "cal" (optional, "True" for a calibration device).
 // The program carries the resource "Sensors"; a file "Sensors.xml" in the common application-data
-// folder replaces it as a whole, which is where the maker's assemblies are configured.
+// folder replaces it as a whole, which is where the maker's assemblies are configured. Other users may
+// be able to write that folder: the file counts only when it belongs to root or the program's user
+// and not every user may change it; otherwise the traffic log says why the built-in list applies.
 //
 // Loaded on the first lookup. Used from the main thread and from the windows' tasks; a caller that
 // shares one object between threads loads it first on one of them.

@@ -3,6 +3,7 @@
 #include "foundation/base/Exceptions.h"
 #include "foundation/base/Global.h"
 #include "foundation/base/OdbcUtils.h"
+#include "foundation/base/SharedFiles.h"
 #include "foundation/base/SpecialFolders.h"
 #include "foundation/base/TextUtils.h"
 #include "foundation/diagnostics/StackTrace.h"
@@ -11,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -21,11 +23,16 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <optional>
 #include <system_error>
 
 namespace {
 
 constexpr int StackDepth = 40;
+// Far more than a full report of the kept entries with their stack traces; a larger file is no report.
+constexpr qint64 MaxReportSize = 64 * 1024 * 1024;
 
 void AddXmlValue(xmlNode *element, const QString &name, const QString &value)
 {
@@ -89,6 +96,13 @@ bool IsOdbc(const QSqlDatabase &db)
     return db.driverName() == QLatin1String("QODBC");
 }
 
+// The message of a failure to record, for whoever asks why the report stayed as it was.
+QString FailureText(const std::exception_ptr &error)
+{
+    const std::exception *object = ExceptionOf(error);
+    return object ? ExceptionMessage(*object) : ExceptionClassName(error);
+}
+
 } // namespace
 
 TErrorLog::TErrorLog(QString errAppID, QString fileName, int maxCount)
@@ -128,14 +142,25 @@ void TErrorLog::Open()
         if (GetSpecialFolder(sfCommonAppData, true, common))
             FFileName = common + QLatin1Char('/') + QDir::fromNativeSeparators(FFileName);
     }
-    QDir().mkpath(QFileInfo(FFileName).absolutePath());
-    if (!QFileInfo::exists(FFileName)) {
+    const QString folder = QFileInfo(FFileName).absolutePath();
+    QDir().mkpath(folder);
+    // Other users may write the common data folder: the report is only kept where none of them can
+    // swap it for a link, and it is read without following one.
+    CheckSharedFolder(folder);
+    std::optional<QByteArray> text;
+    bool readable = true;
+    try {
+        text = ReadSharedFile(FFileName, MaxReportSize, soAnyUser);
+    } catch (const ESharedFile &) {
+        readable = false;
+    }
+    if (readable && !text) {
         StartNew();
     } else {
         auto document = NewDomDocument(false);
-        bool readable = true;
         try {
-            document->Load(FFileName);
+            if (readable)
+                document->LoadXml(*text);
         } catch (const EXmlDom &) {
             readable = false;
         }
@@ -143,12 +168,16 @@ void TErrorLog::Open()
         if (root && xmlStrcmp(root->name, reinterpret_cast<const xmlChar *>("Log")) == 0) {
             FDocument = std::move(document);
         } else {
-            // The damaged report is kept for whoever wants to look at it; reporting goes on in a new
-            // one. When it cannot be moved it is not overwritten either, and nothing is recorded.
+            // The damaged report (or whatever else lies in its place) is kept for whoever wants to
+            // look at it; reporting goes on in a new one. When it cannot be moved it is not
+            // overwritten either, and nothing is recorded.
             const QString aside = FFileName + QStringLiteral(".damaged-") +
                                   QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
-            if (!QFile::rename(FFileName, aside))
-                return;
+            if (::rename(QFile::encodeName(FFileName).constData(), QFile::encodeName(aside).constData()) != 0)
+                throw ESharedFile(QCoreApplication::translate("TErrorLog",
+                                                              "Der unlesbare Fehlerbericht \"%1\" kann "
+                                                              "nicht beiseitegelegt werden: %2")
+                                      .arg(FFileName, qt_error_string(errno)));
             StartNew();
         }
     }
@@ -161,6 +190,7 @@ void TErrorLog::Open()
 
 void TErrorLog::Add(const std::exception_ptr &error, const QStringList &infos) noexcept
 {
+    FLastError.clear();
     try {
         if (!FDocument)
             Open();
@@ -202,16 +232,20 @@ void TErrorLog::Add(const std::exception_ptr &error, const QStringList &infos) n
         AddDatabaseDetails();
     } catch (...) {
         // A failure while recording a failure must not raise a second one.
+        FLastError = FailureText(std::current_exception());
     }
 }
 
 void TErrorLog::Save() noexcept
 {
     try {
-        if (FDocument && FRoot)
-            FDocument->Save(FFileName);
+        if (FDocument && FRoot) {
+            WriteSharedFile(FFileName, FDocument->Xml());
+            FLastError.clear();
+        }
     } catch (...) {
         // The entry stays in memory and goes to disk with the next one.
+        FLastError = FailureText(std::current_exception());
     }
     FItem = nullptr;
     FVers = nullptr;

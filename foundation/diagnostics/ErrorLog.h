@@ -44,6 +44,11 @@ public:
     void Add(const std::exception_ptr &error, const QStringList &infos = {}) noexcept;
     // Writes the report and forgets the current entry. Never raises.
     void Save() noexcept;
+    // Why the last Add or Save left the report as it was (a German message); empty when it did not.
+    // The report is kept only in a folder where no other user can swap its files (see
+    // CheckSharedFolder); a symbolic link in its place is moved aside like a damaged report, and the
+    // report is always written as a new file, never through a link.
+    const QString &LastError() const { return FLastError; }
 
     const QString &FileName() const { return FFileName; }
 
@@ -76,4 +81,5 @@ private:
     QString FComputerName;
     std::unique_ptr<QSqlDatabase> FConnection;
     QString FDbVersion;
+    QString FLastError;
 };

@@ -221,11 +221,14 @@ QStringList THive::KeyNames(const QString &path)
         return names;
     }
     const QString fold = Fold(normal);
+    // SQLite counts characters, not UTF-16 units: it measures the prefix itself, so that a name with
+    // characters outside the basic plane is cut at the right place.
     TStatement query(*this, "SELECT path FROM keys WHERE fold >= ?1 AND fold < ?2"
-                            " AND instr(substr(fold, ?3), '\\') = 0 ORDER BY fold");
-    query.Bind(1, BelowLow(fold)).Bind(2, BelowHigh(fold)).Bind(3, qint64(fold.size()) + 2);
+                            " AND instr(substr(fold, length(?1) + 1), '\\') = 0 ORDER BY fold");
+    query.Bind(1, BelowLow(fold)).Bind(2, BelowHigh(fold));
+    // Every path found lies exactly one level below: its name is what follows its last backslash.
     while (query.Step())
-        names << query.Text(0).mid(normal.size() + 1);
+        names << query.Text(0).section(QLatin1Char('\\'), -1);
     return names;
 }
 

@@ -1,18 +1,21 @@
 #pragma once
 
 #include "foundation/base/ClassesX.EnumSetOf.h"
+#include "foundation/base/Currency.h"
 
 #include <QByteArray>
 #include <QtEndian>
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <concepts>
 #include <cstdint>
+#include <limits>
 #include <type_traits>
 
 // The binary form of a value in the registry: a fixed number of bytes, little-endian, field by field.
-// TRegBinary<T> defines it for numbers, enumerations, their sets, fixed arrays of such values and for
-// records that declare their own form with
+// TRegBinary<T> defines it for numbers (extended floats and currency included), enumerations, their
+// sets, fixed arrays of such values and for records that declare their own form with
 //     static constexpr int RegSize;
 //     void EncodeReg(char *bytes) const;        // writes RegSize bytes
 //     static T DecodeReg(const char *bytes);    // reads RegSize bytes
@@ -74,6 +77,41 @@ struct TRegBinary<T, std::enable_if_t<(std::is_arithmetic_v<T> || std::is_enum_v
     static T Decode(const char *bytes)
     {
         return RegBinaryDetail::FromBits<T>(qFromLittleEndian<RegBinaryDetail::Bits<T>>(bytes));
+    }
+};
+
+// Extended floats in the ten bytes of their 80-bit form (64-bit mantissa, then sign and exponent),
+// where long double is that form.
+template <class T>
+struct TRegBinary<T,
+                  std::enable_if_t<std::is_same_v<T, long double> && std::numeric_limits<T>::digits == 64 &&
+                                   std::endian::native == std::endian::little>>
+{
+    static constexpr bool Defined = true;
+    static constexpr int Size = 10;
+    static void Encode(const T &value, char *bytes)
+    {
+        const auto raw = std::bit_cast<std::array<char, sizeof(T)>>(value);
+        std::copy_n(raw.begin(), Size, bytes);
+    }
+    static T Decode(const char *bytes)
+    {
+        std::array<char, sizeof(T)> raw{};
+        std::copy_n(bytes, Size, raw.begin());
+        return std::bit_cast<T>(raw);
+    }
+};
+
+// Currency values: their count of ten-thousandths.
+template <>
+struct TRegBinary<TCurrency, void>
+{
+    static constexpr bool Defined = true;
+    static constexpr int Size = 8;
+    static void Encode(const TCurrency &value, char *bytes) { qToLittleEndian(qint64(value.Count()), bytes); }
+    static TCurrency Decode(const char *bytes)
+    {
+        return TCurrency::FromCount(qFromLittleEndian<qint64>(bytes));
     }
 };
 

@@ -3,6 +3,9 @@
 #include <QLocale>
 #include <QtEndian>
 
+#include <charconv>
+#include <iterator>
+
 TRegistry::TRegistry(quint32 access) : TRegistryEx(access) {}
 
 bool TRegistry::ValueExists(const QString &name, quint32 regType)
@@ -76,6 +79,15 @@ void TRegistry::WriteReal(const QString &name, double value)
     WriteString(name, QLocale::c().toString(value, 'g', QLocale::FloatingPointShortest));
 }
 
+void TRegistry::WriteExtended(const QString &name, long double value)
+{
+    // The shortest text that reads back as the same value; the C library's own form is the machine
+    // number format.
+    char text[64];
+    const std::to_chars_result written = std::to_chars(std::begin(text), std::end(text), value);
+    WriteString(name, QString::fromLatin1(text, written.ptr - text));
+}
+
 void TRegistry::WriteIntAsStr(const QString &name, qint64 value)
 {
     WriteString(name, QString::number(value));
@@ -108,6 +120,19 @@ double TRegistry::GetReal(const QString &name, double dflt)
     bool ok = false;
     const double value = QLocale::c().toDouble(DecodeRegString(stored->Data).trimmed(), &ok);
     return ok ? value : dflt;
+}
+
+long double TRegistry::GetExtended(const QString &name, long double dflt)
+{
+    const auto stored = RawValue(name);
+    if (!stored || stored->Type != REG_SZ)
+        return dflt;
+    QByteArray text = DecodeRegString(stored->Data).trimmed().toLatin1();
+    if (text.startsWith('+'))
+        text.remove(0, 1);
+    long double value = 0;
+    const std::from_chars_result read = std::from_chars(text.cbegin(), text.cend(), value);
+    return read.ec == std::errc() && read.ptr == text.cend() ? value : dflt;
 }
 
 qint64 TRegistry::GetIntFromStr(const QString &name, qint64 dflt)

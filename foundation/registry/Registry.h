@@ -39,12 +39,16 @@ public:
     int BinaryLength(const QString &name);
 
     void WriteReal(const QString &name, double value);
+    // An extended float as text in the machine number format, with as many digits as it needs to read
+    // back unchanged.
+    void WriteExtended(const QString &name, long double value);
     void WriteIntAsStr(const QString &name, qint64 value);
     void WriteBinary(const QString &name, const QByteArray &data);
 
     QString GetString(const QString &name, const QString &dflt);
     qint32 GetInteger(const QString &name, qint32 dflt);
     double GetReal(const QString &name, double dflt);
+    long double GetExtended(const QString &name, long double dflt);
     qint64 GetIntFromStr(const QString &name, qint64 dflt);
 
     // Multi-string values: every line followed by a NUL, then one more NUL. Reading gives every line that

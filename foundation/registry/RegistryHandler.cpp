@@ -1,5 +1,8 @@
 #include "foundation/registry/RegistryHandler.h"
 
+#include <limits>
+#include <optional>
+
 bool TRegistryBoolExtraHandler::Read(TRegistry &reg, const QString &name, const bool &dflt) const
 {
     if (!reg.ValueExists(name, REG_SZ))
@@ -13,14 +16,24 @@ void TRegistryBoolExtraHandler::Write(TRegistry &reg, const QString &name, const
     reg.WriteString(name, value ? QStringLiteral("yes") : QStringLiteral("no"));
 }
 
-QString TRegistryStringHandler::Read(TRegistry &reg, const QString &name, const QString &dflt) const
+TCurrency TRegistryCurrencyHandler::Read(TRegistry &reg, const QString &name, const TCurrency &dflt) const
 {
-    return reg.GetString(name, dflt);
+    if (!reg.ValueExists(name, REG_SZ))
+        return dflt;
+    if (const std::optional<TCurrency> exact = TCurrency::FromText(reg.GetString(name, QString())))
+        return *exact;
+    try {
+        return TCurrency::FromDouble(reg.GetReal(name, std::numeric_limits<double>::quiet_NaN()));
+    } catch (const EInvalidOp &) {
+        return dflt;
+    } catch (const ERangeError &) {
+        return dflt;
+    }
 }
 
-void TRegistryStringHandler::Write(TRegistry &reg, const QString &name, const QString &value) const
+void TRegistryCurrencyHandler::Write(TRegistry &reg, const QString &name, const TCurrency &value) const
 {
-    reg.WriteString(name, value);
+    reg.WriteString(name, value.ToString());
 }
 
 void RaiseInvalidItemType(const QString &typeName)

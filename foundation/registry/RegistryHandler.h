@@ -1,6 +1,8 @@
 #pragma once
 
+#include "foundation/base/Currency.h"
 #include "foundation/registry/RegBinary.h"
+#include "foundation/registry/RegText.h"
 #include "foundation/registry/Registry.h"
 #include "foundation/registry/RegistryFaults.h"
 
@@ -148,13 +150,35 @@ public:
     void Write(TRegistry &reg, const QString &name, const bool &value) const override;
 };
 
-// Floats as text in the machine number format.
+// Floats as text in the machine number format; extended floats with every digit they hold.
 template <class T>
 class TRegistryRealHandler : public TRegistryHandler<T>
 {
 public:
-    T Read(TRegistry &reg, const QString &name, const T &dflt) const override { return T(reg.GetReal(name, dflt)); }
-    void Write(TRegistry &reg, const QString &name, const T &value) const override { reg.WriteReal(name, value); }
+    T Read(TRegistry &reg, const QString &name, const T &dflt) const override
+    {
+        if constexpr (std::is_same_v<T, long double>)
+            return reg.GetExtended(name, dflt);
+        else
+            return T(reg.GetReal(name, dflt));
+    }
+    void Write(TRegistry &reg, const QString &name, const T &value) const override
+    {
+        if constexpr (std::is_same_v<T, long double>)
+            reg.WriteExtended(name, value);
+        else
+            reg.WriteReal(name, value);
+    }
+};
+
+// Currency as the text of its exact decimal value ("12.3456"). Any other number the machine format
+// reads (such as "1E3") is rounded to four decimals; a value that is no number or out of range reads
+// as the default.
+class TRegistryCurrencyHandler : public TRegistryHandler<TCurrency>
+{
+public:
+    TCurrency Read(TRegistry &reg, const QString &name, const TCurrency &dflt) const override;
+    void Write(TRegistry &reg, const QString &name, const TCurrency &value) const override;
 };
 
 // 64-bit integers as REG_QWORD; any other type reads as the default.
@@ -171,11 +195,22 @@ public:
     void Write(TRegistry &reg, const QString &name, const T &value) const override { reg.WriteInt64(name, qint64(value)); }
 };
 
-class TRegistryStringHandler : public TRegistryHandler<QString>
+// Strings as REG_SZ, converted on the way by their text form (TRegText); a short string keeps the
+// first characters of a longer stored text that fit.
+template <class T>
+class TRegistryStringHandler : public TRegistryHandler<T>
 {
 public:
-    QString Read(TRegistry &reg, const QString &name, const QString &dflt) const override;
-    void Write(TRegistry &reg, const QString &name, const QString &value) const override;
+    T Read(TRegistry &reg, const QString &name, const T &dflt) const override
+    {
+        if (!reg.ValueExists(name, REG_SZ))
+            return dflt;
+        return TRegText<T>::FromText(reg.GetString(name, QString()));
+    }
+    void Write(TRegistry &reg, const QString &name, const T &value) const override
+    {
+        reg.WriteString(name, TRegText<T>::ToText(value));
+    }
 };
 
 // Any value as a binary block of Size bytes in its little-endian form. A shorter stored block fills the
@@ -242,8 +277,10 @@ public:
 
 // The handler for T in the given storage kind:
 //   ordinals of 1, 2 or 4 bytes: DWORD, decimal text, binary; Boolean also "yes"/"no";
-//   float, double: text in the machine number format, binary;
-//   64-bit integers: QWORD, binary;  QString: string (also as text);
+//   float, double, long double: text in the machine number format, binary;
+//   TCurrency: its decimal text, binary;
+//   64-bit integers: QWORD, binary;
+//   QString, wide, single-byte and short strings: string (also as text);
 //   std::vector of binary elements: one binary block;  records and fixed arrays: binary.
 // Any other combination raises ERegistry "Invalid Item-Type (T) for Registry".
 template <class T>
@@ -265,19 +302,24 @@ TRegistryHandlerRef<T> GetRegistryHandler(TRegTypeDef kind)
             static const auto text = std::make_shared<TRegistryOrdinalTextHandler<T>>();
             return text;
         }
-    } else if constexpr (std::is_floating_point_v<T> && sizeof(T) <= 8) {
+    } else if constexpr (std::is_floating_point_v<T>) {
         if (kind == rtdNative || kind == rtdString) {
             static const auto real = std::make_shared<TRegistryRealHandler<T>>();
             return real;
+        }
+    } else if constexpr (std::is_same_v<T, TCurrency>) {
+        if (kind == rtdNative || kind == rtdString) {
+            static const auto currency = std::make_shared<TRegistryCurrencyHandler>();
+            return currency;
         }
     } else if constexpr (IsInt64<T>) {
         if (kind == rtdNative) {
             static const auto int64 = std::make_shared<TRegistryInt64Handler<T>>();
             return int64;
         }
-    } else if constexpr (std::is_same_v<T, QString>) {
+    } else if constexpr (TRegText<T>::Defined) {
         if (kind == rtdNative || kind == rtdString) {
-            static const auto string = std::make_shared<TRegistryStringHandler>();
+            static const auto string = std::make_shared<TRegistryStringHandler<T>>();
             return string;
         }
     } else if constexpr (IsVector<T>::value) {

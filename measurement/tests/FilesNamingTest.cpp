@@ -64,6 +64,28 @@ TEST_F(FileNaming, BaseNameFromBlockIdentSensorAndInstance)
     EXPECT_EQ(MeasFileBaseName(7, Ergebnis(3, 1, aNone), options), "007 03 Halle");
 }
 
+TEST_F(FileNaming, TheInstanceNameIsMadeAValidNamePart)
+{
+    // The name comes from the command line ("-Instance=..."), so anybody who starts the program picks it.
+    InstanceNumber = 2;
+    options.SensPath = QStringLiteral("/data/mess");
+    const struct
+    {
+        const char *instance;
+        const char *fileName;
+    } cases[] = {
+        {"../../etc/x", "007 03 etc-x.qzdx"}, {"/etc/passwd", "007 03 etc-passwd.qzdx"},
+        {"..\\..\\boot", "007 03 boot.qzdx"}, {"Halle: 2?", "007 03 Halle. 2.qzdx"},
+        {"../..", "007 03 2.qzdx"},
+    };
+    for (const auto &c : cases) {
+        InstanceName = QString::fromUtf8(c.instance);
+        EXPECT_EQ(MeasFilePath(7, Ergebnis(3, 1, aNone), QString(), options),
+                  QStringLiteral("/data/mess/") + QString::fromUtf8(c.fileName))
+            << c.instance;
+    }
+}
+
 TEST_F(FileNaming, PathWithSubFolderBlockAndDateFolders)
 {
     InstanceName.clear();

@@ -6,6 +6,7 @@
 #include "box/protocol/Sensor.Errors.h"
 #include "box/protocol/fake/FakeBox.h"
 #include "box/protocol/fake/FakeBoxPty.h"
+#include "box/protocol/tests/TrafficLogText.h"
 #include "box/service/Sensor.Factory.h"
 #include "box/service/Sensor.Info.h"
 #include "box/simulation/Sensor.Simulation.h"
@@ -19,12 +20,17 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <thread>
 #include <typeindex>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 void RunQueuedCalls()
@@ -263,4 +269,67 @@ TEST_F(AssemblyList, WithoutTheFileOrWithABrokenOneEveryLookupGivesItsDefault)
         EXPECT_EQ(info.Fmax(Id(120, 1)), QStringLiteral("2000"));
         EXPECT_FALSE(info.Calib(Id(120, 1)));
     }
+}
+
+// Another user may be able to put a list into the common data folder: it must not replace ours.
+class SharedAssemblyList : public AssemblyList
+{
+protected:
+    static constexpr const char *List = "<assemblies><assembly id=\"120\" name=\"K-120\"/></assemblies>";
+
+    // Whether a new list object uses the file's name for assembly 120.
+    static bool Used() { return TSensorInfo().Name(Id(120, 1)) == QStringLiteral("K-120"); }
+    // Waits for the traffic log's line that tells why the file was not used.
+    void ExpectIgnoredBecause(const QString &reason) const
+    {
+        log.WaitForLine(
+            QLatin1Char('^') +
+            QRegularExpression::escape(
+                QStringLiteral("Die Liste der Messaufbauten wird nicht gelesen, es gilt die eingebaute: ") +
+                reason) +
+            QLatin1Char('$'));
+    }
+    // A list of our own outside the common data folder, and a link to it in the list's place.
+    void LinkToList()
+    {
+        QFile::remove(ListFile());
+        QFile target(elsewhere.filePath(QStringLiteral("Sensors.xml")));
+        ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+        target.write(List);
+        target.close();
+        ASSERT_TRUE(QFile::link(target.fileName(), ListFile()));
+    }
+
+    TTrafficLogText log;
+    QTemporaryDir elsewhere;
+};
+
+TEST_F(SharedAssemblyList, AListEveryUserMayChangeIsIgnored)
+{
+    WriteList(List);
+    ASSERT_EQ(chmod(QFile::encodeName(ListFile()).constData(), 0644), 0);
+    EXPECT_TRUE(Used());
+    ASSERT_EQ(chmod(QFile::encodeName(ListFile()).constData(), 0666), 0);
+    EXPECT_FALSE(Used());
+    ExpectIgnoredBecause(QStringLiteral("\"%1\" darf jeder Benutzer ändern").arg(ListFile()));
+    LinkToList();
+    EXPECT_TRUE(Used()) << "a link of our own is followed";
+}
+
+TEST_F(SharedAssemblyList, AListOrLinkOfAnotherUserIsIgnored)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file to another user";
+    WriteList(List);
+    ASSERT_EQ(chown(QFile::encodeName(ListFile()).constData(), 65534, gid_t(-1)), 0);
+    EXPECT_FALSE(Used());
+    ExpectIgnoredBecause(
+        QStringLiteral("\"%1\" gehört dem Benutzer nobody, weder root noch dem Benutzer dieses Programms")
+            .arg(ListFile()));
+    LinkToList();
+    ASSERT_EQ(lchown(QFile::encodeName(ListFile()).constData(), 65534, gid_t(-1)), 0);
+    EXPECT_FALSE(Used());
+    ExpectIgnoredBecause(
+        QStringLiteral("\"%1\" ist eine symbolische Verknüpfung des Benutzers nobody und wird nicht verfolgt")
+            .arg(ListFile()));
 }

@@ -21,8 +21,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace {
 
@@ -226,6 +229,101 @@ TEST_F(ErrorLogTest, AnUnreadableReportIsMovedAsideAndANewOneStarted)
     QFile kept(Dir.filePath(aside[0]));
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("<Log><Error Class=\"EAlt\"></Log>"));
+}
+
+TEST_F(ErrorLogTest, ALinkInTheReportsPlaceIsMovedAsideAndNeverWrittenThrough)
+{
+    // Another user's link in the shared folder, to a file of ours or to one that does not exist yet.
+    QTemporaryDir elsewhere;
+    const QString victim = elsewhere.filePath(QStringLiteral("victim"));
+    for (const bool targetExists : {true, false}) {
+        QFile::remove(victim);
+        if (targetExists) {
+            QFile file(victim);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("geheim");
+        }
+        QDir(Dir.path()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(Dir.path()));
+        ASSERT_TRUE(QFile::link(victim, File()));
+
+        TErrorLog log(QStringLiteral("Tester.Error"), File(), 100);
+        log.Add(Raised(EMorvellant(QStringLiteral("neu"))));
+        log.Save();
+        EXPECT_EQ(log.LastError(), QString());
+
+        QFile target(victim);
+        if (targetExists) {
+            ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+            EXPECT_EQ(target.readAll(), QByteArray("geheim"));
+        } else {
+            EXPECT_FALSE(target.exists());
+        }
+        EXPECT_FALSE(QFileInfo(File()).isSymLink());
+        EXPECT_EQ(Values(*Read(File()), QStringLiteral("/Log/Error"), QStringLiteral("Message")),
+                  QStringList{QStringLiteral("neu")});
+        const QStringList aside =
+            QDir(Dir.path()).entryList({QStringLiteral("Error.log.damaged-*")}, QDir::Files | QDir::System);
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_EQ(QFileInfo(Dir.filePath(aside[0])).symLinkTarget(), victim);
+    }
+}
+
+namespace {
+
+// Records one error in a report in folder, which gets mode and owner first; answers why nothing was
+// recorded, or nothing when the report was written.
+std::optional<QString> RecordIn(const QString &folder, mode_t mode, uid_t owner = uid_t(-1))
+{
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    if (chmod(QFile::encodeName(folder).constData(), mode) != 0 ||
+        chown(QFile::encodeName(folder).constData(), owner, gid_t(-1)) != 0)
+        return QStringLiteral("Ordner nicht vorbereitet");
+    const QString fileName = folder + QStringLiteral("/Error.log");
+    TErrorLog log(QStringLiteral("Tester.Error"), fileName, 100);
+    log.Add(Raised(EMorvellant(QStringLiteral("Fehler"))));
+    log.Save();
+    if (QFileInfo::exists(fileName) != log.LastError().isEmpty())
+        return QStringLiteral("Datei und Fehler passen nicht zusammen: ") + log.LastError();
+    if (log.LastError().isEmpty())
+        return std::nullopt;
+    return log.LastError();
+}
+
+} // namespace
+
+TEST_F(ErrorLogTest, AFolderInWhichOthersCouldSwapFilesIsRefused)
+{
+    const QString folder = Dir.filePath(QStringLiteral("shared"));
+    const QString refusal =
+        QStringLiteral("Den Ordner \"%1\" dürfen andere Benutzer beschreiben, ohne dass das "
+                       "Sticky-Bit (chmod +t) ihre Dateien voreinander schützt")
+            .arg(folder);
+    const struct
+    {
+        mode_t mode;
+        bool kept;
+    } cases[] = {{0755, true}, {01777, true}, {01775, true}, {0777, false}, {0775, false}, {0757, false}};
+    for (const auto &c : cases) {
+        const auto error = RecordIn(folder, c.mode);
+        if (c.kept)
+            EXPECT_EQ(error, std::nullopt) << std::oct << c.mode;
+        else
+            EXPECT_EQ(error, refusal) << std::oct << c.mode;
+    }
+}
+
+TEST_F(ErrorLogTest, AFolderOfAnotherUserIsRefused)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can give a folder to another user";
+    const QString folder = Dir.filePath(QStringLiteral("shared"));
+    EXPECT_EQ(
+        RecordIn(folder, 0755, 65534),
+        QStringLiteral("\"%1\" gehört dem Benutzer nobody, weder root noch dem Benutzer dieses Programms")
+            .arg(folder));
+    EXPECT_EQ(RecordIn(folder, 0755, 0), std::nullopt);
 }
 
 TEST_F(ErrorLogTest, ASqliteConnectionNamesItsDriverAndVersion)

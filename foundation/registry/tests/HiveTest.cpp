@@ -86,6 +86,41 @@ TEST_F(HiveTest, DeleteKeyRemovesTheSubtreeButNotItsNeighbours)
                                                          QStringLiteral("A\\BB:v=dword:1")));
 }
 
+TEST_F(HiveTest, SubKeysOfNamesOutsideTheBasicPlaneAreListedOneLevelDeep)
+{
+    // Each of these characters is one code point but two UTF-16 units; the Deseret letters also have
+    // a case of their own.
+    const QString clef = QString::fromUtf8("\U0001D11E");
+    const QString upper = QString::fromUtf8("\U00010400\U00010401");
+    const QString lower = QString::fromUtf8("\U00010428\U00010429");
+    TRegistry reg;
+    for (const QString &key :
+         {QStringLiteral("Noten\\") + clef + clef + clef + QStringLiteral("\\a\\b"),
+          QStringLiteral("Noten\\") + clef + clef + clef + QStringLiteral("\\c"),
+          upper + QStringLiteral("\\x\\y"), upper + QStringLiteral("\\Zz"),
+          QStringLiteral("Noten\\a") + clef + QLatin1Char('\\') + clef + QLatin1Char('\\') + clef,
+          QStringLiteral("Noten\\b\\c")})
+        ASSERT_TRUE(reg.OpenKey(QLatin1Char('\\') + key, true));
+    reg.CloseKey();
+
+    const struct
+    {
+        QString path;
+        QStringList subKeys;
+    } cases[] = {
+        {QStringLiteral("Noten\\") + clef + clef + clef, {QStringLiteral("a"), QStringLiteral("c")}},
+        {lower, {QStringLiteral("x"), QStringLiteral("Zz")}},
+        {QStringLiteral("Noten"), {QStringLiteral("a") + clef, QStringLiteral("b"), clef + clef + clef}},
+        {QStringLiteral("Noten\\a") + clef, {clef}},
+        {QString(), {QStringLiteral("Noten"), upper}},
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(reg.OpenKey(QLatin1Char('\\') + c.path, false)) << c.path.toStdString();
+        EXPECT_EQ(reg.GetKeyNames(), c.subKeys) << c.path.toStdString();
+        reg.CloseKey();
+    }
+}
+
 TEST_F(HiveTest, RootsAreSeparateHivesAndClassesLieInTheMachineHive)
 {
     TRegistry reg;

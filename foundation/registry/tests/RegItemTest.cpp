@@ -1,3 +1,4 @@
+#include "foundation/base/Global.h"
 #include "foundation/registry/RegList.h"
 #include "foundation/registry/RegNode.h"
 #include "foundation/registry/tests/HiveDump.h"
@@ -111,6 +112,37 @@ TEST_F(RegItemTest, ReadingAppliesDefaultsUnlessNoDefault)
     standard = QStringLiteral("/opt/morvellant");
     node.Write();
     EXPECT_THAT(Dump(), testing::Contains(QStringLiteral("Software\\Items:@=sz:/opt/morvellant")));
+}
+
+TEST_F(RegItemTest, CurrencyStringsOfEveryKindAndExtendedFloatsBindToItems)
+{
+    TCurrency price = TCurrency::FromCount(123456);
+    string64 place(QStringLiteral("Halle 3"));
+    std::string plain("Stra\337e");
+    std::wstring wide(L"Tür");
+    long double extended = 0.1L;
+    TRegNode node(HKEY_CURRENT_USER, QStringLiteral("Software\\Items"), {},
+                  Item(QStringLiteral("Preis"), price, TCurrency(), {},
+                       Item(QStringLiteral("Ort"), place, string64(), {},
+                            Item(QStringLiteral("Strasse"), plain, std::string(), rfAsString,
+                                 Item(QStringLiteral("Tuer"), wide, std::wstring(), {},
+                                      Item(QStringLiteral("Genau"), extended, 0.0L))))));
+    node.Write();
+    EXPECT_THAT(Dump(), ElementsAre(QStringLiteral("Software\\Items:Genau=sz:0.1"),
+                                    QStringLiteral("Software\\Items:Ort=sz:Halle 3"),
+                                    QStringLiteral("Software\\Items:Preis=sz:12.3456"),
+                                    QString::fromUtf8("Software\\Items:Strasse=sz:Straße"),
+                                    QString::fromUtf8("Software\\Items:Tuer=sz:Tür")));
+
+    node.Default();
+    EXPECT_EQ(price, TCurrency());
+    EXPECT_EQ(plain, std::string());
+    node.Read();
+    EXPECT_EQ(price, TCurrency::FromCount(123456));
+    EXPECT_EQ(place.ToString(), QStringLiteral("Halle 3"));
+    EXPECT_EQ(plain, "Stra\337e");
+    EXPECT_EQ(wide, L"Tür");
+    EXPECT_EQ(extended, 0.1L);
 }
 
 TEST_F(RegItemTest, AnUnchangedItemIsNotWrittenAgainOnTheHomeRoot)

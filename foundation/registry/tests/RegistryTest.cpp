@@ -1,3 +1,4 @@
+#include "foundation/base/Global.h"
 #include "foundation/registry/RegistryHandler.h"
 #include "foundation/registry/tests/HiveDump.h"
 #include "foundation/registry/tests/QtPrinters.h"
@@ -6,6 +7,8 @@
 #include <QLocale>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <limits>
+#include <string>
 
 using testing::ElementsAre;
 
@@ -292,6 +295,114 @@ TEST_F(RegistryTest, FloatsStringsAndWideIntegers)
     EXPECT_EQ(ReadBack<QString>(rtdString, QString(), QStringLiteral("x")), QString());
 }
 
+TEST_F(RegistryTest, CurrencyIsStoredAsItsExactDecimalText)
+{
+    const auto cents = [](qint64 count) { return TCurrency::FromCount(count); };
+    EXPECT_EQ(ReadBack<TCurrency>(rtdNative, cents(123456), cents(0)), cents(123456));
+    EXPECT_THAT(Dump(), ElementsAre(QStringLiteral("Software\\Test:v=sz:12.3456")));
+    const qint64 most = std::numeric_limits<qint64>::max();
+    const qint64 least = std::numeric_limits<qint64>::min();
+    for (const qint64 count : {most, least, qint64(-5000), qint64(70000), qint64(1)}) {
+        EXPECT_EQ(ReadBack<TCurrency>(rtdNative, cents(count), cents(0)), cents(count)) << count;
+        EXPECT_EQ(ReadBack<TCurrency>(rtdString, cents(count), cents(0)), cents(count)) << count;
+    }
+    EXPECT_EQ(reg.GetString(QStringLiteral("v"), QString()), QStringLiteral("0.0001"));
+
+    const TCurrency dflt = cents(-1);
+    const struct
+    {
+        const char *stored;
+        TCurrency expected;
+    } cases[] = {
+        {"12.3456", cents(123456)},
+        {" 7 ", cents(70000)},
+        {"-0.5", cents(-5000)},
+        {"+.25", cents(2500)},
+        {"1E3", cents(10000000)},
+        {"0.00005", cents(0)}, // half to even
+        {"0.00015", cents(2)},
+        {"0.000051", cents(1)},
+        {"922337203685477.5807", cents(most)},
+        {"-922337203685477.5808", cents(least)},
+        {"922337203685477.5808", dflt},
+        {"1E20", dflt},
+        {"12,5", dflt},
+        {"abc", dflt},
+        {"", dflt},
+    };
+    for (const auto &c : cases) {
+        reg.WriteString(QStringLiteral("v"), QString::fromUtf8(c.stored));
+        EXPECT_EQ(ReadAs<TCurrency>(rtdNative, dflt), c.expected) << c.stored;
+    }
+    reg.WriteInteger(QStringLiteral("v"), 12);
+    EXPECT_EQ(ReadAs<TCurrency>(rtdNative, dflt), dflt);
+
+    EXPECT_EQ(ReadBack<TCurrency>(rtdBinary, cents(123456), cents(0)), cents(123456));
+    EXPECT_THAT(Dump(), ElementsAre(QStringLiteral("Software\\Test:v=hex:40e2010000000000")));
+}
+
+TEST_F(RegistryTest, WideSingleByteAndShortStringsAreConvertedOnTheWay)
+{
+    const QString text = QString::fromUtf8("Grüße \U0001D11E");
+    EXPECT_EQ(ReadBack<std::wstring>(rtdNative, L"Grüße \U0001D11E", std::wstring()), L"Grüße \U0001D11E");
+    EXPECT_EQ(reg.GetString(QStringLiteral("v"), QString()), text);
+    EXPECT_EQ(ReadBack<std::u16string>(rtdString, u"Grüße \U0001D11E", std::u16string()),
+              u"Grüße \U0001D11E");
+    EXPECT_EQ(reg.GetString(QStringLiteral("v"), QString()), text);
+
+    // Single-byte strings are Windows-1252: each byte is one character, and a character outside the
+    // code page becomes "?".
+    EXPECT_EQ(ReadBack<std::string>(rtdNative, "Gr\xFC\xDF\x80", std::string()), "Gr\xFC\xDF\x80");
+    EXPECT_EQ(reg.GetString(QStringLiteral("v"), QString()), QString::fromUtf8("Grüß€"));
+    reg.WriteString(QStringLiteral("v"), text);
+    EXPECT_EQ(ReadAs<std::string>(rtdString, std::string()), "Gr\374\337e ?");
+
+    EXPECT_EQ(ReadBack<string64>(rtdNative, string64(QStringLiteral("Prüfstand")), string64()).ToString(),
+              QStringLiteral("Prüfstand"));
+    EXPECT_THAT(Dump(), ElementsAre(QString::fromUtf8("Software\\Test:v=sz:Prüfstand")));
+    const QString hundred = QString(50, QLatin1Char('a')) + QString(50, QLatin1Char('b'));
+    reg.WriteString(QStringLiteral("v"), hundred);
+    EXPECT_EQ(ReadAs<string64>(rtdNative, string64()).ToString(), hundred.left(63));
+
+    // A missing value or one of another type gives the default, untouched.
+    reg.WriteInteger(QStringLiteral("v"), 1);
+    EXPECT_EQ(ReadAs<std::string>(rtdNative, "\x81"), "\x81");
+    EXPECT_EQ(ReadAs<std::wstring>(rtdNative, L"alt"), L"alt");
+    EXPECT_EQ(ReadAs<string64>(rtdString, string64(QStringLiteral("alt"))).ToString(), QStringLiteral("alt"));
+    reg.DeleteValue(QStringLiteral("v"));
+    EXPECT_EQ(ReadAs<std::u16string>(rtdNative, u"alt"), u"alt");
+}
+
+TEST_F(RegistryTest, ExtendedFloatsKeepEveryDigit)
+{
+    const long double third = 1.0L / 3;
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(ReadBack<long double>(rtdNative, 1.5L, 0), 1.5L);
+    QLocale::setDefault(previous);
+    EXPECT_EQ(reg.GetString(QStringLiteral("v"), QString()), QStringLiteral("1.5"));
+    EXPECT_EQ(ReadBack<long double>(rtdString, third, 0), third);
+    EXPECT_NE((long double)reg.GetReal(QStringLiteral("v"), 0), third) << "a double holds fewer digits";
+    EXPECT_EQ(ReadBack<long double>(rtdNative, -1e4000L, 0), -1e4000L);
+
+    const struct
+    {
+        const char *stored;
+        long double expected;
+    } cases[] = {{" 2.5e3 ", 2500}, {"+0.25", 0.25L}, {"1,5", -1}, {"1.5x", -1}, {"", -1}};
+    for (const auto &c : cases) {
+        reg.WriteString(QStringLiteral("v"), QLatin1String(c.stored));
+        EXPECT_EQ(ReadAs<long double>(rtdNative, -1), c.expected) << c.stored;
+    }
+    reg.WriteInteger(QStringLiteral("v"), 5);
+    EXPECT_EQ(ReadAs<long double>(rtdNative, -1), -1);
+
+    // The binary form: the ten bytes of the 80-bit format.
+    EXPECT_EQ(ReadBack<long double>(rtdBinary, 1.5L, 0), 1.5L);
+    EXPECT_THAT(Dump(), ElementsAre(QStringLiteral("Software\\Test:v=hex:00000000000000c0ff3f")));
+    EXPECT_EQ(ReadBack<long double>(rtdBinary, third, 0), third);
+}
+
 TEST_F(RegistryTest, RecordsAndArraysAsBinaryBlocks)
 {
     const TPair dflt{7, 8};
@@ -351,6 +462,10 @@ TEST_F(RegistryTest, UnsupportedCombinationsAreRefusedWhenTheHandlerIsRequested)
               QStringLiteral("Invalid Item-Type ({anonymous}::TPair) for Registry"));
     EXPECT_EQ(message([] { TRegistryHandler<QStringList>::Default(rtdNative); }),
               QStringLiteral("Invalid Item-Type (QList<QString>) for Registry"));
+    EXPECT_EQ(message([] { TRegistryHandler<string64>::Default(rtdBinary); }),
+              QStringLiteral("Invalid Item-Type (string64) for Registry"));
+    EXPECT_EQ(message([] { TRegistryHandler<TCurrency>::Default(rtdExtra); }),
+              QStringLiteral("Invalid Item-Type (TCurrency) for Registry"));
 }
 
 } // namespace
