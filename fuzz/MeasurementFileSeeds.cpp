@@ -1,10 +1,13 @@
-// Writes the seed corpora of the two measurement file fuzz targets with the measurement document:
+// Writes the seed corpora of the measurement file fuzz targets with the measurement document:
 //   measurement_file_seeds <corpus folder>
-// writes <folder>/measurement_file_fuzz (".qzd") and <folder>/measurement_xml_fuzz (".qzdx").
+// writes <folder>/measurement_file_fuzz (".qzd") and <folder>/measurement_xml_fuzz (".qzdx"), and the
+// files that ask for far more memory than a measurement needs into those two and
+// <folder>/measurement_rows_fuzz.
 #include "foundation/base/Exceptions.h"
 #include "foundation/startup/Unit_Options.h"
 #include "measurement/Files.Meas.h"
 #include "measurement/Rows.h"
+#include "measurement/tests/HostileFiles.h"
 #include "measurement/tests/MeasSample.h"
 
 #include <QDir>
@@ -25,6 +28,36 @@ void Save(const QString &folder, const char *name, TRichtlinie standard, int row
     const QString base = QString::fromLatin1(name);
     doc.SaveFile(folder + QStringLiteral("/measurement_file_fuzz/") + base + QStringLiteral(".qzd"));
     doc.SaveFile(folder + QStringLiteral("/measurement_xml_fuzz/") + base + QStringLiteral(".qzdx"));
+}
+
+void SaveHostile(const QString &folder)
+{
+    using namespace HostileFiles;
+    TRowSpec noCount;
+    noCount.Force = {cd2To8Bit, Runs(256), 0};
+    TRowSpec longTravel;
+    longTravel.Force = {cd2To8Bit, Runs(18), 18 * RunLength};
+    longTravel.Travel = {cd1To8Bit, Runs(18), 18 * RunLength};
+    longTravel.Interleave = 1;
+    const struct
+    {
+        const char *name;
+        std::vector<TRowSpec> rows;
+    } tagged[] = {
+        {"hostile_travel", {LongTravelRow()}},
+        {"hostile_no_count", {noCount}},
+        {"hostile_document", std::vector<TRowSpec>(5, longTravel)},
+    };
+    for (const auto &file : tagged)
+        for (const char *target : {"measurement_file_fuzz/", "measurement_rows_fuzz/"})
+            WriteTaggedFile(folder + QLatin1Char('/') + QLatin1String(target) + QLatin1String(file.name) +
+                                QStringLiteral(".qzd"),
+                            file.rows);
+    const std::vector<QByteArray> five(5, Runs(18));
+    MeasSample::PutFile(folder + QStringLiteral("/measurement_xml_fuzz/hostile_rows.qzdx"),
+                        XmlFile(std::vector<QByteArray>(5, Runs(256))));
+    MeasSample::PutFile(folder + QStringLiteral("/measurement_xml_fuzz/hostile_document.qzdx"),
+                        XmlFile(five, five));
 }
 
 } // namespace
@@ -54,6 +87,7 @@ int main(int argc, char **argv)
     try {
         for (const auto &seed : seeds)
             Save(folder, seed.name, seed.standard, seed.rows, seed.samples, seed.compressed);
+        SaveHostile(folder);
     } catch (const Exception &e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

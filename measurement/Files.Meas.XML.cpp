@@ -542,6 +542,7 @@ void TXmlFile::TContent::ChannelText(TRowDecode *channel, int place)
             QString text;
             T.Text(text);
             if (channel) {
+                channel->SetSampleLimit(F.FRows->SampleLimit(*channel));
                 channel->SetText(text);
                 FTextPlaces[channel] = place;
             }

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <new>
+
 namespace {
 
 QString tr(const char *text)
@@ -16,7 +18,8 @@ QString tr(const char *text)
 }
 
 // Any error but the program's own ones becomes the file message, so that the user learns which file
-// failed; the cause stays attached.
+// failed; the cause stays attached. Memory that cannot be had fails the file the same way: the readers
+// bound what a file may ask for, so what is left is a machine short of memory.
 void FileStep(const QString &message, const std::function<void()> &step)
 {
     try {
@@ -24,6 +27,8 @@ void FileStep(const QString &message, const std::function<void()> &step)
     } catch (const EMorvellant &) {
         throw;
     } catch (const Exception &) {
+        throw EMorvellant(message, std::current_exception());
+    } catch (const std::bad_alloc &) {
         throw EMorvellant(message, std::current_exception());
     }
 }

@@ -23,22 +23,59 @@ QString tr(const char *text)
 }
 
 constexpr int MaxSlots = 5;
+// The rows of a spreadsheet table: more sample lines could not be shown.
+constexpr int MaxDataLines = 1048576;
 
-// The lines of the export, each ended by CR LF.
+// Failures of writing the file.
+[[noreturn]] void RaiseWriteError(const QSaveFile &file)
+{
+    throw EMorvellant(
+        tr("Die Datei \"%1\" konnte nicht gespeichert werden.").arg(QFileInfo(file.fileName()).fileName()),
+        std::make_exception_ptr(EWriteError(file.errorString())));
+}
+
+// The lines of the export, each ended by CR LF, written to the file in pieces as they come.
 class TTextLines
 {
 public:
+    explicit TTextLines(QSaveFile &file) : FFile(file) {}
+
     void Section(const QString &name) { Line(QLatin1Char('[') + name + QLatin1Char(']')); }
-    void Line(const QString &line) { FText += line + QStringLiteral("\r\n"); }
+    void Line(const QString &line)
+    {
+        FPiece += StringToWin1252(line);
+        FPiece += "\r\n";
+        if (FPiece.size() >= PieceSize)
+            Flush();
+    }
     void Pair(const char *name, const QString &value)
     {
         Line(QLatin1String(name) + QLatin1Char('\t') + value);
     }
-    const QString &Text() const { return FText; }
+    void Flush()
+    {
+        if (FFile.write(FPiece) != FPiece.size())
+            RaiseWriteError(FFile);
+        FPiece.clear();
+    }
 
 private:
-    QString FText;
+    static constexpr qsizetype PieceSize = 1 << 16;
+    QSaveFile &FFile;
+    QByteArray FPiece;
 };
+
+// The index of the last sample line: the steps from Tmin to Tmax, -1 for none. EMorvellant when the
+// lines would be more than a spreadsheet shows, or the times no numbers.
+int LastDataLine(const TRule &rule, int step)
+{
+    const double steps = (rule.Limit.Bas.Tmax - rule.Limit.Bas.Tmin) * 1000 / step;
+    if (!(steps < MaxDataLines - 0.5))
+        throw EMorvellant(tr("Der Datenexport ergäbe mehr als %1 Zeilen, so viele zeigt keine Tabelle. Bitte "
+                             "vergrößern Sie die Schrittweite in den Optionen.")
+                              .arg(MaxDataLines));
+    return steps < -1 ? -1 : Round<int>(steps);
+}
 
 // " 0.000" for values from 0 up, "-0.000" below, with the user's decimal separator.
 QString TimeText(double seconds)
@@ -106,7 +143,7 @@ void Results(TTextLines &lines, const TRule &rule, const TResults &results)
     }
 }
 
-void Data(TTextLines &lines, const TRule &rule, const TRows &rows, int step)
+void Data(TTextLines &lines, const TRule &rule, const TRows &rows, int step, int last)
 {
     lines.Section(QStringLiteral("Data"));
     QString header = QStringLiteral("Count\tTime");
@@ -121,8 +158,7 @@ void Data(TTextLines &lines, const TRule &rule, const TRows &rows, int step)
     }
     lines.Line(header);
     const double t0 = rule.Limit.Bas.Tmin;
-    const int count = Round<int>((rule.Limit.Bas.Tmax - t0) * 1000 / step);
-    for (int i = 0; i <= count; ++i) {
+    for (int i = 0; i <= last; ++i) {
         const double t = t0 + double(step) * i / 1000;
         QString line = QString::number(i + 1) + QLatin1Char('\t') + TimeText(t);
         for (const TRow *row : measured) {
@@ -139,14 +175,21 @@ void Data(TTextLines &lines, const TRule &rule, const TRows &rows, int step)
 void TMeasureFile::SaveToTextFile(const QString &fileName, const TResults &results, const TOptions &options)
 {
     const TExpFlags &flags = options.ExpFlags;
-    if (flags.contains(efData) && options.ExpDelta <= 0)
-        throw EMorvellant(
-            tr("Die Schrittweite des Datenexports ist %1 ms; sie muss größer als 0 ms sein. Bitte "
-               "stellen Sie die Schrittweite in den Optionen ein.")
-                .arg(options.ExpDelta));
     const TRule &rule = Rule();
+    int lastLine = -1;
+    if (flags.contains(efData)) {
+        if (options.ExpDelta <= 0)
+            throw EMorvellant(
+                tr("Die Schrittweite des Datenexports ist %1 ms; sie muss größer als 0 ms sein. Bitte "
+                   "stellen Sie die Schrittweite in den Optionen ein.")
+                    .arg(options.ExpDelta));
+        lastLine = LastDataLine(rule, options.ExpDelta);
+    }
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        RaiseWriteError(file);
     // Every section but the data is followed by an empty line.
-    TTextLines lines;
+    TTextLines lines(file);
     if (flags.contains(efHeader)) {
         Header(lines);
         lines.Line(QString());
@@ -168,13 +211,8 @@ void TMeasureFile::SaveToTextFile(const QString &fileName, const TResults &resul
         lines.Line(QString());
     }
     if (flags.contains(efData))
-        Data(lines, rule, Rows(), options.ExpDelta);
-
-    QSaveFile file(fileName);
-    const QByteArray bytes = StringToWin1252(lines.Text());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() ||
-        !file.commit())
-        throw EMorvellant(
-            tr("Die Datei \"%1\" konnte nicht gespeichert werden.").arg(QFileInfo(fileName).fileName()),
-            std::make_exception_ptr(EWriteError(file.errorString())));
+        Data(lines, rule, Rows(), options.ExpDelta, lastLine);
+    lines.Flush();
+    if (!file.commit())
+        RaiseWriteError(file);
 }

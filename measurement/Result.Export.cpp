@@ -10,7 +10,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <algorithm>
 
 namespace {
 
@@ -41,26 +44,47 @@ TFileFormat ExportFormat(const TExportOptions &options)
     return options.Format == expQDAS ? ftQdas : ftCsv;
 }
 
-// The program's decimal mark while the numbers of one export are written.
-class TDecimalMark
-{
-public:
-    explicit TDecimalMark(TExpDecSep mark)
-    {
-        QLocale::setDefault(mark == dsComma ? QLocale(QLocale::German, QLocale::Germany) : QLocale::c());
-    }
-    ~TDecimalMark() { QLocale::setDefault(FSaved); }
-    TDecimalMark(const TDecimalMark &) = delete;
-    TDecimalMark &operator=(const TDecimalMark &) = delete;
-
-private:
-    QLocale FSaved;
-};
-
-[[noreturn]] void RaiseFileError(const char *message, const QFile &file)
+[[noreturn]] void RaiseFileError(const char *message, const QFileDevice &file)
 {
     throw EMorvellant(tr(message).arg(file.fileName()),
                       std::make_exception_ptr(Exception(file.errorString())));
+}
+
+[[noreturn]] void RaiseOpenError(const QFileDevice &file)
+{
+    RaiseFileError(
+        QT_TRANSLATE_NOOP("Result.Export", "Die Datei \"%1\" kann nicht zum Schreiben geöffnet werden"),
+        file);
+}
+
+[[noreturn]] void RaiseSaveError(const QFileDevice &file)
+{
+    RaiseFileError(QT_TRANSLATE_NOOP("Result.Export", "Die Datei \"%1\" kann nicht gespeichert werden"),
+                   file);
+}
+
+// A number as the export writes one: digits with a leading minus, the export's decimal mark and an
+// exponent ("-1,5", "2E-7").
+bool IsNumber(const QString &text, QChar mark)
+{
+    const QRegularExpression number(
+        QStringLiteral("^-?[0-9]+(%1[0-9]+)?(E-?[0-9]+)?$").arg(QRegularExpression::escape(QString(mark))));
+    return number.match(text).hasMatch();
+}
+
+// A text as one field. A spreadsheet takes a field that begins with = + - or @ as a formula, which
+// can run commands: such a text, unless it is a number, gets an apostrophe before it, which keeps it
+// text. In a CSV file a text that holds the separator, a quotation mark or a line break is quoted.
+QString Field(const QString &text, const TExportOptions &options, QChar separator)
+{
+    QString field = text;
+    if (!field.isEmpty() && QStringView(u"=+-@").contains(field[0]) &&
+        !IsNumber(field, options.DecSeperator == dsComma ? QLatin1Char(',') : QLatin1Char('.')))
+        field.prepend(QLatin1Char('\''));
+    if (options.Format == expCSV && (field.contains(separator) || field.contains(QLatin1Char('"')) ||
+                                     field.contains(QLatin1Char('\r')) || field.contains(QLatin1Char('\n'))))
+        field = QLatin1Char('"') + field.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+    return field;
 }
 
 } // namespace
@@ -80,6 +104,11 @@ void TResExport::TResultFile::ExportResults(const TResults &results, const TExpo
                "Punkt als Dezimalzeichen."));
     QFile file(FFileName);
     OpenFile(file);
+    // The file is written anew beside the old one, which it replaces only when it is complete: a
+    // full disk or a crash leaves the old file as it was.
+    QSaveFile target(FFileName);
+    if (!target.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        RaiseOpenError(target);
     FSeperator = Separator(options);
     FLines.clear();
     qint64 position = file.size();
@@ -89,36 +118,46 @@ void TResExport::TResultFile::ExportResults(const TResults &results, const TExpo
     else if (position == 0)
         WriteHeader(options);
     const qsizetype dataStart = FLines.size();
-    {
-        const TDecimalMark mark(options.DecSeperator);
-        if (options.MultiLines)
-            WriteAllRows(results, options);
-        else
-            WriteSummary(results, options);
-    }
-    if (!file.resize(position) || !file.seek(position) || file.write(FLines) != FLines.size() ||
-        !file.flush())
-        RaiseFileError(QT_TRANSLATE_NOOP("Result.Export", "Die Datei \"%1\" kann nicht gespeichert werden"),
-                       file);
-    file.close();
+    if (options.MultiLines)
+        WriteAllRows(results, options);
+    else
+        WriteSummary(results, options);
+    CopyStart(file, target, position);
+    if (target.write(FLines) != FLines.size() || !target.commit())
+        RaiseSaveError(target);
     if (placed)
         FLastLines = FLines.mid(dataStart);
 }
 
 QFile &TResExport::TResultFile::OpenFile(QFile &file)
 {
-    const bool existed = file.exists();
-    if (!file.open(QIODevice::ReadWrite))
-        RaiseFileError(
-            QT_TRANSLATE_NOOP("Result.Export", "Die Datei \"%1\" kann nicht zum Schreiben geöffnet werden"),
-            file);
-    if (!existed) {
+    if (!file.exists()) {
         FLastFilePos = 0;
         FLastMeasName.clear();
-    } else if (FLastMeasName.isEmpty()) {
-        FLastFilePos = file.size();
+        return file;
     }
+    if (!file.open(QIODevice::ReadOnly))
+        RaiseOpenError(file);
+    if (FLastMeasName.isEmpty())
+        FLastFilePos = file.size();
     return file;
+}
+
+void TResExport::TResultFile::CopyStart(QFile &file, QSaveFile &target, qint64 count)
+{
+    if (count == 0)
+        return;
+    if (!file.seek(0))
+        RaiseSaveError(file);
+    constexpr qint64 Piece = 1 << 16;
+    for (qint64 done = 0; done < count;) {
+        const QByteArray piece = file.read(std::min(Piece, count - done));
+        if (piece.isEmpty())
+            RaiseSaveError(file);
+        if (target.write(piece) != piece.size())
+            RaiseSaveError(target);
+        done += piece.size();
+    }
 }
 
 qint64 TResExport::TResultFile::PlaceLines(QFile &file, const TResults &results)
@@ -144,19 +183,17 @@ void TResExport::TResultFile::WriteHeader(const TExportOptions &options)
 
 void TResExport::TResultFile::WriteSummary(const TResults &results, const TExportOptions &options)
 {
-    WriteAnsi(results.FMeasName);
+    WriteAnsi(Field(results.FMeasName, options, FSeperator));
     WriteRow(results, results.FinalRow(), options);
 }
 
 void TResExport::TResultFile::WriteAllRows(const TResults &results, const TExportOptions &options)
 {
     for (int i = 0; i < results.RowCount(); ++i) {
-        if (results.RowCount() == 1)
-            WriteAnsi(results.FMeasName);
-        else if (i == results.FinalRow())
-            WriteAnsi(results.FMeasName + QStringLiteral(".A"));
-        else
-            WriteAnsi(QStringLiteral("%1.%2").arg(results.FMeasName).arg(i + 1));
+        QString label = results.FMeasName;
+        if (results.RowCount() > 1)
+            label += i == results.FinalRow() ? QStringLiteral(".A") : QStringLiteral(".%1").arg(i + 1);
+        WriteAnsi(Field(label, options, FSeperator));
         WriteRow(results, i, options);
     }
 }
@@ -171,7 +208,7 @@ void TResExport::TResultFile::WriteRow(const TResults &results, int row, const T
         for (const TGridValue *value : results.RowExportValues(row)) {
             line += FSeperator;
             if (value)
-                line += value->ExportText(options);
+                line += Field(value->ExportText(options), options, FSeperator);
         }
     }
     WriteAnsi(line + QStringLiteral("\r\n"));

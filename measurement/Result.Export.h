@@ -8,6 +8,7 @@
 #include <memory>
 
 class QFile;
+class QSaveFile;
 class TOptions;
 class TResults;
 struct TExportOptions;
@@ -28,9 +29,12 @@ public:
 // Appends the result table of a measurement to a text file for spreadsheets (CSV) or statistical
 // quality tools (Q-DAS), with the settings of the option record ExportOpt. A measurement exported
 // again into the same file replaces the lines it wrote there last time, as long as this object keeps
-// that file and nobody else wrote to the file since; otherwise the new lines are appended. The manual
-// export writes the file the user chose, the automatic export after every filed upload a file in the
-// measurement folder or a fixed file. Failures are EMorvellant naming the file. Main thread only.
+// that file and nobody else wrote to the file since; otherwise the new lines are appended. The file
+// is written anew and replaces the old one only when complete; the numbers take the export's decimal
+// mark without touching the program's; texts that a spreadsheet would run as a formula stay text.
+// The manual export writes the file the user chose, the automatic export after every filed upload a
+// file in the measurement folder or a fixed file. Failures are EMorvellant naming the file; the old
+// file then stays as it was. Main thread only.
 class TResExport
 {
 public:
@@ -46,7 +50,10 @@ public:
         void ExportResults(const TResults &results, const TExportOptions &options);
 
     private:
+        // Opens an existing file for reading; a file that does not exist yet stays closed.
         QFile &OpenFile(QFile &file);
+        // The first count bytes of the old file into the new one.
+        void CopyStart(QFile &file, QSaveFile &target, qint64 count);
         // Where the lines of this export go: over the lines this object wrote last for the same
         // measurement when they still end the file unchanged, else at the end of the file.
         qint64 PlaceLines(QFile &file, const TResults &results);

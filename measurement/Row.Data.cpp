@@ -1,13 +1,16 @@
 #include "measurement/Row.Data.h"
 
+#include "box/protocol/Sensor.Types.h"
 #include "foundation/base/Numerics.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <QtEndian>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -88,6 +91,31 @@ void TRowDecode::SetDigitValue(double digit)
         digit = 1.0;
     const double perMeter = FPhysic == puInch ? 1.0 / (digit * MeterPerInch) : 1000.0 / digit;
     FIncrPerMeter = Round<std::int32_t>(perMeter);
+}
+
+int TRowDecode::MaxSamples()
+{
+    static const int samples = [] {
+        const TSensorParamOT3 newer;
+        return Round<int>(newer.Rate2Val(newer.LastRate()) * 600);
+    }();
+    return samples;
+}
+
+void TRowDecode::SetSampleLimit(int limit)
+{
+    FSampleLimit = std::clamp(limit, 0, MaxSamples());
+}
+
+void TRowDecode::CheckLength(std::size_t count)
+{
+    if (count <= static_cast<std::size_t>(FSampleLimit))
+        return;
+    FData.clear();
+    FPack.clear();
+    FRaw.clear();
+    throw ERangeError(QCoreApplication::translate("Row.Data", "Eine Messreihe umfasst mehr als %1 Werte.")
+                          .arg(FSampleLimit));
 }
 
 void TRowDecode::RestoreSkew(std::int32_t skew)
@@ -235,15 +263,19 @@ void TRowDecode::UnpackData()
 {
     if (FCodec != cdNone) {
         if (FPack.empty() && !FRaw.isEmpty()) {
-            FPack = TDecompress(FCodec, FRaw).Decode(std::max(FPackCount, 0));
-            if (FPackCount >= 0 && FPack.size() > static_cast<std::size_t>(FPackCount))
-                FPack.resize(static_cast<std::size_t>(FPackCount));
             // The count belonged to these bytes: bytes that come later bring their own or none.
-            FPackCount = -1;
+            const int count = std::exchange(FPackCount, -1);
+            if (count >= 0)
+                CheckLength(DecodedLength(static_cast<std::size_t>(count)));
+            // A few bytes of runs decode into millions of samples: decoding stops at the stored count,
+            // or without one just past the limit, which tells that the bytes hold too many.
+            const int limit = count >= 0 ? count : FSampleLimit + 1;
+            FPack = TDecompress(FCodec, FRaw).Decode(std::max(count, 0), limit);
         }
     } else if (FLayout == Interleaved && FSkew > 1) {
         SplitInterleaved();
     }
+    CheckLength(DecodedLength(FPack.size()));
     FLayout = Discrete;
     DecodeValues();
     FDirty = true;
@@ -261,6 +293,11 @@ void TRowDecode::EncodeValues()
     for (std::size_t i = 0; i < FData.size(); ++i)
         pack[i] = Digit(FData[i]);
     FPack = std::move(pack);
+}
+
+std::size_t TRowDecode::DecodedLength(std::size_t count) const
+{
+    return count;
 }
 
 void TRowDecode::DecodeValues()
@@ -340,6 +377,7 @@ void TRowDecode::SetText(const QString &text)
                 ++first;
             while (last > first && QChar::isSpace(last[-1]))
                 --last;
+            CheckLength(FData.size() + 1);
             FData.push_back(MachineNumber(QStringView(first, last)));
             if (stop == end)
                 break;

@@ -102,12 +102,24 @@ public:
     // Decodes FRaw or splits an interleaved pack, then the values from FPack.
     void UnpackData();
     // The number of samples the next stored codec bytes hold (their last bits may decode as further
-    // repeats of the last sample); -1 when unknown. Decoding those bytes uses the count up.
+    // repeats of the last sample); -1 when unknown. Decoding those bytes stops at the count and uses
+    // it up.
     void SetPackCount(int count) { FPackCount = count; }
+
+    // The most values a channel takes from stored data: ten minutes at the box's highest sample rate,
+    // far beyond any closing a box measures.
+    static int MaxSamples();
+    // The most values the next stored data (SetValues, SetText, SetPack, SetData) may give, at most
+    // MaxSamples(); a loader of several channels narrows it to the share of the document that is left.
+    // Data that would give more, or a sample count above it, raise ERangeError before the values are
+    // made; the channel is left without values.
+    void SetSampleLimit(int limit);
 
 protected:
     virtual void EncodeValues();
     virtual void DecodeValues();
+    // The number of values that count stored samples decode into.
+    virtual std::size_t DecodedLength(std::size_t count) const;
     virtual void SplitInterleaved();
     // One value as a stored digit (range-checked).
     std::int16_t Digit(double value) const;
@@ -124,4 +136,9 @@ protected:
     std::int32_t FSkew = 1;
     TLayout FLayout = Discrete;
     int FPackCount = -1;
+    int FSampleLimit = MaxSamples();
+
+private:
+    // Raises ERangeError, leaving the channel without values, when count values exceed the limit.
+    void CheckLength(std::size_t count);
 };

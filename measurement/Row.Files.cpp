@@ -45,6 +45,11 @@ void TFileRow2::DecodeValues()
             FData[i * skew + j] = FPack[i] * scalar + FOffset;
 }
 
+std::size_t TFileRow2::DecodedLength(std::size_t count) const
+{
+    return FSkew > 1 ? count * static_cast<std::size_t>(FSkew) : count;
+}
+
 void TFileRow2::SplitInterleaved()
 {
     const auto group = static_cast<std::size_t>(FSkew) + 1;

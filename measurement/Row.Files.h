@@ -26,5 +26,6 @@ public:
 protected:
     void EncodeValues() override;
     void DecodeValues() override;
+    std::size_t DecodedLength(std::size_t count) const override;
     void SplitInterleaved() override;
 };

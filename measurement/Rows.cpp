@@ -5,6 +5,7 @@
 #include "measurement/Record.Layout.h"
 #include "measurement/Rule.Types.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -334,13 +335,36 @@ void TRows::SaveToTagFile(TTagFileWriter &tagFile)
     }
 }
 
+int TRows::MaxDocumentSamples()
+{
+    // Force and travel of every row, each half as long as the longest channel.
+    return MaxStoredRows * 2 * (TRowDecode::MaxSamples() / 2);
+}
+
+int TRows::SampleLimit(const TRowDecode &channel) const
+{
+    std::int64_t others = 0;
+    for (const auto &item : FItems) {
+        const TRow &row = *item;
+        for (const TFileRow *other : {&row.F(), row.S()})
+            if (other && other != &channel)
+                others += other->Len();
+    }
+    return static_cast<int>(
+        std::clamp<std::int64_t>(MaxDocumentSamples() - others, 0, TRowDecode::MaxSamples()));
+}
+
 bool TRows::LoadFromTagFile(TTagFileReader &tagFile, TRichtlinie standard)
 {
     const TTag tag = tagFile.Tag();
+    const auto load = [&](TFileRow &channel) {
+        channel.SetSampleLimit(SampleLimit(channel));
+        channel.LoadFromTagFile(tagFile);
+    };
     if (tag >= tagRow1 && tag <= tagRow5) {
-        RowAt(tagRow1, tag).F().LoadFromTagFile(tagFile);
+        load(RowAt(tagRow1, tag).F());
     } else if (tag >= tagSub1 && tag <= tagSub5) {
-        RowAt(tagSub1, tag).NeedS().LoadFromTagFile(tagFile);
+        load(RowAt(tagSub1, tag).NeedS());
     } else if (tag >= tagDat1 && tag <= tagDat5) {
         RowAt(tagDat1, tag).LoadFormat(tagFile, standard);
     } else {

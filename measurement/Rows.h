@@ -121,9 +121,18 @@ public:
     // unit, so that a value means the same force or length afterwards; answers whether any changed.
     bool ChangePhysic(TRichtlinie standard);
 
+    // The most values the channels of one measurement take from a file together: five rows of force
+    // and travel, five minutes each at the box's highest sample rate.
+    static int MaxDocumentSamples();
+    // What a channel of these rows may take from stored data: the document's share that the other
+    // channels leave, at most TRowDecode::MaxSamples(). Readers set it (SetSampleLimit) before each
+    // channel's data, so that what a file can ask for stays a small multiple of a real measurement.
+    int SampleLimit(const TRowDecode &channel) const;
+
     // At most five rows: Dat, Row and (with travel values) Sub chunk of each.
     void SaveToTagFile(TTagFileWriter &tagFile);
-    // Handles the current chunk when it belongs to a row and answers whether it did.
+    // Handles the current chunk when it belongs to a row and answers whether it did. Sample chunks that
+    // decode into more values than SampleLimit allows raise ERangeError.
     bool LoadFromTagFile(TTagFileReader &tagFile, TRichtlinie standard);
     // The row of a chunk: rows are appended until the list holds the tag's index after baseTag.
     TRow &RowAt(TTag baseTag, TTag tag);

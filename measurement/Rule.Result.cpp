@@ -100,9 +100,11 @@ QString TGridValue::Text() const
     return FloatToStrPrec(3, 2, FValue);
 }
 
-QString TGridValue::ExportText(const TExportOptions &) const
+QString TGridValue::ExportText(const TExportOptions &options) const
 {
-    return Text();
+    // A format of its own: the process's stays as it is for the threads that show numbers meanwhile.
+    static const QLocale comma(QLocale::German, QLocale::Germany);
+    return FloatToStrPrec(3, 2, FValue, options.DecSeperator == dsComma ? comma : QLocale::c());
 }
 
 QString TGridDateValue::Text() const

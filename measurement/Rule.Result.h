@@ -49,9 +49,10 @@ class TGridValue
 {
 public:
     virtual ~TGridValue() = default;
-    // Empty for NaN, else at most 3 significant digits and 2 decimals; the export writes the same.
+    // Empty for NaN, else at most 3 significant digits and 2 decimals.
     virtual QString Text() const;
-    // The cell in a result export; date cells follow the export's date form.
+    // The cell in a result export: numbers as Text() with the export's decimal mark, date cells in
+    // the export's date form. Any thread may call it while others format numbers.
     virtual QString ExportText(const TExportOptions &options) const;
     bool Exist() const { return !std::isnan(FValue); }
 

@@ -388,18 +388,22 @@ public:
         return -1;
     }
 
+    // An item needs a tag: one inserted with tag 0 would be written under four zero bytes, which no
+    // reader knows. ERangeError for tag 0 or an index outside 0..Count().
     void Insert(int index, T tag, const QByteArray &data)
     {
-        if (index < 0 || index > Count())
+        if (tag == T(0) || index < 0 || index > Count())
             throw ERangeError();
         FItems.insert(FItems.begin() + index, {tag, data, TTagBytes{}});
     }
 
     // Replaces the data of the first item with the tag, zero-filled to the item's old length when
     // that is longer; without such an item inserts at index when index >= 0. Answers the old position
-    // or -1.
+    // or -1. Tag 0 raises ERangeError: it stands for every unknown chunk, not for one of them.
     int Replace(int index, T tag, const QByteArray &data)
     {
+        if (tag == T(0))
+            throw ERangeError();
         const int found = IndexOf(tag);
         if (found >= 0) {
             QByteArray &old = FItems[found].Data;

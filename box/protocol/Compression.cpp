@@ -257,21 +257,21 @@ TDecompress::TDecompress(int codec, QByteArray data)
 
 bool TDecompress::Append(int64_t value, int count)
 {
-    // A value outside the sample range or a sample count beyond the limit only comes from broken
-    // data; decoding ends there.
+    // A value outside the sample range only comes from broken data; decoding ends there, as it does at
+    // the limit, which a run may reach but not pass.
     if (value < std::numeric_limits<int16_t>::min() || value > std::numeric_limits<int16_t>::max())
         return false;
-    if (static_cast<int64_t>(FPack.size()) + count > kMaxSamples)
-        return false;
-    FPack.insert(FPack.end(), static_cast<std::size_t>(count), static_cast<int16_t>(value));
+    const int64_t room = FLimit - static_cast<int64_t>(FPack.size());
+    FPack.insert(FPack.end(), static_cast<std::size_t>(std::clamp<int64_t>(count, 0, room)),
+                 static_cast<int16_t>(value));
     FValue = static_cast<int>(value);
-    return true;
+    return count < room;
 }
 
 void TDecompress::DecodeRaw(const QByteArray &data, int endPos)
 {
     const int available = std::min(endPos + 1, static_cast<int>(data.size()));
-    while (FBytePos + 1 < available && static_cast<int>(FPack.size()) < kMaxSamples) {
+    while (FBytePos + 1 < available && static_cast<int>(FPack.size()) < FLimit) {
         const auto lo = static_cast<uint8_t>(data[FBytePos]);
         const auto hi = static_cast<uint8_t>(data[FBytePos + 1]);
         FPack.push_back(static_cast<int16_t>(static_cast<uint16_t>(lo | (hi << 8))));
@@ -335,10 +335,11 @@ int TDecompress::Decode(const QByteArray &data, int endPos)
     return static_cast<int>(FPack.size());
 }
 
-TSamples TDecompress::Decode(int expectedCount)
+TSamples TDecompress::Decode(int expectedCount, int limit)
 {
+    FLimit = std::clamp(limit, 0, kMaxSamples);
     const int64_t first = expectedCount > 0 ? expectedCount : int64_t{5} * FData.size();
-    FPack.reserve(static_cast<std::size_t>(std::min<int64_t>(first, kMaxSamples)));
+    FPack.reserve(static_cast<std::size_t>(std::min<int64_t>(first, FLimit)));
     Decode(FData, static_cast<int>(FData.size()) - 1);
     return FPack;
 }

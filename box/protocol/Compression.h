@@ -87,9 +87,10 @@ public:
     // up to index endPos may be read; the state carries over between calls. Returns the number of
     // samples decoded so far.
     int Decode(const QByteArray &data, int endPos);
-    // Decodes all of the data given at construction; expectedCount only sizes the first allocation
+    // Decodes the data given at construction up to its end or until limit samples (at most
+    // kMaxSamples) are decoded, a run cut at the limit; expectedCount only sizes the first allocation
     // (0: five times the byte count).
-    TSamples Decode(int expectedCount);
+    TSamples Decode(int expectedCount, int limit = kMaxSamples);
 
     const TSamples &Samples() const { return FPack; }
 
@@ -99,6 +100,7 @@ private:
     bool Append(int64_t value, int count);
 
     int FTable = 0; // codec whose table is used
+    int FLimit = kMaxSamples;
     int FByteEnd = -1;
     bool FEof = false;
 };

@@ -10,6 +10,7 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <limits>
 #include <optional>
 #include <random>
 
@@ -89,6 +90,17 @@ bool Boolean(xmlNode *node, const char *name)
 int16_t Nearest(double value)
 {
     return Round<int16_t>(value);
+}
+
+// A box keeps the sample count of a measurement in 16 bits: a longer channel could be neither played
+// nor stored, so a profile that asks for one is refused before its samples are made.
+constexpr std::size_t MaxSamples = std::numeric_limits<decltype(TErgebnis::Vol)>::max();
+
+// Raises ERangeError unless count more samples fit the channel.
+void MakeRoom(const TSamples &samples, int count)
+{
+    if (count > 0 && samples.size() + static_cast<std::size_t>(count) > MaxSamples)
+        throw ERangeError();
 }
 
 } // namespace
@@ -187,13 +199,17 @@ void TSensorMess::Segment(xmlNode *segment, TSamples &samples, double factor)
     if (IsElement(segment, "Konstant")) {
         const int n = count(Number(segment, "Länge", 1));
         const int16_t value = Nearest(Number(segment, "Wert", FPegel) * factor);
+        MakeRoom(samples, n);
         if (n > 0)
             samples.insert(samples.end(), static_cast<std::size_t>(n), value);
     } else if (IsElement(segment, "Diskret")) {
-        samples.push_back(Nearest(Number(segment, "Wert", FPegel) * factor));
+        const int16_t value = Nearest(Number(segment, "Wert", FPegel) * factor);
+        MakeRoom(samples, 1);
+        samples.push_back(value);
     } else if (IsElement(segment, "Rampe") || IsElement(segment, "Ausgleich") ||
                IsElement(segment, "Kurve")) {
         const int n = count(Number(segment, "Länge", 2));
+        MakeRoom(samples, n);
         const double beginValue = Number(segment, "Beginn", FPegel);
         const double begin = beginValue * factor;
         const double end = Number(segment, "Ende", beginValue) * factor;

@@ -38,7 +38,8 @@ public:
     static QString EmbeddedProfile(const QString &name);
 
     // Computes the arrays from the loaded document; rate in hertz. A sample outside the 16-bit range
-    // or a sample count beyond 32 bits raises ERangeError; the arrays keep what came before.
+    // or a channel of more than 65535 samples (what a box can store of one measurement) raises
+    // ERangeError before the segment's samples are made; the arrays keep what came before.
     void CalcSignals(double rate);
 
     // Force in the box's raw unit (1/16 N with "Newton"), travel as the profile gives it.

@@ -1,6 +1,9 @@
 #include "foundation/base/ClassesX.IdentStrings.h"
 
 #include "foundation/base/ClassesX.ListTexts.h"
+#include "foundation/base/Exceptions.h"
+
+#include <QCoreApplication>
 
 namespace {
 
@@ -60,6 +63,10 @@ int TIdentStrings::Add(const QString &text, std::int32_t id, bool active)
 
 void TIdentStrings::Insert(int index, const QString &text, std::int32_t id)
 {
+    if (index < 0 || index > Count())
+        throw EListError(
+            QCoreApplication::translate("ClassesX", "Listenindex außerhalb des gültigen Bereichs (%1)")
+                .arg(index));
     FStrings->insert(index, text);
     insertParallel(FIdList, index, Count(), id);
 }

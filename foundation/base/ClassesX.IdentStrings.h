@@ -31,6 +31,7 @@ public:
     int Add(const QString &text);
     int Add(const QString &text, std::int32_t id);
     int Add(const QString &text, std::int32_t id, bool active);
+    // index 0..Count(); any other raises EListError and changes nothing.
     void Insert(int index, const QString &text, std::int32_t id);
 
     // The entry's identifier: its index when there are none, 0 beyond the identifiers.

@@ -8,27 +8,26 @@
 
 namespace {
 
-// The process's format for numbers shown to the user, without thousands separators as the original
-// fixed and general forms have none.
-QLocale DisplayFormat()
+// A format for numbers shown to the user, without thousands separators as the original fixed and
+// general forms have none.
+QLocale DisplayFormat(QLocale locale)
 {
-    QLocale locale;
     locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
     return locale;
 }
 
-QString Fixed(double value, int decimals)
+QString Fixed(double value, int decimals, const QLocale &locale)
 {
-    return DisplayFormat().toString(value, 'f', decimals);
+    return DisplayFormat(locale).toString(value, 'f', decimals);
 }
 
 // The shortest general form with `precision` significant digits: fixed notation while the decimal
 // exponent fits, scientific ("1.5E12", "2E-7") otherwise; trailing zeros are dropped.
-QString General(double value, int precision)
+QString General(double value, int precision, const QLocale &format)
 {
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific,
-                                      precision - 1);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, precision - 1);
     const std::string_view text(buffer, std::size_t(result.ptr - buffer));
     const std::size_t e = text.find('e');
     const int exponent = std::stoi(std::string(text.substr(e + 1)));
@@ -38,7 +37,7 @@ QString General(double value, int precision)
             digits += ch;
     while (digits.size() > 1 && digits.back() == '0')
         digits.pop_back();
-    const QLocale locale = DisplayFormat();
+    const QLocale locale = DisplayFormat(format);
     const QString sign = value < 0 ? locale.negativeSign() : QString();
     const QString point = locale.decimalPoint();
     // The exponent of the form 0.ddd x 10^position decides between fixed and scientific notation.
@@ -50,11 +49,12 @@ QString General(double value, int precision)
         return sign + mantissa + QLatin1Char('E') + QString::number(exponent);
     }
     if (position <= 0)
-        return sign + QLatin1Char('0') + point + QString(-position, QLatin1Char('0')) + QString::fromLatin1(digits);
+        return sign + QLatin1Char('0') + point + QString(-position, QLatin1Char('0')) +
+               QString::fromLatin1(digits);
     if (int(digits.size()) <= position)
         return sign + QString::fromLatin1(digits) + QString(position - int(digits.size()), QLatin1Char('0'));
-    return sign + QString::fromLatin1(digits.substr(0, std::size_t(position))) + point
-           + QString::fromLatin1(digits.substr(std::size_t(position)));
+    return sign + QString::fromLatin1(digits.substr(0, std::size_t(position))) + point +
+           QString::fromLatin1(digits.substr(std::size_t(position)));
 }
 
 } // namespace
@@ -71,23 +71,28 @@ const QLocale &MachineFormatSettings()
 
 QString FloatToStrPrec(int maxDigits, int decimals, double value)
 {
+    return FloatToStrPrec(maxDigits, decimals, value, QLocale());
+}
+
+QString FloatToStrPrec(int maxDigits, int decimals, double value, const QLocale &locale)
+{
     if (std::isnan(value))
         return QString();
     if (maxDigits <= 0 || decimals < 0)
-        return Fixed(value, std::clamp(decimals, 0, 18));
+        return Fixed(value, std::clamp(decimals, 0, 18), locale);
     if (value == 0)
         return QStringLiteral("0");
     if (!std::isfinite(value))
-        return DisplayFormat().toString(value);
+        return DisplayFormat(locale).toString(value);
     const int position = int(std::floor(std::log10(std::fabs(value))));
     int digits = std::min(position + 1 + decimals, maxDigits);
     if (position >= digits && position <= 9)
         digits = position + 1;
     if (digits > 1)
-        return General(value, digits);
+        return General(value, digits, locale);
     if (digits <= 0)
         return QStringLiteral("0");
-    return Fixed(value, position >= 0 ? 0 : -position);
+    return Fixed(value, position >= 0 ? 0 : -position, locale);
 }
 
 QString FloatToTextPrec(int maxDigits, int decimals, double value)

@@ -11,6 +11,9 @@ const QLocale &MachineFormatSettings();
 // process's number format (QLocale()): empty for NaN, "0" for zero; all integer digits of values
 // below 10^10 are shown; larger values switch to the scientific form ("1.2E10").
 QString FloatToStrPrec(int maxDigits, int decimals, double value);
+// The same in the number format of locale, whatever the process's is: for files of a fixed format
+// written while other threads show numbers.
+QString FloatToStrPrec(int maxDigits, int decimals, double value, const QLocale &locale);
 // The same function under the name the chart and report code uses.
 QString FloatToTextPrec(int maxDigits, int decimals, double value);
 

@@ -159,7 +159,8 @@ QStringList TIniFileX::ReadSection(const QString &section) const
 
 void TIniFileX::EraseSection(const QString &section)
 {
-    std::erase_if(m_sections, [&](const TSection &s) { return s.Name.compare(section, Qt::CaseInsensitive) == 0; });
+    std::erase_if(m_sections,
+                  [&](const TSection &s) { return s.Name.compare(section, Qt::CaseInsensitive) == 0; });
 }
 
 void TIniFileX::DeleteKey(const QString &section, const QString &ident)
@@ -181,9 +182,10 @@ bool TIniFileX::RenameSection(const QString &section, const QString &newName)
 
 QString TIniFileX::FilterName(const QString &name) const
 {
-    const auto after = std::upper_bound(m_filter.begin(), m_filter.end(), name, [](const QString &a, const QString &b) {
-        return a.compare(b, Qt::CaseInsensitive) < 0;
-    });
+    const auto after =
+        std::upper_bound(m_filter.begin(), m_filter.end(), name, [](const QString &a, const QString &b) {
+            return a.compare(b, Qt::CaseInsensitive) < 0;
+        });
     if (after == m_filter.begin())
         return name;
     const QString &entry = *std::prev(after);
@@ -193,7 +195,12 @@ QString TIniFileX::FilterName(const QString &name) const
 void TIniFileX::UpdateFile() const
 {
     QSaveFile file(m_fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(Text().toUtf8()) < 0 || !file.commit())
-        throw Exception(QCoreApplication::translate("IniFilesX", "Die Datei '%1' kann nicht geschrieben werden: %2")
-                            .arg(m_fileName, file.errorString()));
+    // Unbuffered, and every byte counted: a buffered QSaveFile loses the error of its last flush (a
+    // full disk) and commits the cut file over the old one.
+    const QByteArray bytes = Text().toUtf8();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() ||
+        !file.commit())
+        throw Exception(
+            QCoreApplication::translate("IniFilesX", "Die Datei '%1' kann nicht geschrieben werden: %2")
+                .arg(m_fileName, file.errorString()));
 }

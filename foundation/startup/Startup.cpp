@@ -17,6 +17,8 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <csignal>
+
 namespace {
 
 TStartup *Running = nullptr;
@@ -71,6 +73,9 @@ TStartup::~TStartup()
 
 TStartup::TInstance TStartup::Run(const TErrorLogFactory &errorLog, TStartupKeys keys)
 {
+    // Under a file-size limit (ulimit -f) the signal would end the program in the middle of a save;
+    // ignored, the write fails as on a full disk and the save reports its error.
+    std::signal(SIGXFSZ, SIG_IGN);
     QThread::currentThread()->setObjectName(QStringLiteral("Main"));
     LoadDebugFlags();
     SetGlobalErrorLog(

@@ -61,7 +61,8 @@ public:
     TStartup(const TStartup &) = delete;
     TStartup &operator=(const TStartup &) = delete;
 
-    // The whole start-up in its order. When it answers other than inRun, the caller ends the
+    // The whole start-up in its order, beginning with ignoring SIGXFSZ so that a file-size limit makes
+    // writes fail instead of ending the process. When it answers other than inRun, the caller ends the
     // process (the destructor releases what was taken).
     TInstance Run(const TErrorLogFactory &errorLog, TStartupKeys keys);
 

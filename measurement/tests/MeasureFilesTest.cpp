@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace MeasSample;
 
 namespace {
@@ -110,6 +112,30 @@ TEST_F(TextExport, DataOfEveryRowWithForceValues)
               QStringLiteral("[Data]\r\nCount\tTime\tMeas1\tPos1\tMeas3\r\n1\t-0,004\t\t\t\r\n"));
 
     doc.Rule().Limit.Bas.Tmax = -0.0065; // more than half a step below Tmin
+    EXPECT_EQ(Export({efData}), QStringLiteral("[Data]\r\nCount\tTime\tMeas1\tPos1\tMeas3\r\n"));
+}
+
+// Limits that span more sample lines than a spreadsheet shows are refused before anything is written.
+TEST_F(TextExport, MoreSampleLinesThanASpreadsheetShowsAreRefused)
+{
+    PutFile(Path("m.txt"), "alt");
+    options.ExpDelta = 1;
+    for (const double tmax : {1048.576, 1.0e7, std::numeric_limits<double>::infinity(),
+                              std::numeric_limits<double>::quiet_NaN()}) {
+        SCOPED_TRACE(tmax);
+        doc.Rule().Limit.Bas.Tmax = tmax;
+        try {
+            Export({efHeader, efData});
+            ADD_FAILURE() << "exported";
+        } catch (const EMorvellant &e) {
+            EXPECT_EQ(e.message(),
+                      "Der Datenexport ergäbe mehr als 1048576 Zeilen, so viele zeigt keine Tabelle. "
+                      "Bitte vergrößern Sie die Schrittweite in den Optionen.");
+        }
+        EXPECT_EQ(FileBytes(Path("m.txt")), "alt");
+    }
+    // Limits far below Tmin give no sample lines.
+    doc.Rule().Limit.Bas.Tmax = -1.0e12;
     EXPECT_EQ(Export({efData}), QStringLiteral("[Data]\r\nCount\tTime\tMeas1\tPos1\tMeas3\r\n"));
 }
 

@@ -1,16 +1,22 @@
 #include "measurement/Result.Export.h"
 
 #include "foundation/base/CodePage.h"
+#include "foundation/base/NumberFormat.h"
 #include "foundation/startup/Unit_Options.h"
 #include "measurement/Rule.Classes.h"
 #include "measurement/Rule.Result.h"
 #include "measurement/tests/MeasSample.h"
+#include "testsupport/FileSizeLimit.h"
+#include "testsupport/WaitFor.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 using MeasSample::FileBytes;
 
@@ -267,6 +273,116 @@ TEST_F(ResultExport, CommaAsSeparatorAndDecimalMarkIsRefused)
     options.ExportOpt.Format = expQDAS;
     TResExport::TResultFile(path).ExportResults(*Table(QStringLiteral("A")), options.ExportOpt);
     EXPECT_TRUE(QFile::exists(path));
+}
+
+// A name that a spreadsheet would run as a formula stays text: an apostrophe before it. Numbers stay
+// numbers, negative ones too, in either decimal form; a CSV field that holds the separator or a
+// quotation mark is quoted.
+TEST_F(ResultExport, TextsStayTextAndNumbersStayNumbers)
+{
+    options.ExportOpt.Header = false;
+    const struct
+    {
+        const char *name;
+        TExportFormat format;
+        TExpDecSep mark;
+        QByteArray expected;
+    } cases[] = {
+        {"=HYPERLINK(\"http://x\")", expCSV, dsComma, "'=HYPERLINK(\"http://x\");-1,5;98,5;;0,35;;;;;\r\n"},
+        {"+49 30 1234", expCSV, dsComma, "'+49 30 1234;-1,5;98,5;;0,35;;;;;\r\n"},
+        {"-Kante", expCSV, dsPeriod, "'-Kante;-1.5;98.5;;0.35;;;;;\r\n"},
+        {"@SUMME(A1)", expCSV, dsComma, "'@SUMME(A1);-1,5;98,5;;0,35;;;;;\r\n"},
+        {"-12", expCSV, dsComma, "-12;-1,5;98,5;;0,35;;;;;\r\n"},
+        {"-1,5", expCSV, dsComma, "-1,5;-1,5;98,5;;0,35;;;;;\r\n"},
+        {"-1,5", expCSV, dsPeriod, "'-1,5;-1.5;98.5;;0.35;;;;;\r\n"},
+        {"Tor;3", expCSV, dsComma, "\"Tor;3\";-1,5;98,5;;0,35;;;;;\r\n"},
+        {"=\"Süd\"", expCSV, dsComma,
+         "\"'=\"\"S\xfc"
+         "d\"\"\";-1,5;98,5;;0,35;;;;;\r\n"},
+        {"=1+1", expQDAS, dsPeriod,
+         "'=1+1\x0F-1.5\x0F"
+         "98.5\x0F\x0F"
+         "0.35\x0F\x0F\x0F\x0F\x0F\r\n"},
+        {"Tor;3", expQDAS, dsPeriod,
+         "Tor;3\x0F-1.5\x0F"
+         "98.5\x0F\x0F"
+         "0.35\x0F\x0F\x0F\x0F\x0F\r\n"},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        options.ExportOpt.Format = c.format;
+        options.ExportOpt.DecSeperator = c.mark;
+        const QString path = Path(QStringLiteral("f%1.csv").arg(++n));
+        TResExport::TResultFile(path).ExportResults(*Table(QString::fromUtf8(c.name), -171.5),
+                                                    options.ExportOpt);
+        EXPECT_EQ(FileBytes(path), c.expected);
+    }
+
+    // Every line of a multi-line export, the labels of the rows too.
+    options.ExportOpt.Format = expCSV;
+    options.ExportOpt.MultiLines = true;
+    const QString path = Path(QStringLiteral("rows.csv"));
+    TResExport::TResultFile(path).ExportResults(*Table(QStringLiteral("=A")), options.ExportOpt);
+    for (const QByteArray &line : FileBytes(path).split('\n'))
+        EXPECT_TRUE(line.isEmpty() || line.startsWith("'=A.")) << line.toStdString();
+}
+
+// A disk that fills up while the lines of a measurement are replaced: the export fails with its
+// message, and the file keeps every line it had.
+TEST_F(ResultExport, AFullDiskLeavesTheOldFileAsItWas)
+{
+    const QString path = Path(QStringLiteral("voll.csv"));
+    TResExport::TResultFile file(path);
+    file.ExportResults(*Table(QStringLiteral("A")), options.ExportOpt);
+    file.ExportResults(*Table(QStringLiteral("A")), options.ExportOpt);
+    const QByteArray before = FileBytes(path);
+    ASSERT_EQ(before, Header() + Summary("A") + Summary("A"));
+    {
+        // Room for the lines kept and a few bytes of the new ones.
+        TFileSizeLimit limit(static_cast<rlim_t>((Header() + Summary("A")).size() + 5));
+        try {
+            file.ExportResults(*Table(QStringLiteral("A"), 1), options.ExportOpt);
+            ADD_FAILURE() << "exported on a full disk";
+        } catch (const EMorvellant &e) {
+            EXPECT_EQ(e.message(),
+                      QStringLiteral("Die Datei \"%1\" kann nicht gespeichert werden").arg(path));
+        }
+    }
+    EXPECT_EQ(FileBytes(path), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("voll.csv")});
+    // Once there is room the export replaces the lines as before.
+    file.ExportResults(*Table(QStringLiteral("A"), 1), options.ExportOpt);
+    EXPECT_EQ(FileBytes(path), Header() + Summary("A") + "A;171;98,5;;0,35;;;;;\r\n");
+}
+
+// The export writes its own decimal mark without switching the program's: a thread that shows numbers
+// meanwhile keeps its own.
+TEST_F(ResultExport, OtherThreadsKeepTheirNumberFormatDuringAnExport)
+{
+    const QLocale saved;
+    QLocale::setDefault(QLocale::c());
+    std::atomic<bool> done = false;
+    std::atomic<int> formatted = 0;
+    std::atomic<int> foreign = 0;
+    std::thread shower([&] {
+        while (!done) {
+            if (FloatToStrPrec(3, 2, 1.5) != QLatin1String("1.5"))
+                ++foreign;
+            ++formatted;
+        }
+    });
+    EXPECT_TRUE(WaitFor([&] { return formatted > 0; }));
+    options.ExportOpt.MultiLines = true;
+    const QString path = Path(QStringLiteral("threads.csv"));
+    TResExport::TResultFile file(path);
+    for (int i = 0; i < 300 && foreign == 0; ++i)
+        file.ExportResults(*Table(QStringLiteral("A"), i % 2), options.ExportOpt);
+    done = true;
+    shower.join();
+    QLocale::setDefault(saved);
+    EXPECT_EQ(foreign, 0);
+    EXPECT_TRUE(FileBytes(path).contains(";98,5;")); // the export's own mark
 }
 
 TEST_F(ResultExport, ATableWithoutMeasurementNameWritesNothing)

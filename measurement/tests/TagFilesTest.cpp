@@ -176,6 +176,13 @@ TEST_F(TagFiles, StoreReplacesInsertsDeletesAndKeepsUnknownChunks)
     EXPECT_EQ(store.Delete(ttData), 2);
     EXPECT_EQ(store.Delete(ttData), -1);
     EXPECT_THROW(store.Insert(9, ttData, "x"), ERangeError);
+    // Without a tag an item would be written under the bytes 00 00 00 00, and replacing "the" unknown
+    // chunk would pick any of them: both are refused and the store stays as it was.
+    EXPECT_THROW(store.Insert(0, ttNone, "x"), ERangeError);
+    EXPECT_THROW(store.Replace(0, ttNone, "x"), ERangeError);
+    EXPECT_THROW(store.ReplaceNZ(0, ttNone, "x"), ERangeError);
+    ASSERT_EQ(store.Count(), 3);
+    EXPECT_EQ(store.Item(1).Data, QByteArray("q"));
 
     const QString out = Path("g.tag");
     {

@@ -187,6 +187,33 @@ TEST(SensorMessFailures, OutOfRangeSamplesRaiseAndKeepWhatCameBefore)
     EXPECT_TRUE(mess.Kraft().empty());
 }
 
+// A channel holds at most what a box stores of one measurement, 65535 samples, however the profile
+// asks for more: one long segment, lengths in milliseconds at a high rate, or repetitions.
+TEST(SensorMessFailures, AChannelLongerThanABoxStoresIsRefused)
+{
+    const struct
+    {
+        const char *name;
+        QString profile;
+        std::size_t kept;
+    } cases[] = {
+        {"constant", Profile(R"(<Diskret Wert="1"/><Konstant Länge="100000"/>)"), 1},
+        {"ramp", Profile(R"(<Rampe Länge="65535"/><Rampe Länge="1" Beginn="3"/>)"), 65535},
+        {"milliseconds", Profile(R"(<Kurve Länge="40000"/>)", "Zeit=\"true\""), 0},
+        {"repeated", Profile(R"(<Wiederholung Anzahl="70000"><Diskret Wert="2"/></Wiederholung>)"), 65535},
+        {"travel", Profile(R"(<Ausgleich Länge="70000" Ende="5"/>)", "", "Weg"), 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TSensorMess mess;
+        mess.LoadFromText(c.profile);
+        EXPECT_THROW(mess.CalcSignals(2000), ERangeError);
+        EXPECT_EQ(mess.Kraft().size() + mess.Weg().size(), c.kept);
+    }
+    // Up to the limit a profile computes.
+    EXPECT_EQ(Compute(Profile(R"(<Konstant Länge="65534"/><Diskret Wert="4"/>)")).size(), 65535u);
+}
+
 TEST(SensorMessForce, DividedForceTruncatesTowardsZero)
 {
     TSensorMess mess;

@@ -1,4 +1,5 @@
 #include "foundation/base/ClassesX.IdentStrings.h"
+#include "foundation/base/Exceptions.h"
 
 #include <gtest/gtest.h>
 
@@ -70,4 +71,26 @@ TEST(IdentStrings, ActiveAssignWithoutMarksCopiesEverything)
     copy.Clear();
     EXPECT_EQ(copy.Count(), 0);
     EXPECT_EQ(copy.GetIndex(3), 3);
+}
+
+TEST(IdentStrings, InsertingOutsideTheListRaisesTheListError)
+{
+    TIdentStrings list;
+    list.Add(QStringLiteral("a"), 1);
+    list.Add(QStringLiteral("b"), 2);
+    for (const int index : {3, -1}) {
+        try {
+            list.Insert(index, QStringLiteral("x"), 9);
+            ADD_FAILURE() << "inserted at " << index;
+        } catch (const EListError &e) {
+            EXPECT_EQ(e.message(),
+                      QStringLiteral("Listenindex außerhalb des gültigen Bereichs (%1)").arg(index));
+        }
+    }
+    EXPECT_EQ(list.Strings(), QStringList({"a", "b"}));
+    EXPECT_EQ(list.GetIndex(9), -1);
+    // Just past the end appends.
+    list.Insert(2, QStringLiteral("c"), 3);
+    EXPECT_EQ(list.Strings(), QStringList({"a", "b", "c"}));
+    EXPECT_EQ(list.GetId(2), 3);
 }

@@ -2,6 +2,8 @@
 // reports its instance and keeps running until its standard input closes.
 //
 // With "-Record" it records one exception in the program-wide error report first.
+// With "-Save=<file>" it saves an ini file of 2 MB there instead and reports "SAVED" or "SAVE ERROR
+// <message>" (exit code 0 either way).
 //
 // Output: "RUNNING <instance number> <service name> <debug flag ordinals, comma-separated>" or "NAME IN USE"
 // (exit code 3) or "REFUSED" (exit code 4).
@@ -9,6 +11,7 @@
 #include "foundation/base/Global.h"
 #include "foundation/diagnostics/ErrorLog.h"
 #include "foundation/diagnostics/ExceptionHook.h"
+#include "foundation/registry/IniFilesX.h"
 #include "foundation/startup/Startup.h"
 
 #include <QCoreApplication>
@@ -32,6 +35,20 @@ int main(int argc, char **argv)
     if (instance == TStartup::inRefused) {
         std::puts("REFUSED");
         return 4;
+    }
+    for (const QString &argument : app.arguments()) {
+        if (!argument.startsWith(QLatin1String("-Save=")))
+            continue;
+        try {
+            TIniFileX ini(argument.mid(6));
+            ini.WriteString(QStringLiteral("Gross"), QStringLiteral("Text"),
+                            QString(2 << 20, QLatin1Char('x')));
+            ini.UpdateFile();
+            std::puts("SAVED");
+        } catch (const Exception &e) {
+            std::printf("SAVE ERROR %s\n", e.what());
+        }
+        return 0;
     }
     if (app.arguments().contains(QStringLiteral("-Record")))
         RecordException(std::make_exception_ptr(EMorvellant(QStringLiteral("aufgezeichnet"))));

@@ -11,9 +11,15 @@
 #include "foundation/startup/Unit_Options.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <gtest/gtest.h>
 
@@ -226,6 +232,29 @@ TEST_F(StartupTest, TheProgramsOwnErrorReportLiesInTheCommonDataFolder)
     const QByteArray text = report.readAll();
     EXPECT_TRUE(text.contains("<?zel-app progid=\"Morvellant.Error\"?>")) << text.constData();
     EXPECT_TRUE(text.contains("Message=\"aufgezeichnet\""));
+}
+
+// Under a file-size limit of 1 MB (ulimit -f, with SIGXFSZ at its default, as a shell leaves it) a save
+// of 2 MB fails with its error instead of ending the program.
+TEST_F(StartupTest, AFileSizeLimitMakesASaveFailInsteadOfEndingTheProgram)
+{
+    QTemporaryDir dir;
+    const QString file = QDir(dir.path()).filePath(QStringLiteral("gross.ini"));
+    QProcess process;
+    process.setChildProcessModifier([] {
+        std::signal(SIGXFSZ, SIG_DFL);
+        const rlimit limit{1 << 20, 1 << 20};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    process.start(QStringLiteral(MORV_STARTUP_PROGRAM), {QStringLiteral("-Save=") + file});
+    process.closeWriteChannel();
+    ASSERT_TRUE(process.waitForFinished(30000));
+    const QString output = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << "signal " << process.exitCode();
+    EXPECT_TRUE(output.startsWith(
+        QStringLiteral("SAVE ERROR Die Datei '%1' kann nicht geschrieben werden").arg(file)))
+        << output.toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
 }
 
 TEST(InstanceLock, ANameCannotLeaveTheRuntimeFolder)
