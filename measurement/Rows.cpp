@@ -2,7 +2,7 @@
 
 #include "foundation/base/NumberFormat.h"
 #include "foundation/base/Numerics.h"
-#include "measurement/Record.Layout.h"
+#include "foundation/base/Record.Layout.h"
 #include "measurement/Rule.Types.h"
 
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "foundation/base/Numerics.h"
 #include "foundation/registry/Registry.h"
 #include "foundation/xml/SaxDates.h"
-#include "measurement/Record.Layout.h"
+#include "foundation/base/Record.Layout.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

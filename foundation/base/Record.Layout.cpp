@@ -1,4 +1,4 @@
-#include "measurement/Record.Layout.h"
+#include "foundation/base/Record.Layout.h"
 
 #include <algorithm>
 
