@@ -2,7 +2,7 @@
 
 #include "foundation/base/NumberFormat.h"
 #include "foundation/base/Numerics.h"
-#include "measurement/Record.Layout.h"
+#include "foundation/base/Record.Layout.h"
 #include "measurement/Rule.Types.h"
 
 #include <algorithm>
@@ -48,14 +48,14 @@ void FormatLayout(Io &io, Format &f)
 
 void TRow::TFormat::Encode(std::uint8_t *p) const
 {
-    TRecordWriter io(p);
+    TRecordWriter io({p, Size});
     FormatLayout(io, *this);
 }
 
 TRow::TFormat TRow::TFormat::Decode(const std::uint8_t *p)
 {
     TFormat f;
-    TRecordReader io(p);
+    TRecordReader io({p, Size});
     FormatLayout(io, f);
     return f;
 }

@@ -1,9 +1,9 @@
 #include "measurement/Rule.Types.h"
 
 #include "foundation/base/Numerics.h"
+#include "foundation/base/Record.Layout.h"
 #include "foundation/registry/Registry.h"
 #include "foundation/xml/SaxDates.h"
-#include "measurement/Record.Layout.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -187,14 +187,14 @@ void PropLayout(Io &io, Prop &prop, TRuleClass ruleClass)
 void TProp::Encode(std::uint8_t *p, TRuleClass ruleClass) const
 {
     std::memset(p, 0, Size);
-    TRecordWriter io(p);
+    TRecordWriter io({p, Size});
     PropLayout(io, *this, ruleClass);
 }
 
 TProp TProp::Decode(const std::uint8_t *p, TRuleClass ruleClass)
 {
     TProp prop;
-    TRecordReader io(p);
+    TRecordReader io({p, Size});
     PropLayout(io, prop, ruleClass);
     return prop;
 }
@@ -242,14 +242,14 @@ void LimitLayout(Io &io, Limit &limit)
 void TLimit::Encode(std::uint8_t *p) const
 {
     std::memset(p, 0, Size);
-    TRecordWriter io(p);
+    TRecordWriter io({p, Size});
     LimitLayout(io, *this);
 }
 
 TLimit TLimit::Decode(const std::uint8_t *p)
 {
     TLimit limit;
-    TRecordReader io(p);
+    TRecordReader io({p, Size});
     LimitLayout(io, limit);
     return limit;
 }
@@ -355,48 +355,61 @@ void SenInfoLayout(Io &io, Info &info)
     io.Num(28, info.Instance);
 }
 
+// The box header follows the box information directly; one byte of alignment separates it from the
+// results.
+template <class Io, class Item>
+void SenItemLayout(Io &io, Item &item)
+{
+    auto info = io.Sub(0, TSenInfo::Size);
+    SenInfoLayout(info, item.Info);
+    io.Rec(TSenInfo::Size, item.Ergebnis);
+    io.Rec(64, item.Resultat);
+}
+
 } // namespace
 
 void TResItem::Encode(std::uint8_t *p, TRuleClass ruleClass) const
 {
     std::memset(p, 0, Size);
-    TRecordWriter io(p);
+    TRecordWriter io({p, Size});
     ResLayout(io, *this, ruleClass);
 }
 
 TResItem TResItem::Decode(const std::uint8_t *p, TRuleClass ruleClass)
 {
     TResItem item;
-    TRecordReader io(p);
+    TRecordReader io({p, Size});
     ResLayout(io, item, ruleClass);
     return item;
 }
 
 void TSenInfo::Encode(std::uint8_t *p) const
 {
-    TRecordWriter io(p);
+    TRecordWriter io({p, Size});
     SenInfoLayout(io, *this);
 }
 
 TSenInfo TSenInfo::Decode(const std::uint8_t *p)
 {
     TSenInfo info;
-    TRecordReader io(p);
+    TRecordReader io({p, Size});
     SenInfoLayout(io, info);
     return info;
 }
 
 void TSenItem::Encode(std::uint8_t *p) const
 {
-    Info.Encode(p);
-    Ergebnis.Encode(p + TSenInfo::Size);
-    p[TSenInfo::Size + TErgebnis::Size] = 0;
-    Resultat.Encode(p + 64);
+    std::memset(p, 0, Size);
+    TRecordWriter io({p, Size});
+    SenItemLayout(io, *this);
 }
 
 TSenItem TSenItem::Decode(const std::uint8_t *p)
 {
-    return {TSenInfo::Decode(p), TErgebnis::Decode(p + TSenInfo::Size), TResultat::Decode(p + 64)};
+    TSenItem item;
+    TRecordReader io({p, Size});
+    SenItemLayout(io, item);
+    return item;
 }
 
 int SensorCount(const TSen &sen)

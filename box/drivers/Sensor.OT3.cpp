@@ -333,21 +333,14 @@ void TSensorOT3::SetCalib(const TCalib &calib)
 
 void TSensorOT3::SetCalDate(const TDatum &value)
 {
-    std::array<uint8_t, TDatum::Size> bytes{};
-    value.Encode(bytes.data());
-    const uint32_t packed = bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (uint32_t{bytes[3]} << 24);
-    SetConfig(parCalDate, 0, ktLong, static_cast<int32_t>(packed));
+    SetConfig(parCalDate, 0, ktLong, RecordAsNumber<int32_t>(value));
     FCalDate = value;
     MarkValid(valCalDate);
 }
 
 TDatum TSensorOT3::GetCalDate()
 {
-    const auto packed = static_cast<uint32_t>(GetConfig(parCalDate, 0, ktLong));
-    const std::array<uint8_t, TDatum::Size> bytes = {
-        static_cast<uint8_t>(packed), static_cast<uint8_t>(packed >> 8), static_cast<uint8_t>(packed >> 16),
-        static_cast<uint8_t>(packed >> 24)};
-    FCalDate = TDatum::Decode(bytes.data());
+    FCalDate = RecordFromNumber<TDatum>(GetConfig(parCalDate, 0, ktLong));
     MarkValid(valCalDate);
     return FCalDate;
 }

@@ -100,25 +100,6 @@ int32_t Byte(int64_t value)
     return CheckedNarrow<uint8_t>(value);
 }
 
-// The 4 bytes of a record read as one long parameter, and back.
-template <class R>
-int32_t AsLong(const R &record)
-{
-    static_assert(R::Size == 4);
-    uint8_t bytes[4];
-    record.Encode(bytes);
-    return static_cast<int32_t>(bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (uint32_t(bytes[3]) << 24));
-}
-
-template <class R>
-R FromLong(int32_t value)
-{
-    static_assert(R::Size == 4);
-    const auto bits = static_cast<uint32_t>(value);
-    const uint8_t bytes[4] = {uint8_t(bits), uint8_t(bits >> 8), uint8_t(bits >> 16), uint8_t(bits >> 24)};
-    return R::Decode(bytes);
-}
-
 // A record of a reply. Behind the data the box sent, the frame record still holds the reply's checksum
 // and what the request put there; the bytes of the record that the box did not send are taken from
 // unsent instead, so that neither ever passes for a value.
@@ -126,10 +107,10 @@ template <class R>
 R ReplyRecord(const TSegment &reply, std::size_t offset = 0, const R &unsent = R())
 {
     std::array<uint8_t, R::Size> bytes{};
-    unsent.Encode(bytes.data());
+    EncodeRecord(unsent, bytes);
     const std::size_t sent = reply.Len > offset ? std::min<std::size_t>(reply.Len - offset, R::Size) : 0;
     std::copy_n(reply.Dat.begin() + offset, sent, bytes.begin());
-    return R::Decode(bytes.data());
+    return DecodeRecord<R>(bytes);
 }
 
 // The least reply to a live-value request: force and raw value, or the two values of the others.
@@ -476,7 +457,8 @@ bool TSensorOTR2::MemoryFull()
 
 TMessIndex TSensorOTR2::MeasIndex()
 {
-    return TMessIndex::FromWord(static_cast<uint16_t>(GetConfig(pMessIndex.Par, pMessIndex.Comp, ktWord)));
+    return RecordFromNumber<TMessIndex>(
+        static_cast<uint16_t>(GetConfig(pMessIndex.Par, pMessIndex.Comp, ktWord)));
 }
 
 // ---- IUpload -------------------------------------------------------------------------------------------
@@ -618,13 +600,13 @@ void TSensorOTR2::ReadyAfterCalibration()
 
 void TSensorOTR2::SetCalDate(const TDatum &value)
 {
-    SetConfig(pCalDate.Par, pCalDate.Comp, ktLong, AsLong(value));
+    SetConfig(pCalDate.Par, pCalDate.Comp, ktLong, RecordAsNumber<int32_t>(value));
     ReadyAfterCalibration();
 }
 
 TDatum TSensorOTR2::GetCalDate()
 {
-    return FromLong<TDatum>(GetConfig(pCalDate.Par, pCalDate.Comp, ktLong));
+    return RecordFromNumber<TDatum>(GetConfig(pCalDate.Par, pCalDate.Comp, ktLong));
 }
 
 void TSensorOTR2::SetCalTime(uint8_t value)
@@ -704,12 +686,12 @@ void TSensorOTR2::GetSensorID(TId &sensorID)
 
 void TSensorOTR2::SetMessKonfig(const TMessKonfig &value)
 {
-    SetConfig(pMessKonfig.Par, pMessKonfig.Comp, ktLong, AsLong(value));
+    SetConfig(pMessKonfig.Par, pMessKonfig.Comp, ktLong, RecordAsNumber<int32_t>(value));
 }
 
 void TSensorOTR2::GetMessKonfig(TMessKonfig &value)
 {
-    value = FromLong<TMessKonfig>(GetConfig(pMessKonfig.Par, pMessKonfig.Comp, ktLong));
+    value = RecordFromNumber<TMessKonfig>(GetConfig(pMessKonfig.Par, pMessKonfig.Comp, ktLong));
 }
 
 void TSensorOTR2::SetStiffness(int16_t value)
@@ -908,7 +890,7 @@ int TSensorOTR2::GetDebug()
 
 void TSensorOTR2::GetErrors(int index, TBoxError &value)
 {
-    value = FromLong<TBoxError>(GetConfig(parErrors, CheckedNarrow<uint8_t>(index), ktLong));
+    value = RecordFromNumber<TBoxError>(GetConfig(parErrors, CheckedNarrow<uint8_t>(index), ktLong));
 }
 
 void TSensorOTR2::ClearErrors(int index)

@@ -202,14 +202,14 @@ ESensor::ESensor(TError error, TSensorNum sn) : Exception(QString()), FSensorNum
 ESensor::ESensor(const TStatusInfo &info) : Exception(QString())
 {
     FCode.Error = info.Fehler > errUnkonwn ? errOTR2 : errBox;
-    info.Encode(FCode.Detail.data());
+    EncodeRecord(info, FCode.Detail);
     Build();
 }
 
 ESensor::ESensor(const TFehler &fehler) : Exception(QString())
 {
     FCode.Error = errBoxOp;
-    fehler.Encode(FCode.Detail.data());
+    EncodeRecord(fehler, FCode.Detail);
     Build();
 }
 

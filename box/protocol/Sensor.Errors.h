@@ -95,8 +95,8 @@ struct TErrCode
     std::array<uint8_t, 5> Detail{};
 
     uint8_t Info() const { return Detail[0]; }
-    TStatusInfo Status() const { return TStatusInfo::Decode(Detail.data()); }
-    TFehler Fehler() const { return TFehler::Decode(Detail.data()); }
+    TStatusInfo Status() const { return DecodeRecord<TStatusInfo>(Detail); }
+    TFehler Fehler() const { return DecodeRecord<TFehler>(Detail); }
     TProtError ProtErr() const { return static_cast<TProtError>(Detail[0]); }
 };
 

@@ -5,6 +5,7 @@
 #include "box/protocol/Sensor.Types.h"
 
 #include <QByteArray>
+#include <QtEndian>
 
 #include <array>
 #include <cstdint>
@@ -86,18 +87,18 @@ struct TSegment
     std::array<uint8_t, kDatensatzSize> Dat{};
 
     // Reads or writes one payload record at a data offset; the record must fit into the data area.
-    template <class R>
+    template <LaidOutRecord R>
     R Get(std::size_t offset = 0) const
     {
         static_assert(R::Size <= kDatensatzSize);
         CheckRoom(offset, R::Size);
-        return R::Decode(Dat.data() + offset);
+        return DecodeRecord<R>(std::span(Dat).subspan(offset, R::Size));
     }
-    template <class R>
+    template <LaidOutRecord R>
     void Set(const R &record, std::size_t offset = 0)
     {
         CheckRoom(offset, R::Size);
-        record.Encode(Dat.data() + offset);
+        EncodeRecord(record, std::span(Dat).subspan(offset, R::Size));
     }
 
 private:
@@ -129,13 +130,17 @@ struct TStatusInfo
     std::array<uint8_t, 4> Info{};
 
     uint8_t IByte() const { return Info[0]; }
-    uint16_t IWord() const { return static_cast<uint16_t>(Info[0] | (Info[1] << 8)); }
-    uint32_t ILong() const;
+    uint16_t IWord() const { return qFromLittleEndian<uint16_t>(Info.data()); }
+    uint32_t ILong() const { return qFromLittleEndian<uint32_t>(Info.data()); }
     uint8_t IByte1() const { return Info[0]; }
     uint8_t IByte2() const { return Info[1]; }
 
-    static TStatusInfo Decode(const uint8_t *p);
-    void Encode(uint8_t *p) const;
+    template <class Io, class Self>
+    static void Layout(Io &io, Self &info)
+    {
+        io.Num(0, info.Fehler);
+        io.Arr(1, info.Info);
+    }
     bool operator==(const TStatusInfo &) const = default;
 };
 
@@ -146,8 +151,13 @@ struct TStatusOTR2
     TModus Modus = smOff;
     TStatusInfo Info;
 
-    static TStatusOTR2 Decode(const uint8_t *p);
-    void Encode(uint8_t *p) const;
+    template <class Io, class Self>
+    static void Layout(Io &io, Self &status)
+    {
+        io.Num(0, status.Zustand.Bits);
+        io.Ordinal(1, status.Modus);
+        io.Rec(2, status.Info);
+    }
     bool operator==(const TStatusOTR2 &) const = default;
 };
 
@@ -162,8 +172,15 @@ struct TStatusOT3
     uint16_t Config = 0;
     uint8_t Error = 0;
 
-    static TStatusOT3 Decode(const uint8_t *p);
-    void Encode(uint8_t *p) const;
+    template <class Io, class Self>
+    static void Layout(Io &io, Self &status)
+    {
+        io.Num(0, status.Zustand.Bits);
+        io.Ordinal(1, status.Mode);
+        io.Num(2, status.Battery);
+        io.Num(3, status.Config);
+        io.Num(5, status.Error);
+    }
     bool operator==(const TStatusOT3 &) const = default;
 };
 
@@ -181,8 +198,13 @@ struct TKonfig
     uint16_t WordWert() const { return static_cast<uint16_t>(Wert); }
     uint32_t LongWert() const { return Wert; }
 
-    static TKonfig Decode(const uint8_t *p);
-    void Encode(uint8_t *p) const;
+    template <class Io, class Self>
+    static void Layout(Io &io, Self &konfig)
+    {
+        io.Num(0, konfig.Param);
+        io.Num(1, konfig.Index);
+        io.Num(2, konfig.Wert);
+    }
     bool operator==(const TKonfig &) const = default;
 };
 
@@ -223,8 +245,13 @@ struct TAdresse
     uint32_t Stelle = 0; // address
     uint16_t Laenge = 0; // byte count
 
-    static TAdresse Decode(const uint8_t *p);
-    void Encode(uint8_t *p) const;
+    template <class Io, class Self>
+    static void Layout(Io &io, Self &adresse)
+    {
+        io.Ordinal(0, adresse.Device);
+        io.Num(1, adresse.Stelle);
+        io.Num(5, adresse.Laenge);
+    }
     bool operator==(const TAdresse &) const = default;
 };
 
@@ -244,8 +271,12 @@ struct TDirekt
     void SetBytes(const QByteArray &bytes, int offset);
     void AssignData(const TDirekt &source);
 
-    static TDirekt Decode(const uint8_t *p);
-    void Encode(uint8_t *p) const;
+    template <class Io, class Self>
+    static void Layout(Io &io, Self &direkt)
+    {
+        io.Rec(0, direkt.Adresse);
+        io.Arr(TAdresse::Size, direkt.Data);
+    }
     bool operator==(const TDirekt &) const = default;
 };
 
@@ -283,8 +314,14 @@ struct TBoxEvent
     uint8_t InfoHi = 0;
     uint8_t InfoLo = 0;
 
-    static TBoxEvent Decode(const uint8_t *p);
-    void Encode(uint8_t *p) const;
+    template <class Io, class Self>
+    static void Layout(Io &io, Self &event)
+    {
+        io.Ordinal(0, event.What);
+        io.Num(1, event.Msg);
+        io.Num(2, event.InfoHi);
+        io.Num(3, event.InfoLo);
+    }
     bool operator==(const TBoxEvent &) const = default;
 };
 
@@ -294,8 +331,12 @@ struct TEventTime
     uint32_t Time = 0;
     TBoxEvent Event;
 
-    static TEventTime Decode(const uint8_t *p);
-    void Encode(uint8_t *p) const;
+    template <class Io, class Self>
+    static void Layout(Io &io, Self &time)
+    {
+        io.Num(0, time.Time);
+        io.Rec(4, time.Event);
+    }
     bool operator==(const TEventTime &) const = default;
 };
 
@@ -308,10 +349,14 @@ struct TEventTiming
 
     uint8_t Mode() const { return Raw[0]; }
     uint8_t Index() const { return Raw[1]; }
-    TEventTime Time() const { return TEventTime::Decode(Raw.data()); }
+    TEventTime Time() const { return DecodeRecord<TEventTime>(Raw); }
 
-    static TEventTiming Decode(const uint8_t *p);
-    void Encode(uint8_t *p) const;
+    template <class Io, class Self>
+    static void Layout(Io &io, Self &timing)
+    {
+        io.Ordinal(0, timing.Device);
+        io.Arr(1, timing.Raw);
+    }
     bool operator==(const TEventTiming &) const = default;
 };
 
@@ -322,8 +367,13 @@ struct TPorts
     uint8_t Port = 0;
     uint8_t Value = 0;
 
-    static TPorts Decode(const uint8_t *p);
-    void Encode(uint8_t *p) const;
+    template <class Io, class Self>
+    static void Layout(Io &io, Self &ports)
+    {
+        io.Ordinal(0, ports.Device);
+        io.Num(1, ports.Port);
+        io.Num(2, ports.Value);
+    }
     bool operator==(const TPorts &) const = default;
 };
 
@@ -340,8 +390,13 @@ struct TMessdaten
     uint8_t Len = 0;
     TMeasData Data{};
 
-    static TMessdaten Decode(const uint8_t *p);
-    void Encode(uint8_t *p) const;
+    template <class Io, class Self>
+    static void Layout(Io &io, Self &daten)
+    {
+        io.Ordinal(0, daten.Download);
+        io.Num(1, daten.Len);
+        io.Arr(2, daten.Data);
+    }
     bool operator==(const TMessdaten &) const = default;
 };
 
@@ -353,8 +408,12 @@ struct TStreamHead
     uint16_t Number = 0;
     uint16_t Available = 0;
 
-    static TStreamHead Decode(const uint8_t *p);
-    void Encode(uint8_t *p) const;
+    template <class Io, class Self>
+    static void Layout(Io &io, Self &head)
+    {
+        io.Num(0, head.Number);
+        io.Num(2, head.Available);
+    }
     bool operator==(const TStreamHead &) const = default;
 };
 
@@ -364,8 +423,12 @@ struct TMeasStream
     TStreamHead Head;
     TMeasBlock Data{};
 
-    static TMeasStream Decode(const uint8_t *p);
-    void Encode(uint8_t *p) const;
+    template <class Io, class Self>
+    static void Layout(Io &io, Self &stream)
+    {
+        io.Rec(0, stream.Head);
+        io.Arr(TStreamHead::Size, stream.Data);
+    }
     bool operator==(const TMeasStream &) const = default;
 };
 
@@ -375,8 +438,12 @@ struct TMissHead
     uint16_t Number = 0;
     uint8_t Valid = 0;
 
-    static TMissHead Decode(const uint8_t *p);
-    void Encode(uint8_t *p) const;
+    template <class Io, class Self>
+    static void Layout(Io &io, Self &head)
+    {
+        io.Num(0, head.Number);
+        io.Num(2, head.Valid);
+    }
     bool operator==(const TMissHead &) const = default;
 };
 
@@ -386,8 +453,12 @@ struct TMissBlock
     TMissHead Head;
     TMeasBlock Data{};
 
-    static TMissBlock Decode(const uint8_t *p);
-    void Encode(uint8_t *p) const;
+    template <class Io, class Self>
+    static void Layout(Io &io, Self &block)
+    {
+        io.Rec(0, block.Head);
+        io.Arr(TMissHead::Size, block.Data);
+    }
     bool operator==(const TMissBlock &) const = default;
 };
 
@@ -397,8 +468,12 @@ struct TMessBlock
     uint16_t Number = 0;
     uint8_t Len = 0;
 
-    static TMessBlock Decode(const uint8_t *p);
-    void Encode(uint8_t *p) const;
+    template <class Io, class Self>
+    static void Layout(Io &io, Self &block)
+    {
+        io.Num(0, block.Number);
+        io.Num(2, block.Len);
+    }
     bool operator==(const TMessBlock &) const = default;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/base/ClassesX.Enums.h"
+#include "foundation/base/Record.Layout.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -16,10 +17,10 @@
 // The vocabulary that the program and a measuring box share: box models, modes, commands, features,
 // and the packed records that travel inside protocol frames. Plain data and pure functions only.
 //
-// Wire records decode and encode themselves field by field, little-endian, in the field order of the
-// protocol; `Size` is the record's size on the wire. Enumerations that arrive from a box are stored
-// with their one-byte underlying type, so an unknown value from the wire stays representable and is
-// rejected (or shown as a range error) where it is used.
+// Every wire record states its layout once (foundation/base/Record.Layout.h): `Size` is its size on the
+// wire, `Layout` names each field with its offset, packed and little-endian; EncodeRecord, DecodeRecord
+// and RecordBytes run it. Enumerations travel as their one-byte ordinal, so an unknown value from the
+// wire stays representable and is rejected (or shown as a range error) where it is used.
 
 enum TBoxType : uint8_t
 {
@@ -153,8 +154,14 @@ struct TId
     uint8_t Revis = 0; // life-cycle number
     uint16_t SNr = 0;  // serial number
 
-    static TId Decode(const uint8_t *p);
-    void Encode(uint8_t *p) const;
+    template <class Io, class Self>
+    static void Layout(Io &io, Self &id)
+    {
+        io.Num(0, id.IdNr);
+        io.Num(2, id.Vers);
+        io.Num(3, id.Revis);
+        io.Num(4, id.SNr);
+    }
     bool operator==(const TId &) const = default;
 };
 
@@ -170,8 +177,17 @@ struct TBoxVersion
     uint16_t SoftBuild = 0;
     TId BoxID;
 
-    static TBoxVersion Decode(const uint8_t *p);
-    void Encode(uint8_t *p) const;
+    template <class Io, class Self>
+    static void Layout(Io &io, Self &version)
+    {
+        io.Num(0, version.TelMajor);
+        io.Num(1, version.TelMinor);
+        io.Num(2, version.SoftMajor);
+        io.Num(3, version.SoftMinor);
+        io.Num(4, version.SoftRev);
+        io.Num(5, version.SoftBuild);
+        io.Rec(7, version.BoxID);
+    }
     bool operator==(const TBoxVersion &) const = default;
 };
 
@@ -181,10 +197,12 @@ struct TMessIndex
     uint8_t Ident = 0;
     uint8_t Messung = 0;
 
-    uint16_t AsWord() const { return static_cast<uint16_t>(Ident | (Messung << 8)); }
-    static TMessIndex FromWord(uint16_t w) { return {static_cast<uint8_t>(w), static_cast<uint8_t>(w >> 8)}; }
-    static TMessIndex Decode(const uint8_t *p);
-    void Encode(uint8_t *p) const;
+    template <class Io, class Self>
+    static void Layout(Io &io, Self &index)
+    {
+        io.Num(0, index.Ident);
+        io.Num(1, index.Messung);
+    }
     bool operator==(const TMessIndex &) const = default;
 };
 
@@ -194,8 +212,12 @@ struct TBelegItem
     TMessIndex ID;
     uint16_t Vol = 0;
 
-    static TBelegItem Decode(const uint8_t *p);
-    void Encode(uint8_t *p) const;
+    template <class Io, class Self>
+    static void Layout(Io &io, Self &item)
+    {
+        io.Rec(0, item.ID);
+        io.Num(2, item.Vol);
+    }
     bool operator==(const TBelegItem &) const = default;
 };
 
@@ -206,8 +228,11 @@ struct TBelegung
     static constexpr std::size_t Size = Count * TBelegItem::Size;
     std::array<TBelegItem, Count> Items{};
 
-    static TBelegung Decode(const uint8_t *p);
-    void Encode(uint8_t *p) const;
+    template <class Io, class Self>
+    static void Layout(Io &io, Self &table)
+    {
+        io.Arr(0, table.Items);
+    }
     bool operator==(const TBelegung &) const = default;
 };
 
@@ -222,8 +247,17 @@ struct TZeit
     uint8_t Sekunde = 0;
     uint8_t Ticker = 0; // hundredths of a second
 
-    static TZeit Decode(const uint8_t *p);
-    void Encode(uint8_t *p) const;
+    template <class Io, class Self>
+    static void Layout(Io &io, Self &zeit)
+    {
+        io.Num(0, zeit.Jahr);
+        io.Num(2, zeit.Monat);
+        io.Num(3, zeit.Tag);
+        io.Num(4, zeit.Stunde);
+        io.Num(5, zeit.Minute);
+        io.Num(6, zeit.Sekunde);
+        io.Num(7, zeit.Ticker);
+    }
     bool operator==(const TZeit &) const = default;
 };
 
@@ -234,8 +268,13 @@ struct TDatum
     uint8_t Monat = 0;
     uint8_t Tag = 0;
 
-    static TDatum Decode(const uint8_t *p);
-    void Encode(uint8_t *p) const;
+    template <class Io, class Self>
+    static void Layout(Io &io, Self &datum)
+    {
+        io.Num(0, datum.Jahr);
+        io.Num(2, datum.Monat);
+        io.Num(3, datum.Tag);
+    }
     bool operator==(const TDatum &) const = default;
 };
 
@@ -245,8 +284,12 @@ struct TMesstyp
     uint8_t Richtlinie = 0; // ordinal of the standard (TRichtlinie), checked where it is used
     uint8_t Messart = 0;
 
-    static TMesstyp Decode(const uint8_t *p);
-    void Encode(uint8_t *p) const;
+    template <class Io, class Self>
+    static void Layout(Io &io, Self &typ)
+    {
+        io.Num(0, typ.Richtlinie);
+        io.Num(1, typ.Messart);
+    }
     bool operator==(const TMesstyp &) const = default;
 };
 
@@ -269,8 +312,24 @@ struct TErgebnis
     TAuto Auto = aNone;
     uint8_t CalTime = 0;
 
-    static TErgebnis Decode(const uint8_t *p);
-    void Encode(uint8_t *p) const;
+    template <class Io, class Self>
+    static void Layout(Io &io, Self &ergebnis)
+    {
+        io.Rec(0, ergebnis.ID);
+        io.Num(2, ergebnis.Vol);
+        io.Num(4, ergebnis.Bewertung);
+        io.Rec(5, ergebnis.Messtyp);
+        io.Rec(7, ergebnis.Zeitpunkt);
+        io.Rec(15, ergebnis.Sensor);
+        io.Rec(21, ergebnis.CalDate);
+        io.Num(25, ergebnis.Rate);
+        io.Num(26, ergebnis.Interleave);
+        io.Num(27, ergebnis.Incr);
+        io.Num(28, ergebnis.Offset);
+        io.Num(30, ergebnis.Stiffness);
+        io.Ordinal(32, ergebnis.Auto);
+        io.Num(33, ergebnis.CalTime);
+    }
     bool operator==(const TErgebnis &) const = default;
 };
 
@@ -280,8 +339,11 @@ struct TResultat
     static constexpr std::size_t Size = Count * 2;
     std::array<int16_t, Count> Values{};
 
-    static TResultat Decode(const uint8_t *p);
-    void Encode(uint8_t *p) const;
+    template <class Io, class Self>
+    static void Layout(Io &io, Self &resultat)
+    {
+        io.Arr(0, resultat.Values);
+    }
     bool operator==(const TResultat &) const = default;
 };
 
@@ -292,8 +354,13 @@ struct TKompAnf
     uint8_t Komponente = 0; // 0 force, 1 travel
     bool Komprimiert = false;
 
-    static TKompAnf Decode(const uint8_t *p);
-    void Encode(uint8_t *p) const;
+    template <class Io, class Self>
+    static void Layout(Io &io, Self &anf)
+    {
+        io.Num(0, anf.Index);
+        io.Num(1, anf.Komponente);
+        io.Num(2, anf.Komprimiert);
+    }
     bool operator==(const TKompAnf &) const = default;
 };
 
@@ -302,8 +369,11 @@ struct TKomprim
     static constexpr std::size_t Size = 1;
     uint8_t Codec = 0; // ordinal of TCodec
 
-    static TKomprim Decode(const uint8_t *p);
-    void Encode(uint8_t *p) const;
+    template <class Io, class Self>
+    static void Layout(Io &io, Self &komprim)
+    {
+        io.Num(0, komprim.Codec);
+    }
     bool operator==(const TKomprim &) const = default;
 };
 
@@ -313,8 +383,12 @@ struct TLoeschen
     TLoeschObj Objekt = loeMessung;
     uint8_t Nummer = 0;
 
-    static TLoeschen Decode(const uint8_t *p);
-    void Encode(uint8_t *p) const;
+    template <class Io, class Self>
+    static void Layout(Io &io, Self &loeschen)
+    {
+        io.Ordinal(0, loeschen.Objekt);
+        io.Num(1, loeschen.Nummer);
+    }
     bool operator==(const TLoeschen &) const = default;
 };
 
@@ -324,8 +398,12 @@ struct TAuftrag
     TAnweisung Anweisung = cmNothing;
     uint16_t Parameter = 0;
 
-    static TAuftrag Decode(const uint8_t *p);
-    void Encode(uint8_t *p) const;
+    template <class Io, class Self>
+    static void Layout(Io &io, Self &auftrag)
+    {
+        io.Ordinal(0, auftrag.Anweisung);
+        io.Num(1, auftrag.Parameter);
+    }
     bool operator==(const TAuftrag &) const = default;
 };
 
@@ -341,8 +419,14 @@ struct TMessung
 
     int16_t Spitzenkraft() const { return Messwert; }
     int16_t Spitzenweg() const { return Rohwert; }
-    static TMessung Decode(const uint8_t *p);
-    void Encode(uint8_t *p) const;
+    template <class Io, class Self>
+    static void Layout(Io &io, Self &messung)
+    {
+        io.Num(0, messung.Messwert);
+        io.Num(2, messung.Rohwert);
+        io.Num(4, messung.Bewertung);
+        io.Num(5, messung.Pulsdauer);
+    }
     bool operator==(const TMessung &) const = default;
 };
 
@@ -352,8 +436,12 @@ struct TFehler
     uint8_t Code = 0;
     uint8_t Info = 0;
 
-    static TFehler Decode(const uint8_t *p);
-    void Encode(uint8_t *p) const;
+    template <class Io, class Self>
+    static void Layout(Io &io, Self &fehler)
+    {
+        io.Num(0, fehler.Code);
+        io.Num(1, fehler.Info);
+    }
     bool operator==(const TFehler &) const = default;
 };
 
@@ -363,8 +451,12 @@ struct TInitBlk
     TInit Init = initNone;
     TFehler Fehler;
 
-    static TInitBlk Decode(const uint8_t *p);
-    void Encode(uint8_t *p) const;
+    template <class Io, class Self>
+    static void Layout(Io &io, Self &blk)
+    {
+        io.Ordinal(0, blk.Init);
+        io.Rec(1, blk.Fehler);
+    }
     bool operator==(const TInitBlk &) const = default;
 };
 
@@ -375,8 +467,12 @@ struct TKalPunkt
     int16_t Kraft = 0;
     int16_t Roh = 0;
 
-    static TKalPunkt Decode(const uint8_t *p);
-    void Encode(uint8_t *p) const;
+    template <class Io, class Self>
+    static void Layout(Io &io, Self &punkt)
+    {
+        io.Num(0, punkt.Kraft);
+        io.Num(2, punkt.Roh);
+    }
     bool operator==(const TKalPunkt &) const = default;
 };
 
@@ -388,8 +484,14 @@ struct TKalib
     bool NoTara = false;
     std::array<TKalPunkt, 2> Kal2{};
 
-    static TKalib Decode(const uint8_t *p);
-    void Encode(uint8_t *p) const;
+    template <class Io, class Self>
+    static void Layout(Io &io, Self &kalib)
+    {
+        io.Arr(0, kalib.Kal);
+        io.Num(12, kalib.Vorlast);
+        io.Num(14, kalib.NoTara);
+        io.Arr(15, kalib.Kal2);
+    }
     bool operator==(const TKalib &) const = default;
 };
 
@@ -400,8 +502,13 @@ struct TBoxError
     uint8_t Count = 0;
     uint16_t Info = 0;
 
-    static TBoxError Decode(const uint8_t *p);
-    void Encode(uint8_t *p) const;
+    template <class Io, class Self>
+    static void Layout(Io &io, Self &error)
+    {
+        io.Num(0, error.Code);
+        io.Num(1, error.Count);
+        io.Num(2, error.Info);
+    }
     bool operator==(const TBoxError &) const = default;
 };
 
@@ -415,11 +522,18 @@ struct TMessKonfig
     uint8_t Interl = 0;
     uint8_t Incr = 0;
 
-    static TMessKonfig Decode(const uint8_t *p);
-    void Encode(uint8_t *p) const;
+    template <class Io, class Self>
+    static void Layout(Io &io, Self &konfig)
+    {
+        io.Num(0, konfig.Gain);
+        io.Num(1, konfig.Rate);
+        io.Num(2, konfig.Interl);
+        io.Num(3, konfig.Incr);
+    }
     bool operator==(const TMessKonfig &) const = default;
 };
 
+// The last of the six bytes is alignment.
 struct TStatus
 {
     static constexpr std::size_t Size = 6;
@@ -428,8 +542,14 @@ struct TStatus
     uint16_t Config = 0;
     uint8_t Fehler = 0;
 
-    static TStatus Decode(const uint8_t *p);
-    void Encode(uint8_t *p) const;
+    template <class Io, class Self>
+    static void Layout(Io &io, Self &status)
+    {
+        io.Num(0, status.Zustand.Bits);
+        io.Num(1, status.Battery);
+        io.Num(2, status.Config);
+        io.Num(4, status.Fehler);
+    }
     bool operator==(const TStatus &) const = default;
 };
 
@@ -439,8 +559,12 @@ struct TSaveMode
     bool NoSaveAll = false;
     bool NoSaveAuto = false;
 
-    static TSaveMode Decode(const uint8_t *p);
-    void Encode(uint8_t *p) const;
+    template <class Io, class Self>
+    static void Layout(Io &io, Self &mode)
+    {
+        io.Num(0, mode.NoSaveAll);
+        io.Num(1, mode.NoSaveAuto);
+    }
     bool operator==(const TSaveMode &) const = default;
 };
 
@@ -450,8 +574,12 @@ struct TEditFlags
     bool NoKind = false;
     bool NoMode = false;
 
-    static TEditFlags Decode(const uint8_t *p);
-    void Encode(uint8_t *p) const;
+    template <class Io, class Self>
+    static void Layout(Io &io, Self &flags)
+    {
+        io.Num(0, flags.NoKind);
+        io.Num(1, flags.NoMode);
+    }
     bool operator==(const TEditFlags &) const = default;
 };
 
@@ -479,14 +607,25 @@ struct TTimes
 using TPointVal = std::array<int16_t, 5>;
 
 // Calibration as the program keeps it; the drivers map points 0 to 2 into TKalib::Kal and points 3
-// and 4 into TKalib::Kal2.
+// and 4 into TKalib::Kal2. The layout is the form the settings store.
 struct TCalib
 {
+    static constexpr std::size_t Size = 27;
     int32_t Count = 0; // support points in use
     TPointVal Raw{};
     TPointVal Force{};
     int16_t Vorlast = 0;
     bool NoTara = false;
+
+    template <class Io, class Self>
+    static void Layout(Io &io, Self &calib)
+    {
+        io.Num(0, calib.Count);
+        io.Arr(4, calib.Raw);
+        io.Arr(14, calib.Force);
+        io.Num(24, calib.Vorlast);
+        io.Num(26, calib.NoTara);
+    }
     bool operator==(const TCalib &) const = default;
 };
 

@@ -4,11 +4,11 @@
 #include "box/drivers/Sensor.Standards.h"
 #include "box/protocol/Sensor.Comm.h"
 #include "box/protocol/Sensor.Logger.h"
-#include "box/protocol/Sensor.RegBinary.h"
 #include "box/simulation/Sensor.Mess.h"
 #include "foundation/base/DebugFlags.h"
 #include "foundation/base/Numerics.h"
 #include "foundation/base/TimeLogging.h"
+#include "foundation/registry/RegBinary.h"
 #include "foundation/registry/RegNode.h"
 #include "foundation/startup/Unit_Options.h"
 

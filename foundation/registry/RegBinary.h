@@ -2,6 +2,7 @@
 
 #include "foundation/base/ClassesX.EnumSetOf.h"
 #include "foundation/base/Currency.h"
+#include "foundation/base/Record.Layout.h"
 
 #include <QByteArray>
 #include <QtEndian>
@@ -15,7 +16,8 @@
 
 // The binary form of a value in the registry: a fixed number of bytes, little-endian, field by field.
 // TRegBinary<T> defines it for numbers (extended floats and currency included), enumerations, their
-// sets, fixed arrays of such values and for records that declare their own form with
+// sets, fixed arrays of such values, records with a layout (Record.Layout.h: their record bytes) and
+// records that declare their own form with
 //     static constexpr int RegSize;
 //     void EncodeReg(char *bytes) const;        // writes RegSize bytes
 //     static T DecodeReg(const char *bytes);    // reads RegSize bytes
@@ -141,6 +143,18 @@ struct TRegBinary<T, void>
     static constexpr int Size = T::RegSize;
     static void Encode(const T &value, char *bytes) { value.EncodeReg(bytes); }
     static T Decode(const char *bytes) { return T::DecodeReg(bytes); }
+};
+
+template <LaidOutRecord T>
+struct TRegBinary<T, void>
+{
+    static constexpr bool Defined = true;
+    static constexpr int Size = int(T::Size);
+    static void Encode(const T &value, char *bytes)
+    {
+        EncodeRecord(value, std::span(reinterpret_cast<std::uint8_t *>(bytes), T::Size));
+    }
+    static T Decode(const char *bytes) { return DecodeRecord<T>(QByteArrayView(bytes, Size)); }
 };
 
 // Sets of an enumeration: their bytes, one bit per value.

@@ -1,16 +1,16 @@
 #include "foundation/startup/Unit_Options.h"
 
-#include "box/protocol/Sensor.RegBinary.h"
 #include "foundation/base/DebugFlags.h"
 #include "foundation/base/InstanceMessage.h"
 #include "foundation/base/Numerics.h"
+#include "foundation/registry/RegBinary.h"
 #include "foundation/registry/RegList.h"
 
 #include <QDir>
 #include <QStandardPaths>
 
 // The stored binary form of the page margins: four 32-bit edges. The measurement index is stored as
-// its two wire bytes (Sensor.RegBinary.h).
+// its two record bytes (its layout in Sensor.Types.h).
 template <>
 struct TRegBinary<TRect, void>
 {

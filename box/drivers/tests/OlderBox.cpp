@@ -246,9 +246,8 @@ void TOlderBox::Advance()
     ergebnis.Zeitpunkt = m_clock;
     ergebnis.Sensor = {static_cast<uint16_t>(MemoryValue(7, 0)), static_cast<uint8_t>(MemoryValue(7, 1)),
                        static_cast<uint8_t>(MemoryValue(7, 2)), static_cast<uint16_t>(MemoryValue(7, 3))};
-    ergebnis.CalDate = TDatum::Decode(reinterpret_cast<const uint8_t *>(m_memory[{6, 0}].constData()));
-    ergebnis.Rate =
-        TMessKonfig::Decode(reinterpret_cast<const uint8_t *>(m_memory[{14, 0}].constData())).Rate;
+    ergebnis.CalDate = DecodeRecord<TDatum>(m_memory[{6, 0}]);
+    ergebnis.Rate = DecodeRecord<TMessKonfig>(m_memory[{14, 0}]).Rate;
     ergebnis.Offset = static_cast<int16_t>(MemoryValue(16, 2));
     ergebnis.Stiffness = static_cast<int16_t>(MemoryValue(16, 1));
     ergebnis.CalTime = static_cast<uint8_t>(MemoryValue(6, 2));

@@ -143,12 +143,3 @@ private:
     int m_unexpected = 0;
     int m_badFrames = 0;
 };
-
-// The bytes of a wire record, for scripting replies: RecordBytes(version).
-template <class R>
-QByteArray RecordBytes(const R &record)
-{
-    QByteArray bytes(static_cast<int>(R::Size), 0);
-    record.Encode(reinterpret_cast<uint8_t *>(bytes.data()));
-    return bytes;
-}

@@ -12,7 +12,7 @@ template <class R>
 std::vector<uint8_t> Encoded(const R &record)
 {
     std::vector<uint8_t> bytes(R::Size);
-    record.Encode(bytes.data());
+    EncodeRecord(record, bytes);
     return bytes;
 }
 
@@ -31,7 +31,7 @@ TId MakeId(uint16_t idNr, uint8_t vers, uint8_t revis, uint16_t sNr)
 TEST(SensorTypesRecords, VersionReplyDecodesFieldByFieldLittleEndian)
 {
     const std::vector<uint8_t> wire = {3, 1, 2, 3, 0, 0x3A, 0x01, 0xE3, 0x01, 'B', 7, 0x0C, 0x00};
-    const TBoxVersion v = TBoxVersion::Decode(wire.data());
+    const TBoxVersion v = DecodeRecord<TBoxVersion>(wire);
     EXPECT_EQ(v.TelMajor, 3);
     EXPECT_EQ(v.TelMinor, 1);
     EXPECT_EQ(v.SoftBuild, 0x013A);
@@ -70,7 +70,7 @@ TEST(SensorTypesRecords, StoredMeasurementHeaderHasItsFieldsAtTheirOffsets)
     EXPECT_EQ(bytes[30], 300 & 0xFF);
     EXPECT_EQ(bytes[32], aTriple);
     EXPECT_EQ(bytes[33], 9);
-    EXPECT_EQ(TErgebnis::Decode(bytes.data()), e);
+    EXPECT_EQ(DecodeRecord<TErgebnis>(bytes), e);
 }
 
 TEST(SensorTypesRecords, CalibrationBlockPlacesPreloadBetweenTheTwoPointGroups)
@@ -88,19 +88,19 @@ TEST(SensorTypesRecords, CalibrationBlockPlacesPreloadBetweenTheTwoPointGroups)
     EXPECT_EQ(bytes[14], 1);
     EXPECT_EQ(bytes[19], 0x04);
     EXPECT_EQ(bytes[22], 0x05);
-    EXPECT_EQ(TKalib::Decode(bytes.data()), k);
+    EXPECT_EQ(DecodeRecord<TKalib>(bytes), k);
 }
 
 TEST(SensorTypesRecords, LiveValueAndStatusLayouts)
 {
     const std::vector<uint8_t> live = {0x10, 0x00, 0xFF, 0xFF, 2, 0xE8, 0x03};
-    const TMessung m = TMessung::Decode(live.data());
+    const TMessung m = DecodeRecord<TMessung>(live);
     EXPECT_EQ(m.Spitzenkraft(), 16);
     EXPECT_EQ(m.Spitzenweg(), -1);
     EXPECT_EQ(m.Pulsdauer, 1000);
 
-    const std::vector<uint8_t> status = {0b101, 80, 0x34, 0x12, 7};
-    TStatus s = TStatus::Decode(status.data());
+    const std::vector<uint8_t> status = {0b101, 80, 0x34, 0x12, 7, 0};
+    TStatus s = DecodeRecord<TStatus>(status);
     EXPECT_TRUE(s.Zustand.Has(zBusy));
     EXPECT_TRUE(s.Zustand.Has(zError));
     EXPECT_FALSE(s.Zustand.Has(zLowBat));
