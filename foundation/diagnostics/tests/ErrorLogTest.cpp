@@ -234,6 +234,8 @@ TEST_F(ErrorLogTest, AnUnreadableReportIsMovedAsideAndANewOneStarted)
 TEST_F(ErrorLogTest, ALinkInTheReportsPlaceIsMovedAsideAndNeverWrittenThrough)
 {
     // Another user's link in the shared folder, to a file of ours or to one that does not exist yet.
+    // The existing one even reads as a report, so that nothing but the link keeps it from being used.
+    const QByteArray victimText = "<?xml version=\"1.0\"?>\n<Log/>\n";
     QTemporaryDir elsewhere;
     const QString victim = elsewhere.filePath(QStringLiteral("victim"));
     for (const bool targetExists : {true, false}) {
@@ -241,7 +243,7 @@ TEST_F(ErrorLogTest, ALinkInTheReportsPlaceIsMovedAsideAndNeverWrittenThrough)
         if (targetExists) {
             QFile file(victim);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write("geheim");
+            file.write(victimText);
         }
         QDir(Dir.path()).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(Dir.path()));
@@ -255,7 +257,7 @@ TEST_F(ErrorLogTest, ALinkInTheReportsPlaceIsMovedAsideAndNeverWrittenThrough)
         QFile target(victim);
         if (targetExists) {
             ASSERT_TRUE(target.open(QIODevice::ReadOnly));
-            EXPECT_EQ(target.readAll(), QByteArray("geheim"));
+            EXPECT_EQ(target.readAll(), victimText);
         } else {
             EXPECT_FALSE(target.exists());
         }
