@@ -48,6 +48,39 @@ int main(int argc, char **argv)
     Save(frames, 6,
          QByteArray(1, 50) + QByteArray::fromHex("1122") + Reply(9, jobMessung, QByteArray(7, 0x55)));
 
+    // Hostile lines: every way a frame can break, at piece edges and at the bounds of the record.
+    const QByteArray sound = Reply(20, jobStatus, QByteArray::fromHex("010203"));
+    QByteArray badSum = Reply(21, jobStatus, QByteArray::fromHex("0405"));
+    badSum[5] = static_cast<char>(badSum[5] ^ 0x01);
+    Save(frames, 7,
+         QByteArray(1, 100) + QByteArray::fromHex("aa016105") + QByteArray(2, 0) + QByteArray(1100, 0x11) +
+             sound);
+    Save(frames, 8, QByteArray(1, 100) + QByteArray::fromHex("aa0961ffff0155") + sound);
+    Save(frames, 9,
+         QByteArray(1, 100) + QByteArray::fromHex("aa0261030001aa") + sound + badSum +
+             QByteArray::fromHex("aa0555") + sound + QByteArray::fromHex("aa07610100880433558855") +
+             PackFrame(8, 'A', 0, nullptr, 0) + sound);
+    // The stuffed pair 88 01 split across two pieces of six bytes.
+    Save(frames, 10, QByteArray(1, 5) + Reply(1, jobStatus, QByteArray(1, static_cast<char>(0xAA))) + sound);
+    Save(frames, 11, QByteArray(1, 7) + QByteArray::fromHex("aa8855").repeated(100) + sound);
+    Save(frames, 12,
+         QByteArray(1, 100) + Reply(1, jobStatus, QByteArray(1029, static_cast<char>(0xAA))) +
+             Reply(2, jobStatus, QByteArray(1030, static_cast<char>(0x55))) + sound);
+    const QByteArray marks = QByteArray::fromHex("8855aa");
+    Save(frames, 13,
+         QByteArray(1, 33) +
+             PackFrame(0xAA, 'a', 0x88AA, reinterpret_cast<const uint8_t *>(marks.constData()), 3) + sound);
+    // Long replies: announced 30 and carrying nothing, with a wrong checksum; running past the
+    // announced length; ending within the head.
+    QByteArray emptyLong = PackFrame(2, ReplyLetter(jobKomprim), 30, nullptr, 0);
+    emptyLong[1] = 3;
+    Save(frames, 14,
+         QByteArray(1, char(0x80 | 64)) + emptyLong +
+             PackFrame(4, ReplyLetter(jobKomprim), 5, reinterpret_cast<const uint8_t *>(curve.constData()),
+                       40) +
+             QByteArray::fromHex("aa05") + ReplyLetter(jobKomprim) + QByteArray::fromHex("000055") +
+             Reply(6, jobKomprim, curve.left(100), true));
+
     const QString samples = root + QStringLiteral("/box_decompress_fuzz");
     TSamples sine;
     for (int i = 0; i < 400; ++i)

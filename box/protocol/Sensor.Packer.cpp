@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -63,24 +64,8 @@ uint16_t StuffFrame(Put &&put, uint8_t num, char job, uint16_t lenField, const u
 // A complete frame that fits the data area carries at most this many data bytes: the checksum is
 // stored behind them.
 constexpr int kMaxFrameData = static_cast<int>(kDatensatzSize) - 2;
-// Bytes of data, checksum and end marker that ReadSegm can store.
-constexpr int kMaxStored = static_cast<int>(kDatensatzSize);
 
 } // namespace
-
-int UnstuffedByte(uint8_t code)
-{
-    switch (code) {
-    case 0x01:
-        return kFrameStart;
-    case 0x02:
-        return kFrameEnd;
-    case 0x03:
-        return kFrameEscape;
-    default:
-        return -1;
-    }
-}
 
 QByteArray PackFrame(uint8_t num, char job, uint16_t lenField, const uint8_t *data, int size)
 {
@@ -133,11 +118,11 @@ TUnpacker::TUnpacker(TReader reader, TCleaner cleaner)
 TUnpacker::~TUnpacker()
 {
     if (FVolume > 0) {
-        const double share = 100.0 * FSubstitute / FVolume;
+        const double share = 100.0 * FDecoder.Substitutes() / FVolume;
         TLogger::Statistics(QCoreApplication::translate(
                                 "Sensor.Packer", "Gelesen = %1 Bytes, Substituiert = %2 Bytes, Anteil = %3 %")
                                 .arg(FVolume)
-                                .arg(FSubstitute)
+                                .arg(FDecoder.Substitutes())
                                 .arg(share, 0, 'f', 2));
     }
 }
@@ -154,6 +139,12 @@ void TUnpacker::LogPagePart(bool cancelled)
     FLogCursor = FPageCursor;
 }
 
+void TUnpacker::StartWait(uint32_t wait)
+{
+    FStartTime = NowMs();
+    FWaitTime = wait;
+}
+
 void TUnpacker::LoadPage()
 {
     LogPagePart(false);
@@ -168,38 +159,27 @@ void TUnpacker::LoadPage()
     FVolume += FPageSize;
     FPageCursor = 0;
     FLogCursor = 0;
-    FPageLoad = true;
 }
 
-uint8_t TUnpacker::GetRawByte()
+TFrameDecoder::TEvent TUnpacker::Feed(int count)
 {
-    if (FPageCursor >= FPageSize)
-        LoadPage();
-    return FPage[FPageCursor++];
-}
-
-uint8_t TUnpacker::GetByte()
-{
-    uint8_t b = GetRawByte();
-    if (b == kFrameEnd) {
-        if (FInHead)
-            throw ESensor(errTrailer);
-        FEndOfData = true;
-        return b;
+    const TFrameDecoder::TStep step = FDecoder.Decode(FPage.data() + FPageCursor, count);
+    FPageCursor += step.Used;
+    switch (step.Event) {
+    case TFrameDecoder::TEvent::Started:
+        FLogCursor = FPageCursor - 1; // the frame's log starts with its marker
+        FInHead = true;
+        break;
+    case TFrameDecoder::TEvent::Header:
+    case TFrameDecoder::TEvent::Segment:
+    case TFrameDecoder::TEvent::Rest:
+        FInHead = false;
+        break;
+    case TFrameDecoder::TEvent::NeedMore:
+    case TFrameDecoder::TEvent::Broken:
+        break;
     }
-    if (b == kFrameEscape) {
-        const int unstuffed = UnstuffedByte(GetRawByte());
-        if (unstuffed < 0)
-            throw ESensor(errSubstit);
-        ++FSubstitute;
-        b = static_cast<uint8_t>(unstuffed);
-    } else if (b == kFrameStart) {
-        throw ESensor(errHeader);
-    }
-    FCheckSum = static_cast<uint16_t>(FCheckSum + FPrev2);
-    FPrev2 = FPrev1;
-    FPrev1 = b;
-    return b;
+    return step.Event;
 }
 
 bool TUnpacker::SkipToStart()
@@ -218,131 +198,94 @@ void TUnpacker::ResetPage()
     FInHead = false;
 }
 
-void TUnpacker::ReadHeadAndBody(uint32_t wait, int maxLen, TSegment &segment)
+void TUnpacker::ReadRecord(uint32_t wait, TSegment &segment)
 {
-    FStartTime = NowMs();
-    FWaitTime = wait;
-    FCheckSum = 0;
-    FPrev1 = 0;
-    FPrev2 = 0;
-    FEndOfData = false;
+    StartWait(wait);
     FFrameDone = false;
-
-    if (GetRawByte() != kFrameStart) {
-        --FPageCursor;
-        SkipToStart();
-        throw ESensor(errFrameData);
-    }
-    FLogCursor = FPageCursor - 1;
-
-    FInHead = true;
-    segment.Num = GetByte();
-    segment.Job = static_cast<char>(GetByte());
-    const uint8_t lenLow = GetByte();
-    segment.Len = static_cast<uint16_t>(lenLow | (GetByte() << 8));
-    if (JobOfLetter(segment.Job, false) == jobUnbekannt)
-        throw ESensor(errUndefJob, segment.Job);
-    FInHead = false;
-    FSegmCursor = 0;
-
-    // A head of 0 bytes (the old curve job) stores nothing here, so that the whole rest of the reply
-    // goes to ReadData and its announced size stays exact.
-    while (FSegmCursor < maxLen) {
-        segment.Dat[FSegmCursor++] = GetByte();
-        if (FEndOfData)
+    for (;;) {
+        if (FPageCursor >= FPageSize)
+            LoadPage();
+        const TFrameDecoder::TEvent event = Feed(FPageSize - FPageCursor);
+        // The caller's record follows the frame as it arrives, so that it holds what came also when the
+        // read fails.
+        FDecoder.CopyTaken(segment);
+        if (event == TFrameDecoder::TEvent::Segment)
             break;
+        if (event == TFrameDecoder::TEvent::Broken) {
+            // Bytes outside a frame are skipped up to the next start marker in this page.
+            if (FDecoder.Fault().Prot == errFrameData)
+                SkipToStart();
+            FDecoder.Fault().Raise();
+        }
     }
 
     FRespTime = TicksSince(FStartTime);
-    FDynLen = segment.Len == kOpenLength;
-    FRestLen = segment.Len - maxLen + 3;
-    const bool announcedOther = FEndOfData && !FDynLen && FSegmCursor != segment.Len + 3;
-    if (FEndOfData && FDynLen) {
-        // An open-length frame without room for its checksum has no length at all.
-        if (FSegmCursor < 3) {
-            LogPagePart(true);
-            throw ESensor(errSize, uint8_t{0});
-        }
-        segment.Len = static_cast<uint16_t>(FSegmCursor - 3);
-    } else if (!FEndOfData) {
-        segment.Len = static_cast<uint16_t>(maxLen);
+    // A frame without any length (open, and no room for its checksum) is logged as cancelled bytes.
+    if (segment.Len == kOpenLength) {
+        LogPagePart(true);
+        FDecoder.Fault().Raise();
     }
-
     TSegment logged = segment;
-    logged.Len = static_cast<uint16_t>(FEndOfData ? std::max(FSegmCursor - 3, 0) : FSegmCursor);
+    logged.Len =
+        static_cast<uint16_t>(FDecoder.Ended() ? std::max(FDecoder.Stored() - 3, 0) : FDecoder.Stored());
     TLogger::Input(logged, FLogCursor, FRespTime);
-    LogPagePart(announcedOther);
+    LogPagePart(FDecoder.LengthMismatch());
+    FDecoder.Fault().Raise();
 }
 
 void TUnpacker::ReadSegm(uint32_t wait, TSegment &segment)
 {
-    ReadHeadAndBody(wait, kMaxStored, segment);
-    if (!FEndOfData)
-        throw ESensor(errCommLen);
-    if (FSegmCursor != segment.Len + 3)
-        throw ESensor(errSize, uint8_t{0});
-    if (FCheckSum != ReceivedChecksum())
-        throw ESensor(errCRC, uint8_t{0});
+    FDecoder.Restart();
+    ReadRecord(wait, segment);
     FFrameDone = true;
 }
 
 void TUnpacker::ReadLong(uint32_t wait, TJob job, TSegment &segment)
 {
-    const int head = ReplyMinLength(job, segment.Dat.data());
-    ReadHeadAndBody(wait, head, segment);
-    // A rest shorter than checksum and end marker means the frame announced less than its head.
-    if (FEndOfData || FRestLen < 3)
-        throw ESensor(errCommLen);
-    FRawCursor = 0;
+    FDecoder.RestartLong(ReplyMinLength(job, segment.Dat.data()));
+    ReadRecord(wait, segment);
 }
 
 bool TUnpacker::ReadData(uint32_t wait, QByteArray &raw)
 {
-    FStartTime = NowMs();
-    FWaitTime = wait;
+    StartWait(wait);
     if (FPageCursor >= FPageSize)
         FPageCursor = FPageSize = 0;
     FLogCursor = FPageCursor;
-    raw.resize(FRestLen);
-    FPageLoad = false;
+    raw.resize(FDecoder.RestLimit());
 
-    const int start = FRawCursor;
-    while (!FEndOfData && FRawCursor < FRestLen) {
-        raw[FRawCursor++] = static_cast<char>(GetByte());
-        if (FPageLoad)
+    const QByteArray &rest = FDecoder.Rest();
+    const int start = static_cast<int>(rest.size());
+    bool loaded = false;
+    TFrameDecoder::TEvent event = TFrameDecoder::TEvent::NeedMore;
+    for (;;) {
+        if (FPageCursor >= FPageSize) {
+            LoadPage();
+            loaded = true;
+        }
+        const int before = static_cast<int>(rest.size());
+        // Once a page had to be loaded, the call ends with the next byte of the rest, so that the
+        // caller hears of the progress page by page.
+        event = Feed(loaded ? 1 : FPageSize - FPageCursor);
+        std::copy(rest.begin() + before, rest.end(), raw.begin() + before);
+        if (event == TFrameDecoder::TEvent::Broken)
+            FDecoder.Fault().Raise();
+        if (event == TFrameDecoder::TEvent::Rest || (loaded && rest.size() > before))
             break;
     }
     FRespTime = TicksSince(FStartTime);
 
-    const int stored = FRawCursor - start;
-    const int shown = FEndOfData ? std::max(stored - 3, 0) : stored;
+    const int stored = static_cast<int>(rest.size()) - start;
+    const int shown = FDecoder.Ended() ? std::max(stored - 3, 0) : stored;
     LogPagePart(false);
     TLogger::Input(raw, start, shown, FRespTime);
 
-    if (!FEndOfData) {
-        // Everything announced has arrived and still no end marker: the reply is longer than it said.
-        if (FRawCursor >= FRestLen)
-            throw ESensor(errCommLen);
+    if (event != TFrameDecoder::TEvent::Rest)
         return false;
-    }
-    if (FRawCursor < 3)
-        throw ESensor(errSize, uint8_t{0});
-    if (FCheckSum != ReceivedChecksum())
-        throw ESensor(errCRC, uint8_t{0});
-    FRawCursor -= 3;
-    if (FDynLen)
-        raw.resize(FRawCursor);
-    else if (FRestLen != FRawCursor + 3)
-        throw ESensor(errSize, uint8_t{0});
-    else
-        raw.resize(FRawCursor);
+    FDecoder.Fault().Raise();
+    raw.resize(rest.size() - 3);
     FFrameDone = true;
     return true;
-}
-
-int TUnpacker::Stored() const
-{
-    return FDynLen ? FRawCursor : std::min(FRawCursor, std::max(FRestLen - 3, 0));
 }
 
 void TUnpacker::Cancel(bool skipStream)
@@ -351,8 +294,7 @@ void TUnpacker::Cancel(bool skipStream)
         // A running stream: skip to the next start byte, for at most 50 ms and 7000 bytes.
         if (FFrameDone)
             return;
-        FStartTime = NowMs();
-        FWaitTime = 50;
+        StartWait(50);
         const int volumeAtStart = FVolume;
         try {
             while (!SkipToStart() && FVolume - volumeAtStart <= 7000)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "box/protocol/Sensor.Decoder.h"
 #include "box/protocol/Sensor.Intern.h"
 
 #include <QByteArray>
@@ -8,27 +9,14 @@
 #include <cstdint>
 #include <functional>
 
-// The frame on the wire and the two objects that write and read it.
-//
-//   AA  Num  Job  LenLo LenHi  data...  SumLo SumHi  55
-//
-// Every byte between the markers is stuffed: AA -> 88 01, 55 -> 88 02, 88 -> 88 03. The checksum is
-// the 16-bit sum of the unstuffed bytes from Num to the last data byte. A reply may announce the open
-// length FFFF and then ends at its end marker.
+// The two objects that write and read frames (the frame itself: Sensor.Decoder.h) over a device.
 //
 // Bytes pass between these objects and the transport in pages of 100 bytes through callbacks that the
 // owning conversation supplies. Neither object locks anything; the owner calls them under its lock.
 
-constexpr uint8_t kFrameStart = 0xAA;
-constexpr uint8_t kFrameEnd = 0x55;
-constexpr uint8_t kFrameEscape = 0x88;
-constexpr uint16_t kOpenLength = 0xFFFF;
 constexpr int kPageSize = 100;
 
 using TPage = std::array<uint8_t, kPageSize>;
-
-// The byte that a stuffed pair 88 <code> stands for, or -1 for a code that stands for none.
-int UnstuffedByte(uint8_t code);
 
 // One complete frame as stuffed wire bytes; lenField is the announced length (the open length may be
 // announced for any data). Used where whole frames are built at once (a peer that answers requests).
@@ -56,6 +44,9 @@ private:
     uint16_t FCheckSum = 0;
 };
 
+// The pump between a device and the frame decoder: it loads pages through the reader, hands them to
+// the decoder, waits for the device within the time allowed, writes the traffic log and throws the
+// decoder's faults as box exceptions.
 class TUnpacker
 {
 public:
@@ -76,49 +67,42 @@ public:
     // in the record) into the record; the rest follows with ReadData.
     void ReadLong(uint32_t wait, TJob job, TSegment &segment);
     // Continues a long reply into raw; true when its end marker was read (raw then holds exactly the
-    // data). A reply that runs past its announced length fails with errCommLen.
+    // data). A reply that runs past its announced length fails with errCommLen; one whose checksum
+    // and length are both wrong fails with errCRC.
     bool ReadData(uint32_t wait, QByteArray &raw);
     // Throws away what is left of a broken exchange (see the source for the two ways).
     void Cancel(bool skipStream);
 
     // The data bytes of a long reply that ReadData has stored so far (with an announced length, its
     // checksum never counts).
-    int Stored() const;
+    int Stored() const { return FDecoder.RestStored(); }
     uint32_t RespTime() const { return FRespTime; }
     int Volume() const { return FVolume; }
-    int Substitutes() const { return FSubstitute; }
+    int Substitutes() const { return FDecoder.Substitutes(); }
 
 private:
-    uint8_t GetRawByte();
-    uint8_t GetByte();
     void LoadPage();
+    TFrameDecoder::TEvent Feed(int count);
     bool SkipToStart();
     void ResetPage();
-    void ReadHeadAndBody(uint32_t wait, int maxLen, TSegment &segment);
+    void StartWait(uint32_t wait);
+    void ReadRecord(uint32_t wait, TSegment &segment);
     void LogPagePart(bool cancelled);
-    uint16_t ReceivedChecksum() const { return static_cast<uint16_t>(FPrev2 + 256 * FPrev1); }
 
     TReader FRead;
     TCleaner FCleaner;
+    TFrameDecoder FDecoder;
     TPage FPage{};
     int FVolume = 0;
-    int FSubstitute = 0;
     int FLogCursor = 0;
     int FPageCursor = 0;
-    int FSegmCursor = 0;
-    int FRawCursor = 0;
     int FPageSize = 0;
-    bool FPageLoad = false;
+    // A time-out reports an incomplete frame while this is set: from a start marker until its header
+    // is complete. A broken header leaves it set until a cancel resets the page.
     bool FInHead = false;
-    bool FEndOfData = false;
     uint32_t FWaitTime = 0;
     uint32_t FStartTime = 0;
     uint32_t FRespTime = 0;
-    uint16_t FCheckSum = 0;
-    uint8_t FPrev1 = 0;
-    uint8_t FPrev2 = 0;
-    int FRestLen = 0;
-    bool FDynLen = false;
     // The last read ended with a complete, checked frame; a stream cancel then has nothing to skip.
     bool FFrameDone = true;
 };

@@ -408,6 +408,45 @@ TEST(SensorPackerLong, ChecksumOfALongReplyIsChecked)
     }
 }
 
+TEST(SensorPackerLong, AWrongChecksumIsReportedBeforeAWrongLength)
+{
+    const char letter = ReplyLetter(jobKomprim);
+    // Announces 30 bytes and carries none: the head takes the low checksum byte, the rest is the high
+    // checksum byte and the end marker.
+    const QByteArray empty = PackFrame(2, letter, 30, nullptr, 0);
+    QByteArray emptyBadSum = empty;
+    emptyBadSum[1] = 3;
+    const QByteArray data = CurveData(20);
+    QByteArray shortBadSum = PackFrame(2, letter, 40, reinterpret_cast<const uint8_t *>(data.data()), 20);
+    shortBadSum[5] = char(shortBadSum[5] ^ 0x01);
+    struct Case
+    {
+        const char *name;
+        QByteArray wire;
+        TError expected;
+    };
+    const Case cases[] = {
+        {"rest too short, checksum right", empty, errSize},
+        {"rest too short, checksum wrong", emptyBadSum, errCRC},
+        {"shorter than announced, checksum wrong", shortBadSum, errCRC},
+    };
+    for (const Case &c : cases) {
+        Line line;
+        auto unpacker = line.MakeUnpacker();
+        line.Arrive(c.wire);
+        TSegment s;
+        unpacker.ReadLong(20, jobKomprim, s);
+        QByteArray raw;
+        int calls = 0;
+        try {
+            ReadAllData(unpacker, raw, calls);
+            ADD_FAILURE() << c.name << ": accepted";
+        } catch (const ESensor &e) {
+            EXPECT_EQ(e.Error(), c.expected) << c.name << ": " << e.message().toStdString();
+        }
+    }
+}
+
 TEST(SensorPackerCancel, PurgeEndsWhenTheLineIsQuietOrGivesUp)
 {
     Line quiet;
