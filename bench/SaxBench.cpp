@@ -40,12 +40,13 @@ void BM_PlainLibxml2Sax(benchmark::State &state)
     const QByteArray &document = Document();
     xmlSAXHandler handler{};
     handler.initialized = XML_SAX2_MAGIC;
-    handler.startElementNs = [](void *, const xmlChar *, const xmlChar *, const xmlChar *, int, const xmlChar **, int,
-                                int, const xmlChar **) {};
+    handler.startElementNs = [](void *, const xmlChar *, const xmlChar *, const xmlChar *, int,
+                                const xmlChar **, int, int, const xmlChar **) {};
     handler.endElementNs = [](void *, const xmlChar *, const xmlChar *, const xmlChar *) {};
     handler.characters = [](void *, const xmlChar *, int) {};
     for (auto _ : state) {
-        const int result = xmlSAXUserParseMemory(&handler, nullptr, document.constData(), static_cast<int>(document.size()));
+        const int result =
+            xmlSAXUserParseMemory(&handler, nullptr, document.constData(), static_cast<int>(document.size()));
         benchmark::DoNotOptimize(result);
     }
     SetBytes(state);

@@ -32,13 +32,13 @@ double WireMicroseconds(int bytes)
 int FrameBytes(TJob job, int requestData, const QByteArray &reply)
 {
     const QByteArray request(requestData, 0x11);
-    return static_cast<int>(
-        PackFrame(0, RequestLetter(job), static_cast<uint16_t>(requestData),
-                  reinterpret_cast<const uint8_t *>(request.constData()), requestData)
-            .size() +
-        PackFrame(0, ReplyLetter(job), static_cast<uint16_t>(reply.size()),
-                  reinterpret_cast<const uint8_t *>(reply.constData()), static_cast<int>(reply.size()))
-            .size());
+    return static_cast<int>(PackFrame(0, RequestLetter(job), static_cast<uint16_t>(requestData),
+                                      reinterpret_cast<const uint8_t *>(request.constData()), requestData)
+                                .size() +
+                            PackFrame(0, ReplyLetter(job), static_cast<uint16_t>(reply.size()),
+                                      reinterpret_cast<const uint8_t *>(reply.constData()),
+                                      static_cast<int>(reply.size()))
+                                .size());
 }
 
 void RunJobs(benchmark::State &state, TJob job, TOp op, const QByteArray &reply, bool isLong)

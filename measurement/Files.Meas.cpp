@@ -33,7 +33,6 @@ QString InvalidFormatText()
 
 constexpr int MaxRows = 5;
 
-
 // Under these flags a newer file is read on purpose with parts left out: it opens as changed.
 bool ReadingPartly()
 {

@@ -6,7 +6,11 @@
 TempEnvironment::TempEnvironment()
 {
     const QString root = m_dir.path();
-    const struct { const char *name; const char *sub; } folders[] = {
+    const struct
+    {
+        const char *name;
+        const char *sub;
+    } folders[] = {
         {"HOME", "home"},
         {"XDG_CONFIG_HOME", "home/.config"},
         {"XDG_DATA_HOME", "home/.local/share"},
@@ -21,5 +25,6 @@ TempEnvironment::TempEnvironment()
         QDir().mkpath(path);
         setenv(folder.name, QFile::encodeName(path).constData(), 1);
     }
-    QFile::setPermissions(root + QStringLiteral("/runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(root + QStringLiteral("/runtime"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }

@@ -23,35 +23,53 @@ namespace {
 speed_t SpeedCode(int baudRate)
 {
     switch (baudRate) {
-    case 1200: return B1200;
-    case 2400: return B2400;
-    case 4800: return B4800;
-    case 9600: return B9600;
-    case 19200: return B19200;
-    case 38400: return B38400;
-    case 57600: return B57600;
-    case 115200: return B115200;
-    case 230400: return B230400;
-    case 460800: return B460800;
-    case 921600: return B921600;
-    default: return 0;
+    case 1200:
+        return B1200;
+    case 2400:
+        return B2400;
+    case 4800:
+        return B4800;
+    case 9600:
+        return B9600;
+    case 19200:
+        return B19200;
+    case 38400:
+        return B38400;
+    case 57600:
+        return B57600;
+    case 115200:
+        return B115200;
+    case 230400:
+        return B230400;
+    case 460800:
+        return B460800;
+    case 921600:
+        return B921600;
+    default:
+        return 0;
     }
 }
 
 tcflag_t DataBitsFlag(int dataBits)
 {
     switch (dataBits) {
-    case 5: return CS5;
-    case 6: return CS6;
-    case 7: return CS7;
-    default: return CS8;
+    case 5:
+        return CS5;
+    case 6:
+        return CS6;
+    case 7:
+        return CS7;
+    default:
+        return CS8;
     }
 }
 
 // Unix98 pseudo-terminal slaves have the majors 136 to 143.
 bool IsPtySlave(int handle)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (fstat(handle, &info) != 0 || !S_ISCHR(info.st_mode))
         return false;
     const unsigned int major = ::major(info.st_rdev);
@@ -191,11 +209,20 @@ void TComm::Apply()
     if (FParam.StopBits != 0)
         settings.c_cflag |= CSTOPB;
     switch (FParam.Parity) {
-    case 1: settings.c_cflag |= PARENB | PARODD; break;
-    case 2: settings.c_cflag |= PARENB; break;
-    case 3: settings.c_cflag |= PARENB | PARODD | CMSPAR; break;
-    case 4: settings.c_cflag |= PARENB | CMSPAR; break;
-    default: break;
+    case 1:
+        settings.c_cflag |= PARENB | PARODD;
+        break;
+    case 2:
+        settings.c_cflag |= PARENB;
+        break;
+    case 3:
+        settings.c_cflag |= PARENB | PARODD | CMSPAR;
+        break;
+    case 4:
+        settings.c_cflag |= PARENB | CMSPAR;
+        break;
+    default:
+        break;
     }
     settings.c_iflag &= ~(IXON | IXOFF | IXANY | INPCK);
     if (FParam.CheckParity != 0)
@@ -228,7 +255,8 @@ void TComm::Write(const void *block, int size)
         RaiseLastError("write");
     }
     const auto *bytes = static_cast<const char *>(block);
-    const qint64 budget = qint64(FTimeouts.WriteTotalTimeoutMultiplier) * size + FTimeouts.WriteTotalTimeoutConstant;
+    const qint64 budget =
+        qint64(FTimeouts.WriteTotalTimeoutMultiplier) * size + FTimeouts.WriteTotalTimeoutConstant;
     const bool bounded = FTimeoutsValid && budget > 0;
     QElapsedTimer timer;
     timer.start();
@@ -255,7 +283,8 @@ int TComm::Read(void *block, int size)
         RaiseLastError("read");
     }
     auto *bytes = static_cast<char *>(block);
-    const qint64 total = qint64(FTimeouts.ReadTotalTimeoutMultiplier) * size + FTimeouts.ReadTotalTimeoutConstant;
+    const qint64 total =
+        qint64(FTimeouts.ReadTotalTimeoutMultiplier) * size + FTimeouts.ReadTotalTimeoutConstant;
     const qint64 budget = FTimeoutsValid ? total : 0;
     QElapsedTimer timer;
     timer.start();
@@ -326,8 +355,9 @@ void TComm::SetModemLine(int line, bool on)
 void TComm::RaiseLastError(const char *operation) const
 {
     const int code = errno;
-    throw EOSError(code, QCoreApplication::translate("Communications", "%1 (%2): %3")
-                             .arg(FParam.Port, QLatin1String(operation), QString::fromLocal8Bit(strerror(code))));
+    throw EOSError(code,
+                   QCoreApplication::translate("Communications", "%1 (%2): %3")
+                       .arg(FParam.Port, QLatin1String(operation), QString::fromLocal8Bit(strerror(code))));
 }
 
 QStringList GetSerialPorts()

@@ -56,8 +56,7 @@ struct TD2XX::Api
 };
 
 EFT_Error::EFT_Error(int errorCode, const QString &message) : Exception(message), m_errorCode(errorCode)
-{
-}
+{}
 
 TFT_ProgramXSeries TFT_ProgramXSeries::ForDeviceType(uint32_t deviceType)
 {
@@ -159,8 +158,8 @@ void TD2XX::Open(int index)
 
 void TD2XX::OpenByLocation(uint32_t location)
 {
-    Check("Open.Location",
-          m_api->OpenEx(reinterpret_cast<void *>(static_cast<quintptr>(location)), OpenByLocationFlag, &m_handle));
+    Check("Open.Location", m_api->OpenEx(reinterpret_cast<void *>(static_cast<quintptr>(location)),
+                                         OpenByLocationFlag, &m_handle));
 }
 
 void TD2XX::Close()
@@ -199,9 +198,9 @@ void TD2XX::EEPROM_Read(void *programData, uint32_t dataSize, TFT_ProgramInfo &p
     m_manufacturerId.fill(0);
     m_description.fill(0);
     m_serialNumber.fill(0);
-    Check("EEPROM_Read", m_api->EEPROM_Read(m_handle, programData, dataSize, m_manufacturer.data(),
-                                            m_manufacturerId.data(), m_description.data(),
-                                            m_serialNumber.data()));
+    Check("EEPROM_Read",
+          m_api->EEPROM_Read(m_handle, programData, dataSize, m_manufacturer.data(), m_manufacturerId.data(),
+                             m_description.data(), m_serialNumber.data()));
     m_manufacturer.back() = m_manufacturerId.back() = m_description.back() = m_serialNumber.back() = 0;
     programInfo.Manufacturer = ZeroTerminated(m_manufacturer);
     programInfo.ManufacturerId = ZeroTerminated(m_manufacturerId);
@@ -215,9 +214,9 @@ void TD2XX::EEPROM_Program(const void *programData, uint32_t dataSize, const TFT
     FillBuffer(m_manufacturerId, programInfo.ManufacturerId);
     FillBuffer(m_description, programInfo.Description);
     FillBuffer(m_serialNumber, programInfo.SerialNumber);
-    Check("EEPROM_Program", m_api->EEPROM_Program(m_handle, programData, dataSize, m_manufacturer.data(),
-                                                  m_manufacturerId.data(), m_description.data(),
-                                                  m_serialNumber.data()));
+    Check("EEPROM_Program",
+          m_api->EEPROM_Program(m_handle, programData, dataSize, m_manufacturer.data(),
+                                m_manufacturerId.data(), m_description.data(), m_serialNumber.data()));
 }
 
 void TD2XX::EEPROM_Read_XSeries(TFT_ProgramXSeries &programData, TFT_ProgramInfo &programInfo)

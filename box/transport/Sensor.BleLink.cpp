@@ -3,9 +3,9 @@
 #include "foundation/base/Exceptions.h"
 
 #include <QBluetoothDeviceDiscoveryAgent>
-#include <QCoreApplication>
 #include <QBluetoothDeviceInfo>
 #include <QBluetoothLocalDevice>
+#include <QCoreApplication>
 #include <QLowEnergyController>
 #include <QLowEnergyService>
 #include <QThread>
@@ -126,7 +126,8 @@ public:
         m_radio->Run([&] {
             if (!m_service)
                 return;
-            const QLowEnergyCharacteristic characteristic = m_service->characteristic(BleCharacteristicUuid(number));
+            const QLowEnergyCharacteristic characteristic =
+                m_service->characteristic(BleCharacteristicUuid(number));
             const QLowEnergyDescriptor config =
                 characteristic.descriptor(QBluetoothUuid::DescriptorType::ClientCharacteristicConfiguration);
             if (config.isValid())
@@ -141,7 +142,8 @@ public:
             return;
         m_radio->Run([&] {
             if (m_service)
-                m_service->writeCharacteristic(m_service->characteristic(BleCharacteristicUuid(number)), value);
+                m_service->writeCharacteristic(m_service->characteristic(BleCharacteristicUuid(number)),
+                                               value);
         });
     }
 
@@ -193,7 +195,8 @@ private:
                                  return;
                              bool all = true;
                              for (int number = 1; number <= 4; ++number)
-                                 all = all && m_service->characteristic(BleCharacteristicUuid(number)).isValid();
+                                 all = all &&
+                                       m_service->characteristic(BleCharacteristicUuid(number)).isValid();
                              Finish(all);
                          });
         QObject::connect(m_service, &QLowEnergyService::errorOccurred, context, [this] { Finish(false); });
@@ -255,7 +258,8 @@ public:
             failed = m_agent->error() != QBluetoothDeviceDiscoveryAgent::NoError;
         });
         if (failed)
-            throw Exception(QCoreApplication::translate("Sensor.BleLink", "Bluetooth-LE-Suche nicht möglich"));
+            throw Exception(
+                QCoreApplication::translate("Sensor.BleLink", "Bluetooth-LE-Suche nicht möglich"));
     }
 
     void StopDiscovery() override

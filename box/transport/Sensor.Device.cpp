@@ -87,20 +87,16 @@ int TDevice::StdWaitTime(TJob) const
 }
 
 void TDevice::SwitchBaudrate(bool)
-{
-}
+{}
 
 void TDevice::WakeUp()
-{
-}
+{}
 
 void TDevice::NoWakeUp()
-{
-}
+{}
 
 void TDevice::SetBoxType(TBoxType)
-{
-}
+{}
 
 uint32_t TDevice::Location() const
 {
@@ -123,8 +119,7 @@ TBoxType TNullDevice::GetBoxType() const
 }
 
 void TNullDevice::Write(const TPage &, int)
-{
-}
+{}
 
 int TNullDevice::Read(TPage &)
 {
@@ -177,8 +172,7 @@ void TErrorDevice::Open()
 }
 
 TWaitDevice::TWaitDevice(const QString &ident) : TErrorDevice(ident)
-{
-}
+{}
 
 void TWaitDevice::Open()
 {
@@ -232,8 +226,7 @@ void TDeviceMan::SortDevices()
 }
 
 void TDeviceMan::ProgramDevice(TDevice &)
-{
-}
+{}
 
 void TDeviceMan::ResetDevices()
 {
@@ -284,18 +277,15 @@ void TDeviceMan::LogDevice(const TDevice &device) const
 }
 
 TClassManager::TClassManager(TDeviceMan &manager) : FDeviceManager(manager)
-{
-}
+{}
 
 TClassManager::~TClassManager() = default;
 
 void TClassManager::ScanIdleDevices(const std::vector<TDevice *> &, bool &)
-{
-}
+{}
 
 void TClassManager::ProgramDevice(TDevice &)
-{
-}
+{}
 
 void TManagerList::Add(std::unique_ptr<TClassManager> manager)
 {

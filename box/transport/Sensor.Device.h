@@ -1,7 +1,7 @@
 #pragma once
 
-#include "box/protocol/Sensor.Packer.h"
 #include "box/protocol/Sensor.Intern.h"
+#include "box/protocol/Sensor.Packer.h"
 #include "box/protocol/Sensor.Types.h"
 
 #include <QDateTime>

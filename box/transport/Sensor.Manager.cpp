@@ -20,10 +20,10 @@ std::unique_ptr<TDeviceManager> current;
 } // namespace
 
 TDeviceManager::TDeviceManager(IPortOptions &options) : FOptions(options)
-{
-}
+{}
 
-std::unique_ptr<TDeviceManager> TDeviceManager::Create(IPortOptions &options, std::unique_ptr<IBleRadio> radio)
+std::unique_ptr<TDeviceManager> TDeviceManager::Create(IPortOptions &options,
+                                                       std::unique_ptr<IBleRadio> radio)
 {
     auto manager = std::make_unique<TDeviceManager>(options);
     manager->AddClassManager(std::make_unique<TComManager>(*manager));
@@ -183,8 +183,8 @@ QString TDeviceManager::DeviceNameToIdent(const QString &name)
 {
     const TMonitorLock lock(FLock, LockLimit);
     Refresh();
-    const auto found =
-        std::find_if(FDevices.begin(), FDevices.end(), [&](const auto &device) { return device->Name() == name; });
+    const auto found = std::find_if(FDevices.begin(), FDevices.end(),
+                                    [&](const auto &device) { return device->Name() == name; });
     return found == FDevices.end() ? name : (*found)->Identifier();
 }
 

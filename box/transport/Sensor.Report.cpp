@@ -24,9 +24,10 @@ void AddDetail(TDeviceItem &item, const QString &name, const QString &value)
 
 [[noreturn]] void RaiseListError(int code)
 {
-    throw Exception(QCoreApplication::translate("Sensor.Report", "Liste der Geräte kann nicht abgerufen werden: (%1) %2")
-                        .arg(code)
-                        .arg(QString::fromLocal8Bit(strerror(code))));
+    throw Exception(
+        QCoreApplication::translate("Sensor.Report", "Liste der Geräte kann nicht abgerufen werden: (%1) %2")
+            .arg(code)
+            .arg(QString::fromLocal8Bit(strerror(code))));
 }
 
 QString Hex(uint32_t value, int digits)
@@ -68,7 +69,8 @@ void TDeviceReport::ReportClass(const char *subsystem, const char *devType, TDev
     udev_list_entry *entry = nullptr;
     udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(enumerate.get()))
     {
-        const UdevDevicePtr device(udev_device_new_from_syspath(context.get(), udev_list_entry_get_name(entry)));
+        const UdevDevicePtr device(
+            udev_device_new_from_syspath(context.get(), udev_list_entry_get_name(entry)));
         if (!device)
             continue;
         udev_device *dev = device.get();
@@ -82,12 +84,15 @@ void TDeviceReport::ReportClass(const char *subsystem, const char *devType, TDev
         const QString model = Text(udev_device_get_property_value(dev, "ID_MODEL_FROM_DATABASE"));
         const QString vendor = Text(udev_device_get_property_value(dev, "ID_VENDOR_FROM_DATABASE"));
         const QString instance = Text(udev_device_get_syspath(dev));
-        item->Description = (!reported.isEmpty() ? reported : !model.isEmpty() ? model : item->Name) +
+        item->Description = (!reported.isEmpty() ? reported
+                             : !model.isEmpty()  ? model
+                                                 : item->Name) +
                             QStringLiteral("\r\n") + instance;
         const qint64 ageMs = static_cast<qint64>(udev_device_get_usec_since_initialized(dev) / 1000);
-        const QString time =
-            ageMs > 0 ? QLocale::system().toString(QDateTime::currentDateTime().addMSecs(-ageMs), QLocale::ShortFormat)
-                      : QString();
+        const QString time = ageMs > 0
+                                 ? QLocale::system().toString(QDateTime::currentDateTime().addMSecs(-ageMs),
+                                                              QLocale::ShortFormat)
+                                 : QString();
         udev_device *parent = udev_device_get_parent(dev);
         AddDetail(*item, QStringLiteral("Name"), item->Name);
         AddDetail(*item, QStringLiteral("Description"), model);
@@ -98,9 +103,11 @@ void TDeviceReport::ReportClass(const char *subsystem, const char *devType, TDev
         AddDetail(*item, QStringLiteral("Enum Name"), Text(udev_device_get_subsystem(dev)));
         AddDetail(*item, QStringLiteral("Time"), time);
         AddDetail(*item, QStringLiteral("Location"), Text(udev_device_get_sysattr_value(dev, "devpath")));
-        AddDetail(*item, QStringLiteral("Location Path"), Text(udev_device_get_property_value(dev, "ID_PATH")));
+        AddDetail(*item, QStringLiteral("Location Path"),
+                  Text(udev_device_get_property_value(dev, "ID_PATH")));
         AddDetail(*item, QStringLiteral("Instance"), instance);
-        AddDetail(*item, QStringLiteral("Parent"), parent ? Text(udev_device_get_syspath(parent)) : QString());
+        AddDetail(*item, QStringLiteral("Parent"),
+                  parent ? Text(udev_device_get_syspath(parent)) : QString());
         AddDetail(*item, QStringLiteral("Path"), Text(udev_device_get_devnode(dev)));
         FList.push_back(std::move(item));
     }
@@ -121,7 +128,8 @@ void TDeviceReport::ReportD2xx()
             if (node.LocID != 0) {
                 d2xx.Open(static_cast<int>(index));
                 try {
-                    AddDetail(*item, QStringLiteral("Port"), QStringLiteral("COM%1").arg(d2xx.GetComPortNumber()));
+                    AddDetail(*item, QStringLiteral("Port"),
+                              QStringLiteral("COM%1").arg(d2xx.GetComPortNumber()));
                 } catch (...) {
                     d2xx.Close();
                     throw;
@@ -134,7 +142,8 @@ void TDeviceReport::ReportD2xx()
             AddDetail(*item, QStringLiteral("DeviceType"), QString::number(node.DeviceType));
             AddDetail(*item, QStringLiteral("Flags"), Hex(node.Flags, 2));
             AddDetail(*item, QStringLiteral("ID"), Hex(node.ID, 8));
-            AddDetail(*item, QStringLiteral("DeviceHandle"), Hex(static_cast<uint32_t>(node.DeviceHandle), 8));
+            AddDetail(*item, QStringLiteral("DeviceHandle"),
+                      Hex(static_cast<uint32_t>(node.DeviceHandle), 8));
             FList.push_back(std::move(item));
         } catch (const EFT_Error &) {
             // A chip that cannot be read is left out of the report.

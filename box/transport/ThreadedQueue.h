@@ -12,10 +12,10 @@ template <typename T>
 class TThreadedQueue
 {
 public:
-    TThreadedQueue(std::size_t depth, std::chrono::milliseconds pushTimeout, std::chrono::milliseconds popTimeout)
+    TThreadedQueue(std::size_t depth, std::chrono::milliseconds pushTimeout,
+                   std::chrono::milliseconds popTimeout)
         : m_depth(depth), m_pushTimeout(pushTimeout), m_popTimeout(popTimeout)
-    {
-    }
+    {}
 
     // False when the queue stayed full for the whole push time-out; the item is then dropped.
     bool Push(T item)

@@ -4,8 +4,7 @@
 
 EAssume::EAssume(const char *file, int line)
     : Exception(QCoreApplication::translate("Assume", "Assume Fehler")), FFile(file), FLine(line)
-{
-}
+{}
 
 void Assume(bool condition, const char *file, int line)
 {

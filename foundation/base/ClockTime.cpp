@@ -36,8 +36,8 @@ void DecodeClockTime(TClockTime code, TClockParts &parts)
 TClockTime ClockTimeNow()
 {
     const QTime now = QTime::currentTime();
-    return EncodeClockTime(std::uint16_t(now.hour()), std::uint16_t(now.minute()), std::uint16_t(now.second()),
-                           std::uint16_t(now.msec()));
+    return EncodeClockTime(std::uint16_t(now.hour()), std::uint16_t(now.minute()),
+                           std::uint16_t(now.second()), std::uint16_t(now.msec()));
 }
 
 QString ClockTimeToText(TClockTime code)

@@ -19,7 +19,8 @@ struct TClockParts
 
 // hour * 2^22 + minute * 2^16 + second * 2^10 + msec; EIntOverflow when the sum leaves 32 bits.
 // The parts are not checked against their bit widths.
-TClockTime EncodeClockTime(std::uint16_t hour, std::uint16_t minute, std::uint16_t second, std::uint16_t msec);
+TClockTime EncodeClockTime(std::uint16_t hour, std::uint16_t minute, std::uint16_t second,
+                           std::uint16_t msec);
 void DecodeClockTime(TClockTime code, TClockParts &parts);
 // The local time of day.
 TClockTime ClockTimeNow();

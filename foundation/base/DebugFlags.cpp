@@ -8,10 +8,10 @@
 
 // The ordinals are stored; the groups must start where they always did.
 static_assert(TEnumInfo<TDebugFlag>::DeclaredCount == 84 && TDebugFlags::ByteCount == 11);
-static_assert(debugGroupOberfläche == 5 && debugGroupMessreihe == 15 && debugGroupMessung == 27
-              && debugGroupKalibrierung == 34 && debugGroupDateiLaden == 38 && debugGroupDateiSpeichern == 47
-              && debugGroupReport == 53 && debugGroupRichtlinien == 55 && debugGroupKommunikation == 57
-              && debugGroupSimulation == 65 && debugGroupProtokoll == 77 && debugLogBLEcredits_OT3 == 83);
+static_assert(debugGroupOberfläche == 5 && debugGroupMessreihe == 15 && debugGroupMessung == 27 &&
+              debugGroupKalibrierung == 34 && debugGroupDateiLaden == 38 && debugGroupDateiSpeichern == 47 &&
+              debugGroupReport == 53 && debugGroupRichtlinien == 55 && debugGroupKommunikation == 57 &&
+              debugGroupSimulation == 65 && debugGroupProtokoll == 77 && debugLogBLEcredits_OT3 == 83);
 
 namespace {
 
@@ -33,7 +33,8 @@ TCurrentFlags &Current()
 
 QByteArray FlagBytes(const TDebugFlags &flags)
 {
-    return QByteArray(reinterpret_cast<const char *>(flags.bytes().data()), qsizetype(TDebugFlags::ByteCount));
+    return QByteArray(reinterpret_cast<const char *>(flags.bytes().data()),
+                      qsizetype(TDebugFlags::ByteCount));
 }
 
 void WriteFlags(TRegistry &registry, const TDebugFlags &flags)
@@ -84,7 +85,8 @@ void LoadDebugFlags()
     } else if (registry.BinaryLength(FlagsValue) == int(TDebugFlags::ByteCount)) {
         // Checked first: a value of another length (another layout) would raise when read.
         QByteArray stored;
-        if (registry.ReadBinary(FlagsValue, stored, int(TDebugFlags::ByteCount)) == int(TDebugFlags::ByteCount))
+        if (registry.ReadBinary(FlagsValue, stored, int(TDebugFlags::ByteCount)) ==
+            int(TDebugFlags::ByteCount))
             std::copy_n(stored.constData(), TDebugFlags::ByteCount, flags.bytes().begin());
     }
     SetDebugFlags(flags);
@@ -94,7 +96,8 @@ void SaveDebugFlags()
 {
     TRegistry registry;
     if (!registry.OpenKey(DebugKey, true))
-        throw ERegistryException(QCoreApplication::translate("DebugFlags", "Der Registry-Schlüssel %1 kann nicht geöffnet werden")
-                                     .arg(DebugKey));
+        throw ERegistryException(
+            QCoreApplication::translate("DebugFlags", "Der Registry-Schlüssel %1 kann nicht geöffnet werden")
+                .arg(DebugKey));
     WriteFlags(registry, DebugFlags());
 }

@@ -9,9 +9,8 @@
 TInstanceMessenger::TInstanceMessenger(QObject *parent) : QObject(parent)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
-    m_registered = bus.isConnected()
-                   && bus.connect(QString(), QLatin1String(Path), QLatin1String(Interface), QLatin1String(Member),
-                                  this, SLOT(Receive(QDBusMessage)));
+    m_registered = bus.isConnected() && bus.connect(QString(), QLatin1String(Path), QLatin1String(Interface),
+                                                    QLatin1String(Member), this, SLOT(Receive(QDBusMessage)));
 }
 
 TInstanceMessenger *TInstanceMessenger::Instance()
@@ -28,7 +27,8 @@ void TInstanceMessenger::Receive(const QDBusMessage &message)
     if (message.service() == QDBusConnection::sessionBus().baseService())
         return;
     const QList<QVariant> arguments = message.arguments();
-    if (arguments.size() != 2 || arguments[0].typeId() != QMetaType::Int || arguments[1].typeId() != QMetaType::Int)
+    if (arguments.size() != 2 || arguments[0].typeId() != QMetaType::Int ||
+        arguments[1].typeId() != QMetaType::Int)
         return;
     emit AppMessage(arguments[0].toInt(), arguments[1].toInt());
 }

@@ -41,6 +41,7 @@ private:
 };
 
 // Registers the message on first use and, when code is not 0, sends it with value to every other
-// instance. Called on the main thread (the messenger belongs to the application object). Code 0 only registers. A negative code raises ERangeError and sends nothing. Answers
-// false when there is no session bus (the program then runs without messages between instances).
+// instance. Called on the main thread (the messenger belongs to the application object). Code 0 only
+// registers. A negative code raises ERangeError and sends nothing. Answers false when there is no session bus
+// (the program then runs without messages between instances).
 bool BroadcastAppMessage(int code, std::int32_t value);

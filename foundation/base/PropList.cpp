@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-TPropItem::TPropItem(QString name, QString value) : FName(std::move(name)), FValue(std::move(value)) {}
+TPropItem::TPropItem(QString name, QString value) : FName(std::move(name)), FValue(std::move(value))
+{}
 
 TPropItem::TPropItem(QString name, const QString &caption, QString value)
     : FName(std::move(name)), FCaption(QString(caption).remove(QLatin1Char('&'))), FValue(std::move(value))
-{
-}
+{}
 
 TPropItem::~TPropItem() = default;
 
@@ -62,7 +62,8 @@ qsizetype TPropList::Add(const QString &name, std::vector<std::unique_ptr<TPropI
 
 TPropList::TItems::const_iterator TPropList::Position(const QString &name) const
 {
-    return std::find_if(FItems.begin(), FItems.end(), [&name](const auto &item) { return item->FName == name; });
+    return std::find_if(FItems.begin(), FItems.end(),
+                        [&name](const auto &item) { return item->FName == name; });
 }
 
 TPropItem *TPropList::Find(const QString &name) const

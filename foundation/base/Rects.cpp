@@ -47,7 +47,8 @@ TRect InflateRectMargins(const TRect &r, const QMargins &m)
 
 TRect ScaleRect(const TRect &r, double fx, double fy)
 {
-    return {Round<int>(r.Left * fx), Round<int>(r.Top * fy), Round<int>(r.Right * fx), Round<int>(r.Bottom * fy)};
+    return {Round<int>(r.Left * fx), Round<int>(r.Top * fy), Round<int>(r.Right * fx),
+            Round<int>(r.Bottom * fy)};
 }
 
 TRect OffsetRectBy(const TRect &r, int dx, int dy)

@@ -175,7 +175,8 @@ QString JoinStrings(const QStringList &parts, const QString &separator)
     return JoinStrings(parts, QString(), separator, QString());
 }
 
-QString JoinStrings(const QStringList &parts, const QString &prefix, const QString &separator, const QString &suffix)
+QString JoinStrings(const QStringList &parts, const QString &prefix, const QString &separator,
+                    const QString &suffix)
 {
     QString joined;
     bool any = false;

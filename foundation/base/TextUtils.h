@@ -30,8 +30,14 @@ std::int32_t HexToInt(const QString &text);
 // The same; true only when the whole, non-empty text was read.
 bool TryHexToInt(const QString &text, std::int32_t &value);
 
-constexpr std::uint16_t HiWord(std::uint32_t value) { return std::uint16_t(value >> 16); }
-constexpr std::uint16_t LoWord(std::uint32_t value) { return std::uint16_t(value & 0xFFFF); }
+constexpr std::uint16_t HiWord(std::uint32_t value)
+{
+    return std::uint16_t(value >> 16);
+}
+constexpr std::uint16_t LoWord(std::uint32_t value)
+{
+    return std::uint16_t(value & 0xFFFF);
+}
 
 // Unsigned sum of the bytes.
 std::uint64_t SumBytes(QByteArrayView bytes);
@@ -48,7 +54,8 @@ QStringList SplitLines(const QString &text);
 // Prefix, the non-empty parts joined by separator, suffix; empty (without prefix and suffix) when
 // every part is empty.
 QString JoinStrings(const QStringList &parts, const QString &separator);
-QString JoinStrings(const QStringList &parts, const QString &prefix, const QString &separator, const QString &suffix);
+QString JoinStrings(const QStringList &parts, const QString &prefix, const QString &separator,
+                    const QString &suffix);
 // True when the text, leading blanks and control characters skipped, starts with 1, J, T, W or Y.
 bool TextToBool(const QString &text);
 

@@ -49,24 +49,28 @@ bool ReadLE(const QByteArray &bytes, quint64 offset, T &value)
 // against the file's size before use: the file may be anything.
 bool VersionFromElf(const QByteArray &elf, TVersion &version)
 {
-    if (elf.size() < 64 || !elf.startsWith("\x7F" "ELF") || elf[4] != 2 || elf[5] != 1)
+    if (elf.size() < 64 ||
+        !elf.startsWith("\x7F"
+                        "ELF") ||
+        elf[4] != 2 || elf[5] != 1)
         return false;
     quint64 sectionTable = 0;
     quint16 entrySize = 0, count = 0, namesIndex = 0;
-    if (!ReadLE(elf, 0x28, sectionTable) || !ReadLE(elf, 0x3A, entrySize) || !ReadLE(elf, 0x3C, count)
-        || !ReadLE(elf, 0x3E, namesIndex) || entrySize < 64 || namesIndex >= count)
+    if (!ReadLE(elf, 0x28, sectionTable) || !ReadLE(elf, 0x3A, entrySize) || !ReadLE(elf, 0x3C, count) ||
+        !ReadLE(elf, 0x3E, namesIndex) || entrySize < 64 || namesIndex >= count)
         return false;
     const auto header = [&](quint16 index) { return sectionTable + quint64(index) * entrySize; };
     quint64 namesOffset = 0, namesSize = 0;
-    if (!ReadLE(elf, header(namesIndex) + 0x18, namesOffset) || !ReadLE(elf, header(namesIndex) + 0x20, namesSize)
-        || namesOffset > quint64(elf.size()) || quint64(elf.size()) - namesOffset < namesSize)
+    if (!ReadLE(elf, header(namesIndex) + 0x18, namesOffset) ||
+        !ReadLE(elf, header(namesIndex) + 0x20, namesSize) || namesOffset > quint64(elf.size()) ||
+        quint64(elf.size()) - namesOffset < namesSize)
         return false;
     const QByteArrayView names(elf.constData() + namesOffset, qsizetype(namesSize));
     for (quint16 i = 0; i < count; ++i) {
         quint32 nameOffset = 0;
         quint64 offset = 0, size = 0;
-        if (!ReadLE(elf, header(i), nameOffset) || !ReadLE(elf, header(i) + 0x18, offset)
-            || !ReadLE(elf, header(i) + 0x20, size))
+        if (!ReadLE(elf, header(i), nameOffset) || !ReadLE(elf, header(i) + 0x18, offset) ||
+            !ReadLE(elf, header(i) + 0x20, size))
             return false;
         if (nameOffset >= names.size() || size != VersionSize)
             continue;
@@ -98,9 +102,10 @@ QString ModuleFileOf(const void *address)
             for (int i = 0; i < info->dlpi_phnum; ++i) {
                 const ElfW(Phdr) &segment = info->dlpi_phdr[i];
                 const quintptr start = info->dlpi_addr + segment.p_vaddr;
-                if (segment.p_type == PT_LOAD && s->address >= start && s->address < start + segment.p_memsz) {
+                if (segment.p_type == PT_LOAD && s->address >= start &&
+                    s->address < start + segment.p_memsz) {
                     s->path = info->dlpi_name && *info->dlpi_name ? QFile::decodeName(info->dlpi_name)
-                                                                   : QStringLiteral("/proc/self/exe");
+                                                                  : QStringLiteral("/proc/self/exe");
                     return 1;
                 }
             }
@@ -123,7 +128,10 @@ QString LongText(const TVersion &version)
 
 QString ShortText(const TVersion &version)
 {
-    return QStringLiteral("%1.%2.%3").arg(version.Major).arg(version.Minor, 2, 10, QLatin1Char('0')).arg(version.Build);
+    return QStringLiteral("%1.%2.%3")
+        .arg(version.Major)
+        .arg(version.Minor, 2, 10, QLatin1Char('0'))
+        .arg(version.Build);
 }
 
 } // namespace
@@ -166,8 +174,9 @@ bool ReadModuleVersion(const QString &modulePath, TVersion &version)
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const uchar *mapped = file.map(0, file.size());
-    const QByteArray bytes = mapped ? QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), file.size())
-                                    : file.readAll();
+    const QByteArray bytes =
+        mapped ? QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), file.size())
+               : file.readAll();
     return VersionFromElf(bytes, version);
 }
 

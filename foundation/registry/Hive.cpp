@@ -44,7 +44,8 @@ public:
 
     TStatement &Bind(int index, const QString &text)
     {
-        sqlite3_bind_text16(m_stmt, index, text.utf16(), int(text.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
+        sqlite3_bind_text16(m_stmt, index, text.utf16(), int(text.size() * sizeof(char16_t)),
+                            SQLITE_TRANSIENT);
         return *this;
     }
     TStatement &Bind(int index, const QByteArray &data)
@@ -108,7 +109,8 @@ private:
     bool m_done = false;
 };
 
-THive::THive(sqlite3 *db, bool writable) : m_db(db), m_writable(writable) {}
+THive::THive(sqlite3 *db, bool writable) : m_db(db), m_writable(writable)
+{}
 
 THive::~THive()
 {
@@ -136,13 +138,16 @@ std::unique_ptr<THive> THive::Open(const QString &fileName, bool writable)
         // Write-ahead logging lets readers go on while another process writes.
         hive->Execute("PRAGMA journal_mode = WAL");
         TTransaction transaction(*hive);
-        hive->Execute("CREATE TABLE IF NOT EXISTS keys (fold TEXT PRIMARY KEY, path TEXT NOT NULL) WITHOUT ROWID");
-        hive->Execute("CREATE TABLE IF NOT EXISTS vals (key TEXT NOT NULL, fold TEXT NOT NULL, name TEXT NOT NULL,"
-                      " type INTEGER NOT NULL, data BLOB NOT NULL, PRIMARY KEY (key, fold)) WITHOUT ROWID");
+        hive->Execute(
+            "CREATE TABLE IF NOT EXISTS keys (fold TEXT PRIMARY KEY, path TEXT NOT NULL) WITHOUT ROWID");
+        hive->Execute(
+            "CREATE TABLE IF NOT EXISTS vals (key TEXT NOT NULL, fold TEXT NOT NULL, name TEXT NOT NULL,"
+            " type INTEGER NOT NULL, data BLOB NOT NULL, PRIMARY KEY (key, fold)) WITHOUT ROWID");
         transaction.Commit();
         return hive;
     }
-    TStatement tables(*hive, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN ('keys', 'vals')");
+    TStatement tables(*hive,
+                      "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN ('keys', 'vals')");
     tables.Step();
     // A file that another writer has only just created holds no tables yet: it is still an empty hive.
     if (tables.Int(0) != 2)
@@ -164,8 +169,8 @@ void THive::Execute(const char *sql)
 void THive::Fail(const char *what)
 {
     throw EHive(QCoreApplication::translate("Hive", "Registrierungsdatei '%1': %2 (%3)")
-                    .arg(QString::fromUtf8(sqlite3_db_filename(m_db, "main")), QString::fromUtf8(sqlite3_errmsg(m_db)),
-                         QString::fromUtf8(what)));
+                    .arg(QString::fromUtf8(sqlite3_db_filename(m_db, "main")),
+                         QString::fromUtf8(sqlite3_errmsg(m_db)), QString::fromUtf8(what)));
 }
 
 bool THive::KeyExists(const QString &path)
@@ -245,8 +250,9 @@ void THive::SetValue(const QString &path, const QString &name, const THiveValue 
     TTransaction transaction(*this);
     InsertKeys(path);
     // An existing value keeps the spelling of its name, as the registry does.
-    TStatement upsert(*this, "INSERT INTO vals (key, fold, name, type, data) VALUES (?1, ?2, ?3, ?4, ?5)"
-                             " ON CONFLICT (key, fold) DO UPDATE SET type = excluded.type, data = excluded.data");
+    TStatement upsert(*this,
+                      "INSERT INTO vals (key, fold, name, type, data) VALUES (?1, ?2, ?3, ?4, ?5)"
+                      " ON CONFLICT (key, fold) DO UPDATE SET type = excluded.type, data = excluded.data");
     upsert.Bind(1, Fold(NormalPath(path))).Bind(2, Fold(name)).Bind(3, name).Bind(4, qint64(value.Type));
     upsert.Bind(5, value.Data).Step();
     transaction.Commit();

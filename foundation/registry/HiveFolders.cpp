@@ -13,20 +13,22 @@ QString FolderFromEnvironment(const char *variable, const QString &fallback)
 
 QString SystemConfigFolder()
 {
-    const QStringList folders = qEnvironmentVariable("XDG_CONFIG_DIRS").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    const QStringList folders =
+        qEnvironmentVariable("XDG_CONFIG_DIRS").split(QLatin1Char(':'), Qt::SkipEmptyParts);
     return (folders.isEmpty() ? QStringLiteral("/etc/xdg") : folders.first()) + QStringLiteral("/Quarnetix");
 }
 
 QString UserHiveFile()
 {
-    const QString fallback =
-        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Quarnetix");
+    const QString fallback = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                             QStringLiteral("/Quarnetix");
     return QDir(FolderFromEnvironment("MORV_HKCU_DIR", fallback)).filePath(QStringLiteral("HKCU.sqlite"));
 }
 
 QString MachineHiveFile()
 {
-    return QDir(FolderFromEnvironment("MORV_HKLM_DIR", SystemConfigFolder())).filePath(QStringLiteral("HKLM.sqlite"));
+    return QDir(FolderFromEnvironment("MORV_HKLM_DIR", SystemConfigFolder()))
+        .filePath(QStringLiteral("HKLM.sqlite"));
 }
 
 } // namespace

@@ -28,10 +28,15 @@ struct TRegBinary
 };
 
 template <class T>
-concept RegRecord = requires(const T &value, char *out, const char *in) {
-    { T::RegSize } -> std::convertible_to<int>;
+concept RegRecord = requires(const T &value, char *out, const char *in)
+{
+    {
+        T::RegSize
+        } -> std::convertible_to<int>;
     value.EncodeReg(out);
-    { T::DecodeReg(in) } -> std::same_as<T>;
+    {
+        T::DecodeReg(in)
+        } -> std::same_as<T>;
 };
 
 template <class T>
@@ -40,9 +45,10 @@ concept RegBinaryType = TRegBinary<T>::Defined;
 namespace RegBinaryDetail {
 
 template <class T>
-using Bits = std::conditional_t<sizeof(T) == 1, std::uint8_t,
-                                std::conditional_t<sizeof(T) == 2, std::uint16_t,
-                                                   std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>>>;
+using Bits =
+    std::conditional_t<sizeof(T) == 1, std::uint8_t,
+                       std::conditional_t<sizeof(T) == 2, std::uint16_t,
+                                          std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>>>;
 
 template <class T>
 Bits<T> ToBits(T value)
@@ -70,12 +76,15 @@ T FromBits(Bits<T> bits)
 
 // Integers, characters, enumerations, Booleans and the IEEE floats of 4 and 8 bytes.
 template <class T>
-struct TRegBinary<T, std::enable_if_t<(std::is_arithmetic_v<T> || std::is_enum_v<T>) &&
-                                      (sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4 || sizeof(T) == 8)>>
+struct TRegBinary<T, std::enable_if_t<(std::is_arithmetic_v<T> || std::is_enum_v<T>)&&(
+                         sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4 || sizeof(T) == 8)>>
 {
     static constexpr bool Defined = true;
     static constexpr int Size = int(sizeof(T));
-    static void Encode(const T &value, char *bytes) { qToLittleEndian(RegBinaryDetail::ToBits(value), bytes); }
+    static void Encode(const T &value, char *bytes)
+    {
+        qToLittleEndian(RegBinaryDetail::ToBits(value), bytes);
+    }
     static T Decode(const char *bytes)
     {
         return RegBinaryDetail::FromBits<T>(qFromLittleEndian<RegBinaryDetail::Bits<T>>(bytes));

@@ -162,8 +162,8 @@ bool TRegItem<void>::NeedsWrite(TRegFlags activeSwitches)
     for (TRegItem<> *item = this; item; item = item->Next()) {
         if (!item->Writable(activeSwitches))
             continue;
-        const bool untouched = !item->GetFlag(rfWriteEver) && item->IsHomeRoot() && !item->IsChanged() &&
-                               item->EqualsDefault();
+        const bool untouched =
+            !item->GetFlag(rfWriteEver) && item->IsHomeRoot() && !item->IsChanged() && item->EqualsDefault();
         if (!untouched)
             return true;
     }

@@ -114,7 +114,8 @@ template <class T>
 class TRegItem : public TRegItem<>
 {
 public:
-    TRegItem(const QString &name, T &data, const T &dflt, TRegFlags flags, std::unique_ptr<TRegItem<>> next = {})
+    TRegItem(const QString &name, T &data, const T &dflt, TRegFlags flags,
+             std::unique_ptr<TRegItem<>> next = {})
         : TRegItem(name, dflt, flags, std::move(next))
     {
         FData = &data;

@@ -19,7 +19,8 @@ void RaiseNoArray(const QString &name)
     throw ERegistry(Text("%1 ist kein Array").arg(name));
 }
 
-TRegStrings::TRegStrings(const QString &name, QStringList &strings, TRegFlags flags, std::unique_ptr<TRegItem<>> next)
+TRegStrings::TRegStrings(const QString &name, QStringList &strings, TRegFlags flags,
+                         std::unique_ptr<TRegItem<>> next)
     : TRegItem<>(name, flags, std::move(next)), FStrings(&strings)
 {
     if (!flags.Contains(rfAsMultiStr))

@@ -14,7 +14,8 @@ class TRegStrings : public TRegItem<>
 {
 public:
     // Raises ERegistry when the name holds no placeholder and rfAsMultiStr is not given.
-    TRegStrings(const QString &name, QStringList &strings, TRegFlags flags, std::unique_ptr<TRegItem<>> next = {});
+    TRegStrings(const QString &name, QStringList &strings, TRegFlags flags,
+                std::unique_ptr<TRegItem<>> next = {});
 
     void TakeSync() override { FSync = *FStrings; }
     bool IsSynced() const override { return FIsSync && FSync == *FStrings; }
@@ -99,7 +100,6 @@ private:
     int m_count;
 };
 
-
 namespace RegListDetail {
 
 template <class TArr>
@@ -129,7 +129,10 @@ template <class T>
 struct ArrayKind<std::vector<T>>
 {
     static constexpr bool IsArray = true;
-    static std::unique_ptr<TArrayHelp<T>> Help(std::vector<T> &array) { return std::make_unique<TDynArray<T>>(array); }
+    static std::unique_ptr<TArrayHelp<T>> Help(std::vector<T> &array)
+    {
+        return std::make_unique<TDynArray<T>>(array);
+    }
 };
 
 } // namespace RegListDetail

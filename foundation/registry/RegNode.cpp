@@ -50,8 +50,7 @@ TRegNode::TRegNode(HKEY rootKey, const QString &key, TRegFlags flags, std::uniqu
 TRegNode::TRegNode(const QString &key, TRegFlags flags, std::unique_ptr<TRegItem<>> items,
                    std::unique_ptr<TRegNode> sub, std::unique_ptr<TRegNode> next)
     : TRegNode(HKEY_CURRENT_USER, key, flags, std::move(items), std::move(sub), std::move(next))
-{
-}
+{}
 
 TRegNode::~TRegNode() = default;
 

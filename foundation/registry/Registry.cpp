@@ -6,7 +6,8 @@
 #include <charconv>
 #include <iterator>
 
-TRegistry::TRegistry(quint32 access) : TRegistryEx(access) {}
+TRegistry::TRegistry(quint32 access) : TRegistryEx(access)
+{}
 
 bool TRegistry::ValueExists(const QString &name, quint32 regType)
 {

@@ -90,7 +90,8 @@ QByteArray EncodeRegQword(quint64 value)
     return data;
 }
 
-TRegistryEx::TRegistryEx(quint32 access) : m_access(access) {}
+TRegistryEx::TRegistryEx(quint32 access) : m_access(access)
+{}
 
 TRegistryEx::~TRegistryEx() = default;
 

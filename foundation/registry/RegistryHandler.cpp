@@ -38,5 +38,6 @@ void TRegistryCurrencyHandler::Write(TRegistry &reg, const QString &name, const 
 
 void RaiseInvalidItemType(const QString &typeName)
 {
-    throw ERegistry(QCoreApplication::translate("RegistryHandler", "Invalid Item-Type (%1) for Registry").arg(typeName));
+    throw ERegistry(
+        QCoreApplication::translate("RegistryHandler", "Invalid Item-Type (%1) for Registry").arg(typeName));
 }

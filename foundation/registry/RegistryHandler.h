@@ -61,7 +61,7 @@ QString RegTypeName()
 namespace RegHandlerDetail {
 
 template <class T>
-constexpr bool IsOrdinal = (std::is_integral_v<T> || std::is_enum_v<T>) && sizeof(T) <= 4;
+constexpr bool IsOrdinal = (std::is_integral_v<T> || std::is_enum_v<T>)&&sizeof(T) <= 4;
 
 template <class T>
 constexpr bool IsInt64 = std::is_integral_v<T> && sizeof(T) == 8;
@@ -81,7 +81,7 @@ struct OrdinalBase
     using type = T;
 };
 template <class T>
-    requires std::is_enum_v<T>
+requires std::is_enum_v<T>
 struct OrdinalBase<T>
 {
     using type = std::underlying_type_t<T>;
@@ -118,7 +118,8 @@ class TRegistryOrdinalHandler : public TRegistryHandler<T>
 public:
     T Read(TRegistry &reg, const QString &name, const T &dflt) const override
     {
-        return RegHandlerDetail::OrdinalFrom<T>(reg.GetInteger(name, qint32(RegHandlerDetail::OrdinalValue(dflt))));
+        return RegHandlerDetail::OrdinalFrom<T>(
+            reg.GetInteger(name, qint32(RegHandlerDetail::OrdinalValue(dflt))));
     }
     void Write(TRegistry &reg, const QString &name, const T &value) const override
     {
@@ -133,7 +134,8 @@ class TRegistryOrdinalTextHandler : public TRegistryHandler<T>
 public:
     T Read(TRegistry &reg, const QString &name, const T &dflt) const override
     {
-        return RegHandlerDetail::OrdinalFrom<T>(reg.GetIntFromStr(name, RegHandlerDetail::OrdinalValue(dflt)));
+        return RegHandlerDetail::OrdinalFrom<T>(
+            reg.GetIntFromStr(name, RegHandlerDetail::OrdinalValue(dflt)));
     }
     void Write(TRegistry &reg, const QString &name, const T &value) const override
     {
@@ -192,7 +194,10 @@ public:
         reg.ReadInt64(name, value);
         return T(value);
     }
-    void Write(TRegistry &reg, const QString &name, const T &value) const override { reg.WriteInt64(name, qint64(value)); }
+    void Write(TRegistry &reg, const QString &name, const T &value) const override
+    {
+        reg.WriteInt64(name, qint64(value));
+    }
 };
 
 // Strings as REG_SZ, converted on the way by their text form (TRegText); a short string keeps the
@@ -221,16 +226,20 @@ class TRegistryHugeHandler : public TRegistryHandler<T>
 {
 public:
     explicit TRegistryHugeHandler(int size) : Size(size) {}
-    static TRegistryHandlerRef<T> MakeInstance(int size) { return std::make_shared<TRegistryHugeHandler<T>>(size); }
+    static TRegistryHandlerRef<T> MakeInstance(int size)
+    {
+        return std::make_shared<TRegistryHugeHandler<T>>(size);
+    }
 
     T Read(TRegistry &reg, const QString &name, const T &dflt) const override
     {
         if (reg.BinaryLength(name) > Size) {
-            ReportRegistryFault(QCoreApplication::translate("RegistryHandler",
-                                                            "Wert '%1' in '%2' ist länger als %3 Bytes, es gilt der "
-                                                            "Vorgabewert")
-                                    .arg(name, reg.CurrentPath())
-                                    .arg(Size));
+            ReportRegistryFault(
+                QCoreApplication::translate("RegistryHandler",
+                                            "Wert '%1' in '%2' ist länger als %3 Bytes, es gilt der "
+                                            "Vorgabewert")
+                    .arg(name, reg.CurrentPath())
+                    .arg(Size));
             return dflt;
         }
         return TRegBinary<T>::Decode(reg.ReadBinary(name, EncodeRegBinary(dflt), Size).constData());

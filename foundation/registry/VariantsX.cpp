@@ -80,7 +80,8 @@ bool IsDate(const QVariant &value)
 
 double DateNumber(const QVariant &value)
 {
-    const QDateTime stamp = value.typeId() == QMetaType::QDate ? value.toDate().startOfDay() : value.toDateTime();
+    const QDateTime stamp =
+        value.typeId() == QMetaType::QDate ? value.toDate().startOfDay() : value.toDateTime();
     return double(DateZero.daysTo(stamp.date())) + stamp.time().msecsSinceStartOfDay() / MsPerDay;
 }
 
@@ -108,7 +109,8 @@ bool EqualAt(const QVariant &a, const QVariant &b, int level)
     for (qsizetype i = 0; i < left.size(); ++i) {
         if (IsArray(left[i]) && level == 3)
             throw Exception(QCoreApplication::translate(
-                "VariantsX", "Der Vergleich für Variant-Arrys mit mehr als 3 Dimension ist nicht implementiert"));
+                "VariantsX",
+                "Der Vergleich für Variant-Arrys mit mehr als 3 Dimension ist nicht implementiert"));
         if (!EqualAt(left[i], right[i], level + 1))
             return false;
     }

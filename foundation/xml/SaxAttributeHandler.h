@@ -11,7 +11,8 @@
 class TSAXWriter;
 
 // The texts of a unit enumeration in attributes (its symbol), given by the layer that owns the units:
-//     template <> struct TSaxUnitTexts<TPhysUnit> { static QString Symbol(TPhysUnit); static TPhysUnit Decode(const QString &); };
+//     template <> struct TSaxUnitTexts<TPhysUnit> { static QString Symbol(TPhysUnit); static TPhysUnit
+//     Decode(const QString &); };
 // Decode answers the null unit (ordinal 0) for an unknown symbol; the null unit is never written.
 template <class TUnit>
 struct TSaxUnitTexts;

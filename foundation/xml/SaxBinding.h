@@ -33,15 +33,16 @@ public:
 
     static const TSaxNames &Names()
     {
-        static const TSaxNames names{[](int name) { return TElemStrings::AsString(static_cast<TElem>(name)); },
-                                     // The text pseudo element has no tag: an element of its name is unknown.
-                                     [](const QString &text) {
-                                         TElem value{};
-                                         if (!TElemStrings::Decode(text, value) || value == TElemStrings::Last())
-                                             return 0;
-                                         return static_cast<int>(value);
-                                     },
-                                     TEnumInfo<TElem>::MaxValue()};
+        static const TSaxNames names{
+            [](int name) { return TElemStrings::AsString(static_cast<TElem>(name)); },
+            // The text pseudo element has no tag: an element of its name is unknown.
+            [](const QString &text) {
+                TElem value{};
+                if (!TElemStrings::Decode(text, value) || value == TElemStrings::Last())
+                    return 0;
+                return static_cast<int>(value);
+            },
+            TEnumInfo<TElem>::MaxValue()};
         return names;
     }
 
@@ -85,7 +86,10 @@ public:
         void Text(TAttr name, QString &value) { FCore.Text(XmlName(name), value); }
         void Vers(TAttr name, TVersion &value) { FCore.Vers(XmlName(name), value); }
         void Bool(TAttr name, bool &value) { FCore.Bool(XmlName(name), value); }
-        void Bool(TAttr name, bool &value, bool defaultValue) { FCore.Bool(XmlName(name), value, defaultValue); }
+        void Bool(TAttr name, bool &value, bool defaultValue)
+        {
+            FCore.Bool(XmlName(name), value, defaultValue);
+        }
         template <std::integral N>
         void Numb(TAttr name, N &value)
         {
@@ -96,14 +100,20 @@ public:
         {
             FCore.Numb(XmlName(name), value, defaultValue);
         }
-        void Real(TAttr name, double &value, double defaultValue) { FCore.Real(XmlName(name), value, defaultValue); }
+        void Real(TAttr name, double &value, double defaultValue)
+        {
+            FCore.Real(XmlName(name), value, defaultValue);
+        }
         template <class TUnit>
         void Phys(TAttr name, TUnit &value)
         {
             FCore.Phys(XmlName(name), value);
         }
         void Date(TAttr name, double &value) { FCore.Date(XmlName(name), value); }
-        void Date(TAttr name, double &value, TAttr timeName) { FCore.Date(XmlName(name), value, XmlName(timeName)); }
+        void Date(TAttr name, double &value, TAttr timeName)
+        {
+            FCore.Date(XmlName(name), value, XmlName(timeName));
+        }
         void Time(TAttr name, double &value) { FCore.Time(XmlName(name), value); }
         void Stamp(TAttr name, double &value) { FCore.Stamp(XmlName(name), value); }
 
@@ -126,7 +136,8 @@ public:
     {
     public:
         TMode(TContentHandler contentHandler, const QString &name)
-            : FCore(Names(), name), FElementHandler(FCore.ElementHandler()), FAttributeHandler(FCore.AttributeHandler())
+            : FCore(Names(), name), FElementHandler(FCore.ElementHandler()),
+              FAttributeHandler(FCore.AttributeHandler())
         {
             FCore.ElementHandler().SetContentHandler(std::move(contentHandler));
         }
@@ -160,7 +171,10 @@ public:
     {
     public:
         using TMode<TSaxContentUpdater>::TMode;
-        void UpdateDocument(QIODevice &source, QIODevice &target) { this->FCore.UpdateDocument(source, target); }
+        void UpdateDocument(QIODevice &source, QIODevice &target)
+        {
+            this->FCore.UpdateDocument(source, target);
+        }
         void UpdateFile(const QString &sourceName, const QString &targetName)
         {
             this->FCore.UpdateFile(sourceName, targetName);

@@ -1,6 +1,7 @@
 #include "foundation/xml/SaxContentIO.h"
 
-TSAXContentIO::TSAXContentIO() : FWriter(false, false) {}
+TSAXContentIO::TSAXContentIO() : FWriter(false, false)
+{}
 
 void TSAXContentIO::startDocument()
 {

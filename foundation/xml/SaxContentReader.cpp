@@ -16,8 +16,7 @@ bool IsBlank(const QString &text)
 
 TSaxContentReader::TSaxContentReader(const TSaxNames &names, const QString &name)
     : FName(name), FElementReader(names, FStatistics)
-{
-}
+{}
 
 void TSaxContentReader::ReadDocument(QIODevice &source)
 {

@@ -3,13 +3,9 @@
 #include "foundation/xml/SaxSaveFile.h"
 
 TSaxContentWriter::TSaxContentWriter(const TSaxNames &names, const QString &name)
-    : FName(name),
-      FWriter(false, false),
-      FElementWriter(names, FStatistics, FWriter),
-      FAttributeWriter(FWriter),
-      FTextWriter(FWriter)
-{
-}
+    : FName(name), FWriter(false, false), FElementWriter(names, FStatistics, FWriter),
+      FAttributeWriter(FWriter), FTextWriter(FWriter)
+{}
 
 void TSaxContentWriter::WriteDocument(QIODevice &target)
 {

@@ -5,14 +5,14 @@
 
 TSaxElementHandler::TSaxElementHandler(const TSaxNames &names, TSaxStatistics &statistics)
     : FNames(names), FStatistics(statistics)
-{
-}
+{}
 
 TSaxElementHandler::~TSaxElementHandler() = default;
 
 bool TSaxElementHandler::Filtered(int name) const
 {
-    return name >= 0 && static_cast<std::size_t>(name) < FFilter.size() && FFilter[static_cast<std::size_t>(name)];
+    return name >= 0 && static_cast<std::size_t>(name) < FFilter.size() &&
+           FFilter[static_cast<std::size_t>(name)];
 }
 
 bool TSaxElementHandler::HandleChild(int name)
@@ -93,8 +93,7 @@ void TSaxElementHandler::Log(TSaxStep step, int depth)
 
 TSaxElementWriter::TSaxElementWriter(const TSaxNames &names, TSaxStatistics &statistics, TSAXWriter &writer)
     : TSaxElementHandler(names, statistics), FWriter(writer)
-{
-}
+{}
 
 bool TSaxElementWriter::Start(int name, int)
 {

@@ -15,12 +15,17 @@ class TSAXWriter;
 // element that stands for the text content of an element and has no tag.
 struct TSaxNames
 {
-    std::function<QString(int)> Name;          // the XML name of an element
+    std::function<QString(int)> Name;           // the XML name of an element
     std::function<int(const QString &)> Decode; // the element of an XML name, 0 when unknown
     int TextElement = 0;
 };
 
-enum TElemState { sNone, sReady, sActive };
+enum TElemState
+{
+    sNone,
+    sReady,
+    sActive
+};
 
 // One open element on the path: its name, its state and its index among the consecutive siblings of
 // the same name (from 0).

@@ -21,18 +21,25 @@ void TSAXAttributes::removeAttribute(int index)
 
 TVBSAXContentHandler::~TVBSAXContentHandler() = default;
 
-void TVBSAXContentHandler::startElement(const QString &, const TSAXAttributes &) {}
+void TVBSAXContentHandler::startElement(const QString &, const TSAXAttributes &)
+{}
 
-void TVBSAXContentHandler::endElement(const QString &) {}
+void TVBSAXContentHandler::endElement(const QString &)
+{}
 
-void TVBSAXContentHandler::characters(const QString &) {}
+void TVBSAXContentHandler::characters(const QString &)
+{}
 
-void TVBSAXContentHandler::processingInstruction(const QString &, const QString &) {}
+void TVBSAXContentHandler::processingInstruction(const QString &, const QString &)
+{}
 
 TVBSAXErrorHandler::~TVBSAXErrorHandler() = default;
 
-void TVBSAXErrorHandler::error(const TSAXParseError &) {}
+void TVBSAXErrorHandler::error(const TSAXParseError &)
+{}
 
-void TVBSAXErrorHandler::fatalError(const TSAXParseError &) {}
+void TVBSAXErrorHandler::fatalError(const TSAXParseError &)
+{}
 
-void TVBSAXErrorHandler::ignorableWarning(const TSAXParseError &) {}
+void TVBSAXErrorHandler::ignorableWarning(const TSAXParseError &)
+{}

@@ -31,7 +31,8 @@ struct TSaxListTraits<std::vector<std::unique_ptr<T>>>
 // started the item's element; the loop body handles it like any element and ends with Stop(name):
 //     TSaxList<TRows> rows(handler);
 //     if (rows.Start(FRows, elemRow))
-//         for (TRow &row : rows) { if (handler.Equal()) { ...; handler.Save(); } ...; handler.Stop(elemRow); }
+//         for (TRow &row : rows) { if (handler.Equal()) { ...; handler.Save(); } ...; handler.Stop(elemRow);
+//         }
 // Writing visits every item that the handler lets start; reading visits the one item the element
 // being read stands for, appending one when the list is too short for its index (an index further
 // out raises ERangeError).

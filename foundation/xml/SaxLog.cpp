@@ -56,7 +56,8 @@ void TSaxLogger::AddSwitchStrings(QStringList &strings)
     strings << QStringLiteral("Read / Write") << QCoreApplication::translate("SaxLog", "Lesen und Schreiben")
             << QStringLiteral("Open / Close") << QCoreApplication::translate("SaxLog", "Öffnen und Schließen")
             << QStringLiteral("Missing") << QCoreApplication::translate("SaxLog", "Vermisste Elemente")
-            << QStringLiteral("Task / Skip") << QCoreApplication::translate("SaxLog", "Element in Auftragsliste");
+            << QStringLiteral("Task / Skip")
+            << QCoreApplication::translate("SaxLog", "Element in Auftragsliste");
 }
 
 void TSaxStatistics::StartTimer()

@@ -1,6 +1,5 @@
 #pragma once
 
-
 #include "foundation/base/ClassesX.Enums.h"
 #include "foundation/base/TimeLogging.h"
 
@@ -8,8 +7,8 @@
 #include <QStringList>
 
 // The steps of the XML binding that the file log records.
-MORV_ENUM(TSaxStep, ssNone, ssSave, ssLoad, ssUpdate, ssEnd, ssWrite, ssThrow, ssAppend, ssRead, ssOpen, ssClose,
-          ssSearch, ssTask, ssSkip);
+MORV_ENUM(TSaxStep, ssNone, ssSave, ssLoad, ssUpdate, ssEnd, ssWrite, ssThrow, ssAppend, ssRead, ssOpen,
+          ssClose, ssSearch, ssTask, ssSkip);
 using TSaxSteps = TEnumSetOf<TSaxStep>;
 using TSaxStepStrings = TEnumStrings<TSaxStep, TEnumFilterPrefix>;
 // The switches of the file log that select groups of those steps.

@@ -81,19 +81,22 @@ QString QualifiedName(const xmlChar *prefix, const xmlChar *localName)
 
 // Namespace declarations become ordinary attributes ahead of the others, so that a copied element
 // declares what it declared before.
-void OnStartElement(void *userData, const xmlChar *localName, const xmlChar *prefix, const xmlChar *, int namespaceCount,
-                    const xmlChar **namespaces, int attributeCount, int, const xmlChar **attributes)
+void OnStartElement(void *userData, const xmlChar *localName, const xmlChar *prefix, const xmlChar *,
+                    int namespaceCount, const xmlChar **namespaces, int attributeCount, int,
+                    const xmlChar **attributes)
 {
     Guarded(userData, [&](TParseContext &c) {
         c.attributes.clear();
         for (int i = 0; i < namespaceCount; ++i) {
             const xmlChar *nsPrefix = namespaces[2 * i];
-            c.attributes.addAttribute(nsPrefix ? QStringLiteral("xmlns:") + FromXml(nsPrefix) : QStringLiteral("xmlns"),
+            c.attributes.addAttribute(nsPrefix ? QStringLiteral("xmlns:") + FromXml(nsPrefix)
+                                               : QStringLiteral("xmlns"),
                                       FromXml(namespaces[2 * i + 1]));
         }
         for (int i = 0; i < attributeCount; ++i) {
             const xmlChar **attribute = attributes + 5 * i; // local name, prefix, URI, value, value end
-            c.attributes.addAttribute(QualifiedName(attribute[1], attribute[0]), AttributeValue(attribute[3], attribute[4]));
+            c.attributes.addAttribute(QualifiedName(attribute[1], attribute[0]),
+                                      AttributeValue(attribute[3], attribute[4]));
         }
         c.content.startElement(QualifiedName(prefix, localName), c.attributes);
     });
@@ -111,7 +114,8 @@ void OnCharacters(void *userData, const xmlChar *chars, int length)
 
 void OnProcessingInstruction(void *userData, const xmlChar *target, const xmlChar *data)
 {
-    Guarded(userData, [&](TParseContext &c) { c.content.processingInstruction(FromXml(target), FromXml(data)); });
+    Guarded(userData,
+            [&](TParseContext &c) { c.content.processingInstruction(FromXml(target), FromXml(data)); });
 }
 
 // A document type declaration is where entities would be declared or an outside subset named;
@@ -120,9 +124,10 @@ void OnInternalSubset(void *userData, const xmlChar *, const xmlChar *, const xm
 {
     Guarded(userData, [](TParseContext &c) {
         c.faulty = true;
-        const TSAXParseError fault{
-            QCoreApplication::translate("SaxReader", "Dokumenttyp-Deklarationen (DOCTYPE) sind nicht erlaubt"),
-            XML_ERR_USER_STOP, xmlSAX2GetLineNumber(c.parser), xmlSAX2GetColumnNumber(c.parser)};
+        const TSAXParseError fault{QCoreApplication::translate(
+                                       "SaxReader", "Dokumenttyp-Deklarationen (DOCTYPE) sind nicht erlaubt"),
+                                   XML_ERR_USER_STOP, xmlSAX2GetLineNumber(c.parser),
+                                   xmlSAX2GetColumnNumber(c.parser)};
         xmlStopParser(c.parser);
         c.errors.fatalError(fault);
     });
@@ -131,8 +136,8 @@ void OnInternalSubset(void *userData, const xmlChar *, const xmlChar *, const xm
 void OnError(void *userData, xmlErrorPtr error)
 {
     Guarded(userData, [&](TParseContext &c) {
-        const TSAXParseError fault{FromXml(reinterpret_cast<const xmlChar *>(error->message)).trimmed(), error->code,
-                                   error->line, error->int2};
+        const TSAXParseError fault{FromXml(reinterpret_cast<const xmlChar *>(error->message)).trimmed(),
+                                   error->code, error->line, error->int2};
         switch (error->level) {
         case XML_ERR_WARNING:
             c.errors.ignorableWarning(fault);
@@ -175,8 +180,7 @@ bool Halted(xmlParserCtxtPtr parser)
 
 TSAXReader::TSAXReader(TVBSAXContentHandler &contentHandler, TVBSAXErrorHandler &errorHandler)
     : m_content(contentHandler), m_errors(errorHandler)
-{
-}
+{}
 
 bool TSAXReader::parse(QIODevice &source)
 {
@@ -187,8 +191,9 @@ bool TSAXReader::parse(QIODevice &source)
     const auto readChunk = [&source](QByteArray &buffer) {
         const qint64 count = source.read(buffer.data(), buffer.size());
         if (count < 0)
-            throw Exception(QCoreApplication::translate("SaxReader", "Das XML-Dokument kann nicht gelesen werden: %1")
-                                .arg(source.errorString()));
+            throw Exception(
+                QCoreApplication::translate("SaxReader", "Das XML-Dokument kann nicht gelesen werden: %1")
+                    .arg(source.errorString()));
         return static_cast<int>(count);
     };
 
@@ -214,7 +219,8 @@ bool TSAXReader::parse(QIODevice &source)
     if (!context.exception && !context.faulty && (result != 0 || !parser->wellFormed)) {
         context.faulty = true;
         const TSAXParseError fault{
-            QCoreApplication::translate("SaxReader", "Das Dokument kann nicht vollständig gelesen werden (Fehler %1)")
+            QCoreApplication::translate("SaxReader",
+                                        "Das Dokument kann nicht vollständig gelesen werden (Fehler %1)")
                 .arg(result),
             result, xmlSAX2GetLineNumber(parser.get()), xmlSAX2GetColumnNumber(parser.get())};
         try {

@@ -9,8 +9,9 @@ namespace {
 
 [[noreturn]] void RaiseFileError(const QSaveFile &file)
 {
-    throw Exception(QCoreApplication::translate("SaxSaveFile", "Die Datei \"%1\" kann nicht geschrieben werden: %2")
-                        .arg(file.fileName(), file.errorString()));
+    throw Exception(
+        QCoreApplication::translate("SaxSaveFile", "Die Datei \"%1\" kann nicht geschrieben werden: %2")
+            .arg(file.fileName(), file.errorString()));
 }
 
 } // namespace

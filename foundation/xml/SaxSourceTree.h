@@ -12,11 +12,16 @@ class TSAXWriter;
 // names, filtered elements and everything inside them) are copied as they were.
 struct TSaxSourceNode
 {
-    enum TKind { kElement, kText, kInstruction };
+    enum TKind
+    {
+        kElement,
+        kText,
+        kInstruction
+    };
 
     TKind Kind = kElement;
-    QString Name;  // qualified name, or the target of an instruction
-    QString Text;  // a text run, the data of an instruction, or the text of a known element
+    QString Name; // qualified name, or the target of an instruction
+    QString Text; // a text run, the data of an instruction, or the text of a known element
     TSAXAttributes Attributes;
     int Element = 0;
     int Index = 0; // among the consecutive known siblings of the same name, as the reader counts
@@ -46,8 +51,8 @@ private:
     struct TOpen
     {
         TSaxSourceNode *node;
-        QString text;   // the text run being collected
-        int lastKnown;  // the last known child element and its index, for the sibling count
+        QString text;  // the text run being collected
+        int lastKnown; // the last known child element and its index, for the sibling count
         int lastIndex;
     };
     void EndTextRun();

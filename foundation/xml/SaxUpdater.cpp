@@ -55,8 +55,7 @@ void TSaxAttributeUpdater::Delete(const QString &name)
 TSaxElementUpdater::TSaxElementUpdater(const TSaxNames &names, TSaxStatistics &statistics, TSAXWriter &writer,
                                        TSaxAttributeUpdater &attributes, TTextHandler &text)
     : TSaxElementWriter(names, statistics, writer), FAttributes(attributes), FText(text)
-{
-}
+{}
 
 void TSaxElementUpdater::SetSource(TSaxSourceNode *document)
 {
@@ -71,8 +70,8 @@ TSaxSourceNode *TSaxElementUpdater::Match(TCursor &parent, int name, int index)
         return nullptr;
     std::vector<TSaxSourceNode> &items = parent.node->Items;
     const auto fits = [&](const TSaxSourceNode &item) {
-        return item.Kind == TSaxSourceNode::kElement && !item.Verbatim && !item.Matched && item.Element == name &&
-               item.Index == index;
+        return item.Kind == TSaxSourceNode::kElement && !item.Verbatim && !item.Matched &&
+               item.Element == name && item.Index == index;
     };
     for (std::size_t i = parent.next; i < items.size(); ++i)
         if (fits(items[i])) {
@@ -145,13 +144,9 @@ void TSaxElementUpdater::Finish()
 // The pass
 
 TSaxContentUpdater::TSaxContentUpdater(const TSaxNames &names, const QString &name)
-    : FName(name),
-      FWriter(false, false),
-      FAttributeUpdater(FWriter),
-      FTextUpdater(FWriter),
+    : FName(name), FWriter(false, false), FAttributeUpdater(FWriter), FTextUpdater(FWriter),
       FElementUpdater(names, FStatistics, FWriter, FAttributeUpdater, FTextUpdater)
-{
-}
+{}
 
 void TSaxContentUpdater::UpdateDocument(QIODevice &source, QIODevice &target)
 {
@@ -179,7 +174,8 @@ void TSaxContentUpdater::UpdateFile(const QString &sourceName, const QString &ta
 {
     QFile source(sourceName);
     if (!source.open(QIODevice::ReadOnly))
-        throw Exception(QCoreApplication::translate("SaxUpdater", "Die Datei \"%1\" kann nicht gelesen werden: %2")
-                            .arg(sourceName, source.errorString()));
+        throw Exception(
+            QCoreApplication::translate("SaxUpdater", "Die Datei \"%1\" kann nicht gelesen werden: %2")
+                .arg(sourceName, source.errorString()));
     SaveXmlFile(targetName, [&](QIODevice &target) { UpdateDocument(source, target); });
 }

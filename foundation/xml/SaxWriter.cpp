@@ -23,14 +23,16 @@ bool IsXmlChar(char32_t c)
 
 [[noreturn]] void RaiseBadChar(char32_t c)
 {
-    throw Exception(QCoreApplication::translate("SaxWriter", "Das Zeichen U+%1 kann nicht in XML geschrieben werden")
-                        .arg(static_cast<uint>(c), 4, 16, QLatin1Char('0'))
-                        .toUpper());
+    throw Exception(
+        QCoreApplication::translate("SaxWriter", "Das Zeichen U+%1 kann nicht in XML geschrieben werden")
+            .arg(static_cast<uint>(c), 4, 16, QLatin1Char('0'))
+            .toUpper());
 }
 
 } // namespace
 
-TSAXWriter::TSAXWriter(bool noIndent, bool omitXmlDecl) : FIndent(!noIndent), m_omitXmlDecl(omitXmlDecl) {}
+TSAXWriter::TSAXWriter(bool noIndent, bool omitXmlDecl) : FIndent(!noIndent), m_omitXmlDecl(omitXmlDecl)
+{}
 
 TSAXWriter::~TSAXWriter() = default;
 
@@ -44,8 +46,9 @@ void TSAXWriter::Flush()
     if (!m_device || m_buffer.isEmpty())
         return;
     if (m_device->write(m_buffer) != m_buffer.size())
-        throw Exception(QCoreApplication::translate("SaxWriter", "Das XML-Dokument kann nicht geschrieben werden: %1")
-                            .arg(m_device->errorString()));
+        throw Exception(
+            QCoreApplication::translate("SaxWriter", "Das XML-Dokument kann nicht geschrieben werden: %1")
+                .arg(m_device->errorString()));
     m_buffer.resize(0); // keeps the storage for the next piece
 }
 
@@ -140,13 +143,27 @@ void TSAXWriter::AppendEscaped(const QString &text, bool inAttribute)
         const char16_t u = c.unicode();
         const char *replacement = nullptr;
         switch (u) {
-        case u'&': replacement = "&amp;"; break;
-        case u'<': replacement = "&lt;"; break;
-        case u'>': replacement = "&gt;"; break;
-        case u'\r': replacement = "&#13;"; break;
-        case u'"': replacement = inAttribute ? "&quot;" : nullptr; break;
-        case u'\n': replacement = inAttribute ? "&#10;" : nullptr; break;
-        case u'\t': replacement = inAttribute ? "&#9;" : nullptr; break;
+        case u'&':
+            replacement = "&amp;";
+            break;
+        case u'<':
+            replacement = "&lt;";
+            break;
+        case u'>':
+            replacement = "&gt;";
+            break;
+        case u'\r':
+            replacement = "&#13;";
+            break;
+        case u'"':
+            replacement = inAttribute ? "&quot;" : nullptr;
+            break;
+        case u'\n':
+            replacement = inAttribute ? "&#10;" : nullptr;
+            break;
+        case u'\t':
+            replacement = inAttribute ? "&#9;" : nullptr;
+            break;
         default:
             if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
                 ++i;

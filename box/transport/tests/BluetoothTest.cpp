@@ -28,7 +28,7 @@ QByteArray PageBytes(const TPage &page, int count)
 TEST(Bluetooth, BoxNames)
 {
     const std::pair<const char *, bool> cases[] = {
-        {"VQ3021 BT", true}, {"ZUN17 BT", true},   {"VQ3021", false}, {"VQ3021 BTX", false},
+        {"VQ3021 BT", true},  {"ZUN17 BT", true},  {"VQ3021", false},   {"VQ3021 BTX", false},
         {"vq3021 BT", false}, {"Quarnetix", true}, {"X VQ3 BT", false}, {"", false},
     };
     for (const auto &[name, isBox] : cases)
@@ -82,10 +82,7 @@ protected:
         EXPECT_TRUE(device.IsOpen());
     }
 
-    std::size_t Sent()
-    {
-        return state->DataOut.size();
-    }
+    std::size_t Sent() { return state->DataOut.size(); }
 
     std::shared_ptr<FakeBleState> state = std::make_shared<FakeBleState>();
     TBleDevice device{std::make_unique<FakeBleLink>(state, "00a0c9143d21", "VQ3021 BT")};

@@ -10,8 +10,8 @@ const QDateTime Base(QDate(2026, 3, 1), QTime(12, 0));
 std::unique_ptr<TComDevice> Port(const QString &name, int secondsAfterBase, const QString &description = {},
                                  bool ftdi = false)
 {
-    return std::make_unique<TComDevice>(
-        TComPort{name, description, ModelFromDescription(description), ftdi, 0, Base.addSecs(secondsAfterBase)});
+    return std::make_unique<TComDevice>(TComPort{name, description, ModelFromDescription(description), ftdi,
+                                                 0, Base.addSecs(secondsAfterBase)});
 }
 
 QStringList Names(const TDeviceMan &manager)
@@ -67,7 +67,8 @@ TEST(DeviceMan, ReplaceKeepsBothAndTheNewerComesFirstOnlyWhenSeenLater)
         EXPECT_EQ(old.State(), dsReplaced);
         EXPECT_EQ(manager.Devices().front().get() == &old, newerSeconds < 0);
         // The new object took the old one's settings.
-        const TDevice &newer = *(manager.Devices()[0].get() == &old ? manager.Devices()[1] : manager.Devices()[0]);
+        const TDevice &newer =
+            *(manager.Devices()[0].get() == &old ? manager.Devices()[1] : manager.Devices()[0]);
         EXPECT_EQ(newer.Description(), "Quarnetix OTR2");
         EXPECT_TRUE(static_cast<bool>(newer.OnError()));
     }
@@ -168,7 +169,8 @@ TEST(Placeholders, BehaveAsTabled)
     std::vector<Case> cases;
     cases.push_back({std::make_unique<TNullDevice>(), "None", btNone, true, false, dsActive, errNone});
     cases.push_back({std::make_unique<TSimDevice>(), "None", btSim, true, false, dsActive, errNone});
-    cases.push_back({std::make_unique<TErrorDevice>("Auto"), "Auto", btNone, false, true, dsNotOpen, errNoPort});
+    cases.push_back(
+        {std::make_unique<TErrorDevice>("Auto"), "Auto", btNone, false, true, dsNotOpen, errNoPort});
     cases.push_back({std::make_unique<TWaitDevice>("---"), "---", btNone, false, true, dsNotOpen, errWait});
     for (Case &c : cases) {
         SCOPED_TRACE(c.name.toStdString());

@@ -140,8 +140,7 @@ class FakeBleLink : public IBleLink
 public:
     FakeBleLink(std::shared_ptr<FakeBleState> state, QString ident, QString name)
         : m_state(std::move(state)), m_ident(std::move(ident)), m_name(std::move(name))
-    {
-    }
+    {}
 
     QString Identifier() const override { return m_ident; }
     QString LocalName() const override { return m_name; }
@@ -162,7 +161,10 @@ public:
         if (m_state->SendsConnect && handlers.Connected)
             handlers.Connected();
     }
-    void Disconnect() override { Record([&] { ++m_state->Disconnects; }); }
+    void Disconnect() override
+    {
+        Record([&] { ++m_state->Disconnects; });
+    }
     bool FindCharacteristics(const QBluetoothUuid &) override { return m_state->FindsCharacteristics; }
     void SetNotifications(int number, bool on) override
     {

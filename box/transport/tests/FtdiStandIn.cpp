@@ -196,9 +196,9 @@ __attribute__((visibility("default"))) uint32_t FT_EEPROM_Read(void *handle, voi
 }
 
 #ifndef STANDIN_WITHOUT_PROGRAM
-__attribute__((visibility("default"))) uint32_t FT_EEPROM_Program(void *handle, const void *data, uint32_t size,
-                                                                  char *manufacturer, char *, char *description,
-                                                                  char *)
+__attribute__((visibility("default"))) uint32_t FT_EEPROM_Program(void *handle, const void *data,
+                                                                  uint32_t size, char *manufacturer, char *,
+                                                                  char *description, char *)
 {
     if (const uint32_t status = Failure("FT_EEPROM_Program"))
         return status;

@@ -28,7 +28,9 @@ struct FakeOptions : IPortOptions
 class ScriptedComManager : public TComManager
 {
 public:
-    ScriptedComManager(TDeviceMan &manager, std::vector<TComPort> &ports) : TComManager(manager), m_ports(ports) {}
+    ScriptedComManager(TDeviceMan &manager, std::vector<TComPort> &ports)
+        : TComManager(manager), m_ports(ports)
+    {}
     void ScanDevices(TScanMode scanMode) override
     {
         if (scanMode == smList)
@@ -57,10 +59,7 @@ TComPort Plain(const QString &name)
 class DeviceManagerTest : public testing::Test
 {
 protected:
-    DeviceManagerTest()
-    {
-        manager.AddClassManager(std::make_unique<ScriptedComManager>(manager, ports));
-    }
+    DeviceManagerTest() { manager.AddClassManager(std::make_unique<ScriptedComManager>(manager, ports)); }
     ~DeviceManagerTest() override
     {
         for (auto &slot : SlotDevice)
@@ -89,18 +88,41 @@ TEST_F(DeviceManagerTest, ChoiceRules)
         {"no box", {Box("/dev/ttyUSB0", btOT3, 5)}, "None", "None", false, "None", "None"},
         {"two boxes, automatic",
          {Box("/dev/ttyUSB0", btOTR2, 50), Box("/dev/ttyUSB1", btOT3, 5), Plain("/dev/ttyS0")},
-         "Auto", "Auto", false, "/dev/ttyUSB1", "/dev/ttyUSB0"},
-        {"one box, automatic", {Box("/dev/ttyUSB0", btOT3, 5), Plain("/dev/ttyS0")}, "Auto", "Auto", false,
-         "/dev/ttyUSB0", "Auto"},
+         "Auto",
+         "Auto",
+         false,
+         "/dev/ttyUSB1",
+         "/dev/ttyUSB0"},
+        {"one box, automatic",
+         {Box("/dev/ttyUSB0", btOT3, 5), Plain("/dev/ttyS0")},
+         "Auto",
+         "Auto",
+         false,
+         "/dev/ttyUSB0",
+         "Auto"},
         {"no box, automatic", {Plain("/dev/ttyS0")}, "Auto", "None", false, "Auto", "None"},
-        {"named ports", {Box("/dev/ttyUSB0", btOT3, 5), Plain("/dev/ttyS0")}, "/dev/ttyS0", "/dev/ttyUSB0",
-         false, "/dev/ttyS0", "/dev/ttyUSB0"},
+        {"named ports",
+         {Box("/dev/ttyUSB0", btOT3, 5), Plain("/dev/ttyS0")},
+         "/dev/ttyS0",
+         "/dev/ttyUSB0",
+         false,
+         "/dev/ttyS0",
+         "/dev/ttyUSB0"},
         {"named port missing", {Plain("/dev/ttyS0")}, "/dev/ttyUSB4", "None", false, "/dev/ttyUSB4", "None"},
         {"named main, automatic reference",
-         {Box("/dev/ttyUSB0", btOTR2, 50), Box("/dev/ttyUSB1", btOT3, 5)}, "/dev/ttyUSB1", "Auto", false,
-         "/dev/ttyUSB1", "/dev/ttyUSB0"},
-        {"automatic reference never takes the main box", {Box("/dev/ttyUSB0", btOT3, 5)}, "/dev/ttyUSB0",
-         "Auto", false, "/dev/ttyUSB0", "Auto"},
+         {Box("/dev/ttyUSB0", btOTR2, 50), Box("/dev/ttyUSB1", btOT3, 5)},
+         "/dev/ttyUSB1",
+         "Auto",
+         false,
+         "/dev/ttyUSB1",
+         "/dev/ttyUSB0"},
+        {"automatic reference never takes the main box",
+         {Box("/dev/ttyUSB0", btOT3, 5)},
+         "/dev/ttyUSB0",
+         "Auto",
+         false,
+         "/dev/ttyUSB0",
+         "Auto"},
         {"simulated box", {Box("/dev/ttyUSB0", btOT3, 5)}, "Auto", "Auto", true, "None", "/dev/ttyUSB0"},
     };
     for (const Case &c : cases) {

@@ -7,7 +7,13 @@
 
 TEST(ClockTime, EncodeDecodeAndText)
 {
-    const struct { TClockParts parts; TClockTime code; const char *text; std::uint32_t msec; } cases[] = {
+    const struct
+    {
+        TClockParts parts;
+        TClockTime code;
+        const char *text;
+        std::uint32_t msec;
+    } cases[] = {
         {{13, 5, 9, 7}, 54862855u, "13:05:09.007", 47109007u},
         {{0, 0, 0, 0}, 0u, "00:00:00.000", 0u},
         {{23, 59, 59, 999}, (23u << 22) + (59u << 16) + (59u << 10) + 999u, "23:59:59.999", 86399999u},

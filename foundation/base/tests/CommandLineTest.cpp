@@ -4,15 +4,20 @@
 
 TEST(CommandLine, FindsSwitchesWithMinusOrSlash)
 {
-    const struct { QStringList arguments; bool ignoreCase, found; const char *value; } cases[] = {
+    const struct
+    {
+        QStringList arguments;
+        bool ignoreCase, found;
+        const char *value;
+    } cases[] = {
         {{"prog", "-Instance=Linie1"}, true, true, "Linie1"},
         {{"prog", "/instance=Linie2"}, true, true, "Linie2"},
         {{"prog", "/INSTANCE=x"}, false, false, ""},
-        {{"prog", "Instance=x"}, true, false, ""},          // no switch character
+        {{"prog", "Instance=x"}, true, false, ""},           // no switch character
         {{"-Instance=prog", "datei.qzdx"}, true, false, ""}, // the program itself is never examined
         {{"prog", "-Instance=a", "-Instance=b"}, true, true, "a"},
         {{"prog", "-Instance"}, true, true, ""},
-        {{"prog", "-Instance==x"}, true, true, "=x"},       // only one "=" is skipped
+        {{"prog", "-Instance==x"}, true, true, "=x"}, // only one "=" is skipped
     };
     for (const auto &c : cases) {
         QString value = QStringLiteral("unchanged");

@@ -49,7 +49,11 @@ TEST(DebugFlags, IdentifiersAndTextsOfTheFlags)
     EXPECT_EQ(TEnumInfo<TDebugFlag>::Name(debugGroupOptionen), QStringLiteral("debug¶Optionen"));
     EXPECT_EQ(TEnumInfo<TDebugFlag>::Name(debugTestdatenWeg_OTR2), QStringLiteral("debugTestdatenWeg²"));
     EXPECT_EQ(TEnumInfo<TDebugFlag>::Name(debugMenüTagsAnzeigen), QStringLiteral("debugMenüTagsAnzeigen"));
-    const struct { TDebugFlag flag; const char *text; } cases[] = {
+    const struct
+    {
+        TDebugFlag flag;
+        const char *text;
+    } cases[] = {
         {debugGroupOptionen, "¶Optionen"},
         {debugGroupDateiLaden, "¶Datei Laden"},
         {debugKeineDBerstellung, "Keine DB Erstellung"},

@@ -8,10 +8,14 @@
 TEST(Global, StoredOrdinalsOfTheStandardsAreFixed)
 {
     EXPECT_EQ(TEnumInfo<TRichtlinie>::DeclaredCount, 36);
-    const struct { TRichtlinie value; int ordinal; } cases[] = {
-        {richtKein, 0}, {richtGap1, 4}, {richtKfz1, 6}, {richtGap2, 8}, {richtGap3, 9}, {richtAufz, 10},
-        {richtGap4, 15}, {richtGap6, 17}, {richtDB, 19}, {richtApta, 23}, {richtVDV, 31}, {richtTutJ, 34},
-        {richtNil, 35},
+    const struct
+    {
+        TRichtlinie value;
+        int ordinal;
+    } cases[] = {
+        {richtKein, 0},  {richtGap1, 4},  {richtKfz1, 6},  {richtGap2, 8}, {richtGap3, 9},
+        {richtAufz, 10}, {richtGap4, 15}, {richtGap6, 17}, {richtDB, 19},  {richtApta, 23},
+        {richtVDV, 31},  {richtTutJ, 34}, {richtNil, 35},
     };
     for (const auto &c : cases)
         EXPECT_EQ(int(c.value), c.ordinal) << qPrintable(TEnumInfo<TRichtlinie>::Name(c.value));
@@ -38,7 +42,8 @@ TEST(Global, String64HoldsSixtyThreeSingleByteCharacters)
     const QByteArray bytes = text.ToBytes();
     ASSERT_EQ(bytes.size(), 64);
     EXPECT_EQ(bytes[0], 11);
-    EXPECT_EQ(bytes.mid(1, 11), QByteArray("Pr\xFC" "fstand \x80"));
+    EXPECT_EQ(bytes.mid(1, 11), QByteArray("Pr\xFC"
+                                           "fstand \x80"));
     EXPECT_EQ(bytes.mid(12), QByteArray(52, '\0'));
     EXPECT_EQ(string64::FromBytes(bytes), text);
 
@@ -75,7 +80,11 @@ TEST(Global, EMorvellantCarriesItsInnerException)
 
 TEST(Global, PromptsFollowTheGenderOfTheNoun)
 {
-    const struct { TGender gender; const char *select, *create; } cases[] = {
+    const struct
+    {
+        TGender gender;
+        const char *select, *create;
+    } cases[] = {
         {genNEU, "Bitte wählen Sie ein Gerät aus", "Bitte erstellen Sie ein Gerät"},
         {genMAL, "Bitte wählen Sie einen Gerät aus", "Bitte erstellen Sie einen Gerät"},
         {genFEM, "Bitte wählen Sie eine Gerät aus", "Bitte erstellen Sie eine Gerät"},

@@ -25,8 +25,9 @@ class Peer : public QObject
 public:
     Peer() : bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("peer")))
     {
-        bus.connect(QString(), QLatin1String(TInstanceMessenger::Path), QLatin1String(TInstanceMessenger::Interface),
-                    QLatin1String(TInstanceMessenger::Member), this, SLOT(Heard(int, int)));
+        bus.connect(QString(), QLatin1String(TInstanceMessenger::Path),
+                    QLatin1String(TInstanceMessenger::Interface), QLatin1String(TInstanceMessenger::Member),
+                    this, SLOT(Heard(int, int)));
     }
     ~Peer() override { QDBusConnection::disconnectFromBus(QStringLiteral("peer")); }
 
@@ -119,7 +120,8 @@ TEST_F(InstanceMessage, NegativeCodesAreARangeError)
     EXPECT_THROW(BroadcastAppMessage(-1, value), ERangeError);
     peer.Send(2, value);
     ASSERT_TRUE(WaitFor([&] { return Contains(peer.heard, 2, value); }));
-    EXPECT_EQ(std::count_if(peer.heard.begin(), peer.heard.end(), [&](auto m) { return m.second == value; }), 1);
+    EXPECT_EQ(std::count_if(peer.heard.begin(), peer.heard.end(), [&](auto m) { return m.second == value; }),
+              1);
 }
 
 TEST(Lookup3, KnownHashes)
@@ -133,7 +135,10 @@ TEST(Lookup3, KnownHashes)
 TEST(Lookup3, InstanceNamesHashTheirUtf16LittleEndianUnits)
 {
     EXPECT_EQ(InstanceNameHash(QString()), std::int32_t(0xDEADBEEFu));
-    EXPECT_EQ(InstanceNameHash(QStringLiteral("Ä1")), std::int32_t(HashLittle(QByteArrayView("\xC4\0" "1\0", 4), 0)));
+    EXPECT_EQ(InstanceNameHash(QStringLiteral("Ä1")), std::int32_t(HashLittle(QByteArrayView("\xC4\0"
+                                                                                             "1\0",
+                                                                                             4),
+                                                                              0)));
     EXPECT_NE(InstanceNameHash(QStringLiteral("Linie1")), InstanceNameHash(QStringLiteral("Linie2")));
 }
 

@@ -25,20 +25,25 @@ using NumberFormat = ProcessLocale;
 
 TEST_F(NumberFormat, FloatToStrPrecLimitsDigitsAndDecimals)
 {
-    const struct { int maxDigits, decimals; double value; const char *text; } cases[] = {
+    const struct
+    {
+        int maxDigits, decimals;
+        double value;
+        const char *text;
+    } cases[] = {
         {4, 2, 1234.567, "1235"},
-        {3, 0, 12345.6, "12346"},          // all integer digits below 10^10
-        {6, 3, 0.001234, "0.001"},         // one significant digit in fixed notation
+        {3, 0, 12345.6, "12346"},  // all integer digits below 10^10
+        {6, 3, 0.001234, "0.001"}, // one significant digit in fixed notation
         {6, 2, 0.001234, "0"},
         {6, 2, 3.14159, "3.14"},
-        {6, 4, 2.5, "2.5"},                // trailing zeros dropped
+        {6, 4, 2.5, "2.5"}, // trailing zeros dropped
         {6, 2, -3.14159, "-3.14"},
         {3, 2, 0.5, "0.5"},
         {6, 6, 0.0001234, "0.000123"},
         {6, 9, 0.00001234, "1.234E-5"},
         {3, 0, 123456789012.0, "1.23E11"}, // beyond 10^10 the precision wins
         {6, 2, 0.0, "0"},
-        {0, 2, 1234.5678, "1234.57"},      // no digit limit: fixed notation
+        {0, 2, 1234.5678, "1234.57"}, // no digit limit: fixed notation
         {4, -1, 7.25, "7"},
         {4, 1, 9999.9, "1E4"},
     };
@@ -62,18 +67,28 @@ TEST_F(NumberFormat, DisplayedNumbersFollowTheProcessLocale)
 
 TEST_F(NumberFormat, TextToFloatFallsBackForNonNumbers)
 {
-    const struct { const char *text; double value; } cases[] = {
-        {"1.5", 1.5}, {" 2.5 ", 2.5}, {"-3e2", -300}, {"", -1}, {"abc", -1}, {"1,5", -1}, {"1,000.5", -1},
-        {"1.5x", -1},
+    const struct
+    {
+        const char *text;
+        double value;
+    } cases[] = {
+        {"1.5", 1.5}, {" 2.5 ", 2.5}, {"-3e2", -300},  {"", -1},
+        {"abc", -1},  {"1,5", -1},    {"1,000.5", -1}, {"1.5x", -1},
     };
     for (const auto &c : cases)
-        EXPECT_DOUBLE_EQ(TextToFloatDefFmt(QLatin1String(c.text), MachineFormatSettings(), -1), c.value) << c.text;
+        EXPECT_DOUBLE_EQ(TextToFloatDefFmt(QLatin1String(c.text), MachineFormatSettings(), -1), c.value)
+            << c.text;
 }
 
 TEST_F(NumberFormat, SplitDecimalExponent)
 {
-    const struct { double x, mantissa; int exponent; } cases[] = {
-        {1234.5, 1.2345, 3}, {-0.05, -5, -2}, {1, 1, 0}, {1000, 1, 3}, {0.001, 1, -3}, {9.99, 9.99, 0}, {0, 0, 0},
+    const struct
+    {
+        double x, mantissa;
+        int exponent;
+    } cases[] = {
+        {1234.5, 1.2345, 3}, {-0.05, -5, -2}, {1, 1, 0}, {1000, 1, 3},
+        {0.001, 1, -3},      {9.99, 9.99, 0}, {0, 0, 0},
     };
     for (const auto &c : cases) {
         int exponent = 99;
@@ -87,7 +102,10 @@ TEST_F(NumberFormat, SplitDecimalExponent)
 
 TEST_F(NumberFormat, RoundToStep125)
 {
-    const struct { double x, step; } cases[] = {
+    const struct
+    {
+        double x, step;
+    } cases[] = {
         {3.2, 5}, {0.012, 0.02}, {-7, -10}, {1, 1}, {5, 5}, {0, 0}, {2, 2}, {2.01, 5}, {11, 20}, {450, 500},
     };
     for (const auto &c : cases)

@@ -7,7 +7,11 @@
 
 TEST(Numerics, RoundsHalfToEven)
 {
-    const struct { double in; int out; } cases[] = {
+    const struct
+    {
+        double in;
+        int out;
+    } cases[] = {
         {0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2}, {-2.5, -2}, {2.4999, 2}, {2.5001, 3},
     };
     for (const auto &c : cases)

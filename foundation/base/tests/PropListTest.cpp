@@ -31,7 +31,8 @@ TEST(PropList, GroupOwnsItsItemsInOrder)
     list.Add(QStringLiteral("Vorher"), QStringLiteral("1"));
     std::vector<std::unique_ptr<TPropItem>> items;
     items.push_back(std::make_unique<TPropItem>(QStringLiteral("A"), QStringLiteral("a")));
-    items.push_back(std::make_unique<TPropItem>(QStringLiteral("B"), QStringLiteral("Be"), QStringLiteral("b")));
+    items.push_back(
+        std::make_unique<TPropItem>(QStringLiteral("B"), QStringLiteral("Be"), QStringLiteral("b")));
     EXPECT_EQ(list.Add(QStringLiteral("Box"), std::move(items)), 1);
 
     const TPropItem *group = list.Find(QStringLiteral("Box"));

@@ -32,17 +32,22 @@ TEST(Rects, OverflowIsAnIntegerOverflow)
     EXPECT_THROW(InflateRectBy(wide, 1), EIntOverflow);
     EXPECT_THROW(OffsetRectBy(wide, 1, 0), EIntOverflow);
     EXPECT_THROW(ExtendRect(wide, 1, 0), EIntOverflow);
-    EXPECT_THROW(FitRectAspect(wide, 1, 1), EIntOverflow);          // its width does not fit
+    EXPECT_THROW(FitRectAspect(wide, 1, 1), EIntOverflow); // its width does not fit
     EXPECT_THROW(FitRectAspect(TRect{0, 0, 100000, 100000}, 100000, 1), EIntOverflow); // product
 }
 
 TEST(Rects, FitRectAspectCentresTheLargestFittingRectangle)
 {
-    const struct { TRect r; int w, h; TRect fitted; } cases[] = {
+    const struct
+    {
+        TRect r;
+        int w, h;
+        TRect fitted;
+    } cases[] = {
         {{0, 0, 400, 100}, 2, 1, {100, 0, 300, 100}}, // too wide: centred horizontally
         {{0, 0, 100, 400}, 2, 1, {0, 175, 100, 225}}, // too high: centred vertically
         {{10, 10, 210, 110}, 2, 1, {10, 10, 210, 110}},
-        {{0, 0, 10, 10}, 3, 1, {0, 3, 10, 6}},        // integer division truncates
+        {{0, 0, 10, 10}, 3, 1, {0, 3, 10, 6}}, // integer division truncates
     };
     for (const auto &c : cases)
         EXPECT_EQ(FitRectAspect(c.r, c.w, c.h), c.fitted) << c.w << ":" << c.h;

@@ -29,11 +29,24 @@ QString Read(const QByteArray &bytes, TTextEncoding &encoding)
 
 TEST(StreamToText, ByteOrderMarkDecidesTheEncoding)
 {
-    const struct { QByteArray bytes; TTextEncoding found; QString text; } cases[] = {
-        {QByteArray("\xEF\xBB\xBF" "Kr\xC3\xA4" "fte"), teUtf8, QStringLiteral("Kräfte")},
-        {QByteArray("\xFF\xFE" "A\0\xE4\0", 6), teUtf16LE, QStringLiteral("Aä")},
+    const struct
+    {
+        QByteArray bytes;
+        TTextEncoding found;
+        QString text;
+    } cases[] = {
+        {QByteArray("\xEF\xBB\xBF"
+                    "Kr\xC3\xA4"
+                    "fte"),
+         teUtf8, QStringLiteral("Kräfte")},
+        {QByteArray("\xFF\xFE"
+                    "A\0\xE4\0",
+                    6),
+         teUtf16LE, QStringLiteral("Aä")},
         {QByteArray("\xFE\xFF\0A\0\xE4", 6), teUtf16BE, QStringLiteral("Aä")},
-        {QByteArray("Kr\xE4" "fte \x80"), teAnsi, QStringLiteral("Kräfte €")},
+        {QByteArray("Kr\xE4"
+                    "fte \x80"),
+         teAnsi, QStringLiteral("Kräfte €")},
         {QByteArray(), teAnsi, QString()},
     };
     for (const auto &c : cases) {
@@ -46,10 +59,16 @@ TEST(StreamToText, ByteOrderMarkDecidesTheEncoding)
 TEST(StreamToText, AGivenEncodingSkipsOnlyItsOwnMark)
 {
     TTextEncoding encoding = teUtf8;
-    EXPECT_EQ(Read(QByteArray("\xEF\xBB\xBF" "abc"), encoding), QStringLiteral("abc"));
+    EXPECT_EQ(Read(QByteArray("\xEF\xBB\xBF"
+                              "abc"),
+                   encoding),
+              QStringLiteral("abc"));
     EXPECT_EQ(Read(QByteArray("abc"), encoding), QStringLiteral("abc"));
     encoding = teAnsi;
-    EXPECT_EQ(Read(QByteArray("\xEF\xBB\xBF" "a"), encoding), QStringLiteral("ï»¿a"));
+    EXPECT_EQ(Read(QByteArray("\xEF\xBB\xBF"
+                              "a"),
+                   encoding),
+              QStringLiteral("ï»¿a"));
 }
 
 TEST(StreamToText, ReadsFromTheStartOfAnOpenStream)

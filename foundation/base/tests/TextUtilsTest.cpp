@@ -22,7 +22,10 @@ TEST(TextUtils, PositionSearchesAreOneBased)
 
 TEST(TextUtils, MinPosTreatsZeroAsNotFound)
 {
-    const struct { qsizetype a, b, min; } cases[] = {
+    const struct
+    {
+        qsizetype a, b, min;
+    } cases[] = {
         {0, 0, 0}, {0, 5, 5}, {5, 0, 5}, {3, 5, 3}, {5, 3, 3}, {4, 4, 4},
     };
     for (const auto &c : cases)
@@ -45,15 +48,16 @@ TEST(TextUtils, TokenizerWalksTheTextAndEndsExhausted)
 
 TEST(TextUtils, HexReadingStopsAtTheFirstForeignCharacter)
 {
-    const struct { const char *text; std::int32_t value; bool whole; } cases[] = {
-        {"1F", 0x1F, true},
-        {"ff", 0xFF, true},
-        {"FFFFFFFF", -1, true},
-        {"7fffFFFF", 0x7FFFFFFF, true},
-        {"12G4", 0x12, false},
-        {"", 0, false},
-        {"$10", 0, false},
-        {"123456789", 0x12345678, false}, // a ninth digit would overflow
+    const struct
+    {
+        const char *text;
+        std::int32_t value;
+        bool whole;
+    } cases[] = {
+        {"1F", 0x1F, true},     {"ff", 0xFF, true},
+        {"FFFFFFFF", -1, true}, {"7fffFFFF", 0x7FFFFFFF, true},
+        {"12G4", 0x12, false},  {"", 0, false},
+        {"$10", 0, false},      {"123456789", 0x12345678, false}, // a ninth digit would overflow
     };
     for (const auto &c : cases) {
         EXPECT_EQ(HexToInt(QLatin1String(c.text)), c.value) << c.text;
@@ -86,13 +90,13 @@ TEST(TextUtils, RemoveCharsDropsEveryOccurrence)
 
 TEST(TextUtils, SplitLines)
 {
-    const struct { const char *text; QStringList lines; } cases[] = {
-        {"", {}},
-        {"a", {"a"}},
-        {"a\nb", {"a", "b"}},
-        {"a\r\nb\r\n", {"a", "b", ""}},
-        {"\n", {"", ""}},
-        {"a\rb\r", {"a\rb\r"}}, // a carriage return alone does not end a line
+    const struct
+    {
+        const char *text;
+        QStringList lines;
+    } cases[] = {
+        {"", {}},         {"a", {"a"}},           {"a\nb", {"a", "b"}}, {"a\r\nb\r\n", {"a", "b", ""}},
+        {"\n", {"", ""}}, {"a\rb\r", {"a\rb\r"}}, // a carriage return alone does not end a line
     };
     for (const auto &c : cases)
         EXPECT_EQ(SplitLines(QLatin1String(c.text)), c.lines) << c.text;
@@ -103,16 +107,22 @@ TEST(TextUtils, JoinStringsSkipsEmptyParts)
     const QStringList parts = {QStringLiteral("A"), QString(), QStringLiteral("B")};
     const QString separator = QStringLiteral(", ");
     EXPECT_EQ(JoinStrings(parts, separator), QStringLiteral("A, B"));
-    EXPECT_EQ(JoinStrings(parts, QStringLiteral("("), separator, QStringLiteral(")")), QStringLiteral("(A, B)"));
-    EXPECT_EQ(JoinStrings({QString(), QString()}, QStringLiteral("("), separator, QStringLiteral(")")), QString());
+    EXPECT_EQ(JoinStrings(parts, QStringLiteral("("), separator, QStringLiteral(")")),
+              QStringLiteral("(A, B)"));
+    EXPECT_EQ(JoinStrings({QString(), QString()}, QStringLiteral("("), separator, QStringLiteral(")")),
+              QString());
     EXPECT_EQ(JoinStrings({}, separator), QString());
 }
 
 TEST(TextUtils, TextToBool)
 {
-    const struct { const char *text; bool value; } cases[] = {
-        {"1", true}, {"ja", true}, {"True", true}, {"wahr", true}, {"Yes", true}, {" \t j", true},
-        {"0", false}, {"nein", false}, {"", false}, {"  ", false}, {"x1", false}, {"-1", false},
+    const struct
+    {
+        const char *text;
+        bool value;
+    } cases[] = {
+        {"1", true},  {"ja", true},    {"True", true}, {"wahr", true}, {"Yes", true}, {" \t j", true},
+        {"0", false}, {"nein", false}, {"", false},    {"  ", false},  {"x1", false}, {"-1", false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(TextToBool(QLatin1String(c.text)), c.value) << c.text;

@@ -9,7 +9,11 @@
 
 TEST(Versions, VersionToStrLeavesOutAZeroRevision)
 {
-    const struct { TVersion version; const char *text; } cases[] = {
+    const struct
+    {
+        TVersion version;
+        const char *text;
+    } cases[] = {
         {{2, 5, 0, 17}, "2.05.17"},
         {{2, 5, 1, 17}, "2.05.1.17"},
         {{10, 123, 0, 0}, "10.123.0"},
@@ -21,15 +25,20 @@ TEST(Versions, VersionToStrLeavesOutAZeroRevision)
 
 TEST(Versions, StrToVersionReadsTwoToFourParts)
 {
-    const struct { const char *text; TVersion version; } cases[] = {
+    const struct
+    {
+        const char *text;
+        TVersion version;
+    } cases[] = {
         {"2.05.1.17", {2, 5, 1, 17}},
-        {"1.02.3", {1, 2, 0, 3}},      // three parts: the third is the build
+        {"1.02.3", {1, 2, 0, 3}}, // three parts: the third is the build
         {"3.4", {3, 4, 0, 0}},
         {"7", {7, 0, 0, 0}},
         {"", {0, 0, 0, 0}},
-        {"1.2x.3", {1, 2, 0, 3}},      // a number ends at the first foreign character
+        {"1.2x.3", {1, 2, 0, 3}}, // a number ends at the first foreign character
         {"1.x.3", {1, 0, 0, 3}},
-        {"1.000004.2", {1, 0, 0, 2}},  // only five characters after a dot are read
+        {"1.000004.2", {1, 0, 0, 2}}, // only five characters after a dot are
+                                      // read
         {"65535.1", {65535, 1, 0, 0}},
     };
     for (const auto &c : cases) {
@@ -94,11 +103,9 @@ TEST_F(VersionFiles, FilesWithoutVersionResourceGiveZeroAndEmptyTexts)
     QByteArray badTable = OwnProgram().left(64);
     qToLittleEndian<quint64>(0x7FFFFFFFFFFFFFF0ull, badTable.data() + 0x28); // section table far outside
     const QString paths[] = {
-        QStringLiteral("/bin/sh"),                               // a real program without one
-        Write("text.txt", "just text"),
-        Write("truncated", OwnProgram().left(4096)),
-        Write("badtable", badTable),
-        dir.filePath(QStringLiteral("missing")),
+        QStringLiteral("/bin/sh"), // a real program without one
+        Write("text.txt", "just text"), Write("truncated", OwnProgram().left(4096)),
+        Write("badtable", badTable),    dir.filePath(QStringLiteral("missing")),
     };
     for (const QString &path : paths) {
         TVersion version{1, 1, 1, 1};

@@ -56,7 +56,8 @@ TEST_F(HiveTest, KeyAndValueNamesIgnoreCaseAndKeepTheirFirstSpelling)
     EXPECT_EQ(reg.GetInteger(QStringLiteral("port"), 0), 2);
     EXPECT_EQ(reg.GetString(QStringLiteral("größe"), QString()), QStringLiteral("zwei"));
     EXPECT_THAT(reg.GetValueNames(), ElementsAre(QStringLiteral("Größe"), QStringLiteral("Port")));
-    EXPECT_THAT(DumpHive(HKEY_CURRENT_USER), testing::Contains(QStringLiteral("Software\\Quarnetix\\Morvellant")));
+    EXPECT_THAT(DumpHive(HKEY_CURRENT_USER),
+                testing::Contains(QStringLiteral("Software\\Quarnetix\\Morvellant")));
 }
 
 TEST_F(HiveTest, EmptyValueNameIsTheDefaultValueOfTheKey)
@@ -81,9 +82,9 @@ TEST_F(HiveTest, DeleteKeyRemovesTheSubtreeButNotItsNeighbours)
     reg.CloseKey();
     EXPECT_TRUE(reg.DeleteKey(QStringLiteral("a\\b")));
     EXPECT_FALSE(reg.DeleteKey(QStringLiteral("A\\B")));
-    EXPECT_THAT(DumpHive(HKEY_CURRENT_USER), ElementsAre(QStringLiteral("A"), QStringLiteral("A\\B]"),
-                                                         QStringLiteral("A\\B]:v=dword:1"), QStringLiteral("A\\BB"),
-                                                         QStringLiteral("A\\BB:v=dword:1")));
+    EXPECT_THAT(DumpHive(HKEY_CURRENT_USER),
+                ElementsAre(QStringLiteral("A"), QStringLiteral("A\\B]"), QStringLiteral("A\\B]:v=dword:1"),
+                            QStringLiteral("A\\BB"), QStringLiteral("A\\BB:v=dword:1")));
 }
 
 TEST_F(HiveTest, SubKeysOfNamesOutsideTheBasicPlaneAreListedOneLevelDeep)
@@ -130,7 +131,8 @@ TEST_F(HiveTest, RootsAreSeparateHivesAndClassesLieInTheMachineHive)
     reg.SetRootKey(HKEY_CURRENT_USER);
     EXPECT_FALSE(reg.KeyExists(QStringLiteral("ZelApp.ZelProc")));
     EXPECT_THAT(DumpHive(HKEY_LOCAL_MACHINE, QStringLiteral("Software\\Classes")),
-                ElementsAre(QStringLiteral("Software\\Classes"), QStringLiteral("Software\\Classes\\ZelApp.ZelProc"),
+                ElementsAre(QStringLiteral("Software\\Classes"),
+                            QStringLiteral("Software\\Classes\\ZelApp.ZelProc"),
                             QStringLiteral("Software\\Classes\\ZelApp.ZelProc:@=sz:ZelProc")));
 }
 
@@ -184,8 +186,8 @@ TEST_F(HiveTest, TwoProcessesWritingAtOnceLoseNothing)
 {
     constexpr int Count = 150;
     QObject owner;
-    QProcess *first = StartWriter(&owner, {QStringLiteral("write"), QStringLiteral("Shared\\Key"), QStringLiteral("a"),
-                                           QString::number(Count)});
+    QProcess *first = StartWriter(&owner, {QStringLiteral("write"), QStringLiteral("Shared\\Key"),
+                                           QStringLiteral("a"), QString::number(Count)});
     QProcess *second = StartWriter(&owner, {QStringLiteral("write"), QStringLiteral("shared\\KEY"),
                                             QStringLiteral("b"), QString::number(Count)});
     for (QProcess *process : {first, second}) {
@@ -201,7 +203,8 @@ TEST_F(HiveTest, TwoProcessesWritingAtOnceLoseNothing)
         EXPECT_EQ(reg.GetInteger(QStringLiteral("b%1").arg(i), -1), i);
     }
     EXPECT_EQ(reg.GetValueNames().size(), 2 * Count + 1);
-    EXPECT_THAT(reg.GetString(QStringLiteral("Shared"), QString()), testing::AnyOf(QStringLiteral("a"), QStringLiteral("b")));
+    EXPECT_THAT(reg.GetString(QStringLiteral("Shared"), QString()),
+                testing::AnyOf(QStringLiteral("a"), QStringLiteral("b")));
     ASSERT_TRUE(reg.OpenKey(QStringLiteral("Sub"), false));
     EXPECT_EQ(reg.GetKeyNames().size(), 2 * Count);
 }

@@ -62,10 +62,18 @@ TEST_F(RegItemTest, DeclarationFaultsAreRefusedWhenTheItemIsCreated)
         std::function<void()> create;
         const char *message;
     } cases[] = {
-        {[&] { Item(QStringLiteral("Dual"), flag, false, rfSetDual); }, "Flags bei Item (Dual) nicht erlaubt"},
-        {[&] { Item(QStringLiteral("B"), flag, false, {rfAsExtra, rfAsString}); }, "invalid Flags"},
-        {[&] { Item(QStringLiteral("B"), flag, false, {rfAsString, rfAsBinary}); }, "invalid Flags"},
-        {[&] { Item(QStringLiteral("S"), text, QString(), rfAsBinary); }, "Invalid Item-Type (QString) for Registry"},
+        {[&] { Item(QStringLiteral("Dual"), flag, false, rfSetDual); },
+         "Flags bei Item (Dual) nicht erlaubt"},
+        {[&] {
+             Item(QStringLiteral("B"), flag, false, {rfAsExtra, rfAsString});
+         },
+         "invalid Flags"},
+        {[&] {
+             Item(QStringLiteral("B"), flag, false, {rfAsString, rfAsBinary});
+         },
+         "invalid Flags"},
+        {[&] { Item(QStringLiteral("S"), text, QString(), rfAsBinary); },
+         "Invalid Item-Type (QString) for Registry"},
         {[&] { Item(QStringLiteral("M"), mode, mdOff, rfAsExtra); },
          "Invalid Item-Type ({anonymous}::TMode) for Registry"},
         {[&] { TRegStrings(QStringLiteral("Name"), lines, {}); },
@@ -74,8 +82,9 @@ TEST_F(RegItemTest, DeclarationFaultsAreRefusedWhenTheItemIsCreated)
     for (const auto &c : cases)
         EXPECT_EQ(CreationError(c.create), QString::fromUtf8(c.message));
     // A refused item frees the chain it was given.
-    EXPECT_THROW(Item(QStringLiteral("X"), flag, false, rfDefHKLM, Item(QStringLiteral("Y"), text, QString())),
-                 ERegistry);
+    EXPECT_THROW(
+        Item(QStringLiteral("X"), flag, false, rfDefHKLM, Item(QStringLiteral("Y"), text, QString())),
+        ERegistry);
 }
 
 TEST_F(RegItemTest, StorageKindsFollowTheFlags)
@@ -98,9 +107,9 @@ TEST_F(RegItemTest, ReadingAppliesDefaultsUnlessNoDefault)
     qint32 plain = 5, kept = 5, stored = 0;
     QString standard = QStringLiteral("old");
     TRegNode node(HKEY_CURRENT_USER, QStringLiteral("Software\\Items"), {},
-                  Item(QStringLiteral("Plain"), plain, 1,{},
+                  Item(QStringLiteral("Plain"), plain, 1, {},
                        Item(QStringLiteral("Kept"), kept, 1, rfNoDefault,
-                            Item(QStringLiteral("Stored"), stored, 1,{},
+                            Item(QStringLiteral("Stored"), stored, 1, {},
                                  Item(QString(), standard, QStringLiteral("none"))))));
     Poke(QStringLiteral("Stored"), 9);
     node.Read();
@@ -148,7 +157,8 @@ TEST_F(RegItemTest, CurrencyStringsOfEveryKindAndExtendedFloatsBindToItems)
 TEST_F(RegItemTest, AnUnchangedItemIsNotWrittenAgainOnTheHomeRoot)
 {
     qint32 value = 0;
-    TRegNode node(HKEY_CURRENT_USER, QStringLiteral("Software\\Items"), {}, Item(QStringLiteral("Value"), value, 0));
+    TRegNode node(HKEY_CURRENT_USER, QStringLiteral("Software\\Items"), {},
+                  Item(QStringLiteral("Value"), value, 0));
     node.Read();
     value = 7;
     node.Write();
@@ -164,7 +174,8 @@ TEST_F(RegItemTest, ExistOnlyAndWriteEver)
 {
     qint32 exist = 1, ever = 0;
     TRegNode node(HKEY_CURRENT_USER, QStringLiteral("Software\\Items"), {},
-                  Item(QStringLiteral("Exist"), exist, 0, rfExistOnly, Item(QStringLiteral("Ever"), ever, 0, rfWriteEver)));
+                  Item(QStringLiteral("Exist"), exist, 0, rfExistOnly,
+                       Item(QStringLiteral("Ever"), ever, 0, rfWriteEver)));
     node.Write();
     EXPECT_THAT(Dump(), ElementsAre(QStringLiteral("Software\\Items:Ever=dword:0")));
     Poke(QStringLiteral("Exist"), 0);
@@ -178,10 +189,11 @@ TEST_F(RegItemTest, CleanFreesOnlyTheMarkedItems)
 {
     qint32 a = 0, b = 0, c = 0, d = 0;
     TRegNode node(HKEY_CURRENT_USER, QStringLiteral("Software\\Items"), {},
-                  Item(QStringLiteral("A"), a, 0,{},
-                       Item(QStringLiteral("B"), b, 0,{}, Item(QStringLiteral("C"), c, 0,{}, Item(QStringLiteral("D"), d, 0)))));
-    node.Items()->Remove();                             // the first
-    node.Items()->Next()->Next()->Remove();             // the third
+                  Item(QStringLiteral("A"), a, 0, {},
+                       Item(QStringLiteral("B"), b, 0, {},
+                            Item(QStringLiteral("C"), c, 0, {}, Item(QStringLiteral("D"), d, 0)))));
+    node.Items()->Remove();                 // the first
+    node.Items()->Next()->Next()->Remove(); // the third
     EXPECT_FALSE(node.Clean());
     ASSERT_NE(node.Items(), nullptr);
     EXPECT_EQ(node.Items()->Name(), QStringLiteral("B"));

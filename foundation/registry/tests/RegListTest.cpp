@@ -36,7 +36,8 @@ TEST_F(RegListTest, NumberedLinesAndLeftoversDeleted)
     QStringList lines = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
     auto tree = Tree(std::make_unique<TRegStrings>(QStringLiteral("Name%d"), lines, TRegFlags()));
     tree->Write();
-    EXPECT_THAT(Dump(), ElementsAre(QStringLiteral("Software\\List:Name0=sz:a"), QStringLiteral("Software\\List:Name1=sz:b"),
+    EXPECT_THAT(Dump(), ElementsAre(QStringLiteral("Software\\List:Name0=sz:a"),
+                                    QStringLiteral("Software\\List:Name1=sz:b"),
                                     QStringLiteral("Software\\List:Name2=sz:c")));
     lines = {QStringLiteral("x")};
     tree->Write();
@@ -93,7 +94,8 @@ TEST_F(RegListTest, OnlyChangedLinesAreRewritten)
     lines[1] = QStringLiteral("B");
     tree->Write(); // only the second line
     EXPECT_THAT(Dump(), ElementsAre(QStringLiteral("Software\\List:Name0=sz:outside"),
-                                    QStringLiteral("Software\\List:Name1=sz:B"), QStringLiteral("Software\\List:Name2=sz:c")));
+                                    QStringLiteral("Software\\List:Name1=sz:B"),
+                                    QStringLiteral("Software\\List:Name2=sz:c")));
 }
 
 TEST_F(RegListTest, AMultiStringListKeepsItsEmptyLines)
@@ -112,13 +114,13 @@ TEST_F(RegListTest, StaticArrays)
 {
     std::array<QString, 5> info;
     info.fill(QStringLiteral("old"));
-    auto tree = Tree(std::make_unique<TRegArray<std::array<QString, 5>, QString>>(QStringLiteral("Info%d"), info,
-                                                                                  TRegFlags()));
+    auto tree = Tree(std::make_unique<TRegArray<std::array<QString, 5>, QString>>(QStringLiteral("Info%d"),
+                                                                                  info, TRegFlags()));
     for (int i = 0; i < 3; ++i)
         PokeString(QStringLiteral("Info%1").arg(i), QString::number(i));
     tree->Read();
-    EXPECT_EQ(info, (std::array<QString, 5>{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QString(),
-                                            QString()}));
+    EXPECT_EQ(info, (std::array<QString, 5>{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"),
+                                            QString(), QString()}));
     info[4] = QStringLiteral("four");
     tree->Write(); // every element, and nothing beyond
     EXPECT_EQ(Dump().size(), 5);
@@ -138,8 +140,8 @@ TEST_F(RegListTest, StaticArrays)
 TEST_F(RegListTest, DynamicArraysFollowTheStoredCount)
 {
     std::vector<qint32> points = {1, 2, 3};
-    auto tree = Tree(std::make_unique<TRegArray<std::vector<qint32>, qint32>>(QStringLiteral("Punkt%d"), points,
-                                                                                TRegFlags()));
+    auto tree = Tree(std::make_unique<TRegArray<std::vector<qint32>, qint32>>(QStringLiteral("Punkt%d"),
+                                                                              points, TRegFlags()));
     tree->Write();
     points = {9};
     tree->Write();
@@ -155,8 +157,8 @@ TEST_F(RegListTest, DynamicArraysFollowTheStoredCount)
 TEST_F(RegListTest, AnUnchangedArrayIsNotRewritten)
 {
     std::vector<qint32> points = {1, 2};
-    auto tree = Tree(std::make_unique<TRegArray<std::vector<qint32>, qint32>>(QStringLiteral("P%d"), points,
-                                                                                TRegFlags()));
+    auto tree = Tree(
+        std::make_unique<TRegArray<std::vector<qint32>, qint32>>(QStringLiteral("P%d"), points, TRegFlags()));
     tree->Write();
     TRegistry reg;
     ASSERT_TRUE(reg.OpenKey(Key, false));
@@ -165,7 +167,8 @@ TEST_F(RegListTest, AnUnchangedArrayIsNotRewritten)
     EXPECT_THAT(Dump(), testing::Contains(QStringLiteral("Software\\List:P0=dword:5")));
     points[1] = 3;
     tree->Write(); // a changed array is written whole
-    EXPECT_THAT(Dump(), ElementsAre(QStringLiteral("Software\\List:P0=dword:1"), QStringLiteral("Software\\List:P1=dword:3")));
+    EXPECT_THAT(Dump(), ElementsAre(QStringLiteral("Software\\List:P0=dword:1"),
+                                    QStringLiteral("Software\\List:P1=dword:3")));
 }
 
 TEST_F(RegListTest, ArrayDeclarationFaults)
@@ -178,7 +181,8 @@ TEST_F(RegListTest, ArrayDeclarationFaults)
     } catch (const ERegistry &e) {
         EXPECT_EQ(e.message(), QStringLiteral("P%d ist kein Array"));
     }
-    EXPECT_THROW((TRegArray<std::vector<qint32>, qint32>(QStringLiteral("P"), points, TRegFlags())), ERegistry);
+    EXPECT_THROW((TRegArray<std::vector<qint32>, qint32>(QStringLiteral("P"), points, TRegFlags())),
+                 ERegistry);
     TRegArray<std::vector<qint32>, qint32> item(QStringLiteral("P%d"), points, TRegFlags());
     try {
         item.GetValue();

@@ -1,5 +1,5 @@
-#include "foundation/registry/RegList.h"
 #include "foundation/registry/RegNode.h"
+#include "foundation/registry/RegList.h"
 #include "foundation/registry/tests/HiveDump.h"
 #include "foundation/registry/tests/QtPrinters.h"
 #include "foundation/registry/tests/TempHives.h"
@@ -62,14 +62,16 @@ TEST_F(RegNodeTest, DualWriteStoresChangesInTheUserRootAndEverythingInTheMachine
     top.Write();
     for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE})
         EXPECT_THAT(DumpHive(root, QStringLiteral("Software\\Dual")).mid(1),
-                    ElementsAre(QStringLiteral("Software\\Dual:A=dword:1"), QStringLiteral("Software\\Dual:B=dword:2")));
+                    ElementsAre(QStringLiteral("Software\\Dual:A=dword:1"),
+                                QStringLiteral("Software\\Dual:B=dword:2")));
     for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE})
         Erase(root, QStringLiteral("Software\\Dual"), QStringLiteral("A"));
     top.Write(); // nothing changed: the user root is left alone, the machine root gets every item
     EXPECT_THAT(DumpHive(HKEY_CURRENT_USER, QStringLiteral("Software\\Dual")).mid(1),
                 ElementsAre(QStringLiteral("Software\\Dual:B=dword:2")));
-    EXPECT_THAT(DumpHive(HKEY_LOCAL_MACHINE, QStringLiteral("Software\\Dual")).mid(1),
-                ElementsAre(QStringLiteral("Software\\Dual:A=dword:1"), QStringLiteral("Software\\Dual:B=dword:2")));
+    EXPECT_THAT(
+        DumpHive(HKEY_LOCAL_MACHINE, QStringLiteral("Software\\Dual")).mid(1),
+        ElementsAre(QStringLiteral("Software\\Dual:A=dword:1"), QStringLiteral("Software\\Dual:B=dword:2")));
     EXPECT_EQ(top.Root(), HKEY_CURRENT_USER);
 }
 
@@ -80,9 +82,10 @@ TEST_F(RegNodeTest, TwoRootReadTakesTheDefaultRootFirstAndTheHomeRootOverIt)
     Poke(HKEY_LOCAL_MACHINE, key, QStringLiteral("Both"), 2);
     Poke(HKEY_LOCAL_MACHINE, key, QStringLiteral("Machine"), 3);
     qint32 both = 0, machine = 0, neither = 0;
-    TRegNode top(HKEY_CURRENT_USER, key, rfDefHKLM,
-                 Int(QStringLiteral("Both"), both, -1,{},
-                     Int(QStringLiteral("Machine"), machine, -1,{}, Int(QStringLiteral("Neither"), neither, -1))));
+    TRegNode top(
+        HKEY_CURRENT_USER, key, rfDefHKLM,
+        Int(QStringLiteral("Both"), both, -1, {},
+            Int(QStringLiteral("Machine"), machine, -1, {}, Int(QStringLiteral("Neither"), neither, -1))));
     top.Read();
     EXPECT_EQ(both, 1);
     EXPECT_EQ(machine, 3);
@@ -91,7 +94,8 @@ TEST_F(RegNodeTest, TwoRootReadTakesTheDefaultRootFirstAndTheHomeRootOverIt)
     // What was read counts as synchronised with the home root: an unchanged write does not copy the
     // machine's values into the user root.
     top.Write();
-    EXPECT_THAT(DumpHive(HKEY_CURRENT_USER, key).mid(1), ElementsAre(QStringLiteral("Software\\Two:Both=dword:1")));
+    EXPECT_THAT(DumpHive(HKEY_CURRENT_USER, key).mid(1),
+                ElementsAre(QStringLiteral("Software\\Two:Both=dword:1")));
 }
 
 TEST_F(RegNodeTest, SwitchesExcludeNodesAndDefAllowedGivesThemTheirDefaults)
@@ -105,10 +109,11 @@ TEST_F(RegNodeTest, SwitchesExcludeNodesAndDefAllowedGivesThemTheirDefaults)
         TRegFlags flags = rfSwitch0;
         if (defAllowed)
             flags.Include(rfDefAllowed);
-        TRegNode top(HKEY_CURRENT_USER, key, {}, Int(QStringLiteral("Base"), base, -1), nullptr,
-                     std::make_unique<TRegNode>(HKEY_CURRENT_USER, key, flags, Int(QStringLiteral("Excl"), excl, -1),
-                                                std::make_unique<TRegNode>(QStringLiteral("Sub"), TRegFlags(),
-                                                                           Int(QStringLiteral("Inner"), inner, -1))));
+        TRegNode top(
+            HKEY_CURRENT_USER, key, {}, Int(QStringLiteral("Base"), base, -1), nullptr,
+            std::make_unique<TRegNode>(HKEY_CURRENT_USER, key, flags, Int(QStringLiteral("Excl"), excl, -1),
+                                       std::make_unique<TRegNode>(QStringLiteral("Sub"), TRegFlags(),
+                                                                  Int(QStringLiteral("Inner"), inner, -1))));
         top.SetSwitchIndex(0, true);
         top.Read();
         EXPECT_EQ(base, 1);
@@ -127,7 +132,8 @@ TEST_F(RegNodeTest, OperationsOnASubNodeIncludeTheSiblingsAfterIt)
     Poke(HKEY_CURRENT_USER, key + QStringLiteral("\\B"), QStringLiteral("V"), 2);
     qint32 a = 0, b = 0, first = 0;
     TRegNode top(HKEY_CURRENT_USER, key, {}, Int(QStringLiteral("First"), first, -1),
-                 std::make_unique<TRegNode>(QStringLiteral("A"), TRegFlags(), Int(QStringLiteral("V"), a, -1), nullptr,
+                 std::make_unique<TRegNode>(QStringLiteral("A"), TRegFlags(), Int(QStringLiteral("V"), a, -1),
+                                            nullptr,
                                             std::make_unique<TRegNode>(QStringLiteral("B"), TRegFlags(),
                                                                        Int(QStringLiteral("V"), b, -1))));
     top.Sub()->Read();
@@ -142,11 +148,13 @@ TEST_F(RegNodeTest, DeleteWorksOnTheDeclaredRootAndSparesNoDelete)
     Poke(HKEY_LOCAL_MACHINE, QStringLiteral("Software\\Del\\Gone"), QStringLiteral("V"), 1);
     Poke(HKEY_LOCAL_MACHINE, QStringLiteral("Software\\Keep"), QStringLiteral("V"), 1);
     Poke(HKEY_CURRENT_USER, QStringLiteral("Software\\Del"), QStringLiteral("V"), 1);
-    TRegNode top(HKEY_LOCAL_MACHINE, QStringLiteral("Software\\Del"), {}, {}, nullptr,
-                 std::make_unique<TRegNode>(HKEY_LOCAL_MACHINE, QStringLiteral("Software\\Keep"), rfNoDelete));
+    TRegNode top(
+        HKEY_LOCAL_MACHINE, QStringLiteral("Software\\Del"), {}, {}, nullptr,
+        std::make_unique<TRegNode>(HKEY_LOCAL_MACHINE, QStringLiteral("Software\\Keep"), rfNoDelete));
     top.Delete();
-    EXPECT_THAT(DumpHive(HKEY_LOCAL_MACHINE), ElementsAre(QStringLiteral("Software"), QStringLiteral("Software\\Keep"),
-                                                          QStringLiteral("Software\\Keep:V=dword:1")));
+    EXPECT_THAT(DumpHive(HKEY_LOCAL_MACHINE),
+                ElementsAre(QStringLiteral("Software"), QStringLiteral("Software\\Keep"),
+                            QStringLiteral("Software\\Keep:V=dword:1")));
     EXPECT_THAT(DumpHive(HKEY_CURRENT_USER), testing::Contains(QStringLiteral("Software\\Del:V=dword:1")));
 }
 
@@ -154,7 +162,7 @@ TEST_F(RegNodeTest, ExistsNeedsEveryValueThatMayNotBeEmpty)
 {
     qint32 must = 0, may = 0;
     TRegNode top(HKEY_CURRENT_USER, QStringLiteral("Software\\Ex"), {},
-                 Int(QStringLiteral("Must"), must, 0,{}, Int(QStringLiteral("May"), may, 0, rfMayEmpty)));
+                 Int(QStringLiteral("Must"), must, 0, {}, Int(QStringLiteral("May"), may, 0, rfMayEmpty)));
     EXPECT_FALSE(top.Exists());
     EXPECT_FALSE(top.Found());
     Poke(HKEY_CURRENT_USER, QStringLiteral("Software\\Ex"), QStringLiteral("May"), 1);
@@ -167,7 +175,8 @@ TEST_F(RegNodeTest, ExistsNeedsEveryValueThatMayNotBeEmpty)
 TEST_F(RegNodeTest, WritingSynchronisedDefaultsOpensNoKey)
 {
     qint32 value = 0;
-    TRegNode top(HKEY_CURRENT_USER, QStringLiteral("Software\\Quiet"), {}, Int(QStringLiteral("V"), value, 4));
+    TRegNode top(HKEY_CURRENT_USER, QStringLiteral("Software\\Quiet"), {},
+                 Int(QStringLiteral("V"), value, 4));
     top.Read();
     top.Write();
     EXPECT_TRUE(DumpHive(HKEY_CURRENT_USER).isEmpty());
@@ -182,21 +191,22 @@ TEST_F(RegNodeTest, ClearRemovesTheValuesAndTheNextWriteStoresThemAgain)
 {
     qint32 a = 1, kept = 2;
     TRegNode top(HKEY_CURRENT_USER, QStringLiteral("Software\\Clr"), {},
-                 Int(QStringLiteral("A"), a, 0,{}, Int(QStringLiteral("Kept"), kept, 0, rfNoDelete)));
+                 Int(QStringLiteral("A"), a, 0, {}, Int(QStringLiteral("Kept"), kept, 0, rfNoDelete)));
     top.Write();
     top.Clear();
     EXPECT_THAT(DumpHive(HKEY_CURRENT_USER, QStringLiteral("Software\\Clr")).mid(1),
                 ElementsAre(QStringLiteral("Software\\Clr:Kept=dword:2")));
     top.Write();
-    EXPECT_THAT(DumpHive(HKEY_CURRENT_USER, QStringLiteral("Software\\Clr")).mid(1),
-                ElementsAre(QStringLiteral("Software\\Clr:A=dword:1"), QStringLiteral("Software\\Clr:Kept=dword:2")));
+    EXPECT_THAT(
+        DumpHive(HKEY_CURRENT_USER, QStringLiteral("Software\\Clr")).mid(1),
+        ElementsAre(QStringLiteral("Software\\Clr:A=dword:1"), QStringLiteral("Software\\Clr:Kept=dword:2")));
 }
 
 TEST_F(RegNodeTest, DefaultAppliesDefaultsWithoutTheRegistry)
 {
     qint32 a = 9, keep = 9;
     TRegNode top(HKEY_CURRENT_USER, QStringLiteral("Software\\Def"), rfDisabled,
-                 Int(QStringLiteral("A"), a, 1,{}, Int(QStringLiteral("Keep"), keep, 1, rfNoDefault)));
+                 Int(QStringLiteral("A"), a, 1, {}, Int(QStringLiteral("Keep"), keep, 1, rfNoDefault)));
     top.Default();
     EXPECT_EQ(a, 1);
     EXPECT_EQ(keep, 9);
@@ -208,11 +218,12 @@ TEST_F(RegNodeTest, RestorePutsEveryValueBackWhereItCameFrom)
     qint32 early = 0, late = 0;
     QStringList lines = {QStringLiteral("x"), QStringLiteral("y")};
     TRegNode top(HKEY_CURRENT_USER, QStringLiteral("Software\\Snap"), {}, {},
-                 std::make_unique<TRegNode>(QStringLiteral("Late"), TRegFlags(), Int(QStringLiteral("V"), late, 0), nullptr,
-                                            std::make_unique<TRegNode>(QStringLiteral("Early"), TRegFlags(),
-                                                                       Int(QStringLiteral("V"), early, 0,{},
-                                                                           std::make_unique<TRegStrings>(
-                                                                               QStringLiteral("L%d"), lines, TRegFlags())))));
+                 std::make_unique<TRegNode>(
+                     QStringLiteral("Late"), TRegFlags(), Int(QStringLiteral("V"), late, 0), nullptr,
+                     std::make_unique<TRegNode>(
+                         QStringLiteral("Early"), TRegFlags(),
+                         Int(QStringLiteral("V"), early, 0, {},
+                             std::make_unique<TRegStrings>(QStringLiteral("L%d"), lines, TRegFlags())))));
     early = 2;
     top.Sub()->Next()->Write(); // only the key "Early" exists when the snapshot is taken
     const auto snapshot = top.Store();
@@ -223,10 +234,12 @@ TEST_F(RegNodeTest, RestorePutsEveryValueBackWhereItCameFrom)
     lines = {QStringLiteral("z")};
     top.Write();
     top.Restore(*snapshot);
-    EXPECT_THAT(DumpHive(HKEY_CURRENT_USER, QStringLiteral("Software\\Snap")).mid(1),
-                ElementsAre(QStringLiteral("Software\\Snap\\Early"), QStringLiteral("Software\\Snap\\Early:L0=sz:x"),
-                            QStringLiteral("Software\\Snap\\Early:L1=sz:y"), QStringLiteral("Software\\Snap\\Early:V=dword:2"),
-                            QStringLiteral("Software\\Snap\\Late"), QStringLiteral("Software\\Snap\\Late:V=dword:7")));
+    EXPECT_THAT(
+        DumpHive(HKEY_CURRENT_USER, QStringLiteral("Software\\Snap")).mid(1),
+        ElementsAre(QStringLiteral("Software\\Snap\\Early"), QStringLiteral("Software\\Snap\\Early:L0=sz:x"),
+                    QStringLiteral("Software\\Snap\\Early:L1=sz:y"),
+                    QStringLiteral("Software\\Snap\\Early:V=dword:2"), QStringLiteral("Software\\Snap\\Late"),
+                    QStringLiteral("Software\\Snap\\Late:V=dword:7")));
 }
 
 TEST_F(RegNodeTest, SwitchesByIndexAndFlag)
@@ -249,11 +262,12 @@ TEST_F(RegNodeTest, SwitchesByIndexAndFlag)
 
 TEST_F(RegNodeTest, CleanFreesOnlyTheMarkedNodes)
 {
-    TRegNode top(HKEY_CURRENT_USER, QStringLiteral("Software\\C"), {}, {},
-                 std::make_unique<TRegNode>(QStringLiteral("A"), TRegFlags(), nullptr, nullptr,
-                                            std::make_unique<TRegNode>(QStringLiteral("B"), TRegFlags(), nullptr, nullptr,
-                                                                       std::make_unique<TRegNode>(QStringLiteral("C"),
-                                                                                                  TRegFlags()))));
+    TRegNode top(
+        HKEY_CURRENT_USER, QStringLiteral("Software\\C"), {}, {},
+        std::make_unique<TRegNode>(
+            QStringLiteral("A"), TRegFlags(), nullptr, nullptr,
+            std::make_unique<TRegNode>(QStringLiteral("B"), TRegFlags(), nullptr, nullptr,
+                                       std::make_unique<TRegNode>(QStringLiteral("C"), TRegFlags()))));
     top.Sub()->Next()->Remove();
     EXPECT_FALSE(top.Clean());
     EXPECT_EQ(top.Sub()->Key(), QStringLiteral("Software\\C\\A"));

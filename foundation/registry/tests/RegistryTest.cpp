@@ -112,7 +112,7 @@ TEST_F(RegistryTest, DataInfoReportsTypeAndSize)
         TRegDataTypeEx type;
         quint32 size;
     } cases[] = {{"s", rdStringEx, 8}, {"d", rdIntegerEx, 4}, {"q", rdInt64, 8},
-                 {"b", rdBinaryEx, 5},  {"n", rdUnknownEx, 2}, {"m", rdUnknownEx, 6}};
+                 {"b", rdBinaryEx, 5}, {"n", rdUnknownEx, 2}, {"m", rdUnknownEx, 6}};
     for (const auto &c : cases) {
         TRegDataInfoEx info;
         EXPECT_TRUE(reg.GetDataInfoEx(QLatin1String(c.name), info)) << c.name;
@@ -164,7 +164,8 @@ TEST_F(RegistryTest, NumbersAsTextUseThePeriodWhateverTheLocale)
         const char *stored;
         double real;
         qint64 integer;
-    } cases[] = {{"1,5", -1, -1}, {"42", 42, 42}, {"4x", -1, -1}, {"", -1, -1}, {"-7", -7, -7}, {"2.5e3", 2500, -1}};
+    } cases[] = {{"1,5", -1, -1}, {"42", 42, 42}, {"4x", -1, -1},
+                 {"", -1, -1},    {"-7", -7, -7}, {"2.5e3", 2500, -1}};
     for (const auto &c : cases) {
         reg.WriteString(QStringLiteral("t"), QLatin1String(c.stored));
         EXPECT_EQ(reg.GetReal(QStringLiteral("t"), -1), c.real) << c.stored;
@@ -227,8 +228,9 @@ TEST_F(RegistryTest, StringListsKeepEveryLine)
     } catch (const ERegistryException &e) {
         EXPECT_EQ(e.message(), QStringLiteral("Ungültiger Datentyp für 's'"));
     }
-    EXPECT_THROW(reg.WriteStringList(QStringLiteral("m"), {QStringLiteral("a") + QChar(0) + QStringLiteral("b")}),
-                 ERegistryException);
+    EXPECT_THROW(
+        reg.WriteStringList(QStringLiteral("m"), {QStringLiteral("a") + QChar(0) + QStringLiteral("b")}),
+        ERegistryException);
 }
 
 TEST_F(RegistryTest, OrdinalsInTheirStorageKinds)
@@ -268,8 +270,8 @@ TEST_F(RegistryTest, BooleanInItsSpecialForm)
     {
         const char *stored;
         bool expected;
-    } cases[] = {{"Ja", true}, {"true", true}, {" yes", true}, {"Wahr", true}, {"1", true},
-                 {"no", false}, {"0", false}, {"", false}, {"nein", false}};
+    } cases[] = {{"Ja", true},  {"true", true}, {" yes", true}, {"Wahr", true}, {"1", true},
+                 {"no", false}, {"0", false},   {"", false},    {"nein", false}};
     for (const auto &c : cases) {
         reg.WriteString(QStringLiteral("v"), QString::fromUtf8(c.stored));
         EXPECT_EQ(ReadAs<bool>(rtdExtra, !c.expected), c.expected) << c.stored;
@@ -438,8 +440,9 @@ TEST_F(RegistryTest, ABinaryValueLongerThanItsTypeReadsAsDefaultAndIsReported)
     reg.WriteBinary(QStringLiteral("v"), QByteArray(7, 'x'));
     EXPECT_EQ(ReadAs<TPair>(rtdBinary, TPair{7, 8}), (TPair{7, 8}));
     SetRegistryFaultSink(previous);
-    EXPECT_THAT(g_faults, ElementsAre(QStringLiteral(
-                              "Wert 'v' in 'Software\\Test' ist länger als 6 Bytes, es gilt der Vorgabewert")));
+    EXPECT_THAT(g_faults,
+                ElementsAre(QStringLiteral(
+                    "Wert 'v' in 'Software\\Test' ist länger als 6 Bytes, es gilt der Vorgabewert")));
 }
 
 TEST_F(RegistryTest, UnsupportedCombinationsAreRefusedWhenTheHandlerIsRequested)

@@ -1,5 +1,5 @@
-#include "foundation/base/Exceptions.h"
 #include "foundation/registry/VariantsX.h"
+#include "foundation/base/Exceptions.h"
 #include "foundation/registry/tests/QtPrinters.h"
 
 #include <QDateTime>
@@ -23,7 +23,8 @@ TEST(VariantsX, IsoDatesAndTimes)
     } cases[] = {
         {"2021-03-05", true, Day(2021, 3, 5)},
         {"2021-03-05T14:30", true, Day(2021, 3, 5) + (14 * 60 + 30) * 60000 / msDay},
-        {"2021-03-05 14:30:15.250", true, Day(2021, 3, 5) + ((14 * 60 + 30) * 60 + 15) * 1000.0 / msDay + 250 / msDay},
+        {"2021-03-05 14:30:15.250", true,
+         Day(2021, 3, 5) + ((14 * 60 + 30) * 60 + 15) * 1000.0 / msDay + 250 / msDay},
         {"2021-03-05T14:30:1", false, 0},
         {"2021-02-30", false, 0},
         {"2021-03-05T24:00", false, 0},
@@ -45,7 +46,8 @@ TEST(VariantsX, IsoDatesAndTimes)
 
 TEST(VariantsX, ByteArraysStringsAndStreams)
 {
-    EXPECT_EQ(VarByteArrayToBytes(BytesToVarByteArray(QByteArray("\x01\x00\x02", 3))), QByteArray("\x01\x00\x02", 3));
+    EXPECT_EQ(VarByteArrayToBytes(BytesToVarByteArray(QByteArray("\x01\x00\x02", 3))),
+              QByteArray("\x01\x00\x02", 3));
     EXPECT_TRUE(VarByteArrayToBytes(QVariant()).isEmpty());
     EXPECT_TRUE(VarByteArrayToBytes(QVariant(5)).isEmpty());
 
@@ -96,10 +98,14 @@ TEST(VariantsX, NumbersAndTruth)
         bool boolean;
         bool hasValue;
     } cases[] = {
-        {QVariant(0), false, false},          {QVariant(-1), true, true},
-        {QVariant(0.0), false, false},        {QVariant(QStringLiteral(" ja")), true, true},
-        {QVariant(QStringLiteral("nein")), false, true}, {QVariant(QString()), false, false},
-        {QVariant(true), true, true},         {QVariant(), false, false},
+        {QVariant(0), false, false},
+        {QVariant(-1), true, true},
+        {QVariant(0.0), false, false},
+        {QVariant(QStringLiteral(" ja")), true, true},
+        {QVariant(QStringLiteral("nein")), false, true},
+        {QVariant(QString()), false, false},
+        {QVariant(true), true, true},
+        {QVariant(), false, false},
         {QVariant::fromValue<QObject *>(nullptr), false, false},
     };
     for (const auto &c : cases) {
@@ -116,11 +122,13 @@ TEST(VariantsX, DeepComparison)
 {
     const QVariantList grid = {QVariantList{1, 2}, QVariantList{3, 4}};
     EXPECT_TRUE(VariantsEqual(QVariant(grid), QVariant(grid)));
-    EXPECT_FALSE(VariantsEqual(QVariant(grid), QVariant(QVariantList{QVariantList{1, 2}, QVariantList{3, 5}})));
+    EXPECT_FALSE(
+        VariantsEqual(QVariant(grid), QVariant(QVariantList{QVariantList{1, 2}, QVariantList{3, 5}})));
     EXPECT_FALSE(VariantsEqual(QVariant(grid), QVariant(QVariantList{QVariantList{1, 2}})));
     EXPECT_FALSE(VariantsEqual(QVariant(1), QVariant(1.0)));
     EXPECT_TRUE(VariantsEqual(QVariant(QStringLiteral("a")), QVariant(QStringLiteral("a"))));
-    EXPECT_TRUE(VariantsEqual(QVariant(QStringList{QStringLiteral("a")}), QVariant(QStringList{QStringLiteral("a")})));
+    EXPECT_TRUE(VariantsEqual(QVariant(QStringList{QStringLiteral("a")}),
+                              QVariant(QStringList{QStringLiteral("a")})));
     const QVariant deep = QVariantList{QVariantList{QVariantList{QVariantList{1}}}};
     EXPECT_THROW(VariantsEqual(deep, deep), Exception);
     const QVariant three = QVariantList{QVariantList{QVariantList{1}}};

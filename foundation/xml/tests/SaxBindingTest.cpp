@@ -81,15 +81,18 @@ TEST(SaxBinding, WritesTheFormatWithItsAttributeRules)
     GermanLocale german;
     TDoc doc = Sample();
     const QByteArray expected =
-        Head + "<root xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:noNamespaceSchemaLocation=\"Test.xsd\">"
-               "\r  <head title=\"T\xC3\xBCr &amp; Tor &lt;1&gt;\" flag=\"true\" big=\"4294967295\" small=\"-7\" tiny=\"200\""
-               " stamp=\"2023-03-15T12:00:00.123\" day=\"2023-03-16\" clock=\"06:00:00.000\" time=\"18:00:00.000\""
-               " vers=\"2.05.1.17\" real=\"-1234.6\"></head>"
-               "\r  <item name=\"a\" count=\"1\">first</item>"
-               "\r  <item name=\"b\"> second \r    <sub>deep</sub>\r  </item>"
-               "\r  <item count=\"3\"></item>"
-               "\r  <note>end</note>"
-               "\r</root>";
+        Head +
+        "<root xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+        "xsi:noNamespaceSchemaLocation=\"Test.xsd\">"
+        "\r  <head title=\"T\xC3\xBCr &amp; Tor &lt;1&gt;\" flag=\"true\" big=\"4294967295\" small=\"-7\" "
+        "tiny=\"200\""
+        " stamp=\"2023-03-15T12:00:00.123\" day=\"2023-03-16\" clock=\"06:00:00.000\" time=\"18:00:00.000\""
+        " vers=\"2.05.1.17\" real=\"-1234.6\"></head>"
+        "\r  <item name=\"a\" count=\"1\">first</item>"
+        "\r  <item name=\"b\"> second \r    <sub>deep</sub>\r  </item>"
+        "\r  <item count=\"3\"></item>"
+        "\r  <note>end</note>"
+        "\r</root>";
     EXPECT_EQ(Write(doc), expected);
 }
 
@@ -133,8 +136,9 @@ TEST(SaxBinding, FilteredElementsAreNeitherWrittenNorRead)
 
 TEST(SaxBinding, SkipsUnknownElementsWithEverythingInThem)
 {
-    const TDoc read = Read("<root><x>lost<item name=\"in-x\">lost too</item></x><item name=\"a\">kept<y>not mine</y></item>"
-                           "<note>n</note></root>");
+    const TDoc read =
+        Read("<root><x>lost<item name=\"in-x\">lost too</item></x><item name=\"a\">kept<y>not mine</y></item>"
+             "<note>n</note></root>");
     ASSERT_EQ(read.items.size(), 1u);
     EXPECT_EQ(read.items[0].name, QStringLiteral("a"));
     EXPECT_EQ(read.items[0].text, QStringLiteral("kept"));
@@ -154,7 +158,8 @@ TEST(SaxBinding, CountsConsecutiveSiblingsOfOneName)
 
 TEST(SaxBinding, DeliversTextWithoutLeadingBlankPieces)
 {
-    const TDoc read = Read("<root><item>   </item><item>\n  <![CDATA[ a ]]>  b  </item><note>x&amp;y </note></root>");
+    const TDoc read =
+        Read("<root><item>   </item><item>\n  <![CDATA[ a ]]>  b  </item><note>x&amp;y </note></root>");
     ASSERT_EQ(read.items.size(), 2u);
     EXPECT_EQ(read.items[0].text, QString());
     EXPECT_EQ(read.items[1].text, QStringLiteral(" a   b  "));
@@ -167,10 +172,11 @@ TEST(SaxBinding, ReadsBooleansByTheirFirstLetter)
     {
         const char *text;
         bool flag;
-    } cases[] = {{"Ja", true}, {"yes", true}, {"true", true}, {"wahr", true}, {"1", true}, {"  T", true},
-                 {"nein", false}, {"0", false}, {"false", false}, {"", false}, {"x", false}};
+    } cases[] = {{"Ja", true},    {"yes", true}, {"true", true},   {"wahr", true}, {"1", true}, {"  T", true},
+                 {"nein", false}, {"0", false},  {"false", false}, {"", false},    {"x", false}};
     for (const auto &c : cases) {
-        const TDoc read = Read(QByteArray("<root><head flag=\"") + c.text + "\" check=\"" + c.text + "\"/></root>");
+        const TDoc read =
+            Read(QByteArray("<root><head flag=\"") + c.text + "\" check=\"" + c.text + "\"/></root>");
         EXPECT_EQ(read.flag, c.flag) << c.text;
         EXPECT_EQ(read.check, c.flag) << c.text;
     }
@@ -181,10 +187,11 @@ TEST(SaxBinding, ReadsBooleansByTheirFirstLetter)
 
 TEST(SaxBinding, ReadsNumbersIntoTheirFields)
 {
-    const TDoc read = Read("<root><head big=\"4000000000\" small=\"-32768\" tiny=\"x\"/><item count=\"3000000000\"/></root>");
+    const TDoc read = Read(
+        "<root><head big=\"4000000000\" small=\"-32768\" tiny=\"x\"/><item count=\"3000000000\"/></root>");
     EXPECT_EQ(read.big, 4000000000u);
     EXPECT_EQ(read.small, -32768);
-    EXPECT_EQ(read.tiny, 0);                 // not a number: the default
+    EXPECT_EQ(read.tiny, 0);              // not a number: the default
     EXPECT_EQ(read.items.at(0).count, 0); // beyond a 32-bit signed integer: the default
 
     const char *outOfRange[] = {"<root><head small=\"40000\"/></root>", "<root><head tiny=\"-1\"/></root>",
@@ -228,7 +235,8 @@ TEST(SaxBinding, NamesDocumentLineAndColumnOfASyntaxError)
         Read("<root>\n<head/>\n<a></b>\n</root>");
         FAIL() << "no exception";
     } catch (const ESaxError &e) {
-        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Die Datei \"test.xml\" enthält in Zeile 3 und Spalte 8 den Fehler: ")))
+        EXPECT_TRUE(e.message().startsWith(
+            QStringLiteral("Die Datei \"test.xml\" enthält in Zeile 3 und Spalte 8 den Fehler: ")))
             << e.message().toStdString();
         EXPECT_NE(e.code(), ESaxError::SaxUnexpected);
     }
@@ -271,8 +279,9 @@ TEST(SaxBinding, LogsItsStepsOnlyWhileTheFileLogIsOn)
     // load, open root, read root, open item, read item, read its text, close item, close root
     EXPECT_EQ(log.lines.mid(0, 8),
               (QStringList{QStringLiteral("2 0 Document: test.xml"), QStringLiteral("9 0 (root.0)"),
-                           QStringLiteral("8 1 (root.0)"), QStringLiteral("9 1 (item.0)"), QStringLiteral("8 2 (item.0)"),
-                           QStringLiteral("8 3 (.0)"), QStringLiteral("10 1 (item.0)"), QStringLiteral("10 0 (root.0)")}));
+                           QStringLiteral("8 1 (root.0)"), QStringLiteral("9 1 (item.0)"),
+                           QStringLiteral("8 2 (item.0)"), QStringLiteral("8 3 (.0)"),
+                           QStringLiteral("10 1 (item.0)"), QStringLiteral("10 0 (root.0)")}));
     EXPECT_TRUE(log.lines[8].startsWith(QStringLiteral("4 0 Document: Time=")));
     EXPECT_TRUE(log.lines[8].contains(QStringLiteral("ns, Elements=3, Runs=3, Starts=")));
     EXPECT_TRUE(log.lines[8].endsWith(QStringLiteral("\r\n")));

@@ -1,5 +1,5 @@
-#include "foundation/base/Exceptions.h"
 #include "foundation/xml/SaxReader.h"
+#include "foundation/base/Exceptions.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>
@@ -69,11 +69,12 @@ TEST(SaxReader, ReportsElementsAttributesTextAndInstructionsInOrder)
                                  "<r xmlns:x=\"urn:x\" z=\"1\" a=\"&amp;&lt;&#38;&#x41;\" x:q=\"\tt\">"
                                  "<?pi some data?>a&amp;b<![CDATA[<c>]]><e/>&#xE4;</r>");
     ASSERT_TRUE(parsed.ok);
-    EXPECT_EQ(parsed.events, (QStringList{QStringLiteral("start-doc"),
-                                          QStringLiteral("<r xmlns:x=[urn:x] z=[1] a=[&<&A] x:q=[ t]"),
-                                          QStringLiteral("?pi some data"), QStringLiteral("\"a&b<c>\""),
-                                          QStringLiteral("<e"), QStringLiteral("/e"), QString::fromUtf8("\"ä\""),
-                                          QStringLiteral("/r"), QStringLiteral("end-doc")}));
+    EXPECT_EQ(parsed.events,
+              (QStringList{QStringLiteral("start-doc"),
+                           QStringLiteral("<r xmlns:x=[urn:x] z=[1] a=[&<&A] x:q=[ t]"),
+                           QStringLiteral("?pi some data"), QStringLiteral("\"a&b<c>\""),
+                           QStringLiteral("<e"), QStringLiteral("/e"), QString::fromUtf8("\"ä\""),
+                           QStringLiteral("/r"), QStringLiteral("end-doc")}));
 }
 
 TEST(SaxReader, ReportsSyntaxErrorsWithLineAndColumn)
@@ -89,9 +90,16 @@ TEST(SaxReader, ReportsSyntaxErrorsWithLineAndColumn)
 
 TEST(SaxReader, RefusesBrokenAndIncompleteDocuments)
 {
-    const QByteArray broken[] = {"", "<r>", "<r></r><s></s>", "<r a=\"1\" a=\"2\"></r>", "<r>&undefined;</r>",
-                                 "<r>\x01</r>", "<r>\xC3</r>", "text",
-                                 QByteArray("<?xml version=\"1.0\" encoding=\"UTF-7\"?><r>a") + QByteArray(4, '\0') + "b</r>"};
+    const QByteArray broken[] = {"",
+                                 "<r>",
+                                 "<r></r><s></s>",
+                                 "<r a=\"1\" a=\"2\"></r>",
+                                 "<r>&undefined;</r>",
+                                 "<r>\x01</r>",
+                                 "<r>\xC3</r>",
+                                 "text",
+                                 QByteArray("<?xml version=\"1.0\" encoding=\"UTF-7\"?><r>a") +
+                                     QByteArray(4, '\0') + "b</r>"};
     for (const QByteArray &document : broken) {
         const TParsed parsed = Parse(document);
         EXPECT_FALSE(parsed.ok) << document.constData();
@@ -132,8 +140,8 @@ TEST(SaxReader, RaisesAHandlersExceptionAfterStoppingTheParse)
     } catch (const Exception &e) {
         EXPECT_EQ(e.message(), QStringLiteral("boom"));
     }
-    EXPECT_EQ(recorder.events,
-              (QStringList{QStringLiteral("start-doc"), QStringLiteral("<r"), QStringLiteral("<a"), QStringLiteral("/a")}));
+    EXPECT_EQ(recorder.events, (QStringList{QStringLiteral("start-doc"), QStringLiteral("<r"),
+                                            QStringLiteral("<a"), QStringLiteral("/a")}));
     EXPECT_TRUE(faults.fatals.empty());
     // The reader is ready for the next document.
     recorder.throwAt.clear();

@@ -10,7 +10,8 @@
 namespace SaxSample {
 
 MORV_ENUM(TSampleElem, elemNone, elemMessung, elemKopf, elemReihe, elemWert, elemText);
-MORV_ENUM(TSampleAttr, attrNone, attrName, attrVersion, attrDatum, attrAktiv, attrAnzahl, attrSchritt, attrKraft);
+MORV_ENUM(TSampleAttr, attrNone, attrName, attrVersion, attrDatum, attrAktiv, attrAnzahl, attrSchritt,
+          attrKraft);
 
 // XML names without the prefix, exact case, unknown names give the null value.
 class TSampleFilter : public TEnumFilterPrefix
@@ -51,8 +52,7 @@ public:
     template <class TMode>
     TSampleFormat(TMessung &messung, TMode &mode)
         : d(messung), E(mode.ElementHandler()), A(mode.AttributeHandler()), T(mode.TextHandler())
-    {
-    }
+    {}
 
     void Content();
 
@@ -72,8 +72,7 @@ class TBound : public TMode
 public:
     TBound(TMessung &messung, const QString &name)
         : TMode([this] { FFormat.Content(); }, name), FFormat(messung, *this)
-    {
-    }
+    {}
 
 private:
     TSampleFormat FFormat;

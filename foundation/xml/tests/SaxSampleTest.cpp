@@ -53,7 +53,8 @@ TEST(SaxSample, NamesComeFromTheEnumerations)
     const QByteArray bytes = Write(messung);
     EXPECT_TRUE(bytes.contains("<Messung xmlns:xsi=")) << bytes.constData();
     EXPECT_TRUE(bytes.contains("<Kopf Aktiv=\"true\" Anzahl=\"3000000000\"></Kopf>"));
-    EXPECT_TRUE(bytes.contains("<Reihe Schritt=\"0.25\" Anzahl=\"2\">Reihe 0\r    <Wert Kraft=\"-12.25\"></Wert>"));
+    EXPECT_TRUE(
+        bytes.contains("<Reihe Schritt=\"0.25\" Anzahl=\"2\">Reihe 0\r    <Wert Kraft=\"-12.25\"></Wert>"));
     EXPECT_FALSE(bytes.contains("Text"));
 }
 

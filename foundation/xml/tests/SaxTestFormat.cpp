@@ -6,8 +6,13 @@ namespace SaxTest {
 
 const TSaxNames &Names()
 {
-    static const QStringList names{QString(), QStringLiteral("root"), QStringLiteral("head"), QStringLiteral("item"),
-                                   QStringLiteral("sub"), QStringLiteral("note"), QString()};
+    static const QStringList names{QString(),
+                                   QStringLiteral("root"),
+                                   QStringLiteral("head"),
+                                   QStringLiteral("item"),
+                                   QStringLiteral("sub"),
+                                   QStringLiteral("note"),
+                                   QString()};
     static const TSaxNames table{[](int name) { return names.value(name); },
                                  [](const QString &text) {
                                      const auto index = names.indexOf(text);
@@ -17,10 +22,10 @@ const TSaxNames &Names()
     return table;
 }
 
-TFormat::TFormat(TDoc &doc, TSaxElementHandler &elements, TSaxAttributeHandler &attributes, TTextHandler &text)
+TFormat::TFormat(TDoc &doc, TSaxElementHandler &elements, TSaxAttributeHandler &attributes,
+                 TTextHandler &text)
     : d(doc), E(elements), A(attributes), T(text)
-{
-}
+{}
 
 void TFormat::Text(TElem name, QString &value)
 {

@@ -22,7 +22,16 @@ inline void PrintTo(const QByteArray &bytes, std::ostream *os)
 // items with text and a nested note, and a closing note.
 namespace SaxTest {
 
-enum TElem : int { eNull, eRoot, eHead, eItem, eSub, eNote, eText };
+enum TElem : int
+{
+    eNull,
+    eRoot,
+    eHead,
+    eItem,
+    eSub,
+    eNote,
+    eText
+};
 
 const TSaxNames &Names();
 

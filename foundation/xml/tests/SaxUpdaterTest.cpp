@@ -72,33 +72,39 @@ TEST(SaxUpdater, UpdatingWithTheWrittenDataReproducesTheDocument)
 TEST(SaxUpdater, KeepsWhatTheFormatDoesNotKnow)
 {
     TDoc doc = Small();
-    const QByteArray source =
-        Head + "<?app keep?><root xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:noNamespaceSchemaLocation=\"Own.xsd\">"
-               "<head extra=\"x&amp;y\" title=\"old\" big=\"5\"/>"
-               "<item name=\"a\" count=\"1\">one<custom id=\"7\"><inner>text &lt;here&gt;</inner>tail</custom></item>"
-               "<unknown/>"
-               "<item name=\"b\" count=\"2\">two<sub>deep</sub></item><note>end</note></root>";
+    const QByteArray source = Head +
+                              "<?app keep?><root xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                              "xsi:noNamespaceSchemaLocation=\"Own.xsd\">"
+                              "<head extra=\"x&amp;y\" title=\"old\" big=\"5\"/>"
+                              "<item name=\"a\" count=\"1\">one<custom id=\"7\"><inner>text "
+                              "&lt;here&gt;</inner>tail</custom></item>"
+                              "<unknown/>"
+                              "<item name=\"b\" count=\"2\">two<sub>deep</sub></item><note>end</note></root>";
     doc.title = QStringLiteral("new");
     EXPECT_EQ(Update(doc, source),
-              Head + "<?app keep?><root xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:noNamespaceSchemaLocation=\"Own.xsd\">"
-                     "\r  <head extra=\"x&amp;y\" title=\"new\" big=\"5\" flag=\"false\" vers=\"0.00.0\"></head>"
-                     "\r  <item name=\"a\" count=\"1\">one\r    <custom id=\"7\">\r      <inner>text &lt;here&gt;</inner>tail\r    </custom>\r  </item>"
-                     "\r  <unknown></unknown>"
-                     "\r  <item name=\"b\" count=\"2\">two\r    <sub>deep</sub>\r  </item>"
-                     "\r  <note>end</note>\r</root>");
+              Head +
+                  "<?app keep?><root xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                  "xsi:noNamespaceSchemaLocation=\"Own.xsd\">"
+                  "\r  <head extra=\"x&amp;y\" title=\"new\" big=\"5\" flag=\"false\" vers=\"0.00.0\"></head>"
+                  "\r  <item name=\"a\" count=\"1\">one\r    <custom id=\"7\">\r      <inner>text "
+                  "&lt;here&gt;</inner>tail\r    </custom>\r  </item>"
+                  "\r  <unknown></unknown>"
+                  "\r  <item name=\"b\" count=\"2\">two\r    <sub>deep</sub>\r  </item>"
+                  "\r  <note>end</note>\r</root>");
 }
 
 TEST(SaxUpdater, DropsWhatTheProgramNoLongerWritesAndInsertsWhatIsNew)
 {
     TDoc doc = Small();
     const QByteArray source = Write(doc);
-    doc.items.pop_back();   // the second item goes, with its sub element
-    doc.note.clear();       // the note's condition is now false
+    doc.items.pop_back(); // the second item goes, with its sub element
+    doc.note.clear();     // the note's condition is now false
     doc.items.push_back({QStringLiteral("c"), 0, QString(), QStringLiteral("new sub")});
-    doc.title.clear();      // an attribute left out disappears
-    doc.small = 3;          // a new one is appended
+    doc.title.clear(); // an attribute left out disappears
+    doc.small = 3;     // a new one is appended
     EXPECT_EQ(Update(doc, source),
-              Head + "<root xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:noNamespaceSchemaLocation=\"Test.xsd\">"
+              Head + "<root xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                     "xsi:noNamespaceSchemaLocation=\"Test.xsd\">"
                      "\r  <head flag=\"false\" big=\"5\" vers=\"0.00.0\" small=\"3\"></head>"
                      "\r  <item name=\"a\" count=\"1\">one</item>"
                      "\r  <item name=\"c\">\r    <sub>new sub</sub>\r  </item>"
@@ -108,13 +114,16 @@ TEST(SaxUpdater, DropsWhatTheProgramNoLongerWritesAndInsertsWhatIsNew)
 TEST(SaxUpdater, AttributesKeepTheirPlaces)
 {
     TDoc doc = Small();
-    const QByteArray source = Head + "<root><head a=\"1\" title=\"T\" b=\"2\" flag=\"false\" big=\"4\" c=\"3\"/></root>";
+    const QByteArray source =
+        Head + "<root><head a=\"1\" title=\"T\" b=\"2\" flag=\"false\" big=\"4\" c=\"3\"/></root>";
     doc.items.clear();
     doc.note.clear();
     doc.title.clear(); // removed; the changed big still replaces the right attribute
-    EXPECT_EQ(Update(doc, source),
-              Head + "<root xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:noNamespaceSchemaLocation=\"Test.xsd\">"
-                     "\r  <head a=\"1\" b=\"2\" flag=\"false\" big=\"5\" c=\"3\" vers=\"0.00.0\"></head>\r</root>");
+    EXPECT_EQ(
+        Update(doc, source),
+        Head + "<root xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+               "xsi:noNamespaceSchemaLocation=\"Test.xsd\">"
+               "\r  <head a=\"1\" b=\"2\" flag=\"false\" big=\"5\" c=\"3\" vers=\"0.00.0\"></head>\r</root>");
 }
 
 TEST(SaxUpdater, FilteredElementsComeFromTheSourceUnchanged)
@@ -138,7 +147,8 @@ TEST(SaxUpdater, KeepsKnownElementsFoundInAnotherOrder)
                                      "<head title=\"T\" big=\"5\" z=\"1\"/></root>";
     doc.items.pop_back();
     EXPECT_EQ(Update(doc, source),
-              Head + "<root xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:noNamespaceSchemaLocation=\"Test.xsd\">"
+              Head + "<root xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                     "xsi:noNamespaceSchemaLocation=\"Test.xsd\">"
                      "\r  <x></x>"
                      "\r  <head title=\"T\" big=\"5\" z=\"1\" flag=\"false\" vers=\"0.00.0\"></head>"
                      "\r  <item name=\"a\" count=\"1\">one\r    <y></y>\r  </item>"
@@ -152,7 +162,8 @@ TEST(SaxUpdater, ReportsFaultsOfTheSourceAndOfTheProcedure)
         Update(doc, "<root>\n<head>");
         FAIL() << "no exception";
     } catch (const ESaxError &e) {
-        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Die Datei \"test.xml\" enthält in Zeile 2"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Die Datei \"test.xml\" enthält in Zeile 2")))
+            << e.message().toStdString();
     }
     const QByteArray written = Write(doc);
     doc.throwAt = QStringLiteral("note");

@@ -1,7 +1,7 @@
+#include "foundation/xml/SaxWriter.h"
 #include "foundation/base/Exceptions.h"
 #include "foundation/xml/SaxContentIO.h"
 #include "foundation/xml/SaxReader.h"
-#include "foundation/xml/SaxWriter.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>
@@ -66,8 +66,7 @@ TEST(SaxWriter, AttributesBelongToTheNextStartTagOnly)
     writer.EndElement(QStringLiteral("c"));
     writer.EndElement(QStringLiteral("b"));
     writer.EndElement(QStringLiteral("r"));
-    EXPECT_EQ(writer.output(),
-              Bom + R"(<r x="1" y="2"><a pending="3"></a><b kept="4"><c></c></b></r>)");
+    EXPECT_EQ(writer.output(), Bom + R"(<r x="1" y="2"><a pending="3"></a><b kept="4"><c></c></b></r>)");
 }
 
 TEST(SaxWriter, EscapesMarkupAndWhiteSpaceThatAParserWouldChange)
@@ -84,7 +83,8 @@ TEST(SaxWriter, EscapesMarkupAndWhiteSpaceThatAParserWouldChange)
 
 TEST(SaxWriter, RefusesCharactersThatXmlCannotCarry)
 {
-    const QString bad[] = {QString(QChar(0x01)), QString(QChar(0xFFFE)), QString(QChar(0xD800)) + QStringLiteral("x")};
+    const QString bad[] = {QString(QChar(0x01)), QString(QChar(0xFFFE)),
+                           QString(QChar(0xD800)) + QStringLiteral("x")};
     for (const QString &text : bad) {
         TSAXWriter writer;
         writer.StartDocument();
@@ -130,7 +130,8 @@ TEST(SaxWriter, ReportsAFailingDevice)
 void WriteRich(TSAXWriter &writer)
 {
     writer.StartDocument();
-    writer.AddAttribute(QStringLiteral("xmlns:xsi"), QStringLiteral("http://www.w3.org/2001/XMLSchema-instance"));
+    writer.AddAttribute(QStringLiteral("xmlns:xsi"),
+                        QStringLiteral("http://www.w3.org/2001/XMLSchema-instance"));
     writer.AddAttribute(QStringLiteral("a"), QStringLiteral("1 & 2\n"));
     writer.StartElement(QStringLiteral("root"));
     writer.ProcessingInstruction(QStringLiteral("pi"), QStringLiteral("data"));
