@@ -1,6 +1,6 @@
 #pragma once
 
-#include "box/protocol/Sensor.Types.h"
+#include "foundation/base/Global.h"
 
 #include <QByteArray>
 #include <QString>

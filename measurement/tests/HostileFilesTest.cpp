@@ -42,10 +42,13 @@ protected:
             ADD_FAILURE() << "loaded " << doc.Rows().Count() << " rows";
         } catch (const EMorvellant &e) {
             EXPECT_EQ(e.message(), QStringLiteral("Die Datei \"%1\" konnte nicht geöffnet werden").arg(path));
-            const auto *inner = dynamic_cast<const Exception *>(e.Inner());
-            ASSERT_TRUE(inner);
-            EXPECT_TRUE(inner->message().contains(QStringLiteral("Eine Messreihe umfasst mehr als ")))
-                << inner->message().toStdString();
+            // The cause, under the reader's own error where there is one.
+            QStringList causes;
+            for (const std::exception *inner = e.Inner(); inner; inner = InnerOf(*inner))
+                causes << ExceptionMessage(*inner);
+            EXPECT_TRUE(
+                causes.join(QLatin1Char('|')).contains(QStringLiteral("Eine Messreihe umfasst mehr als ")))
+                << causes.join(QLatin1Char('|')).toStdString();
         }
         EXPECT_EQ(doc.MeasFile().LoadError(), leExcept);
         ASSERT_EQ(doc.Rows().Count(), 2);

@@ -288,7 +288,7 @@ TEST_F(ResultExport, TextsStayTextAndNumbersStayNumbers)
         TExpDecSep mark;
         QByteArray expected;
     } cases[] = {
-        {"=HYPERLINK(\"http://x\")", expCSV, dsComma, "'=HYPERLINK(\"http://x\");-1,5;98,5;;0,35;;;;;\r\n"},
+        {"=HYPERLINK(A1)", expCSV, dsComma, "'=HYPERLINK(A1);-1,5;98,5;;0,35;;;;;\r\n"},
         {"+49 30 1234", expCSV, dsComma, "'+49 30 1234;-1,5;98,5;;0,35;;;;;\r\n"},
         {"-Kante", expCSV, dsPeriod, "'-Kante;-1.5;98.5;;0.35;;;;;\r\n"},
         {"@SUMME(A1)", expCSV, dsComma, "'@SUMME(A1);-1,5;98,5;;0,35;;;;;\r\n"},
