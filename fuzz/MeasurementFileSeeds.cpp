@@ -2,8 +2,8 @@
 //   measurement_file_seeds <corpus folder>
 // writes <folder>/measurement_file_fuzz (".qzd") and <folder>/measurement_xml_fuzz (".qzdx").
 #include "foundation/base/Exceptions.h"
-#include "foundation/startup/Unit_Options.h"
 #include "measurement/Files.Meas.h"
+#include "measurement/Measure.Options.h"
 #include "measurement/Rows.h"
 #include "measurement/tests/MeasSample.h"
 
@@ -16,7 +16,7 @@ namespace {
 void Save(const QString &folder, const char *name, TRichtlinie standard, int rowCount, int samples,
           bool compressed)
 {
-    TOptions options;
+    TMeasOptions options;
     options.SensFlags = compressed ? TSensFlags{sfCompress} : TSensFlags{};
     TMeasFile doc(standard);
     doc.SetOptions(&options);

@@ -2,7 +2,7 @@
 
 #include "measurement/Files.Meas.h"
 
-class TOptions;
+struct TMeasOptions;
 class TPropList;
 class TResults;
 
@@ -22,5 +22,5 @@ public:
     // steps of options.ExpDelta ms. Numbers and dates follow the user's locale. The file replaces
     // an old one only when it was written completely; EMorvellant when it cannot be written, or
     // when data are asked for with a step that is not above 0 (then nothing is written).
-    void SaveToTextFile(const QString &fileName, const TResults &results, const TOptions &options);
+    void SaveToTextFile(const QString &fileName, const TResults &results, const TMeasOptions &options);
 };

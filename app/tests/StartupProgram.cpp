@@ -4,12 +4,13 @@
 // With "-Record" it records one exception in the program-wide error report first.
 //
 // Output: "RUNNING <instance number> <service name> <debug flag ordinals, comma-separated>" or "NAME IN USE"
-// (exit code 3) or "REFUSED" (exit code 4).
+// (exit code 3) or "REFUSED" (exit code 4), or for a failed start what the exception dialog would show
+// (exit code 5): "FAILED <message>", then "DETAILS <line>" for each line of its details.
+#include "app/Startup.h"
 #include "foundation/base/DebugFlags.h"
 #include "foundation/base/Global.h"
 #include "foundation/diagnostics/ErrorLog.h"
 #include "foundation/diagnostics/ExceptionHook.h"
-#include "foundation/startup/Startup.h"
 
 #include <QCoreApplication>
 
@@ -20,6 +21,13 @@
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    SetApplicationExceptionHandler([](const std::exception_ptr &error) {
+        const TExceptionTexts texts = ExceptionDialogTexts(QString(), error);
+        std::printf("FAILED %s\n", qPrintable(texts.Message));
+        for (const QString &line : texts.Details.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            std::printf("DETAILS %s\n", qPrintable(line));
+        std::fflush(stdout);
+    });
     TStartup startup;
     const auto instance =
         startup.Run([](const QString &appId, const QString &fileName,
@@ -33,6 +41,8 @@ int main(int argc, char **argv)
         std::puts("REFUSED");
         return 4;
     }
+    if (instance == TStartup::inFailed)
+        return 5;
     if (app.arguments().contains(QStringLiteral("-Record")))
         RecordException(std::make_exception_ptr(EMorvellant(QStringLiteral("aufgezeichnet"))));
     QStringList flags;
