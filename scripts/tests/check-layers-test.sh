@@ -9,13 +9,16 @@ trap 'rm -rf "$work"' EXIT
 
 failures=0
 
-# A fresh copy of the tree's sources and README.md in $work/tree.
+# A fresh copy of the tree (without its build folders) in $work/tree.
 fresh_copy() {
     rm -rf "$work/tree"
     mkdir "$work/tree"
     cp "$source_tree/README.md" "$work/tree/"
-    for folder in app bench box foundation fuzz measurement testsupport ui; do
-        [ -d "$source_tree/$folder" ] && cp -r "$source_tree/$folder" "$work/tree/"
+    for folder in "$source_tree"/*/; do
+        case $(basename "$folder") in
+        build*) ;;
+        *) cp -r "$folder" "$work/tree/" ;;
+        esac
     done
 }
 
