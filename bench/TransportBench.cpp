@@ -3,9 +3,9 @@
 // one stop bit: 11 bits per byte). "host_us" is the CPU time of the conversation's thread per job,
 // "wire_us" the line time of request and reply, "ratio" host_us / wire_us; the host side should stay
 // well under 5 % of the wire time.
-#include "box/protocol/Sensor.Comm.h"
-#include "box/protocol/fake/FakeBox.h"
-#include "box/protocol/fake/FakeBoxPty.h"
+#include "box/conversation/Sensor.Comm.h"
+#include "box/conversation/fake/FakeBox.h"
+#include "box/conversation/fake/FakeBoxPty.h"
 #include "box/transport/Sensor.ComPort.h"
 
 #include <benchmark/benchmark.h>

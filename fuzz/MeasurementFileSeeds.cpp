@@ -4,8 +4,8 @@
 // files that ask for far more memory than a measurement needs into those two and
 // <folder>/measurement_rows_fuzz.
 #include "foundation/base/Exceptions.h"
-#include "foundation/startup/Unit_Options.h"
 #include "measurement/Files.Meas.h"
+#include "measurement/Measure.Options.h"
 #include "measurement/Rows.h"
 #include "measurement/tests/HostileFiles.h"
 #include "measurement/tests/MeasSample.h"
@@ -19,7 +19,7 @@ namespace {
 void Save(const QString &folder, const char *name, TRichtlinie standard, int rowCount, int samples,
           bool compressed)
 {
-    TOptions options;
+    TMeasOptions options;
     options.SensFlags = compressed ? TSensFlags{sfCompress} : TSensFlags{};
     TMeasFile doc(standard);
     doc.SetOptions(&options);

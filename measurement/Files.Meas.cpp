@@ -2,13 +2,12 @@
 
 #include "foundation/base/DebugFlags.h"
 #include "foundation/base/PathUtils.h"
-#include "foundation/startup/Startup.h"
-#include "foundation/startup/Unit_Options.h"
 #include "foundation/xml/SaxDates.h"
 #include "measurement/Files.Meas.Tag.h"
 #include "measurement/Files.Meas.XML.h"
 #include "measurement/Files.Naming.h"
 #include "measurement/Files.SyncFile.Tag.h"
+#include "measurement/Measure.Options.h"
 #include "measurement/Rows.h"
 #include "measurement/Rule.Classes.h"
 
@@ -170,7 +169,7 @@ void TMeasFile::Tell(const QString &msg, const QString &fileName, TFileMessage::
 
 bool TMeasFile::CompressOption() const
 {
-    const TOptions *options = FOptions ? FOptions : ProgramOptions();
+    const TMeasOptions *options = FOptions ? FOptions : ProgramMeasOptions();
     return options && options->SensFlags.contains(sfCompress);
 }
 

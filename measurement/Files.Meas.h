@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-class TOptions;
+struct TMeasOptions;
 class TRows;
 
 // The measurement document: the one object through which windows, uploads, test series and the
@@ -88,8 +88,8 @@ public:
     void AssignTo(TMeasFile &target);
 
     // The program options whose switch sfCompress ".qzdx" saves follow: those of the running
-    // program (ProgramOptions) unless the owner gives others. Without any, rows go uncompressed.
-    void SetOptions(const TOptions *options) { FOptions = options; }
+    // program (ProgramMeasOptions) unless the owner gives others. Without any, rows go uncompressed.
+    void SetOptions(const TMeasOptions *options) { FOptions = options; }
 
     IMeasFile &MeasFile() const { return *FMeasFile; }
     TRows &Rows() const { return *FRows; }
@@ -126,5 +126,5 @@ private:
     bool FInLoad = false;
     bool FRowDataChanged = false;
     std::unique_ptr<TQzFile> FFileInst;
-    const TOptions *FOptions = nullptr;
+    const TMeasOptions *FOptions = nullptr;
 };

@@ -3,7 +3,7 @@
 #include "foundation/base/DebugFlags.h"
 #include "foundation/base/Global.h"
 #include "foundation/base/PathUtils.h"
-#include "foundation/startup/Unit_Options.h"
+#include "measurement/Measure.Options.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -27,7 +27,7 @@ QString Digits(int value, int width)
 
 } // namespace
 
-QString MeasFileBaseName(int blockNr, const TErgebnis &ergebnis, const TOptions &options)
+QString MeasFileBaseName(int blockNr, const TErgebnis &ergebnis, const TMeasOptions &options)
 {
     QString name;
     if (options.SensFlags.contains(sfSnInFileName))
@@ -44,7 +44,7 @@ QString MeasFileBaseName(int blockNr, const TErgebnis &ergebnis, const TOptions 
 }
 
 QString MeasFilePath(int blockNr, const TErgebnis &ergebnis, const QString &subFolder,
-                     const TOptions &options)
+                     const TMeasOptions &options)
 {
     QString path = options.SensPath;
     if (!subFolder.isEmpty())

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-class TOptions;
+struct TMeasOptions;
 
 // Names and folders of measurement files: uploaded measurements are filed under names built from the
 // box's own data, a user-given name becomes a file name and a sub-folder, and a measurement file's
@@ -14,12 +14,12 @@ class TOptions;
 // "<sensor> " (with sfSnInFileName) + block and ident ("%.3u %.2u", or "%.3u %.2u.%.2u" with the
 // measurement number for a multiple measurement), then " " and the instance name (made valid as by
 // MakeValidFileName) or, when that leaves nothing, the instance number (above 0).
-QString MeasFileBaseName(int blockNr, const TErgebnis &ergebnis, const TOptions &options);
+QString MeasFileBaseName(int blockNr, const TErgebnis &ergebnis, const TMeasOptions &options);
 
 // SensPath[/subFolder][/block as six digits (sfBlockPath)][/yyyy-mm-dd of the measurement
 // (sfDatePath)]/base name, with ".qzdx" or, under debugKeinUpload_inXML, ".qzd".
 QString MeasFilePath(int blockNr, const TErgebnis &ergebnis, const QString &subFolder,
-                     const TOptions &options);
+                     const TMeasOptions &options);
 
 // Replaces or deletes the characters file names may not hold (slash, backslash and bar become "-",
 // the quotation mark "'", asterisk and colon ".", "<" and ">" a blank; control characters and "?"

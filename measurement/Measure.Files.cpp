@@ -4,7 +4,7 @@
 #include "foundation/base/NumberFormat.h"
 #include "foundation/base/Numerics.h"
 #include "foundation/base/PropList.h"
-#include "foundation/startup/Unit_Options.h"
+#include "measurement/Measure.Options.h"
 #include "measurement/Rows.h"
 #include "measurement/Rule.Classes.h"
 #include "measurement/Rule.Result.h"
@@ -93,7 +93,7 @@ void Header(TTextLines &lines)
     lines.Pair("Export", QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
 }
 
-void Company(TTextLines &lines, const TOptions &options)
+void Company(TTextLines &lines, const TMeasOptions &options)
 {
     lines.Section(QStringLiteral("Company"));
     for (const QString &info : options.User.Info)
@@ -172,7 +172,8 @@ void Data(TTextLines &lines, const TRule &rule, const TRows &rows, int step, int
 
 } // namespace
 
-void TMeasureFile::SaveToTextFile(const QString &fileName, const TResults &results, const TOptions &options)
+void TMeasureFile::SaveToTextFile(const QString &fileName, const TResults &results,
+                                  const TMeasOptions &options)
 {
     const TExpFlags &flags = options.ExpFlags;
     const TRule &rule = Rule();

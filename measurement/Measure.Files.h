@@ -2,7 +2,7 @@
 
 #include "measurement/Files.Meas.h"
 
-class TOptions;
+struct TMeasOptions;
 class TPropList;
 class TResults;
 
@@ -23,5 +23,5 @@ public:
     // file as they are made; the file replaces an old one only when it was written completely.
     // EMorvellant when it cannot be written, or when data are asked for with a step that is not above
     // 0 or with more sample lines than a spreadsheet shows (1048576; then nothing is written).
-    void SaveToTextFile(const QString &fileName, const TResults &results, const TOptions &options);
+    void SaveToTextFile(const QString &fileName, const TResults &results, const TMeasOptions &options);
 };

@@ -2,8 +2,8 @@
 
 #include "foundation/base/CodePage.h"
 #include "foundation/base/Global.h"
-#include "foundation/startup/Unit_Options.h"
 #include "measurement/Files.Naming.h"
+#include "measurement/Measure.Options.h"
 #include "measurement/Rule.Result.h"
 
 #include <QCoreApplication>
@@ -219,7 +219,7 @@ void TResExport::TResultFile::WriteAnsi(const QString &text)
     FLines += StringToWin1252(text);
 }
 
-TResExport::TResExport(TOptions &options, IResExportHost *host) : FOptions(options), FHost(host)
+TResExport::TResExport(TMeasOptions &options, IResExportHost *host) : FOptions(options), FHost(host)
 {}
 
 TResExport::~TResExport() = default;
@@ -273,7 +273,7 @@ bool TResExport::AskManualPath()
     if (!FHost || !FHost->SaveAs(tr("Ergebnis Daten speichern unter"), name, ExportFormat(options)))
         return false;
     options.ManuPath = name;
-    FOptions.Save();
+    FHost->SaveOptions();
     FHost->ResultExportChanged();
     return true;
 }

@@ -9,7 +9,7 @@
 
 class QFile;
 class QSaveFile;
-class TOptions;
+struct TMeasOptions;
 class TResults;
 struct TExportOptions;
 
@@ -22,6 +22,9 @@ public:
     // The save dialog (TMessageDlg::SaveAs): fileName comes in as the proposal and goes out as the
     // choice; false when the user cancelled or nobody answered.
     virtual bool SaveAs(const QString &title, QString &fileName, TFileFormat format) = 0;
+    // The file of the manual export changed in the options: the program saves them; raises what
+    // the save raises.
+    virtual void SaveOptions() = 0;
     // The file of the manual export changed (the main window's UpdateResultExportAction).
     virtual void ResultExportChanged() = 0;
 };
@@ -73,7 +76,7 @@ public:
         QByteArray FLines; // the lines of the export under way
     };
 
-    explicit TResExport(TOptions &options, IResExportHost *host = nullptr);
+    explicit TResExport(TMeasOptions &options, IResExportHost *host = nullptr);
     ~TResExport();
 
     // Into the file of the manual export; asks for it (with dialog, or when none is set yet).
@@ -92,7 +95,7 @@ private:
                                const QString &fileName);
     bool AskManualPath();
 
-    TOptions &FOptions;
+    TMeasOptions &FOptions;
     IResExportHost *FHost;
     std::unique_ptr<TResultFile> FResFileManu;
     std::unique_ptr<TResultFile> FResFileAuto;

@@ -2,8 +2,8 @@
 
 #include "foundation/base/Exceptions.h"
 #include "foundation/base/NumberFormat.h"
-#include "foundation/startup/Unit_Options.h"
 #include "foundation/xml/SaxDates.h"
+#include "measurement/Measure.Options.h"
 #include "measurement/Rule.Classes.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 
 #include "box/protocol/Sensor.Errors.h"
 #include "foundation/registry/RegNode.h"
-#include "foundation/startup/Unit_Options.h"
+#include "foundation/startup/ProductKey.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
 #include "box/drivers/Sensor.General.h"
 
+#include "box/conversation/Sensor.Comm.h"
 #include "box/drivers/Sensor.Spline.h"
-#include "box/protocol/Sensor.Comm.h"
 #include "box/protocol/Sensor.Errors.h"
 
 #include <algorithm>

@@ -1,13 +1,13 @@
 #include "box/drivers/Sensor.OT3.Stream.h"
 
-#include "box/protocol/Sensor.Comm.h"
+#include "box/conversation/Sensor.Comm.h"
+#include "box/drivers/Sensor.AutoSim.h"
+#include "box/drivers/Sensor.BoxOptions.h"
 #include "box/protocol/Sensor.Errors.h"
 #include "box/protocol/Sensor.Logger.h"
-#include "box/simulation/Sensor.Simulation.h"
 #include "foundation/base/DebugFlags.h"
 #include "foundation/base/Numerics.h"
 #include "foundation/base/TimeLogging.h"
-#include "foundation/startup/Unit_Options.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -93,15 +93,14 @@ std::shared_ptr<const TSamples> Ot3DownloadData()
     return downloadData;
 }
 
-TOt3Stream::TOt3Stream(TSensorComm &box, TSensorNum sn, TOptions &options)
+TOt3Stream::TOt3Stream(TSensorComm &box, TSensorNum sn, IBoxOptions &options)
     : FBox(box), FOptions(options), FName(QString::fromLatin1(BoxModel(btOT3).Name)), FSn(sn),
       FAutoSequ(std::make_unique<TAutoSim>())
 {}
 
 TOt3Stream::~TOt3Stream()
 {
-    FOptions.MessIndex = FAutoSequ->MessIndex();
-    FOptions.MessModus = FAutoSequ->Reihung();
+    FOptions.SetSequence(FAutoSequ->MessIndex(), FAutoSequ->Reihung());
 }
 
 void TOt3Stream::InitDefaults(const TSensorParam &param)
@@ -113,8 +112,8 @@ void TOt3Stream::InitDefaults(const TSensorParam &param)
     FTimes.Dauer = Round<int32_t>(5 * hz);
     FTimes.Vorlauf = Round<int32_t>(0.5 * hz);
     FTimes.Leerlauf = Round<int32_t>(hz);
-    FAutoSequ->SetReihung(FOptions.MessModus);
-    FAutoSequ->SetMessIndex(FOptions.MessIndex);
+    FAutoSequ->SetReihung(FOptions.SequenceKind());
+    FAutoSequ->SetMessIndex(FOptions.SequenceIndex());
 }
 
 void TOt3Stream::HandleOnline()

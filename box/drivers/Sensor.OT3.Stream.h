@@ -9,8 +9,8 @@
 #include <memory>
 
 class ESensor;
+class IBoxOptions;
 class TAutoSim;
-class TOptions;
 class TSensorComm;
 class TSensorParam;
 
@@ -44,7 +44,7 @@ class TOt3Stream
 {
 public:
     // Takes the conversation (borrowed), the slot and the options that keep the sequence numbering.
-    TOt3Stream(TSensorComm &box, TSensorNum sn, TOptions &options);
+    TOt3Stream(TSensorComm &box, TSensorNum sn, IBoxOptions &options);
     // Writes the sequence's measurement index and kind back into the options (not saved here).
     ~TOt3Stream();
     TOt3Stream(const TOt3Stream &) = delete;
@@ -132,7 +132,7 @@ private:
     void SetPriority(TTickerPriority priority);
 
     TSensorComm &FBox;
-    TOptions &FOptions;
+    IBoxOptions &FOptions;
     QString FName;
     TSensorNum FSn;
     TModus FLastModus = smOff;

@@ -1,16 +1,16 @@
 #include "box/drivers/Sensor.OT3.h"
 
+#include "box/conversation/Sensor.Comm.h"
+#include "box/drivers/Sensor.AutoSim.h"
+#include "box/drivers/Sensor.BoxOptions.h"
 #include "box/drivers/Sensor.OT3.Stream.h"
 #include "box/drivers/Sensor.Standards.h"
-#include "box/protocol/Sensor.Comm.h"
 #include "box/protocol/Sensor.Errors.h"
 #include "box/protocol/Sensor.Logger.h"
-#include "box/simulation/Sensor.Simulation.h"
 #include "foundation/base/ClassesX.EnumInfo.h"
 #include "foundation/base/CodePage.h"
 #include "foundation/base/DebugFlags.h"
 #include "foundation/base/Numerics.h"
-#include "foundation/startup/Unit_Options.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -82,7 +82,7 @@ QString TrimmedAnsi(const QByteArray &bytes)
 }
 } // namespace
 
-TSensorOT3::TSensorOT3(TSensorComm &box, TSensorNum sn, TOptions &options)
+TSensorOT3::TSensorOT3(TSensorComm &box, TSensorNum sn, IBoxOptions &options)
     : TSensorGen(box, sn), FStream(std::make_unique<TOt3Stream>(box, sn, options)), FOptions(options)
 {
     FStream->SetOnBeforeMeasure([this] { ReadParams(); });

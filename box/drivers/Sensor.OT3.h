@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-class TOptions;
+class IBoxOptions;
 class TOt3Stream;
 
 // The driver of the newer box model (btOT3). Its live measurement is the stream (TOt3Stream), which it
@@ -23,7 +23,7 @@ class TSensorOT3 : public TSensorGen, public IMeasure, public IStraight, public 
 {
 public:
     // The options keep the sequence numbering of the stream; they are saved when the driver goes.
-    TSensorOT3(TSensorComm &box, TSensorNum sn, TOptions &options);
+    TSensorOT3(TSensorComm &box, TSensorNum sn, IBoxOptions &options);
     ~TSensorOT3() override;
 
     // Refuses a box whose firmware this program does not support (errVers), then reads the sensor's
@@ -153,7 +153,7 @@ private:
     void SendCommand(TAnweisung anweisung, uint16_t parameter, int length);
 
     std::unique_ptr<TOt3Stream> FStream;
-    TOptions &FOptions;
+    IBoxOptions &FOptions;
     TId FSensorID;
     int FMessart = 0;
     TDatum FCalDate;

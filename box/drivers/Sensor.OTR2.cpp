@@ -1,8 +1,8 @@
 #include "box/drivers/Sensor.OTR2.h"
 
+#include "box/conversation/Sensor.Comm.h"
 #include "box/drivers/Sensor.AccessCode.h"
 #include "box/drivers/Sensor.Standards.h"
-#include "box/protocol/Sensor.Comm.h"
 #include "box/protocol/Sensor.Errors.h"
 #include "foundation/base/DebugFlags.h"
 #include "foundation/base/Numerics.h"

@@ -1,6 +1,6 @@
 #include "box/drivers/Sensor.System.h"
 
-#include "box/protocol/Sensor.Comm.h"
+#include "box/conversation/Sensor.Comm.h"
 #include "box/protocol/Sensor.Errors.h"
 #include "box/protocol/Sensor.Logger.h"
 

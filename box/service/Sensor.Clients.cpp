@@ -1,8 +1,8 @@
 #include "box/service/Sensor.Clients.h"
 
+#include "box/conversation/Sensor.Comm.h"
 #include "box/drivers/Sensor.OT3.Stream.h"
 #include "box/drivers/Sensor.System.h"
-#include "box/protocol/Sensor.Comm.h"
 #include "box/protocol/Sensor.Errors.h"
 #include "box/service/Sensor.Factory.h"
 #include "box/service/Sensor.Sync.h"

@@ -1,22 +1,16 @@
 #include "box/service/Sensor.Factory.h"
 
+#include "box/conversation/Sensor.Comm.h"
+#include "box/drivers/Sensor.BoxOptions.h"
 #include "box/drivers/Sensor.OT3.h"
 #include "box/drivers/Sensor.OTR2.h"
-#include "box/protocol/Sensor.Comm.h"
 #include "box/protocol/Sensor.Logger.h"
 #include "box/service/Sensor.Sync.h"
 #include "box/simulation/Sensor.Simulation.h"
+#include "box/transport/Sensor.Manager.h"
 #include "foundation/base/Global.h"
-#include "foundation/startup/Unit_Options.h"
 
-namespace {
-TBoxType &SlotOption(TOptions &options, TSensorNum sn)
-{
-    return sn == snMain ? options.SensType : options.SensRefType;
-}
-} // namespace
-
-TSensorFactory::TSensorFactory(TSensorNum sn, TOptions &options) : FSn(sn), FOptions(options)
+TSensorFactory::TSensorFactory(TSensorNum sn, IBoxOptions &options) : FSn(sn), FOptions(options)
 {
     LoadBoxType();
 }
@@ -35,7 +29,7 @@ bool TSensorFactory::Online() const
 
 void TSensorFactory::LoadBoxType()
 {
-    const TBoxType stored = SlotOption(FOptions, FSn);
+    const TBoxType stored = FOptions.SlotModel(FSn);
     const std::lock_guard lock(FLock);
     FBoxType = stored;
 }
@@ -49,14 +43,18 @@ void TSensorFactory::QueueSave(TBoxType model)
 {
     if (model != btOTR2 && model != btOTR2_2 && model != btOT3)
         return;
-    TOptions &options = FOptions;
+    IBoxOptions &options = FOptions;
     const TSensorNum sn = FSn;
     QueueToMain([&options, sn, model] {
-        TBoxType &stored = SlotOption(options, sn);
-        if (stored == model)
+        if (options.SlotModel(sn) == model)
             return;
-        stored = model;
-        options.Save();
+        options.SetSlotModel(sn, model);
+        // A queued call has no caller to raise to: a failed save is shown as the box layer's errors are.
+        try {
+            options.Save();
+        } catch (const std::exception &) {
+            TDeviceManager::SyncHandleException(std::current_exception());
+        }
     });
 }
 

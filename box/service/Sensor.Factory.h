@@ -5,7 +5,7 @@
 #include <memory>
 #include <mutex>
 
-class TOptions;
+class IBoxOptions;
 class TSensor;
 class TSensorComm;
 
@@ -24,7 +24,7 @@ class TSensorFactory
 {
 public:
     // Reads the expected model from the options (main thread).
-    TSensorFactory(TSensorNum sn, TOptions &options);
+    TSensorFactory(TSensorNum sn, IBoxOptions &options);
 
     TSensorNum Sn() const { return FSn; }
     TBoxType BoxType() const;
@@ -33,7 +33,7 @@ public:
     // The expected model := the slot's option.
     void LoadBoxType();
     // A real model that differs from the slot's option is stored there and the options saved, on the
-    // main thread; btNone and btSim are never stored.
+    // main thread; btNone and btSim are never stored. A failed save goes to SensorErrorDialog.
     void SaveBoxType();
     // A model other than btNone becomes the expected one; btNone keeps it, except that an expected
     // simulated box falls back to the option's model.
@@ -56,5 +56,5 @@ private:
     TSensorNum FSn;
     TBoxType FBoxType = btNone;
     bool FOnline = false;
-    TOptions &FOptions;
+    IBoxOptions &FOptions;
 };

@@ -1,8 +1,8 @@
 #include "box/service/Sensor.Service.h"
 
+#include "box/conversation/Sensor.Comm.h"
 #include "box/drivers/Sensor.OT3.Stream.h"
 #include "box/drivers/Sensor.System.h"
-#include "box/protocol/Sensor.Comm.h"
 #include "box/protocol/Sensor.Errors.h"
 #include "box/service/Sensor.Factory.h"
 #include "box/service/Sensor.Info.h"
@@ -24,7 +24,7 @@ std::unique_ptr<TSensorServer> current;
 std::atomic<int> portChecks{0};
 } // namespace
 
-TSensorServer::TSensorServer(TOptions &options)
+TSensorServer::TSensorServer(IBoxOptions &options)
 {
     FFactories[snMain] = std::make_unique<TSensorFactory>(snMain, options);
     FFactories[snRef] = std::make_unique<TSensorFactory>(snRef, options);

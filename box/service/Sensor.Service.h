@@ -10,7 +10,7 @@
 #include <memory>
 
 class TDeviceNotify;
-class TOptions;
+class IBoxOptions;
 class TSensorFactory;
 class TSensorInfo;
 enum TTickerPriority : uint8_t;
@@ -32,7 +32,7 @@ public:
 
     // Makes the two driver factories, hooks the system's device changes to the device manager and lets
     // the newer box's stream set the priority of its slot's ticker.
-    explicit TSensorServer(TOptions &options);
+    explicit TSensorServer(IBoxOptions &options);
     // Frees the factories and the assembly list; every window has unregistered before.
     ~TSensorServer();
     TSensorServer(const TSensorServer &) = delete;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "box/drivers/Sensor.AutoSim.h"
 #include "box/drivers/Sensor.System.h"
 
 #include <cstdint>
@@ -11,39 +12,6 @@ class TRegNode;
 class TSensorMess;
 template <class T>
 class TRegItem;
-
-// Numbers the measurements of a measuring sequence as a box does: Ident counts the sequences,
-// Messung the measurement within one (0 in single mode, 1 to N in a sequence of N).
-class TAutoSim
-{
-public:
-    TReihung Reihung() const { return FReihung; }
-    // A different kind is stored and the index normalised for it.
-    void SetReihung(TReihung value);
-    TMessIndex MessIndex() const { return FMessIndex; }
-    // Takes a stored index as it is; the kind's normalising happens at the next step.
-    void SetMessIndex(TMessIndex value) { FMessIndex = value; }
-
-    // The settings items "Index" and "Reihung" in front of next; answers the first of them.
-    std::unique_ptr<TRegItem<void>> RegItems(std::unique_ptr<TRegItem<void>> next);
-
-    // Back to the first measurement of the first sequence.
-    void Clear();
-    // The next measurement's number.
-    void Next();
-    // An automatic sequence has measurements left.
-    bool More() const;
-    // An automatic sequence starts again at its first measurement.
-    void Cancel();
-    TAuto Auto() const;
-
-private:
-    class TReihungItem;
-    void Normalize();
-
-    TReihung FReihung = rSingle;
-    TMessIndex FMessIndex{1, 0};
-};
 
 // The driver of the simulated box: the interfaces of a real box without hardware. Version, status,
 // configuration and calibration come from settings under HKCU "Software\Quarnetix\Morvellant\Sim",

@@ -1,9 +1,5 @@
 #include "foundation/base/DebugFlags.h"
 
-#include "foundation/registry/Registry.h"
-
-#include <QCoreApplication>
-
 #include <mutex>
 
 // The ordinals are stored; the groups must start where they always did.
@@ -15,10 +11,6 @@ static_assert(debugGroupOberfläche == 5 && debugGroupMessreihe == 15 && debugGr
 
 namespace {
 
-const QString DebugKey = QStringLiteral("\\Software\\Quarnetix\\Morvellant\\Debug");
-const QString FlagsValue = QStringLiteral("DebugFlags");
-const QString VersionValue = QStringLiteral("DebugVers");
-
 struct TCurrentFlags
 {
     std::mutex lock;
@@ -29,18 +21,6 @@ TCurrentFlags &Current()
 {
     static TCurrentFlags current;
     return current;
-}
-
-QByteArray FlagBytes(const TDebugFlags &flags)
-{
-    return QByteArray(reinterpret_cast<const char *>(flags.bytes().data()),
-                      qsizetype(TDebugFlags::ByteCount));
-}
-
-void WriteFlags(TRegistry &registry, const TDebugFlags &flags)
-{
-    registry.WriteBinary(FlagsValue, FlagBytes(flags));
-    registry.WriteInteger(VersionValue, DebugFlagsVersion);
 }
 
 } // namespace
@@ -70,34 +50,4 @@ void SetDebugFlags(const TDebugFlags &flags)
 {
     std::lock_guard guard(Current().lock);
     Current().flags = flags;
-}
-
-void LoadDebugFlags()
-{
-    TRegistry registry;
-    if (!registry.OpenKey(DebugKey, true))
-        return;
-    qint32 version = 0;
-    registry.ReadInteger(VersionValue, version);
-    TDebugFlags flags;
-    if (version != DebugFlagsVersion) {
-        WriteFlags(registry, flags);
-    } else if (registry.BinaryLength(FlagsValue) == int(TDebugFlags::ByteCount)) {
-        // Checked first: a value of another length (another layout) would raise when read.
-        QByteArray stored;
-        if (registry.ReadBinary(FlagsValue, stored, int(TDebugFlags::ByteCount)) ==
-            int(TDebugFlags::ByteCount))
-            std::copy_n(stored.constData(), TDebugFlags::ByteCount, flags.bytes().begin());
-    }
-    SetDebugFlags(flags);
-}
-
-void SaveDebugFlags()
-{
-    TRegistry registry;
-    if (!registry.OpenKey(DebugKey, true))
-        throw ERegistryException(
-            QCoreApplication::translate("DebugFlags", "Der Registry-Schlüssel %1 kann nicht geöffnet werden")
-                .arg(DebugKey));
-    WriteFlags(registry, DebugFlags());
 }

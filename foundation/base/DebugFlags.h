@@ -69,10 +69,3 @@ void SetDebugFlags(const TDebugFlags &flags);
 // The layout number of the flag list stored with the flags; a stored set with another number is
 // discarded, so that a changed list never switches the wrong flags.
 inline constexpr int DebugFlagsVersion = 22;
-
-// Reads the flags from HKCU "Software\Quarnetix\Morvellant\Debug" (values "DebugFlags" and
-// "DebugVers"). When "DebugVers" is not DebugFlagsVersion, the flags are emptied and both values are
-// written back. A missing or unreadable value never raises; it leaves the flags empty.
-void LoadDebugFlags();
-// Writes the flags and DebugFlagsVersion to that key.
-void SaveDebugFlags();

@@ -168,6 +168,12 @@ void THive::Execute(const char *sql)
 
 void THive::Fail(const char *what)
 {
+    if ((sqlite3_errcode(m_db) & 0xFF) == SQLITE_BUSY)
+        throw EHiveLocked(QCoreApplication::translate("Hive",
+                                                      "Die Registrierungsdatei '%1' ist seit %2 Sekunden von "
+                                                      "einem anderen Programm zum Schreiben gesperrt")
+                              .arg(QString::fromUtf8(sqlite3_db_filename(m_db, "main")))
+                              .arg(BusyTimeoutMs / 1000));
     throw EHive(QCoreApplication::translate("Hive", "Registrierungsdatei '%1': %2 (%3)")
                     .arg(QString::fromUtf8(sqlite3_db_filename(m_db, "main")),
                          QString::fromUtf8(sqlite3_errmsg(m_db)), QString::fromUtf8(what)));

@@ -38,6 +38,13 @@ public:
     using Exception::Exception;
 };
 
+// Raised when a change waited the full ten seconds for another process's transaction.
+class EHiveLocked : public EHive
+{
+public:
+    using EHive::EHive;
+};
+
 // One hive: a SQLite file with keys and typed values. Key paths are backslash-separated and relative to
 // the hive; key and value names compare case-insensitively and keep the spelling of their creation; the
 // empty value name is the key's default value.

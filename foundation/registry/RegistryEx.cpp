@@ -13,6 +13,15 @@ QString Text(const char *source)
 
 } // namespace
 
+ERegistryException::ERegistryException(QString message, std::exception_ptr inner)
+    : Exception(std::move(message)), m_inner(std::move(inner))
+{}
+
+const std::exception *ERegistryException::Inner() const
+{
+    return ExceptionOf(m_inner);
+}
+
 TRegDataTypeEx DataTypeFromRegType(quint32 regType)
 {
     switch (regType) {
@@ -146,6 +155,9 @@ bool TRegistryEx::OpenKey(const QString &key, bool canCreate)
         }
         if (!exists)
             return false;
+    } catch (const EHiveLocked &error) {
+        // Creating the key is a change like any other: its wait ending raises.
+        throw ERegistryException(error.message(), std::current_exception());
     } catch (const EHive &) {
         return false;
     }
@@ -253,7 +265,9 @@ void TRegistryEx::RaiseGetFailed(const QString &name)
 
 void TRegistryEx::RaiseSetFailed(const QString &name)
 {
-    throw ERegistryException(Text("Fehler beim Setzen der Daten für '%1'").arg(name));
+    // Within a handler the hive's failure goes along as the cause.
+    throw ERegistryException(Text("Fehler beim Setzen der Daten für '%1'").arg(name),
+                             std::current_exception());
 }
 
 void TRegistryEx::RaiseInvalidType(const QString &name)

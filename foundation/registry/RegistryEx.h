@@ -8,10 +8,15 @@
 #include <optional>
 
 // A failure of a registry call itself: a value that cannot be read or written, a value of the wrong type.
+// It carries the hive's failure that caused it, where there was one.
 class ERegistryException : public Exception
 {
 public:
-    using Exception::Exception;
+    explicit ERegistryException(QString message, std::exception_ptr inner = nullptr);
+    const std::exception *Inner() const override;
+
+private:
+    std::exception_ptr m_inner;
 };
 
 // Access rights of a registry object, as the registry names them; only reading, setting values and
@@ -69,7 +74,8 @@ public:
 
     // Opens a key: relative to the open key unless it starts with a backslash. A key that does not exist
     // is created only with canCreate and the right to create keys. Answers false when the key cannot be
-    // opened; that is never an error.
+    // opened; that is never an error, except that creating it waited in vain for another process's change
+    // (ERegistryException).
     bool OpenKey(const QString &key, bool canCreate);
     void CloseKey();
     bool KeyExists(const QString &key);

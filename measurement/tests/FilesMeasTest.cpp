@@ -1,10 +1,10 @@
 #include "measurement/Files.Meas.h"
 
 #include "foundation/base/DebugFlags.h"
-#include "foundation/startup/Unit_Options.h"
 #include "measurement/Files.Meas.Tag.h"
 #include "measurement/Files.Meas.XML.h"
 #include "measurement/Files.SyncFile.Tag.h"
+#include "measurement/Measure.Options.h"
 #include "measurement/Rule.Classes.h"
 #include "measurement/tests/MeasCompare.h"
 #include "measurement/tests/MeasSample.h"
@@ -12,6 +12,7 @@
 #include "testsupport/TimeZoneGuard.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -78,6 +79,23 @@ protected:
 
 } // namespace
 
+// A document that was given no options follows those of the running program; without any, an XML file
+// stores its rows uncompressed.
+TEST_F(MeasDocument, WithoutOptionsOfItsOwnADocumentFollowsTheRunningProgram)
+{
+    const auto restore = qScopeGuard([] { SetProgramMeasOptions(nullptr); });
+    TMeasOptions program;
+    program.SensFlags = {sfCompress};
+    const TMeasOptions *const choices[] = {nullptr, &program};
+    for (const TMeasOptions *running : choices) {
+        SetProgramMeasOptions(running);
+        TMeasFile doc(richtTutG);
+        Fill(doc.MeasFile(), doc.Rows(), 1);
+        doc.SaveFile(Path("a/program.qzdx"));
+        EXPECT_EQ(doc.MeasFile().FileInfo().Compress, running != nullptr);
+    }
+}
+
 // A measurement of several rows comes back from either format as it was saved, its rows stored
 // compressed or not: an XML file by the program's switch, a tagged file by the file's own choice.
 TEST_F(MeasDocument, SavedAndOpenedAgainInEitherFormat)
@@ -96,7 +114,7 @@ TEST_F(MeasDocument, SavedAndOpenedAgainInEitherFormat)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        TOptions options;
+        TMeasOptions options;
         options.SensFlags = c.option ? TSensFlags{sfCompress} : TSensFlags{};
         TMeasFile doc(richtTutG);
         doc.SetOptions(&options);

@@ -2,7 +2,7 @@
 
 #include "foundation/base/DebugFlags.h"
 #include "foundation/base/Global.h"
-#include "foundation/startup/Unit_Options.h"
+#include "measurement/Measure.Options.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,7 +32,7 @@ protected:
         return e;
     }
 
-    TOptions options;
+    TMeasOptions options;
     const QString savedName = InstanceName;
     const int savedNumber = InstanceNumber;
     const TDebugFlags savedFlags = DebugFlags();

@@ -2,7 +2,7 @@
 
 #include "foundation/base/CodePage.h"
 #include "foundation/base/PropList.h"
-#include "foundation/startup/Unit_Options.h"
+#include "measurement/Measure.Options.h"
 #include "measurement/Rule.Classes.h"
 #include "measurement/Rule.Result.h"
 #include "measurement/tests/MeasSample.h"
@@ -71,7 +71,7 @@ protected:
 
     const QLocale saved;
     QTemporaryDir dir;
-    TOptions options;
+    TMeasOptions options;
     TExportedMeas doc;
 };
 

@@ -2,7 +2,7 @@
 
 #include "foundation/base/CodePage.h"
 #include "foundation/base/NumberFormat.h"
-#include "foundation/startup/Unit_Options.h"
+#include "measurement/Measure.Options.h"
 #include "measurement/Rule.Classes.h"
 #include "measurement/Rule.Result.h"
 #include "measurement/tests/MeasSample.h"
@@ -52,12 +52,14 @@ public:
             fileName = answer;
         return !answer.isEmpty();
     }
+    void SaveOptions() override { ++saves; }
     void ResultExportChanged() override { ++changes; }
 
     QString answer;
     QStringList asked;
     QString title;
     TFileFormat format = ftNone;
+    int saves = 0;
     int changes = 0;
 };
 
@@ -88,7 +90,7 @@ protected:
     static QByteArray Summary(const char *name) { return QByteArray(name) + ";170;98,5;;0,35;;;;;\r\n"; }
 
     QTemporaryDir dir;
-    TOptions options;
+    TMeasOptions options;
     THost host;
 };
 
@@ -446,6 +448,7 @@ TEST_F(ResultExport, ManualAndAutomaticExportFindTheirFiles)
     EXPECT_EQ(host.title, QStringLiteral("Ergebnis Daten speichern unter"));
     EXPECT_EQ(host.format, ftCsv);
     EXPECT_EQ(options.ExportOpt.ManuPath, host.answer);
+    EXPECT_EQ(host.saves, 1) << "the chosen file is kept in the options";
     EXPECT_EQ(host.changes, 1);
     EXPECT_EQ(FileBytes(host.answer), Header() + Summary("A"));
 

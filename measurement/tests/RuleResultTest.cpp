@@ -1,4 +1,4 @@
-#include "foundation/startup/Unit_Options.h"
+#include "measurement/Measure.Options.h"
 #include "measurement/Rule.Result.h"
 #include "measurement/tests/RuleEvalSupport.h"
 

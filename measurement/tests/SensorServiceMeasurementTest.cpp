@@ -1,10 +1,10 @@
+#include "box/conversation/fake/FakeBox.h"
+#include "box/conversation/fake/FakeBoxPty.h"
 #include "box/drivers/Sensor.API.h"
 #include "box/drivers/tests/FakeOt3.h"
 #include "box/drivers/tests/ForceCurve.h"
 #include "box/drivers/tests/OlderBox.h"
 #include "box/protocol/Compression.h"
-#include "box/protocol/fake/FakeBox.h"
-#include "box/protocol/fake/FakeBoxPty.h"
 #include "box/service/tests/ServiceFixture.h"
 #include "foundation/base/DebugFlags.h"
 #include "measurement/Rule.BoxStandards.h"
@@ -63,7 +63,6 @@ protected:
     BoxMeasurement()
     {
         InstallBoxStandards();
-        options.Load({});
         if (GetParam().Box == TBox::Simulated) {
             SetDebugFlags(TDebugFlags{debugSensorSimulation});
             ports.simulation = true;
@@ -144,7 +143,7 @@ protected:
     }
 
     TempHives hives;
-    TOptions options;
+    TestBoxOptions options;
     TestPortOptions ports;
     // One second at 250 Hz.
     const TSamples curve = ForceCurve(250);

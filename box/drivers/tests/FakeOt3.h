@@ -1,6 +1,6 @@
 #pragma once
 
-#include "box/protocol/fake/FakeBox.h"
+#include "box/conversation/fake/FakeBox.h"
 
 #include <map>
 #include <mutex>

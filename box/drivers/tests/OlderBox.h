@@ -1,7 +1,7 @@
 #pragma once
 
+#include "box/conversation/fake/FakeBox.h"
 #include "box/protocol/Compression.h"
-#include "box/protocol/fake/FakeBox.h"
 
 #include <QByteArray>
 

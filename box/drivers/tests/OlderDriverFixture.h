@@ -1,10 +1,10 @@
 #pragma once
 
+#include "box/conversation/Sensor.Comm.h"
+#include "box/conversation/fake/FakeBox.h"
+#include "box/conversation/fake/FakeBoxLine.h"
 #include "box/drivers/Sensor.OTR2.h"
 #include "box/drivers/tests/OlderBox.h"
-#include "box/protocol/Sensor.Comm.h"
-#include "box/protocol/fake/FakeBox.h"
-#include "box/protocol/fake/FakeBoxLine.h"
 #include "testsupport/WaitFor.h"
 
 #include <gtest/gtest.h>

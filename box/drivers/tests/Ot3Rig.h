@@ -1,11 +1,11 @@
 #pragma once
 
+#include "box/conversation/Sensor.Comm.h"
+#include "box/conversation/fake/FakeBox.h"
+#include "box/conversation/fake/FakeBoxLine.h"
 #include "box/drivers/Sensor.OT3.h"
 #include "box/drivers/tests/FakeOt3.h"
-#include "box/protocol/Sensor.Comm.h"
-#include "box/protocol/fake/FakeBox.h"
-#include "box/protocol/fake/FakeBoxLine.h"
-#include "foundation/startup/Unit_Options.h"
+#include "box/drivers/tests/TestBoxOptions.h"
 
 #include <atomic>
 #include <chrono>
@@ -56,7 +56,7 @@ public:
     TFakeOt3 ot3{box};
     TFakeBoxLine line;
     TSensorComm comm{snMain, true};
-    TOptions options;
+    TestBoxOptions options;
     std::unique_ptr<TSensorOT3> driver;
 
 private:

@@ -1,9 +1,9 @@
+#include "box/conversation/Sensor.Comm.h"
+#include "box/conversation/fake/FakeBox.h"
+#include "box/conversation/fake/FakeBoxPty.h"
 #include "box/drivers/Sensor.Spline.h"
 #include "box/drivers/tests/TestModelDriver.h"
-#include "box/protocol/Sensor.Comm.h"
 #include "box/protocol/Sensor.Errors.h"
-#include "box/protocol/fake/FakeBox.h"
-#include "box/protocol/fake/FakeBoxPty.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #include "box/drivers/tests/TestModelDriver.h"
 
-#include "box/protocol/Sensor.Comm.h"
+#include "box/conversation/Sensor.Comm.h"
 
 TTestModelDriver::TTestModelDriver(TSensorComm &box, TSensorNum sn, TBoxType type) : TSensorGen(box, sn)
 {

@@ -1,20 +1,21 @@
+#include "box/conversation/Sensor.Comm.h"
+#include "box/conversation/fake/FakeBox.h"
+#include "box/conversation/fake/FakeBoxPty.h"
 #include "box/drivers/Sensor.OT3.h"
 #include "box/drivers/Sensor.OTR2.h"
 #include "box/drivers/tests/FakeOt3.h"
 #include "box/drivers/tests/OlderBox.h"
-#include "box/protocol/Sensor.Comm.h"
+#include "box/drivers/tests/TestBoxOptions.h"
 #include "box/protocol/Sensor.Errors.h"
-#include "box/protocol/fake/FakeBox.h"
-#include "box/protocol/fake/FakeBoxPty.h"
 #include "box/protocol/tests/TrafficLogText.h"
 #include "box/service/Sensor.Factory.h"
 #include "box/service/Sensor.Info.h"
 #include "box/simulation/Sensor.Simulation.h"
 #include "box/transport/Sensor.ComPort.h"
+#include "box/transport/Sensor.Manager.h"
 #include "foundation/base/DebugFlags.h"
 #include "foundation/base/Global.h"
 #include "foundation/registry/tests/TempHives.h"
-#include "foundation/startup/Unit_Options.h"
 #include "measurement/Rule.BoxStandards.h"
 
 #include <QCoreApplication>
@@ -42,11 +43,7 @@ void RunQueuedCalls()
 class FactoryTest : public testing::Test
 {
 protected:
-    FactoryTest()
-    {
-        InstallBoxStandards();
-        options.Load({});
-    }
+    FactoryTest() { InstallBoxStandards(); }
     ~FactoryTest() override
     {
         SetDebugFlags({});
@@ -54,16 +51,8 @@ protected:
         SlotDevice[snRef] = nullptr;
     }
 
-    // The options as the next program start reads them.
-    static std::unique_ptr<TOptions> Stored()
-    {
-        auto stored = std::make_unique<TOptions>();
-        stored->Load({});
-        return stored;
-    }
-
     TempHives hives;
-    TOptions options;
+    TestBoxOptions options;
 };
 
 TEST_F(FactoryTest, CreatesTheDriverClassOfTheExpectedModel)
@@ -166,7 +155,7 @@ TEST_F(FactoryOverPty, ABoxOfAnotherFamilyGetsItsDriverAndIsRemembered)
     EXPECT_EQ(options.SensType, btOT3);
     RunQueuedCalls();
     EXPECT_EQ(options.SensType, btOTR2);
-    EXPECT_EQ(Stored()->SensType, btOTR2);
+    EXPECT_EQ(options.Saved.SensType, btOTR2);
 }
 
 TEST_F(FactoryOverPty, TheReferenceSlotRemembersItsOwnModel)
@@ -188,8 +177,30 @@ TEST_F(FactoryOverPty, TheReferenceSlotRemembersItsOwnModel)
     TErgebnis ergebnis;
     dynamic_cast<TSensorOT3 &>(*sensor).MeasResult(ergebnis);
     EXPECT_EQ(ergebnis.Sensor.IdNr, 0x1234);
-    EXPECT_EQ(Stored()->SensRefType, btOT3);
-    EXPECT_EQ(Stored()->SensType, btOTR2);
+    EXPECT_EQ(options.Saved.SensRefType, btOT3);
+    EXPECT_EQ(options.Saved.SensType, btOTR2);
+}
+
+// The model is stored by a call queued to the main thread: a save that fails there has no caller to
+// raise to and goes to the box layer's error dialog instead of out of the event loop.
+TEST_F(FactoryOverPty, AModelThatCannotBeStoredIsShown)
+{
+    options.SensType = btOT3;
+    options.SaveError = QStringLiteral("Die Programmeinstellungen können nicht gespeichert werden");
+    QStringList shown;
+    SensorErrorDialog = [&shown](std::exception_ptr error) {
+        shown << ExceptionMessage(*ExceptionOf(error));
+    };
+    TSensorFactory factory(snMain, options);
+    std::unique_ptr<TSensor> sensor = factory.GetSensor(comm);
+    older.emplace(box);
+    std::thread ticker([&] { TickOnline(comm, factory, sensor); });
+    ticker.join();
+    RunQueuedCalls();
+    SensorErrorDialog = nullptr;
+    EXPECT_EQ(shown, QStringList{options.SaveError});
+    EXPECT_EQ(options.SensType, btOTR2) << "the model holds for this run";
+    EXPECT_EQ(options.Saves, 0);
 }
 
 TEST_F(FactoryTest, TheSimulatedBoxKeepsADriverOfItsFamilyAndStoresNothing)
@@ -209,7 +220,7 @@ TEST_F(FactoryTest, TheSimulatedBoxKeepsADriverOfItsFamilyAndStoresNothing)
     EXPECT_EQ(sensor.get(), first);
     EXPECT_NE(dynamic_cast<TSensorOT3 *>(sensor.get()), nullptr);
     RunQueuedCalls();
-    EXPECT_EQ(Stored()->SensType, btOT3);
+    EXPECT_EQ(options.Saved.SensType, btOT3);
 }
 
 class AssemblyList : public testing::Test

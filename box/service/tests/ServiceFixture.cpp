@@ -163,7 +163,6 @@ bool TestModel::ThreadsKept()
 SensorService::SensorService(bool patient)
 {
     InstallBoxStandards();
-    options.Load({});
     ports.port = line->SlavePath();
     auto manager = std::make_unique<TDeviceManager>(ports);
     std::vector<TComPort> plain;

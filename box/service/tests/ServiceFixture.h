@@ -1,13 +1,13 @@
 #pragma once
 
+#include "box/conversation/fake/FakeBox.h"
+#include "box/conversation/fake/FakeBoxPty.h"
 #include "box/drivers/tests/OlderBox.h"
-#include "box/protocol/fake/FakeBox.h"
-#include "box/protocol/fake/FakeBoxPty.h"
+#include "box/drivers/tests/TestBoxOptions.h"
 #include "box/service/Sensor.Service.h"
 #include "box/transport/Sensor.ComPort.h"
 #include "box/transport/Sensor.Manager.h"
 #include "foundation/registry/tests/TempHives.h"
-#include "foundation/startup/Unit_Options.h"
 #include "testsupport/WaitFor.h"
 
 #include <QElapsedTimer>
@@ -135,7 +135,7 @@ protected:
     void NewServer();
 
     TempHives hives;
-    TOptions options;
+    TestBoxOptions options;
     TestPortOptions ports;
     TFakeBox box;
     std::optional<TOlderBox> older;

@@ -1,5 +1,5 @@
+#include "box/conversation/Sensor.Comm.h"
 #include "box/drivers/Sensor.Spline.h"
-#include "box/protocol/Sensor.Comm.h"
 #include "box/simulation/Sensor.Simulation.h"
 #include "foundation/base/DebugFlags.h"
 #include "foundation/registry/Registry.h"
@@ -412,55 +412,4 @@ TEST_F(SimulatedBox, ValuesThatDoNotFitTheResultRecordAreRangeErrors)
     Sim().SetMessart(-4);
     Sim().MeasResult(ergebnis);
     EXPECT_EQ(ergebnis.Messtyp.Messart, 0);
-}
-
-TEST(AutoSim, NumbersTheMeasurementsOfASequence)
-{
-    struct Case
-    {
-        TReihung reihung;
-        std::vector<TMessIndex> numbers; // after setting the kind, then after each Next
-    };
-    const Case cases[] = {
-        {rSingle, {{1, 0}, {2, 0}, {3, 0}}},
-        {rTriple, {{1, 1}, {1, 2}, {1, 3}, {2, 1}}},
-        {rDualAuto, {{1, 1}, {1, 2}, {2, 1}}},
-        {rQuintuple, {{1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}, {2, 1}}},
-        // The open-ended kind begins a new sequence when it is chosen.
-        {rMultiAuto, {{2, 1}, {2, 2}, {2, 3}, {2, 4}}},
-    };
-    for (const Case &c : cases) {
-        TAutoSim auto_;
-        auto_.SetReihung(c.reihung);
-        std::vector<TMessIndex> numbers{auto_.MessIndex()};
-        while (numbers.size() < c.numbers.size()) {
-            auto_.Next();
-            numbers.push_back(auto_.MessIndex());
-        }
-        EXPECT_EQ(numbers, c.numbers) << int(c.reihung);
-    }
-}
-
-TEST(AutoSim, AutomaticKindsKnowWhenMoreFollow)
-{
-    TAutoSim sequence;
-    sequence.SetReihung(rTripleAuto);
-    EXPECT_TRUE(sequence.More());
-    sequence.Next();
-    EXPECT_TRUE(sequence.More());
-    sequence.Next();
-    EXPECT_FALSE(sequence.More());
-    EXPECT_EQ(sequence.Auto(), aTriple);
-    sequence.Cancel();
-    EXPECT_EQ(sequence.MessIndex(), (TMessIndex{1, 1}));
-    sequence.SetReihung(rTriple);
-    EXPECT_FALSE(sequence.More());
-    EXPECT_EQ(sequence.Auto(), aNone);
-    sequence.Cancel();
-    sequence.Next();
-    sequence.Clear();
-    EXPECT_EQ(sequence.MessIndex(), (TMessIndex{1, 1}));
-    sequence.SetReihung(rSingle);
-    sequence.Clear();
-    EXPECT_EQ(sequence.MessIndex(), (TMessIndex{1, 0}));
 }

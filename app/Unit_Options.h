@@ -1,10 +1,11 @@
 #pragma once
 
-#include "box/protocol/Sensor.Types.h"
+#include "box/drivers/Sensor.BoxOptions.h"
 #include "foundation/base/ClassesX.Enums.h"
 #include "foundation/base/Global.h"
 #include "foundation/base/Rects.h"
 #include "foundation/registry/RegNode.h"
+#include "measurement/Measure.Options.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -12,49 +13,9 @@
 #include <functional>
 #include <memory>
 
-// What the options dialog calls the display settings, the sections of the text export and the box
-// settings.
+// What the options dialog calls the display settings.
 MORV_ENUM(TDisplFlag, dfSaveBounds, dfShowLogo, dfShowValid, dfShowHint, dfStatusHint, dfSaveStyle);
 using TDisplFlags = TEnumSetOf<TDisplFlag>;
-MORV_ENUM(TExpFlag, efHeader, efCompany, efProperties, efSensor, efResults, efData);
-using TExpFlags = TEnumSetOf<TExpFlag>;
-MORV_ENUM(TSensFlag, sfSnInFileName, sfAutoDelete, sfChangeRule, sfOpenLast, sfMoveFile, sfCompress,
-          sfBlockPath, sfDatePath, sfPrevUpload);
-using TSensFlags = TEnumSetOf<TSensFlag>;
-
-// The result export.
-MORV_ENUM(TExportFormat, expCSV, expQDAS);
-MORV_ENUM(TExportSep, esSemicolon, esComma, esTab, esPipe);
-MORV_ENUM(TExpDecSep, dsComma, dsPeriod);
-MORV_ENUM(TExportDate, edDate, edStamp);
-MORV_ENUM(TExpAutoMode, xamUpload, xamFix);
-
-struct TExportOptions
-{
-    TExportFormat Format = expCSV;
-    bool AutoExport = false; // export the results after every upload
-    bool MultiLines = false;
-    bool Header = false;
-    TExportDate DateForm = edDate;
-    TExportSep ValSeperator = esSemicolon;
-    TExpDecSep DecSeperator = dsComma;
-    TExpAutoMode AutoMode = xamUpload;
-    bool LabelImport = false; // take the file name from an imported label
-    QString DefaultName;      // preset file name without path
-    QString ManuPath;         // file of the last manual export
-    QString FixPath;          // file of the automatic export in xamFix mode
-    bool MenuValid = false;   // not stored
-};
-
-// The five header lines of the tester in printed protocols.
-using TUserInfo = std::array<QString, 5>;
-
-struct TUser
-{
-    TUserInfo Info;
-    QString Logo;      // the logo picture of the protocol
-    qint32 Margin = 0; // margin around the logo in percent (0 to 40)
-};
 
 // The settings of the measuring program, in plain fields, and where each one lives in the registry:
 // one declarative tree under HKEY_CURRENT_USER "Software\Quarnetix\Morvellant". Node 1 holds the values
@@ -62,10 +23,15 @@ struct TUser
 // a named instance), node 3 the display, export and calibration settings with four sub-keys. Switch 0
 // leaves out nodes 2 and 3.
 //
+// The measurement layer reads its part (TMeasOptions) directly; the box layer reads and writes its part
+// through IBoxOptions.
+//
 // One object exists while the program runs; it is used on the main thread, and the driver factory
-// saves the box models from a ticker thread. Registry failures while writing or deleting reach the
-// caller of Load, Save and the setters.
-class TOptions
+// saves the box models from a ticker thread. A registry failure while writing or deleting (a hive that
+// another process holds locked beyond the registry's wait among them) reaches the caller of Load, Save
+// and the setters as EMorvellant saying that the options cannot be loaded or saved, with the registry's
+// error inside.
+class TOptions : public TMeasOptions, public IBoxOptions
 {
 public:
     // Builds the tree; node 2's key comes from InstanceNumber and InstanceName as they are now. No
@@ -80,7 +46,14 @@ public:
     // sets an empty SensPath to the documents folder's "Morvellant".
     void Load(const QStringList &arguments = QCoreApplication::arguments());
     // Writes what changed; nodes 2 and 3 only without the debug flag debugKeineOptionenSpeichern.
-    void Save();
+    void Save() override;
+
+    // IBoxOptions: SensType and SensRefType, MessIndex and MessModus.
+    TBoxType SlotModel(TSensorNum sn) const override;
+    void SetSlotModel(TSensorNum sn, TBoxType model) override;
+    TMessIndex SequenceIndex() const override { return MessIndex; }
+    TReihung SequenceKind() const override { return MessModus; }
+    void SetSequence(TMessIndex index, TReihung kind) override;
 
     quint32 Locale() const { return FLocale; }
     // Stores the locale and writes node 1 at once, even while saving is suppressed.
@@ -115,10 +88,7 @@ public:
     qint32 Charts = 0; // 0 all charts printed, 1 only one
     TRect Margin;      // page margins of printed protocols in percent (0 to 16 each)
     bool Marker = false;
-    TExpFlags ExpFlags;
-    qint32 ExpDelta = 0;
     QString ExportPath;
-    TUser User;
     QString Port;
     QString RefPort;
     QString WegPort;
@@ -126,8 +96,6 @@ public:
     qint32 StabRoh = 0;
     qint32 StabZeit = 0;
     QString CalFile;
-    TSensFlags SensFlags;
-    QString SensPath;
     TBoxType SensType = btNone;
     TBoxType SensRefType = btNone;
     QString SensConfig;
@@ -141,7 +109,6 @@ public:
     bool PrevUpload = false; // not stored
     bool AllowMulti = false;
     bool NoAutoFiles = false; // not stored
-    TExportOptions ExportOpt;
     qint32 RemoteDelay = 0;
 
 private:
@@ -149,6 +116,8 @@ private:
     TRegNode *Node(int number) const;
     void SetDefAllowed(bool on);
     void SaveCommon();
+    // Writes what changed of node 1 alone or of every node; a registry failure raises EMorvellant.
+    void Write(bool commonOnly);
 
     std::unique_ptr<TRegNode> FRegNode;
     quint32 FLocale = 0;
@@ -156,6 +125,5 @@ private:
     TBroadcast FBroadcast;
 };
 
-// The product key and the key of this program instance below HKEY_CURRENT_USER.
-QString ProductKey();
+// The key of this program instance below HKEY_CURRENT_USER.
 QString InstanceKey(int instanceNumber, const QString &instanceName);

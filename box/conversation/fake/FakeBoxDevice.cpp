@@ -1,6 +1,6 @@
-#include "box/protocol/fake/FakeBoxDevice.h"
+#include "box/conversation/fake/FakeBoxDevice.h"
 
-#include "box/protocol/fake/FakeBox.h"
+#include "box/conversation/fake/FakeBox.h"
 #include "box/transport/Sensor.ComPort.h"
 
 TFakeBoxDevice::TFakeBoxDevice(TFakeBox &box, bool switchableRate) : m_box(box)

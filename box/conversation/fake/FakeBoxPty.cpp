@@ -1,4 +1,4 @@
-#include "box/protocol/fake/FakeBoxPty.h"
+#include "box/conversation/fake/FakeBoxPty.h"
 
 #include "box/protocol/Sensor.Errors.h"
 

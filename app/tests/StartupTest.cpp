@@ -1,14 +1,15 @@
-#include "foundation/startup/Startup.h"
+#include "app/Startup.h"
 
+#include "app/Unit_Options.h"
 #include "foundation/base/DebugFlags.h"
 #include "foundation/base/Global.h"
 #include "foundation/base/InstanceMessage.h"
 #include "foundation/base/Lookup3.h"
 #include "foundation/base/SpecialFolders.h"
+#include "foundation/registry/DebugFlagsStore.h"
 #include "foundation/registry/Registry.h"
 #include "foundation/registry/tests/TempHives.h"
-#include "foundation/startup/InstanceLock.h"
-#include "foundation/startup/Unit_Options.h"
+#include "measurement/Measure.Options.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -257,32 +258,83 @@ TEST_F(StartupTest, AFileSizeLimitMakesASaveFailInsteadOfEndingTheProgram)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
 }
 
-TEST(InstanceLock, ANameCannotLeaveTheRuntimeFolder)
-{
-    const QString file = TInstanceLock::FileOf(QStringLiteral("../../etc/x"));
-    EXPECT_FALSE(file.contains(QStringLiteral("/../")));
-    EXPECT_TRUE(file.endsWith(QStringLiteral("/%2E%2E%2F%2E%2E%2Fetc%2Fx.lock"))) << qPrintable(file);
+namespace {
 
-    TInstanceLock::TResult result;
-    auto lock = TInstanceLock::Take(QStringLiteral("../x"), result);
-    ASSERT_EQ(result, TInstanceLock::ilTaken);
-    // A second lock of the same name is refused even within one process, like a second process.
-    EXPECT_EQ(TInstanceLock::Take(QStringLiteral("../x"), result), nullptr);
-    EXPECT_EQ(result, TInstanceLock::ilExists);
-    lock.reset();
-    EXPECT_NE(TInstanceLock::Take(QStringLiteral("../x"), result), nullptr);
+// The messages of an exception and of every exception inside it, outermost first.
+QStringList Messages(const std::exception &error)
+{
+    QStringList messages;
+    for (const std::exception *e = &error; e; e = InnerOf(*e))
+        messages << ExceptionMessage(*e);
+    return messages;
 }
 
-TEST(Startup, KeysFromTheCommandLine)
+} // namespace
+
+// Another process holds the user hive's write lock for longer than a writer waits. The start of the
+// program and the save of the options both wait the ten seconds at the same time here; the start ends
+// with what the exception dialog shows, the save raises the options' error, both naming the lock.
+TEST_F(StartupTest, ARegistryLockedByAnotherProcessEndsTheStartAndTheSaveWithAMessage)
 {
-    const QString program = QStringLiteral("Morvellant");
-    EXPECT_FALSE(StartupKeysFromCommandLine({program}).Shift);
-    const TStartupKeys shift = StartupKeysFromCommandLine({program, QStringLiteral("-SafeStart")});
-    EXPECT_TRUE(shift.Shift);
-    EXPECT_FALSE(shift.Ctrl);
-    const TStartupKeys both = StartupKeysFromCommandLine({program, QStringLiteral("/SAFESTART=Full")});
-    EXPECT_TRUE(both.Shift);
-    EXPECT_TRUE(both.Ctrl);
+    // Stored debug flags are only read at the start; stored options of another layout are rewritten.
+    SaveDebugFlags();
+    TOptions options;
+    options.Load({});
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(QStringLiteral("Software\\Quarnetix\\Morvellant"), false));
+        reg.WriteInteger(QStringLiteral("RegID"), 0);
+    }
+
+    QProcess holder;
+    holder.start(QStringLiteral(MORV_HIVE_WRITER), {QStringLiteral("lock")});
+    ASSERT_TRUE(holder.waitForReadyRead(10000));
+    ASSERT_EQ(holder.readLine().trimmed(), QByteArray("locked"));
+
+    QProcess program;
+    program.start(QStringLiteral(MORV_STARTUP_PROGRAM), QStringList());
+    ASSERT_TRUE(program.waitForStarted(10000));
+
+    options.AllowMulti = !options.AllowMulti;
+    QStringList saveMessages;
+    try {
+        options.Save();
+    } catch (const EMorvellant &error) {
+        saveMessages = Messages(error);
+    }
+    ASSERT_TRUE(program.waitForFinished(30000));
+    holder.closeWriteChannel();
+    EXPECT_TRUE(holder.waitForFinished(10000));
+
+    ASSERT_GE(saveMessages.size(), 2) << "the save did not raise the options' error";
+    EXPECT_EQ(saveMessages.first(),
+              QStringLiteral("Die Programmeinstellungen können nicht gespeichert werden"));
+    EXPECT_TRUE(
+        saveMessages.last().contains(QStringLiteral("von einem anderen Programm zum Schreiben gesperrt")))
+        << qPrintable(saveMessages.join(QLatin1Char('|')));
+
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 5);
+    const QStringList lines = QString::fromUtf8(program.readAllStandardOutput()).split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), 3) << qPrintable(lines.join(QLatin1Char('|')));
+    EXPECT_EQ(lines[0], QStringLiteral("FAILED Das Programm kann nicht gestartet werden."));
+    EXPECT_EQ(lines[1], QStringLiteral("DETAILS Die Programmeinstellungen können nicht geladen werden"));
+    EXPECT_TRUE(lines.filter(QStringLiteral("von einem anderen Programm zum Schreiben gesperrt")).size() == 1)
+        << qPrintable(lines.join(QLatin1Char('|')));
+}
+
+// The measurement layer's documents read the options of the running start while it lasts.
+TEST_F(StartupTest, TheMeasurementLayerReadsTheOptionsOfTheRunningStart)
+{
+    {
+        TStartup startup({QStringLiteral("Morvellant")});
+        ASSERT_EQ(startup.InitProgramInstance(), TStartup::inRun);
+        ASSERT_NE(startup.Options(), nullptr);
+        EXPECT_EQ(ProgramOptions(), startup.Options());
+        EXPECT_EQ(ProgramMeasOptions(), startup.Options());
+    }
+    EXPECT_EQ(ProgramOptions(), nullptr);
+    EXPECT_EQ(ProgramMeasOptions(), nullptr);
 }
 
 TEST(Startup, TheInstallFolderIsTheFolderOfTheRegisteredProgram)

@@ -1,10 +1,12 @@
-#include "foundation/startup/Unit_Options.h"
+#include "app/Unit_Options.h"
 
 #include "foundation/base/DebugFlags.h"
 #include "foundation/base/InstanceMessage.h"
 #include "foundation/base/Numerics.h"
 #include "foundation/registry/RegBinary.h"
 #include "foundation/registry/RegList.h"
+#include "foundation/registry/RegistryEx.h"
+#include "foundation/startup/ProductKey.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -76,12 +78,12 @@ qint32 Magnitude(qint32 value)
     return CheckedNarrow<qint32>(qAbs(qint64(value)));
 }
 
-} // namespace
-
-QString ProductKey()
+QString Tr(const char *text)
 {
-    return QStringLiteral("Software\\Quarnetix\\Morvellant");
+    return QCoreApplication::translate("TOptions", text);
 }
+
+} // namespace
 
 QString InstanceKey(int instanceNumber, const QString &instanceName)
 {
@@ -173,18 +175,23 @@ void TOptions::SetDefAllowed(bool on)
 
 void TOptions::Load(const QStringList &arguments)
 {
-    SetDefAllowed(false);
-    FRegNode->SetSwitchIndex(0, true);
-    FRegNode->Read();
-    SetDefAllowed(true);
-    if (RegID == CurrentRegID) {
-        FRegNode->SetSwitchIndex(0, HasDebugFlag(debugKeineOptionenLaden));
+    try {
+        SetDefAllowed(false);
+        FRegNode->SetSwitchIndex(0, true);
         FRegNode->Read();
-    } else {
-        FRegNode->Delete();
-        FRegNode->Read();
-        RegID = CurrentRegID;
-        FRegNode->Write();
+        SetDefAllowed(true);
+        if (RegID == CurrentRegID) {
+            FRegNode->SetSwitchIndex(0, HasDebugFlag(debugKeineOptionenLaden));
+            FRegNode->Read();
+        } else {
+            FRegNode->Delete();
+            FRegNode->Read();
+            RegID = CurrentRegID;
+            FRegNode->Write();
+        }
+    } catch (const ERegistryException &) {
+        throw EMorvellant(Tr("Die Programmeinstellungen können nicht geladen werden"),
+                          std::current_exception());
     }
     Automation = HasSwitch(arguments, QStringLiteral("Auto"));
     NoAutoFiles = Automation && HasSwitch(arguments, QStringLiteral("NoFiles"));
@@ -198,14 +205,39 @@ void TOptions::Load(const QStringList &arguments)
 
 void TOptions::Save()
 {
-    FRegNode->SetSwitchIndex(0, HasDebugFlag(debugKeineOptionenSpeichern));
-    FRegNode->Write();
+    Write(HasDebugFlag(debugKeineOptionenSpeichern));
 }
 
 void TOptions::SaveCommon()
 {
-    FRegNode->SetSwitchIndex(0, true);
-    FRegNode->Write();
+    Write(true);
+}
+
+void TOptions::Write(bool commonOnly)
+{
+    FRegNode->SetSwitchIndex(0, commonOnly);
+    try {
+        FRegNode->Write();
+    } catch (const ERegistryException &) {
+        throw EMorvellant(Tr("Die Programmeinstellungen können nicht gespeichert werden"),
+                          std::current_exception());
+    }
+}
+
+TBoxType TOptions::SlotModel(TSensorNum sn) const
+{
+    return sn == snMain ? SensType : SensRefType;
+}
+
+void TOptions::SetSlotModel(TSensorNum sn, TBoxType model)
+{
+    (sn == snMain ? SensType : SensRefType) = model;
+}
+
+void TOptions::SetSequence(TMessIndex index, TReihung kind)
+{
+    MessIndex = index;
+    MessModus = kind;
 }
 
 void TOptions::SetLocale(quint32 locale)

@@ -1,4 +1,6 @@
-#include "foundation/startup/Startup.h"
+#include "app/Startup.h"
+
+#include "app/Unit_Options.h"
 
 #include "foundation/base/CommandLine.h"
 #include "foundation/base/DebugFlags.h"
@@ -8,9 +10,11 @@
 #include "foundation/diagnostics/ErrorLog.h"
 #include "foundation/diagnostics/ExceptionHook.h"
 #include "foundation/diagnostics/Language.h"
+#include "foundation/registry/DebugFlagsStore.h"
 #include "foundation/registry/RegNode.h"
 #include "foundation/startup/InstanceLock.h"
-#include "foundation/startup/Unit_Options.h"
+#include "foundation/startup/ProductKey.h"
+#include "measurement/Measure.Options.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -49,14 +53,6 @@ void FlushMessages()
 
 } // namespace
 
-TStartupKeys StartupKeysFromCommandLine(const QStringList &arguments)
-{
-    QString value;
-    if (!FindCmdLineValueIn(arguments, QStringLiteral("SafeStart"), value, true))
-        return {};
-    return {true, value.compare(QLatin1String("Full"), Qt::CaseInsensitive) == 0};
-}
-
 TStartup::TStartup(QStringList arguments) : FArguments(std::move(arguments))
 {
     Running = this;
@@ -66,6 +62,8 @@ TStartup::~TStartup()
 {
     FNamedLock.reset();
     FNumberedLock.reset();
+    if (FOptions && ProgramMeasOptions() == FOptions.get())
+        SetProgramMeasOptions(nullptr);
     FOptions.reset();
     if (Running == this)
         Running = nullptr;
@@ -77,17 +75,24 @@ TStartup::TInstance TStartup::Run(const TErrorLogFactory &errorLog, TStartupKeys
     // ignored, the write fails as on a full disk and the save reports its error.
     std::signal(SIGXFSZ, SIG_IGN);
     QThread::currentThread()->setObjectName(QStringLiteral("Main"));
-    LoadDebugFlags();
-    SetGlobalErrorLog(
-        errorLog(QStringLiteral("Morvellant.Error"), QStringLiteral("Quarnetix/Morvellant/Error.log"), 100));
-    TErrorLog::EnableStackTrace();
-    const TInstance instance = InitProgramInstance();
-    if (instance != inRun)
-        return instance;
-    BroadcastAppMessage(RegisterOnly, 0);
-    ApplyStartupKeys(keys);
-    ReadInstallFolder();
-    return inRun;
+    try {
+        LoadDebugFlags();
+        SetGlobalErrorLog(errorLog(QStringLiteral("Morvellant.Error"),
+                                   QStringLiteral("Quarnetix/Morvellant/Error.log"), 100));
+        TErrorLog::EnableStackTrace();
+        const TInstance instance = InitProgramInstance();
+        if (instance != inRun)
+            return instance;
+        BroadcastAppMessage(RegisterOnly, 0);
+        ApplyStartupKeys(keys);
+        ReadInstallFolder();
+        return inRun;
+    } catch (const std::exception &) {
+        HandleApplicationException(std::make_exception_ptr(
+            EMorvellant(QCoreApplication::translate("TStartup", "Das Programm kann nicht gestartet werden"),
+                        std::current_exception())));
+        return inFailed;
+    }
 }
 
 TStartup::TInstance TStartup::InitProgramInstance()
@@ -114,6 +119,7 @@ TStartup::TInstance TStartup::InitProgramInstance()
     InstanceNumber = count;
     FOptions = std::make_unique<TOptions>();
     FOptions->Load(FArguments);
+    SetProgramMeasOptions(FOptions.get());
     if (count == 1) {
         InstanceNumber = 0;
     } else if ((!FOptions->AllowMulti && name.isEmpty()) || count > MaxInstances) {

@@ -6,13 +6,14 @@
 // <message>" (exit code 0 either way).
 //
 // Output: "RUNNING <instance number> <service name> <debug flag ordinals, comma-separated>" or "NAME IN USE"
-// (exit code 3) or "REFUSED" (exit code 4).
+// (exit code 3) or "REFUSED" (exit code 4), or for a failed start what the exception dialog would show
+// (exit code 5): "FAILED <message>", then "DETAILS <line>" for each line of its details.
+#include "app/Startup.h"
 #include "foundation/base/DebugFlags.h"
 #include "foundation/base/Global.h"
 #include "foundation/diagnostics/ErrorLog.h"
 #include "foundation/diagnostics/ExceptionHook.h"
 #include "foundation/registry/IniFilesX.h"
-#include "foundation/startup/Startup.h"
 
 #include <QCoreApplication>
 
@@ -23,6 +24,13 @@
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    SetApplicationExceptionHandler([](const std::exception_ptr &error) {
+        const TExceptionTexts texts = ExceptionDialogTexts(QString(), error);
+        std::printf("FAILED %s\n", qPrintable(texts.Message));
+        for (const QString &line : texts.Details.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            std::printf("DETAILS %s\n", qPrintable(line));
+        std::fflush(stdout);
+    });
     TStartup startup;
     const auto instance =
         startup.Run([](const QString &appId, const QString &fileName,
@@ -36,6 +44,8 @@ int main(int argc, char **argv)
         std::puts("REFUSED");
         return 4;
     }
+    if (instance == TStartup::inFailed)
+        return 5;
     for (const QString &argument : app.arguments()) {
         if (!argument.startsWith(QLatin1String("-Save=")))
             continue;

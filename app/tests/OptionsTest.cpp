@@ -1,8 +1,8 @@
+#include "app/Unit_Options.h"
 #include "foundation/base/DebugFlags.h"
 #include "foundation/registry/tests/HiveDump.h"
 #include "foundation/registry/tests/QtPrinters.h"
 #include "foundation/registry/tests/TempHives.h"
-#include "foundation/startup/Unit_Options.h"
 
 #include <QStandardPaths>
 #include <gmock/gmock.h>

@@ -1,4 +1,4 @@
-#include "box/protocol/Sensor.Comm.h"
+#include "box/conversation/Sensor.Comm.h"
 
 #include "box/protocol/Sensor.Errors.h"
 #include "box/protocol/Sensor.Logger.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/startup/StartupKeys.h"
+
 #include <QCoreApplication>
 #include <QString>
 #include <QStringList>
@@ -24,23 +26,6 @@ class TOptions;
 // One object lives on the main thread for the life of the process, created after the application
 // object.
 
-// The keys held down at start. Shift alone starts without the saved window layout; Shift and Ctrl
-// together start safely: no options, no language switch, no layout, no customisations.
-struct TStartupKeys
-{
-    bool Shift = false;
-    bool Ctrl = false;
-
-    TStartupKeys operator|(const TStartupKeys &other) const
-    {
-        return {Shift || other.Shift, Ctrl || other.Ctrl};
-    }
-};
-
-// The command line's stand-in for the keys where the keyboard cannot be read (remote sessions,
-// Wayland): "-SafeStart" as Shift, "-SafeStart=Full" as Shift and Ctrl.
-TStartupKeys StartupKeysFromCommandLine(const QStringList &arguments);
-
 // Makes the program's own error report (application id, file name, kept errors).
 using TErrorLogFactory =
     std::function<std::unique_ptr<TErrorLog>(const QString &appId, const QString &fileName, int maxCount)>;
@@ -53,6 +38,8 @@ public:
         inRun,       // this process runs as the instance found
         inNameInUse, // an instance of the same name runs: it was asked to come to the front
         inRefused,   // no further instance may run: a running one was asked to come to the front
+        inFailed,    // the start failed (options that cannot be loaded, a locked registry): the error
+                     // went to the application's exception handler, or to the error report without one
     };
 
     explicit TStartup(QStringList arguments = QCoreApplication::arguments());
@@ -63,10 +50,12 @@ public:
 
     // The whole start-up in its order, beginning with ignoring SIGXFSZ so that a file-size limit makes
     // writes fail instead of ending the process. When it answers other than inRun, the caller ends the
-    // process (the destructor releases what was taken).
+    // process (the destructor releases what was taken). A failure of any step is not raised but shown
+    // as "Das Programm kann nicht gestartet werden" with the failure inside (inFailed).
     TInstance Run(const TErrorLogFactory &errorLog, TStartupKeys keys);
 
-    // Finds the instance, creates and loads the options and announces the instance.
+    // Finds the instance, creates and loads the options, gives the measurement layer its part of them
+    // and announces the instance.
     TInstance InitProgramInstance();
     // Turns the keys into debug flags (in memory only) and, unless the safe start forbids it,
     // switches the language to the options' locale.

@@ -1,4 +1,4 @@
-#include "box/protocol/fake/FakeBox.h"
+#include "box/conversation/fake/FakeBox.h"
 
 #include "box/protocol/Sensor.Packer.h"
 

@@ -1,7 +1,7 @@
-#include "box/protocol/Sensor.Comm.h"
+#include "box/conversation/Sensor.Comm.h"
+#include "box/conversation/fake/FakeBox.h"
+#include "box/conversation/fake/FakeBoxPty.h"
 #include "box/protocol/Sensor.Errors.h"
-#include "box/protocol/fake/FakeBox.h"
-#include "box/protocol/fake/FakeBoxPty.h"
 #include "foundation/base/Global.h"
 #include "testsupport/Caught.h"
 

@@ -1,7 +1,7 @@
-#include "box/protocol/fake/FakeBoxLine.h"
+#include "box/conversation/fake/FakeBoxLine.h"
 
-#include "box/protocol/fake/FakeBoxDevice.h"
-#include "box/protocol/fake/FakeBoxPty.h"
+#include "box/conversation/fake/FakeBoxDevice.h"
+#include "box/conversation/fake/FakeBoxPty.h"
 #include "box/transport/Sensor.ComPort.h"
 
 TFakeBoxLine::TFakeBoxLine(TFakeBox &box, TFakeLink link, TSensorNum sn) : m_sn(sn)

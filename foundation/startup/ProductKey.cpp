@@ -1,0 +1,6 @@
+#include "foundation/startup/ProductKey.h"
+
+QString ProductKey()
+{
+    return QStringLiteral("Software\\Quarnetix\\Morvellant");
+}

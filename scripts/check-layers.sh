@@ -1,0 +1,176 @@
+#!/usr/bin/env bash
+# Checks every project include ('#include "..."' in sources, headers and tests) against the folder table
+# of README.md. A file belongs to the most specific row whose folder holds it. It may include the files
+# of its own row and of the rows above it, and those inside the folders (in backquotes) that the "uses"
+# column names for these rows; a file of a test folder also those of the row `*/tests`. Test code is
+# used only by tests, or through a test folder that a row names. The rows must not use each other in a
+# circle (tests left aside).
+#
+# Usage: check-layers.sh [tree]   (default: the tree this script lies in)
+# Prints "file:line: #include ...: why" for each forbidden include and fails when there is one.
+set -euo pipefail -f
+root=$(cd "${1:-$(dirname "$0")/..}" && pwd)
+readme="$root/README.md"
+[ -f "$readme" ] || { echo "check-layers: $readme is missing" >&2; exit 2; }
+
+declare -A uses=() # row -> the folders its "uses" names, space-separated
+rows=()
+tests_row='*/tests'
+
+# The table of the section "## Folders": the backquoted folders of its first and third cells.
+while IFS=$'\t' read -r folders used; do
+    for folder in $folders; do
+        rows+=("$folder")
+        uses[$folder]=$used
+    done
+done < <(awk -F'|' '
+    /^## / { inside = ($0 == "## Folders") }
+    inside && /^\| *`/ {
+        folders = ""; used = ""
+        n = split($2, a, "`"); for (i = 2; i <= n; i += 2) folders = folders " " a[i]
+        n = split($4, b, "`"); for (i = 2; i <= n; i += 2) used = used " " b[i]
+        print folders "\t" used
+    }' "$readme")
+((${#rows[@]})) || { echo "check-layers: no folder table in $readme" >&2; exit 2; }
+
+in_tests() { [[ "/$1/" == */tests/* ]]; }
+
+problems=0
+for row in "${rows[@]}"; do
+    for used in ${uses[$row]}; do
+        if [ -z "${uses[$used]+x}" ] && [ -z "${uses[${used%/tests}]+x}" ]; then
+            echo "README.md: '$row' uses '$used', which is no row of the table (nor its tests)"
+            problems=$((problems + 1))
+        fi
+    done
+done
+
+# The folders a row may use: its own uses and those of the rows above it, in REPLY.
+names_of() {
+    local row=$1
+    REPLY=""
+    while [ -n "$row" ]; do
+        [ -n "${uses[$row]+x}" ] && REPLY+=" ${uses[$row]}"
+        [[ "$row" == */* ]] && row=${row%/*} || row=""
+    done
+}
+
+# The most specific row holding a path, in REPLY; empty for a path outside every row.
+declare -A row_cache=()
+row_of() {
+    local path=$1 best="" row
+    if [ -z "${row_cache[$path]+x}" ]; then
+        for row in "${rows[@]}"; do
+            [ "$row" = "$tests_row" ] && continue
+            if [[ "$path" == "$row" || "$path" == "$row"/* ]] && ((${#row} > ${#best})); then
+                best=$row
+            fi
+        done
+        row_cache[$path]=$best
+    fi
+    REPLY=${row_cache[$path]}
+}
+
+# Whether a file of the row `from` (in a test folder or not) may include the file `target`.
+declare -A answer_cache=()
+may_include() {
+    local from=$1 tests=$2 target=$3 to folder test_code=0
+    local key="$from|$tests|${target%/*}"
+    if [ -z "${answer_cache[$key]+x}" ]; then
+        row_of "$target"
+        to=$REPLY
+        [ "$tests" = 0 ] && in_tests "$target" && test_code=1
+        local answer=1
+        if [[ "$from" == "$to" || "$from" == "$to"/* ]] && [ "$test_code" = 0 ]; then
+            answer=0
+        else
+            names_of "$from"
+            local names=$REPLY
+            [ "$tests" = 1 ] && names+=" ${uses[$tests_row]:-}"
+            for folder in $names; do
+                if [[ "$target" == "$folder"/* ]] && { [ "$test_code" = 0 ] || in_tests "$folder"; }; then
+                    answer=0
+                    break
+                fi
+            done
+        fi
+        answer_cache[$key]=$answer
+    fi
+    return "${answer_cache[$key]}"
+}
+
+# No circles: a depth-first walk over the rows of the libraries, along what each may use.
+declare -A state=()
+visit() {
+    local row=$1 other folder names
+    state[$row]=1
+    names_of "$row"
+    names=$REPLY
+    for other in "${rows[@]}"; do
+        if [ "$other" = "$row" ] || [ "$other" = "$tests_row" ] || in_tests "$other" ||
+            [[ "$other" == "$row"/* || "$row" == "$other"/* ]]; then
+            continue
+        fi
+        for folder in $names; do
+            [[ "$other" == "$folder" || "$other" == "$folder"/* ]] || continue
+            if [ "${state[$other]:-0}" = 1 ]; then
+                echo "README.md: the rows use each other in a circle ('$row' uses '$other')"
+                problems=$((problems + 1))
+            elif [ "${state[$other]:-0}" = 0 ]; then
+                visit "$other"
+            fi
+            break
+        done
+    done
+    state[$row]=2
+}
+for row in "${rows[@]}"; do
+    if [ "$row" != "$tests_row" ] && ! in_tests "$row" && [ "${state[$row]:-0}" = 0 ]; then
+        visit "$row"
+    fi
+done
+
+# Every include of the files in the table's top-level folders.
+tops=()
+for row in "${rows[@]}"; do
+    [[ "$row" != */* && "$row" != "$tests_row" && -d "$root/$row" ]] && tops+=("$row")
+done
+cd "$root"
+while IFS= read -r hit; do
+    file=${hit%%:*}
+    rest=${hit#*:}
+    line=${rest%%:*}
+    include=${rest#*\"}
+    include=${include%%\"*}
+    # A path from the tree's root, or one beside the including file; anything else (a generated file)
+    # is no file of the tree.
+    if [[ "$include" == */* ]] && [ -n "${uses[${include%%/*}]+x}" ]; then
+        target=$include
+    elif [ -e "${file%/*}/$include" ]; then
+        target="${file%/*}/$include"
+    else
+        continue
+    fi
+    row_of "$file"
+    from=$REPLY
+    [ -n "$from" ] || continue
+    tests=0
+    in_tests "$file" && tests=1
+    if ! may_include "$from" "$tests" "$target"; then
+        row_of "$target"
+        if [ "$tests" = 0 ] && in_tests "$target"; then
+            why="'$from' may not use the test code of '$REPLY'"
+        else
+            why="'$from' may not use '$REPLY'"
+        fi
+        echo "$file:$line: #include \"$include\": $why"
+        problems=$((problems + 1))
+    fi
+done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' --include='*.h' --include='*.hpp' \
+    --include='*.cpp' --include='*.cc' --include='*.c' "${tops[@]}")
+
+if ((problems)); then
+    echo "check-layers: $problems violation(s) of the folder table in README.md" >&2
+    exit 1
+fi
+echo "check-layers: every include keeps to the folder table in README.md"

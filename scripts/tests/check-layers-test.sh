@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# The layer check against copies of the tree, each with one deliberate break of the folder table: the
+# check must fail and name the break. Usage: check-layers-test.sh <source tree>
+set -euo pipefail
+source_tree=$(cd "$1" && pwd)
+check="$source_tree/scripts/check-layers.sh"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+failures=0
+
+# A fresh copy of the tree (without its build folders) in $work/tree.
+fresh_copy() {
+    rm -rf "$work/tree"
+    mkdir "$work/tree"
+    cp "$source_tree/README.md" "$work/tree/"
+    for folder in "$source_tree"/*/; do
+        case $(basename "$folder") in
+        build*) ;;
+        *) cp -r "$folder" "$work/tree/" ;;
+        esac
+    done
+}
+
+# expect <name> <text the output must hold>: runs the check on the copy, which must fail with that text.
+expect() {
+    local name=$1 wanted=$2 output status=0
+    output=$(bash "$check" "$work/tree" 2>&1) || status=$?
+    if [ "$status" != 1 ]; then
+        echo "FAIL $name: the check answered $status instead of 1"
+        failures=$((failures + 1))
+    elif ! grep -qF -- "$wanted" <<<"$output"; then
+        echo "FAIL $name: the output lacks: $wanted"
+        echo "$output" | sed 's/^/    /'
+        failures=$((failures + 1))
+    else
+        echo "ok   $name"
+    fi
+}
+
+# The copy itself passes, so that every failure below comes from its break alone.
+fresh_copy
+if ! bash "$check" "$work/tree" >/dev/null; then
+    echo "FAIL the unchanged copy does not pass"
+    exit 1
+fi
+
+# A new last line in file, which is then that file's line count.
+append() {
+    printf '%s\n' "$2" >>"$work/tree/$1"
+    wc -l <"$work/tree/$1" | tr -d ' '
+}
+
+fresh_copy
+line=$(append foundation/base/Global.h '#include "box/protocol/Sensor.Types.h"')
+expect "the ground floor reaches up to the box" \
+    "foundation/base/Global.h:$line: #include \"box/protocol/Sensor.Types.h\": 'foundation/base' may not use 'box/protocol'"
+
+fresh_copy
+line=$(append foundation/base/tests/GlobalTest.cpp '#include "foundation/registry/Registry.h"')
+expect "a test of a lower row uses a row above it" \
+    "foundation/base/tests/GlobalTest.cpp:$line: #include \"foundation/registry/Registry.h\": 'foundation/base' may not use 'foundation/registry'"
+
+fresh_copy
+line=$(append box/protocol/Sensor.Packer.h '#include "box/conversation/Sensor.Comm.h"')
+expect "the protocol uses the conversation above it" \
+    "box/protocol/Sensor.Packer.h:$line: #include \"box/conversation/Sensor.Comm.h\": 'box/protocol' may not use 'box/conversation'"
+
+fresh_copy
+line=$(append box/drivers/Sensor.OT3.cpp '#include "box/simulation/Sensor.Simulation.h"')
+expect "a driver uses the simulation" \
+    "box/drivers/Sensor.OT3.cpp:$line: #include \"box/simulation/Sensor.Simulation.h\": 'box/drivers' may not use 'box/simulation'"
+
+fresh_copy
+line=$(append measurement/Rows.cpp '#include "measurement/tests/MeasSample.h"')
+expect "library code uses test code" \
+    "measurement/Rows.cpp:$line: #include \"measurement/tests/MeasSample.h\": 'measurement' may not use the test code of 'measurement'"
+
+fresh_copy
+line=$(append ui/Dialogs.Dialogs.cpp '#include "app/Startup.h"')
+expect "a library uses the program level" \
+    "ui/Dialogs.Dialogs.cpp:$line: #include \"app/Startup.h\": 'ui' may not use 'app'"
+
+fresh_copy
+sed -i 's/^| `box\/protocol` | \(.*\) | |$/| `box\/protocol` | \1 | `box\/service` |/' "$work/tree/README.md"
+expect "the table lets two rows use each other" "README.md: the rows use each other in a circle"
+
+fresh_copy
+sed -i 's/^| `ui` | \(.*\) | `foundation`, Qt Widgets |$/| `ui` | \1 | `foundation`, `widgets`, Qt Widgets |/' "$work/tree/README.md"
+expect "the table names a folder it has no row for" "README.md: 'ui' uses 'widgets', which is no row of the table"
+
+if ((failures)); then
+    echo "$failures case(s) failed"
+    exit 1
+fi
