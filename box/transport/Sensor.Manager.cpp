@@ -20,10 +20,10 @@ std::unique_ptr<TDeviceManager> current;
 } // namespace
 
 TDeviceManager::TDeviceManager(IPortOptions &options) : FOptions(options)
-{
-}
+{}
 
-std::unique_ptr<TDeviceManager> TDeviceManager::Create(IPortOptions &options, std::unique_ptr<IBleRadio> radio)
+std::unique_ptr<TDeviceManager> TDeviceManager::Create(IPortOptions &options,
+                                                       std::unique_ptr<IBleRadio> radio)
 {
     auto manager = std::make_unique<TDeviceManager>(options);
     manager->AddClassManager(std::make_unique<TComManager>(*manager));
@@ -175,16 +175,16 @@ QString TDeviceManager::DeviceIdentToName(const QString &ident)
 {
     const TMonitorLock lock(FLock, LockLimit);
     Refresh();
-    TDevice *device = nullptr;
-    return InList(ident, device) ? device->Name() : ident;
+    const TDevice *device = InList(ident);
+    return device ? device->Name() : ident;
 }
 
 QString TDeviceManager::DeviceNameToIdent(const QString &name)
 {
     const TMonitorLock lock(FLock, LockLimit);
     Refresh();
-    const auto found =
-        std::find_if(FDevices.begin(), FDevices.end(), [&](const auto &device) { return device->Name() == name; });
+    const auto found = std::find_if(FDevices.begin(), FDevices.end(),
+                                    [&](const auto &device) { return device->Name() == name; });
     return found == FDevices.end() ? name : (*found)->Identifier();
 }
 
@@ -218,9 +218,7 @@ TDevice *TDeviceManager::DeviceByIdent(const QString &ident, bool main)
 TDevice *TDeviceManager::AutoDevice(bool main)
 {
     if (FHasIdle) {
-        bool done = true;
-        FManagers.ScanIdleDevices(FActiveDevices, done);
-        FHasIdle = !done;
+        FHasIdle = !FManagers.ScanIdleDevices(FActiveDevices);
     }
     TDevice *chosen = nullptr;
     if (!FHasIdle) {

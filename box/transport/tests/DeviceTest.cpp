@@ -10,8 +10,8 @@ const QDateTime Base(QDate(2026, 3, 1), QTime(12, 0));
 std::unique_ptr<TComDevice> Port(const QString &name, int secondsAfterBase, const QString &description = {},
                                  bool ftdi = false)
 {
-    return std::make_unique<TComDevice>(
-        TComPort{name, description, ModelFromDescription(description), ftdi, 0, Base.addSecs(secondsAfterBase)});
+    return std::make_unique<TComDevice>(TComPort{name, description, ModelFromDescription(description), ftdi,
+                                                 0, Base.addSecs(secondsAfterBase)});
 }
 
 QStringList Names(const TDeviceMan &manager)
@@ -46,12 +46,11 @@ TEST(DeviceMan, SortsTheMostRecentlySeenFirst)
 TEST(DeviceMan, InListComparesIdentifiersExactly)
 {
     TDeviceMan manager;
-    TDevice *found = nullptr;
-    EXPECT_FALSE(manager.InList("/dev/ttyUSB0", found));
+    EXPECT_EQ(manager.InList("/dev/ttyUSB0"), nullptr);
     manager.Add(Port("/dev/ttyUSB0", 0));
-    EXPECT_FALSE(manager.InList("/dev/TTYUSB0", found));
-    EXPECT_EQ(found, nullptr);
-    ASSERT_TRUE(manager.InList("/dev/ttyUSB0", found));
+    EXPECT_EQ(manager.InList("/dev/TTYUSB0"), nullptr);
+    const TDevice *found = manager.InList("/dev/ttyUSB0");
+    ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->Name(), "/dev/ttyUSB0");
 }
 
@@ -67,7 +66,8 @@ TEST(DeviceMan, ReplaceKeepsBothAndTheNewerComesFirstOnlyWhenSeenLater)
         EXPECT_EQ(old.State(), dsReplaced);
         EXPECT_EQ(manager.Devices().front().get() == &old, newerSeconds < 0);
         // The new object took the old one's settings.
-        const TDevice &newer = *(manager.Devices()[0].get() == &old ? manager.Devices()[1] : manager.Devices()[0]);
+        const TDevice &newer =
+            *(manager.Devices()[0].get() == &old ? manager.Devices()[1] : manager.Devices()[0]);
         EXPECT_EQ(newer.Description(), "Quarnetix OTR2");
         EXPECT_TRUE(static_cast<bool>(newer.OnError()));
     }
@@ -135,8 +135,8 @@ TEST(DeviceMan, ReplacedDevicesAreNeverFoundAgain)
     manager.Add(Port("/dev/ttyUSB0", 0, "Quarnetix OTR2", true));
     TDevice &old = *manager.Devices().front();
     manager.Replace(old, Port("/dev/ttyUSB0", -5, "Quarnetix OT3", true));
-    TDevice *found = nullptr;
-    ASSERT_TRUE(manager.InList("/dev/ttyUSB0", found));
+    const TDevice *found = manager.InList("/dev/ttyUSB0");
+    ASSERT_NE(found, nullptr);
     EXPECT_NE(found, &old);
     EXPECT_EQ(found->State(), dsActive);
 }
@@ -168,7 +168,8 @@ TEST(Placeholders, BehaveAsTabled)
     std::vector<Case> cases;
     cases.push_back({std::make_unique<TNullDevice>(), "None", btNone, true, false, dsActive, errNone});
     cases.push_back({std::make_unique<TSimDevice>(), "None", btSim, true, false, dsActive, errNone});
-    cases.push_back({std::make_unique<TErrorDevice>("Auto"), "Auto", btNone, false, true, dsNotOpen, errNoPort});
+    cases.push_back(
+        {std::make_unique<TErrorDevice>("Auto"), "Auto", btNone, false, true, dsNotOpen, errNoPort});
     cases.push_back({std::make_unique<TWaitDevice>("---"), "---", btNone, false, true, dsNotOpen, errWait});
     for (Case &c : cases) {
         SCOPED_TRACE(c.name.toStdString());
