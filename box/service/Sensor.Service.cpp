@@ -163,15 +163,14 @@ void TSensorServer::Logout(ISensorModel &model, TSensorNum sn)
     Slot(sn).Logout(model);
 }
 
-template <class I, class TFace>
-I &TSensorServer::TypedLogin(ISensorModel &model, TSensorNum sn, TLoginType loginType, TFace face,
-                             const char *name)
+template <DriverInterface I>
+I &TSensorServer::TypedLogin(ISensorModel &model, TSensorNum sn, TLoginType loginType)
 {
     Login(model, sn, loginType);
     try {
-        if (I *found = std::invoke(face, dynamic_cast<TSensor &>(Sensor(sn))))
+        if (I *found = dynamic_cast<I *>(&Sensor(sn)))
             return *found;
-        throw EMorvellant(QStringLiteral("Interface \"%1\" is missing").arg(QLatin1String(name)));
+        throw EMorvellant(QStringLiteral("Interface \"%1\" is missing").arg(QLatin1String(InterfaceName<I>)));
     } catch (...) {
         Logout(model, sn);
         throw;
@@ -180,52 +179,52 @@ I &TSensorServer::TypedLogin(ISensorModel &model, TSensorNum sn, TLoginType logi
 
 ISensor &TSensorServer::LoginSensor(ISensorModel &model, TSensorNum sn, TLoginType loginType)
 {
-    return TypedLogin<ISensor>(model, sn, loginType, &TSensor::SensorInt, "ISensor");
+    return TypedLogin<ISensor>(model, sn, loginType);
 }
 
 IMeasure &TSensorServer::LoginMeasure(ISensorModel &model, TSensorNum sn, TLoginType loginType)
 {
-    return TypedLogin<IMeasure>(model, sn, loginType, &TSensor::MeasureInt, "IMeasure");
+    return TypedLogin<IMeasure>(model, sn, loginType);
 }
 
 IStraight &TSensorServer::LoginStraight(ISensorModel &model, TSensorNum sn, TLoginType loginType)
 {
-    return TypedLogin<IStraight>(model, sn, loginType, &TSensor::StraightInt, "IStraight");
+    return TypedLogin<IStraight>(model, sn, loginType);
 }
 
 IUpload &TSensorServer::LoginUpload(ISensorModel &model, TSensorNum sn, TLoginType loginType)
 {
-    return TypedLogin<IUpload>(model, sn, loginType, &TSensor::UploadInt, "IUpload");
+    return TypedLogin<IUpload>(model, sn, loginType);
 }
 
 IDownload &TSensorServer::LoginDownload(ISensorModel &model, TSensorNum sn, TLoginType loginType)
 {
-    return TypedLogin<IDownload>(model, sn, loginType, &TSensor::DownloadInt, "IDownload");
+    return TypedLogin<IDownload>(model, sn, loginType);
 }
 
 ICalib &TSensorServer::LoginCalib(ISensorModel &model, TSensorNum sn, TLoginType loginType)
 {
-    return TypedLogin<ICalib>(model, sn, loginType, &TSensor::CalibInt, "ICalib");
+    return TypedLogin<ICalib>(model, sn, loginType);
 }
 
 ISetup &TSensorServer::LoginSetup(ISensorModel &model, TSensorNum sn, TLoginType loginType)
 {
-    return TypedLogin<ISetup>(model, sn, loginType, &TSensor::SetupInt, "ISetup");
+    return TypedLogin<ISetup>(model, sn, loginType);
 }
 
 IConfig &TSensorServer::LoginConfig(ISensorModel &model, TSensorNum sn, TLoginType loginType)
 {
-    return TypedLogin<IConfig>(model, sn, loginType, &TSensor::ConfigInt, "IConfig");
+    return TypedLogin<IConfig>(model, sn, loginType);
 }
 
 IConfOT3 &TSensorServer::LoginConfOT3(ISensorModel &model, TSensorNum sn, TLoginType loginType)
 {
-    return TypedLogin<IConfOT3>(model, sn, loginType, &TSensor::ConfOT3Int, "IConfOT3");
+    return TypedLogin<IConfOT3>(model, sn, loginType);
 }
 
 IDebug &TSensorServer::LoginDebug(ISensorModel &model, TSensorNum sn, TLoginType loginType)
 {
-    return TypedLogin<IDebug>(model, sn, loginType, &TSensor::DebugInt, "IDebug");
+    return TypedLogin<IDebug>(model, sn, loginType);
 }
 
 bool TSensorServer::ExchangePorts(ISensorModel &model)

@@ -102,8 +102,8 @@ private:
     TSensorClients &Slot(TSensorNum sn) const;
     // Logs in, then takes the interface from the slot's driver: under the slot's lock the ticker
     // cannot replace the driver between the look-up and the login.
-    template <class I, class TFace>
-    I &TypedLogin(ISensorModel &model, TSensorNum sn, TLoginType loginType, TFace face, const char *name);
+    template <DriverInterface I>
+    I &TypedLogin(ISensorModel &model, TSensorNum sn, TLoginType loginType);
     void FreeSlot(TSensorNum sn);
 
     std::unique_ptr<TSensorInfo> FSensorInfo;

@@ -121,23 +121,22 @@ protected:
                 IUpload &upload = server->LoginUpload(window, snMain, ltUpload);
                 const TSensorLogout logout(*server, window, snMain);
                 const int index = upload.LastMeasIndex(0);
-                upload.MeasResult(index, ergebnis);
-                upload.MeasValue(index, resultat);
-                QByteArray coded;
+                ergebnis = upload.MeasResult(index);
+                resultat = upload.MeasValue(index);
                 int codec = -1;
-                upload.Waveform(index, wfKraft, true, false, coded, [&](uint8_t value) { codec = value; },
-                                {});
+                const QByteArray coded =
+                    upload.Waveform(index, wfKraft, true, false, [&](uint8_t value) { codec = value; }, {});
                 // The last coded word may hold more than the header counts.
                 samples = TDecompress(codec, coded).Decode(ergebnis.Vol);
                 samples.resize(std::min<std::size_t>(samples.size(), ergebnis.Vol));
-                dynamic_cast<IMeasure &>(upload).Measure(maErgebnis, peak);
+                peak = dynamic_cast<IMeasure &>(upload).Measure(maErgebnis);
             } else {
                 IStraight &straight = server->LoginStraight(window, snMain, ltUpload);
                 const TSensorLogout logout(*server, window, snMain);
-                straight.GetData(samples);
-                straight.MeasResult(ergebnis);
-                straight.MeasValue(resultat);
-                dynamic_cast<IMeasure &>(straight).Measure(maErgebnis, peak);
+                samples = straight.GetData();
+                ergebnis = straight.MeasResult();
+                resultat = straight.MeasValue();
+                peak = dynamic_cast<IMeasure &>(straight).Measure(maErgebnis);
             }
             server->Sensor(snMain).GetStatus();
         });
@@ -187,8 +186,7 @@ TEST_P(BoxMeasurement, FromLoginToTheRatedResult)
     window.AddTaskAndWait([&] {
         ISetup &setup = server->LoginSetup(window, snMain, ltConfig);
         const TSensorLogout logout(*server, window, snMain);
-        TMessKonfig konfig;
-        setup.GetMessKonfig(konfig);
+        const TMessKonfig konfig = setup.GetMessKonfig();
         TDatum calibrated;
         DateToDatum(QDate::currentDate().addDays(-30), calibrated);
         setup.SetRichtlinie(richtKfz1);
@@ -198,7 +196,7 @@ TEST_P(BoxMeasurement, FromLoginToTheRatedResult)
         zeiten.ToTimes(times, setup.GetParam().Rate2Val(konfig.Rate));
         setup.SetLimits(limits);
         setup.SetTimings(times);
-        setup.GetLimits(kept);
+        kept = setup.GetLimits();
     });
     EXPECT_EQ(kept.Schwellwert, limits.Schwellwert);
     EXPECT_EQ(kept.Grenze1, limits.Grenze1);
@@ -218,9 +216,7 @@ TEST_P(BoxMeasurement, FromLoginToTheRatedResult)
         if (mode != smMeasure)
             return;
         measuring.push_back(QThread::currentThread()->priority());
-        TMessung messung;
-        measure.Measure(maKraft, messung);
-        live.push_back(messung.Messwert);
+        live.push_back(measure.Measure(maKraft).Messwert);
     };
     Task(window, [](IMeasure &measure) {
         measure.OpenMeasure();

@@ -179,9 +179,7 @@ TEST_F(FactoryOverPty, TheReferenceSlotRemembersItsOwnModel)
     ASSERT_EQ(sensor->SensorType(), btOT3);
     TickOnline(refComm, factory, sensor);
     // The new driver has read the identity of the sensor, which its results carry.
-    TErgebnis ergebnis;
-    dynamic_cast<TSensorOT3 &>(*sensor).MeasResult(ergebnis);
-    EXPECT_EQ(ergebnis.Sensor.IdNr, 0x1234);
+    EXPECT_EQ(dynamic_cast<TSensorOT3 &>(*sensor).MeasResult().Sensor.IdNr, 0x1234);
     EXPECT_EQ(Stored()->SensRefType, btOT3);
     EXPECT_EQ(Stored()->SensType, btOTR2);
 }
