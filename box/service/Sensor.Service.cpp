@@ -15,6 +15,7 @@
 #include <QThreadPool>
 
 #include <mutex>
+#include <utility>
 
 namespace {
 std::mutex currentLock;
@@ -153,9 +154,10 @@ ISensor &TSensorServer::Sensor(TSensorNum sn)
     return *sensor;
 }
 
-void TSensorServer::Login(ISensorModel &model, TSensorNum sn, TLoginType loginType)
+TSensorLogin TSensorServer::Login(ISensorModel &model, TSensorNum sn, TLoginType loginType)
 {
     Slot(sn).Login(model, loginType);
+    return TSensorLogin(*this, model, sn);
 }
 
 void TSensorServer::Logout(ISensorModel &model, TSensorNum sn)
@@ -163,68 +165,29 @@ void TSensorServer::Logout(ISensorModel &model, TSensorNum sn)
     Slot(sn).Logout(model);
 }
 
-template <DriverInterface I>
-I &TSensorServer::TypedLogin(ISensorModel &model, TSensorNum sn, TLoginType loginType)
+void TSensorServer::MissingInterface(const char *name)
 {
-    Login(model, sn, loginType);
+    throw EMorvellant(QStringLiteral("Interface \"%1\" is missing").arg(QLatin1String(name)));
+}
+
+TSensorLogin::TSensorLogin(TSensorServer &server, ISensorModel &model, TSensorNum sn)
+    : m_server(&server), m_model(&model), m_sn(sn)
+{}
+
+TSensorLogin::TSensorLogin(TSensorLogin &&other) noexcept
+    : m_server(std::exchange(other.m_server, nullptr)), m_model(other.m_model), m_sn(other.m_sn)
+{}
+
+TSensorLogin::~TSensorLogin()
+{
+    if (!m_server)
+        return;
+    // Runs while an error may be unwinding; its own failure can only be logged.
     try {
-        if (I *found = dynamic_cast<I *>(&Sensor(sn)))
-            return *found;
-        throw EMorvellant(QStringLiteral("Interface \"%1\" is missing").arg(QLatin1String(InterfaceName<I>)));
-    } catch (...) {
-        Logout(model, sn);
-        throw;
+        m_server->Logout(*m_model, m_sn);
+    } catch (const std::exception &error) {
+        TLogger::Error(error);
     }
-}
-
-ISensor &TSensorServer::LoginSensor(ISensorModel &model, TSensorNum sn, TLoginType loginType)
-{
-    return TypedLogin<ISensor>(model, sn, loginType);
-}
-
-IMeasure &TSensorServer::LoginMeasure(ISensorModel &model, TSensorNum sn, TLoginType loginType)
-{
-    return TypedLogin<IMeasure>(model, sn, loginType);
-}
-
-IStraight &TSensorServer::LoginStraight(ISensorModel &model, TSensorNum sn, TLoginType loginType)
-{
-    return TypedLogin<IStraight>(model, sn, loginType);
-}
-
-IUpload &TSensorServer::LoginUpload(ISensorModel &model, TSensorNum sn, TLoginType loginType)
-{
-    return TypedLogin<IUpload>(model, sn, loginType);
-}
-
-IDownload &TSensorServer::LoginDownload(ISensorModel &model, TSensorNum sn, TLoginType loginType)
-{
-    return TypedLogin<IDownload>(model, sn, loginType);
-}
-
-ICalib &TSensorServer::LoginCalib(ISensorModel &model, TSensorNum sn, TLoginType loginType)
-{
-    return TypedLogin<ICalib>(model, sn, loginType);
-}
-
-ISetup &TSensorServer::LoginSetup(ISensorModel &model, TSensorNum sn, TLoginType loginType)
-{
-    return TypedLogin<ISetup>(model, sn, loginType);
-}
-
-IConfig &TSensorServer::LoginConfig(ISensorModel &model, TSensorNum sn, TLoginType loginType)
-{
-    return TypedLogin<IConfig>(model, sn, loginType);
-}
-
-IConfOT3 &TSensorServer::LoginConfOT3(ISensorModel &model, TSensorNum sn, TLoginType loginType)
-{
-    return TypedLogin<IConfOT3>(model, sn, loginType);
-}
-
-IDebug &TSensorServer::LoginDebug(ISensorModel &model, TSensorNum sn, TLoginType loginType)
-{
-    return TypedLogin<IDebug>(model, sn, loginType);
 }
 
 bool TSensorServer::ExchangePorts(ISensorModel &model)

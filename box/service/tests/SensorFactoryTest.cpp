@@ -31,6 +31,15 @@ void RunQueuedCalls()
 {
     QCoreApplication::processEvents();
 }
+
+// The names of the interfaces among I that the driver offers, as the sensor service looks them up.
+template <class... I>
+QStringList Offered(ISensor &sensor)
+{
+    QStringList names;
+    ((dynamic_cast<I *>(&sensor) ? void(names << QLatin1String(InterfaceName<I>)) : void()), ...);
+    return names;
+}
 } // namespace
 
 class FactoryTest : public testing::Test
@@ -86,6 +95,26 @@ TEST_F(FactoryTest, CreatesTheDriverClassOfTheExpectedModel)
     TSensorFactory factory(snMain, options);
     factory.SetBoxType(static_cast<TBoxType>(9));
     EXPECT_THROW(factory.GetSensor(comm), EMorvellant);
+}
+
+TEST_F(FactoryTest, EachDriverOffersTheInterfacesOfItsModel)
+{
+    TSensorComm comm{snMain, true};
+    const std::pair<TBoxType, QStringList> cases[] = {
+        {btOTR2, {"IMeasure", "IUpload", "IDownload", "ICalib", "ISetup", "IConfig", "IDebug"}},
+        {btOT3, {"IMeasure", "IStraight", "IDownload", "ICalib", "ISetup", "IConfOT3"}},
+        {btSim, {"IMeasure", "IStraight", "IDownload", "ICalib", "ISetup"}},
+    };
+    for (const auto &[model, expected] : cases) {
+        options.SensType = model;
+        TSensorFactory factory(snMain, options);
+        const auto sensor = factory.GetSensor(comm);
+        EXPECT_EQ(
+            (Offered<IMeasure, IStraight, IUpload, IDownload, ICalib, ISetup, IConfig, IConfOT3, IDebug>(
+                *sensor)),
+            expected)
+            << int(model);
+    }
 }
 
 TEST_F(FactoryTest, ExpectedModelFollowsDevicesButNotTheirAbsence)
