@@ -22,9 +22,10 @@
 // Forces are box units, sixteenths of a newton.
 //
 // Every operation answers with its result; none fills a record of the caller. The const queries answer
-// from what the driver already knows and send nothing. The other getters ask the box, and inside a
-// configuration transaction each is one of its steps: the counting pass only counts it and gives the
-// neutral value (0, false, an empty text or a default record).
+// from what the driver already knows and send nothing. The other getters may ask the box, and inside a
+// configuration transaction each is one of its steps: the counting pass only counts it, and what it
+// answers there is no reading of the box (a real box's driver gives 0, an empty text or a default
+// record).
 
 // A live value of the older box: the force it computed and its raw converter value. Called on the main
 // thread; an empty handler clears the event.
@@ -298,7 +299,7 @@ public:
     virtual void ClearCycleTimes() = 0;
     // None on firmware that cannot tell.
     virtual std::optional<TBatteryState> GetBatteryState() = 0;
-    // The voltage with or without load; none on firmware that cannot tell.
+    // The battery read with or without load; none on firmware that cannot tell.
     virtual std::optional<uint8_t> GetBatteryValue(bool loaded) = 0;
     virtual void SetBatteryCharge(bool value) = 0;
     virtual void SetDmsLoad(bool value) = 0;
