@@ -10,14 +10,22 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
-// What the sensor service and the box windows ask of a box driver. A driver publishes the interfaces its
-// model supports; the sensor service hands them out inside a login at the driver's slot. No holder owns
-// or frees a driver through an interface (the destructors are protected): the slot owns the driver.
+// What the sensor service and the box windows ask of a box driver. A driver offers exactly the
+// interfaces it derives from; the sensor service hands them out inside a login at the driver's slot. No
+// holder owns or frees a driver through an interface (the destructors are protected): the slot owns the
+// driver.
 //
 // Every interface derives virtually from the one above it, so that a driver that offers several of
 // them has one ISensor (and one ISetup) part, and the base driver's implementations serve them all.
 // Forces are box units, sixteenths of a newton.
+//
+// Every operation answers with its result; none fills a record of the caller. The const queries answer
+// from what the driver already knows and send nothing. The other getters may ask the box, and inside a
+// configuration transaction each is one of its steps: the counting pass only counts it, and what it
+// answers there is no reading of the box (a real box's driver gives 0, an empty text or a default
+// record).
 
 // A live value of the older box: the force it computed and its raw converter value. Called on the main
 // thread; an empty handler clears the event.
@@ -39,31 +47,55 @@ struct TKonfWert
     QByteArray Bytes;
 };
 
+// The slot table of the measurements stored in the box.
+struct TSlotMap
+{
+    TBelegung Belegung;
+    // The entries the box sent.
+    int Count = 0;
+};
+
+// The older box's continuous output of the measured value.
+struct TSpiOut
+{
+    bool Enabled = false;
+    // 0 on firmware without a scale.
+    int Scale = 0;
+};
+
+// The older box's battery.
+struct TBatteryState
+{
+    uint8_t Level = 0;
+    // 0 no battery, 1 charging, 2 discharging.
+    uint8_t State = 0;
+};
+
 class ISensor
 {
 public:
-    virtual TSensorNum GetNum() = 0;
+    virtual TSensorNum GetNum() const = 0;
     // The box is connected and reports a mode other than off.
-    virtual bool GetOnline() = 0;
-    virtual QString GetDeviceIdent() = 0;
-    virtual TBoxVersion GetVersion() = 0;
-    virtual TModus GetMode() = 0;
+    virtual bool GetOnline() const = 0;
+    virtual QString GetDeviceIdent() const = 0;
+    virtual TBoxVersion GetVersion() const = 0;
+    virtual TModus GetMode() const = 0;
     // The mode before the last status poll.
-    virtual TModus GetLastMode() = 0;
-    virtual TStatus GetStatus() = 0;
-    virtual const TSensorParam &GetParam() = 0;
+    virtual TModus GetLastMode() const = 0;
+    virtual TStatus GetStatus() const = 0;
+    virtual const TSensorParam &GetParam() const = 0;
     // Measure raw converter values instead of calibrated ones.
     virtual void SetRawMode(bool value) = 0;
-    virtual bool GetRawMode() = 0;
+    virtual bool GetRawMode() const = 0;
     virtual void SetOnMeasure(TOnMeasure handler) = 0;
     virtual void SetOnConfig(TOnConfig handler) = 0;
-    virtual bool HasFeature(TFeature value) = 0;
-    virtual bool HasRichtlinie(TRichtlinie value) = 0;
-    virtual bool HasUpload() = 0;
-    virtual QString StatusStr() = 0;
+    virtual bool HasFeature(TFeature value) const = 0;
+    virtual bool HasRichtlinie(TRichtlinie value) const = 0;
+    virtual bool HasUpload() const = 0;
+    virtual QString StatusStr() const = 0;
     virtual void FillTestIDs() = 0;
-    virtual bool Simulation() = 0;
-    virtual bool IsInConfig() = 0;
+    virtual bool Simulation() const = 0;
+    virtual bool IsInConfig() const = 0;
     virtual TRichtlinie GetRichtlinie() = 0;
     // Cancels a running measurement, at most once per measurement.
     virtual void CancelMode() = 0;
@@ -86,7 +118,8 @@ public:
     virtual TReihung GetReihung() = 0;
     // The box shows the rating.
     virtual void ShowResult(TValid valid) = 0;
-    virtual void Measure(TMessAnf what, TMessung &messung) = 0;
+    // One live reading.
+    virtual TMessung Measure(TMessAnf what) = 0;
     virtual bool MemoryFull() = 0;
     virtual TMessIndex MeasIndex() = 0;
 
@@ -98,9 +131,10 @@ protected:
 class IStraight : public virtual ISensor
 {
 public:
-    virtual void GetData(TSamples &value) = 0;
-    virtual void MeasResult(TErgebnis &ergebnis) = 0;
-    virtual void MeasValue(TResultat &resultat) = 0;
+    virtual TSamples GetData() const = 0;
+    virtual TErgebnis MeasResult() = 0;
+    // The peak force of the last run as the first value; the driver keeps no other.
+    virtual TResultat MeasValue() const = 0;
 
 protected:
     ~IStraight() = default;
@@ -110,15 +144,14 @@ protected:
 class IUpload : public virtual ISensor
 {
 public:
-    // The slot table; answers the number of entries.
-    virtual int Map(TBelegung &belegung) = 0;
+    virtual TSlotMap Map() = 0;
     virtual int MeasureCount() = 0;
     virtual int LastMeasIndex(int history) = 0;
-    virtual void MeasResult(int index, TErgebnis &ergebnis) = 0;
-    virtual void MeasValue(int index, TResultat &resultat) = 0;
+    virtual TErgebnis MeasResult(int index) = 0;
+    virtual TResultat MeasValue(int index) = 0;
     // One curve as raw, possibly compressed, bytes.
-    virtual void Waveform(int index, TWaveForm comp, bool komprim, bool alt, QByteArray &data,
-                          const TOnSetCodec &onSetCodec, const TOnLongStep &onStep) = 0;
+    virtual QByteArray Waveform(int index, TWaveForm comp, bool komprim, bool alt,
+                                const TOnSetCodec &onSetCodec, const TOnLongStep &onStep) = 0;
     virtual void Delete(TLoeschObj what, uint8_t nummer) = 0;
 
 protected:
@@ -142,7 +175,7 @@ public:
     virtual bool Has5Points() = 0;
     virtual int GetPointCount() = 0;
     virtual void SetCalib(const TCalib &calib) = 0;
-    virtual void GetCalib(TCalib &calib) = 0;
+    virtual TCalib GetCalib() = 0;
     virtual void SetCalDate(const TDatum &value) = 0;
     virtual TDatum GetCalDate() = 0;
     // The calibration interval.
@@ -167,7 +200,7 @@ public:
     virtual void BeginGetConfig() = 0;
     virtual void EndGetConfig() = 0;
     virtual void EndConfig() = 0;
-    virtual int ConfigCount() = 0;
+    virtual int ConfigCount() const = 0;
     virtual void SetMessart(int value) = 0;
     virtual int GetMessart() = 0;
     virtual void SetReihung(TReihung value) = 0;
@@ -175,14 +208,14 @@ public:
     virtual void RequestVersion() = 0;
     virtual void SetRichtlinie(TRichtlinie value) = 0;
     virtual void SetLimits(const TLimits &limits) = 0;
-    virtual void GetLimits(TLimits &limits) = 0;
+    virtual TLimits GetLimits() = 0;
     virtual void SetTimings(const TTimes &times) = 0;
-    virtual void GetTimings(TTimes &times) = 0;
+    virtual TTimes GetTimings() = 0;
     virtual void SetBoxID(const TId &boxID) = 0;
     virtual void SetSensorID(const TId &sensorID) = 0;
-    virtual void GetSensorID(TId &sensorID) = 0;
+    virtual TId GetSensorID() = 0;
     virtual void SetMessKonfig(const TMessKonfig &value) = 0;
-    virtual void GetMessKonfig(TMessKonfig &value) = 0;
+    virtual TMessKonfig GetMessKonfig() = 0;
     virtual void SetStiffness(int16_t value) = 0;
     virtual int16_t GetStiffness() = 0;
     virtual int16_t GetPreload() = 0;
@@ -208,13 +241,13 @@ public:
     virtual void SetEpromVers(bool sensor, uint16_t value) = 0;
     virtual uint16_t GetEpromVers(bool sensor) = 0;
     virtual void SetEditFlags(const TEditFlags &value) = 0;
-    virtual void GetEditFlags(TEditFlags &value) = 0;
+    virtual TEditFlags GetEditFlags() = 0;
     virtual void SetDisplayMux(bool value) = 0;
     virtual bool GetDisplayMux() = 0;
     virtual void SetShutdown(const TShutdown &value) = 0;
-    virtual void GetShutdown(TShutdown &value) = 0;
+    virtual TShutdown GetShutdown() = 0;
     virtual void SetSaveMode(const TSaveMode &value) = 0;
-    virtual void GetSaveMode(TSaveMode &value) = 0;
+    virtual TSaveMode GetSaveMode() = 0;
     virtual void SetMeasCount(int value) = 0;
     virtual int GetMeasCount() = 0;
     virtual void SetCompress(bool value) = 0;
@@ -224,10 +257,10 @@ public:
     virtual void SetAdcCal(int reg, int value) = 0;
     virtual int GetAdcCal(int reg) = 0;
     virtual void SetSpiOut(bool value, int scale) = 0;
-    virtual bool GetSpiOut(int &scale) = 0;
+    virtual TSpiOut GetSpiOut() = 0;
     virtual void SetDebug(int value) = 0;
     virtual int GetDebug() = 0;
-    virtual void GetErrors(int index, TBoxError &value) = 0;
+    virtual TBoxError GetErrors(int index) = 0;
     virtual void ClearErrors(int index) = 0;
 
 protected:
@@ -254,16 +287,20 @@ public:
     virtual void EnableDirekt() = 0;
     virtual void EnableStatistics(bool value) = 0;
     virtual void SetDirect(const TDirekt &direkt) = 0;
-    virtual void GetDirect(TDirekt &direkt) = 0;
+    // The memory at the address, with the address the box answered for.
+    virtual TDirekt GetDirect(const TAdresse &adresse) = 0;
     virtual void ProcDirect(const TDirekt &direkt, TOp op) = 0;
     virtual void SetServiceFlags(int value) = 0;
     virtual void SetTimesEnable(bool enable, uint8_t mode) = 0;
-    virtual bool GetEventTimes(uint8_t index, TEventTime &eventTime) = 0;
+    // None when the box keeps no entry at the index.
+    virtual std::optional<TEventTime> GetEventTimes(uint8_t index) = 0;
     virtual void ClearEventTimes() = 0;
-    virtual void GetCycleTimes(TCycleTimes &value) = 0;
+    virtual TCycleTimes GetCycleTimes() = 0;
     virtual void ClearCycleTimes() = 0;
-    virtual void GetBatteryState(uint8_t &value, uint8_t &state) = 0;
-    virtual void GetBatteryValue(uint8_t &value, bool loaded) = 0;
+    // None on firmware that cannot tell.
+    virtual std::optional<TBatteryState> GetBatteryState() = 0;
+    // The battery read with or without load; none on firmware that cannot tell.
+    virtual std::optional<uint8_t> GetBatteryValue(bool loaded) = 0;
     virtual void SetBatteryCharge(bool value) = 0;
     virtual void SetDmsLoad(bool value) = 0;
     virtual void Battery() = 0;
@@ -272,3 +309,32 @@ public:
 protected:
     ~IDebug() = default;
 };
+
+// The name of each driver interface, for the message that a driver does not offer it.
+template <class I>
+inline constexpr const char *InterfaceName = nullptr;
+template <>
+inline constexpr const char *InterfaceName<ISensor> = "ISensor";
+template <>
+inline constexpr const char *InterfaceName<IMeasure> = "IMeasure";
+template <>
+inline constexpr const char *InterfaceName<IStraight> = "IStraight";
+template <>
+inline constexpr const char *InterfaceName<IUpload> = "IUpload";
+template <>
+inline constexpr const char *InterfaceName<IDownload> = "IDownload";
+template <>
+inline constexpr const char *InterfaceName<ICalib> = "ICalib";
+template <>
+inline constexpr const char *InterfaceName<ISetup> = "ISetup";
+template <>
+inline constexpr const char *InterfaceName<IConfig> = "IConfig";
+template <>
+inline constexpr const char *InterfaceName<IConfOT3> = "IConfOT3";
+template <>
+inline constexpr const char *InterfaceName<IDebug> = "IDebug";
+
+// One of the ten driver interfaces.
+template <class I>
+concept DriverInterface = InterfaceName<I>
+!= nullptr;

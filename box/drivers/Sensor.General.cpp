@@ -76,14 +76,14 @@ void TSensorGen::SetCalib(const TCalib &calib)
     ConfigStep();
 }
 
-void TSensorGen::GetCalib(TCalib &calib)
+TCalib TSensorGen::GetCalib()
 {
+    TCalib calib;
     if (!ConfigCounted())
-        return;
+        return calib;
     TSegment segment;
     FBox.Conversation(segment, jobKalib, opLesen, -1);
     const TKalib block = segment.Get<TKalib>(kOpDataOffset);
-    calib = TCalib();
     calib.Count = (segment.Len - 16) / 4 + FirstPartPoints;
     calib.Vorlast = block.Vorlast;
     calib.NoTara = block.NoTara;
@@ -97,6 +97,7 @@ void TSensorGen::GetCalib(TCalib &calib)
         calib.Raw[FirstPartPoints + i] = block.Kal2[i].Roh;
     }
     ConfigStep();
+    return calib;
 }
 
 void TSensorGen::RequestVersion()

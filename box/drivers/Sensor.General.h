@@ -15,8 +15,8 @@ public:
     // Writes the calibration points (job jobKalib). With featureSpline the points must give a spline
     // that the firmware can hold, else ESpline and nothing is written. One configuration step.
     void SetCalib(const TCalib &calib) override;
-    // Reads the calibration points; in the counting pass calib stays untouched. One configuration step.
-    void GetCalib(TCalib &calib) override;
+    // Reads the calibration points; an empty record in the counting pass. One configuration step.
+    TCalib GetCalib() override;
     // Reads the version; talks to the box in the counting pass too.
     void RequestVersion() override;
 

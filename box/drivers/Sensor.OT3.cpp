@@ -88,12 +88,6 @@ TSensorOT3::TSensorOT3(TSensorComm &box, TSensorNum sn, IBoxOptions &options)
     FStream->SetOnBeforeMeasure([this] { ReadParams(); });
     FSensorType = btOT3;
     FParam = std::make_unique<TSensorParamOT3>();
-    FMeasureInt = this;
-    FStraightInt = this;
-    FDownloadInt = this;
-    FCalibInt = this;
-    FSetupInt = this;
-    FConfOT3Int = this;
     FBox.OnConnect = [this] { ConnectHighBaud(); };
     FStream->InitDefaults(*FParam);
 }
@@ -120,7 +114,7 @@ void TSensorOT3::HandleOnline()
     }
     FStream->HandleOnline();
     const TLoginEntry login(Name(), ltConfig);
-    GetSensorID(FSensorID);
+    FSensorID = GetSensorID();
 }
 
 void TSensorOT3::HandleOffline()
@@ -133,7 +127,7 @@ void TSensorOT3::OnlineTicker()
     FStream->OnlineTicker();
 }
 
-bool TSensorOT3::HasFeature(TFeature value)
+bool TSensorOT3::HasFeature(TFeature value) const
 {
     switch (value) {
     case featureConfOT3:
@@ -150,17 +144,17 @@ bool TSensorOT3::HasFeature(TFeature value)
     }
 }
 
-bool TSensorOT3::GetOnline()
+bool TSensorOT3::GetOnline() const
 {
     return FBox.Online() && FStream->Status().Mode != m3Off && FStream->Modus() != smOff;
 }
 
-TModus TSensorOT3::GetMode()
+TModus TSensorOT3::GetMode() const
 {
     return FStream->Modus();
 }
 
-TStatus TSensorOT3::GetStatus()
+TStatus TSensorOT3::GetStatus() const
 {
     const TStatusOT3 &status = FStream->Status();
     TStatus result;
@@ -176,7 +170,7 @@ void TSensorOT3::SetRawMode(bool value)
     FStream->SetRawMode(value);
 }
 
-bool TSensorOT3::GetRawMode()
+bool TSensorOT3::GetRawMode() const
 {
     return FStream->RawMode();
 }
@@ -254,9 +248,9 @@ void TSensorOT3::ShowResult(TValid valid)
     FStream->SetValid(valid);
 }
 
-void TSensorOT3::Measure(TMessAnf what, TMessung &messung)
+TMessung TSensorOT3::Measure(TMessAnf what)
 {
-    messung = TMessung();
+    TMessung messung;
     switch (what) {
     case maKraft:
     case maDirekt:
@@ -271,6 +265,7 @@ void TSensorOT3::Measure(TMessAnf what, TMessung &messung)
     default:
         break;
     }
+    return messung;
 }
 
 bool TSensorOT3::MemoryFull()
@@ -283,14 +278,14 @@ TMessIndex TSensorOT3::MeasIndex()
     return FStream->AutoSequ().MessIndex();
 }
 
-void TSensorOT3::GetData(TSamples &value)
+TSamples TSensorOT3::GetData() const
 {
-    value = FStream->OutData();
+    return FStream->OutData();
 }
 
-void TSensorOT3::MeasResult(TErgebnis &ergebnis)
+TErgebnis TSensorOT3::MeasResult()
 {
-    ergebnis = FStream->Ergebnis();
+    TErgebnis ergebnis = FStream->Ergebnis();
     ergebnis.Bewertung = fUndef;
     ergebnis.Messtyp.Richtlinie = static_cast<uint8_t>(FRichtlinie);
     ergebnis.Messtyp.Messart = CheckedNarrow<uint8_t>(std::max(0, GetMessart()));
@@ -301,11 +296,14 @@ void TSensorOT3::MeasResult(TErgebnis &ergebnis)
     ergebnis.Offset = FPreload;
     ergebnis.Stiffness = FStiffness;
     ergebnis.CalTime = FCalTime;
+    return ergebnis;
 }
 
-void TSensorOT3::MeasValue(TResultat &resultat)
+TResultat TSensorOT3::MeasValue() const
 {
+    TResultat resultat;
     resultat.Values[0] = FStream->ResMaxForce();
+    return resultat;
 }
 
 void TSensorOT3::Download(const TSamples &kraft, const TSamples &, const TOnLongStep &)
@@ -391,9 +389,9 @@ void TSensorOT3::SetLimits(const TLimits &limits)
     FStream->SetLimits(limits);
 }
 
-void TSensorOT3::GetLimits(TLimits &limits)
+TLimits TSensorOT3::GetLimits()
 {
-    limits = FStream->Limits();
+    return FStream->Limits();
 }
 
 void TSensorOT3::SetTimings(const TTimes &times)
@@ -404,9 +402,9 @@ void TSensorOT3::SetTimings(const TTimes &times)
     FStream->SetTimes(times);
 }
 
-void TSensorOT3::GetTimings(TTimes &times)
+TTimes TSensorOT3::GetTimings()
 {
-    times = FStream->Times();
+    return FStream->Times();
 }
 
 void TSensorOT3::SetBoxID(const TId &boxID)
@@ -422,12 +420,13 @@ void TSensorOT3::SetSensorID(const TId &sensorID)
     FSensorID = sensorID;
 }
 
-void TSensorOT3::GetSensorID(TId &sensorID)
+TId TSensorOT3::GetSensorID()
 {
-    sensorID = TId();
+    TId sensorID;
     sensorID.IdNr = static_cast<uint16_t>(GetConfig(parSensorIdNr, 0, ktWord));
     sensorID.Vers = static_cast<uint8_t>(GetConfig(parSensorVers, 0, ktByte));
     sensorID.SNr = static_cast<uint16_t>(GetConfig(parSensorSNr, 0, ktWord));
+    return sensorID;
 }
 
 void TSensorOT3::SetMessKonfig(const TMessKonfig &value)
@@ -438,11 +437,12 @@ void TSensorOT3::SetMessKonfig(const TMessKonfig &value)
     MarkValid(valSampleRate);
 }
 
-void TSensorOT3::GetMessKonfig(TMessKonfig &value)
+TMessKonfig TSensorOT3::GetMessKonfig()
 {
-    value = TMessKonfig();
+    TMessKonfig value;
     value.Gain = static_cast<uint8_t>(GetConfig(parGain, 0, ktByte));
     value.Rate = ReadSampleRate();
+    return value;
 }
 
 void TSensorOT3::SetStiffness(int16_t value)

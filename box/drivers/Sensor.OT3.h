@@ -32,12 +32,12 @@ public:
     void HandleOffline() override;
 
     // ISensor
-    bool HasFeature(TFeature value) override;
-    bool GetOnline() override;
-    TModus GetMode() override;
-    TStatus GetStatus() override;
+    bool HasFeature(TFeature value) const override;
+    bool GetOnline() const override;
+    TModus GetMode() const override;
+    TStatus GetStatus() const override;
     void SetRawMode(bool value) override;
-    bool GetRawMode() override;
+    bool GetRawMode() const override;
     TRichtlinie GetRichtlinie() override;
     // Switches to the high baud rate for rates above 500 Hz.
     void OpenMeasure() override;
@@ -55,15 +55,14 @@ public:
     // The box shows the rating unless it streams; the rating is kept for live values in any case.
     void ShowResult(TValid valid) override;
     // Live values of the stream; no box conversation.
-    void Measure(TMessAnf what, TMessung &messung) override;
+    TMessung Measure(TMessAnf what) override;
     bool MemoryFull() override;
     TMessIndex MeasIndex() override;
 
     // IStraight
-    void GetData(TSamples &value) override;
-    void MeasResult(TErgebnis &ergebnis) override;
-    // Only the first of the sixteen values changes: the peak force of the last run.
-    void MeasValue(TResultat &resultat) override;
+    TSamples GetData() const override;
+    TErgebnis MeasResult() override;
+    TResultat MeasValue() const override;
 
     // IDownload: the force samples replace the box's in every stream until cmErase; weg and onStep
     // are not used.
@@ -89,16 +88,16 @@ public:
     void SetRichtlinie(TRichtlinie value) override;
     // Only for the stream: nothing goes to the box. The threshold must fit 16 bits (ERangeError).
     void SetLimits(const TLimits &limits) override;
-    void GetLimits(TLimits &limits) override;
+    TLimits GetLimits() override;
     // Only for the stream: nothing goes to the box. Duration, pre-run and idle time count samples in
     // 16 bits: each must lie in 0 to 65535 (ERangeError).
     void SetTimings(const TTimes &times) override;
-    void GetTimings(TTimes &times) override;
+    TTimes GetTimings() override;
     void SetBoxID(const TId &boxID) override;
     void SetSensorID(const TId &sensorID) override;
-    void GetSensorID(TId &sensorID) override;
+    TId GetSensorID() override;
     void SetMessKonfig(const TMessKonfig &value) override;
-    void GetMessKonfig(TMessKonfig &value) override;
+    TMessKonfig GetMessKonfig() override;
     void SetStiffness(int16_t value) override;
     int16_t GetStiffness() override;
     // A stored preload above 32767 raises ERangeError.

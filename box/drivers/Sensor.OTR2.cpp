@@ -121,13 +121,6 @@ TSensorOTR2::TSensorOTR2(TSensorComm &box, TSensorNum sn) : TSensorGen(box, sn)
 {
     FSensorType = btOTR2;
     FParam = std::make_unique<TSensorParamOTR2>();
-    FMeasureInt = this;
-    FUploadInt = this;
-    FDownloadInt = this;
-    FCalibInt = this;
-    FSetupInt = this;
-    FConfigInt = this;
-    FDebugInt = this;
 }
 
 TSensorOTR2::~TSensorOTR2()
@@ -169,9 +162,7 @@ void TSensorOTR2::HandleOnline()
         if (Build() < 55) {
             FHasUpload = true;
         } else {
-            TSaveMode saveMode;
-            GetSaveMode(saveMode);
-            FHasUpload = !saveMode.NoSaveAll;
+            FHasUpload = !GetSaveMode().NoSaveAll;
         }
     }
     FCurBoxDebug = FBoxDebug;
@@ -201,17 +192,17 @@ void TSensorOTR2::ReadBattery()
         FBattery = static_cast<uint8_t>(GetConfig(pBatteryCharged.Par, pBatteryCharged.Comp, ktByte));
 }
 
-bool TSensorOTR2::GetOnline()
+bool TSensorOTR2::GetOnline() const
 {
     return FBox.Online() && FStatus.Modus != smOff;
 }
 
-TModus TSensorOTR2::GetMode()
+TModus TSensorOTR2::GetMode() const
 {
     return FStatus.Modus;
 }
 
-TStatus TSensorOTR2::GetStatus()
+TStatus TSensorOTR2::GetStatus() const
 {
     TStatus status;
     status.Zustand = FStatus.Zustand;
@@ -220,7 +211,7 @@ TStatus TSensorOTR2::GetStatus()
     return status;
 }
 
-QString TSensorOTR2::StatusStr()
+QString TSensorOTR2::StatusStr() const
 {
     if (GetMode() != smError)
         return TSensorGen::StatusStr();
@@ -229,7 +220,7 @@ QString TSensorOTR2::StatusStr()
     return Tr("Sensor meldet Fehler");
 }
 
-bool TSensorOTR2::HasFeature(TFeature value)
+bool TSensorOTR2::HasFeature(TFeature value) const
 {
     const uint16_t build = Build();
     switch (value) {
@@ -276,7 +267,7 @@ bool TSensorOTR2::HasFeature(TFeature value)
     return false;
 }
 
-bool TSensorOTR2::HasUpload()
+bool TSensorOTR2::HasUpload() const
 {
     return FHasUpload;
 }
@@ -438,16 +429,17 @@ void TSensorOTR2::ShowResult(TValid valid)
     Auftrag(cmResult, static_cast<uint16_t>(valid));
 }
 
-void TSensorOTR2::Measure(TMessAnf what, TMessung &messung)
+TMessung TSensorOTR2::Measure(TMessAnf what)
 {
     TSegment segment;
     segment.Dat[0] = static_cast<uint8_t>(what);
     FBox.Conversation(segment, jobMessung, -1);
     if (what != maKeine && segment.Len < MinMessungLength)
         throw ESensor(errLen, uint8_t{0});
-    messung = ReplyRecord<TMessung>(segment);
+    const TMessung messung = ReplyRecord<TMessung>(segment);
     if (what == maKraft || what == maDirekt)
         DoOnMeasure(messung.Messwert, messung.Rohwert);
+    return messung;
 }
 
 bool TSensorOTR2::MemoryFull()
@@ -463,14 +455,14 @@ TMessIndex TSensorOTR2::MeasIndex()
 
 // ---- IUpload -------------------------------------------------------------------------------------------
 
-int TSensorOTR2::Map(TBelegung &belegung)
+TSlotMap TSensorOTR2::Map()
 {
     if (!FHasUpload)
-        return 0;
+        return {};
     TSegment segment;
     FBox.Conversation(segment, jobBelegung, -1);
-    belegung = ReplyRecord<TBelegung>(segment);
-    return std::min<int>(segment.Len, TBelegung::Size) / static_cast<int>(TBelegItem::Size);
+    return {ReplyRecord<TBelegung>(segment),
+            std::min<int>(segment.Len, TBelegung::Size) / static_cast<int>(TBelegItem::Size)};
 }
 
 int TSensorOTR2::MeasureCount()
@@ -492,7 +484,7 @@ int TSensorOTR2::LastMeasIndex(int history)
     throw EMorvellant(Tr("History-Wert ungültig"));
 }
 
-void TSensorOTR2::MeasResult(int index, TErgebnis &ergebnis)
+TErgebnis TSensorOTR2::MeasResult(int index)
 {
     // What the box does not send keeps the values of an empty header of this index.
     TErgebnis empty;
@@ -501,21 +493,22 @@ void TSensorOTR2::MeasResult(int index, TErgebnis &ergebnis)
     TSegment segment;
     segment.Dat[0] = empty.ID.Ident;
     FBox.Conversation(segment, jobErgebnis, -1);
-    ergebnis = ReplyRecord(segment, 0, empty);
+    TErgebnis ergebnis = ReplyRecord(segment, 0, empty);
     if (IsPulseStandard() && FMessart >= 10)
         ergebnis.Messtyp.Messart = static_cast<uint8_t>(FMessart);
+    return ergebnis;
 }
 
-void TSensorOTR2::MeasValue(int index, TResultat &resultat)
+TResultat TSensorOTR2::MeasValue(int index)
 {
     TSegment segment;
     segment.Dat[0] = CheckedNarrow<uint8_t>(index);
     FBox.Conversation(segment, jobResultat, -1);
-    resultat = ReplyRecord<TResultat>(segment);
+    return ReplyRecord<TResultat>(segment);
 }
 
-void TSensorOTR2::Waveform(int index, TWaveForm comp, bool komprim, bool alt, QByteArray &data,
-                           const TOnSetCodec &onSetCodec, const TOnLongStep &onStep)
+QByteArray TSensorOTR2::Waveform(int index, TWaveForm comp, bool komprim, bool alt,
+                                 const TOnSetCodec &onSetCodec, const TOnLongStep &onStep)
 {
     const uint8_t boxIndex = CheckedNarrow<uint8_t>(index);
     if (Build() >= 45)
@@ -532,7 +525,9 @@ void TSensorOTR2::Waveform(int index, TWaveForm comp, bool komprim, bool alt, QB
         if (onSetCodec)
             onSetCodec(alt ? static_cast<uint8_t>(cdNone) : segment.Get<TKomprim>().Codec);
     };
+    QByteArray data;
     FBox.LongInputConv(segment, job, data, head, onStep, -1);
+    return data;
 }
 
 void TSensorOTR2::Delete(TLoeschObj what, uint8_t nummer)
@@ -634,13 +629,15 @@ void TSensorOTR2::SetLimits(const TLimits &limits)
         SetConfig(params[i].Par, params[i].Comp, ktWord, words[i]);
 }
 
-void TSensorOTR2::GetLimits(TLimits &limits)
+TLimits TSensorOTR2::GetLimits()
 {
+    TLimits limits;
     limits.Schwellwert = GetConfig(pSchwellwert.Par, pSchwellwert.Comp, ktWord);
     limits.DynSchwelle = GetConfig(pDynSchwelle.Par, pDynSchwelle.Comp, ktWord);
     limits.Grenze1 = GetConfig(pGrenze1.Par, pGrenze1.Comp, ktWord);
     limits.Grenze2 = GetConfig(pGrenze2.Par, pGrenze2.Comp, ktWord);
     limits.Grenze3 = GetConfig(pGrenze3.Par, pGrenze3.Comp, ktWord);
+    return limits;
 }
 
 void TSensorOTR2::SetTimings(const TTimes &times)
@@ -652,12 +649,14 @@ void TSensorOTR2::SetTimings(const TTimes &times)
         SetConfig(params[i].Par, params[i].Comp, ktWord, words[i]);
 }
 
-void TSensorOTR2::GetTimings(TTimes &times)
+TTimes TSensorOTR2::GetTimings()
 {
+    TTimes times;
     times.Dauer = GetConfig(pDauer.Par, pDauer.Comp, ktWord);
     times.Vorlauf = GetConfig(pVorlauf.Par, pVorlauf.Comp, ktWord);
     times.Leerlauf = GetConfig(pLeerlauf.Par, pLeerlauf.Comp, ktWord);
     times.Pulsdauer = GetConfig(pPulsdauer.Par, pPulsdauer.Comp, ktWord);
+    return times;
 }
 
 void TSensorOTR2::SetBoxID(const TId &boxID)
@@ -676,12 +675,14 @@ void TSensorOTR2::SetSensorID(const TId &sensorID)
     SetConfig(parSensorID, 3, ktWord, sensorID.SNr);
 }
 
-void TSensorOTR2::GetSensorID(TId &sensorID)
+TId TSensorOTR2::GetSensorID()
 {
+    TId sensorID;
     sensorID.IdNr = static_cast<uint16_t>(GetConfig(parSensorID, 0, ktWord));
     sensorID.Vers = static_cast<uint8_t>(GetConfig(parSensorID, 1, ktByte));
     sensorID.Revis = static_cast<uint8_t>(GetConfig(parSensorID, 2, ktByte));
     sensorID.SNr = static_cast<uint16_t>(GetConfig(parSensorID, 3, ktWord));
+    return sensorID;
 }
 
 void TSensorOTR2::SetMessKonfig(const TMessKonfig &value)
@@ -689,9 +690,9 @@ void TSensorOTR2::SetMessKonfig(const TMessKonfig &value)
     SetConfig(pMessKonfig.Par, pMessKonfig.Comp, ktLong, RecordAsNumber<int32_t>(value));
 }
 
-void TSensorOTR2::GetMessKonfig(TMessKonfig &value)
+TMessKonfig TSensorOTR2::GetMessKonfig()
 {
-    value = RecordFromNumber<TMessKonfig>(GetConfig(pMessKonfig.Par, pMessKonfig.Comp, ktLong));
+    return RecordFromNumber<TMessKonfig>(GetConfig(pMessKonfig.Par, pMessKonfig.Comp, ktLong));
 }
 
 void TSensorOTR2::SetStiffness(int16_t value)
@@ -763,14 +764,15 @@ void TSensorOTR2::SetEditFlags(const TEditFlags &value)
         SetConfig(pEditFlags.Par, pEditFlags.Comp, ktByte, int(value.NoKind) + 2 * int(value.NoMode));
 }
 
-void TSensorOTR2::GetEditFlags(TEditFlags &value)
+TEditFlags TSensorOTR2::GetEditFlags()
 {
-    value = TEditFlags();
     if (Build() < 58)
-        return;
+        return {};
     const int32_t bits = GetConfig(pEditFlags.Par, pEditFlags.Comp, ktByte);
+    TEditFlags value;
     value.NoKind = (bits & 1) != 0;
     value.NoMode = (bits & 2) != 0;
+    return value;
 }
 
 void TSensorOTR2::SetDisplayMux(bool value)
@@ -790,10 +792,12 @@ void TSensorOTR2::SetShutdown(const TShutdown &value)
     SetConfig(pShutdownTime.Par, pShutdownTime.Comp, ktWord, time);
 }
 
-void TSensorOTR2::GetShutdown(TShutdown &value)
+TShutdown TSensorOTR2::GetShutdown()
 {
+    TShutdown value;
     value.Enabled = GetConfig(pShutdownOn.Par, pShutdownOn.Comp, ktByte) > 0;
     value.Time = GetConfig(pShutdownTime.Par, pShutdownTime.Comp, ktWord) / 100;
+    return value;
 }
 
 void TSensorOTR2::SetSaveMode(const TSaveMode &value)
@@ -805,16 +809,18 @@ void TSensorOTR2::SetSaveMode(const TSaveMode &value)
     FHasUpload = !(Build() >= 55 && value.NoSaveAll);
 }
 
-void TSensorOTR2::GetSaveMode(TSaveMode &value)
+TSaveMode TSensorOTR2::GetSaveMode()
 {
+    TSaveMode value;
     if (Build() < 55) {
         value.NoSaveAll = GetConfig(pSaveAll.Par, pSaveAll.Comp, ktByte) % 2 == 0;
         value.NoSaveAuto = false;
-        return;
+        return value;
     }
     const int32_t bits = GetConfig(pSaveMode.Par, pSaveMode.Comp, ktByte);
     value.NoSaveAll = (bits & 1) != 0;
     value.NoSaveAuto = (bits & 2) != 0;
+    return value;
 }
 
 void TSensorOTR2::SetMeasCount(int value)
@@ -867,15 +873,12 @@ void TSensorOTR2::SetSpiOut(bool value, int scale)
         SetConfig(pSpiOut.Par, pSpiOut.Comp, ktByte, value ? Byte(int64_t(scale) + 1) : 0);
 }
 
-bool TSensorOTR2::GetSpiOut(int &scale)
+TSpiOut TSensorOTR2::GetSpiOut()
 {
-    scale = 0;
     if (Build() < 59)
-        return false;
+        return {};
     const int32_t stored = GetConfig(pSpiOut.Par, pSpiOut.Comp, ktByte);
-    if (stored > 0 && Build() >= 63)
-        scale = stored - 1;
-    return stored > 0;
+    return {stored > 0, stored > 0 && Build() >= 63 ? stored - 1 : 0};
 }
 
 void TSensorOTR2::SetDebug(int value)
@@ -888,9 +891,9 @@ int TSensorOTR2::GetDebug()
     return GetConfig(pDebug.Par, pDebug.Comp, ktLong);
 }
 
-void TSensorOTR2::GetErrors(int index, TBoxError &value)
+TBoxError TSensorOTR2::GetErrors(int index)
 {
-    value = RecordFromNumber<TBoxError>(GetConfig(parErrors, CheckedNarrow<uint8_t>(index), ktLong));
+    return RecordFromNumber<TBoxError>(GetConfig(parErrors, CheckedNarrow<uint8_t>(index), ktLong));
 }
 
 void TSensorOTR2::ClearErrors(int index)
@@ -929,14 +932,14 @@ void TSensorOTR2::SetDirect(const TDirekt &direkt)
     FBox.Conversation(segment, jobDirekt, opSchreiben, -1);
 }
 
-void TSensorOTR2::GetDirect(TDirekt &direkt)
+TDirekt TSensorOTR2::GetDirect(const TAdresse &adresse)
 {
     TDirekt request;
-    request.Adresse = direkt.Adresse;
+    request.Adresse = adresse;
     TSegment segment;
     segment.Set(request, kOpDataOffset);
     FBox.Conversation(segment, jobDirekt, opLesen, -1);
-    direkt = ReplyRecord<TDirekt>(segment, kOpDataOffset);
+    return ReplyRecord<TDirekt>(segment, kOpDataOffset);
 }
 
 void TSensorOTR2::ProcDirect(const TDirekt &direkt, TOp op)
@@ -961,7 +964,7 @@ void TSensorOTR2::SetTimesEnable(bool enable, uint8_t mode)
     FBox.Conversation(segment, jobDirekt, opSetzen, -1);
 }
 
-bool TSensorOTR2::GetEventTimes(uint8_t index, TEventTime &eventTime)
+std::optional<TEventTime> TSensorOTR2::GetEventTimes(uint8_t index)
 {
     TSegment segment;
     segment.Dat[1] = dvTimes;
@@ -969,9 +972,8 @@ bool TSensorOTR2::GetEventTimes(uint8_t index, TEventTime &eventTime)
     FBox.Conversation(segment, jobDirekt, opLesen, -1);
     // Operation byte, device byte and one event time.
     if (segment.Len < 2 + TEventTime::Size)
-        return false;
-    eventTime = segment.Get<TEventTime>(2);
-    return true;
+        return std::nullopt;
+    return segment.Get<TEventTime>(2);
 }
 
 void TSensorOTR2::ClearEventTimes()
@@ -981,8 +983,9 @@ void TSensorOTR2::ClearEventTimes()
     FBox.Conversation(segment, jobDirekt, opLoeschen, 2);
 }
 
-void TSensorOTR2::GetCycleTimes(TCycleTimes &value)
+TCycleTimes TSensorOTR2::GetCycleTimes()
 {
+    TCycleTimes value;
     value.Enabled = GetConfig(pCycleOn.Par, pCycleOn.Comp, ktByte) > 0;
     value.Min = GetConfig(pCycleMin.Par, pCycleMin.Comp, ktWord) * CycleTickMs;
     value.Max = GetConfig(pCycleMax.Par, pCycleMax.Comp, ktWord) * CycleTickMs;
@@ -990,6 +993,7 @@ void TSensorOTR2::GetCycleTimes(TCycleTimes &value)
     value.Count = GetConfig(pCycleCount.Par, pCycleCount.Comp, ktLong);
     value.Stab =
         static_cast<uint32_t>(GetConfig(pCycleStab.Par, pCycleStab.Comp, ktLong)) * CycleTickMs / 1000;
+    return value;
 }
 
 void TSensorOTR2::ClearCycleTimes()
@@ -1001,24 +1005,24 @@ void TSensorOTR2::ClearCycleTimes()
     SetConfig(pCycleStab.Par, pCycleStab.Comp, ktLong, 0);
 }
 
-void TSensorOTR2::GetBatteryState(uint8_t &value, uint8_t &state)
+std::optional<TBatteryState> TSensorOTR2::GetBatteryState()
 {
     if (Build() < 62)
-        return;
-    value = static_cast<uint8_t>(GetConfig(pBatteryLevel.Par, pBatteryLevel.Comp, ktByte));
-    state = static_cast<uint8_t>(GetConfig(pBatteryState.Par, pBatteryState.Comp, ktByte));
+        return std::nullopt;
+    TBatteryState battery;
+    battery.Level = static_cast<uint8_t>(GetConfig(pBatteryLevel.Par, pBatteryLevel.Comp, ktByte));
+    battery.State = static_cast<uint8_t>(GetConfig(pBatteryState.Par, pBatteryState.Comp, ktByte));
+    return battery;
 }
 
-void TSensorOTR2::GetBatteryValue(uint8_t &value, bool loaded)
+std::optional<uint8_t> TSensorOTR2::GetBatteryValue(bool loaded)
 {
     if (Build() < 62)
-        return;
-    if (!loaded) {
-        value = static_cast<uint8_t>(GetConfig(pBatteryValue.Par, pBatteryValue.Comp, ktByte));
-        return;
-    }
-    value = static_cast<uint8_t>(GetConfig(pBatteryCharged.Par, pBatteryCharged.Comp, ktByte));
-    FBattery = value;
+        return std::nullopt;
+    if (!loaded)
+        return static_cast<uint8_t>(GetConfig(pBatteryValue.Par, pBatteryValue.Comp, ktByte));
+    FBattery = static_cast<uint8_t>(GetConfig(pBatteryCharged.Par, pBatteryCharged.Comp, ktByte));
+    return FBattery;
 }
 
 void TSensorOTR2::SetBatteryCharge(bool value)

@@ -8,7 +8,7 @@
 // the protocol or one parameter of the box's configuration memory (job jobKonfig), with the unit
 // conversions of this model, and decides by the firmware build (SoftBuild of the version the
 // conversation read) which operations the box knows: an operation the firmware is too old for does
-// nothing, gives its neutral value or leaves its outputs untouched.
+// nothing or gives its neutral value (none where the answer is optional).
 //
 // Numbers that become bytes or words on the wire are checked: a value that does not fit raises
 // ERangeError before anything is sent, instead of reaching the box cut short.
@@ -32,13 +32,13 @@ public:
     void HandleOffline() override;
 
     // ISensor
-    bool GetOnline() override;
-    TModus GetMode() override;
-    TStatus GetStatus() override;
+    bool GetOnline() const override;
+    TModus GetMode() const override;
+    TStatus GetStatus() const override;
     // In smError the box's error text (from build 43) or "Sensor meldet Fehler".
-    QString StatusStr() override;
-    bool HasFeature(TFeature value) override;
-    bool HasUpload() override;
+    QString StatusStr() const override;
+    bool HasFeature(TFeature value) const override;
+    bool HasUpload() const override;
     TRomStatus RomStatus() override;
     void SetRichtlinie(TRichtlinie value) override;
     TRichtlinie GetRichtlinie() override;
@@ -61,20 +61,21 @@ public:
     TReihung GetReihung() override;
     void ShowResult(TValid valid) override;
     // A reply too short for the value asked for raises ESensor errLen.
-    void Measure(TMessAnf what, TMessung &messung) override;
+    TMessung Measure(TMessAnf what) override;
     bool MemoryFull() override;
     TMessIndex MeasIndex() override;
 
     // IUpload
-    int Map(TBelegung &belegung) override;
+    // Empty while the box keeps no measurements.
+    TSlotMap Map() override;
     // At most 5. Firmware builds 41 to 54 cannot tell the count (ESensor).
     int MeasureCount() override;
     int LastMeasIndex(int history) override;
-    void MeasResult(int index, TErgebnis &ergebnis) override;
+    TErgebnis MeasResult(int index) override;
     // Values the box does not send are 0.
-    void MeasValue(int index, TResultat &resultat) override;
-    void Waveform(int index, TWaveForm comp, bool komprim, bool alt, QByteArray &data,
-                  const TOnSetCodec &onSetCodec, const TOnLongStep &onStep) override;
+    TResultat MeasValue(int index) override;
+    QByteArray Waveform(int index, TWaveForm comp, bool komprim, bool alt, const TOnSetCodec &onSetCodec,
+                        const TOnLongStep &onStep) override;
     void Delete(TLoeschObj what, uint8_t nummer) override;
 
     // IDownload
@@ -93,14 +94,14 @@ public:
 
     // ISetup
     void SetLimits(const TLimits &limits) override;
-    void GetLimits(TLimits &limits) override;
+    TLimits GetLimits() override;
     void SetTimings(const TTimes &times) override;
-    void GetTimings(TTimes &times) override;
+    TTimes GetTimings() override;
     void SetBoxID(const TId &boxID) override;
     void SetSensorID(const TId &sensorID) override;
-    void GetSensorID(TId &sensorID) override;
+    TId GetSensorID() override;
     void SetMessKonfig(const TMessKonfig &value) override;
-    void GetMessKonfig(TMessKonfig &value) override;
+    TMessKonfig GetMessKonfig() override;
     // 0 to 32767: the box keeps it as a word, and a larger word cannot be read back as a stiffness.
     void SetStiffness(int16_t value) override;
     int16_t GetStiffness() override;
@@ -115,13 +116,13 @@ public:
     void SetEpromVers(bool sensor, uint16_t value) override;
     uint16_t GetEpromVers(bool sensor) override;
     void SetEditFlags(const TEditFlags &value) override;
-    void GetEditFlags(TEditFlags &value) override;
+    TEditFlags GetEditFlags() override;
     void SetDisplayMux(bool value) override;
     bool GetDisplayMux() override;
     void SetShutdown(const TShutdown &value) override;
-    void GetShutdown(TShutdown &value) override;
+    TShutdown GetShutdown() override;
     void SetSaveMode(const TSaveMode &value) override;
-    void GetSaveMode(TSaveMode &value) override;
+    TSaveMode GetSaveMode() override;
     void SetMeasCount(int value) override;
     int GetMeasCount() override;
     void SetCompress(bool value) override;
@@ -131,10 +132,10 @@ public:
     void SetAdcCal(int reg, int value) override;
     int GetAdcCal(int reg) override;
     void SetSpiOut(bool value, int scale) override;
-    bool GetSpiOut(int &scale) override;
+    TSpiOut GetSpiOut() override;
     void SetDebug(int value) override;
     int GetDebug() override;
-    void GetErrors(int index, TBoxError &value) override;
+    TBoxError GetErrors(int index) override;
     void ClearErrors(int index) override;
 
     // IDebug
@@ -143,16 +144,17 @@ public:
     void EnableDirekt() override;
     void EnableStatistics(bool value) override;
     void SetDirect(const TDirekt &direkt) override;
-    void GetDirect(TDirekt &direkt) override;
+    TDirekt GetDirect(const TAdresse &adresse) override;
     void ProcDirect(const TDirekt &direkt, TOp op) override;
     void SetServiceFlags(int value) override;
     void SetTimesEnable(bool enable, uint8_t mode) override;
-    bool GetEventTimes(uint8_t index, TEventTime &eventTime) override;
+    std::optional<TEventTime> GetEventTimes(uint8_t index) override;
     void ClearEventTimes() override;
-    void GetCycleTimes(TCycleTimes &value) override;
+    TCycleTimes GetCycleTimes() override;
     void ClearCycleTimes() override;
-    void GetBatteryState(uint8_t &value, uint8_t &state) override;
-    void GetBatteryValue(uint8_t &value, bool loaded) override;
+    // Both from build 62.
+    std::optional<TBatteryState> GetBatteryState() override;
+    std::optional<uint8_t> GetBatteryValue(bool loaded) override;
     void SetBatteryCharge(bool value) override;
     void SetDmsLoad(bool value) override;
     void Battery() override;

@@ -69,52 +69,50 @@ void TSensor::HandleOffline()
 void TSensor::OnlineTicker()
 {}
 
-TSensorNum TSensor::GetNum()
+TSensorNum TSensor::GetNum() const
 {
     return FSn;
 }
 
-bool TSensor::GetOnline()
+bool TSensor::GetOnline() const
 {
     return false;
 }
 
-QString TSensor::GetDeviceIdent()
+QString TSensor::GetDeviceIdent() const
 {
     return FBox.DeviceIdent();
 }
 
-TBoxVersion TSensor::GetVersion()
+TBoxVersion TSensor::GetVersion() const
 {
     return FBox.Version;
 }
 
-TModus TSensor::GetMode()
+TModus TSensor::GetMode() const
 {
     return smOff;
 }
 
-TModus TSensor::GetLastMode()
+TModus TSensor::GetLastMode() const
 {
     return FLastMode;
 }
 
-TStatus TSensor::GetStatus()
+TStatus TSensor::GetStatus() const
 {
     return {};
 }
 
-const TSensorParam &TSensor::GetParam()
+const TSensorParam &TSensor::GetParam() const
 {
-    if (!FParam)
-        FParam = TSensorParam::CreateParam(FSensorType);
     return *FParam;
 }
 
 void TSensor::SetRawMode(bool)
 {}
 
-bool TSensor::GetRawMode()
+bool TSensor::GetRawMode() const
 {
     return false;
 }
@@ -131,22 +129,22 @@ void TSensor::SetOnConfig(TOnConfig handler)
     FOnConfig = std::move(handler);
 }
 
-bool TSensor::HasFeature(TFeature)
+bool TSensor::HasFeature(TFeature) const
 {
     return false;
 }
 
-bool TSensor::HasRichtlinie(TRichtlinie)
+bool TSensor::HasRichtlinie(TRichtlinie) const
 {
     return true;
 }
 
-bool TSensor::HasUpload()
+bool TSensor::HasUpload() const
 {
     return false;
 }
 
-QString TSensor::StatusStr()
+QString TSensor::StatusStr() const
 {
     const TModus mode = GetMode();
     if (mode == smThreshold || mode == smResult || mode == smService)
@@ -159,12 +157,12 @@ void TSensor::FillTestIDs()
     FBox.FillTestIDs();
 }
 
-bool TSensor::Simulation()
+bool TSensor::Simulation() const
 {
     return false;
 }
 
-bool TSensor::IsInConfig()
+bool TSensor::IsInConfig() const
 {
     return FIsInConfig;
 }
@@ -237,7 +235,7 @@ void TSensor::EndConfig()
     FConfigSetOnly = false;
 }
 
-int TSensor::ConfigCount()
+int TSensor::ConfigCount() const
 {
     return FConfigCount;
 }

@@ -11,8 +11,9 @@ class TSensorComm;
 
 // The base of every box driver: the ISensor answers that no model changes, the configuration
 // transaction of ISetup, the cancel of a running measurement and the hand-off of live values to the
-// main thread. Each model derives from it, publishes the interfaces it supports in the interface
-// fields and implements the rest of ISetup and ICalib (which every model offers).
+// main thread. Each model derives from it and from the further interfaces it offers, creates its
+// parameter object (FParam) in its constructor and implements the rest of ISetup and ICalib (which
+// every model offers).
 //
 // One driver per box slot, owned by the slot; created and freed by the slot's driver factory. The
 // driver has no lock of its own: the sensor service's slot login and the conversation's channel lock
@@ -30,43 +31,31 @@ public:
     QString Name() const;
     TBoxType SensorType() const { return FSensorType; }
 
-    // The published interfaces; nullptr for one the model does not support.
-    ISensor *SensorInt() { return this; }
-    IMeasure *MeasureInt() const { return FMeasureInt; }
-    IStraight *StraightInt() const { return FStraightInt; }
-    IUpload *UploadInt() const { return FUploadInt; }
-    IDownload *DownloadInt() const { return FDownloadInt; }
-    ICalib *CalibInt() const { return FCalibInt; }
-    ISetup *SetupInt() const { return FSetupInt; }
-    IConfig *ConfigInt() const { return FConfigInt; }
-    IConfOT3 *ConfOT3Int() const { return FConfOT3Int; }
-    IDebug *DebugInt() const { return FDebugInt; }
-
     // The conversation's online event: the last mode becomes smOff.
     virtual void HandleOnline();
     virtual void HandleOffline();
 
     // ISensor
-    TSensorNum GetNum() override;
-    bool GetOnline() override;
-    QString GetDeviceIdent() override;
-    TBoxVersion GetVersion() override;
-    TModus GetMode() override;
-    TModus GetLastMode() override;
-    TStatus GetStatus() override;
-    const TSensorParam &GetParam() override;
+    TSensorNum GetNum() const override;
+    bool GetOnline() const override;
+    QString GetDeviceIdent() const override;
+    TBoxVersion GetVersion() const override;
+    TModus GetMode() const override;
+    TModus GetLastMode() const override;
+    TStatus GetStatus() const override;
+    const TSensorParam &GetParam() const override;
     void SetRawMode(bool value) override;
-    bool GetRawMode() override;
+    bool GetRawMode() const override;
     void SetOnMeasure(TOnMeasure handler) override;
     void SetOnConfig(TOnConfig handler) override;
-    bool HasFeature(TFeature value) override;
-    bool HasRichtlinie(TRichtlinie value) override;
-    bool HasUpload() override;
+    bool HasFeature(TFeature value) const override;
+    bool HasRichtlinie(TRichtlinie value) const override;
+    bool HasUpload() const override;
     // The mode's text; in smThreshold, smResult and smService "Bereit (<mode>)".
-    QString StatusStr() override;
+    QString StatusStr() const override;
     void FillTestIDs() override;
-    bool Simulation() override;
-    bool IsInConfig() override;
+    bool Simulation() const override;
+    bool IsInConfig() const override;
     TRichtlinie GetRichtlinie() override;
     void CancelMode() override;
     TRomStatus RomStatus() override;
@@ -82,7 +71,7 @@ public:
     void BeginGetConfig() override;
     void EndGetConfig() override;
     void EndConfig() override;
-    int ConfigCount() override;
+    int ConfigCount() const override;
     void SetRichtlinie(TRichtlinie value) override;
     void SetConfig(uint8_t par, uint8_t comp, TKonfTyp typ, int32_t value) override;
     int32_t GetConfig(uint8_t par, uint8_t comp, TKonfTyp typ) override;
@@ -123,16 +112,6 @@ protected:
     bool FConfigPrepare = false;
     bool FIsInConfig = false;
     bool FConfigSetOnly = false;
-
-    IMeasure *FMeasureInt = nullptr;
-    IStraight *FStraightInt = nullptr;
-    IUpload *FUploadInt = nullptr;
-    IDownload *FDownloadInt = nullptr;
-    ICalib *FCalibInt = nullptr;
-    ISetup *FSetupInt = nullptr;
-    IConfig *FConfigInt = nullptr;
-    IConfOT3 *FConfOT3Int = nullptr;
-    IDebug *FDebugInt = nullptr;
 
 private:
     // The OnMeasure handler lives apart from the driver, so that a queued call that reaches the main

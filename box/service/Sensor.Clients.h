@@ -52,13 +52,13 @@ public:
     // Main thread, the caller waits. fromTicker: the error came out of this model's own part of the
     // cycle; tryCount: consecutive failed cycles (1 on the first failure). Never raises.
     virtual void HandleException(std::exception_ptr error, bool fromTicker, int tryCount) = 0;
-    virtual TUpdateInterval GetUpdInterval() = 0;
+    virtual TUpdateInterval GetUpdInterval() const = 0;
     // Main thread, after a fatal box error: the window closes.
     virtual void ShutdownForm() = 0;
     // Main thread: the window rebuilds itself.
     virtual void RestartForm() = 0;
     // Unique among the registered models; names the model in the traffic log and in error reports.
-    virtual QString GetModelName() = 0;
+    virtual QString GetModelName() const = 0;
 
 protected:
     ~ISensorModel() = default;

@@ -15,6 +15,7 @@
 #include <QThreadPool>
 
 #include <mutex>
+#include <utility>
 
 namespace {
 std::mutex currentLock;
@@ -153,9 +154,10 @@ ISensor &TSensorServer::Sensor(TSensorNum sn)
     return *sensor;
 }
 
-void TSensorServer::Login(ISensorModel &model, TSensorNum sn, TLoginType loginType)
+TSensorLogin TSensorServer::Login(ISensorModel &model, TSensorNum sn, TLoginType loginType)
 {
     Slot(sn).Login(model, loginType);
+    return TSensorLogin(*this, model, sn);
 }
 
 void TSensorServer::Logout(ISensorModel &model, TSensorNum sn)
@@ -163,69 +165,29 @@ void TSensorServer::Logout(ISensorModel &model, TSensorNum sn)
     Slot(sn).Logout(model);
 }
 
-template <class I, class TFace>
-I &TSensorServer::TypedLogin(ISensorModel &model, TSensorNum sn, TLoginType loginType, TFace face,
-                             const char *name)
+void TSensorServer::MissingInterface(const char *name)
 {
-    Login(model, sn, loginType);
+    throw EMorvellant(QStringLiteral("Interface \"%1\" is missing").arg(QLatin1String(name)));
+}
+
+TSensorLogin::TSensorLogin(TSensorServer &server, ISensorModel &model, TSensorNum sn)
+    : m_server(&server), m_model(&model), m_sn(sn)
+{}
+
+TSensorLogin::TSensorLogin(TSensorLogin &&other) noexcept
+    : m_server(std::exchange(other.m_server, nullptr)), m_model(other.m_model), m_sn(other.m_sn)
+{}
+
+TSensorLogin::~TSensorLogin()
+{
+    if (!m_server)
+        return;
+    // Runs while an error may be unwinding; its own failure can only be logged.
     try {
-        if (I *found = std::invoke(face, dynamic_cast<TSensor &>(Sensor(sn))))
-            return *found;
-        throw EMorvellant(QStringLiteral("Interface \"%1\" is missing").arg(QLatin1String(name)));
-    } catch (...) {
-        Logout(model, sn);
-        throw;
+        m_server->Logout(*m_model, m_sn);
+    } catch (const std::exception &error) {
+        TLogger::Error(error);
     }
-}
-
-ISensor &TSensorServer::LoginSensor(ISensorModel &model, TSensorNum sn, TLoginType loginType)
-{
-    return TypedLogin<ISensor>(model, sn, loginType, &TSensor::SensorInt, "ISensor");
-}
-
-IMeasure &TSensorServer::LoginMeasure(ISensorModel &model, TSensorNum sn, TLoginType loginType)
-{
-    return TypedLogin<IMeasure>(model, sn, loginType, &TSensor::MeasureInt, "IMeasure");
-}
-
-IStraight &TSensorServer::LoginStraight(ISensorModel &model, TSensorNum sn, TLoginType loginType)
-{
-    return TypedLogin<IStraight>(model, sn, loginType, &TSensor::StraightInt, "IStraight");
-}
-
-IUpload &TSensorServer::LoginUpload(ISensorModel &model, TSensorNum sn, TLoginType loginType)
-{
-    return TypedLogin<IUpload>(model, sn, loginType, &TSensor::UploadInt, "IUpload");
-}
-
-IDownload &TSensorServer::LoginDownload(ISensorModel &model, TSensorNum sn, TLoginType loginType)
-{
-    return TypedLogin<IDownload>(model, sn, loginType, &TSensor::DownloadInt, "IDownload");
-}
-
-ICalib &TSensorServer::LoginCalib(ISensorModel &model, TSensorNum sn, TLoginType loginType)
-{
-    return TypedLogin<ICalib>(model, sn, loginType, &TSensor::CalibInt, "ICalib");
-}
-
-ISetup &TSensorServer::LoginSetup(ISensorModel &model, TSensorNum sn, TLoginType loginType)
-{
-    return TypedLogin<ISetup>(model, sn, loginType, &TSensor::SetupInt, "ISetup");
-}
-
-IConfig &TSensorServer::LoginConfig(ISensorModel &model, TSensorNum sn, TLoginType loginType)
-{
-    return TypedLogin<IConfig>(model, sn, loginType, &TSensor::ConfigInt, "IConfig");
-}
-
-IConfOT3 &TSensorServer::LoginConfOT3(ISensorModel &model, TSensorNum sn, TLoginType loginType)
-{
-    return TypedLogin<IConfOT3>(model, sn, loginType, &TSensor::ConfOT3Int, "IConfOT3");
-}
-
-IDebug &TSensorServer::LoginDebug(ISensorModel &model, TSensorNum sn, TLoginType loginType)
-{
-    return TypedLogin<IDebug>(model, sn, loginType, &TSensor::DebugInt, "IDebug");
 }
 
 bool TSensorServer::ExchangePorts(ISensorModel &model)

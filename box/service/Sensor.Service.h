@@ -8,18 +8,56 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <type_traits>
+#include <utility>
 
 class TDeviceNotify;
 class IBoxOptions;
 class TSensorFactory;
 class TSensorInfo;
+class TSensorServer;
 enum TTickerPriority : uint8_t;
+
+// A login at a box slot, held until this object goes: it logs out on every way out. Made by
+// TSensorServer::Login; move-only, and a login that was moved from holds nothing. It must go on the
+// thread that made it (the slot lock belongs to that thread) and before the service.
+class [[nodiscard]] TSensorLogin
+{
+public:
+    TSensorLogin(TSensorLogin &&other) noexcept;
+    TSensorLogin &operator=(TSensorLogin &&) = delete;
+    ~TSensorLogin();
+
+private:
+    friend class TSensorServer;
+    TSensorLogin(TSensorServer &server, ISensorModel &model, TSensorNum sn);
+
+    TSensorServer *m_server;
+    ISensorModel *m_model;
+    TSensorNum m_sn;
+};
+
+// A login that hands out one of the driver's interfaces; the interface is valid while the login is
+// held.
+template <DriverInterface I>
+class [[nodiscard]] TInterfaceLogin : public TSensorLogin
+{
+public:
+    I &operator*() const { return m_face; }
+    I *operator->() const { return &m_face; }
+
+private:
+    friend class TSensorServer;
+    TInterfaceLogin(TSensorLogin login, I &face) : TSensorLogin(std::move(login)), m_face(face) {}
+
+    I &m_face;
+};
 
 // The sensor service: the single owner of the measuring boxes. It has a slot for the box under test
 // (snMain) and one for the reference box (snRef); a slot exists while at least one box window is
-// registered at it. A window registers its model (Open), logs in for every access to its box (the
-// typed logins hand out one of the driver's interfaces), logs out on every way out, and unregisters
-// when it closes (Close).
+// registered at it. A window registers its model (Open), logs in for every access to its box (Login;
+// Login<I> hands out one of the driver's interfaces), and unregisters when it closes (Close). A login
+// logs out when it goes, on every way out.
 //
 // Threads: Open, Close, Restart, FormReady, PortCheck, MainBoxType, ExchangePorts and the device hook
 // run on the main thread; the logins on the windows' task and command threads (and the main thread);
@@ -59,21 +97,13 @@ public:
 
     // The driver of the slot, without a login.
     ISensor &Sensor(TSensorNum sn);
-    // Enters the slot lock within 10 s ("Lock-Error at Sensor-Clients") and records the login.
-    void Login(ISensorModel &model, TSensorNum sn, TLoginType loginType);
-    void Logout(ISensorModel &model, TSensorNum sn);
-    // A login with one of the driver's interfaces; a driver without it raises EMorvellant 'Interface
-    // "IMeasure" is missing' (and so on) and holds no login. The caller logs out on every way out.
-    ISensor &LoginSensor(ISensorModel &model, TSensorNum sn, TLoginType loginType);
-    IMeasure &LoginMeasure(ISensorModel &model, TSensorNum sn, TLoginType loginType);
-    IStraight &LoginStraight(ISensorModel &model, TSensorNum sn, TLoginType loginType);
-    IUpload &LoginUpload(ISensorModel &model, TSensorNum sn, TLoginType loginType);
-    IDownload &LoginDownload(ISensorModel &model, TSensorNum sn, TLoginType loginType);
-    ICalib &LoginCalib(ISensorModel &model, TSensorNum sn, TLoginType loginType);
-    ISetup &LoginSetup(ISensorModel &model, TSensorNum sn, TLoginType loginType);
-    IConfig &LoginConfig(ISensorModel &model, TSensorNum sn, TLoginType loginType);
-    IConfOT3 &LoginConfOT3(ISensorModel &model, TSensorNum sn, TLoginType loginType);
-    IDebug &LoginDebug(ISensorModel &model, TSensorNum sn, TLoginType loginType);
+    // Enters the slot lock within 10 s ("Lock-Error at Sensor-Clients") and records the login; the
+    // answer logs out when it goes.
+    TSensorLogin Login(ISensorModel &model, TSensorNum sn, TLoginType loginType);
+    // A login with one of the driver's interfaces, Login<IMeasure>(model, sn, loginType) and so on. A
+    // driver without it raises EMorvellant 'Interface "IMeasure" is missing' and holds no login.
+    template <DriverInterface I>
+    TInterfaceLogin<I> Login(ISensorModel &model, TSensorNum sn, TLoginType loginType);
 
     // Swaps the main and the reference box when every existing slot has no model or only one of the
     // asking model's name; false and nothing changed otherwise.
@@ -99,11 +129,11 @@ public:
     TBoxType MainBoxType();
 
 private:
+    friend class TSensorLogin;
+
     TSensorClients &Slot(TSensorNum sn) const;
-    // Logs in, then takes the interface from the slot's driver: under the slot's lock the ticker
-    // cannot replace the driver between the look-up and the login.
-    template <class I, class TFace>
-    I &TypedLogin(ISensorModel &model, TSensorNum sn, TLoginType loginType, TFace face, const char *name);
+    void Logout(ISensorModel &model, TSensorNum sn);
+    [[noreturn]] static void MissingInterface(const char *name);
     void FreeSlot(TSensorNum sn);
 
     std::unique_ptr<TSensorInfo> FSensorInfo;
@@ -114,19 +144,19 @@ private:
     std::unique_ptr<TDeviceNotify> FDeviceNotify;
 };
 
-// Logs out of a slot when it goes out of scope: for a login the caller made just before.
-class TSensorLogout
+template <DriverInterface I>
+TInterfaceLogin<I> TSensorServer::Login(ISensorModel &model, TSensorNum sn, TLoginType loginType)
 {
-public:
-    TSensorLogout(TSensorServer &server, ISensorModel &model, TSensorNum sn)
-        : m_server(server), m_model(model), m_sn(sn)
-    {}
-    ~TSensorLogout() { m_server.Logout(m_model, m_sn); }
-    TSensorLogout(const TSensorLogout &) = delete;
-    TSensorLogout &operator=(const TSensorLogout &) = delete;
-
-private:
-    TSensorServer &m_server;
-    ISensorModel &m_model;
-    TSensorNum m_sn;
-};
+    // Logged in first: under the slot's lock the ticker cannot replace the driver between the look-up
+    // and the login.
+    TSensorLogin login = Login(model, sn, loginType);
+    ISensor &sensor = Sensor(sn);
+    if constexpr (std::is_same_v<I, ISensor>) {
+        return TInterfaceLogin<I>(std::move(login), sensor);
+    } else {
+        I *face = dynamic_cast<I *>(&sensor);
+        if (!face)
+            MissingInterface(InterfaceName<I>);
+        return TInterfaceLogin<I>(std::move(login), *face);
+    }
+}

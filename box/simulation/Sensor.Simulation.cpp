@@ -56,11 +56,6 @@ TSensorSim::TSensorSim(TSensorComm &box, TSensorNum sn)
 {
     FSensorType = btSim;
     FParam = std::make_unique<TSensorParamOT3>();
-    FMeasureInt = this;
-    FStraightInt = this;
-    FDownloadInt = this;
-    FCalibInt = this;
-    FSetupInt = this;
     BuildSettings();
     FRegNode->Read();
     FSampleRate = FParam->Rate2Val(FRate);
@@ -133,7 +128,7 @@ void TSensorSim::HandleOnline()
     FNextModus = smReady;
 }
 
-bool TSensorSim::HasFeature(TFeature value)
+bool TSensorSim::HasFeature(TFeature value) const
 {
     switch (value) {
     case featureStraight:
@@ -150,22 +145,22 @@ bool TSensorSim::HasFeature(TFeature value)
     }
 }
 
-bool TSensorSim::GetOnline()
+bool TSensorSim::GetOnline() const
 {
     return FModus != smOff;
 }
 
-TBoxVersion TSensorSim::GetVersion()
+TBoxVersion TSensorSim::GetVersion() const
 {
     return FVersion;
 }
 
-TModus TSensorSim::GetMode()
+TModus TSensorSim::GetMode() const
 {
     return FModus;
 }
 
-TStatus TSensorSim::GetStatus()
+TStatus TSensorSim::GetStatus() const
 {
     TStatus status;
     status.Battery = IdleBattery;
@@ -174,7 +169,7 @@ TStatus TSensorSim::GetStatus()
     return status;
 }
 
-bool TSensorSim::Simulation()
+bool TSensorSim::Simulation() const
 {
     return true;
 }
@@ -380,9 +375,9 @@ void TSensorSim::ShowResult(TValid valid)
     FValid = valid;
 }
 
-void TSensorSim::Measure(TMessAnf what, TMessung &messung)
+TMessung TSensorSim::Measure(TMessAnf what)
 {
-    messung = TMessung();
+    TMessung messung;
     switch (what) {
     case maKraft:
     case maDirekt:
@@ -396,6 +391,7 @@ void TSensorSim::Measure(TMessAnf what, TMessung &messung)
     default:
         break;
     }
+    return messung;
 }
 
 bool TSensorSim::MemoryFull()
@@ -414,17 +410,16 @@ TMessIndex TSensorSim::MeasIndex()
 // ---- IStraight
 // -----------------------------------------------------------------------------------------------
 
-void TSensorSim::GetData(TSamples &value)
+TSamples TSensorSim::GetData() const
 {
     const std::shared_ptr<const TSamples> download = DownloadedForce();
-    value = download ? *download : FVerlauf->Kraft();
+    return download ? *download : FVerlauf->Kraft();
 }
 
-void TSensorSim::MeasResult(TErgebnis &ergebnis)
+TErgebnis TSensorSim::MeasResult()
 {
-    TSamples played;
-    GetData(played);
-    ergebnis = TErgebnis();
+    const TSamples played = GetData();
+    TErgebnis ergebnis;
     ergebnis.ID = FAutoSequ->MessIndex();
     ergebnis.Vol = CheckedNarrow<uint16_t>(played.size());
     ergebnis.Bewertung = fUndef;
@@ -438,11 +433,14 @@ void TSensorSim::MeasResult(TErgebnis &ergebnis)
     ergebnis.Stiffness = FStiffness;
     ergebnis.Auto = FAutoSequ->Auto();
     ergebnis.CalTime = FCalTime;
+    return ergebnis;
 }
 
-void TSensorSim::MeasValue(TResultat &resultat)
+TResultat TSensorSim::MeasValue() const
 {
+    TResultat resultat;
     resultat.Values[0] = FMaxForce;
+    return resultat;
 }
 
 // ---- IDownload
@@ -475,10 +473,11 @@ void TSensorSim::SetCalib(const TCalib &calib)
     Setting([&] { FCalib = calib; });
 }
 
-void TSensorSim::GetCalib(TCalib &calib)
+TCalib TSensorSim::GetCalib()
 {
-    calib = FCalib;
+    const TCalib calib = FCalib;
     ReadStep();
+    return calib;
 }
 
 void TSensorSim::SetCalDate(const TDatum &value)
@@ -516,10 +515,11 @@ void TSensorSim::SetLimits(const TLimits &limits)
     Setting([&] { FLimits = limits; });
 }
 
-void TSensorSim::GetLimits(TLimits &limits)
+TLimits TSensorSim::GetLimits()
 {
-    limits = FLimits;
+    const TLimits limits = FLimits;
     ReadStep();
+    return limits;
 }
 
 void TSensorSim::SetTimings(const TTimes &times)
@@ -527,10 +527,11 @@ void TSensorSim::SetTimings(const TTimes &times)
     Setting([&] { FTimes = times; });
 }
 
-void TSensorSim::GetTimings(TTimes &times)
+TTimes TSensorSim::GetTimings()
 {
-    times = FTimes;
+    const TTimes times = FTimes;
     ReadStep();
+    return times;
 }
 
 void TSensorSim::SetBoxID(const TId &boxID)
@@ -543,10 +544,11 @@ void TSensorSim::SetSensorID(const TId &sensorID)
     Setting([&] { FSensorID = sensorID; });
 }
 
-void TSensorSim::GetSensorID(TId &sensorID)
+TId TSensorSim::GetSensorID()
 {
-    sensorID = FSensorID;
+    const TId sensorID = FSensorID;
     ReadStep();
+    return sensorID;
 }
 
 void TSensorSim::SetMessKonfig(const TMessKonfig &value)
@@ -558,10 +560,11 @@ void TSensorSim::SetMessKonfig(const TMessKonfig &value)
     });
 }
 
-void TSensorSim::GetMessKonfig(TMessKonfig &value)
+TMessKonfig TSensorSim::GetMessKonfig()
 {
-    value = TMessKonfig{FGain, FRate, 0, 0};
+    const TMessKonfig value{FGain, FRate, 0, 0};
     ReadStep();
+    return value;
 }
 
 void TSensorSim::SetStiffness(int16_t value)

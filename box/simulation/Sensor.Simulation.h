@@ -36,12 +36,12 @@ public:
     static std::shared_ptr<const TSamples> DownloadedForce();
 
     void HandleOnline() override;
-    bool HasFeature(TFeature value) override;
-    bool GetOnline() override;
-    TBoxVersion GetVersion() override;
-    TModus GetMode() override;
-    TStatus GetStatus() override;
-    bool Simulation() override;
+    bool HasFeature(TFeature value) const override;
+    bool GetOnline() const override;
+    TBoxVersion GetVersion() const override;
+    TModus GetMode() const override;
+    TStatus GetStatus() const override;
+    bool Simulation() const override;
     // Stores the standard, loads its profile and counts one configuration write.
     void SetRichtlinie(TRichtlinie value) override;
     void Command(TAnweisung anweisung) override;
@@ -52,16 +52,15 @@ public:
     void SetReihung(TReihung value) override;
     TReihung GetReihung() override;
     void ShowResult(TValid valid) override;
-    void Measure(TMessAnf what, TMessung &messung) override;
+    TMessung Measure(TMessAnf what) override;
     bool MemoryFull() override;
     TMessIndex MeasIndex() override;
 
     // IStraight
-    void GetData(TSamples &value) override;
+    TSamples GetData() const override;
     // Vol above 65535 samples or a measuring kind above 255 raise ERangeError.
-    void MeasResult(TErgebnis &ergebnis) override;
-    // Only the first of the sixteen values changes: the peak force.
-    void MeasValue(TResultat &resultat) override;
+    TErgebnis MeasResult() override;
+    TResultat MeasValue() const override;
 
     // IDownload
     void Download(const TSamples &kraft, const TSamples &weg, const TOnLongStep &onStep) override;
@@ -71,7 +70,7 @@ public:
     int GetPointCount() override;
     // Outside the counting pass the points must give a usable calibration spline (ESpline).
     void SetCalib(const TCalib &calib) override;
-    void GetCalib(TCalib &calib) override;
+    TCalib GetCalib() override;
     void SetCalDate(const TDatum &value) override;
     TDatum GetCalDate() override;
     void SetCalTime(uint8_t value) override;
@@ -80,14 +79,14 @@ public:
     // ISetup
     void RequestVersion() override;
     void SetLimits(const TLimits &limits) override;
-    void GetLimits(TLimits &limits) override;
+    TLimits GetLimits() override;
     void SetTimings(const TTimes &times) override;
-    void GetTimings(TTimes &times) override;
+    TTimes GetTimings() override;
     void SetBoxID(const TId &boxID) override;
     void SetSensorID(const TId &sensorID) override;
-    void GetSensorID(TId &sensorID) override;
+    TId GetSensorID() override;
     void SetMessKonfig(const TMessKonfig &value) override;
-    void GetMessKonfig(TMessKonfig &value) override;
+    TMessKonfig GetMessKonfig() override;
     void SetStiffness(int16_t value) override;
     int16_t GetStiffness() override;
     int16_t GetPreload() override;

@@ -108,17 +108,17 @@ TBleDevice::~TBleDevice()
     }
 }
 
-QString TBleDevice::GetName() const
+QString TBleDevice::Name() const
 {
     return FName;
 }
 
-QString TBleDevice::GetIdentifier() const
+QString TBleDevice::Identifier() const
 {
     return FIdent;
 }
 
-TBoxType TBleDevice::GetBoxType() const
+TBoxType TBleDevice::BoxType() const
 {
     return btOT3;
 }
@@ -565,8 +565,7 @@ void TBleManager::DeviceDiscovered(std::unique_ptr<IBleLink> link)
     if (HasDebugFlag(debugLogBLEdetails_OT3))
         TLogger::Message(LogLine(QStringLiteral("Discover %1").arg(link->Identifier())));
     const TMonitorLock lock(FManagerLock, std::chrono::milliseconds(10000));
-    TDevice *listed = nullptr;
-    if (FDeviceManager.InList(link->Identifier(), listed)) {
+    if (TDevice *listed = FDeviceManager.InList(link->Identifier())) {
         if (listed->State() < dsActive)
             FDeviceManager.Replace(*listed, std::make_unique<TBleDevice>(std::move(link)));
     } else if (IsBoxName(link->LocalName())) {

@@ -48,9 +48,9 @@ public:
     explicit TBleDevice(std::unique_ptr<IBleLink> link);
     ~TBleDevice() override;
 
-    QString GetName() const override;
-    QString GetIdentifier() const override;
-    TBoxType GetBoxType() const override;
+    QString Name() const override;
+    QString Identifier() const override;
+    TBoxType BoxType() const override;
     void Open() override;
     void Close() override;
     bool IsOpen() override;

@@ -68,24 +68,24 @@ TComDevice::TComDevice(const TComPort &comPort)
 
 TComDevice::~TComDevice() = default;
 
-QString TComDevice::GetName() const
+QString TComDevice::Name() const
 {
     return FPort.PortName;
 }
 
-QString TComDevice::GetMenuName() const
+QString TComDevice::MenuName() const
 {
     if (BoxType() != btNone)
         return QStringLiteral("%1 (%2)").arg(FPort.PortName, QLatin1String(BoxModel(BoxType()).Name));
     return QStringLiteral("%1 (\?\?\?)").arg(FPort.PortName);
 }
 
-QString TComDevice::GetIdentifier() const
+QString TComDevice::Identifier() const
 {
     return FPort.PortName;
 }
 
-TBoxType TComDevice::GetBoxType() const
+TBoxType TComDevice::BoxType() const
 {
     return FPort.BoxType;
 }
@@ -264,8 +264,7 @@ void TComManager::ScanFtdiPorts()
 void TComManager::ScanSystemPorts()
 {
     for (const QString &name : GetSerialPorts()) {
-        TDevice *device = nullptr;
-        if (FDeviceManager.InList(name, device))
+        if (TDevice *device = FDeviceManager.InList(name))
             device->SetState(dsActive);
         else
             FDeviceManager.Add(std::make_unique<TComDevice>(TComPort{name, {}, btNone, false, 0, {}}));
@@ -274,8 +273,8 @@ void TComManager::ScanSystemPorts()
 
 void TComManager::AddOrUpdate(const TComPort &port)
 {
-    TDevice *device = nullptr;
-    if (!FDeviceManager.InList(port.PortName, device)) {
+    TDevice *device = FDeviceManager.InList(port.PortName);
+    if (!device) {
         FDeviceManager.Add(std::make_unique<TComDevice>(port));
         return;
     }
@@ -286,15 +285,16 @@ void TComManager::AddOrUpdate(const TComPort &port)
     }
 }
 
-void TComManager::ScanIdleDevices(const std::vector<TDevice *> &devices, bool &done)
+bool TComManager::ScanIdleDevices(const std::vector<TDevice *> &devices)
 {
-    done = ReadD2xxList();
+    const bool done = ReadD2xxList();
     TLogger::MessageFmt(QStringLiteral("Idle-Scan: Done=%s"), {done});
     if (!done)
-        return;
+        return false;
     for (TDevice *device : devices)
         if (device->IsIdle())
             IdentifyIdleDevice(*device);
+    return true;
 }
 
 bool TComManager::ReadD2xxList()

@@ -55,10 +55,10 @@ public:
     explicit TComDevice(const TComPort &comPort);
     ~TComDevice() override;
 
-    QString GetName() const override;
-    QString GetMenuName() const override;
-    QString GetIdentifier() const override;
-    TBoxType GetBoxType() const override;
+    QString Name() const override;
+    QString MenuName() const override;
+    QString Identifier() const override;
+    TBoxType BoxType() const override;
     void SetBoxType(TBoxType value) override;
     bool IsFTDI() const override;
     bool IsIdle() const override;
@@ -91,7 +91,7 @@ public:
     using TClassManager::TClassManager;
 
     void ScanDevices(TScanMode scanMode) override;
-    void ScanIdleDevices(const std::vector<TDevice *> &devices, bool &done) override;
+    bool ScanIdleDevices(const std::vector<TDevice *> &devices) override;
     // Writes the model the box reported into its FTDI chip's description, so that the next time the
     // box is plugged in the automatic choice recognises it at once. Never raises: a failure is logged.
     void ProgramDevice(TDevice &device) override;

@@ -17,7 +17,7 @@ const QString WaitIdent = QStringLiteral("---");
 
 TDevice::~TDevice() = default;
 
-QString TDevice::GetMenuName() const
+QString TDevice::MenuName() const
 {
     return Name();
 }
@@ -103,17 +103,17 @@ uint32_t TDevice::Location() const
     return 0;
 }
 
-QString TNullDevice::GetName() const
+QString TNullDevice::Name() const
 {
     return NoneIdent;
 }
 
-QString TNullDevice::GetIdentifier() const
+QString TNullDevice::Identifier() const
 {
     return NoneIdent;
 }
 
-TBoxType TNullDevice::GetBoxType() const
+TBoxType TNullDevice::BoxType() const
 {
     return btNone;
 }
@@ -136,7 +136,7 @@ bool TNullDevice::IsOpen()
     return false;
 }
 
-TBoxType TSimDevice::GetBoxType() const
+TBoxType TSimDevice::BoxType() const
 {
     return btSim;
 }
@@ -146,12 +146,12 @@ TErrorDevice::TErrorDevice(const QString &ident) : FIdentifier(ident)
     FState = dsNotOpen;
 }
 
-QString TErrorDevice::GetName() const
+QString TErrorDevice::Name() const
 {
     return FIdentifier;
 }
 
-QString TErrorDevice::GetIdentifier() const
+QString TErrorDevice::Identifier() const
 {
     return FIdentifier;
 }
@@ -203,13 +203,12 @@ void TDeviceMan::Replace(TDevice &oldDevice, std::unique_ptr<TDevice> newDevice)
     SortDevices();
 }
 
-bool TDeviceMan::InList(const QString &ident, TDevice *&device) const
+TDevice *TDeviceMan::InList(const QString &ident) const
 {
     const auto found = std::find_if(FDevices.begin(), FDevices.end(), [&](const auto &candidate) {
         return candidate->State() != dsReplaced && candidate->Identifier() == ident;
     });
-    device = found == FDevices.end() ? nullptr : found->get();
-    return device != nullptr;
+    return found == FDevices.end() ? nullptr : found->get();
 }
 
 bool TDeviceMan::TDeviceComparer(const std::unique_ptr<TDevice> &left, const std::unique_ptr<TDevice> &right)
@@ -281,8 +280,10 @@ TClassManager::TClassManager(TDeviceMan &manager) : FDeviceManager(manager)
 
 TClassManager::~TClassManager() = default;
 
-void TClassManager::ScanIdleDevices(const std::vector<TDevice *> &, bool &)
-{}
+bool TClassManager::ScanIdleDevices(const std::vector<TDevice *> &)
+{
+    return true;
+}
 
 void TClassManager::ProgramDevice(TDevice &)
 {}
@@ -298,10 +299,12 @@ void TManagerList::ScanDevices(TScanMode scanMode)
         manager->ScanDevices(scanMode);
 }
 
-void TManagerList::ScanIdleDevices(const std::vector<TDevice *> &devices, bool &done)
+bool TManagerList::ScanIdleDevices(const std::vector<TDevice *> &devices)
 {
+    bool done = true;
     for (const auto &manager : m_managers)
-        manager->ScanIdleDevices(devices, done);
+        done = manager->ScanIdleDevices(devices) && done;
+    return done;
 }
 
 void TManagerList::ProgramDevice(TDevice &device)

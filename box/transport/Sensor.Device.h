@@ -61,10 +61,6 @@ class TDevice
 public:
     virtual ~TDevice();
 
-    QString Name() const { return GetName(); }
-    QString MenuName() const { return GetMenuName(); }
-    QString Identifier() const { return GetIdentifier(); }
-    TBoxType BoxType() const { return GetBoxType(); }
     const QString &Description() const { return FDescription; }
     void SetDescription(const QString &value) { FDescription = value; }
     TDeviceState State() const { return FState; }
@@ -72,16 +68,19 @@ public:
     TBoxType VersBoxType() const { return FVersBoxType; }
     void SetVersBoxType(TBoxType value) { FVersBoxType = value; }
     const QDateTime &LastSeen() const { return FLastSeen; }
-    const TDeviceFeatures &Features() const { return FFeatures; }
     const TThreadError &OnError() const { return FOnError; }
     bool WasOnline() const { return FWasOnline; }
     void SetWasOnline(bool value) { FWasOnline = value; }
     bool HasFeature(TDeviceFeature value) const { return FFeatures.contains(value); }
 
-    virtual QString GetName() const = 0;
-    virtual QString GetMenuName() const;
-    virtual QString GetIdentifier() const = 0;
-    virtual TBoxType GetBoxType() const = 0;
+    // The name shown in logs and lists.
+    virtual QString Name() const = 0;
+    // The text of the device in menus; the name unless a transport says more.
+    virtual QString MenuName() const;
+    // The unique key of the device: a port name, a Bluetooth address, "None".
+    virtual QString Identifier() const = 0;
+    // The box model expected on this device; btNone when none was recognised.
+    virtual TBoxType BoxType() const = 0;
     virtual void SetOnError(TThreadError handler);
     // Sends size bytes of the page.
     virtual void Write(const TPage &page, int size) = 0;
@@ -97,6 +96,7 @@ public:
     virtual void Reset();
     virtual void Open();
     virtual void Close();
+    // Not const: a Bluetooth LE device learns here that its link dropped and marks itself closed.
     virtual bool IsOpen();
     // Extra milliseconds to wait for the first reply after opening.
     virtual int InitWaitTime() const;
@@ -124,9 +124,9 @@ protected:
 class TNullDevice : public TDevice
 {
 public:
-    QString GetName() const override;
-    QString GetIdentifier() const override;
-    TBoxType GetBoxType() const override;
+    QString Name() const override;
+    QString Identifier() const override;
+    TBoxType BoxType() const override;
     void Write(const TPage &page, int size) override;
     int Read(TPage &page) override;
     bool IsNull() const override;
@@ -137,7 +137,7 @@ public:
 class TSimDevice : public TNullDevice
 {
 public:
-    TBoxType GetBoxType() const override;
+    TBoxType BoxType() const override;
 };
 
 // Stands for a port option that names no present device; opening it fails with errNoPort.
@@ -145,8 +145,8 @@ class TErrorDevice : public TNullDevice
 {
 public:
     explicit TErrorDevice(const QString &ident);
-    QString GetName() const override;
-    QString GetIdentifier() const override;
+    QString Name() const override;
+    QString Identifier() const override;
     bool IsNull() const override;
     bool IsError() const override;
     void Open() override;
@@ -207,9 +207,9 @@ public:
     // The new device takes the old one's settings; the old one stays, marked replaced, until the
     // device manager drops it.
     void Replace(TDevice &oldDevice, std::unique_ptr<TDevice> newDevice);
-    // The first listed device with exactly this identifier that was not replaced: a replaced one
-    // must never be taken for the port again.
-    bool InList(const QString &ident, TDevice *&device) const;
+    // The first listed device with exactly this identifier that was not replaced (a replaced one
+    // must never be taken for the port again); nullptr when there is none.
+    TDevice *InList(const QString &ident) const;
     virtual void SortDevices();
     virtual void ProgramDevice(TDevice &device);
     void ResetDevices();
@@ -240,8 +240,8 @@ public:
     explicit TClassManager(TDeviceMan &manager);
     virtual ~TClassManager();
     virtual void ScanDevices(TScanMode scanMode) = 0;
-    // Identifies devices that wait for identification; Done stays true when nothing is left to wait for.
-    virtual void ScanIdleDevices(const std::vector<TDevice *> &devices, bool &done);
+    // Identifies devices that wait for identification; true when this class leaves nothing to wait for.
+    virtual bool ScanIdleDevices(const std::vector<TDevice *> &devices);
     virtual void ProgramDevice(TDevice &device);
 
 protected:
@@ -254,7 +254,8 @@ class TManagerList
 public:
     void Add(std::unique_ptr<TClassManager> manager);
     void ScanDevices(TScanMode scanMode);
-    void ScanIdleDevices(const std::vector<TDevice *> &devices, bool &done);
+    // True when no class manager leaves anything to wait for.
+    bool ScanIdleDevices(const std::vector<TDevice *> &devices);
     void ProgramDevice(TDevice &device);
 
 private:

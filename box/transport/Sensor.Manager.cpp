@@ -175,8 +175,8 @@ QString TDeviceManager::DeviceIdentToName(const QString &ident)
 {
     const TMonitorLock lock(FLock, LockLimit);
     Refresh();
-    TDevice *device = nullptr;
-    return InList(ident, device) ? device->Name() : ident;
+    const TDevice *device = InList(ident);
+    return device ? device->Name() : ident;
 }
 
 QString TDeviceManager::DeviceNameToIdent(const QString &name)
@@ -218,9 +218,7 @@ TDevice *TDeviceManager::DeviceByIdent(const QString &ident, bool main)
 TDevice *TDeviceManager::AutoDevice(bool main)
 {
     if (FHasIdle) {
-        bool done = true;
-        FManagers.ScanIdleDevices(FActiveDevices, done);
-        FHasIdle = !done;
+        FHasIdle = !FManagers.ScanIdleDevices(FActiveDevices);
     }
     TDevice *chosen = nullptr;
     if (!FHasIdle) {

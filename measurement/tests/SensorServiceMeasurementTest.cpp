@@ -105,9 +105,8 @@ protected:
     void Task(TestModel &window, F work)
     {
         window.AddTaskAndWait([&] {
-            IMeasure &measure = server->LoginMeasure(window, snMain, ltMeasure);
-            const TSensorLogout logout(*server, window, snMain);
-            work(measure);
+            const auto measure = server->Login<IMeasure>(window, snMain, ltMeasure);
+            work(*measure);
         });
     }
 
@@ -117,26 +116,23 @@ protected:
     {
         window.AddTaskAndWait([&] {
             if (GetParam().Upload) {
-                IUpload &upload = server->LoginUpload(window, snMain, ltUpload);
-                const TSensorLogout logout(*server, window, snMain);
-                const int index = upload.LastMeasIndex(0);
-                upload.MeasResult(index, ergebnis);
-                upload.MeasValue(index, resultat);
-                QByteArray coded;
+                const auto upload = server->Login<IUpload>(window, snMain, ltUpload);
+                const int index = upload->LastMeasIndex(0);
+                ergebnis = upload->MeasResult(index);
+                resultat = upload->MeasValue(index);
                 int codec = -1;
-                upload.Waveform(index, wfKraft, true, false, coded, [&](uint8_t value) { codec = value; },
-                                {});
+                const QByteArray coded =
+                    upload->Waveform(index, wfKraft, true, false, [&](uint8_t value) { codec = value; }, {});
                 // The last coded word may hold more than the header counts.
                 samples = TDecompress(codec, coded).Decode(ergebnis.Vol);
                 samples.resize(std::min<std::size_t>(samples.size(), ergebnis.Vol));
-                dynamic_cast<IMeasure &>(upload).Measure(maErgebnis, peak);
+                peak = dynamic_cast<IMeasure &>(*upload).Measure(maErgebnis);
             } else {
-                IStraight &straight = server->LoginStraight(window, snMain, ltUpload);
-                const TSensorLogout logout(*server, window, snMain);
-                straight.GetData(samples);
-                straight.MeasResult(ergebnis);
-                straight.MeasValue(resultat);
-                dynamic_cast<IMeasure &>(straight).Measure(maErgebnis, peak);
+                const auto straight = server->Login<IStraight>(window, snMain, ltUpload);
+                samples = straight->GetData();
+                ergebnis = straight->MeasResult();
+                resultat = straight->MeasValue();
+                peak = dynamic_cast<IMeasure &>(*straight).Measure(maErgebnis);
             }
             server->Sensor(snMain).GetStatus();
         });
@@ -184,20 +180,18 @@ TEST_P(BoxMeasurement, FromLoginToTheRatedResult)
     grenzen.ToLimits(richtKfz1, limits);
     TLimits kept;
     window.AddTaskAndWait([&] {
-        ISetup &setup = server->LoginSetup(window, snMain, ltConfig);
-        const TSensorLogout logout(*server, window, snMain);
-        TMessKonfig konfig;
-        setup.GetMessKonfig(konfig);
+        const auto setup = server->Login<ISetup>(window, snMain, ltConfig);
+        const TMessKonfig konfig = setup->GetMessKonfig();
         TDatum calibrated;
         DateToDatum(QDate::currentDate().addDays(-30), calibrated);
-        setup.SetRichtlinie(richtKfz1);
-        setup.SetCalDate(calibrated);
-        setup.SetCalTime(12);
+        setup->SetRichtlinie(richtKfz1);
+        setup->SetCalDate(calibrated);
+        setup->SetCalTime(12);
         TTimes times;
-        zeiten.ToTimes(times, setup.GetParam().Rate2Val(konfig.Rate));
-        setup.SetLimits(limits);
-        setup.SetTimings(times);
-        setup.GetLimits(kept);
+        zeiten.ToTimes(times, setup->GetParam().Rate2Val(konfig.Rate));
+        setup->SetLimits(limits);
+        setup->SetTimings(times);
+        kept = setup->GetLimits();
     });
     EXPECT_EQ(kept.Schwellwert, limits.Schwellwert);
     EXPECT_EQ(kept.Grenze1, limits.Grenze1);
@@ -208,18 +202,15 @@ TEST_P(BoxMeasurement, FromLoginToTheRatedResult)
     std::vector<QThread::Priority> measuring;
     std::vector<QThread::Priority> resulting;
     window.OnTicker = [&] {
-        IMeasure &measure = server->LoginMeasure(window, snMain, ltPolling);
-        const TSensorLogout logout(*server, window, snMain);
-        const TModus mode = measure.GetMode();
+        const auto measure = server->Login<IMeasure>(window, snMain, ltPolling);
+        const TModus mode = measure->GetMode();
         const std::lock_guard lock(liveLock);
         if (mode == smResult)
             resulting.push_back(QThread::currentThread()->priority());
         if (mode != smMeasure)
             return;
         measuring.push_back(QThread::currentThread()->priority());
-        TMessung messung;
-        measure.Measure(maKraft, messung);
-        live.push_back(messung.Messwert);
+        live.push_back(measure->Measure(maKraft).Messwert);
     };
     Task(window, [](IMeasure &measure) {
         measure.OpenMeasure();

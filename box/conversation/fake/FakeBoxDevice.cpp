@@ -9,17 +9,17 @@ TFakeBoxDevice::TFakeBoxDevice(TFakeBox &box, bool switchableRate) : m_box(box)
         FFeatures = {dfHasBaudrate};
 }
 
-QString TFakeBoxDevice::GetName() const
+QString TFakeBoxDevice::Name() const
 {
     return QStringLiteral("FakeBox");
 }
 
-QString TFakeBoxDevice::GetIdentifier() const
+QString TFakeBoxDevice::Identifier() const
 {
     return QStringLiteral("FakeBox");
 }
 
-TBoxType TFakeBoxDevice::GetBoxType() const
+TBoxType TFakeBoxDevice::BoxType() const
 {
     return btNone;
 }

@@ -13,9 +13,9 @@ class TFakeBoxDevice : public TDevice
 public:
     explicit TFakeBoxDevice(TFakeBox &box, bool switchableRate = true);
 
-    QString GetName() const override;
-    QString GetIdentifier() const override;
-    TBoxType GetBoxType() const override;
+    QString Name() const override;
+    QString Identifier() const override;
+    TBoxType BoxType() const override;
     void Write(const TPage &page, int size) override;
     int Read(TPage &page) override;
     int StdWaitTime(TJob job) const override;

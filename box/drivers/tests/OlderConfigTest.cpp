@@ -162,8 +162,7 @@ TEST_P(OlderConfig, ReadingsAreConvertedAsTheFirmwareKeepsThem)
     Connect(60);
     older.SetParam(12, 0, 1, 1);
     older.SetParam(10, 0, 3050, 2);
-    TShutdown shutdown;
-    driver->GetShutdown(shutdown);
+    const TShutdown shutdown = driver->GetShutdown();
     EXPECT_TRUE(shutdown.Enabled);
     EXPECT_EQ(shutdown.Time, 30);
 
@@ -176,8 +175,7 @@ TEST_P(OlderConfig, ReadingsAreConvertedAsTheFirmwareKeepsThem)
     older.SetParam(15, 3, 0xFFFFFFFF, 4);
     older.SetParam(15, 4, 12, 4);
     older.SetParam(15, 5, 1000, 4);
-    TCycleTimes cycles;
-    driver->GetCycleTimes(cycles);
+    const TCycleTimes cycles = driver->GetCycleTimes();
     EXPECT_TRUE(cycles.Enabled);
     EXPECT_NEAR(cycles.Min, 1627.604167, 1e-6);
     EXPECT_NEAR(cycles.Max, 3 * 1627.604167, 1e-6);
@@ -188,20 +186,14 @@ TEST_P(OlderConfig, ReadingsAreConvertedAsTheFirmwareKeepsThem)
     older.SetParam(6, 0, 0x11050000 | 2024, 4);
     EXPECT_EQ(driver->GetCalDate(), (TDatum{2024, 5, 17}));
     older.SetParam(14, 0, 0x04010203, 4);
-    TMessKonfig messKonfig;
-    driver->GetMessKonfig(messKonfig);
-    EXPECT_EQ(messKonfig, (TMessKonfig{3, 2, 1, 4}));
+    EXPECT_EQ(driver->GetMessKonfig(), (TMessKonfig{3, 2, 1, 4}));
     older.SetParam(11, 1, 0x01F40207, 4);
-    TBoxError error;
-    driver->GetErrors(1, error);
-    EXPECT_EQ(error, (TBoxError{7, 2, 500}));
+    EXPECT_EQ(driver->GetErrors(1), (TBoxError{7, 2, 500}));
     older.SetParam(7, 0, 99, 2);
     older.SetParam(7, 1, 'A', 1);
     older.SetParam(7, 2, 2, 1);
     older.SetParam(7, 3, 2000, 2);
-    TId sensor;
-    driver->GetSensorID(sensor);
-    EXPECT_EQ(sensor, (TId{99, 'A', 2, 2000}));
+    EXPECT_EQ(driver->GetSensorID(), (TId{99, 'A', 2, 2000}));
     older.SetParam(1, 1, 0x0305, 2);
     EXPECT_EQ(driver->MeasIndex(), (TMessIndex{5, 3}));
     older.SetParam(1, 6, 1, 1);
@@ -233,26 +225,21 @@ TEST_P(OlderConfig, ReadingsGatedByTheBuildGiveTheirNeutralValueWithoutAsking)
         int reads;
     };
     const auto editFlags = [](TSensorOTR2 &d) {
-        TEditFlags flags{true, true};
-        d.GetEditFlags(flags);
+        const TEditFlags flags = d.GetEditFlags();
         return std::to_string(flags.NoKind) + std::to_string(flags.NoMode);
     };
     const auto spiOut = [](TSensorOTR2 &d) {
-        int scale = -1;
-        const bool on = d.GetSpiOut(scale);
-        return std::to_string(on) + "/" + std::to_string(scale);
+        const TSpiOut out = d.GetSpiOut();
+        return std::to_string(out.Enabled) + "/" + std::to_string(out.Scale);
     };
     const auto batteryState = [](TSensorOTR2 &d) {
-        uint8_t value = 7;
-        uint8_t state = 7;
-        d.GetBatteryState(value, state);
-        return std::to_string(value) + "/" + std::to_string(state);
+        const std::optional<TBatteryState> battery = d.GetBatteryState();
+        return battery ? std::to_string(battery->Level) + "/" + std::to_string(battery->State) : "none";
     };
     const auto batteryValue = [](bool loaded) {
         return [loaded](TSensorOTR2 &d) {
-            uint8_t value = 7;
-            d.GetBatteryValue(value, loaded);
-            return std::to_string(value) + "/" + std::to_string(d.GetStatus().Battery);
+            const std::optional<uint8_t> value = d.GetBatteryValue(loaded);
+            return (value ? std::to_string(*value) : "none") + "/" + std::to_string(d.GetStatus().Battery);
         };
     };
     const Case cases[] = {
@@ -267,9 +254,9 @@ TEST_P(OlderConfig, ReadingsGatedByTheBuildGiveTheirNeutralValueWithoutAsking)
         {"spi", 58, spiOut, "0/0", 0},
         {"spi", 62, spiOut, "1/0", 1},
         {"spi", 63, spiOut, "1/4", 1},
-        {"battery state", 61, batteryState, "7/7", 0},
+        {"battery state", 61, batteryState, "none", 0},
         {"battery state", 62, batteryState, "41/2", 2},
-        {"battery value", 61, batteryValue(false), "7/255", 0},
+        {"battery value", 61, batteryValue(false), "none/255", 0},
         {"battery value", 62, batteryValue(false), "40/255", 1},
         {"battery charged", 62, batteryValue(true), "90/90", 1},
     };
@@ -284,17 +271,12 @@ TEST_P(OlderConfig, ReadingsGatedByTheBuildGiveTheirNeutralValueWithoutAsking)
     EXPECT_FALSE(driver->Has5Points());
     older.SetParam(12, 1, 2, 1);
     comm.Version.SoftBuild = 54;
-    TSaveMode saveMode{false, true};
-    driver->GetSaveMode(saveMode);
-    EXPECT_TRUE(saveMode.NoSaveAll) << "an even value saves not every measurement";
-    EXPECT_FALSE(saveMode.NoSaveAuto);
+    EXPECT_EQ(driver->GetSaveMode(), (TSaveMode{true, false})) << "an even value saves not every measurement";
     older.SetParam(12, 1, 1, 1);
-    driver->GetSaveMode(saveMode);
-    EXPECT_FALSE(saveMode.NoSaveAll);
+    EXPECT_FALSE(driver->GetSaveMode().NoSaveAll);
     comm.Version.SoftBuild = 55;
     older.SetParam(12, 2, 2, 1);
-    driver->GetSaveMode(saveMode);
-    EXPECT_EQ(saveMode, (TSaveMode{false, true}));
+    EXPECT_EQ(driver->GetSaveMode(), (TSaveMode{false, true}));
 }
 
 TEST_P(OlderConfig, NumbersThatDoNotFitTheirPlaceAreRefusedBeforeAnythingIsSent)
@@ -399,9 +381,7 @@ TEST_P(OlderConfig, MeasuringKindFollowsBuildAndStandard)
     TErgebnis stored;
     stored.Messtyp = {richtBaX4, 3};
     box.Expect(jobErgebnis, RecordBytes(stored));
-    TErgebnis ergebnis;
-    driver->MeasResult(0, ergebnis);
-    EXPECT_EQ(ergebnis.Messtyp.Messart, 10);
+    EXPECT_EQ(driver->MeasResult(0).Messtyp.Messart, 10);
 
     // Other kinds come from the box.
     driver->SetMessart(2);
@@ -414,14 +394,13 @@ TEST_P(OlderConfig, TheCountingPassCountsTheRealPassAndLeavesNothingBehind)
     Connect(55);
     older.SetParam(6, 0, 0x11050000 | 2020, 4);
     TLimits limits{800, 900, 1600, 3200, 0};
-    TTimes times;
     auto sequence = [&] {
         driver->SetRichtlinie(richtBaX4);
         driver->SetMessart(10);
         driver->GetMessart();
         driver->SetSaveMode({true, false});
         driver->SetLimits(limits);
-        driver->GetTimings(times);
+        driver->GetTimings();
         driver->SetShutdown({true, 30});
         driver->SetCalib(ThreePoints());
         driver->SetCalDate({2024, 5, 17});

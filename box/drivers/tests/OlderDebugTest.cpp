@@ -120,14 +120,14 @@ TEST_P(OlderDebug, MemoryIsReadWrittenAndProcessedDirectly)
     stored.Adresse = {dvRAM, 0x2010, 3};
     stored.SetBytes(QByteArray::fromHex("010203"), 0);
     box.Expect(jobDirekt, DirektReply(opLesen, stored, 3));
-    TDirekt read = written;
-    driver->GetDirect(read);
+    const TDirekt read = driver->GetDirect(written.Adresse);
     request = box.Requests(jobDirekt).back();
     EXPECT_EQ(request.Dat[0], opLesen);
     EXPECT_EQ(request.Len, 8) << "a read sends the address only";
+    EXPECT_EQ(request.Get<TAdresse>(1), written.Adresse);
     EXPECT_EQ(read.Adresse, stored.Adresse);
     EXPECT_EQ(read.GetBytes(), QByteArray::fromHex("010203"));
-    EXPECT_EQ(read.Data[3], 0) << "the caller's old data does not come back as memory";
+    EXPECT_EQ(read.Data[3], 0) << "memory the box did not send is empty";
 
     const std::size_t before = box.Requests(jobDirekt).size();
     driver->ProcDirect(written, opSchreiben);
@@ -164,14 +164,10 @@ TEST_P(OlderDebug, EventTimesOfTheFirmware)
 
     const TEventTime event{123456, {evKeyboard, 4, 1, 2}};
     box.Expect(jobDirekt, QByteArray(1, char(opLesen)) + char(dvTimes) + RecordBytes(event));
-    TEventTime read;
-    EXPECT_TRUE(driver->GetEventTimes(7, read));
-    EXPECT_EQ(read, event);
+    EXPECT_EQ(driver->GetEventTimes(7), event);
     EXPECT_EQ(box.Requests(jobDirekt).back().Dat[2], 7);
     box.Expect(jobDirekt, QByteArray(1, char(opLesen)) + char(dvTimes) + RecordBytes(event).left(4));
-    TEventTime untouched;
-    EXPECT_FALSE(driver->GetEventTimes(8, untouched));
-    EXPECT_EQ(untouched, TEventTime());
+    EXPECT_FALSE(driver->GetEventTimes(8).has_value()) << "a short reply holds no entry";
 
     box.Expect(jobDirekt, QByteArray(1, char(opLoeschen)));
     driver->ClearEventTimes();

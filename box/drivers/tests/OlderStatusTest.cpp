@@ -47,10 +47,9 @@ TEST_P(OlderOnline, ComingOnlineSetsTheClockAndLearnsDebugValueAndSaveMode)
 
     // A box that does not keep its measurements has nothing to list, and is not asked.
     EXPECT_FALSE(driver->HasUpload());
-    TBelegung belegung;
-    belegung.Items[0].Vol = 77;
-    EXPECT_EQ(driver->Map(belegung), 0);
-    EXPECT_EQ(belegung.Items[0].Vol, 77);
+    const TSlotMap map = driver->Map();
+    EXPECT_EQ(map.Count, 0);
+    EXPECT_EQ(map.Belegung, TBelegung());
     EXPECT_TRUE(box.Requests(jobBelegung).empty());
 
     // The box's own debug value is not replaced by test data, and stays when the driver goes.
@@ -91,9 +90,10 @@ TEST_P(OlderOnline, TheSecondVariantIsDrivenAsTheSameModel)
     EXPECT_EQ(driver->Name(), QStringLiteral("OTR2"));
     EXPECT_EQ(driver->SensorType(), btOTR2);
     EXPECT_TRUE(driver->GetOnline());
-    EXPECT_NE(driver->DebugInt(), nullptr);
-    EXPECT_EQ(driver->StraightInt(), nullptr);
-    EXPECT_EQ(driver->ConfOT3Int(), nullptr);
+    ISensor &sensor = *driver;
+    EXPECT_NE(dynamic_cast<IDebug *>(&sensor), nullptr);
+    EXPECT_EQ(dynamic_cast<IStraight *>(&sensor), nullptr);
+    EXPECT_EQ(dynamic_cast<IConfOT3 *>(&sensor), nullptr);
 }
 
 TEST_P(OlderOnline, AFirmwareOfAnUnknownGenerationIsRefused)

@@ -30,15 +30,12 @@ TEST_P(OlderUpload, LiveForceReachesTheMainThread)
     box.Expect(jobMessung, MessungBytes(-40, 300, 0, 0));
     box.Expect(jobMessung, MessungBytes(1600, 20480, fGood, 0).left(5));
     box.Expect(jobMessung, MessungBytes(4000, 250, fBad, 730));
-    TMessung messung;
-    driver->Measure(maWeg, messung);
-    EXPECT_EQ(messung.Rohwert, 300);
-    messung.Pulsdauer = 99;
-    driver->Measure(maKraft, messung);
-    EXPECT_EQ(messung, (TMessung{1600, 20480, fGood, 0})) << "an older firmware sends no pulse duration";
-    driver->Measure(maErgebnis, messung);
-    EXPECT_EQ(messung.Spitzenkraft(), 4000);
-    EXPECT_EQ(messung.Pulsdauer, 730);
+    EXPECT_EQ(driver->Measure(maWeg).Rohwert, 300);
+    EXPECT_EQ(driver->Measure(maKraft), (TMessung{1600, 20480, fGood, 0}))
+        << "an older firmware sends no pulse duration";
+    const TMessung result = driver->Measure(maErgebnis);
+    EXPECT_EQ(result.Spitzenkraft(), 4000);
+    EXPECT_EQ(result.Pulsdauer, 730);
 
     const std::vector<TSegment> requests = box.Requests(jobMessung);
     ASSERT_EQ(requests.size(), 3u);
@@ -56,14 +53,12 @@ TEST_P(OlderUpload, ALiveValueTooShortIsAnErrorNotAValue)
 {
     Connect(60);
     box.Expect(jobMessung, QByteArray::fromHex("4006"));
-    TMessung messung{1, 2, 0, 3};
     try {
-        driver->Measure(maKraft, messung);
+        driver->Measure(maKraft);
         FAIL() << "no error";
     } catch (const ESensor &error) {
         EXPECT_EQ(error.Error(), errLen);
     }
-    EXPECT_EQ(messung, (TMessung{1, 2, 0, 3}));
 }
 
 TEST_P(OlderUpload, StoredMeasurementsAreListedAndCounted)
@@ -73,10 +68,9 @@ TEST_P(OlderUpload, StoredMeasurementsAreListedAndCounted)
     for (int i = 0; i < 12; ++i)
         stored.Items[i] = {TMessIndex{static_cast<uint8_t>(i + 1), 0}, static_cast<uint16_t>(1000 + i)};
     box.Expect(jobBelegung, RecordBytes(stored).left(12 * 4));
-    TBelegung belegung;
-    belegung.Items[20].Vol = 5;
-    EXPECT_EQ(driver->Map(belegung), 12);
-    EXPECT_EQ(belegung, stored) << "entries the box does not send are empty";
+    const TSlotMap map = driver->Map();
+    EXPECT_EQ(map.Count, 12);
+    EXPECT_EQ(map.Belegung, stored) << "entries the box does not send are empty";
 
     older.SetParam(1, 5, 7, 1);
     EXPECT_EQ(driver->MeasureCount(), 5);
@@ -117,8 +111,7 @@ TEST_P(OlderUpload, HeadersAndResultsTakeOnlyWhatTheBoxSent)
     full.CalTime = 12;
     // A firmware that sends the header without its last fields.
     box.Expect(jobErgebnis, RecordBytes(full).left(25));
-    TErgebnis ergebnis;
-    driver->MeasResult(9, ergebnis);
+    const TErgebnis ergebnis = driver->MeasResult(9);
     EXPECT_EQ(ergebnis.ID, full.ID);
     EXPECT_EQ(ergebnis.Vol, 2400);
     EXPECT_EQ(ergebnis.Messtyp, full.Messtyp);
@@ -133,22 +126,18 @@ TEST_P(OlderUpload, HeadersAndResultsTakeOnlyWhatTheBoxSent)
     for (std::size_t i = 0; i < TResultat::Count; ++i)
         values.Values[i] = static_cast<int16_t>(100 + i);
     box.Expect(jobResultat, RecordBytes(values));
-    TResultat resultat;
-    driver->MeasValue(9, resultat);
-    EXPECT_EQ(resultat, values);
+    EXPECT_EQ(driver->MeasValue(9), values);
     box.Expect(jobResultat, RecordBytes(values).left(4));
-    driver->MeasValue(9, resultat);
-    EXPECT_EQ(resultat.Values[1], 101);
-    EXPECT_EQ(resultat.Values[2], 0);
+    const TResultat part = driver->MeasValue(9);
+    EXPECT_EQ(part.Values[1], 101);
+    EXPECT_EQ(part.Values[2], 0);
     box.Expect(jobResultat, {});
-    driver->MeasValue(9, resultat);
-    EXPECT_EQ(resultat, TResultat()) << "the index asked for is no result value";
+    EXPECT_EQ(driver->MeasValue(9), TResultat()) << "the index asked for is no result value";
 
     for (const int index : {-1, 256}) {
-        EXPECT_THROW(driver->MeasResult(index, ergebnis), ERangeError);
-        EXPECT_THROW(driver->MeasValue(index, resultat), ERangeError);
-        QByteArray data;
-        EXPECT_THROW(driver->Waveform(index, wfKraft, true, false, data, {}, {}), ERangeError);
+        EXPECT_THROW(driver->MeasResult(index), ERangeError);
+        EXPECT_THROW(driver->MeasValue(index), ERangeError);
+        EXPECT_THROW(driver->Waveform(index, wfKraft, true, false, {}, {}), ERangeError);
     }
     EXPECT_EQ(box.Requests(jobErgebnis).size(), 1u);
     EXPECT_TRUE(box.Requests(jobKomprim).empty());
@@ -168,11 +157,10 @@ TEST_P(OlderUpload, CompressedCurvesArriveWholeInEveryCodec)
         ASSERT_EQ(compress.Codec(), codec);
         box.Expect(jobKomprim, QByteArray(1, char(codec)) + coded);
 
-        QByteArray data;
         int reported = -1;
         std::vector<std::pair<int, int>> steps;
-        driver->Waveform(
-            17, wfWeg, codec != cdNone, true, data, [&](uint8_t value) { reported = value; },
+        const QByteArray data = driver->Waveform(
+            17, wfWeg, codec != cdNone, true, [&](uint8_t value) { reported = value; },
             [&](int step, int position) { steps.emplace_back(step, position); });
 
         EXPECT_EQ(reported, codec);
@@ -205,9 +193,9 @@ TEST_P(OlderUpload, FirmwareBefore45CanSendTheCurveWithTheOldJob)
     const TSamples curve = ForceCurve(600);
     const QByteArray raw = TCompress(cdNone, curve).Encode();
     box.Expect(jobVerlauf, raw);
-    QByteArray data;
     int reported = -1;
-    driver->Waveform(3, wfKraft, true, true, data, [&](uint8_t value) { reported = value; }, {});
+    const QByteArray data =
+        driver->Waveform(3, wfKraft, true, true, [&](uint8_t value) { reported = value; }, {});
     EXPECT_EQ(reported, cdNone);
     EXPECT_EQ(data, raw) << "the old job has no head: every byte is curve";
     const TSegment request = box.Requests(jobVerlauf).back();

@@ -113,27 +113,19 @@ protected:
 
     TSamples Data()
     {
-        TSamples data;
-        rig.Login([&] { driver.GetData(data); });
-        return data;
+        return rig.Login([&] { return driver.GetData(); });
     }
     TErgebnis Result()
     {
-        TErgebnis ergebnis;
-        rig.Login([&] { driver.MeasResult(ergebnis); });
-        return ergebnis;
+        return rig.Login([&] { return driver.MeasResult(); });
     }
     int16_t PeakOfLastRun()
     {
-        TResultat resultat;
-        rig.Login([&] { driver.MeasValue(resultat); });
-        return resultat.Values[0];
+        return rig.Login([&] { return driver.MeasValue().Values[0]; });
     }
     TMessung Live(TMessAnf what)
     {
-        TMessung messung;
-        rig.Login([&] { driver.Measure(what, messung); });
-        return messung;
+        return rig.Login([&] { return driver.Measure(what); });
     }
     std::vector<uint8_t> ParamsRead()
     {
@@ -305,11 +297,8 @@ TEST_P(Ot3Stream, AButtonPressDuringAStreamCancelsIt)
 TEST_P(Ot3Stream, ALongMeasurementShowsLiveValuesWithoutARun)
 {
     Start(TSamples(20000, 700), cmLong);
-    ASSERT_TRUE(rig.WaitUntil([&] {
-        TMessung messung;
-        driver.Measure(maKraft, messung);
-        return driver.GetMode() == smLong && messung.Messwert == 700;
-    }));
+    ASSERT_TRUE(
+        rig.WaitUntil([&] { return driver.GetMode() == smLong && driver.Measure(maKraft).Messwert == 700; }));
     EXPECT_EQ(Live(maKraft).Rohwert, 700);
     EXPECT_EQ(Live(maMaximum).Messwert, 700);
 
@@ -318,11 +307,7 @@ TEST_P(Ot3Stream, ALongMeasurementShowsLiveValuesWithoutARun)
         driver.Command(cmTara);
         driver.Command(cmTara);
     });
-    ASSERT_TRUE(rig.WaitUntil([&] {
-        TMessung messung;
-        driver.Measure(maKraft, messung);
-        return messung.Messwert == -700;
-    }));
+    ASSERT_TRUE(rig.WaitUntil([&] { return driver.Measure(maKraft).Messwert == -700; }));
 
     // While streaming the box is not asked to show a rating; the rating is kept for the live values.
     rig.Login([&] { driver.ShowResult(fBad); });
@@ -339,11 +324,8 @@ TEST_P(Ot3Stream, AStopByTheOperatorMakesTheRunSoFarTheResult)
 {
     const TSamples profile = Profile(20000, {{60, 19000}});
     Start(profile, cmNewMeas, LongTimes);
-    ASSERT_TRUE(rig.WaitUntil([&] {
-        TMessung messung;
-        driver.Measure(maMaximum, messung);
-        return driver.GetMode() == smMeasure && messung.Messwert > 1100;
-    }));
+    ASSERT_TRUE(rig.WaitUntil(
+        [&] { return driver.GetMode() == smMeasure && driver.Measure(maMaximum).Messwert > 1100; }));
     rig.Login([&] { driver.Command(cmEndMeas); });
     ASSERT_TRUE(WaitForMode(smResult));
     const TSamples data = Data();

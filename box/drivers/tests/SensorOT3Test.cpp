@@ -77,8 +77,7 @@ TEST_P(SensorOT3, ComesOnlineAndReadsTheSensorIdentity)
     EXPECT_TRUE(driver.GetOnline());
     EXPECT_EQ(driver.GetMode(), smReady);
     EXPECT_EQ(ReadParams(), (std::vector<uint8_t>{5, 18, 6}));
-    TErgebnis ergebnis;
-    driver.MeasResult(ergebnis);
+    const TErgebnis ergebnis = driver.MeasResult();
     EXPECT_EQ(ergebnis.Sensor, (TId{1234, 'B', 0, 4321}));
     EXPECT_EQ(ergebnis.CalTime, 12) << "the interval the driver starts with";
 }
@@ -195,13 +194,9 @@ TEST_P(SensorOT3, CalibrationPointsTaringAndPreload)
     EXPECT_EQ(written[0].Len, 24);
     EXPECT_EQ(written[0].Dat[0], opSchreiben);
     EXPECT_EQ(written[0].Get<TKalib>(1).Kal2[1].Roh, 20000);
-    TCalib read;
-    driver.GetCalib(read);
-    EXPECT_EQ(read, FivePoints());
+    EXPECT_EQ(driver.GetCalib(), FivePoints());
     EXPECT_EQ(driver.GetPointCount(), 5);
-    TErgebnis ergebnis;
-    driver.MeasResult(ergebnis);
-    EXPECT_EQ(ergebnis.Offset, 12) << "the preload written is the one kept";
+    EXPECT_EQ(driver.MeasResult().Offset, 12) << "the preload written is the one kept";
 
     TCalib steep = FivePoints();
     steep.Raw = {0, 10, 20, 30, 40};
@@ -225,9 +220,7 @@ TEST_P(SensorOT3, ParametersReadBackAsTheBoxKeepsThem)
     EXPECT_EQ(driver.GetCalDate(), date);
 
     driver.SetMessKonfig(TMessKonfig{3, 9, 1, 1});
-    TMessKonfig konfig;
-    driver.GetMessKonfig(konfig);
-    EXPECT_EQ(konfig, (TMessKonfig{3, 9, 0, 0}));
+    EXPECT_EQ(driver.GetMessKonfig(), (TMessKonfig{3, 9, 0, 0}));
     rig.ot3.SetParam(19, QByteArray(1, char(200)));
     EXPECT_THROW(driver.GetRichtlinie(), ERangeError) << "a standard this program does not know";
 }
@@ -242,9 +235,7 @@ TEST_P(SensorOT3, ThresholdAndTimesOutside16BitsAreRefused)
         SCOPED_TRACE(threshold);
         EXPECT_THROW(driver.SetLimits(TLimits{threshold, 0, 0, 0, 0}), ERangeError);
     }
-    TLimits limits;
-    driver.GetLimits(limits);
-    EXPECT_EQ(limits, kept);
+    EXPECT_EQ(driver.GetLimits(), kept);
     driver.SetLimits(TLimits{-32768, 0, 0, 0, 0});
     driver.SetLimits(TLimits{32767, 0, 0, 0, 0});
 
@@ -255,9 +246,7 @@ TEST_P(SensorOT3, ThresholdAndTimesOutside16BitsAreRefused)
         SCOPED_TRACE(testing::Message() << wrong.Dauer << "/" << wrong.Vorlauf << "/" << wrong.Leerlauf);
         EXPECT_THROW(driver.SetTimings(wrong), ERangeError);
     }
-    TTimes read;
-    driver.GetTimings(read);
-    EXPECT_EQ(read, times);
+    EXPECT_EQ(driver.GetTimings(), times);
     EXPECT_EQ(rig.box.Requests().size(), before) << "threshold and times stay in the program";
 }
 
@@ -332,9 +321,7 @@ TEST_P(SensorOT3, TheBoxShowsARatingWhileIdle)
     driver.ShowResult(fUndef);
     EXPECT_EQ(rig.ot3.Commands(),
               (std::vector<std::pair<TAnweisung, uint16_t>>{{cmResult2, 1}, {cmResult2, 0}}));
-    TMessung messung;
-    driver.Measure(maErgebnis, messung);
-    EXPECT_EQ(messung.Bewertung, fUndef);
+    EXPECT_EQ(driver.Measure(maErgebnis).Bewertung, fUndef);
 }
 
 TEST_P(SensorOT3, PulseStandardsTakeTheMeasuringKindFromTheConfigurationWord)

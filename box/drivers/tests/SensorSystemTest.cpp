@@ -110,23 +110,20 @@ TEST_F(DriverOverPty, CountingPassCountsExactlyTheStepsOfTheRealPass)
 {
     ConnectBox();
     const TLimits limits{800, 900, 1600, 3200, 0};
-    TCalib calib = FivePoints();
-    const TCalib untouched = calib;
+    const TCalib calib = FivePoints();
     // The sequence a configuration window runs: writes and reads of every kind.
     auto sequence = [&] {
         driver.SetLimits(limits);
-        TTimes read;
-        driver.GetTimings(read);
+        const TTimes times = driver.GetTimings();
         driver.SetCalib(calib);
-        driver.GetCalib(calib);
+        const TCalib read = driver.GetCalib();
         driver.GetConfigBytes(9, 1);
-        return read;
+        return std::pair{times, read};
     };
 
     driver.PrepareConfig();
     EXPECT_TRUE(driver.IsInConfig());
-    EXPECT_EQ(sequence(), TTimes());
-    EXPECT_EQ(calib, untouched);
+    EXPECT_EQ(sequence(), std::pair(TTimes(), TCalib())) << "the counting pass reads nothing";
     EXPECT_EQ(driver.ConfigCount(), 5 + 4 + 1 + 1 + 1);
     EXPECT_TRUE(box.Requests(jobKonfig).empty() && box.Requests(jobKalib).empty());
 
@@ -139,16 +136,16 @@ TEST_F(DriverOverPty, CountingPassCountsExactlyTheStepsOfTheRealPass)
     box.ExpectWith(jobKonfig, [](TFakeBox &peer, const TSegment &) {
         return peer.Frame(jobKonfig, Bytes({opLesen, 9, 1, 0xAB, 0xCD}));
     });
-    const TTimes read = sequence();
+    const auto [times, read] = sequence();
     driver.EndSetConfig();
     driver.EndConfig();
     driver.SetOnConfig({});
 
     EXPECT_EQ(steps.size(), std::size_t(driver.ConfigCount()));
     EXPECT_EQ(steps.back(), driver.ConfigCount());
-    EXPECT_EQ(read.Dauer, 0 | (5 << 8));
-    EXPECT_EQ(read.Pulsdauer, 3 | (5 << 8));
-    EXPECT_EQ(calib.Count, 5);
+    EXPECT_EQ(times.Dauer, 0 | (5 << 8));
+    EXPECT_EQ(times.Pulsdauer, 3 | (5 << 8));
+    EXPECT_EQ(read.Count, 5);
     EXPECT_FALSE(driver.IsInConfig());
     EXPECT_EQ(box.Unexpected(), 0);
     EXPECT_EQ(box.Pending(), 0);
@@ -251,8 +248,7 @@ TEST_F(DriverOverPty, CalibrationBlockLengthFollowsThePointCount)
     }
     for (const auto &[points, count] : {std::pair{5, 5}, {4, 4}, {3, 3}}) {
         box.Expect(jobKalib, KalibReply(points));
-        TCalib calib = FivePoints();
-        driver.GetCalib(calib);
+        const TCalib calib = driver.GetCalib();
         EXPECT_EQ(calib.Count, count);
         EXPECT_EQ(calib.Vorlast, 7);
         EXPECT_TRUE(calib.NoTara);
@@ -367,8 +363,9 @@ TEST(SensorDriver, FreeingTheDriverUnbindsTheConversation)
         TTestModelDriver driver{comm, snMain};
         EXPECT_TRUE(comm.OnOnline && comm.OnOffline && comm.OnTracking);
         EXPECT_EQ(driver.Name(), QStringLiteral("OTR2"));
-        EXPECT_EQ(driver.SetupInt(), static_cast<ISetup *>(&driver));
-        EXPECT_EQ(driver.MeasureInt(), nullptr);
+        ISensor &sensor = driver;
+        EXPECT_EQ(dynamic_cast<ISetup *>(&sensor), static_cast<ISetup *>(&driver));
+        EXPECT_EQ(dynamic_cast<IMeasure *>(&sensor), nullptr);
     }
     EXPECT_FALSE(comm.OnOnline || comm.OnOffline || comm.OnTracking);
     EXPECT_EQ(comm.Connected(), cOffline);

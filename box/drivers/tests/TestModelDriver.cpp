@@ -6,11 +6,9 @@ TTestModelDriver::TTestModelDriver(TSensorComm &box, TSensorNum sn, TBoxType typ
 {
     FSensorType = type;
     FParam = TSensorParam::CreateParam(type);
-    FCalibInt = this;
-    FSetupInt = this;
 }
 
-bool TTestModelDriver::GetOnline()
+bool TTestModelDriver::GetOnline() const
 {
     return FBox.Online() && FMode != smOff;
 }
@@ -30,13 +28,15 @@ void TTestModelDriver::SetLimits(const TLimits &limits)
     SetConfig(4, 2, ktWord, limits.Grenze3);
 }
 
-void TTestModelDriver::GetLimits(TLimits &limits)
+TLimits TTestModelDriver::GetLimits()
 {
+    TLimits limits;
     limits.Schwellwert = GetConfig(3, 0, ktWord);
     limits.DynSchwelle = GetConfig(3, 1, ktWord);
     limits.Grenze1 = GetConfig(4, 0, ktWord);
     limits.Grenze2 = GetConfig(4, 1, ktWord);
     limits.Grenze3 = GetConfig(4, 2, ktWord);
+    return limits;
 }
 
 void TTestModelDriver::SetTimings(const TTimes &times)
@@ -47,12 +47,14 @@ void TTestModelDriver::SetTimings(const TTimes &times)
     SetConfig(5, 3, ktWord, times.Pulsdauer);
 }
 
-void TTestModelDriver::GetTimings(TTimes &times)
+TTimes TTestModelDriver::GetTimings()
 {
+    TTimes times;
     times.Dauer = GetConfig(5, 0, ktWord);
     times.Vorlauf = GetConfig(5, 1, ktWord);
     times.Leerlauf = GetConfig(5, 2, ktWord);
     times.Pulsdauer = GetConfig(5, 3, ktWord);
+    return times;
 }
 
 void TTestModelDriver::OnlineTicker()

@@ -14,9 +14,9 @@ public:
     bool PollStatus = true; // the tracking step asks the box for its mode
     int Commands = 0;       // commands sent
 
-    TModus GetMode() override { return FMode; }
-    bool GetOnline() override;
-    bool HasFeature(TFeature value) override { return value == featureSpline && Spline; }
+    TModus GetMode() const override { return FMode; }
+    bool GetOnline() const override;
+    bool HasFeature(TFeature value) const override { return value == featureSpline && Spline; }
     void HandleOffline() override { FMode = smOff; }
     void Command(TAnweisung anweisung) override;
     // Lets a test put the driver into a mode without a box.
@@ -34,14 +34,14 @@ public:
     void SetReihung(TReihung value) override { FReihung = value; }
     TReihung GetReihung() override { return FReihung; }
     void SetLimits(const TLimits &limits) override;
-    void GetLimits(TLimits &limits) override;
+    TLimits GetLimits() override;
     void SetTimings(const TTimes &times) override;
-    void GetTimings(TTimes &times) override;
+    TTimes GetTimings() override;
     void SetBoxID(const TId &) override {}
     void SetSensorID(const TId &value) override { FSensorID = value; }
-    void GetSensorID(TId &value) override { value = FSensorID; }
+    TId GetSensorID() override { return FSensorID; }
     void SetMessKonfig(const TMessKonfig &value) override { FMessKonfig = value; }
-    void GetMessKonfig(TMessKonfig &value) override { value = FMessKonfig; }
+    TMessKonfig GetMessKonfig() override { return FMessKonfig; }
     void SetStiffness(int16_t value) override { FStiffness = value; }
     int16_t GetStiffness() override { return FStiffness; }
     int16_t GetPreload() override { return FCalib.Vorlast; }

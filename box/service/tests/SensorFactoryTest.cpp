@@ -38,6 +38,15 @@ void RunQueuedCalls()
 {
     QCoreApplication::processEvents();
 }
+
+// The names of the interfaces among I that the driver offers, as the sensor service looks them up.
+template <class... I>
+QStringList Offered(ISensor &sensor)
+{
+    QStringList names;
+    ((dynamic_cast<I *>(&sensor) ? void(names << QLatin1String(InterfaceName<I>)) : void()), ...);
+    return names;
+}
 } // namespace
 
 class FactoryTest : public testing::Test
@@ -81,6 +90,26 @@ TEST_F(FactoryTest, CreatesTheDriverClassOfTheExpectedModel)
     TSensorFactory factory(snMain, options);
     factory.SetBoxType(static_cast<TBoxType>(9));
     EXPECT_THROW(factory.GetSensor(comm), EMorvellant);
+}
+
+TEST_F(FactoryTest, EachDriverOffersTheInterfacesOfItsModel)
+{
+    TSensorComm comm{snMain, true};
+    const std::pair<TBoxType, QStringList> cases[] = {
+        {btOTR2, {"IMeasure", "IUpload", "IDownload", "ICalib", "ISetup", "IConfig", "IDebug"}},
+        {btOT3, {"IMeasure", "IStraight", "IDownload", "ICalib", "ISetup", "IConfOT3"}},
+        {btSim, {"IMeasure", "IStraight", "IDownload", "ICalib", "ISetup"}},
+    };
+    for (const auto &[model, expected] : cases) {
+        options.SensType = model;
+        TSensorFactory factory(snMain, options);
+        const auto sensor = factory.GetSensor(comm);
+        EXPECT_EQ(
+            (Offered<IMeasure, IStraight, IUpload, IDownload, ICalib, ISetup, IConfig, IConfOT3, IDebug>(
+                *sensor)),
+            expected)
+            << int(model);
+    }
 }
 
 TEST_F(FactoryTest, ExpectedModelFollowsDevicesButNotTheirAbsence)
@@ -174,9 +203,7 @@ TEST_F(FactoryOverPty, TheReferenceSlotRemembersItsOwnModel)
     ASSERT_EQ(sensor->SensorType(), btOT3);
     TickOnline(refComm, factory, sensor);
     // The new driver has read the identity of the sensor, which its results carry.
-    TErgebnis ergebnis;
-    dynamic_cast<TSensorOT3 &>(*sensor).MeasResult(ergebnis);
-    EXPECT_EQ(ergebnis.Sensor.IdNr, 0x1234);
+    EXPECT_EQ(dynamic_cast<TSensorOT3 &>(*sensor).MeasResult().Sensor.IdNr, 0x1234);
     EXPECT_EQ(options.Saved.SensRefType, btOT3);
     EXPECT_EQ(options.Saved.SensType, btOTR2);
 }

@@ -86,14 +86,15 @@ TEST_F(SensorService, EveryLoginEndsInALogout)
     ASSERT_TRUE(WaitFor([&] { return window.Online(); }));
 
     // A login for an interface the driver lacks holds nothing.
-    EXPECT_EQ(Caught<Exception>([&] { server->LoginStraight(window, snMain, ltMeasure); }).message(),
+    EXPECT_EQ(Caught<Exception>([&] { (void)server->Login<IStraight>(window, snMain, ltMeasure); }).message(),
               QStringLiteral("Interface \"IStraight\" is missing"));
     // A task that fails inside its login leaves the slot on its way out.
     window.AddTaskAndWait([&] {
-        ISetup &setup = server->LoginSetup(window, snMain, ltConfig);
-        const TSensorLogout logout(*server, window, snMain);
-        setup.SetConfig(3, 0, ktWord, 70000);
+        const auto setup = server->Login<ISetup>(window, snMain, ltConfig);
+        setup->SetConfig(3, 0, ktWord, 70000);
     });
+    // A login that only lives for one expression is gone after it.
+    EXPECT_TRUE(server->Login<ISensor>(window, snMain, ltNormal)->GetOnline());
     // No frame goes to the box without a login.
     ISetup &unlogged = dynamic_cast<ISetup &>(server->Sensor(snMain));
     EXPECT_EQ(Caught<Exception>([&] { unlogged.GetConfig(3, 0, ktWord); }).message(),
@@ -102,9 +103,8 @@ TEST_F(SensorService, EveryLoginEndsInALogout)
     // The slot is free: another thread gets in at once and the ticker keeps polling.
     std::atomic<bool> entered{false};
     std::thread other([&] {
-        server->Login(window, snMain, ltNormal);
+        const TSensorLogin login = server->Login(window, snMain, ltNormal);
         entered = true;
-        server->Logout(window, snMain);
     });
     ASSERT_TRUE(WaitFor([&] { return entered.load(); }, 1000));
     other.join();

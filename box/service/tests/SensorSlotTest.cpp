@@ -64,11 +64,10 @@ TEST_F(SensorSlot, WhileAWindowHoldsTheBoxTheTickerServesTheModelsButLeavesTheBo
     std::atomic<bool> entered{false};
     std::atomic<bool> release{false};
     std::thread task([&] {
-        server->Login(window, snMain, ltUpload);
+        const TSensorLogin login = server->Login(window, snMain, ltUpload);
         entered = true;
         while (!release)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        server->Logout(window, snMain);
     });
     ASSERT_TRUE(WaitFor([&] { return entered.load(); }, 2000));
     const std::size_t requests = box.Requests().size();

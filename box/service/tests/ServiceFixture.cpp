@@ -21,8 +21,7 @@ void TestComManager::ScanDevices(TScanMode scanMode)
     for (const TComPort &port : m_ports)
         AddOrUpdate(port);
     for (const TFakeBoxPty *line : m_patientLines) {
-        TDevice *device = nullptr;
-        if (FDeviceManager.InList(line->SlavePath(), device))
+        if (TDevice *device = FDeviceManager.InList(line->SlavePath()))
             device->SetState(dsActive);
         else
             FDeviceManager.Add(std::make_unique<TFakeBoxPtyDevice>(*line));

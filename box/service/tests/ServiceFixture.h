@@ -79,10 +79,10 @@ public:
     void SensorEvent(ISensor &, TModus mode, TModus lastMode) override;
     void SensorMessage(ISensor &, TModus, TModus) override { Note(MainCalls, "SensorMessage"); }
     void HandleException(std::exception_ptr error, bool fromTicker, int tryCount) override;
-    TUpdateInterval GetUpdInterval() override { return Interval; }
+    TUpdateInterval GetUpdInterval() const override { return Interval; }
     void ShutdownForm() override { Note(MainCalls, "ShutdownForm"); }
     void RestartForm() override;
-    QString GetModelName() override { return Name; }
+    QString GetModelName() const override { return Name; }
 
     // Milliseconds between the starts of the last count recorded cycles.
     std::vector<int64_t> TickSpacing(std::size_t count);

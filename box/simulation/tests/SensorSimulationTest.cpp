@@ -73,18 +73,8 @@ protected:
             Tick();
         ASSERT_EQ(Sim().GetMode(), smReady);
     }
-    TSamples Played()
-    {
-        TSamples samples;
-        Sim().GetData(samples);
-        return samples;
-    }
-    int16_t Peak()
-    {
-        TMessung messung;
-        Sim().Measure(maMaximum, messung);
-        return messung.Spitzenkraft();
-    }
+    TSamples Played() { return Sim().GetData(); }
+    int16_t Peak() { return Sim().Measure(maMaximum).Spitzenkraft(); }
 
     TempHives hives;
     TSensorComm comm{snMain, true};
@@ -106,8 +96,9 @@ TEST_F(SimulatedBox, DefaultSettings)
     EXPECT_EQ(Sim().MeasIndex(), (TMessIndex{1, 0}));
     EXPECT_TRUE(Sim().HasFeature(featureSpline));
     EXPECT_FALSE(Sim().HasFeature(featureUpload));
-    EXPECT_EQ(Sim().UploadInt(), nullptr);
-    EXPECT_NE(Sim().StraightInt(), nullptr);
+    ISensor &sensor = Sim();
+    EXPECT_EQ(dynamic_cast<IUpload *>(&sensor), nullptr);
+    EXPECT_NE(dynamic_cast<IStraight *>(&sensor), nullptr);
     // VERLAUF1 at 500 Hz: 200 ms of 0, a curve of 1000 to 1100 ms, one second at its end.
     Sim().Command(cmNewMeas);
     const std::size_t size = Played().size();
@@ -161,14 +152,12 @@ TEST_F(SimulatedBox, AMeasurementRunsToItsResult)
     EXPECT_EQ(Peak(), max);
     EXPECT_GT(Peak(), 2000);
 
-    TResultat resultat;
-    resultat.Values.fill(7);
-    Sim().MeasValue(resultat);
+    const TResultat resultat = Sim().MeasValue();
     EXPECT_EQ(resultat.Values[0], max);
-    EXPECT_TRUE(
-        std::all_of(resultat.Values.begin() + 1, resultat.Values.end(), [](int16_t v) { return v == 7; }));
-    TErgebnis ergebnis;
-    Sim().MeasResult(ergebnis);
+    EXPECT_TRUE(std::all_of(resultat.Values.begin() + 1, resultat.Values.end(), [](int16_t v) {
+        return v == 0;
+    })) << "the simulated box keeps no other result value";
+    const TErgebnis ergebnis = Sim().MeasResult();
     EXPECT_EQ(ergebnis.Vol, played.size());
     EXPECT_EQ(ergebnis.ID, (TMessIndex{1, 0}));
     EXPECT_EQ(ergebnis.Sensor, (TId{99, 2, 0, 2000}));
@@ -203,9 +192,7 @@ TEST_F(SimulatedBox, LongMeasurementPlaysWithoutPeakUntilEnded)
     QThread::msleep(30);
     Tick();
     EXPECT_EQ(Sim().GetMode(), smLong);
-    TMessung live;
-    Sim().Measure(maKraft, live);
-    EXPECT_GT(live.Messwert, 0);
+    EXPECT_GT(Sim().Measure(maKraft).Messwert, 0);
     EXPECT_EQ(Peak(), 0);
     QThread::msleep(30);
     Tick(3);
@@ -222,10 +209,8 @@ TEST_F(SimulatedBox, DownloadedForceIsPlayedByEveryBoxUntilErased)
     Sim().Download(pulse, {}, {});
     TSensorComm other{snRef, true};
     {
-        TSensorSim second(other, snRef);
-        TSamples played;
-        second.GetData(played);
-        EXPECT_EQ(played, pulse);
+        const TSensorSim second(other, snRef);
+        EXPECT_EQ(second.GetData(), pulse);
     }
     Sim().SetLimits({160, 160, 0, 0, 0});
     Sim().SetTimings({1000, 0, 1000, 0});
@@ -260,9 +245,7 @@ TEST_F(SimulatedBox, AnAutomaticSequenceMeasuresEachPulseThenShowsItsResult)
                                           smMeasure, smAuto,    smAuto, smMeasure, smResult};
     EXPECT_EQ(modes, expected);
     EXPECT_EQ(Sim().MeasIndex(), (TMessIndex{1, 3}));
-    TErgebnis ergebnis;
-    Sim().MeasResult(ergebnis);
-    EXPECT_EQ(ergebnis.Auto, aTriple);
+    EXPECT_EQ(Sim().MeasResult().Auto, aTriple);
     // A cancel takes the sequence back to its first measurement.
     Sim().Command(cmReady);
     EXPECT_EQ(Sim().MeasIndex(), (TMessIndex{1, 1}));
@@ -339,8 +322,7 @@ TEST_F(SimulatedBox, ConfigurationStepsAreCountedLikeABoxsOnes)
     auto sequence = [&] {
         Sim().SetLimits(limits);
         Sim().SetTimings(times);
-        TLimits read;
-        Sim().GetLimits(read);
+        const TLimits read = Sim().GetLimits();
         Sim().SetStiffness(25);
         return read;
     };
@@ -375,9 +357,7 @@ TEST_F(SimulatedBox, UnusableCalibrationPointsAreRefused)
     TCalib doubled = calib;
     doubled.Raw[2] = doubled.Raw[1];
     EXPECT_THROW(Sim().SetCalib(doubled), ESpline);
-    TCalib read;
-    Sim().GetCalib(read);
-    EXPECT_EQ(read, calib);
+    EXPECT_EQ(Sim().GetCalib(), calib);
 }
 
 TEST_F(SimulatedBox, SettingsAndNumberingSurviveTheDriver)
@@ -391,9 +371,7 @@ TEST_F(SimulatedBox, SettingsAndNumberingSurviveTheDriver)
     Sim().Command(cmOk);
     sim.reset();
     EXPECT_EQ(Sim().GetStiffness(), 123);
-    TId id;
-    Sim().GetSensorID(id);
-    EXPECT_EQ(id, (TId{99, 3, 1, 4711}));
+    EXPECT_EQ(Sim().GetSensorID(), (TId{99, 3, 1, 4711}));
     EXPECT_EQ(Sim().GetCalDate(), (TDatum{2024, 2, 29}));
     EXPECT_EQ(Sim().GetRichtlinie(), richtAufz);
     EXPECT_EQ(Sim().GetReihung(), rTriple);
@@ -403,13 +381,11 @@ TEST_F(SimulatedBox, SettingsAndNumberingSurviveTheDriver)
 TEST_F(SimulatedBox, ValuesThatDoNotFitTheResultRecordAreRangeErrors)
 {
     Online();
-    TErgebnis ergebnis;
     Sim().Download(TSamples(70000, 5), {}, {});
-    EXPECT_THROW(Sim().MeasResult(ergebnis), ERangeError);
+    EXPECT_THROW(Sim().MeasResult(), ERangeError);
     Sim().Download(TSamples(10, 5), {}, {});
     Sim().SetMessart(300);
-    EXPECT_THROW(Sim().MeasResult(ergebnis), ERangeError);
+    EXPECT_THROW(Sim().MeasResult(), ERangeError);
     Sim().SetMessart(-4);
-    Sim().MeasResult(ergebnis);
-    EXPECT_EQ(ergebnis.Messtyp.Messart, 0);
+    EXPECT_EQ(Sim().MeasResult().Messtyp.Messart, 0);
 }

@@ -178,9 +178,7 @@ TEST_F(ComManagerWithDriver, IdentifiesIdlePortsByLocation)
     standIn.AddChip(9, 0x121, "FT1", "Quarnetix OT3");
     standIn.AddChip(9, 0x122, "FT2", "Quarnetix OTR2");
     TComDevice idle(FtdiPort("/dev/ttyUSB0", "", 0x122));
-    bool done = false;
-    manager.ScanIdleDevices({&idle}, done);
-    EXPECT_TRUE(done);
+    EXPECT_TRUE(manager.ScanIdleDevices({&idle}));
     EXPECT_EQ(idle.Description(), "Quarnetix OTR2");
     EXPECT_EQ(idle.BoxType(), btOTR2);
 }
@@ -189,9 +187,7 @@ TEST_F(ComManagerWithDriver, ChipWithoutLocationKeepsPortsWaiting)
 {
     standIn.AddChip(9, 0, "FT1", "Quarnetix OT3");
     TComDevice idle(FtdiPort("/dev/ttyUSB0", "", 0x121));
-    bool done = true;
-    manager.ScanIdleDevices({&idle}, done);
-    EXPECT_FALSE(done);
+    EXPECT_FALSE(manager.ScanIdleDevices({&idle}));
     EXPECT_EQ(idle.BoxType(), btNone);
 }
 
@@ -200,7 +196,7 @@ TEST_F(ComManagerWithDriver, MissingDriverLibraryMeansNoChips)
     TD2XX::SetLibraryPath("/nonexistent/libftd2xx.so");
     TComDevice idle(FtdiPort("/dev/ttyUSB0", "", 0x121));
     bool done = false;
-    EXPECT_NO_THROW(manager.ScanIdleDevices({&idle}, done));
+    EXPECT_NO_THROW(done = manager.ScanIdleDevices({&idle}));
     EXPECT_TRUE(done);
     EXPECT_TRUE(idle.IsIdle());
 }

@@ -46,12 +46,11 @@ TEST(DeviceMan, SortsTheMostRecentlySeenFirst)
 TEST(DeviceMan, InListComparesIdentifiersExactly)
 {
     TDeviceMan manager;
-    TDevice *found = nullptr;
-    EXPECT_FALSE(manager.InList("/dev/ttyUSB0", found));
+    EXPECT_EQ(manager.InList("/dev/ttyUSB0"), nullptr);
     manager.Add(Port("/dev/ttyUSB0", 0));
-    EXPECT_FALSE(manager.InList("/dev/TTYUSB0", found));
-    EXPECT_EQ(found, nullptr);
-    ASSERT_TRUE(manager.InList("/dev/ttyUSB0", found));
+    EXPECT_EQ(manager.InList("/dev/TTYUSB0"), nullptr);
+    const TDevice *found = manager.InList("/dev/ttyUSB0");
+    ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->Name(), "/dev/ttyUSB0");
 }
 
@@ -136,8 +135,8 @@ TEST(DeviceMan, ReplacedDevicesAreNeverFoundAgain)
     manager.Add(Port("/dev/ttyUSB0", 0, "Quarnetix OTR2", true));
     TDevice &old = *manager.Devices().front();
     manager.Replace(old, Port("/dev/ttyUSB0", -5, "Quarnetix OT3", true));
-    TDevice *found = nullptr;
-    ASSERT_TRUE(manager.InList("/dev/ttyUSB0", found));
+    const TDevice *found = manager.InList("/dev/ttyUSB0");
+    ASSERT_NE(found, nullptr);
     EXPECT_NE(found, &old);
     EXPECT_EQ(found->State(), dsActive);
 }
