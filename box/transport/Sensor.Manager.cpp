@@ -90,7 +90,7 @@ void TDeviceManager::Refresh()
     FManagers.ScanDevices(smStart);
 }
 
-const std::vector<TDevice *> &TDeviceManager::GetDevices()
+std::vector<TDevice *> TDeviceManager::GetDevices()
 {
     const TMonitorLock lock(FLock, LockLimit);
     Refresh();

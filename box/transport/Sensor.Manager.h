@@ -56,7 +56,8 @@ public:
     void Rescan();
     // Rescans when the list is stale, then keeps Bluetooth LE discovery running.
     void Refresh();
-    const std::vector<TDevice *> &GetDevices();
+    // A copy of the active devices: discovery rebuilds the list as soon as the lock is left.
+    std::vector<TDevice *> GetDevices();
     // Chooses the device of the slot and publishes it in SlotDevice.
     TDevice *GetDevice(TSensorNum sn);
     // Called every ticker cycle: a slot whose device is neither open nor active is given another one.

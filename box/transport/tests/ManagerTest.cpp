@@ -225,6 +225,20 @@ TEST_F(DeviceManagerTest, SwappingNamedPortsSwapsTheOptions)
     EXPECT_EQ(options.refPort, "/dev/ttyUSB0");
 }
 
+TEST_F(DeviceManagerTest, AHandedOutDeviceListStaysAsItWasWhenTheListIsRebuilt)
+{
+    ports = {Box("/dev/ttyUSB0", btOT3, 5), Plain("/dev/ttyS0")};
+    const std::vector<TDevice *> &handedOut = manager.GetDevices();
+    const std::vector<TDevice *> seen = handedOut;
+    ASSERT_EQ(seen.size(), 2u);
+
+    // The box is unplugged; the next look at the list rescans it.
+    ports = {Plain("/dev/ttyS0")};
+    manager.DeviceChanged();
+    ASSERT_EQ(manager.GetDevices().size(), 1u);
+    EXPECT_EQ(handedOut, seen) << "the caller's list is its own";
+}
+
 TEST_F(DeviceManagerTest, NamesAndIdentifiers)
 {
     ports = {Box("/dev/ttyUSB0", btOT3, 5), Plain("/dev/ttyS0")};
