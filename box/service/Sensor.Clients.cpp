@@ -357,10 +357,8 @@ void TSensorClients::CloseBox(ISensorModel &model)
             FDevice->Close();
         throw;
     }
-    if (FDevice) {
+    if (FDevice)
         FDevice->Close();
-        TDeviceManager::Current().ProgramDevice(*FDevice);
-    }
 }
 
 // ---- The cycle

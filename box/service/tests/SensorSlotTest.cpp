@@ -92,6 +92,7 @@ TEST_F(SensorSlot, ClosingTheLastWindowEndsTheRunningModeAndClosesThePort)
     server->Close(second, snMain);
     EXPECT_EQ(older->Commands(), std::vector<TAnweisung>{cmReady}) << "the running measurement is ended";
     EXPECT_FALSE(device->IsOpen());
+    EXPECT_EQ(comManager->Programs(), 0) << "the cable's chip is programmed only when the user asks";
     EXPECT_EQ(Caught<Exception>([&] { server->Sensor(snMain); }).message(),
               QStringLiteral("Kein Fenster an der Box 1 angemeldet"));
     const std::size_t requests = box.Requests().size();

@@ -35,6 +35,18 @@ int TestComManager::Stops()
     return m_stops;
 }
 
+void TestComManager::ProgramDevice(TDevice &)
+{
+    const std::lock_guard lock(m_lock);
+    ++m_programs;
+}
+
+int TestComManager::Programs()
+{
+    const std::lock_guard lock(m_lock);
+    return m_programs;
+}
+
 void TestModel::Note(std::vector<QString> &calls, const char *call)
 {
     const std::lock_guard lock(m_lock);
