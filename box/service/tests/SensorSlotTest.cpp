@@ -1,6 +1,9 @@
 #include "box/service/tests/ServiceFixture.h"
 #include "box/transport/Sensor.Device.h"
+#include "foundation/base/DebugFlags.h"
 #include "testsupport/Caught.h"
+
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -165,4 +168,38 @@ TEST_F(SensorSlot, NoTickerSuspendsEveryPartOfTheCycleUntilResumed)
     EXPECT_GT(box.Requests().size(), requests);
     EXPECT_GT(debugger.Count("HandleTicker"), ticks);
     server->Close(debugger, snMain);
+}
+
+TEST_F(SensorService, TheTickerReplacesTheDriverWhileTheMainThreadAsksForTheRate)
+{
+    // A box that names the other model family at every connection: each cycle that connects makes the
+    // factory replace the slot's driver, and the replaced driver takes the connection with it.
+    std::atomic<int> versions{0};
+    box.StandingWith(jobVersion, [&](TFakeBox &peer, const TSegment &) {
+        TBoxVersion version;
+        version.TelMajor = versions++ % 2 == 0 ? 3 : 2;
+        version.TelMinor = 1;
+        version.SoftMajor = 1;
+        version.SoftBuild = 90;
+        version.BoxID = {272, 'C', 19, 354};
+        return peer.Frame(jobVersion, RecordBytes(version));
+    });
+    // The newer model's driver connects at the port's one rate.
+    SetDebugFlags(TDebugFlags{debugOhneBaudrateUmschaltung_OT3});
+    TestModel window(*server, snMain, QStringLiteral("Window"), uiFast);
+    server->Open(window, snMain);
+
+    // Asked far more often than a window would, so that a read of the driver that the ticker is
+    // replacing meets it being freed.
+    constexpr int replacements = 60;
+    QElapsedTimer timer;
+    timer.start();
+    while (versions < replacements && timer.elapsed() < 60000) {
+        for (int ask = 0; ask < 2000; ++ask)
+            server->SetUpdInterval(snMain);
+        server->FormReady(window);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_GE(versions, replacements);
+    server->Close(window, snMain);
 }

@@ -1,6 +1,7 @@
 #include "box/service/tests/ServiceFixture.h"
 
 #include "box/service/Sensor.Sync.h"
+#include "foundation/base/DebugFlags.h"
 #include "foundation/base/Exceptions.h"
 #include "measurement/Rule.BoxStandards.h"
 
@@ -196,6 +197,7 @@ SensorService::~SensorService()
 {
     server.reset();
     TDeviceManager::Uninstall();
+    SetDebugFlags({});
 }
 
 void SensorService::Silence()
