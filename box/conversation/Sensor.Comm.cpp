@@ -301,7 +301,10 @@ void TSensorComm::LongInputConv(TSegment &segment, TJob job, QByteArray &data, c
             CheckReply(segment, job, true);
             if (onSegment)
                 onSegment();
-            const uint32_t wait = static_cast<uint32_t>(Device()->StdWaitTime(jobVerlauf));
+            const TDevice *device = Device();
+            if (!device)
+                throw ESensor(errNoPort, QString());
+            const uint32_t wait = static_cast<uint32_t>(device->StdWaitTime(jobVerlauf));
             for (int step = 0; !FUnpacker->ReadData(wait, data); ++step)
                 if (onStep)
                     onStep(step, FUnpacker->Stored());

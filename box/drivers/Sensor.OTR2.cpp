@@ -4,6 +4,7 @@
 #include "box/drivers/Sensor.AccessCode.h"
 #include "box/drivers/Sensor.Standards.h"
 #include "box/protocol/Sensor.Errors.h"
+#include "box/protocol/Sensor.Logger.h"
 #include "foundation/base/DebugFlags.h"
 #include "foundation/base/Numerics.h"
 
@@ -80,6 +81,11 @@ constexpr int MaxMeasureCount = 5;
 constexpr int DownloadPiece = 11;
 // Where the firmware looks for its access code.
 constexpr uint32_t AccessCodeAddress = 128;
+// Firmware before build 55 cannot count its stored measurements itself: the first byte of its table of
+// contents holds the index of the oldest measurement that the memory still keeps.
+constexpr TAdresse TocIndexAddress{dvRAM, 0x0400, 1};
+// Measurement indexes are bytes that wrap.
+constexpr int IndexRange = 256;
 // The sensor EEPROM version from which the sensor takes five calibration points.
 constexpr int FivePointEprom = 12341;
 
@@ -151,6 +157,7 @@ bool TSensorOTR2::IsPulseStandard() const
 void TSensorOTR2::HandleOnline()
 {
     TSensorGen::HandleOnline();
+    FTocIndex.reset();
     if (FBox.Version.SoftMajor > 3)
         throw ESensor(errVers, FBox.Version.SoftMajor);
     if (HasDebugFlag(debugKeinPostBeimEinschalten_OTR2))
@@ -449,8 +456,35 @@ bool TSensorOTR2::MemoryFull()
 
 TMessIndex TSensorOTR2::MeasIndex()
 {
-    return RecordFromNumber<TMessIndex>(
+    const TMessIndex index = RecordFromNumber<TMessIndex>(
         static_cast<uint16_t>(GetConfig(pMessIndex.Par, pMessIndex.Comp, ktWord)));
+    if (Build() < 55)
+        FTocIndex = ReadTocIndex();
+    return index;
+}
+
+int TSensorOTR2::ReadTocIndex()
+{
+    const auto read = [this] {
+        TDirekt request;
+        request.Adresse = TocIndexAddress;
+        TSegment segment;
+        segment.Set(request, kOpDataOffset);
+        FBox.Conversation(segment, jobDirekt, opLesen, -1);
+        // Operation byte, address and the index: without the index byte the record would read as 0.
+        if (segment.Len < kOpDataOffset + TAdresse::Size + TocIndexAddress.Laenge)
+            throw ESensor(errLen, uint8_t{0});
+        return int(ReplyRecord<TDirekt>(segment, kOpDataOffset).Data[0]);
+    };
+    try {
+        return read();
+    } catch (const ESensor &error) {
+        // A box that refuses the read wants its direct access opened with the firmware's access code.
+        if (error.Error() != errBoxOp)
+            throw;
+    }
+    EnableDirekt();
+    return read();
 }
 
 // ---- IUpload -------------------------------------------------------------------------------------------
@@ -469,10 +503,14 @@ int TSensorOTR2::MeasureCount()
 {
     if (Build() < 41)
         return 1;
-    if (Build() < 55)
-        throw ESensor(
-            Tr("Die Anzahl der Messungen in der Box ist bei Firmware-Build %1 nicht lesbar").arg(Build()));
-    return std::min(GetConfig(pMeasureCount.Par, pMeasureCount.Comp, ktByte), MaxMeasureCount);
+    if (Build() >= 55)
+        return std::min(GetConfig(pMeasureCount.Par, pMeasureCount.Comp, ktByte), MaxMeasureCount);
+    if (!FTocIndex)
+        FTocIndex = ReadTocIndex();
+    const int last = LastMeasIndex(0);
+    const int count = (last - *FTocIndex + 1 + IndexRange) % IndexRange;
+    TLogger::MessageFmt(QStringLiteral("%d Messungen: %d, %d"), {count, last, *FTocIndex});
+    return std::min(count, MaxMeasureCount);
 }
 
 int TSensorOTR2::LastMeasIndex(int history)
@@ -532,6 +570,7 @@ QByteArray TSensorOTR2::Waveform(int index, TWaveForm comp, bool komprim, bool a
 
 void TSensorOTR2::Delete(TLoeschObj what, uint8_t nummer)
 {
+    FTocIndex.reset();
     TSegment segment;
     segment.Set(TLoeschen{what, nummer});
     FBox.Conversation(segment, jobLoeschen, -1);

@@ -2,6 +2,8 @@
 
 #include "box/drivers/Sensor.General.h"
 
+#include <optional>
+
 // The driver of the older box model, for both of its variants (OTR2 and OTR2-2; its model is always
 // btOTR2, so Name() gives "OTR2"). The older box runs its measurements itself: it triggers, measures,
 // rates and keeps a series of measurements in its memory. The driver maps each operation onto one job of
@@ -63,12 +65,14 @@ public:
     // A reply too short for the value asked for raises ESensor errLen.
     TMessung Measure(TMessAnf what) override;
     bool MemoryFull() override;
+    // Before build 55 also reads the index of the oldest stored measurement (ReadTocIndex).
     TMessIndex MeasIndex() override;
 
     // IUpload
     // Empty while the box keeps no measurements.
     TSlotMap Map() override;
-    // At most 5. Firmware builds 41 to 54 cannot tell the count (ESensor).
+    // At most 5. Before build 41 always 1; builds 41 to 54 count from the last measurement's index
+    // to the oldest one's (by direct access, which may need the firmware's access code).
     int MeasureCount() override;
     int LastMeasIndex(int history) override;
     TErgebnis MeasResult(int index) override;
@@ -182,6 +186,9 @@ private:
     void Auftrag(TAnweisung anweisung, uint16_t parameter);
     void SetTestData(bool longMeasurement);
     void ReadBattery();
+    // The index of the oldest stored measurement, by direct access; a box that refuses the read gets
+    // the firmware's access code first (Sensor.AccessCode.h).
+    int ReadTocIndex();
     // After a calibration value: a box in smReady is told so again, except in the counting pass.
     void ReadyAfterCalibration();
     void EndCountingPass();
@@ -192,5 +199,8 @@ private:
     int FBoxDebug = 0;
     int FCurBoxDebug = 0;
     bool FHasUpload = false;
+    // Before build 55: read by MeasIndex, and by MeasureCount when unknown; forgotten when the box
+    // comes online and when measurements are deleted.
+    std::optional<int> FTocIndex;
     TCountedState FBeforeCounting;
 };

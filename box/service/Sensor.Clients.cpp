@@ -295,8 +295,7 @@ void TSensorClients::UpdateInterval()
     TUpdateInterval fastest = uiSlow;
     for (const auto &client : FClientList.Clients)
         fastest = std::max(fastest, client->Model().GetUpdInterval());
-    const bool online = FSensor && FSensor->GetOnline();
-    FTicker->SetInterval(online ? IntervalMs(fastest) : TTickerThread::DefaultInterval);
+    FTicker->SetInterval(FDriverOnline ? IntervalMs(fastest) : TTickerThread::DefaultInterval);
 }
 
 void TSensorClients::TickNow()
@@ -316,18 +315,28 @@ void TSensorClients::SetTickerPriority(TTickerPriority priority)
     FTicker->setPriority(priority == tpHigher ? QThread::HighPriority : QThread::NormalPriority);
 }
 
-void TSensorClients::RestartAll()
+std::vector<ISensorModel *> TSensorClients::Models()
 {
     const TMonitorLock lock(FClientList.Lock, LockLimit);
+    std::vector<ISensorModel *> models;
     for (const auto &client : FClientList.Clients)
-        client->Model().RestartForm();
+        models.push_back(&client->Model());
+    return models;
+}
+
+void TSensorClients::RestartAll()
+{
+    // A window that rebuilds or closes itself logs in or unregisters: never under the client list.
+    for (ISensorModel *model : Models())
+        if (HasClient(*model))
+            model->RestartForm();
 }
 
 void TSensorClients::ShutdownAll()
 {
-    const TMonitorLock lock(FClientList.Lock, LockLimit);
-    for (const auto &client : FClientList.Clients)
-        client->Model().ShutdownForm();
+    for (ISensorModel *model : Models())
+        if (HasClient(*model))
+            model->ShutdownForm();
 }
 
 void TSensorClients::AddVersionInfo(ESensor &error) const
@@ -351,16 +360,15 @@ void TSensorClients::CloseBox(ISensorModel &model)
             }
             FBox->Close();
             FFactory.Ticker(*FBox, FSensor);
+            FDriverOnline = false;
         });
     } catch (...) {
         if (FDevice)
             FDevice->Close();
         throw;
     }
-    if (FDevice) {
+    if (FDevice)
         FDevice->Close();
-        TDeviceManager::Current().ProgramDevice(*FDevice);
-    }
 }
 
 // ---- The cycle
@@ -371,10 +379,19 @@ void TSensorClients::DoTicker()
     ++FTryTicker;
     TLogger::Ticker();
     std::exception_ptr error;
+    bool deviceChanged = false;
     try {
-        TickBox();
+        TickBox(deviceChanged);
     } catch (...) {
         error = std::current_exception();
+    }
+    try {
+        // The clients' monitors are taken only after the slot lock has been left.
+        if (deviceChanged)
+            ResetClientModes();
+    } catch (...) {
+        if (!error)
+            error = std::current_exception();
     }
     try {
         TickClients();
@@ -389,14 +406,13 @@ void TSensorClients::DoTicker()
     try {
         std::rethrow_exception(error);
     } catch (ESensor &sensorError) {
-        if (FSensor)
-            sensorError.SetSensorNum(FSensor->GetNum());
+        sensorError.SetSensorNum(FSn);
     } catch (...) {
     }
     SyncHandleException(error);
 }
 
-void TSensorClients::TickBox()
+void TSensorClients::TickBox(bool &deviceChanged)
 {
     if (!TryLock())
         return;
@@ -405,6 +421,8 @@ void TSensorClients::TickBox()
         TSensorClients &Slot;
         ~TUnlock()
         {
+            // Published on every way out, for the threads that may not touch the driver.
+            Slot.FDriverOnline = Slot.FSensor && Slot.FSensor->GetOnline();
             TLogger::Logout(QStringLiteral("Ticker"), Slot.FLoginCount - 1);
             Slot.Unlock();
         }
@@ -412,8 +430,7 @@ void TSensorClients::TickBox()
     TLogger::Login(QStringLiteral("Ticker"), ltTicker, FLoginCount - 1);
     FBox->Open();
     FBox->Ticker();
-    if (TDeviceManager::Current().Ticker(FSn))
-        ResetClientModes();
+    deviceChanged = TDeviceManager::Current().Ticker(FSn);
     FFactory.Ticker(*FBox, FSensor);
 }
 
@@ -451,8 +468,8 @@ void TSensorClients::HandleError(std::exception_ptr error)
 
 void TSensorClients::HandleSensorError(ESensor &error, std::exception_ptr original)
 {
-    if (FSensor)
-        error.SetSensorNum(FSensor->GetNum());
+    // The slot's number, not the driver's: the ticker may be replacing the driver meanwhile.
+    error.SetSensorNum(FSn);
     MarkClientsOffline(error);
     ReportError(&error, original);
     CheckDeviceChange(error);
@@ -497,24 +514,30 @@ void TSensorClients::CheckDeviceChange(const ESensor &error)
 {
     if (!error.NoResponse() && !error.NoDevice() && !error.IsWait())
         return;
-    Lock();
-    struct TUnlock
+    bool changed = false;
     {
-        TSensorClients &Slot;
-        ~TUnlock() { Slot.Unlock(); }
-    } unlock{*this};
-    TDevice *device = SlotDevice[FSn];
-    if (device && device->WasOnline())
-        return;
-    if (TDeviceManager::Current().ChangeDevice(FSn))
+        Lock();
+        struct TUnlock
+        {
+            TSensorClients &Slot;
+            ~TUnlock() { Slot.Unlock(); }
+        } unlock{*this};
+        TDevice *device = SlotDevice[FSn];
+        if (device && device->WasOnline())
+            return;
+        changed = TDeviceManager::Current().ChangeDevice(FSn);
+    }
+    if (changed)
         ResetClientModes();
 }
 
 void TSensorClients::ResetClientModes()
 {
-    const TMonitorLock lock(FClientList.Lock, LockLimit);
-    for (const auto &client : FClientList.Clients) {
-        const TMonitorLock clientLock(client->Lock(), LockLimit);
+    for (std::size_t index = 0;; ++index) {
+        TSensorClient *client = ClientAt(index);
+        if (!client)
+            break;
+        const TMonitorLock lock(client->Lock(), LockLimit);
         client->ResetMode();
     }
 }

@@ -104,8 +104,11 @@ private:
 // is a login, which enters it, and a logout on every way out. The ticker only tries it and skips the
 // slot's part of a cycle while a window holds it.
 //
-// Lock order, one way only: slot, then device manager; slot, then client list, then client; client,
-// then slot (a model logs in from its tick); slot, then channel.
+// Lock order, one way only: client, then slot (a model logs in from its tick); slot, then device
+// manager; slot, then channel. The client list comes last of all: under it the models are only asked
+// for their names and rates, and no other lock is entered. The ticker replaces the driver under the
+// slot lock; the other threads use the driver only under a login, and the rate follows the driver's
+// online state that the ticker publishes at the end of its part of each cycle.
 class TSensorClients
 {
 public:
@@ -132,7 +135,8 @@ public:
     bool Empty();
     bool IsOnlyClient(ISensorModel &model);
     void RefreshMode(ISensorModel &model);
-    // The interval from the fastest registered model, 500 ms while the box is offline.
+    // The interval from the fastest registered model, 500 ms while the driver was offline at the end
+    // of the ticker's last look at the box. Any thread; never waits for the slot lock.
     void UpdateInterval();
     void TickNow();
     void SetNoTicker(bool value);
@@ -155,9 +159,11 @@ private:
     TSensorClient *Find(ISensorModel &model);
     TSensorClient *Find(const QString &name);
     TSensorClient *ClientAt(std::size_t index);
+    std::vector<ISensorModel *> Models();
 
     void DoTicker();
-    void TickBox();
+    // deviceChanged: the slot was given another device.
+    void TickBox(bool &deviceChanged);
     void TickClients();
     void SyncHandleException(std::exception_ptr error);
     void HandleError(std::exception_ptr error);
@@ -179,5 +185,6 @@ private:
     std::unique_ptr<TTickerThread> FTicker;
     std::atomic<int> FTryTicker{0};
     std::atomic<int> FLoginCount{0};
+    std::atomic<bool> FDriverOnline{false};
     TMonitor FLock{QStringLiteral("Sensor-Clients")};
 };

@@ -2,11 +2,14 @@
 
 #include "box/protocol/Sensor.Errors.h"
 #include "box/protocol/Sensor.Logger.h"
+#include "box/transport/Sensor.BlueZ.h"
 #include "foundation/base/DebugFlags.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 
+#include <algorithm>
 #include <cstring>
 
 const QBluetoothUuid BleDataService(QStringLiteral("{0000FEFB-0000-1000-8000-00805F9B34FB}"));
@@ -510,8 +513,9 @@ void TBleDevice::TBleThread::LogCredits(const char *name, int n, int total)
                       {n < 0 ? "Sub" : "Add", std::abs(n), name, total});
 }
 
-TBleManager::TBleManager(TDeviceMan &manager, TMonitor &managerLock, std::unique_ptr<IBleRadio> radio)
-    : TClassManager(manager), FManagerLock(managerLock), FManager(std::move(radio))
+TBleManager::TBleManager(TDeviceMan &manager, TMonitor &managerLock, std::unique_ptr<IBleRadio> radio,
+                         QDBusConnection bus)
+    : TClassManager(manager), FManagerLock(managerLock), FManager(std::move(radio)), FBus(std::move(bus))
 {}
 
 TBleManager::~TBleManager()
@@ -523,7 +527,7 @@ void TBleManager::ScanDevices(TScanMode scanMode)
 {
     switch (scanMode) {
     case smList:
-        // The system's list of known boxes is not available here; boxes enter through discovery.
+        ScanSystemDevices();
         break;
     case smStart:
         StartDiscovery();
@@ -531,6 +535,28 @@ void TBleManager::ScanDevices(TScanMode scanMode)
     case smStop:
         StopDiscovery();
         break;
+    }
+}
+
+void TBleManager::ScanSystemDevices()
+{
+    static const QRegularExpression address(QStringLiteral("^[0-9A-Fa-f]{2}(:[0-9A-Fa-f]{2}){5}$"));
+    for (const TBlueZDevice &known : BlueZDevices(FBus)) {
+        const bool hasService = std::any_of(known.Uuids.begin(), known.Uuids.end(), [](const QString &uuid) {
+            return QBluetoothUuid(uuid) == BleDataService;
+        });
+        if (!known.Paired || !hasService || !IsBoxName(known.Name) ||
+            !address.match(known.Address).hasMatch())
+            continue;
+        // The identifier that discovery gives the same box, so that it replaces this entry.
+        const QString ident = QString(known.Address).remove(QLatin1Char(':')).toUpper();
+        if (TDevice *listed = FDeviceManager.InList(ident)) {
+            if (listed->State() < dsNotOpen)
+                listed->SetState(dsNotOpen);
+        } else {
+            FDeviceManager.Add(
+                std::make_unique<TBleDevice>(TBleDevice::TSetup{known.Name, ident, QDateTime()}));
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <QBluetoothUuid>
 #include <QByteArray>
+#include <QDBusConnection>
 #include <QThread>
 
 #include <atomic>
@@ -148,11 +149,15 @@ private:
     bool FNotifyCredits = false;
 };
 
-// Finds boxes through discovery and feeds them into the device list under the device manager's lock.
+// Feeds boxes into the device list: the paired boxes that the system's Bluetooth service knows, when
+// the list is scanned, and every box that advertises, through discovery under the device manager's
+// lock. A paired box that is silent is listed, but can be opened only after discovery has seen it.
 class TBleManager : public TClassManager
 {
 public:
-    TBleManager(TDeviceMan &manager, TMonitor &managerLock, std::unique_ptr<IBleRadio> radio);
+    // bus: where the system's Bluetooth service is asked for the paired boxes.
+    TBleManager(TDeviceMan &manager, TMonitor &managerLock, std::unique_ptr<IBleRadio> radio,
+                QDBusConnection bus = QDBusConnection::systemBus());
     ~TBleManager() override;
 
     void ScanDevices(TScanMode scanMode) override;
@@ -161,10 +166,14 @@ public:
     bool Discovering() const { return FDiscover; }
 
 private:
+    // Lists the paired boxes with the data service: a listed one becomes known again (dsNotOpen),
+    // another is added. Under the device manager's lock, as every list scan.
+    void ScanSystemDevices();
     void StartDiscovery();
     void StopDiscovery();
 
     TMonitor &FManagerLock;
     std::unique_ptr<IBleRadio> FManager;
+    QDBusConnection FBus;
     std::atomic<bool> FDiscover{false};
 };

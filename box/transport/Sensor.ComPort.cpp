@@ -341,8 +341,6 @@ void TComManager::ProgramDevice(TDevice &device)
     });
     if (chip == FD2xxDevices->end())
         return;
-    // This runs when the box window closes, and on Linux the kernel's serial driver may hold the chip:
-    // a failure is logged and leaves the description as it was, to be tried at the next close.
     try {
         device.Close();
         const QString text = MakerPrefix + QLatin1String(BoxModel(device.VersBoxType()).Name);
@@ -350,7 +348,10 @@ void TComManager::ProgramDevice(TDevice &device)
         device.SetDescription(text);
         device.SetBoxType(device.VersBoxType());
     } catch (const std::exception &error) {
+        // The user asked for it and learns why the chip kept its description.
         TLogger::Error(error);
+        ReadD2xxList();
+        throw;
     }
     ReadD2xxList();
 }

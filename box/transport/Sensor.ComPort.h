@@ -93,7 +93,9 @@ public:
     void ScanDevices(TScanMode scanMode) override;
     bool ScanIdleDevices(const std::vector<TDevice *> &devices) override;
     // Writes the model the box reported into its FTDI chip's description, so that the next time the
-    // box is plugged in the automatic choice recognises it at once. Never raises: a failure is logged.
+    // box is plugged in the automatic choice recognises it at once. A failure of the driver library
+    // (on Linux the kernel's serial driver may hold the chip) is logged and raised as EFT_Error; the
+    // description then stays as it was.
     void ProgramDevice(TDevice &device) override;
 
     // Takes a scanned port into the device list: a known port becomes active, or is replaced when

@@ -1,9 +1,12 @@
 #include "box/transport/Sensor.Manager.h"
 
+#include "box/protocol/Sensor.Errors.h"
 #include "box/protocol/Sensor.Logger.h"
 #include "box/transport/Sensor.Bluetooth.h"
 #include "box/transport/Sensor.ComPort.h"
 #include "foundation/base/Exceptions.h"
+
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <mutex>
@@ -90,7 +93,7 @@ void TDeviceManager::Refresh()
     FManagers.ScanDevices(smStart);
 }
 
-const std::vector<TDevice *> &TDeviceManager::GetDevices()
+std::vector<TDevice *> TDeviceManager::GetDevices()
 {
     const TMonitorLock lock(FLock, LockLimit);
     Refresh();
@@ -160,6 +163,14 @@ void TDeviceManager::StopScanDevice()
 
 void TDeviceManager::ProgramDevice(TDevice &device)
 {
+    const TMonitorLock lock(FLock, LockLimit);
+    // Programming closes the chip, which would cut a box window off in mid-conversation.
+    for (const std::atomic<TDevice *> &slot : SlotDevice)
+        if (slot == &device && device.IsOpen())
+            throw ESensor(QCoreApplication::translate(
+                              "Sensor.Manager", "Das Gerät \"%1\" wird von einer Box benutzt; es kann erst "
+                                                "beschrieben werden, wenn deren Fenster geschlossen sind")
+                              .arg(device.Name()));
     FManagers.ProgramDevice(device);
 }
 

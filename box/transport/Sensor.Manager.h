@@ -56,7 +56,8 @@ public:
     void Rescan();
     // Rescans when the list is stale, then keeps Bluetooth LE discovery running.
     void Refresh();
-    const std::vector<TDevice *> &GetDevices();
+    // A copy of the active devices: discovery rebuilds the list as soon as the lock is left.
+    std::vector<TDevice *> GetDevices();
     // Chooses the device of the slot and publishes it in SlotDevice.
     TDevice *GetDevice(TSensorNum sn);
     // Called every ticker cycle: a slot whose device is neither open nor active is given another one.
@@ -65,6 +66,9 @@ public:
     void ResetDirect(TSensorNum sn);
     void SwapDevice();
     void StopScanDevice();
+    // Writes the model that the box reported into the description of its FTDI chip, so that the
+    // automatic choice knows the box at once the next time it is plugged in. Only on the user's
+    // request, on the main thread; a device that a slot holds open raises ESensor and is left alone.
     void ProgramDevice(TDevice &device) override;
     // The system's devices changed: the next request rescans, unless a Bluetooth LE box was inserted
     // since the last choice.

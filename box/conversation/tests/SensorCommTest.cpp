@@ -116,6 +116,23 @@ TEST_F(ConversationOverPty, ReadsVersionStatusAndALongReply)
     EXPECT_EQ(box.Unexpected(), 0);
 }
 
+TEST_F(ConversationOverPty, ALongReplyWhoseDeviceWentAwayEndsInTheMissingPortError)
+{
+    ConnectBox();
+    box.Expect(jobKomprim, QByteArray(1, 3) + QByteArray(700, 'x'));
+    TSegment head;
+    QByteArray data;
+    // The device manager drops the slot's device between the reply's head and its pages.
+    const ESensor e = Caught<ESensor>([&] {
+        comm.LongInputConv(
+            head, jobKomprim, data, [] { SlotDevice[snMain] = nullptr; }, {}, -1);
+    });
+    EXPECT_TRUE(e.NoDevice()) << e.message().toStdString();
+    EXPECT_EQ(e.SensorNum(), snMain);
+    EXPECT_TRUE(data.isEmpty());
+    EXPECT_EQ(box.Requests(jobKomprim).size(), 1u) << "a missing port is not asked again";
+}
+
 TEST_F(ConversationOverPty, CorruptedFramesGiveCorrectDataOrAClearError)
 {
     ConnectBox();

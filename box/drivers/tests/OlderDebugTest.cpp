@@ -1,38 +1,8 @@
 #include "box/drivers/tests/OlderDriverFixture.h"
 
-#include "box/drivers/Sensor.AccessCode.h"
 #include "box/protocol/Sensor.Errors.h"
 #include "box/protocol/Sensor.Logger.h"
 #include "box/protocol/tests/TrafficLogText.h"
-#include "foundation/registry/Registry.h"
-
-namespace {
-// Sets the firmware access code in the user's settings for the life of a scope.
-class TAccessCodeSetting
-{
-public:
-    explicit TAccessCodeSetting(const QString &code)
-    {
-        TRegistry reg;
-        reg.SetRootKey(HKEY_CURRENT_USER);
-        if (reg.OpenKey(AccessCodeKey(), true))
-            reg.WriteString(AccessCodeValue(), code);
-    }
-    ~TAccessCodeSetting()
-    {
-        TRegistry reg;
-        reg.SetRootKey(HKEY_CURRENT_USER);
-        reg.DeleteKey(AccessCodeKey());
-    }
-    TAccessCodeSetting(const TAccessCodeSetting &) = delete;
-    TAccessCodeSetting &operator=(const TAccessCodeSetting &) = delete;
-};
-
-QByteArray DirektReply(TOp op, const TDirekt &direkt, int dataBytes)
-{
-    return (QByteArray(1, char(op)) + RecordBytes(direkt)).left(1 + int(TAdresse::Size) + dataBytes);
-}
-} // namespace
 
 using OlderDebug = OlderDriver;
 OLDER_DRIVER_LINES(OlderDebug);

@@ -1,5 +1,7 @@
 #include "box/drivers/tests/OlderDriverFixture.h"
 
+#include "box/drivers/Sensor.AccessCode.h"
+#include "foundation/registry/Registry.h"
 #include "measurement/Rule.BoxStandards.h"
 
 namespace {
@@ -17,6 +19,26 @@ std::vector<TKonfigWrite> WritesOf(const std::vector<TSegment> &requests)
     return writes;
 }
 } // namespace
+
+TAccessCodeSetting::TAccessCodeSetting(const QString &code)
+{
+    TRegistry reg;
+    reg.SetRootKey(HKEY_CURRENT_USER);
+    if (reg.OpenKey(AccessCodeKey(), true))
+        reg.WriteString(AccessCodeValue(), code);
+}
+
+TAccessCodeSetting::~TAccessCodeSetting()
+{
+    TRegistry reg;
+    reg.SetRootKey(HKEY_CURRENT_USER);
+    reg.DeleteKey(AccessCodeKey());
+}
+
+QByteArray DirektReply(TOp op, const TDirekt &direkt, int dataBytes)
+{
+    return (QByteArray(1, char(op)) + RecordBytes(direkt)).left(1 + int(TAdresse::Size) + dataBytes);
+}
 
 OlderDriver::OlderDriver()
 {

@@ -21,6 +21,19 @@ struct TKonfigWrite
     QByteArray Value;
 };
 
+// Sets the firmware access code in the user's settings for the life of a scope.
+class TAccessCodeSetting
+{
+public:
+    explicit TAccessCodeSetting(const QString &code);
+    ~TAccessCodeSetting();
+    TAccessCodeSetting(const TAccessCodeSetting &) = delete;
+    TAccessCodeSetting &operator=(const TAccessCodeSetting &) = delete;
+};
+
+// The box's reply to a direct access: the operation, the address and dataBytes of the data.
+QByteArray DirektReply(TOp op, const TDirekt &direkt, int dataBytes);
+
 // A slot with the older box's driver on its conversation, the box played by TOlderBox. Every test of
 // the older box's driver runs over both links.
 class OlderDriver : public testing::TestWithParam<TFakeLink>

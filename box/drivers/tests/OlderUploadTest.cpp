@@ -7,6 +7,9 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <atomic>
+#include <memory>
+
 namespace {
 QByteArray MessungBytes(int16_t messwert, int16_t rohwert, uint8_t bewertung, uint16_t pulsdauer)
 {
@@ -80,8 +83,7 @@ TEST_P(OlderUpload, StoredMeasurementsAreListedAndCounted)
     const int reads = KonfigReads();
     EXPECT_EQ(driver->MeasureCount(), 1);
     EXPECT_EQ(KonfigReads(), reads);
-    comm.Version.SoftBuild = 54;
-    EXPECT_THROW(driver->MeasureCount(), ESensor) << "a count that cannot be known is not guessed";
+    EXPECT_TRUE(box.Requests(jobDirekt).empty());
 
     const std::pair<int, std::pair<uint8_t, uint8_t>> history[] = {
         {0, {1, 2}}, {1, {1, 3}}, {2, {1, 4}}, {3, {1, 9}}, {4, {1, 10}}};
@@ -96,6 +98,110 @@ TEST_P(OlderUpload, StoredMeasurementsAreListedAndCounted)
         } catch (const EMorvellant &error) {
             EXPECT_EQ(error.message(), QStringLiteral("History-Wert ungültig"));
         }
+}
+
+namespace {
+// Where the firmware before build 55 keeps the index of its oldest stored measurement.
+const TAdresse TocIndexAddress{dvRAM, 0x0400, 1};
+const TAdresse AccessCodeAddress{dvMCU, 128, 15};
+
+// The older box's direct access as firmware before build 55 has it: the table of contents holds toc
+// as the index of the oldest stored measurement. A box that demands the access code refuses every
+// read (operation 0 and an error pair) until the code was written to it.
+void ServeTableOfContents(TFakeBox &box, std::atomic<int> &toc, bool demandsCode)
+{
+    auto opened = std::make_shared<std::atomic<bool>>(!demandsCode);
+    box.StandingWith(jobDirekt, [&toc, opened](TFakeBox &peer, const TSegment &request) {
+        const TDirekt asked = request.Get<TDirekt>(kOpDataOffset);
+        if (request.Dat[0] == opSchreiben && asked.Adresse == AccessCodeAddress) {
+            *opened = true;
+            return peer.Frame(jobDirekt, QByteArray(1, char(opSchreiben)));
+        }
+        if (request.Dat[0] != opLesen || !*opened || !(asked.Adresse == TocIndexAddress))
+            return peer.Frame(jobDirekt, QByteArray::fromHex("000501"));
+        TDirekt reply;
+        reply.Adresse = TocIndexAddress;
+        reply.Data[0] = static_cast<uint8_t>(toc.load());
+        return peer.Frame(jobDirekt, DirektReply(opLesen, reply, TocIndexAddress.Laenge));
+    });
+}
+
+std::vector<uint8_t> DirektOps(const std::vector<TSegment> &requests)
+{
+    std::vector<uint8_t> ops;
+    for (const TSegment &request : requests)
+        if (request.Job == RequestLetter(jobDirekt))
+            ops.push_back(request.Dat[0]);
+    return ops;
+}
+} // namespace
+
+TEST_P(OlderUpload, FirmwareBefore55CountsFromTheTableOfContents)
+{
+    Connect(54);
+    std::atomic<int> toc{0};
+    ServeTableOfContents(box, toc, false);
+    struct Case
+    {
+        int last;
+        int oldest;
+        int count;
+    };
+    const Case cases[] = {
+        {7, 5, 3},   // three measurements kept
+        {5, 5, 1},   //
+        {4, 5, 0},   // the memory is empty
+        {12, 3, 5},  // ten since the oldest, but the box keeps five
+        {1, 254, 4}, // the indexes wrapped
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.last);
+        toc = c.oldest;
+        older.SetParam(1, 2, c.last, 1);
+        older.SetParam(1, 1, 0x0300 | c.last, 2);
+        const int mark = Mark();
+        EXPECT_EQ(driver->MeasIndex(), (TMessIndex{static_cast<uint8_t>(c.last), 3}));
+        EXPECT_EQ(DirektOps(RequestsSince(mark)), std::vector<uint8_t>{opLesen})
+            << "the index reads the table";
+        EXPECT_EQ(driver->MeasureCount(), c.count);
+        EXPECT_EQ(DirektOps(RequestsSince(mark)).size(), 1u) << "the count uses the index read with it";
+    }
+
+    // Deleting measurements changes the table: the next count reads it anew.
+    box.Expect(jobLoeschen, {});
+    driver->Delete(loeReihe, 0);
+    toc = 8;
+    older.SetParam(1, 2, 9, 1);
+    const int mark = Mark();
+    EXPECT_EQ(driver->MeasureCount(), 2);
+    EXPECT_EQ(DirektOps(RequestsSince(mark)), std::vector<uint8_t>{opLesen});
+}
+
+TEST_P(OlderUpload, ABoxThatDemandsTheAccessCodeGetsItBeforeItsTableIsRead)
+{
+    Connect(50);
+    std::atomic<int> toc{20};
+    ServeTableOfContents(box, toc, true);
+    older.SetParam(1, 2, 21, 1);
+
+    // Without the code in the settings the count fails with the message that names the setting, and
+    // nothing but the refused read reaches the box.
+    int mark = Mark();
+    try {
+        driver->MeasureCount();
+        ADD_FAILURE() << "no error";
+    } catch (const ESensor &error) {
+        EXPECT_TRUE(
+            error.message().contains(QStringLiteral("Zugangscode der Box-Firmware ist nicht eingestellt")))
+            << error.message().toStdString();
+    }
+    EXPECT_EQ(DirektOps(RequestsSince(mark)), std::vector<uint8_t>{opLesen});
+
+    const TAccessCodeSetting setting(QStringLiteral("Zq7-Hx2#Lm9!pR4"));
+    mark = Mark();
+    EXPECT_EQ(driver->MeasureCount(), 2);
+    EXPECT_EQ(DirektOps(RequestsSince(mark)), (std::vector<uint8_t>{opLesen, opSchreiben, opLesen}))
+        << "refused, opened with the code, read";
 }
 
 TEST_P(OlderUpload, HeadersAndResultsTakeOnlyWhatTheBoxSent)

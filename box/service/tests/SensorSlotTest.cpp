@@ -1,7 +1,9 @@
 #include "box/service/tests/ServiceFixture.h"
 #include "box/transport/Sensor.Device.h"
+#include "foundation/base/DebugFlags.h"
 #include "testsupport/Caught.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -108,6 +110,7 @@ TEST_F(SensorSlot, ClosingTheLastWindowEndsTheRunningModeAndClosesThePort)
     server->Close(second, snMain);
     EXPECT_EQ(older->Commands(), std::vector<TAnweisung>{cmReady}) << "the running measurement is ended";
     EXPECT_FALSE(device->IsOpen());
+    EXPECT_EQ(comManager->Programs(), 0) << "the cable's chip is programmed only when the user asks";
     EXPECT_EQ(Caught<Exception>([&] { server->Sensor(snMain); }).message(),
               QStringLiteral("Kein Fenster an der Box 1 angemeldet"));
     EXPECT_EQ(ThreadsNamed("Ticker"), 0) << "no ticker is left to poll the box";
@@ -179,4 +182,38 @@ TEST_F(SensorSlot, NoTickerSuspendsEveryPartOfTheCycleUntilResumed)
     EXPECT_GT(box.Requests().size(), requests);
     EXPECT_GT(debugger.Count("HandleTicker"), ticks);
     server->Close(debugger, snMain);
+}
+
+TEST_F(SensorService, TheTickerReplacesTheDriverWhileTheMainThreadAsksForTheRate)
+{
+    // A box that names the other model family at every connection: each cycle that connects makes the
+    // factory replace the slot's driver, and the replaced driver takes the connection with it.
+    std::atomic<int> versions{0};
+    box.StandingWith(jobVersion, [&](TFakeBox &peer, const TSegment &) {
+        TBoxVersion version;
+        version.TelMajor = versions++ % 2 == 0 ? 3 : 2;
+        version.TelMinor = 1;
+        version.SoftMajor = 1;
+        version.SoftBuild = 90;
+        version.BoxID = {272, 'C', 19, 354};
+        return peer.Frame(jobVersion, RecordBytes(version));
+    });
+    // The newer model's driver connects at the port's one rate.
+    SetDebugFlags(TDebugFlags{debugOhneBaudrateUmschaltung_OT3});
+    TestModel window(*server, snMain, QStringLiteral("Window"), uiFast);
+    server->Open(window, snMain);
+
+    // Asked far more often than a window would, so that a read of the driver that the ticker is
+    // replacing meets it being freed.
+    constexpr int replacements = 60;
+    QElapsedTimer timer;
+    timer.start();
+    while (versions < replacements && timer.elapsed() < 60000) {
+        for (int ask = 0; ask < 2000; ++ask)
+            server->SetUpdInterval(snMain);
+        server->FormReady(window);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_GE(versions, replacements);
+    server->Close(window, snMain);
 }

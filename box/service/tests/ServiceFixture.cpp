@@ -1,6 +1,7 @@
 #include "box/service/tests/ServiceFixture.h"
 
 #include "box/service/Sensor.Sync.h"
+#include "foundation/base/DebugFlags.h"
 #include "foundation/base/Exceptions.h"
 #include "measurement/Rule.BoxStandards.h"
 
@@ -32,6 +33,18 @@ int TestComManager::Stops()
 {
     const std::lock_guard lock(m_lock);
     return m_stops;
+}
+
+void TestComManager::ProgramDevice(TDevice &)
+{
+    const std::lock_guard lock(m_lock);
+    ++m_programs;
+}
+
+int TestComManager::Programs()
+{
+    const std::lock_guard lock(m_lock);
+    return m_programs;
 }
 
 void TestModel::Note(std::vector<QString> &calls, const char *call)
@@ -182,6 +195,7 @@ SensorService::~SensorService()
 {
     server.reset();
     TDeviceManager::Uninstall();
+    SetDebugFlags({});
 }
 
 void SensorService::Silence()

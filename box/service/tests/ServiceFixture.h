@@ -35,7 +35,7 @@ struct TestPortOptions : IPortOptions
 
 // The serial class manager with the test's ports instead of the system's. The ports of patient lines
 // give every reply a second (TFakeBoxPtyDevice), the others a real port's budget. Records what it was
-// asked to scan.
+// asked to scan and to program.
 class TestComManager : public TComManager
 {
 public:
@@ -44,14 +44,19 @@ public:
         : TComManager(manager), m_ports(std::move(ports)), m_patientLines(std::move(patientLines))
     {}
     void ScanDevices(TScanMode scanMode) override;
+    // Counts the request; the test ports have no chip to program.
+    void ProgramDevice(TDevice &device) override;
     // How often the manager was asked to stop its discovery.
     int Stops();
+    // How often it was asked to program a port's chip.
+    int Programs();
 
 private:
     std::vector<TComPort> m_ports;
     std::vector<const TFakeBoxPty *> m_patientLines;
     std::mutex m_lock;
     int m_stops = 0;
+    int m_programs = 0;
 };
 
 // A box window's model as the service sees it: records what reaches it, on which thread, and runs its

@@ -220,25 +220,6 @@ TEST_F(BleDeviceTest, DisconnectedBoxNeedsANewDiscovery)
     EXPECT_EQ(state->NotificationsOn, (std::vector<int>{4, 2}));
 }
 
-namespace {
-class FakeRadio : public IBleRadio
-{
-public:
-    bool GattClientSupported() const override { return true; }
-    void StartDiscovery(const QBluetoothUuid &service, TDiscovered discovered) override
-    {
-        EXPECT_EQ(service, BleDataService);
-        Discovered = std::move(discovered);
-        ++Starts;
-    }
-    void StopDiscovery() override { ++Stops; }
-
-    TDiscovered Discovered;
-    int Starts = 0;
-    int Stops = 0;
-};
-} // namespace
-
 TEST(BleManager, DiscoveryInsertsBoxesAndReplacesListedOnes)
 {
     TDeviceMan list;
@@ -249,6 +230,7 @@ TEST(BleManager, DiscoveryInsertsBoxesAndReplacesListedOnes)
     manager.ScanDevices(smStart);
     manager.ScanDevices(smStart);
     EXPECT_EQ(radio.Starts, 1);
+    EXPECT_EQ(radio.Service, BleDataService);
     ASSERT_TRUE(radio.Discovered);
 
     auto state = std::make_shared<FakeBleState>();

@@ -229,7 +229,7 @@ TEST_F(ComManagerWithDriver, ProgramsNothingWhenTheChipIsRightOrUnknown)
     EXPECT_EQ(elsewhere.BoxType(), btOTR2);
 }
 
-TEST_F(ComManagerWithDriver, FailedProgrammingClosesTheChipAndIsOnlyLogged)
+TEST_F(ComManagerWithDriver, FailedProgrammingClosesTheChipAndIsReported)
 {
     TTrafficLogText log;
     log.Open("Program");
@@ -237,7 +237,7 @@ TEST_F(ComManagerWithDriver, FailedProgrammingClosesTheChipAndIsOnlyLogged)
     TComDevice device(FtdiPort("/dev/ttyUSB0", "Quarnetix OTR2", 0x121));
     device.SetVersBoxType(btOT3);
     standIn.Fail("FT_EEPROM_Read", 11);
-    EXPECT_NO_THROW(manager.ProgramDevice(device));
+    EXPECT_THROW(manager.ProgramDevice(device), EFT_Error) << "the user who asked learns that it failed";
     EXPECT_EQ(standIn.OpenCount(), 0);
     EXPECT_EQ(device.BoxType(), btOTR2);
     EXPECT_EQ(device.Description(), "Quarnetix OTR2");

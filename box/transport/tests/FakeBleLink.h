@@ -202,3 +202,22 @@ private:
     QString m_ident;
     QString m_name;
 };
+
+// A stand-in for the discovery: the test hands boxes to the handler that the manager gave it.
+class FakeRadio : public IBleRadio
+{
+public:
+    bool GattClientSupported() const override { return true; }
+    void StartDiscovery(const QBluetoothUuid &service, TDiscovered discovered) override
+    {
+        Service = service;
+        Discovered = std::move(discovered);
+        ++Starts;
+    }
+    void StopDiscovery() override { ++Stops; }
+
+    QBluetoothUuid Service;
+    TDiscovered Discovered;
+    int Starts = 0;
+    int Stops = 0;
+};

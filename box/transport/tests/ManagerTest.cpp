@@ -1,8 +1,10 @@
 #include "FtdiStandIn.h"
 #include "PtyPair.h"
 
+#include "box/protocol/Sensor.Errors.h"
 #include "box/transport/Sensor.ComPort.h"
 #include "box/transport/Sensor.Manager.h"
+#include "testsupport/Caught.h"
 
 #include <gtest/gtest.h>
 
@@ -245,6 +247,42 @@ TEST_F(DeviceManagerTest, SwappingNamedPortsSwapsTheOptions)
     EXPECT_EQ(options.swaps, 1);
     EXPECT_FALSE(manager.Swapping());
     EXPECT_EQ(options.refPort, "/dev/ttyUSB0");
+}
+
+TEST_F(DeviceManagerTest, AHandedOutDeviceListStaysAsItWasWhenTheListIsRebuilt)
+{
+    ports = {Box("/dev/ttyUSB0", btOT3, 5), Plain("/dev/ttyS0")};
+    const std::vector<TDevice *> &handedOut = manager.GetDevices();
+    const std::vector<TDevice *> seen = handedOut;
+    ASSERT_EQ(seen.size(), 2u);
+
+    // The box is unplugged; the next look at the list rescans it.
+    ports = {Plain("/dev/ttyS0")};
+    manager.DeviceChanged();
+    ASSERT_EQ(manager.GetDevices().size(), 1u);
+    EXPECT_EQ(handedOut, seen) << "the caller's list is its own";
+}
+
+TEST_F(DeviceManagerTest, AChipIsProgrammedOnlyWhenNoSlotHoldsItsPortOpen)
+{
+    PtyPair pty;
+    standIn.AddChip(9, 0x121, "FT1", "Quarnetix OTR2");
+    ports = {Box(pty.SlavePath(), btOTR2, 5, 0x121)};
+    TDevice *device = manager.GetDevice(snMain);
+    ASSERT_EQ(device->Name(), pty.SlavePath());
+    // The box reported the newer model.
+    device->SetVersBoxType(btOT3);
+    device->Open();
+    const ESensor refused = Caught<ESensor>([&] { manager.ProgramDevice(*device); });
+    EXPECT_TRUE(refused.message().contains(pty.SlavePath())) << refused.message().toStdString();
+    EXPECT_EQ(standIn.ProgramCount(), 0);
+    EXPECT_TRUE(device->IsOpen()) << "the box window keeps its port";
+
+    device->Close();
+    manager.ProgramDevice(*device);
+    EXPECT_EQ(standIn.ProgramCount(), 1);
+    EXPECT_EQ(standIn.Description(0), "Quarnetix OT3");
+    EXPECT_EQ(device->BoxType(), btOT3);
 }
 
 TEST_F(DeviceManagerTest, NamesAndIdentifiers)
