@@ -76,10 +76,10 @@ public:
         NeedMore, // every byte given was taken; nothing is done yet
         Started,  // the last byte taken was the start marker of a frame
         Header,   // the header is complete and carries a reply's letter
-        Segment,  // the record is done: a whole plain frame, or the head of a long reply (Fault); comes
-                  // in place of Header for a head of 0 bytes
-        Rest,     // the rest of a long reply is done (Fault)
-        Broken,   // the last byte taken broke the frame (Fault)
+        Segment,  // the record is done: a whole plain frame, or the head of a long reply (see Fault);
+                  // comes in place of Header for a head of 0 bytes
+        Rest,     // the rest of a long reply is done (see Fault)
+        Broken,   // the last byte taken broke the frame (see Fault)
     };
     struct TStep
     {
@@ -120,11 +120,11 @@ public:
 private:
     enum class TState : uint8_t
     {
-        Idle,   // a start marker is due
-        Hunt,   // skipping up to the next start marker
-        Header, // Num, Job and the length
-        Record, // record bytes
-        RestData,
+        Idle,     // a start marker is due
+        Hunt,     // skipping up to the next start marker
+        Header,   // Num, Job and the length
+        Record,   // record bytes
+        RestData, // the rest of a long reply
     };
     // What Unstuff makes of a raw byte besides a value 0 to 255.
     static constexpr int kPending = -1;   // the first byte of a stuffed pair
