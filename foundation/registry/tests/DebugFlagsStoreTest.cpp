@@ -57,6 +57,7 @@ TEST(DebugFlags, SavedFlagsComeBackInTheirStoredForm)
 TEST(DebugFlags, WithoutTheCurrentLayoutNumberTheFlagsAreClearedAndRewritten)
 {
     // First a start without stored flags, then flags stored under the previous layout number.
+    TRegistry().DeleteKey(Key);
     for (const bool storedBefore : {false, true}) {
         if (storedBefore)
             Store(FirstAndLastFlagBytes(), 21);
