@@ -1,0 +1,3 @@
+#include "ui/FormTypes.h"
+
+IFormManager *FormManagerIntf = nullptr;
