@@ -53,7 +53,6 @@ public:
     bool Canceled() const { return FCanceled; }
     // The registry items made for this look, handed over once to the container's node.
     std::vector<std::unique_ptr<TRegItem<>>> TakeItems() { return std::move(FNewItems); }
-    const std::vector<TRegItem<> *> &Items() const { return FItems; }
 
 protected:
     // Adds a control-look value (switch 3 of the form's node) bound to data, default its current value.

@@ -104,7 +104,6 @@ public:
     TModalResult ModalResult() const { return FModalResult; }
     TFormManager &FormManager() const { return FManager; }
     bool IsAuto() const { return FIsAuto; }
-    bool EnableAuto() const { return FEnableAuto; }
     bool Closed() const { return FClosed; }
     TLookPoint Pos() const { return FPos; }
     TLookSize Size() const { return FSize; }
