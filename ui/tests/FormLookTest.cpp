@@ -244,3 +244,39 @@ TEST_F(FormLookTest, StoredActionValuesOutsideTheActionsLeaveThemAsTheyAre)
         Look->DestroyForm();
     }
 }
+
+TEST_F(FormLookTest, AScanHandlerMayLeaveControlLooksOut)
+{
+    WriteValue(QStringLiteral("Look"), QStringLiteral("Pages"), 2);
+    WriteValue(QStringLiteral("Look"), QStringLiteral("Tabs"), 1);
+    Look->OnScan = [](TControlLook &look) {
+        if (look.Control()->objectName() == QLatin1String("Pages"))
+            look.Cancel(TControlLook::lcSave);
+        else if (look.Control()->objectName() == QLatin1String("Tabs"))
+            look.Cancel(TControlLook::lcAll);
+    };
+    TLookForm *form = Start();
+    EXPECT_EQ(form->Pages->currentIndex(), 0) << "its value is not read";
+    EXPECT_EQ(form->Tabs->currentIndex(), 0) << "its look is not applied";
+    form->Pages->setCurrentIndex(1);
+    form->Tabs->setCurrentIndex(0);
+    UserClose();
+    EXPECT_THAT(Values(QStringLiteral("Look")),
+                UnorderedElementsAre(QStringLiteral("Pages=dword:2"), QStringLiteral("Tabs=dword:1")));
+}
+
+TEST_F(FormLookTest, TheFormsOwnStateFollowsTheStoreAndRestoreEvents)
+{
+    QList<TStoreMode> stored;
+    QList<TStoreMode> restored;
+    Look->OnStore = [&stored](TStoreMode mode) { stored << mode; };
+    Look->OnRestore = [&restored](TStoreMode mode) { restored << mode; };
+    TLookForm *form = Start();
+    form->hide();
+    form->show();
+    Manager->StoreForms();
+    Manager->RestoreForms();
+    Look->DestroyForm();
+    EXPECT_THAT(stored, ElementsAre(smInit, smWarm, smCold));
+    EXPECT_THAT(restored, ElementsAre(smCold, smWarm)) << "showing the form again does not call it";
+}
