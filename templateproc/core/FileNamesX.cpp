@@ -8,8 +8,9 @@
 QString InsertBeforeExt(const QString &path, const QString &text)
 {
     const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
-    const qsizetype separator = std::max({path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')),
-                                          path.lastIndexOf(QLatin1Char(':'))});
+    const qsizetype separator =
+        std::max({path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')),
+                  path.lastIndexOf(QLatin1Char(':'))});
     if (dot < 0 || dot < separator)
         return path + text;
     return path.left(dot) + text + path.mid(dot);

@@ -113,8 +113,10 @@ HKEY SplitRegPath(const QString &path, QString &keyPath)
         const char *brief;
         HKEY key;
     } roots[] = {
-        {"HKEY_CLASSES_ROOT", "HKCR", HKEY_CLASSES_ROOT},   {"HKEY_CURRENT_USER", "HKCU", HKEY_CURRENT_USER},
-        {"HKEY_LOCAL_MACHINE", "HKLM", HKEY_LOCAL_MACHINE}, {"HKEY_USERS", "HKUS", HKEY_USERS},
+        {"HKEY_CLASSES_ROOT", "HKCR", HKEY_CLASSES_ROOT},
+        {"HKEY_CURRENT_USER", "HKCU", HKEY_CURRENT_USER},
+        {"HKEY_LOCAL_MACHINE", "HKLM", HKEY_LOCAL_MACHINE},
+        {"HKEY_USERS", "HKUS", HKEY_USERS},
         {"HKEY_CURRENT_CONFIG", "HKCC", HKEY_CURRENT_CONFIG},
     };
     for (const auto &entry : roots) {

@@ -128,8 +128,9 @@ xmlNode *RenameElement(xmlNode *element, const QString &newName)
     while (xmlAttr *attr = element->properties) {
         xmlChar *value = xmlNodeListGetString(element->doc, attr->children, 1);
         const QByteArray name = FromXml(attr->name).toUtf8();
-        xmlNs *ns = attr->ns ? NamespaceFor(renamed, element->doc, FromXml(attr->ns->prefix), FromXml(attr->ns->href))
-                             : nullptr;
+        xmlNs *ns =
+            attr->ns ? NamespaceFor(renamed, element->doc, FromXml(attr->ns->prefix), FromXml(attr->ns->href))
+                     : nullptr;
         xmlRemoveProp(attr);
         xmlSetNsProp(renamed, ns, BAD_CAST name.constData(), value);
         xmlFree(value);
@@ -153,11 +154,13 @@ void RemoveAttrsByValue(xmlNode *node, const QString &value)
     }
 }
 
+// The root element cannot give way to its children: a document holds one element only.
 void RemoveNodeKeepChildren(xmlNode *node, bool fixWhitespace)
 {
-    if (!node->parent)
-        throw EXmlDom(QCoreApplication::translate("XmlDom", "der XML-Knoten \"%1\" kann nicht entfernt werden")
-                          .arg(NodeName(node)));
+    if (!node->parent || node->parent->type == XML_DOCUMENT_NODE)
+        throw EXmlDom(
+            QCoreApplication::translate("XmlDom", "der XML-Knoten \"%1\" kann nicht entfernt werden")
+                .arg(NodeName(node)));
     if (fixWhitespace) {
         if (StartsWithLineBreak(node))
             RemovePrecedingWhitespace(node, node->parent);

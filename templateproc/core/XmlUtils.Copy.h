@@ -30,7 +30,8 @@ xmlNode *RenameElement(xmlNode *element, const QString &newName);
 // Removes every attribute whose text is value (case-sensitive).
 void RemoveAttrsByValue(xmlNode *node, const QString &value);
 // Puts the children of node in its place and frees node. With fixWhitespace the indentation that the
-// node leaves behind is trimmed. A node without parent raises EXmlDom.
+// node leaves behind is trimmed. A node without parent element (the root element included) raises
+// EXmlDom.
 void RemoveNodeKeepChildren(xmlNode *node, bool fixWhitespace);
 // The visitor for every child of node, then recursively for each child's children: a level before the
 // next one below it.

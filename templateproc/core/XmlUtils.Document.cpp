@@ -41,7 +41,8 @@ private:
 
 int ParseOptions(bool preserveWhiteSpace)
 {
-    return XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR | (preserveWhiteSpace ? 0 : XML_PARSE_NOBLANKS);
+    return XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR |
+           (preserveWhiteSpace ? 0 : XML_PARSE_NOBLANKS);
 }
 
 } // namespace
@@ -82,8 +83,9 @@ bool TXMLDOMDocument::LoadXml(const QByteArray &text, const QString &baseUrl)
     TFaultCollector collector;
     {
         const QByteArray base = baseUrl.toUtf8();
-        doc = xmlReadMemory(text.constData(), int(text.size()), baseUrl.isEmpty() ? nullptr : base.constData(),
-                            nullptr, ParseOptions(FPreserveWhiteSpace));
+        doc =
+            xmlReadMemory(text.constData(), int(text.size()), baseUrl.isEmpty() ? nullptr : base.constData(),
+                          nullptr, ParseOptions(FPreserveWhiteSpace));
     }
     if (!doc || !xmlDocGetRootElement(doc)) {
         xmlFreeDoc(doc);
@@ -166,7 +168,8 @@ std::vector<xmlNode *> TXMLDOMDocument::SelectNodes(const QString &xpath, xmlNod
     std::unique_ptr<xmlXPathObject, decltype(&xmlXPathFreeObject)> result(
         xmlXPathEvalExpression(BAD_CAST xpath.toUtf8().constData(), query.get()), xmlXPathFreeObject);
     if (!result)
-        throw EXmlDom(QCoreApplication::translate("XmlUtils.Document", "Ungültiger XPath-Ausdruck \"%1\"").arg(xpath));
+        throw EXmlDom(
+            QCoreApplication::translate("XmlUtils.Document", "Ungültiger XPath-Ausdruck \"%1\"").arg(xpath));
     std::vector<xmlNode *> nodes;
     if (result->type == XPATH_NODESET && result->nodesetval)
         nodes.assign(result->nodesetval->nodeTab, result->nodesetval->nodeTab + result->nodesetval->nodeNr);

@@ -16,7 +16,8 @@ bool HasAttributeMap(const xmlNode *node)
 // libxml2 lays an attribute out like a node up to its sibling links, so attributes walk as nodes.
 TXmlSiblingIterator TEnumNodeMap::begin() const
 {
-    return TXmlSiblingIterator(HasAttributeMap(FNode) ? reinterpret_cast<xmlNode *>(FNode->properties) : nullptr);
+    return TXmlSiblingIterator(HasAttributeMap(FNode) ? reinterpret_cast<xmlNode *>(FNode->properties)
+                                                      : nullptr);
 }
 
 int TEnumNodeMap::Count() const

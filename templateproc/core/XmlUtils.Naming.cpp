@@ -1,6 +1,5 @@
 #include "templateproc/core/XmlUtils.Naming.h"
 
-
 #include <libxml/tree.h>
 
 namespace {
@@ -111,7 +110,8 @@ QString NodeDisplayName(const xmlNode *node)
     QString value;
     if (FindAttribute(node, QStringLiteral("id"), value))
         return name + QStringLiteral(" #") + value;
-    if (FindAttribute(node, QStringLiteral("name"), value) || FindAttribute(node, QStringLiteral("zel:name"), value))
+    if (FindAttribute(node, QStringLiteral("name"), value) ||
+        FindAttribute(node, QStringLiteral("zel:name"), value))
         return name + QStringLiteral(" [") + value + QLatin1Char(']');
     return name;
 }

@@ -68,12 +68,14 @@ TUrlContent ReadNetwork(const QUrl &address, const QString &url, int timeoutMs)
     TUrlContent content;
     if (!reply->isFinished()) {
         reply->abort();
-        content.Error = Tr("Die Adresse \"%1\" hat nicht innerhalb von %2 ms geantwortet").arg(url).arg(timeoutMs);
+        content.Error =
+            Tr("Die Adresse \"%1\" hat nicht innerhalb von %2 ms geantwortet").arg(url).arg(timeoutMs);
         return content;
     }
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError) {
-        content.NotFound = status == 404 || status == 410 || reply->error() == QNetworkReply::ContentNotFoundError;
+        content.NotFound =
+            status == 404 || status == 410 || reply->error() == QNetworkReply::ContentNotFoundError;
         content.Error = Tr("Die Adresse \"%1\" kann nicht gelesen werden: %2").arg(url, reply->errorString());
         return content;
     }

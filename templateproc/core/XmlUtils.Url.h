@@ -9,7 +9,7 @@ struct TUrlContent
     bool Ok = false;
     bool NotFound = false; // the address names nothing (no file, no resource, HTTP 404 or 410)
     QByteArray Data;
-    QString Error;         // the German reason when not Ok
+    QString Error; // the German reason when not Ok
 };
 
 // Default time-out of reading a URL, in milliseconds.

@@ -94,7 +94,8 @@ void TZelBase::SetAttribute(xmlNode *element, const QString &name, const QString
         return;
     const QByteArray key = name.toUtf8();
     const QByteArray uri = FNamespace.toUtf8();
-    xmlAttr *attr = xmlHasNsProp(element, BAD_CAST key.constData(), FNamespace.isEmpty() ? nullptr : BAD_CAST uri.constData());
+    xmlAttr *attr = xmlHasNsProp(element, BAD_CAST key.constData(),
+                                 FNamespace.isEmpty() ? nullptr : BAD_CAST uri.constData());
     if (!attr) {
         attr = reinterpret_cast<xmlAttr *>(CreateNode(XML_ATTRIBUTE_NODE, name));
         xmlAddChild(element, reinterpret_cast<xmlNode *>(attr));
@@ -110,8 +111,8 @@ QString TZelBase::GetAttribute(const xmlNode *node, const QString &name, const Q
         return dflt;
     const QByteArray key = name.toUtf8();
     const QByteArray uri = FNamespace.toUtf8();
-    const xmlAttr *attr =
-        xmlHasNsProp(node, BAD_CAST key.constData(), FNamespace.isEmpty() ? nullptr : BAD_CAST uri.constData());
+    const xmlAttr *attr = xmlHasNsProp(node, BAD_CAST key.constData(),
+                                       FNamespace.isEmpty() ? nullptr : BAD_CAST uri.constData());
     if (!attr)
         return dflt;
     xmlChar *text = xmlNodeListGetString(node->doc, attr->children, 1);
@@ -132,8 +133,9 @@ void TZelBase::LoadFromFile(const QString &kind, TXMLDOMDocument &document, QStr
     if (IsResName(fileName)) {
         QFile resource(ModuleResourcePath(QLatin1String(ModuleName), ResNameOf(fileName)));
         if (!resource.open(QIODevice::ReadOnly))
-            throw EReadError(QCoreApplication::translate("Zep.Base", "Die Ressource \"%1\" ist nicht vorhanden")
-                                 .arg(ResNameOf(fileName)));
+            throw EReadError(
+                QCoreApplication::translate("Zep.Base", "Die Ressource \"%1\" ist nicht vorhanden")
+                    .arg(ResNameOf(fileName)));
         const QByteArray text = resource.readAll();
         encoding = EncodingOfPreamble(text);
         if (!document.LoadXml(text, fileName))
@@ -190,8 +192,9 @@ QString TZelBase::LoadTextFile(const QString &fileName, QString &fullName) const
     fullName = ExpandName(fileName);
     auto file = std::make_unique<QFile>(fullName);
     if (!file->open(QIODevice::ReadOnly))
-        throw EReadError(QCoreApplication::translate("Zep.Base", "Die Datei \"%1\" kann nicht gelesen werden: %2")
-                             .arg(fullName, file->errorString()));
+        throw EReadError(
+            QCoreApplication::translate("Zep.Base", "Die Datei \"%1\" kann nicht gelesen werden: %2")
+                .arg(fullName, file->errorString()));
     TTextEncoding encoding = teUnknown;
     return StreamToTextEnc(std::move(file), encoding);
 }
@@ -202,8 +205,9 @@ TTextEncoding TZelBase::FileEncoding(const QString &fileName) const
         return teUnknown;
     QFile file(ExpandName(fileName));
     if (!file.open(QIODevice::ReadOnly))
-        throw EReadError(QCoreApplication::translate("Zep.Base", "Die Datei \"%1\" kann nicht gelesen werden: %2")
-                             .arg(file.fileName(), file.errorString()));
+        throw EReadError(
+            QCoreApplication::translate("Zep.Base", "Die Datei \"%1\" kann nicht gelesen werden: %2")
+                .arg(file.fileName(), file.errorString()));
     return EncodingOfFile(file);
 }
 

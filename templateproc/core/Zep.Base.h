@@ -15,10 +15,10 @@
 // The texts of a run that WriteSysInfo puts on an element. Folders are expanded paths.
 struct TSysInfo
 {
-    QString TargetName;     // the target name's value
+    QString TargetName; // the target name's value
     QString Version;
     QString Template;
-    QString Target;         // the stored target file name
+    QString Target; // the stored target file name
     QString SourceFolder;
     QString TargetFolder;
     QString TemplateFolder;
@@ -29,7 +29,7 @@ struct TSysInfo
     QString ReportFolder;
     TZelVers ZelVers = vers30;
     QString ProcVersion;
-    QDateTime TimeStamp;    // invalid: the current time
+    QDateTime TimeStamp; // invalid: the current time
     bool SourceAsUtc = false;
     QString Title;
     QString Author;
@@ -109,14 +109,15 @@ public:
 
     // Loads a resource name, a URL or a file (expanded against the template folder). fullName is the
     // expanded file name (empty for resources and URLs), encoding what its byte-order mark shows.
-    void LoadFromFile(const QString &kind, TXMLDOMDocument &document, QString &fullName, TTextEncoding &encoding,
-                      const QString &fileName);
+    void LoadFromFile(const QString &kind, TXMLDOMDocument &document, QString &fullName,
+                      TTextEncoding &encoding, const QString &fileName);
     void LoadFromFile(const QString &kind, TXMLDOMDocument &document, const QString &fileName);
     // Loads XML text given as bytes; encoding from its byte-order mark.
     void LoadFromText(const QString &kind, TXMLDOMDocument &document, TTextEncoding &encoding,
                       const QByteArray &text);
     void LoadFromText(const QString &kind, TXMLDOMDocument &document, const QByteArray &text);
-    void LoadDocFile(const QString &kind, TXMLDOMDocument &document, QString &fullName, const QString &fileName);
+    void LoadDocFile(const QString &kind, TXMLDOMDocument &document, QString &fullName,
+                     const QString &fileName);
     void LoadDocUrl(const QString &kind, TXMLDOMDocument &document, const QString &url);
     // The whole file as text, decoded by its byte-order mark; a file that cannot be read raises
     // EReadError.

@@ -9,7 +9,8 @@ namespace {
 // Ranges under which the parent's mode reaches its children.
 bool ReachesChildren(TRange range)
 {
-    return range == rangeDescOrSelf || range == rangeDescendant || range == rangeChOrSelf || range == rangeChild;
+    return range == rangeDescOrSelf || range == rangeDescendant || range == rangeChOrSelf ||
+           range == rangeChild;
 }
 
 bool ReachesDescendants(TRange range)
@@ -91,7 +92,8 @@ xmlNode *TContext::OuterSource(int level) const
         result = ancestor ? ancestor->SourceNode : nullptr;
     }
     if (!result)
-        throw EZelError(QCoreApplication::translate("Zep.Types", "Outer-Funktion findet keine gültige Kontext-Ebene"));
+        throw EZelError(
+            QCoreApplication::translate("Zep.Types", "Outer-Funktion findet keine gültige Kontext-Ebene"));
     return result;
 }
 

@@ -24,7 +24,8 @@ QString DomMessage(const TDomParseError &error, const QString &kind, const QStri
 
 } // namespace
 
-EZelError::EZelError(const QString &message, std::exception_ptr inner) : Exception(message), FInner(std::move(inner))
+EZelError::EZelError(const QString &message, std::exception_ptr inner)
+    : Exception(message), FInner(std::move(inner))
 {
     TakeInner();
 }
@@ -80,7 +81,8 @@ EZelDecline::EZelDecline() : EZelError(Tr("Datei wurde vom Plugin abgelehnt"))
 EZelEmpty::EZelEmpty(const QString &templateFile)
     : EZelError(templateFile.isEmpty()
                     ? Tr("Keine gültige ZEL-Vorlage (keine ZEL-Regeln gefunden)")
-                    : Tr("Die Datei \"%1\" ist keine gültige ZEL-Vorlage (keine ZEL-Regeln gefunden)").arg(templateFile))
+                    : Tr("Die Datei \"%1\" ist keine gültige ZEL-Vorlage (keine ZEL-Regeln gefunden)")
+                          .arg(templateFile))
 {}
 
 EDomError::EDomError(const TXMLDOMDocument &document, const QString &kind, const QString &fileName)
@@ -101,4 +103,3 @@ EDomError::EDomError(const TXMLDOMDocument &document, const QString &kind, const
 
 EZelAbort::EZelAbort() : EZelError(Tr("Abbruch durch Benutzer"))
 {}
-

@@ -8,7 +8,9 @@ constexpr int RuleCount = ruleNoRule + 1;
 
 bool SameGroup(int a, int b)
 {
-    const auto inGroup = [](int value, TRuleType first, TRuleType last) { return value >= first && value <= last; };
+    const auto inGroup = [](int value, TRuleType first, TRuleType last) {
+        return value >= first && value <= last;
+    };
     return (inGroup(a, ruleIf, ruleIfndef) && inGroup(b, ruleIf, ruleIfndef)) ||
            (inGroup(a, ruleInline, ruleReplace) && inGroup(b, ruleInline, ruleReplace));
 }

@@ -5,11 +5,11 @@
 // The rule types of the template language. A rule's name in templates is the value's identifier without
 // "rule", first letter lowered ("ifnot"); ruleUnknown and ruleNoRule have none.
 MORV_ENUM(TRuleType, ruleUnknown, ruleTemplate, ruleReport, ruleError, ruleNamespace, ruleDocument, rulePage,
-          ruleExport, ruleSelect, ruleTidy, ruleRepeat, ruleIterate, ruleProgress, ruleIf, ruleIfnot, ruleIfdef,
-          ruleIfndef, ruleWith, ruleCommand, rulePlugin, ruleSource, ruleRemove, ruleVariable, ruleDefault,
-          ruleFormat, ruleAttribute, ruleStyle, ruleProvide, ruleTransform, ruleInline, ruleContent, ruleText,
-          ruleExchange, ruleReplace, ruleBarcode, ruleImport, ruleInclude, ruleComment, ruleTrim, ruleBreak,
-          ruleName, ruleDebug, ruleTest, ruleNoRule);
+          ruleExport, ruleSelect, ruleTidy, ruleRepeat, ruleIterate, ruleProgress, ruleIf, ruleIfnot,
+          ruleIfdef, ruleIfndef, ruleWith, ruleCommand, rulePlugin, ruleSource, ruleRemove, ruleVariable,
+          ruleDefault, ruleFormat, ruleAttribute, ruleStyle, ruleProvide, ruleTransform, ruleInline,
+          ruleContent, ruleText, ruleExchange, ruleReplace, ruleBarcode, ruleImport, ruleInclude, ruleComment,
+          ruleTrim, ruleBreak, ruleName, ruleDebug, ruleTest, ruleNoRule);
 
 // Names compare case-sensitively; an empty name and a name of no rule decode to ruleUnknown.
 class TRuleFilter : public TEnumFilterPrefixLow

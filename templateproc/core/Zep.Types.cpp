@@ -40,8 +40,8 @@ void TSrcTypeStrings::FillNames()
         TSrcFileType type;
         const char *extension;
     } further[] = {
-        {stXmlFile, ".XSD"},  {stHtmFile, ".HTML"}, {stHtmFile, ".XHTML"},   {stMdbFile, ".ACCDB"},
-        {stXlsFile, ".XLSX"}, {stXlsFile, ".XLSM"}, {stXlsFile, ".XLSB"},    {stMdFile, ".MARKDOWN"},
+        {stXmlFile, ".XSD"},  {stHtmFile, ".HTML"}, {stHtmFile, ".XHTML"}, {stMdbFile, ".ACCDB"},
+        {stXlsFile, ".XLSX"}, {stXlsFile, ".XLSM"}, {stXlsFile, ".XLSB"},  {stMdFile, ".MARKDOWN"},
     };
     for (const auto &entry : further)
         AddString(QLatin1String(entry.extension), entry.type);
@@ -90,7 +90,8 @@ TZelVers StrToZelVers(const QString &text)
         if (text == QLatin1String(VersionNames[ordinal]))
             return TZelVers(ordinal);
     throw EZelError(
-        QCoreApplication::translate("Zep.Types", "Die ZEL Sprachversion \"%1\" ist nicht definiert").arg(text));
+        QCoreApplication::translate("Zep.Types", "Die ZEL Sprachversion \"%1\" ist nicht definiert")
+            .arg(text));
 }
 
 QString ZelVersName(TZelVers version)

@@ -64,10 +64,10 @@ struct TAddSource
     QString Name;
     QVariant Value;
     TAttrs Attrs;
-    QString Select;        // an XPath selection
+    QString Select; // an XPath selection
     bool Deep = false;
-    QString Input;         // the file name as the caller passed it
-    QString ExpInput;      // the file name expanded against the source folder
+    QString Input;    // the file name as the caller passed it
+    QString ExpInput; // the file name expanded against the source folder
     xmlNode *Target = nullptr;
     QString OutFile;
 };
