@@ -101,8 +101,7 @@ void TZelBase::SetAttribute(xmlNode *element, const QString &name, const QString
         xmlAddChild(element, reinterpret_cast<xmlNode *>(attr));
     }
     const QByteArray text = (value.isEmpty() ? dflt : value).toUtf8();
-    xmlNodeSetContent(reinterpret_cast<xmlNode *>(attr), nullptr);
-    xmlNodeAddContent(reinterpret_cast<xmlNode *>(attr), BAD_CAST text.constData());
+    xmlSetNsProp(element, attr->ns, attr->name, BAD_CAST text.constData());
 }
 
 QString TZelBase::GetAttribute(const xmlNode *node, const QString &name, const QString &dflt) const
