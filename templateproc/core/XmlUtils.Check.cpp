@@ -2,8 +2,6 @@
 
 #include "templateproc/core/Zep.Types.h"
 
-#include <QFile>
-
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 
@@ -51,25 +49,13 @@ struct TScan
     }
 };
 
-QByteArray ReadContent(const QString &fileNameOrUrl, int timeoutMs, bool &ok)
-{
-    if (IsUrlName(fileNameOrUrl)) {
-        TUrlContent content = ReadUrl(fileNameOrUrl, timeoutMs);
-        ok = content.Ok;
-        return content.Data;
-    }
-    QFile file(fileNameOrUrl);
-    ok = file.open(QIODevice::ReadOnly);
-    return ok ? file.readAll() : QByteArray();
-}
-
 TScan Scan(const QString &fileNameOrUrl, IProcInstrHandler *handler, int timeoutMs)
 {
     TScan scan;
     scan.Handler = handler;
-    bool ok = false;
-    const QByteArray content = ReadContent(fileNameOrUrl, timeoutMs, ok);
-    if (!ok) {
+    const TUrlContent content =
+        IsUrlName(fileNameOrUrl) ? ReadUrl(fileNameOrUrl, timeoutMs) : ReadLocalFile(fileNameOrUrl);
+    if (!content.Ok) {
         scan.Fatal = true;
         return scan;
     }
@@ -86,7 +72,7 @@ TScan Scan(const QString &fileNameOrUrl, IProcInstrHandler *handler, int timeout
     xmlCtxtUseOptions(parser.get(), XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     parser->_private = &scan;
     scan.Parser = parser.get();
-    xmlParseChunk(parser.get(), content.constData(), int(content.size()), 1);
+    xmlParseChunk(parser.get(), content.Data.constData(), int(content.Data.size()), 1);
     return scan;
 }
 

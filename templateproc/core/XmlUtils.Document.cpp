@@ -1,12 +1,9 @@
 #include "templateproc/core/XmlUtils.Document.h"
 
-#include "foundation/xml/SaxSaveFile.h"
 #include "foundation/xml/XmlDom.h"
 #include "templateproc/core/Zep.Types.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QIODevice>
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -104,22 +101,8 @@ bool TXMLDOMDocument::LoadXml(const QByteArray &text, const QString &baseUrl)
 
 bool TXMLDOMDocument::Load(const QString &fileNameOrUrl)
 {
-    TUrlContent content;
-    if (IsUrlName(fileNameOrUrl)) {
-        content = ReadUrl(fileNameOrUrl, FUrlTimeout);
-    } else {
-        QFile file(fileNameOrUrl);
-        if (file.open(QIODevice::ReadOnly)) {
-            content.Data = file.readAll();
-            content.Ok = file.error() == QFileDevice::NoError;
-        }
-        if (!content.Ok) {
-            content.NotFound = !file.exists();
-            content.Error = QCoreApplication::translate("XmlUtils.Document",
-                                                        "Die Datei \"%1\" kann nicht gelesen werden: %2")
-                                .arg(fileNameOrUrl, file.errorString());
-        }
-    }
+    const TUrlContent content =
+        IsUrlName(fileNameOrUrl) ? ReadUrl(fileNameOrUrl, FUrlTimeout) : ReadLocalFile(fileNameOrUrl);
     if (!content.Ok) {
         FParseError = TDomParseError();
         Fail(content.Error, content.NotFound);
@@ -184,19 +167,10 @@ xmlNode *TXMLDOMDocument::SelectSingleNode(const QString &xpath, xmlNode *contex
 
 QByteArray TXMLDOMDocument::Xml() const
 {
-    xmlChar *buffer = nullptr;
-    int size = 0;
-    xmlDocDumpFormatMemoryEnc(FDoc, &buffer, &size, "UTF-8", 1);
-    const QByteArray result(reinterpret_cast<const char *>(buffer), size);
-    xmlFree(buffer);
-    return result;
+    return DocumentXml(FDoc);
 }
 
 void TXMLDOMDocument::Save(const QString &fileName) const
 {
-    const QByteArray text = Xml();
-    SaveXmlFile(fileName, [&text](QIODevice &device) {
-        if (device.write(text) != text.size())
-            throw EWriteError();
-    });
+    SaveDocument(FDoc, fileName);
 }

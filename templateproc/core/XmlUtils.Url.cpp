@@ -17,19 +17,21 @@ QString Tr(const char *text)
     return QCoreApplication::translate("XmlUtils.Url", text);
 }
 
-TUrlContent ReadFile(const QString &fileName, const QString &url)
+// The file's bytes; the failure names shown, a URL as address, a file name as file.
+TUrlContent ReadFile(const QString &fileName, const QString &shown, bool isUrl)
 {
     TUrlContent content;
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        content.NotFound = !file.exists();
-        content.Error = Tr("Die Adresse \"%1\" kann nicht gelesen werden: %2").arg(url, file.errorString());
-        return content;
+    if (file.open(QIODevice::ReadOnly)) {
+        content.Data = file.readAll();
+        content.Ok = file.error() == QFileDevice::NoError;
     }
-    content.Data = file.readAll();
-    content.Ok = file.error() == QFileDevice::NoError;
-    if (!content.Ok)
-        content.Error = Tr("Die Adresse \"%1\" kann nicht gelesen werden: %2").arg(url, file.errorString());
+    if (!content.Ok) {
+        content.NotFound = !file.exists();
+        content.Error = (isUrl ? Tr("Die Adresse \"%1\" kann nicht gelesen werden: %2")
+                               : Tr("Die Datei \"%1\" kann nicht gelesen werden: %2"))
+                            .arg(shown, file.errorString());
+    }
     return content;
 }
 
@@ -46,7 +48,7 @@ TUrlContent ReadResource(const QString &url)
         content.Error = Tr("Die Adresse \"%1\" nennt kein Modul und keine Ressource").arg(url);
         return content;
     }
-    return ReadFile(ModuleResourcePath(module, name), url);
+    return ReadFile(ModuleResourcePath(module, name), url, true);
 }
 
 TUrlContent ReadNetwork(const QUrl &address, const QString &url, int timeoutMs)
@@ -86,6 +88,11 @@ TUrlContent ReadNetwork(const QUrl &address, const QString &url, int timeoutMs)
 
 } // namespace
 
+TUrlContent ReadLocalFile(const QString &fileName)
+{
+    return ReadFile(fileName, fileName, false);
+}
+
 QString ModuleResourcePath(const QString &module, const QString &name)
 {
     return QStringLiteral(":/%1/%2").arg(ExtractBaseName(module), name);
@@ -96,7 +103,7 @@ TUrlContent ReadUrl(const QString &url, int timeoutMs)
     const QUrl address(url);
     const QString scheme = address.scheme().toLower();
     if (scheme == QLatin1String("file"))
-        return ReadFile(address.toLocalFile(), url);
+        return ReadFile(address.toLocalFile(), url, true);
     if (scheme == QLatin1String("res"))
         return ReadResource(url);
     if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))

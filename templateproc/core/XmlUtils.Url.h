@@ -22,5 +22,8 @@ inline constexpr int DefaultUrlTimeout = 30000;
 // extension) carries in the program's resources at ":/MODULE/NAME". Others are refused.
 TUrlContent ReadUrl(const QString &url, int timeoutMs = DefaultUrlTimeout);
 
+// A local file, read and reported the same way.
+TUrlContent ReadLocalFile(const QString &fileName);
+
 // The resource path ":/MODULE/NAME" of a module's resource.
 QString ModuleResourcePath(const QString &module, const QString &name);

@@ -23,11 +23,6 @@ QString UserName()
     return qEnvironmentVariable("USER");
 }
 
-TTextEncoding EncodingOfFile(QFile &file)
-{
-    return EncodingOfPreamble(file.read(3));
-}
-
 } // namespace
 
 bool IsResUrl(const QString &name)
@@ -207,7 +202,7 @@ TTextEncoding TZelBase::FileEncoding(const QString &fileName) const
         throw EReadError(
             QCoreApplication::translate("Zep.Base", "Die Datei \"%1\" kann nicht gelesen werden: %2")
                 .arg(file.fileName(), file.errorString()));
-    return EncodingOfFile(file);
+    return EncodingOfPreamble(file.read(3));
 }
 
 TTextEncoding TZelBase::DocEncoding(const TXMLDOMDocument &document)
