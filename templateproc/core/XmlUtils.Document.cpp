@@ -76,14 +76,11 @@ void TXMLDOMDocument::Fail(const QString &reason, bool notFound)
 bool TXMLDOMDocument::LoadXml(const QByteArray &text, const QString &baseUrl)
 {
     FParseError = TDomParseError();
-    xmlDoc *doc = nullptr;
+    const QByteArray base = baseUrl.toUtf8();
     TFaultCollector collector;
-    {
-        const QByteArray base = baseUrl.toUtf8();
-        doc =
-            xmlReadMemory(text.constData(), int(text.size()), baseUrl.isEmpty() ? nullptr : base.constData(),
-                          nullptr, ParseOptions(FPreserveWhiteSpace));
-    }
+    xmlDoc *doc =
+        xmlReadMemory(text.constData(), int(text.size()), baseUrl.isEmpty() ? nullptr : base.constData(),
+                      nullptr, ParseOptions(FPreserveWhiteSpace));
     if (!doc || !xmlDocGetRootElement(doc)) {
         xmlFreeDoc(doc);
         FParseError.Faults = std::move(collector.Faults);
