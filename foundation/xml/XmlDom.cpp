@@ -103,21 +103,12 @@ void TDomDocument::LoadXml(const QByteArray &text)
 
 QByteArray TDomDocument::Xml() const
 {
-    xmlChar *buffer = nullptr;
-    int size = 0;
-    xmlDocDumpFormatMemoryEnc(FDoc, &buffer, &size, "UTF-8", 1);
-    const QByteArray result(reinterpret_cast<const char *>(buffer), size);
-    xmlFree(buffer);
-    return result;
+    return DocumentXml(FDoc);
 }
 
 void TDomDocument::Save(const QString &fileName) const
 {
-    const QByteArray text = Xml();
-    SaveXmlFile(fileName, [&text](QIODevice &device) {
-        if (device.write(text) != text.size())
-            throw EWriteError();
-    });
+    SaveDocument(FDoc, fileName);
 }
 
 xmlNode *TDomDocument::DocumentElement() const
@@ -152,6 +143,25 @@ void TDomDocument::AppendToProlog(xmlNode *node)
 std::unique_ptr<TDomDocument> NewDomDocument(bool keepProhibition)
 {
     return std::make_unique<TDomDocument>(keepProhibition);
+}
+
+QByteArray DocumentXml(xmlDoc *doc)
+{
+    xmlChar *buffer = nullptr;
+    int size = 0;
+    xmlDocDumpFormatMemoryEnc(doc, &buffer, &size, "UTF-8", 1);
+    const QByteArray result(reinterpret_cast<const char *>(buffer), size);
+    xmlFree(buffer);
+    return result;
+}
+
+void SaveDocument(xmlDoc *doc, const QString &fileName)
+{
+    const QByteArray text = DocumentXml(doc);
+    SaveXmlFile(fileName, [&text](QIODevice &device) {
+        if (device.write(text) != text.size())
+            throw EWriteError();
+    });
 }
 
 QString GetAttributeValue(const xmlNode *node, const QString &name)

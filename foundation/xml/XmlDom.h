@@ -77,6 +77,11 @@ private:
 
 std::unique_ptr<TDomDocument> NewDomDocument(bool keepProhibition = false);
 
+// A document as UTF-8 text with the XML declaration, indented by element.
+QByteArray DocumentXml(xmlDoc *doc);
+// Writes DocumentXml(doc) through a temporary file that replaces fileName only when complete.
+void SaveDocument(xmlDoc *doc, const QString &fileName);
+
 // The text of the attribute name of node; empty when node has none of that name.
 QString GetAttributeValue(const xmlNode *node, const QString &name);
 // Sets the attribute name of node to value, replacing one of that name.

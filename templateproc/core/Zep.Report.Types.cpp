@@ -1,0 +1,41 @@
+#include "templateproc/core/Zep.Report.Types.h"
+
+#include "templateproc/core/XmlUtils.Enum.h"
+#include "templateproc/core/XmlUtils.Naming.h"
+#include "templateproc/core/Zep.Types.h"
+
+QString NullText(const QString &text)
+{
+    return text.isEmpty() ? QStringLiteral("ø") : text;
+}
+
+QString NodeLogText(const xmlNode *node)
+{
+    return QLatin1Char('<') + (node ? NodeDisplayName(node) : QStringLiteral("ø")) + QLatin1Char('>');
+}
+
+QString NodeListLogText(const TXMLDOMNodeList *list)
+{
+    return list ? QStringLiteral("<[%1]>").arg(list->length()) : QStringLiteral("<ø>");
+}
+
+QString IndexLogText(int index)
+{
+    return QStringLiteral("[%1]").arg(index);
+}
+
+QString VariantToLogText(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return QString();
+    const QMetaType type = value.metaType();
+    if (type == QMetaType::fromType<xmlNode *>())
+        return NodeLogText(value.value<xmlNode *>());
+    if (type == QMetaType::fromType<TNodeListRef>())
+        return NodeListLogText(value.value<TNodeListRef>().get());
+    if (type.flags().testAnyFlags(QMetaType::IsPointer | QMetaType::PointerToQObject))
+        return *static_cast<void *const *>(value.constData()) ? QStringLiteral("▪") : QString();
+    if (type == QMetaType::fromType<bool>())
+        return DefaultBoolStrings()[value.toBool() ? 1 : 0];
+    return value.toString();
+}
