@@ -63,9 +63,10 @@ void TSubLabelBasic::SetLabelSize(int width, int height)
 
 void TSubLabelBasic::AutoCaption()
 {
-    if (m_isCaptionStored)
+    const QString caption = m_hidden ? QString() : GetDefaultCaption();
+    if (m_isCaptionStored || caption == text())
         return;
-    setText(m_hidden ? QString() : GetDefaultCaption());
+    setText(caption);
     adjustSize();
     AdjustLabelPos();
 }
@@ -124,6 +125,9 @@ bool TSubLabelBasic::eventFilter(QObject *watched, QEvent *event)
             AdjustLabelPos();
             break;
         case QEvent::ShowToParent:
+            AdjustLabelPos();
+            AdjustHidden();
+            break;
         case QEvent::HideToParent:
             AdjustHidden();
             break;
@@ -273,7 +277,7 @@ private:
 
 TLabelComboBox::TLabelComboBox(QWidget *parent) : QComboBox(parent), TLabelledControl(this)
 {
-    setModel(new TItemStateModel(*this, new QStandardItemModel(this)));
+    setModel(new TItemStateModel(*this, new QStandardItemModel(0, 1, this)));
 }
 
 void TLabelComboBox::SetOnItemState(TOnItemState handler)
