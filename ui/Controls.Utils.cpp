@@ -355,8 +355,9 @@ TListViewSync::TListViewSync(QTreeView *listView, TListViewUtils &listUtils)
     : m_listView(listView), m_listUtils(listUtils)
 {
     m_listUtils.SetEnableAutoScroll(true);
+    // The sync calls the handler of before itself, so the utilities must not chain it as well.
     m_orgScroll = m_listUtils.OnScroll();
-    m_listUtils.SetOnScroll([this](TScrollDirection direction) { Scrolled(direction); });
+    m_listUtils.ResetOnScroll([this](TScrollDirection direction) { Scrolled(direction); });
 }
 
 TListViewSync::~TListViewSync()

@@ -202,9 +202,9 @@ private:
 
 // Keeps two lists at the same top row (a list of points beside a list of measurements): scrolling one
 // up or down scrolls its partner to the same top row, and where the partner cannot get there, the first
-// list goes back to the partner's top row. Horizontal scrolling is not shared. A sync is made on list
-// utilities that have no scroll handler yet and is deleted before them; the list view and the utilities
-// are not owned.
+// list goes back to the partner's top row. Horizontal scrolling is not shared. The sync takes the place
+// of the utilities' scroll handler and calls the one it replaced after its own work; deleted (before the
+// utilities) it gives it back. The list view and the utilities are not owned.
 class TListViewSync : public QObject
 {
     Q_OBJECT

@@ -1,5 +1,5 @@
-#include "ui/Edits.h"
 #include "ui/ExtCtrlsX.h"
+#include "ui/Edits.h"
 #include "ui/tests/LocaleGuard.h"
 
 #include <QAbstractItemView>
@@ -153,8 +153,8 @@ protected:
     void SetUp() override
     {
         LabelledTest::SetUp();
-        combo->addItems({QStringLiteral("Eins"), QStringLiteral("Zwei"), QStringLiteral("Drei"),
-                         QStringLiteral("Vier")});
+        combo->addItems(
+            {QStringLiteral("Eins"), QStringLiteral("Zwei"), QStringLiteral("Drei"), QStringLiteral("Vier")});
         combo->SetOnItemState([](int index, TOwnerDrawState &state) {
             if (index == 1)
                 state |= odDisabled;
