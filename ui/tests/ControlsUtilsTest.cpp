@@ -57,7 +57,6 @@ std::unique_ptr<TListView> MakeList(int rows, int height = 200)
     list->setColumnWidth(2, 80);
     list->header()->setStretchLastSection(false);
     list->setDragDropMode(QAbstractItemView::DragDrop);
-    list->setAutoScroll(false); // only the utilities scroll
 
     for (int row = 0; row < rows; ++row)
         new TListItemX(list.get(), {QString::number(row), QStringLiteral("b"), QStringLiteral("c")});
@@ -225,6 +224,7 @@ TEST(ListViewSync, DeletingTheSyncGivesTheUtilitiesTheirHandlerBack)
 TEST(AutoScroller, ADragLeavingAcrossTheTopScrollsUpUntilTheButtonIsReleased)
 {
     const auto list = MakeList(50);
+    list->setAutoScroll(false); // only the utilities scroll while dragging
     TListViewUtils utils(list.get());
     utils.SetEnableAutoScroll(true);
     list->verticalScrollBar()->setValue(20);
@@ -252,6 +252,7 @@ TEST(AutoScroller, ADragLeavingAcrossTheTopScrollsUpUntilTheButtonIsReleased)
 TEST(AutoScroller, ADragComingBackStopsTheScrolling)
 {
     const auto list = MakeList(50);
+    list->setAutoScroll(false); // only the utilities scroll while dragging
     TListViewUtils utils(list.get());
     utils.SetEnableAutoScroll(true);
     QTest::mousePress(list->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
