@@ -38,7 +38,6 @@ public:
     // Takes a drag event of the control (enter, move, leave, drop). A leave is placed by the mouse
     // cursor, as leave events carry no position.
     void Drag(const QEvent &event);
-    TScrollDirection Scroll() const { return m_scroll; }
 
 private:
     void Tick();
@@ -109,8 +108,6 @@ public:
     explicit TTreeViewUtils(QTreeView *treeView);
 
     void EnableDragAuto();
-    // The node the drag rests on; invalid while none is tracked.
-    QModelIndex AutoExpNode() const { return m_autoExpNode; }
 
 protected:
     bool HookEvent(QEvent &event) override;

@@ -91,6 +91,12 @@ TEST(ListViewUtils, CellGeometryOfTheReportView)
 
     QCursor::setPos(list->viewport()->mapToGlobal(row.center()));
     EXPECT_EQ(utils.GetCursorPoint().Row, 3);
+
+    auto *item = static_cast<TListItemX *>(list->topLevelItem(3));
+    item->SetHint(QStringLiteral("Punkt 3"));
+    EXPECT_EQ(item->Hint(), QStringLiteral("Punkt 3"));
+    EXPECT_EQ(list->model()->index(3, 2).data(Qt::ToolTipRole), QStringLiteral("Punkt 3"))
+        << "over every cell";
 }
 
 // A list with utilities that record every scroll notification.

@@ -34,9 +34,11 @@ TEST_F(LabelledTest, ALabelWithoutCaptionShowsTheControlsName)
     edit->setObjectName(QStringLiteral("EditStrecke"));
     EXPECT_EQ(label->text(), QStringLiteral("EditStrecke"));
     label->SetCaption(QStringLiteral("Weg"));
+    EXPECT_TRUE(label->IsCaptionStored());
     edit->setObjectName(QStringLiteral("EditPfad"));
     EXPECT_EQ(label->text(), QStringLiteral("Weg")) << "an own caption stays";
     label->SetCaption(QString());
+    EXPECT_FALSE(label->IsCaptionStored());
     EXPECT_EQ(label->text(), QStringLiteral("EditPfad"));
     EXPECT_EQ(label->buddy(), edit);
 }
