@@ -15,7 +15,8 @@ QString KeyOf(const QString &line)
 
 } // namespace
 
-TIniFileX::TIniFileX(const QString &fileName, const QString &filter) : m_fileName(fileName)
+TIniFileX::TIniFileX(const QString &fileName, const QString &filter, bool oneSect)
+    : m_fileName(fileName), m_oneSect(oneSect)
 {
     m_filter = filter.split(QLatin1Char(','), Qt::SkipEmptyParts);
     std::sort(m_filter.begin(), m_filter.end(),

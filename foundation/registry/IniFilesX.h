@@ -13,10 +13,14 @@ class TIniFileX
 {
 public:
     // Loads fileName when one is given and exists; filter is a comma-separated list of name prefixes
-    // ("Edit,GroupBox,TabSheet") for FilterName.
-    explicit TIniFileX(const QString &fileName = QString(), const QString &filter = QString());
+    // ("Edit,GroupBox,TabSheet") for FilterName. oneSect: see OneSect.
+    explicit TIniFileX(const QString &fileName = QString(), const QString &filter = QString(),
+                       bool oneSect = false);
 
     QString FileName() const { return m_fileName; }
+    // The controls inside a container are stored in the container's own section instead of a section
+    // named after the container (the storing of controls, in the user-interface layer, reads it).
+    bool OneSect() const { return m_oneSect; }
 
     // The whole content, one line per entry, each section headed by "[name]" and followed by an empty
     // line. Setting it replaces the content; lines before the first section are dropped.
@@ -65,5 +69,6 @@ private:
 
     QString m_fileName;
     QStringList m_filter;
+    bool m_oneSect;
     std::vector<TSection> m_sections;
 };

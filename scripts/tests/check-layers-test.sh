@@ -86,7 +86,7 @@ sed -i 's/^| `box\/protocol` | \(.*\) | |$/| `box\/protocol` | \1 | `box\/servic
 expect "the table lets two rows use each other" "README.md: the rows use each other in a circle"
 
 fresh_copy
-sed -i 's/^| `ui` | \(.*\) | `foundation`, Qt Widgets |$/| `ui` | \1 | `foundation`, `widgets`, Qt Widgets |/' "$work/tree/README.md"
+sed -i 's/^| `ui` | \(.*\) | `foundation`, \(.*\) |$/| `ui` | \1 | `foundation`, `widgets`, \2 |/' "$work/tree/README.md"
 expect "the table names a folder it has no row for" "README.md: 'ui' uses 'widgets', which is no row of the table"
 
 if ((failures)); then
