@@ -74,12 +74,14 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(BroadcastAppMessage(0, 0)); // registers only
-        QObject::connect(TInstanceMessenger::Instance(), &TInstanceMessenger::AppMessage,
+        QObject::connect(TInstanceMessenger::Instance(), &TInstanceMessenger::AppMessage, &receiver,
                          [this](int code, int value) { received.emplace_back(code, value); });
     }
 
     TMessages received;
     Peer peer;
+    // Declared last, so that the messenger stops calling into this test before its list goes.
+    QObject receiver;
 };
 
 } // namespace
