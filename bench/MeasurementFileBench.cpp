@@ -1,6 +1,7 @@
-// Saving and opening a measurement file of five rows, beside a plain read of the same bytes timed
-// alternately with it (counter "ratio"); the argument is the number of samples per row. Saving is
-// timed in processor time: the commit waits for the disk, which no code of ours can shorten.
+// Saving and opening a measurement file of five rows (fewer where the document limit demands), beside a plain
+// read of the same bytes timed alternately with it (counter "ratio"); the argument is the number of samples
+// per row. Saving is timed in processor time: the commit waits for the disk, which no code of ours can
+// shorten.
 #include "AlternateTiming.h"
 #include "measurement/Files.Meas.h"
 #include "measurement/Rows.h"
@@ -10,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
@@ -18,7 +20,11 @@ namespace {
 
 using namespace BenchTiming;
 
-constexpr int RowCount = 5;
+// Five rows, or as many as a document of that size may hold (force and travel each).
+int RowCount(int samples)
+{
+    return std::min(5, TRows::MaxDocumentSamples() / (2 * samples));
+}
 
 QString FilePath(int samples)
 {
@@ -33,7 +39,7 @@ TMeasFile &Document(int samples)
     if (!doc) {
         MeasSample::WorkFolder(); // the rules read their defaults from the registry hives there
         doc = std::make_unique<TMeasFile>(richtKfz1);
-        MeasSample::Fill(doc->MeasFile(), doc->Rows(), RowCount, samples);
+        MeasSample::Fill(doc->MeasFile(), doc->Rows(), RowCount(samples), samples);
         doc->SaveFile(FilePath(samples));
     }
     return *doc;
@@ -79,7 +85,7 @@ void BM_DecodeRows(benchmark::State &state)
     const int samples = static_cast<int>(state.range(0));
     TMeasFile &doc = Document(samples);
     std::vector<QByteArray> stored;
-    for (int r = 0; r < RowCount; ++r)
+    for (int r = 0; r < RowCount(samples); ++r)
         stored.push_back(doc.Rows()[r].F().Values());
     Alternate(
         state,

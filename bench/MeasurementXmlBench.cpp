@@ -1,6 +1,7 @@
-// Saving and loading a measurement of five rows as ".qzdx", as number lists (compressed 0) or as codec
-// bytes (compressed 1), beside libxml2 parsing the same document into its tree, timed alternately: the
-// counter "ratio" is the figure. BM_SaxReaderAlone shows what the reading itself costs.
+// Saving and loading a measurement of five rows (fewer where the document limit demands) as ".qzdx", as
+// number lists (compressed 0) or as codec bytes (compressed 1), beside libxml2 parsing the same document into
+// its tree, timed alternately: the counter "ratio" is the figure. BM_SaxReaderAlone shows what the reading
+// itself costs.
 #include "AlternateTiming.h"
 #include "foundation/xml/SaxReader.h"
 #include "measurement/Files.Meas.XML.h"
@@ -12,6 +13,7 @@
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <utility>
@@ -20,7 +22,11 @@ namespace {
 
 using namespace BenchTiming;
 
-constexpr int Rows = 5;
+// Five rows, or as many as a document of that size may hold (force and travel each).
+int RowCount(int samples)
+{
+    return std::min(5, TRows::MaxDocumentSamples() / (2 * samples));
+}
 
 // A measurement document and the file written from it, made once per form of the rows and size.
 struct TMeasurement
@@ -32,7 +38,7 @@ struct TMeasurement
                                         .constData())),
           file(richtKfz1, &rows)
     {
-        MeasSample::Fill(file, rows, Rows, samples);
+        MeasSample::Fill(file, rows, RowCount(samples), samples);
         file.FileInfo().Compress = compressed;
         file.SaveFile(path);
         QFile saved(path);
