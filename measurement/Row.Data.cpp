@@ -10,31 +10,86 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace {
+
+// The elements of a range made one by one on demand: a vector takes the whole range in one allocation
+// and one pass, without zero-filling its storage first.
+template <class TMake>
+class TMadeRange
+{
+public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = std::invoke_result_t<const TMake &, std::size_t>;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = value_type;
+
+    TMadeRange(const TMake &make, std::size_t index) : FMake(&make), FIndex(index) {}
+
+    value_type operator*() const { return (*FMake)(FIndex); }
+    TMadeRange &operator++()
+    {
+        ++FIndex;
+        return *this;
+    }
+    TMadeRange operator++(int)
+    {
+        TMadeRange old = *this;
+        ++FIndex;
+        return old;
+    }
+    TMadeRange &operator--()
+    {
+        --FIndex;
+        return *this;
+    }
+    TMadeRange &operator+=(difference_type n)
+    {
+        FIndex += static_cast<std::size_t>(n);
+        return *this;
+    }
+    difference_type operator-(const TMadeRange &other) const
+    {
+        return static_cast<difference_type>(FIndex) - static_cast<difference_type>(other.FIndex);
+    }
+    bool operator==(const TMadeRange &other) const { return FIndex == other.FIndex; }
+
+private:
+    const TMake *FMake;
+    std::size_t FIndex;
+};
+
+template <class T, class TMake>
+void AssignMade(std::vector<T> &target, std::size_t count, const TMake &make)
+{
+    target.assign(TMadeRange<TMake>(make, 0), TMadeRange<TMake>(make, count));
+}
 
 bool IsNumberChar(QChar c)
 {
     return c.isDigit() || c == QLatin1Char('-') || c == QLatin1Char('.');
 }
 
-// A number in the machine format ('.' as decimal point), 0 for anything else. Rows of a hundred
-// thousand samples are read this way: digits with a sign and a decimal point, the form the number
-// lists hold, are converted directly and exactly (an integer below 2^53 divided by a power of ten
-// up to 10^22 rounds once); any other text goes through from_chars.
-double MachineNumber(QStringView piece)
+// The plain form of the number lists, digits with a sign and a decimal point, read from at onwards
+// and converted directly and exactly (an integer below 2^53 divided by a power of ten up to 10^22
+// rounds once). Leaves at on the first character it did not take; false when what stands there is
+// no such number.
+bool PlainNumber(const char16_t *&at, const char16_t *end, double &value)
 {
     static constexpr double Pow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    const qsizetype size = piece.size();
-    qsizetype i = size > 0 && piece[0] == QLatin1Char('-') ? 1 : 0;
-    const bool negative = i == 1;
+    const bool negative = at < end && *at == u'-';
+    if (negative)
+        ++at;
     std::uint64_t mantissa = 0;
     int digits = 0;
     int decimals = -1;
-    for (; i < size; ++i) {
-        const char16_t c = piece[i].unicode();
+    for (; at < end; ++at) {
+        const char16_t c = *at;
         if (c >= u'0' && c <= u'9' && digits < 18) {
             mantissa = mantissa * 10 + (c - u'0');
             ++digits;
@@ -46,15 +101,26 @@ double MachineNumber(QStringView piece)
             break;
         }
     }
-    if (i == size && digits > 0 && mantissa < (std::uint64_t(1) << 53) && decimals <= 22) {
-        const double value = decimals > 0 ? double(mantissa) / Pow10[decimals] : double(mantissa);
-        return negative ? -value : value;
-    }
-    const QByteArray text = piece.toLatin1();
-    const char *end = text.constData() + text.size();
+    if (digits == 0 || mantissa >= (std::uint64_t(1) << 53) || decimals > 22)
+        return false;
+    const double magnitude = decimals > 0 ? double(mantissa) / Pow10[decimals] : double(mantissa);
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
+// A number in the machine format ('.' as decimal point), 0 for anything else: the plain form
+// directly, any other text through from_chars.
+double MachineNumber(QStringView piece)
+{
+    const char16_t *at = piece.utf16();
+    const char16_t *end = at + piece.size();
     double value = 0.0;
-    const auto result = std::from_chars(text.constData(), end, value);
-    return result.ec == std::errc() && result.ptr == end && !text.contains('?') ? value : 0.0;
+    if (PlainNumber(at, end, value) && at == end)
+        return value;
+    const QByteArray text = piece.toLatin1();
+    const char *last = text.constData() + text.size();
+    const auto result = std::from_chars(text.constData(), last, value);
+    return result.ec == std::errc() && result.ptr == last && !text.contains('?') ? value : 0.0;
 }
 
 } // namespace
@@ -200,8 +266,7 @@ QByteArray TRowDecode::Values()
     if (FCodec != cdNone)
         return FRaw;
     QByteArray bytes(static_cast<qsizetype>(FPack.size()) * 2, Qt::Uninitialized);
-    for (std::size_t i = 0; i < FPack.size(); ++i)
-        qToLittleEndian<std::int16_t>(FPack[i], bytes.data() + 2 * i);
+    qToLittleEndian<std::int16_t>(FPack.data(), static_cast<qsizetype>(FPack.size()), bytes.data());
     return bytes;
 }
 
@@ -212,13 +277,13 @@ void TRowDecode::SetValues(const QByteArray &bytes)
     if (FCodec != cdNone) {
         FRaw = bytes;
     } else {
-        FPack.resize(static_cast<std::size_t>((bytes.size() + 1) / 2));
-        for (qsizetype i = 0; i < bytes.size(); i += 2) {
-            const auto low = static_cast<std::uint8_t>(bytes[i]);
-            const auto high =
-                i + 1 < bytes.size() ? static_cast<std::uint8_t>(bytes[i + 1]) : std::uint8_t(0);
-            FPack[static_cast<std::size_t>(i / 2)] = static_cast<std::int16_t>(low | (high << 8));
-        }
+        const auto *stored = reinterpret_cast<const uchar *>(bytes.constData());
+        const auto size = static_cast<std::size_t>(bytes.size());
+        AssignMade(FPack, (size + 1) / 2, [stored, size](std::size_t i) {
+            // An odd last byte is a sample whose high byte is missing.
+            return 2 * i + 1 < size ? qFromLittleEndian<std::int16_t>(stored + 2 * i)
+                                    : static_cast<std::int16_t>(stored[2 * i]);
+        });
     }
     UnpackData();
 }
@@ -303,9 +368,9 @@ std::size_t TRowDecode::DecodedLength(std::size_t count) const
 void TRowDecode::DecodeValues()
 {
     const double scalar = Scalar();
-    FData.resize(FPack.size());
-    for (std::size_t i = 0; i < FPack.size(); ++i)
-        FData[i] = FPack[i] * scalar + FOffset;
+    const double offset = FOffset;
+    const std::int16_t *pack = FPack.data();
+    AssignMade(FData, FPack.size(), [=](std::size_t i) { return pack[i] * scalar + offset; });
 }
 
 void TRowDecode::SplitInterleaved()
@@ -320,6 +385,7 @@ void TRowDecode::SplitInterleaved()
 
 QString TRowDecode::GetText()
 {
+    const QLatin1String lineEnd("\r\n");
     QString text;
     // Packing first: the codec that actually holds the row decides the form.
     if (FCodec != cdNone)
@@ -328,22 +394,27 @@ QString TRowDecode::GetText()
         const QByteArray base64 = Values().toBase64();
         for (qsizetype i = 0; i < base64.size(); i += 76) {
             if (i > 0)
-                text += QStringLiteral("\r\n");
+                text += lineEnd;
             text += QString::fromLatin1(base64.mid(i, 76));
         }
     } else {
         // The shortest text that reads back as the same value: every stored digit survives a save
         // and reload, whatever the unit's step.
-        QByteArray lines;
-        lines.reserve(static_cast<qsizetype>(FData.size()) * 10);
-        char number[400]; // the longest fixed form of a double, 1.8e308, has 309 digits
+        // Room for the longest fixed form of a double (1.8e308 has 309 digits) and the line end.
+        const qsizetype room = 400 + lineEnd.size();
+        QByteArray lines(static_cast<qsizetype>(FData.size()) * 12 + room, Qt::Uninitialized);
+        char *out = lines.data();
         for (double v : FData) {
+            if (lines.data() + lines.size() - out < room) {
+                const qsizetype used = out - lines.data();
+                lines.resize(lines.size() * 2);
+                out = lines.data() + used;
+            }
             if (!std::isnan(v))
-                lines.append(number,
-                             std::to_chars(number, number + sizeof number, v, std::chars_format::fixed).ptr -
-                                 number);
-            lines.append("\r\n", 2);
+                out = std::to_chars(out, lines.data() + lines.size(), v, std::chars_format::fixed).ptr;
+            out = std::copy(lineEnd.begin(), lineEnd.end(), out);
         }
+        lines.truncate(out - lines.data());
         text = QString::fromLatin1(lines);
     }
     FDirty = false;
@@ -369,16 +440,28 @@ void TRowDecode::SetText(const QString &text)
         FData.clear();
         // One pass over the characters: the lists hold a hundred thousand samples.
         const char16_t *const end = trimmed.utf16() + trimmed.size();
+        if (!trimmed.isEmpty()) {
+            const auto pieces =
+                static_cast<std::size_t>(std::count(trimmed.utf16(), end, separator.unicode())) + 1;
+            CheckLength(pieces);
+            FData.reserve(pieces);
+        }
         for (const char16_t *piece = trimmed.utf16(); !trimmed.isEmpty(); ++piece) {
-            const char16_t *stop = std::find(piece, end, separator.unicode());
-            const char16_t *first = piece;
-            const char16_t *last = stop;
-            while (first < last && QChar::isSpace(*first))
-                ++first;
-            while (last > first && QChar::isSpace(last[-1]))
-                --last;
-            CheckLength(FData.size() + 1);
-            FData.push_back(MachineNumber(QStringView(first, last)));
+            // The usual piece, a plain number right up to the separator, is converted in the pass
+            // that finds its end; any other goes the general way.
+            const char16_t *stop = piece;
+            double value = 0.0;
+            if (!PlainNumber(stop, end, value) || (stop != end && *stop != separator.unicode())) {
+                stop = std::find(piece, end, separator.unicode());
+                const char16_t *first = piece;
+                const char16_t *last = stop;
+                while (first < last && QChar::isSpace(*first))
+                    ++first;
+                while (last > first && QChar::isSpace(last[-1]))
+                    --last;
+                value = MachineNumber(QStringView(first, last));
+            }
+            FData.push_back(value);
             if (stop == end)
                 break;
             piece = stop;
