@@ -1,7 +1,7 @@
 // Saving and opening a measurement file of five rows (fewer where the document limit demands), beside a plain
 // read of the same bytes timed alternately with it (counter "ratio"); the argument is the number of samples
-// per row. Saving is timed in processor time: the commit waits for the disk, which no code of ours can
-// shorten.
+// per row. Everything is timed in processor time: the commit of a save waits for the disk, which no code
+// of ours can shorten.
 #include "AlternateTiming.h"
 #include "measurement/Files.Meas.h"
 #include "measurement/Rows.h"
