@@ -277,13 +277,20 @@ void TRowDecode::SetValues(const QByteArray &bytes)
     if (FCodec != cdNone) {
         FRaw = bytes;
     } else {
-        const auto *stored = reinterpret_cast<const uchar *>(bytes.constData());
-        const auto size = static_cast<std::size_t>(bytes.size());
-        AssignMade(FPack, (size + 1) / 2, [stored, size](std::size_t i) {
-            // An odd last byte is a sample whose high byte is missing.
-            return 2 * i + 1 < size ? qFromLittleEndian<std::int16_t>(stored + 2 * i)
-                                    : static_cast<std::int16_t>(stored[2 * i]);
-        });
+        const auto whole = static_cast<std::size_t>(bytes.size() / 2);
+        FPack.reserve(whole + static_cast<std::size_t>(bytes.size() % 2));
+        if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+            // The samples are stored as they stand in memory: one copy takes them all.
+            const auto *samples = reinterpret_cast<const std::int16_t *>(bytes.constData());
+            FPack.assign(samples, samples + whole);
+        } else {
+            const auto *stored = reinterpret_cast<const uchar *>(bytes.constData());
+            AssignMade(FPack, whole,
+                       [stored](std::size_t i) { return qFromLittleEndian<std::int16_t>(stored + 2 * i); });
+        }
+        // An odd last byte is a sample whose high byte is missing.
+        if (bytes.size() % 2 != 0)
+            FPack.push_back(static_cast<std::uint8_t>(bytes.back()));
     }
     UnpackData();
 }
