@@ -74,22 +74,22 @@ bool IsNumberChar(QChar c)
     return c.isDigit() || c == QLatin1Char('-') || c == QLatin1Char('.');
 }
 
-// The plain form of the number lists, digits with a sign and a decimal point, read from at onwards
-// and converted directly and exactly (an integer below 2^53 divided by a power of ten up to 10^22
-// rounds once). Leaves at on the first character it did not take; false when what stands there is
-// no such number.
-bool PlainNumber(const char16_t *&at, const char16_t *end, double &value)
+// A number in the machine format ('.' as decimal point), 0 for anything else. Rows of a hundred
+// thousand samples are read this way: digits with a sign and a decimal point, the form the number
+// lists hold, are converted directly and exactly (an integer below 2^53 divided by a power of ten
+// up to 10^22 rounds once); any other text goes through from_chars.
+double MachineNumber(QStringView piece)
 {
     static constexpr double Pow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    const bool negative = at < end && *at == u'-';
-    if (negative)
-        ++at;
+    const qsizetype size = piece.size();
+    qsizetype i = size > 0 && piece[0] == QLatin1Char('-') ? 1 : 0;
+    const bool negative = i == 1;
     std::uint64_t mantissa = 0;
     int digits = 0;
     int decimals = -1;
-    for (; at < end; ++at) {
-        const char16_t c = *at;
+    for (; i < size; ++i) {
+        const char16_t c = piece[i].unicode();
         if (c >= u'0' && c <= u'9' && digits < 18) {
             mantissa = mantissa * 10 + (c - u'0');
             ++digits;
@@ -101,26 +101,15 @@ bool PlainNumber(const char16_t *&at, const char16_t *end, double &value)
             break;
         }
     }
-    if (digits == 0 || mantissa >= (std::uint64_t(1) << 53) || decimals > 22)
-        return false;
-    const double magnitude = decimals > 0 ? double(mantissa) / Pow10[decimals] : double(mantissa);
-    value = negative ? -magnitude : magnitude;
-    return true;
-}
-
-// A number in the machine format ('.' as decimal point), 0 for anything else: the plain form
-// directly, any other text through from_chars.
-double MachineNumber(QStringView piece)
-{
-    const char16_t *at = piece.utf16();
-    const char16_t *end = at + piece.size();
-    double value = 0.0;
-    if (PlainNumber(at, end, value) && at == end)
-        return value;
+    if (i == size && digits > 0 && mantissa < (std::uint64_t(1) << 53) && decimals <= 22) {
+        const double value = decimals > 0 ? double(mantissa) / Pow10[decimals] : double(mantissa);
+        return negative ? -value : value;
+    }
     const QByteArray text = piece.toLatin1();
-    const char *last = text.constData() + text.size();
-    const auto result = std::from_chars(text.constData(), last, value);
-    return result.ec == std::errc() && result.ptr == last && !text.contains('?') ? value : 0.0;
+    const char *end = text.constData() + text.size();
+    double value = 0.0;
+    const auto result = std::from_chars(text.constData(), end, value);
+    return result.ec == std::errc() && result.ptr == end && !text.contains('?') ? value : 0.0;
 }
 
 } // namespace
@@ -454,21 +443,14 @@ void TRowDecode::SetText(const QString &text)
             FData.reserve(pieces);
         }
         for (const char16_t *piece = trimmed.utf16(); !trimmed.isEmpty(); ++piece) {
-            // The usual piece, a plain number right up to the separator, is converted in the pass
-            // that finds its end; any other goes the general way.
-            const char16_t *stop = piece;
-            double value = 0.0;
-            if (!PlainNumber(stop, end, value) || (stop != end && *stop != separator.unicode())) {
-                stop = std::find(piece, end, separator.unicode());
-                const char16_t *first = piece;
-                const char16_t *last = stop;
-                while (first < last && QChar::isSpace(*first))
-                    ++first;
-                while (last > first && QChar::isSpace(last[-1]))
-                    --last;
-                value = MachineNumber(QStringView(first, last));
-            }
-            FData.push_back(value);
+            const char16_t *stop = std::find(piece, end, separator.unicode());
+            const char16_t *first = piece;
+            const char16_t *last = stop;
+            while (first < last && QChar::isSpace(*first))
+                ++first;
+            while (last > first && QChar::isSpace(last[-1]))
+                --last;
+            FData.push_back(MachineNumber(QStringView(first, last)));
             if (stop == end)
                 break;
             piece = stop;
