@@ -87,7 +87,7 @@ TEST_F(NumberFormat, MachineTextIgnoresTheProcessLocale)
     for (const auto &c : cases) {
         char text[MachineTextSize];
         const char *end = FloatToMachineText(c.maxDigits, c.decimals, c.value, text);
-        EXPECT_EQ(std::string(text, end), c.machine) << c.value;
+        EXPECT_EQ(std::string(static_cast<const char *>(text), end), c.machine) << c.value;
         EXPECT_EQ(FloatToStrPrec(c.maxDigits, c.decimals, c.value), QString::fromUtf8(c.shown)) << c.value;
     }
 }
