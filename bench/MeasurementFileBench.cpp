@@ -1,6 +1,8 @@
-// Saving and opening a measurement file of five rows of 100,000 samples, beside a plain read of the
-// same bytes and beside decoding the stored samples of the rows alone (the least an opening costs).
-// Counter "x_plain": the time as a multiple of the plain read.
+// Saving and opening a measurement file of five rows (fewer where the document limit demands), beside a plain
+// read of the same bytes timed alternately with it (counter "ratio"); the argument is the number of samples
+// per row. Everything is timed in processor time: the commit of a save waits for the disk, which no code
+// of ours can shorten.
+#include "AlternateTiming.h"
 #include "measurement/Files.Meas.h"
 #include "measurement/Rows.h"
 #include "measurement/tests/MeasSample.h"
@@ -9,103 +11,107 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <algorithm>
+#include <map>
+#include <memory>
 #include <vector>
 
 namespace {
 
-constexpr int RowCount = 5;
-constexpr int SampleCount = 100000;
+using namespace BenchTiming;
 
-QString FilePath()
+// Five rows, or as many as a document of that size may hold (force and travel each).
+int RowCount(int samples)
 {
-    return MeasSample::WorkPath("bench.qzd");
+    return std::min(5, TRows::MaxDocumentSamples() / (2 * samples));
 }
 
-TMeasFile &Document()
+QString FilePath(int samples)
 {
-    static TMeasFile *doc = [] {
+    return MeasSample::WorkPath(QByteArray("bench-" + QByteArray::number(samples) + ".qzd").constData());
+}
+
+// The document of a size, saved once to its file.
+TMeasFile &Document(int samples)
+{
+    static std::map<int, std::unique_ptr<TMeasFile>> documents;
+    std::unique_ptr<TMeasFile> &doc = documents[samples];
+    if (!doc) {
         MeasSample::WorkFolder(); // the rules read their defaults from the registry hives there
-        auto *made = new TMeasFile(richtKfz1);
-        MeasSample::Fill(made->MeasFile(), made->Rows(), RowCount, SampleCount);
-        made->SaveFile(FilePath());
-        return made;
-    }();
+        doc = std::make_unique<TMeasFile>(richtKfz1);
+        MeasSample::Fill(doc->MeasFile(), doc->Rows(), RowCount(samples), samples);
+        doc->SaveFile(FilePath(samples));
+    }
     return *doc;
 }
 
-double PlainReadSeconds()
+double PlainRead(TClock clock, int samples)
 {
-    static const double seconds = [] {
-        Document();
-        constexpr int Repeats = 200;
-        QFile warm(FilePath());
-        warm.open(QIODevice::ReadOnly);
-        benchmark::DoNotOptimize(warm.readAll());
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < Repeats; ++i) {
-            QFile file(FilePath());
-            file.open(QIODevice::ReadOnly);
-            benchmark::DoNotOptimize(file.readAll());
-        }
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / Repeats;
-    }();
-    return seconds;
-}
-
-template <class Step>
-void Measure(benchmark::State &state, Step step)
-{
-    const double plain = PlainReadSeconds();
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state)
-        step();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.counters["x_plain"] = seconds / static_cast<double>(state.iterations()) / plain;
-    state.counters["bytes"] = static_cast<double>(QFile(FilePath()).size());
-}
-
-} // namespace
-
-static void BM_PlainRead(benchmark::State &state)
-{
-    Measure(state, [] {
-        QFile file(FilePath());
+    return Seconds(clock, [samples] {
+        QFile file(FilePath(samples));
         file.open(QIODevice::ReadOnly);
         benchmark::DoNotOptimize(file.readAll());
     });
 }
-BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
 
-static void BM_SaveQzd(benchmark::State &state)
+void SetCounters(benchmark::State &state)
 {
-    TMeasFile &doc = Document();
-    Measure(state, [&doc] { doc.SaveFile(FilePath()); });
+    state.counters["bytes"] = static_cast<double>(QFile(FilePath(static_cast<int>(state.range(0)))).size());
 }
-BENCHMARK(BM_SaveQzd)->Unit(benchmark::kMillisecond);
 
-static void BM_LoadQzd(benchmark::State &state)
+void BM_LoadQzd(benchmark::State &state)
 {
-    TMeasFile &doc = Document();
-    Measure(state, [&doc] { doc.LoadFile(FilePath()); });
+    const int samples = static_cast<int>(state.range(0));
+    TMeasFile &doc = Document(samples);
+    Alternate(
+        state, [&] { return Seconds(TClock::Cpu, [&] { doc.LoadFile(FilePath(samples)); }); },
+        [&] { return PlainRead(TClock::Cpu, samples); });
+    SetCounters(state);
 }
-BENCHMARK(BM_LoadQzd)->Unit(benchmark::kMillisecond);
+
+void BM_SaveQzd(benchmark::State &state)
+{
+    const int samples = static_cast<int>(state.range(0));
+    TMeasFile &doc = Document(samples);
+    Alternate(
+        state, [&] { return Seconds(TClock::Cpu, [&] { doc.SaveFile(FilePath(samples)); }); },
+        [&] { return PlainRead(TClock::Cpu, samples); });
+    SetCounters(state);
+}
 
 // The rows' part of opening: the stored samples of every row decoded into new rows.
-static void BM_DecodeRows(benchmark::State &state)
+void BM_DecodeRows(benchmark::State &state)
 {
-    TMeasFile &doc = Document();
+    const int samples = static_cast<int>(state.range(0));
+    TMeasFile &doc = Document(samples);
     std::vector<QByteArray> stored;
-    for (int r = 0; r < RowCount; ++r)
+    for (int r = 0; r < RowCount(samples); ++r)
         stored.push_back(doc.Rows()[r].F().Values());
-    Measure(state, [&stored] {
-        TRows rows;
-        for (const QByteArray &bytes : stored) {
-            TRow &row = rows.Add();
-            row.F().SetDelta(0.004);
-            row.F().SetValues(bytes);
-        }
-        benchmark::DoNotOptimize(rows.Count());
-    });
+    Alternate(
+        state,
+        [&] {
+            TRows rows;
+            return Seconds(TClock::Cpu, [&] {
+                for (const QByteArray &bytes : stored) {
+                    TRow &row = rows.Add();
+                    row.F().SetDelta(0.004);
+                    row.F().SetValues(bytes);
+                }
+                benchmark::DoNotOptimize(rows.Count());
+            });
+        },
+        [&] { return PlainRead(TClock::Cpu, samples); });
+    SetCounters(state);
 }
-BENCHMARK(BM_DecodeRows)->Unit(benchmark::kMillisecond);
+
+void Sizes(benchmark::internal::Benchmark *benchmark)
+{
+    benchmark->ArgName("samples")->Arg(10000)->Arg(100000)->Arg(1000000);
+    benchmark->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
+} // namespace
+
+BENCHMARK(BM_LoadQzd)->Apply(Sizes);
+BENCHMARK(BM_SaveQzd)->Apply(Sizes);
+BENCHMARK(BM_DecodeRows)->Apply(Sizes);

@@ -1,8 +1,8 @@
-// Saving and loading a measurement of five rows of 100,000 samples as ".qzdx", beside a plain libxml2
-// parse of the same document. The counter "xLibxml2" is the time of one run divided by the time
-// libxml2 needs to parse the file into its document tree; the target is below 3. Loading the number
-// lists is bound by converting 900,000 numbers, which the plain parse never does; BM_SaxReaderAlone
-// shows what the reading itself costs.
+// Saving and loading a measurement of five rows (fewer where the document limit demands) as ".qzdx", as
+// number lists (compressed 0) or as codec bytes (compressed 1), beside libxml2 parsing the same document into
+// its tree, timed alternately: the counter "ratio" is the figure. BM_SaxReaderAlone shows what the reading
+// itself costs.
+#include "AlternateTiming.h"
 #include "foundation/xml/SaxReader.h"
 #include "measurement/Files.Meas.XML.h"
 #include "measurement/Rows.h"
@@ -14,22 +14,31 @@
 #include <libxml/parser.h>
 
 #include <algorithm>
-#include <chrono>
+#include <map>
+#include <memory>
+#include <utility>
 
 namespace {
 
-constexpr int Rows = 5;
-constexpr int Samples = 100000;
+using namespace BenchTiming;
 
-using TClock = std::chrono::steady_clock;
+// Five rows, or as many as a document of that size may hold (force and travel each).
+int RowCount(int samples)
+{
+    return std::min(5, TRows::MaxDocumentSamples() / (2 * samples));
+}
 
-// A measurement document and the file written from it, made once per form of the rows.
+// A measurement document and the file written from it, made once per form of the rows and size.
 struct TMeasurement
 {
-    explicit TMeasurement(bool compressed)
-        : path(MeasSample::WorkPath(compressed ? "packed.qzdx" : "text.qzdx")), file(richtKfz1, &rows)
+    TMeasurement(bool compressed, int samples)
+        : path(MeasSample::WorkPath(QByteArray(compressed ? "packed-" : "text-")
+                                        .append(QByteArray::number(samples))
+                                        .append(".qzdx")
+                                        .constData())),
+          file(richtKfz1, &rows)
     {
-        MeasSample::Fill(file, rows, Rows, Samples);
+        MeasSample::Fill(file, rows, RowCount(samples), samples);
         file.FileInfo().Compress = compressed;
         file.SaveFile(path);
         QFile saved(path);
@@ -43,26 +52,22 @@ struct TMeasurement
     QByteArray bytes;
 };
 
-TMeasurement &Measurement(bool compressed)
+TMeasurement &Measurement(const benchmark::State &state)
 {
-    static TMeasurement text(false);
-    static TMeasurement packed(true);
-    return compressed ? packed : text;
+    static std::map<std::pair<bool, int>, std::unique_ptr<TMeasurement>> made;
+    const bool compressed = state.range(0) != 0;
+    const int samples = static_cast<int>(state.range(1));
+    std::unique_ptr<TMeasurement> &m = made[{compressed, samples}];
+    if (!m)
+        m = std::make_unique<TMeasurement>(compressed, samples);
+    return *m;
 }
 
-// The seconds that work takes.
-template <class TWork>
-double Seconds(TWork &&work)
-{
-    const auto start = TClock::now();
-    work();
-    return std::chrono::duration<double>(TClock::now() - start).count();
-}
-
+// The anchor: libxml2 parses the file's bytes into its document tree.
 double PlainParse(const QByteArray &bytes)
 {
     xmlDocPtr doc = nullptr;
-    const double seconds = Seconds([&] {
+    const double seconds = Seconds(TClock::Cpu, [&] {
         doc = xmlReadMemory(bytes.constData(), static_cast<int>(bytes.size()), nullptr, nullptr,
                             XML_PARSE_NONET);
     });
@@ -70,41 +75,14 @@ double PlainParse(const QByteArray &bytes)
     return seconds;
 }
 
-// The best of a few plain parses, measured once per document.
-double PlainParseSeconds(bool compressed)
-{
-    static double best[2] = {0, 0};
-    double &b = best[compressed ? 1 : 0];
-    if (b == 0) {
-        b = PlainParse(Measurement(compressed).bytes);
-        for (int i = 0; i < 4; ++i)
-            b = std::min(b, PlainParse(Measurement(compressed).bytes));
-    }
-    return b;
-}
-
-// Runs a benchmark whose iterations time themselves (step answers its seconds), so that the set-up
-// of an iteration stays out of the figures, and reports the ratio to the plain parse.
 template <class TStep>
 void Run(benchmark::State &state, TStep &&step)
 {
-    const bool compressed = state.range(0) != 0;
-    TMeasurement &m = Measurement(compressed);
-    double seconds = 0;
-    for (auto _ : state) {
-        const double s = step(m);
-        state.SetIterationTime(s);
-        seconds += s;
-    }
+    TMeasurement &m = Measurement(state);
+    Alternate(
+        state, [&] { return step(m); }, [&] { return PlainParse(m.bytes); });
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * m.bytes.size());
     state.counters["MB"] = static_cast<double>(m.bytes.size()) / 1e6;
-    state.counters["xLibxml2"] =
-        seconds / static_cast<double>(state.iterations()) / PlainParseSeconds(compressed);
-}
-
-void BM_PlainLibxml2Parse(benchmark::State &state)
-{
-    Run(state, [](TMeasurement &m) { return PlainParse(m.bytes); });
 }
 
 // The project's SAX reader over the same bytes with handlers that do nothing: what reading costs
@@ -114,8 +92,9 @@ void BM_SaxReaderAlone(benchmark::State &state)
     TVBSAXContentHandler content;
     TVBSAXErrorHandler errors;
     TSAXReader reader(content, errors);
-    Run(state,
-        [&](TMeasurement &m) { return Seconds([&] { benchmark::DoNotOptimize(reader.parse(m.bytes)); }); });
+    Run(state, [&](TMeasurement &m) {
+        return Seconds(TClock::Cpu, [&] { benchmark::DoNotOptimize(reader.parse(m.bytes)); });
+    });
 }
 
 void BM_LoadQzdx(benchmark::State &state)
@@ -123,34 +102,33 @@ void BM_LoadQzdx(benchmark::State &state)
     Run(state, [](TMeasurement &m) {
         TRows rows;
         TXmlFile file(richtNil, &rows);
-        return Seconds([&] { file.LoadFile(m.path); });
+        return Seconds(TClock::Cpu, [&] { file.LoadFile(m.path); });
     });
 }
 
-// A new document each time: the text of every channel is written.
+// A new document each time: the text of every channel is written. Processor time: the commit waits
+// for the disk.
 void BM_SaveQzdx(benchmark::State &state)
 {
     Run(state, [](TMeasurement &m) {
         const QString target = m.path + QStringLiteral(".saved.qzdx");
         QFile::remove(target);
         m.file.FileInfo().FileName.clear();
-        return Seconds([&] { m.file.SaveFile(target); });
+        return Seconds(TClock::Cpu, [&] { m.file.SaveFile(target); });
     });
+}
+
+void Forms(benchmark::internal::Benchmark *benchmark)
+{
+    benchmark->ArgNames({"compressed", "samples"});
+    for (const int compressed : {0, 1})
+        for (const int samples : {10000, 100000, 1000000})
+            benchmark->Args({compressed, samples});
+    benchmark->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
 } // namespace
 
-BENCHMARK(BM_PlainLibxml2Parse)
-    ->ArgName("compressed")
-    ->Arg(0)
-    ->Arg(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaxReaderAlone)
-    ->ArgName("compressed")
-    ->Arg(0)
-    ->Arg(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadQzdx)->ArgName("compressed")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveQzdx)->ArgName("compressed")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaxReaderAlone)->Apply(Forms);
+BENCHMARK(BM_LoadQzdx)->Apply(Forms);
+BENCHMARK(BM_SaveQzdx)->Apply(Forms);

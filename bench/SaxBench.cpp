@@ -1,5 +1,6 @@
 // Reading and writing a measurement-like document of about 20 MB through the XML binding, beside a
-// plain libxml2 SAX parse of the same bytes: the ratio of the two is the figure that matters.
+// plain libxml2 SAX parse of the same bytes, timed alternately: the counter "ratio" is the figure.
+#include "AlternateTiming.h"
 #include "foundation/xml/SaxReader.h"
 #include "foundation/xml/tests/SaxSampleFormat.h"
 
@@ -11,6 +12,7 @@
 namespace {
 
 using namespace SaxSample;
+using namespace BenchTiming;
 
 constexpr int Rows = 600;
 constexpr int ValuesPerRow = 1000;
@@ -35,23 +37,24 @@ void SetBytes(benchmark::State &state)
     state.counters["MB"] = static_cast<double>(Document().size()) / 1e6;
 }
 
-void BM_PlainLibxml2Sax(benchmark::State &state)
+// The anchor of every figure: libxml2's SAX parse of the document with handlers that do nothing.
+double PlainLibxml2Sax()
 {
     const QByteArray &document = Document();
-    xmlSAXHandler handler{};
-    handler.initialized = XML_SAX2_MAGIC;
-    handler.startElementNs = [](void *, const xmlChar *, const xmlChar *, const xmlChar *, int,
-                                const xmlChar **, int, int, const xmlChar **) {};
-    handler.endElementNs = [](void *, const xmlChar *, const xmlChar *, const xmlChar *) {};
-    handler.characters = [](void *, const xmlChar *, int) {};
-    for (auto _ : state) {
-        const int result =
-            xmlSAXUserParseMemory(&handler, nullptr, document.constData(), static_cast<int>(document.size()));
-        benchmark::DoNotOptimize(result);
-    }
-    SetBytes(state);
+    static xmlSAXHandler handler = [] {
+        xmlSAXHandler h{};
+        h.initialized = XML_SAX2_MAGIC;
+        h.startElementNs = [](void *, const xmlChar *, const xmlChar *, const xmlChar *, int,
+                              const xmlChar **, int, int, const xmlChar **) {};
+        h.endElementNs = [](void *, const xmlChar *, const xmlChar *, const xmlChar *) {};
+        h.characters = [](void *, const xmlChar *, int) {};
+        return h;
+    }();
+    return Seconds(TClock::Cpu, [&] {
+        benchmark::DoNotOptimize(xmlSAXUserParseMemory(&handler, nullptr, document.constData(),
+                                                       static_cast<int>(document.size())));
+    });
 }
-BENCHMARK(BM_PlainLibxml2Sax)->Unit(benchmark::kMillisecond);
 
 // The project's reader alone, with handlers that do nothing.
 void BM_SaxReader(benchmark::State &state)
@@ -60,42 +63,52 @@ void BM_SaxReader(benchmark::State &state)
     TVBSAXContentHandler content;
     TVBSAXErrorHandler errors;
     TSAXReader reader(content, errors);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(reader.parse(document));
+    Alternate(
+        state,
+        [&] { return Seconds(TClock::Cpu, [&] { benchmark::DoNotOptimize(reader.parse(document)); }); },
+        PlainLibxml2Sax);
     SetBytes(state);
 }
-BENCHMARK(BM_SaxReader)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaxReader)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_SaxBindingRead(benchmark::State &state)
 {
     const QByteArray &document = Document();
-    for (auto _ : state) {
-        TMessung messung;
-        TBound<TSampleSax::TContentReader> reader(messung, QString());
-        QBuffer source;
-        source.setData(document);
-        source.open(QIODevice::ReadOnly);
-        reader.ReadDocument(source);
-        benchmark::DoNotOptimize(messung.reihen.size());
-    }
+    Alternate(
+        state,
+        [&] {
+            TMessung messung;
+            TBound<TSampleSax::TContentReader> reader(messung, QString());
+            QBuffer source;
+            source.setData(document);
+            source.open(QIODevice::ReadOnly);
+            const double seconds = Seconds(TClock::Cpu, [&] { reader.ReadDocument(source); });
+            benchmark::DoNotOptimize(messung.reihen.size());
+            return seconds;
+        },
+        PlainLibxml2Sax);
     SetBytes(state);
 }
-BENCHMARK(BM_SaxBindingRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaxBindingRead)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_SaxBindingWrite(benchmark::State &state)
 {
     TMessung messung = MakeSample(Rows, ValuesPerRow);
-    for (auto _ : state) {
-        TBound<TSampleSax::TContentWriter> writer(messung, QString());
-        QByteArray bytes;
-        bytes.reserve(Document().size()); // the target's growth is not the writer's work
-        QBuffer target(&bytes);
-        target.open(QIODevice::WriteOnly);
-        writer.WriteDocument(target);
-        benchmark::DoNotOptimize(bytes.size());
-    }
+    Alternate(
+        state,
+        [&] {
+            TBound<TSampleSax::TContentWriter> writer(messung, QString());
+            QByteArray bytes;
+            bytes.reserve(Document().size()); // the target's growth is not the writer's work
+            QBuffer target(&bytes);
+            target.open(QIODevice::WriteOnly);
+            const double seconds = Seconds(TClock::Cpu, [&] { writer.WriteDocument(target); });
+            benchmark::DoNotOptimize(bytes.size());
+            return seconds;
+        },
+        PlainLibxml2Sax);
     SetBytes(state);
 }
-BENCHMARK(BM_SaxBindingWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaxBindingWrite)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -10,9 +10,64 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace {
+
+// The elements of a range made one by one on demand: a vector takes the whole range in one allocation
+// and one pass, without zero-filling its storage first.
+template <class TMake>
+class TMadeRange
+{
+public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = std::invoke_result_t<const TMake &, std::size_t>;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = value_type;
+
+    TMadeRange(const TMake &make, std::size_t index) : FMake(&make), FIndex(index) {}
+
+    value_type operator*() const { return (*FMake)(FIndex); }
+    TMadeRange &operator++()
+    {
+        ++FIndex;
+        return *this;
+    }
+    TMadeRange operator++(int)
+    {
+        TMadeRange old = *this;
+        ++FIndex;
+        return old;
+    }
+    TMadeRange &operator--()
+    {
+        --FIndex;
+        return *this;
+    }
+    TMadeRange &operator+=(difference_type n)
+    {
+        FIndex += static_cast<std::size_t>(n);
+        return *this;
+    }
+    difference_type operator-(const TMadeRange &other) const
+    {
+        return static_cast<difference_type>(FIndex) - static_cast<difference_type>(other.FIndex);
+    }
+    bool operator==(const TMadeRange &other) const { return FIndex == other.FIndex; }
+
+private:
+    const TMake *FMake;
+    std::size_t FIndex;
+};
+
+template <class T, class TMake>
+void AssignMade(std::vector<T> &target, std::size_t count, const TMake &make)
+{
+    target.assign(TMadeRange<TMake>(make, 0), TMadeRange<TMake>(make, count));
+}
 
 bool IsNumberChar(QChar c)
 {
@@ -200,8 +255,7 @@ QByteArray TRowDecode::Values()
     if (FCodec != cdNone)
         return FRaw;
     QByteArray bytes(static_cast<qsizetype>(FPack.size()) * 2, Qt::Uninitialized);
-    for (std::size_t i = 0; i < FPack.size(); ++i)
-        qToLittleEndian<std::int16_t>(FPack[i], bytes.data() + 2 * i);
+    qToLittleEndian<std::int16_t>(FPack.data(), static_cast<qsizetype>(FPack.size()), bytes.data());
     return bytes;
 }
 
@@ -212,13 +266,20 @@ void TRowDecode::SetValues(const QByteArray &bytes)
     if (FCodec != cdNone) {
         FRaw = bytes;
     } else {
-        FPack.resize(static_cast<std::size_t>((bytes.size() + 1) / 2));
-        for (qsizetype i = 0; i < bytes.size(); i += 2) {
-            const auto low = static_cast<std::uint8_t>(bytes[i]);
-            const auto high =
-                i + 1 < bytes.size() ? static_cast<std::uint8_t>(bytes[i + 1]) : std::uint8_t(0);
-            FPack[static_cast<std::size_t>(i / 2)] = static_cast<std::int16_t>(low | (high << 8));
+        const auto whole = static_cast<std::size_t>(bytes.size() / 2);
+        FPack.reserve(whole + static_cast<std::size_t>(bytes.size() % 2));
+        if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+            // The samples are stored as they stand in memory: one copy takes them all.
+            const auto *samples = reinterpret_cast<const std::int16_t *>(bytes.constData());
+            FPack.assign(samples, samples + whole);
+        } else {
+            const auto *stored = reinterpret_cast<const uchar *>(bytes.constData());
+            AssignMade(FPack, whole,
+                       [stored](std::size_t i) { return qFromLittleEndian<std::int16_t>(stored + 2 * i); });
         }
+        // An odd last byte is a sample whose high byte is missing.
+        if (bytes.size() % 2 != 0)
+            FPack.push_back(static_cast<std::uint8_t>(bytes.back()));
     }
     UnpackData();
 }
@@ -303,9 +364,9 @@ std::size_t TRowDecode::DecodedLength(std::size_t count) const
 void TRowDecode::DecodeValues()
 {
     const double scalar = Scalar();
-    FData.resize(FPack.size());
-    for (std::size_t i = 0; i < FPack.size(); ++i)
-        FData[i] = FPack[i] * scalar + FOffset;
+    const double offset = FOffset;
+    const std::int16_t *pack = FPack.data();
+    AssignMade(FData, FPack.size(), [=](std::size_t i) { return pack[i] * scalar + offset; });
 }
 
 void TRowDecode::SplitInterleaved()
@@ -320,6 +381,7 @@ void TRowDecode::SplitInterleaved()
 
 QString TRowDecode::GetText()
 {
+    const QLatin1String lineEnd("\r\n");
     QString text;
     // Packing first: the codec that actually holds the row decides the form.
     if (FCodec != cdNone)
@@ -328,22 +390,27 @@ QString TRowDecode::GetText()
         const QByteArray base64 = Values().toBase64();
         for (qsizetype i = 0; i < base64.size(); i += 76) {
             if (i > 0)
-                text += QStringLiteral("\r\n");
+                text += lineEnd;
             text += QString::fromLatin1(base64.mid(i, 76));
         }
     } else {
         // The shortest text that reads back as the same value: every stored digit survives a save
         // and reload, whatever the unit's step.
-        QByteArray lines;
-        lines.reserve(static_cast<qsizetype>(FData.size()) * 10);
-        char number[400]; // the longest fixed form of a double, 1.8e308, has 309 digits
+        // Room for the longest fixed form of a double (1.8e308 has 309 digits) and the line end.
+        const qsizetype room = 400 + lineEnd.size();
+        QByteArray lines(static_cast<qsizetype>(FData.size()) * 12 + room, Qt::Uninitialized);
+        char *out = lines.data();
         for (double v : FData) {
+            if (lines.data() + lines.size() - out < room) {
+                const qsizetype used = out - lines.data();
+                lines.resize(lines.size() * 2);
+                out = lines.data() + used;
+            }
             if (!std::isnan(v))
-                lines.append(number,
-                             std::to_chars(number, number + sizeof number, v, std::chars_format::fixed).ptr -
-                                 number);
-            lines.append("\r\n", 2);
+                out = std::to_chars(out, lines.data() + lines.size(), v, std::chars_format::fixed).ptr;
+            out = std::copy(lineEnd.begin(), lineEnd.end(), out);
         }
+        lines.truncate(out - lines.data());
         text = QString::fromLatin1(lines);
     }
     FDirty = false;
@@ -369,6 +436,12 @@ void TRowDecode::SetText(const QString &text)
         FData.clear();
         // One pass over the characters: the lists hold a hundred thousand samples.
         const char16_t *const end = trimmed.utf16() + trimmed.size();
+        if (!trimmed.isEmpty()) {
+            const auto pieces =
+                static_cast<std::size_t>(std::count(trimmed.utf16(), end, separator.unicode())) + 1;
+            CheckLength(pieces);
+            FData.reserve(pieces);
+        }
         for (const char16_t *piece = trimmed.utf16(); !trimmed.isEmpty(); ++piece) {
             const char16_t *stop = std::find(piece, end, separator.unicode());
             const char16_t *first = piece;
@@ -377,7 +450,6 @@ void TRowDecode::SetText(const QString &text)
                 ++first;
             while (last > first && QChar::isSpace(last[-1]))
                 --last;
-            CheckLength(FData.size() + 1);
             FData.push_back(MachineNumber(QStringView(first, last)));
             if (stop == end)
                 break;

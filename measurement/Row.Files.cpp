@@ -6,7 +6,13 @@ void TFileRow::SaveToTagFile(TTag tag, TTagFileWriter &tagFile)
 {
     if (!Exists(this))
         return;
-    tagFile.Save(tag, Values());
+    EnsurePacked();
+    // The samples stand in memory as they are stored (two bytes, low byte first) on a little-endian
+    // host: they are written without a copy.
+    if (FCodec == cdNone && QSysInfo::ByteOrder == QSysInfo::LittleEndian)
+        tagFile.Save(tag, CheckedNarrow<std::int32_t>(FPack.size() * 2), FPack.data());
+    else
+        tagFile.Save(tag, Values());
 }
 
 void TFileRow::LoadFromTagFile(TTagFileReader &tagFile)

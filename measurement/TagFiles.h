@@ -129,8 +129,10 @@ QString BeyondEndText();
 void OpenFile(QFileDevice &file, QIODevice::OpenMode mode, const QString &fileName);
 
 // Writes a chunk file through QSaveFile: the file appears (or replaces the old one) only on Commit, so
-// a write that fails or is abandoned leaves the previous file untouched. The file is unbuffered: a
-// buffered QSaveFile can lose a failed flush (disk full) and still commit the cut file.
+// a write that fails or is abandoned leaves the previous file untouched. The file itself is unbuffered
+// (a buffered QSaveFile can lose a failed flush, disk full, and still commit the cut file); small
+// pieces are gathered in a buffer of the writer's own, whose every write is checked, and large blocks
+// go to the file directly.
 template <typename T, typename TFilter>
 class TTagFileWriter : public TTagFile<T, TFilter>
 {
@@ -180,6 +182,7 @@ public:
     // Completes the file and puts it in place; raises ETagFile when that fails.
     void Commit()
     {
+        Flush();
         if (!FFile.commit())
             throw ETagFile(ErrorText(this->FFileName, FFile.errorString()));
     }
@@ -223,13 +226,31 @@ private:
 
     void Write(const char *data, std::int64_t count, bool isData)
     {
-        if (FFile.write(data, count) != count)
-            throw ETagFile(ErrorText(this->FFileName, FFile.errorString()));
+        if (FBuffer.size() + count > BufferSize)
+            Flush();
+        if (count >= BufferSize)
+            WriteOut(data, count);
+        else
+            FBuffer.append(data, static_cast<qsizetype>(count));
         if (isData && this->FChecksum)
             this->FChecksum->AddData(data, count);
     }
 
+    void Flush()
+    {
+        WriteOut(FBuffer.constData(), FBuffer.size());
+        FBuffer.resize(0);
+    }
+
+    void WriteOut(const char *data, std::int64_t count)
+    {
+        if (count > 0 && FFile.write(data, count) != count)
+            throw ETagFile(ErrorText(this->FFileName, FFile.errorString()));
+    }
+
+    static constexpr qsizetype BufferSize = 64 * 1024;
     QSaveFile FFile;
+    QByteArray FBuffer;
 };
 
 // Reads a chunk file one chunk at a time.

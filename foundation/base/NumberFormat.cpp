@@ -5,56 +5,63 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <string_view>
 
 namespace {
 
-// A format for numbers shown to the user, without thousands separators as the original fixed and
-// general forms have none.
-QLocale DisplayFormat(QLocale locale)
+char *Fixed(double value, int decimals, char *out)
 {
-    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
-    return locale;
+    return std::to_chars(out, out + MachineTextSize, value, std::chars_format::fixed, decimals).ptr;
 }
 
-QString Fixed(double value, int decimals, const QLocale &locale)
+char *Append(char *out, std::string_view text)
 {
-    return DisplayFormat(locale).toString(value, 'f', decimals);
+    return std::copy(text.begin(), text.end(), out);
 }
 
 // The shortest general form with `precision` significant digits: fixed notation while the decimal
 // exponent fits, scientific ("1.5E12", "2E-7") otherwise; trailing zeros are dropped.
-QString General(double value, int precision, const QLocale &format)
+char *General(double value, int precision, char *out)
 {
-    char buffer[64];
+    char buffer[MachineTextSize];
     const auto result =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, precision - 1);
     const std::string_view text(buffer, std::size_t(result.ptr - buffer));
     const std::size_t e = text.find('e');
-    const int exponent = std::stoi(std::string(text.substr(e + 1)));
-    std::string digits;
+    int exponent = 0;
+    // to_chars always signs the exponent; from_chars takes no plus sign.
+    const std::size_t exponentStart = e + (text[e + 1] == '+' ? 2 : 1);
+    std::from_chars(text.data() + exponentStart, text.data() + text.size(), exponent);
+    char digits[MachineTextSize];
+    int count = 0;
     for (const char ch : text.substr(0, e))
         if (ch >= '0' && ch <= '9')
-            digits += ch;
-    while (digits.size() > 1 && digits.back() == '0')
-        digits.pop_back();
-    const QLocale locale = DisplayFormat(format);
-    const QString sign = value < 0 ? locale.negativeSign() : QString();
-    const QString point = locale.decimalPoint();
+            digits[count++] = ch;
+    while (count > 1 && digits[count - 1] == '0')
+        --count;
+    if (value < 0)
+        *out++ = '-';
     // The exponent of the form 0.ddd x 10^position decides between fixed and scientific notation.
     const int position = exponent + 1;
     if (position > precision || position < -3) {
-        QString mantissa = QString::fromLatin1(digits.substr(0, 1));
-        if (digits.size() > 1)
-            mantissa += point + QString::fromLatin1(digits.substr(1));
-        return sign + mantissa + QLatin1Char('E') + QString::number(exponent);
+        *out++ = digits[0];
+        if (count > 1) {
+            *out++ = '.';
+            out = std::copy(digits + 1, digits + count, out);
+        }
+        *out++ = 'E';
+        return std::to_chars(out, out + 8, exponent).ptr;
     }
-    if (position <= 0)
-        return sign + QLatin1Char('0') + point + QString(-position, QLatin1Char('0')) +
-               QString::fromLatin1(digits);
-    if (int(digits.size()) <= position)
-        return sign + QString::fromLatin1(digits) + QString(position - int(digits.size()), QLatin1Char('0'));
-    return sign + QString::fromLatin1(digits.substr(0, std::size_t(position))) + point +
-           QString::fromLatin1(digits.substr(std::size_t(position)));
+    if (position <= 0) {
+        out = Append(out, "0.");
+        out = std::fill_n(out, -position, '0');
+        return std::copy(digits, digits + count, out);
+    }
+    if (count <= position)
+        return std::fill_n(std::copy(digits, digits + count, out), position - count, '0');
+    out = std::copy(digits, digits + position, out);
+    *out++ = '.';
+    return std::copy(digits + position, digits + count, out);
 }
 
 } // namespace
@@ -74,25 +81,39 @@ QString FloatToStrPrec(int maxDigits, int decimals, double value)
     return FloatToStrPrec(maxDigits, decimals, value, QLocale());
 }
 
-QString FloatToStrPrec(int maxDigits, int decimals, double value, const QLocale &locale)
+char *FloatToMachineText(int maxDigits, int decimals, double value, char *out)
 {
     if (std::isnan(value))
-        return QString();
+        return out;
     if (maxDigits <= 0 || decimals < 0)
-        return Fixed(value, std::clamp(decimals, 0, 18), locale);
+        return Fixed(value, std::clamp(decimals, 0, 18), out);
     if (value == 0)
-        return QStringLiteral("0");
+        return Append(out, "0");
     if (!std::isfinite(value))
-        return DisplayFormat(locale).toString(value);
+        return Append(out, value < 0 ? "-inf" : "inf");
     const int position = int(std::floor(std::log10(std::fabs(value))));
     int digits = std::min(position + 1 + decimals, maxDigits);
     if (position >= digits && position <= 9)
         digits = position + 1;
     if (digits > 1)
-        return General(value, digits, locale);
+        return General(value, digits, out);
     if (digits <= 0)
-        return QStringLiteral("0");
-    return Fixed(value, position >= 0 ? 0 : -position, locale);
+        return Append(out, "0");
+    return Fixed(value, position >= 0 ? 0 : -position, out);
+}
+
+QString FloatToStrPrec(int maxDigits, int decimals, double value, const QLocale &locale)
+{
+    char buffer[MachineTextSize];
+    const char *end = FloatToMachineText(maxDigits, decimals, value, buffer);
+    QString text = QString::fromLatin1(buffer, end - buffer);
+    // The machine text signs only the number itself: an exponent keeps its own minus.
+    if (text.startsWith(QLatin1Char('-')))
+        text.replace(0, 1, locale.negativeSign());
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    if (point >= 0)
+        text.replace(point, 1, locale.decimalPoint());
+    return text;
 }
 
 QString FloatToTextPrec(int maxDigits, int decimals, double value)
@@ -103,6 +124,30 @@ QString FloatToTextPrec(int maxDigits, int decimals, double value)
 double TextToFloatDef(const QString &text, double fallback)
 {
     return TextToFloatDefFmt(text, QLocale(), fallback);
+}
+
+bool MachineTextToFloat(QStringView text, double &value)
+{
+    char buffer[64] = {};
+    if (text.isEmpty() || text.size() >= qsizetype(sizeof buffer))
+        return false;
+    char *end = buffer;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (!((u >= u'0' && u <= u'9') || u == u'.' || u == u'-' || u == u'+' || u == u'e' || u == u'E'))
+            return false;
+        *end++ = static_cast<char>(u);
+    }
+    // from_chars takes no plus sign; a plus before a minus is no number.
+    const char *first = buffer[0] == '+' ? buffer + 1 : buffer;
+    if (first != buffer && (first == end || *first == '-' || *first == '+'))
+        return false;
+    double number = 0;
+    const auto result = std::from_chars(first, end, number);
+    if (result.ec != std::errc() || result.ptr != end)
+        return false;
+    value = number;
+    return true;
 }
 
 double TextToFloatDefFmt(const QString &text, const QLocale &settings, double fallback)

@@ -14,6 +14,12 @@ QString FloatToStrPrec(int maxDigits, int decimals, double value);
 // The same in the number format of locale, whatever the process's is: for files of a fixed format
 // written while other threads show numbers.
 QString FloatToStrPrec(int maxDigits, int decimals, double value, const QLocale &locale);
+// The longest text FloatToMachineText writes: the fixed form of the largest double with 18 decimals.
+inline constexpr int MachineTextSize = 352;
+// FloatToStrPrec in the machine format ('.' and '-', ASCII digits) into out, which must have room for
+// MachineTextSize characters; answers the end of the text (nothing for NaN). Files write numbers this
+// way without going through a locale.
+char *FloatToMachineText(int maxDigits, int decimals, double value, char *out);
 // The same function under the name the chart and report code uses.
 QString FloatToTextPrec(int maxDigits, int decimals, double value);
 
@@ -21,6 +27,11 @@ QString FloatToTextPrec(int maxDigits, int decimals, double value);
 double TextToFloatDef(const QString &text, double fallback);
 // The same with the given format (the registry passes MachineFormatSettings()).
 double TextToFloatDefFmt(const QString &text, const QLocale &settings, double fallback);
+
+// The text as a number in the machine format only (digits, one sign, '.', an exponent; no blanks,
+// no "inf"): true with the value, else false and value unchanged. A file's numbers are read this
+// way without a locale; what it refuses may still be a number for TextToFloatDefFmt.
+bool MachineTextToFloat(QStringView text, double &value);
 
 // exponent = floor(log10 |x|); returns the mantissa x / 10^exponent (1 <= |mantissa| < 10, with the
 // sign of x). Zero gives mantissa 0 and exponent 0; NaN and infinity raise EInvalidOp.

@@ -4,8 +4,6 @@
 #include "foundation/xml/SaxDates.h"
 #include "foundation/xml/SaxWriter.h"
 
-#include <QLocale>
-
 #include <cmath>
 
 namespace {
@@ -22,21 +20,6 @@ bool TextToBool(const QString &text)
         return QStringLiteral("1JTWYjtwy").contains(c);
     }
     return false;
-}
-
-// FloatToStrPrec formats with the user's decimal point and minus sign; stored numbers always use
-// '.' and '-'.
-QString MachineNumber(const QString &text)
-{
-    const QLocale locale;
-    const QString point = locale.decimalPoint();
-    const QString minus = locale.negativeSign();
-    if (point == QLatin1String(".") && minus == QLatin1String("-"))
-        return text;
-    QString result = text;
-    result.replace(point, QLatin1String("."));
-    result.replace(minus, QLatin1String("-"));
-    return result;
 }
 
 } // namespace
@@ -122,11 +105,16 @@ void TSaxAttributeHandler::Bool(const QString &name, bool &value, bool defaultVa
 void TSaxAttributeHandler::Real(const QString &name, double &value, double defaultValue)
 {
     if (!Reading()) {
-        Write(name, MachineNumber(FloatToStrPrec(5, 2, value)), !std::isnan(value) && value != defaultValue);
+        char text[MachineTextSize];
+        const char *end = FloatToMachineText(5, 2, value, text);
+        Write(name, QString::fromLatin1(text, end - text), !std::isnan(value) && value != defaultValue);
         return;
     }
     const QString text = Read(name);
-    value = FExists ? TextToFloatDefFmt(text, MachineFormatSettings(), defaultValue) : defaultValue;
+    if (!FExists)
+        value = defaultValue;
+    else if (!MachineTextToFloat(QStringView(text).trimmed(), value))
+        value = TextToFloatDefFmt(text, MachineFormatSettings(), defaultValue);
 }
 
 bool TSaxAttributeHandler::ReadInteger(const QString &name, bool wide, qint64 &number)

@@ -41,11 +41,23 @@ void TSaxContentReader::startElement(const QString &qName, const TSAXAttributes 
         CutIndentation(FText);
         FlushText();
     }
-    FInElement = FElementReader.OpenElement(FElementReader.Names().Decode(qName));
+    FInElement = FElementReader.OpenElement(Element(qName));
     if (!FInElement)
         return;
     FAttributeReader.SetAttributes(&attributes);
     FElementReader.Run();
+}
+
+int TSaxContentReader::Element(const QString &qName)
+{
+    const std::size_t hash =
+        static_cast<std::size_t>(qName.size()) * 7 + (qName.isEmpty() ? 0 : qName.back().unicode());
+    TNameSlot &slot = FNameSlots[hash % FNameSlots.size()];
+    if (slot.name != qName || slot.name.isNull()) {
+        slot.name = qName;
+        slot.element = FElementReader.Names().Decode(qName);
+    }
+    return slot.element;
 }
 
 void TSaxContentReader::characters(const QString &chars)

@@ -5,6 +5,8 @@
 #include "foundation/xml/SaxHandlers.h"
 #include "foundation/xml/SaxTextHandler.h"
 
+#include <array>
+
 class QIODevice;
 
 // Reads a document through the format's procedure: for every known element the procedure runs once
@@ -34,6 +36,15 @@ public:
 
 private:
     void FlushText();
+    // The element of a name. A document names the same few elements again and again: each slot of
+    // the table keeps the last name that fell into it.
+    int Element(const QString &qName);
+
+    struct TNameSlot
+    {
+        QString name;
+        int element = 0;
+    };
 
     QString FName;
     TSaxStatistics FStatistics;
@@ -42,4 +53,5 @@ private:
     TTextReader FTextReader;
     QString FText;
     bool FInElement = false;
+    std::array<TNameSlot, 32> FNameSlots;
 };

@@ -9,24 +9,14 @@
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 
+#include <array>
+#include <cstring>
 #include <exception>
 #include <memory>
 
 namespace {
 
 constexpr qint64 ChunkSize = 64 * 1024;
-
-// What the callbacks share during one parse. An exception thrown by a handler is parked here and the
-// parser is halted, because it must not unwind through libxml2's C frames.
-struct TParseContext
-{
-    TVBSAXContentHandler &content;
-    TVBSAXErrorHandler &errors;
-    xmlParserCtxtPtr parser = nullptr;
-    TSAXAttributes attributes;
-    std::exception_ptr exception;
-    bool faulty = false;
-};
 
 QString FromXml(const xmlChar *text)
 {
@@ -37,6 +27,92 @@ QString FromXml(const xmlChar *text, int length)
 {
     return QString::fromUtf8(reinterpret_cast<const char *>(text), length);
 }
+
+// The texts of the names the parser hands over, each converted once per parse. libxml2 keeps every
+// name once in its dictionary and hands over the same pointer each time it meets that name; the
+// table is indexed by the pointer and checks the bytes, so a pointer used for another name is no
+// fault either.
+class TNameTexts
+{
+public:
+    const QString &Text(const xmlChar *name)
+    {
+        // The dictionary packs its names tightly: every bit of the pointer takes part in the place.
+        const std::uint64_t mixed = reinterpret_cast<std::uintptr_t>(name) * 0x9E3779B97F4A7C15ULL;
+        TEntry &entry = FEntries[static_cast<std::size_t>(mixed >> 56)];
+        const char *bytes = reinterpret_cast<const char *>(name);
+        if (entry.key != name || std::strcmp(entry.bytes.constData(), bytes) != 0) {
+            entry.key = name;
+            entry.bytes = QByteArray(bytes);
+            entry.text = QString::fromUtf8(entry.bytes);
+        }
+        return entry.text;
+    }
+
+    QString Qualified(const xmlChar *prefix, const xmlChar *localName)
+    {
+        if (!prefix)
+            return Text(localName);
+        // Both may share a place of the table: the prefix is copied before the name is looked up.
+        QString text = Text(prefix);
+        text += QLatin1Char(':');
+        text += Text(localName);
+        return text;
+    }
+
+private:
+    struct TEntry
+    {
+        const xmlChar *key = nullptr;
+        QByteArray bytes;
+        QString text;
+    };
+    std::array<TEntry, 256> FEntries; // as many as the top byte of the mixed pointer can name
+};
+
+// The blank runs between elements (a writer's line breaks and indentation) come again and again with
+// the same few lengths: each length keeps the text of its last run.
+class TBlankTexts
+{
+public:
+    // nullptr for anything but a short run of blanks.
+    const QString *Text(const xmlChar *chars, int length)
+    {
+        if (length <= 0 || static_cast<std::size_t>(length) >= FEntries.size())
+            return nullptr;
+        for (int i = 0; i < length; ++i)
+            if (chars[i] != ' ' && chars[i] != '\r' && chars[i] != '\n' && chars[i] != '\t')
+                return nullptr;
+        TEntry &entry = FEntries[static_cast<std::size_t>(length)];
+        if (entry.bytes.size() != length || std::memcmp(entry.bytes.constData(), chars, length) != 0) {
+            entry.bytes = QByteArray(reinterpret_cast<const char *>(chars), length);
+            entry.text = QString::fromLatin1(entry.bytes);
+        }
+        return &entry.text;
+    }
+
+private:
+    struct TEntry
+    {
+        QByteArray bytes;
+        QString text;
+    };
+    std::array<TEntry, 64> FEntries;
+};
+
+// What the callbacks share during one parse. An exception thrown by a handler is parked here and the
+// parser is halted, because it must not unwind through libxml2's C frames.
+struct TParseContext
+{
+    TVBSAXContentHandler &content;
+    TVBSAXErrorHandler &errors;
+    xmlParserCtxtPtr parser = nullptr;
+    TSAXAttributes attributes;
+    TNameTexts names;
+    TBlankTexts blanks;
+    std::exception_ptr exception;
+    bool faulty = false;
+};
 
 template <class TAction>
 void Guarded(void *userData, TAction &&action)
@@ -66,17 +142,11 @@ void OnEndDocument(void *userData)
 // character reference "&#38;" (every other reference is already resolved); it is the only one left.
 QString AttributeValue(const xmlChar *value, const xmlChar *end)
 {
-    QString text = FromXml(value, static_cast<int>(end - value));
-    if (text.contains(QLatin1Char('&')))
+    const auto length = static_cast<std::size_t>(end - value);
+    QString text = FromXml(value, static_cast<int>(length));
+    if (std::memchr(value, '&', length))
         text.replace(QLatin1String("&#38;"), QLatin1String("&"));
     return text;
-}
-
-QString QualifiedName(const xmlChar *prefix, const xmlChar *localName)
-{
-    if (!prefix)
-        return FromXml(localName);
-    return FromXml(prefix) + QLatin1Char(':') + FromXml(localName);
 }
 
 // Namespace declarations become ordinary attributes ahead of the others, so that a copied element
@@ -89,27 +159,32 @@ void OnStartElement(void *userData, const xmlChar *localName, const xmlChar *pre
         c.attributes.clear();
         for (int i = 0; i < namespaceCount; ++i) {
             const xmlChar *nsPrefix = namespaces[2 * i];
-            c.attributes.addAttribute(nsPrefix ? QStringLiteral("xmlns:") + FromXml(nsPrefix)
+            c.attributes.addAttribute(nsPrefix ? QStringLiteral("xmlns:") + c.names.Text(nsPrefix)
                                                : QStringLiteral("xmlns"),
                                       FromXml(namespaces[2 * i + 1]));
         }
         for (int i = 0; i < attributeCount; ++i) {
             const xmlChar **attribute = attributes + 5 * i; // local name, prefix, URI, value, value end
-            c.attributes.addAttribute(QualifiedName(attribute[1], attribute[0]),
+            c.attributes.addAttribute(c.names.Qualified(attribute[1], attribute[0]),
                                       AttributeValue(attribute[3], attribute[4]));
         }
-        c.content.startElement(QualifiedName(prefix, localName), c.attributes);
+        c.content.startElement(c.names.Qualified(prefix, localName), c.attributes);
     });
 }
 
 void OnEndElement(void *userData, const xmlChar *localName, const xmlChar *prefix, const xmlChar *)
 {
-    Guarded(userData, [&](TParseContext &c) { c.content.endElement(QualifiedName(prefix, localName)); });
+    Guarded(userData, [&](TParseContext &c) { c.content.endElement(c.names.Qualified(prefix, localName)); });
 }
 
 void OnCharacters(void *userData, const xmlChar *chars, int length)
 {
-    Guarded(userData, [&](TParseContext &c) { c.content.characters(FromXml(chars, length)); });
+    Guarded(userData, [&](TParseContext &c) {
+        if (const QString *blanks = c.blanks.Text(chars, length))
+            c.content.characters(*blanks);
+        else
+            c.content.characters(FromXml(chars, length));
+    });
 }
 
 void OnProcessingInstruction(void *userData, const xmlChar *target, const xmlChar *data)
@@ -186,7 +261,7 @@ bool TSAXReader::parse(QIODevice &source)
 {
     xmlInitParser();
     static xmlSAXHandler handler = MakeHandler();
-    TParseContext context{m_content, m_errors, nullptr, {}, {}, false};
+    TParseContext context{m_content, m_errors, nullptr, {}, {}, {}, {}, false};
 
     const auto readChunk = [&source](QByteArray &buffer) {
         const qint64 count = source.read(buffer.data(), buffer.size());

@@ -29,6 +29,23 @@ bool IsXmlChar(char32_t c)
             .toUpper());
 }
 
+// Appends the text as UTF-8; the usual ASCII text goes over without a temporary.
+void AppendUtf8(QByteArray &buffer, QStringView text)
+{
+    const qsizetype start = buffer.size();
+    buffer.resize(start + text.size());
+    char *out = buffer.data() + start;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (u >= 0x80) {
+            buffer.resize(start + i);
+            buffer.append(text.mid(i).toUtf8());
+            return;
+        }
+        out[i] = static_cast<char>(u);
+    }
+}
+
 } // namespace
 
 TSAXWriter::TSAXWriter(bool noIndent, bool omitXmlDecl) : FIndent(!noIndent), m_omitXmlDecl(omitXmlDecl)
@@ -79,10 +96,10 @@ void TSAXWriter::StartElement(const QString &name, const QString &content)
     FLastLevel = FLevel;
     ++FLevel;
     m_buffer.append('<');
-    m_buffer.append(name.toUtf8());
+    AppendUtf8(m_buffer, name);
     for (int i = 0; i < m_attributes.length(); ++i) {
         m_buffer.append(' ');
-        m_buffer.append(m_attributes.getQName(i).toUtf8());
+        AppendUtf8(m_buffer, m_attributes.getQName(i));
         m_buffer.append("=\"");
         AppendEscaped(m_attributes.getValue(i), true);
         m_buffer.append('"');
@@ -102,7 +119,7 @@ void TSAXWriter::EndElement(const QString &name)
         Indent(FLevel);
     FLastLevel = FLevel;
     m_buffer.append("</");
-    m_buffer.append(name.toUtf8());
+    AppendUtf8(m_buffer, name);
     m_buffer.append('>');
 }
 
@@ -135,12 +152,15 @@ void TSAXWriter::AppendEscaped(const QString &text, bool inAttribute)
 {
     qsizetype plainStart = 0;
     const auto flushPlain = [&](qsizetype end) {
-        if (end > plainStart)
-            m_buffer.append(QStringView(text).mid(plainStart, end - plainStart).toUtf8());
+        AppendUtf8(m_buffer, QStringView(text).mid(plainStart, end - plainStart));
     };
+    const char16_t *units = QStringView(text).utf16();
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        const char16_t u = c.unicode();
+        const char16_t u = units[i];
+        // The usual character needs nothing: it is found without the cases below.
+        if (u >= 0x20 && u < 0x7F && u != u'&' && u != u'<' && u != u'>' && u != u'"')
+            continue;
+        const QChar c(u);
         const char *replacement = nullptr;
         switch (u) {
         case u'&':

@@ -225,6 +225,20 @@ TEST(RowDecode, NumberListKeepsTheValuesExactly)
     EXPECT_EQ(newton.GetText(), QStringLiteral("1234.5625\r\n-0.5\r\n"));
 }
 
+// Numbers far longer than usual (the text grows while it is written) come back exactly.
+TEST(RowDecode, NumberListTakesNumbersOfAnyLength)
+{
+    TRowDecode huge;
+    const TData values(50, -1.5e300);
+    Channel(huge, puNewton, values);
+    const QString text = huge.GetText();
+    EXPECT_EQ(text.count(QStringLiteral("\r\n")), 50);
+    TRowDecode back;
+    Channel(back, puNewton, {});
+    back.SetText(text);
+    EXPECT_EQ(back.Profile(), values);
+}
+
 TEST(RowDecode, TextRoundTripsPackedAndCompressed)
 {
     for (bool compressed : {false, true}) {

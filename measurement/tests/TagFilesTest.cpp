@@ -153,6 +153,53 @@ TEST_F(TagFiles, AbandonedWriteLeavesTheOldFile)
     EXPECT_EQ(FileBytes(path), QByteArray("old"));
 }
 
+// Small pieces gather in the writer's buffer and large blocks go out at once: whatever the mix, the
+// file holds every byte in its place and both checksums count each byte once.
+TEST_F(TagFiles, SmallPiecesAndLargeBlocksKeepTheirPlaces)
+{
+    const QString path = Path("g.tag");
+    const auto bytes = [](int size, int seed) {
+        QByteArray data(size, Qt::Uninitialized);
+        for (int k = 0; k < size; ++k)
+            data[k] = static_cast<char>(k * 7 + seed);
+        return data;
+    };
+    const auto header = [](const char *tag, int size) {
+        return QByteArray(tag, 4) + QByteArray(reinterpret_cast<const char *>(&size), 4);
+    };
+    QByteArray expected;
+    std::int64_t written = 0;
+    {
+        TWriter w(path, std::make_unique<TCheckSum>());
+        for (int i = 0; i < 40; ++i) {
+            // From a few bytes to beyond the buffer.
+            const int size = i % 4 == 3 ? 70000 + i : 1 + i * 997 % 30000;
+            const QByteArray data = bytes(size, i);
+            w.Save(i % 2 != 0 ? ttData : ttHead, data);
+            expected += header(i % 2 != 0 ? "Data" : "Head", size) + data;
+        }
+        // A chunk filled in pieces across the buffer's end, its rest padded with zeros.
+        w.SaveTag(ttData, 100000);
+        expected += header("Data", 100000);
+        for (int piece = 0; piece < 3; ++piece) {
+            const QByteArray data = bytes(30000, piece);
+            w.Save(ttNone, data.size(), data.constData());
+            expected += data;
+        }
+        w.Save(ttEnd, 1, "!");
+        expected += QByteArray(10000, '\0') + header("End ", 1) + "!";
+        written = w.Checksum()->Value();
+        w.Commit();
+    }
+    EXPECT_EQ(FileBytes(path), expected);
+    TReader r(path, std::make_unique<TCheckSum>());
+    while (!r.Eof()) {
+        r.LoadTag();
+        r.LoadAll();
+    }
+    EXPECT_EQ(r.Checksum()->Value(), written);
+}
+
 TEST_F(TagFiles, StoreReplacesInsertsDeletesAndKeepsUnknownChunks)
 {
     const QString path = Path("f.tag");

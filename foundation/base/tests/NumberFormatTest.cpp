@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -63,6 +64,51 @@ TEST_F(NumberFormat, DisplayedNumbersFollowTheProcessLocale)
     // The machine format stays with "." whatever the user's locale is.
     EXPECT_DOUBLE_EQ(TextToFloatDefFmt(QStringLiteral("2.5"), MachineFormatSettings(), -1), 2.5);
     EXPECT_EQ(MachineFormatSettings().toString(1234.5, 'f', 1), QStringLiteral("1234.5"));
+}
+
+// Files take numbers in the machine form whatever the user's locale: '.', '-' and ASCII digits.
+TEST_F(NumberFormat, MachineTextIgnoresTheProcessLocale)
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const struct
+    {
+        int maxDigits, decimals;
+        double value;
+        const char *machine, *shown;
+    } cases[] = {
+        {5, 2, -1234.5, "-1234.5", "-1234,5"},
+        {6, 9, -0.00001234, "-1.234E-5", "-1,234E-5"},
+        {6, 2, -0.05, "-0.05", "-0,05"},
+        {0, 2, 1234.5678, "1234.57", "1234,57"},
+        {3, 0, 123456789012.0, "1.23E11", "1,23E11"},
+        {4, 2, std::numeric_limits<double>::infinity(), "inf", "inf"},
+        {4, 2, std::numeric_limits<double>::quiet_NaN(), "", ""},
+    };
+    for (const auto &c : cases) {
+        char text[MachineTextSize];
+        const char *end = FloatToMachineText(c.maxDigits, c.decimals, c.value, text);
+        EXPECT_EQ(std::string(static_cast<const char *>(text), end), c.machine) << c.value;
+        EXPECT_EQ(FloatToStrPrec(c.maxDigits, c.decimals, c.value), QString::fromUtf8(c.shown)) << c.value;
+    }
+}
+
+TEST_F(NumberFormat, MachineTextToFloatTakesTheMachineFormOnly)
+{
+    const struct
+    {
+        const char *text;
+        bool ok;
+        double value;
+    } cases[] = {
+        {"1.5", true, 1.5}, {"-3e2", true, -300}, {"+2", true, 2},   {".5", true, 0.5}, {"1E-3", true, 0.001},
+        {"+-1", false, 0},  {"+", false, 0},      {"1,5", false, 0}, {"inf", false, 0}, {"", false, 0},
+        {" 1", false, 0},   {"1e999", false, 0},  {"1e", false, 0},  {"--1", false, 0}, {"1.5x", false, 0},
+    };
+    for (const auto &c : cases) {
+        double value = -7;
+        EXPECT_EQ(MachineTextToFloat(QString::fromLatin1(c.text), value), c.ok) << c.text;
+        EXPECT_DOUBLE_EQ(value, c.ok ? c.value : -7) << c.text;
+    }
 }
 
 TEST_F(NumberFormat, TextToFloatFallsBackForNonNumbers)

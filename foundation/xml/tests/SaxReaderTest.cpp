@@ -169,4 +169,29 @@ TEST(SaxReader, StreamsLargeDocumentsFromADevice)
         ASSERT_EQ(recorder.events[2 + 3 * i + 1], QString::fromUtf8("\"ä€\"")) << i;
 }
 
+// Names and blank runs come again and again in a document. Hundreds of different names, repeated,
+// with and without a prefix, and blank runs of one length made of different blanks must each come
+// out as the document has them.
+TEST(SaxReader, ReportsEveryNameAndBlankRunAsWritten)
+{
+    const char *const blanks[] = {"\n  ", "\t  ", "  \n", " \t ", "   "};
+    QByteArray document = "<r xmlns:x=\"urn:x\">";
+    QStringList expected{QStringLiteral("start-doc"), QStringLiteral("<r xmlns:x=[urn:x]")};
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = 0; i < 600; ++i) {
+            const QByteArray name = (i % 3 == 0 ? "x:e" : "e") + QByteArray::number(i);
+            const QByteArray attribute = (i % 4 == 0 ? "x:a" : "a") + QByteArray::number(i % 7);
+            const QByteArray value = "v" + QByteArray::number(pass * 1000 + i);
+            document += blanks[i % 5] + ("<" + name + " " + attribute + "=\"" + value + "\"/>");
+            expected << QLatin1Char('"') + QLatin1String(blanks[i % 5]) + QLatin1Char('"')
+                     << QStringLiteral("<%1 %2=[%3]").arg(name, attribute, value)
+                     << QStringLiteral("/") + name;
+        }
+    document += "</r>";
+    expected << QStringLiteral("/r") << QStringLiteral("end-doc");
+    const TParsed parsed = Parse(document);
+    ASSERT_TRUE(parsed.ok);
+    EXPECT_EQ(parsed.events, expected);
+}
+
 } // namespace
