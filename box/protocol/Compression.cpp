@@ -345,7 +345,9 @@ TCompress::TCompress(TCodec codec, TSamples pack) : TCompression(codec)
 QByteArray TCompress::EncodeRaw() const
 {
     QByteArray raw(static_cast<qsizetype>(2 * FPack.size()), Qt::Uninitialized);
-    qToLittleEndian<int16_t>(FPack.data(), static_cast<qsizetype>(FPack.size()), raw.data());
+    // Qt copies with memcpy, which must not see the null pointers of empty arrays.
+    if (!FPack.empty())
+        qToLittleEndian<int16_t>(FPack.data(), static_cast<qsizetype>(FPack.size()), raw.data());
     return raw;
 }
 
@@ -387,6 +389,8 @@ void TDecompress::DecodeRaw(const QByteArray &data, int endPos)
     const int64_t bytePos = FBitPos / 8;
     const int64_t count =
         std::max<int64_t>(std::min<int64_t>((available - bytePos) / 2, FLimit - int64_t(FPack.size())), 0);
+    if (count == 0)
+        return; // nothing to copy: the arrays may be empty and their pointers null
     const std::size_t size = FPack.size();
     FPack.resize(size + static_cast<std::size_t>(count));
     qFromLittleEndian<int16_t>(data.constData() + bytePos, count, FPack.data() + size);
