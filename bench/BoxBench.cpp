@@ -1,7 +1,8 @@
-// Throughput of the box protocol's frame writer and reader and of the sample-array codecs, with zlib
-// (levels 1 and 6) on the same sample arrays for comparison. Counters: bytes_per_second is the
-// throughput, "ratio" the size of the raw samples divided by the compressed size. The serial link runs
-// at 115200 baud, about 11.5 kB/s.
+// Throughput of the box protocol's frame writer and reader, and the sample-array codecs timed against
+// zlib level 1 on the same samples (see AnchorTiming.h for the counters). Besides: "speed_x" our speed
+// as a multiple of zlib's (higher is better), "ratio" the size of the raw samples divided by ours
+// compressed, "zlib_ratio" the same for zlib. The serial link runs at 115200 baud, about 11.5 kB/s.
+#include "AnchorTiming.h"
 #include "ZlibCodec.h"
 #include "box/protocol/Compression.h"
 #include "box/protocol/Sensor.Packer.h"
@@ -9,27 +10,31 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <map>
 #include <random>
 
 namespace {
 
-// A closing-force curve: rise, plateau with noise, decay; 5000 samples as a box stores them.
-const TSamples &Curve()
+constexpr int kZlibLevel = 1;
+
+// Closing-force curves of count samples: every 5000 samples (what a box stores of one closing) a rise,
+// a plateau and a decay, with noise throughout.
+const TSamples &Curve(int count)
 {
-    static const TSamples curve = [] {
-        TSamples samples;
+    static std::map<int, TSamples> curves;
+    TSamples &samples = curves[count];
+    if (samples.empty()) {
         std::mt19937 random(7);
         std::normal_distribution<double> noise(0, 3);
-        for (int i = 0; i < 5000; ++i) {
-            const double t = i / 500.0;
+        for (int i = 0; i < count; ++i) {
+            const double t = (i % 5000) / 500.0;
             const double force = t < 1   ? 4000 * t
                                  : t < 6 ? 4000 - 300 * (t - 1)
                                          : 2500 * std::exp(-(t - 6) * 2);
             samples.push_back(static_cast<int16_t>(std::lround(force + noise(random))));
         }
-        return samples;
-    }();
-    return curve;
+    }
+    return samples;
 }
 
 QByteArray RawBytes(const TSamples &samples)
@@ -38,61 +43,62 @@ QByteArray RawBytes(const TSamples &samples)
     return raw.Encode();
 }
 
+void SetCodecCounters(benchmark::State &state, const TSamples &curve, const QByteArray &ours,
+                      const QByteArray &zlib)
+{
+    state.counters["speed_x"] = 1.0 / state.counters["x_anchor"];
+    state.counters["ratio"] = 2.0 * static_cast<double>(curve.size()) / static_cast<double>(ours.size());
+    state.counters["zlib_ratio"] = 2.0 * static_cast<double>(curve.size()) / static_cast<double>(zlib.size());
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(2 * curve.size()));
+}
+
 void BM_Compress(benchmark::State &state)
 {
     const auto codec = static_cast<TCodec>(state.range(0));
+    const TSamples &curve = Curve(static_cast<int>(state.range(1)));
+    const QByteArray raw = RawBytes(curve);
     QByteArray bytes;
-    for (auto _ : state) {
-        TCompress compress(codec, Curve());
-        bytes = compress.Encode();
-        benchmark::DoNotOptimize(bytes.data());
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(Curve().size() * 2));
-    state.counters["ratio"] = 2.0 * Curve().size() / bytes.size();
+    QByteArray packed;
+    TimeAgainstAnchor(
+        state,
+        [&] {
+            TCompress compress(codec, curve);
+            bytes = compress.Encode();
+            benchmark::DoNotOptimize(bytes.data());
+        },
+        [&] {
+            packed = ZlibCompress(raw, kZlibLevel);
+            benchmark::DoNotOptimize(packed.data());
+        });
+    SetCodecCounters(state, curve, bytes, packed);
 }
 
 void BM_Expand(benchmark::State &state)
 {
     const auto codec = static_cast<TCodec>(state.range(0));
-    TCompress compress(codec, Curve());
+    const TSamples &curve = Curve(static_cast<int>(state.range(1)));
+    TCompress compress(codec, curve);
     const QByteArray bytes = compress.Encode();
-    for (auto _ : state) {
-        TSamples samples = TDecompress(codec, bytes).Decode(static_cast<int>(Curve().size()));
-        benchmark::DoNotOptimize(samples.data());
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(Curve().size() * 2));
-    state.counters["ratio"] = 2.0 * Curve().size() / bytes.size();
-}
-
-void BM_ZlibCompress(benchmark::State &state)
-{
-    const QByteArray raw = RawBytes(Curve());
-    QByteArray packed;
-    for (auto _ : state) {
-        packed = ZlibCompress(raw, static_cast<int>(state.range(0)));
-        benchmark::DoNotOptimize(packed.data());
-    }
-    state.SetBytesProcessed(state.iterations() * raw.size());
-    state.counters["ratio"] = static_cast<double>(raw.size()) / packed.size();
-}
-
-void BM_ZlibExpand(benchmark::State &state)
-{
-    const QByteArray raw = RawBytes(Curve());
-    const QByteArray packed = ZlibCompress(raw, static_cast<int>(state.range(0)));
+    const QByteArray raw = RawBytes(curve);
+    const QByteArray packed = ZlibCompress(raw, kZlibLevel);
     QByteArray out(raw.size(), 0);
-    for (auto _ : state) {
-        ZlibExpand(packed, out);
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.SetBytesProcessed(state.iterations() * raw.size());
-    state.counters["ratio"] = static_cast<double>(raw.size()) / packed.size();
+    TimeAgainstAnchor(
+        state,
+        [&] {
+            TSamples samples = TDecompress(codec, bytes).Decode(static_cast<int>(curve.size()));
+            benchmark::DoNotOptimize(samples.data());
+        },
+        [&] {
+            ZlibExpand(packed, out);
+            benchmark::DoNotOptimize(out.data());
+        });
+    SetCodecCounters(state, curve, bytes, packed);
 }
 
 // Frames of 512 sample bytes (a stream block), written through 100-byte pages.
 QByteArray StreamFrame()
 {
-    const QByteArray raw = RawBytes(TSamples(Curve().begin(), Curve().begin() + 258));
+    const QByteArray raw = RawBytes(TSamples(Curve(5000).begin(), Curve(5000).begin() + 258));
     return PackFrame(1, ReplyLetter(jobStream), static_cast<uint16_t>(raw.size()),
                      reinterpret_cast<const uint8_t *>(raw.data()), raw.size());
 }
@@ -102,7 +108,7 @@ void BM_PackFrame(benchmark::State &state)
     TSegment segment;
     segment.Job = ReplyLetter(jobStream);
     segment.Len = 516;
-    const QByteArray raw = RawBytes(TSamples(Curve().begin(), Curve().begin() + 258));
+    const QByteArray raw = RawBytes(TSamples(Curve(5000).begin(), Curve(5000).begin() + 258));
     std::copy(raw.begin(), raw.end(), segment.Dat.begin());
     int64_t written = 0;
     TPacker packer([&written](const TPage &, int size) { written += size; });
@@ -131,9 +137,7 @@ void BM_UnpackFrame(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_Compress)->DenseRange(1, 4)->ArgName("codec");
-BENCHMARK(BM_Expand)->DenseRange(1, 4)->ArgName("codec");
-BENCHMARK(BM_ZlibCompress)->Arg(1)->Arg(6)->ArgName("level");
-BENCHMARK(BM_ZlibExpand)->Arg(1)->Arg(6)->ArgName("level");
+BENCHMARK(BM_Compress)->ArgsProduct({{1, 2, 3, 4}, {10000, 100000, 1000000}})->ArgNames({"codec", "samples"});
+BENCHMARK(BM_Expand)->ArgsProduct({{1, 2, 3, 4}, {10000, 100000, 1000000}})->ArgNames({"codec", "samples"});
 BENCHMARK(BM_PackFrame);
 BENCHMARK(BM_UnpackFrame);

@@ -5,29 +5,30 @@
 #include "measurement/Rule.Classes.h"
 #include "measurement/Rule.Init.h"
 
+#include "AnchorTiming.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cmath>
+#include <map>
+#include <memory>
 #include <random>
 
 namespace {
 
 constexpr int RowCount = 5;
-constexpr int SampleCount = 100000;
-constexpr double Step = 0.001;
 
 // A closing every 10 s: an impact of 400 N within 0.1 s, 120 N held for 3 s, the release, and noise of
 // a few newtons everywhere.
-void FillClosings(TRowType &f, unsigned seed)
+void FillClosings(TRowType &f, int count, double step, unsigned seed)
 {
     std::mt19937 noise(seed);
     std::uniform_real_distribution<double> jitter(-2.0, 2.0);
-    f.SetLen(SampleCount);
-    for (int i = 0; i < SampleCount; ++i) {
-        const double t = std::fmod(i * Step, 10.0);
+    f.SetLen(count);
+    for (int i = 0; i < count; ++i) {
+        const double t = std::fmod(i * step, 10.0);
         double force = 0.0;
         if (t >= 1.0 && t < 1.1)
             force = 4000 * (t - 1.0);
@@ -39,23 +40,27 @@ void FillClosings(TRowType &f, unsigned seed)
             force = 120 - 1200 * (t - 4.2);
         f.Put(i, force + jitter(noise));
     }
-    f.SetDelta(Step);
+    f.SetDelta(step);
 }
 
 struct TMeasurement
 {
     std::array<TRow, RowCount> Rows;
-    TMeasurement()
+    TMeasurement(int count, double step)
     {
         for (int r = 0; r < RowCount; ++r)
-            FillClosings(Rows[r].F(), 11u + r);
+            FillClosings(Rows[r].F(), count, step, 11u + r);
     }
 };
 
-const TMeasurement &Measurement()
+// Measurements of count samples per row at rate samples per second, made once.
+const TMeasurement &Measurement(int count, int rate)
 {
-    static const TMeasurement measurement;
-    return measurement;
+    static std::map<std::pair<int, int>, std::unique_ptr<TMeasurement>> made;
+    auto &measurement = made[{count, rate}];
+    if (!measurement)
+        measurement = std::make_unique<TMeasurement>(count, 1.0 / rate);
+    return *measurement;
 }
 
 // One plain pass over the same samples: the sum and the maximum of every row.
@@ -71,20 +76,6 @@ double PlainPass(const TMeasurement &m)
     return sum + peak;
 }
 
-double PlainPassSeconds()
-{
-    static const double seconds = [] {
-        const auto start = std::chrono::steady_clock::now();
-        constexpr int Repeats = 50;
-        double sink = 0.0;
-        for (int i = 0; i < Repeats; ++i)
-            sink += PlainPass(Measurement());
-        benchmark::DoNotOptimize(sink);
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / Repeats;
-    }();
-    return seconds;
-}
-
 // The evaluation sequence of a measurement document: every row, the summary and the rating.
 void Evaluate(TRuleBas &rule, const TMeasurement &m)
 {
@@ -97,16 +88,9 @@ void Evaluate(TRuleBas &rule, const TMeasurement &m)
 
 } // namespace
 
-static void BM_PlainPass(benchmark::State &state)
-{
-    const TMeasurement &m = Measurement();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(PlainPass(m));
-    state.counters["samples"] = RowCount * SampleCount;
-}
-BENCHMARK(BM_PlainPass)->Unit(benchmark::kMillisecond);
-
-// Counter "x_plain": the evaluation time as a multiple of one plain pass.
+// Arguments: the standard, the samples per row and the sampling rate in Hz. The anchor is one plain
+// pass over the same rows: the evaluation should cost a small multiple of it whatever the length and
+// the rate.
 static void BM_Evaluate(benchmark::State &state)
 {
     const auto standard = static_cast<TRichtlinie>(state.range(0));
@@ -115,23 +99,19 @@ static void BM_Evaluate(benchmark::State &state)
     bas.Limit = DefaultLimits(standard);
     for (TSenItem &slot : bas.Sen)
         slot.Info.Present = true;
-    const TMeasurement &m = Measurement();
-    const double plain = PlainPassSeconds();
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state)
-        Evaluate(bas, m);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const TMeasurement &m = Measurement(static_cast<int>(state.range(1)), static_cast<int>(state.range(2)));
+    TimeAgainstAnchor(
+        state, [&] { Evaluate(bas, m); }, [&] { benchmark::DoNotOptimize(PlainPass(m)); });
     state.SetLabel(StandardName(standard).toStdString());
-    state.counters["x_plain"] = seconds / static_cast<double>(state.iterations()) / plain;
 }
 BENCHMARK(BM_Evaluate)
     ->Unit(benchmark::kMillisecond)
-    ->ArgName("standard")
-    ->Args({richtKein})
-    ->Args({richtKfz1})
-    ->Args({richtKom})
-    ->Args({richtTutX})
-    ->Args({richtTutF})
-    ->Args({richtAufz})
-    ->Args({richtBahn})
-    ->Args({richtBaX});
+    ->ArgNames({"standard", "samples", "rate"})
+    ->ArgsProduct({{richtKein, richtKfz1, richtKom, richtTutX, richtTutF, richtAufz, richtBahn, richtBaX},
+                   {100000},
+                   {1000}})
+    // The lift rule at other lengths and rates: its cost should grow with the samples alone.
+    ->Args({richtAufz, 10000, 1000})
+    ->Args({richtAufz, 1000000, 1000})
+    ->Args({richtAufz, 100000, 10000})
+    ->Args({richtAufz, 1000000, 10000});

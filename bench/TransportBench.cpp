@@ -1,27 +1,21 @@
-// Host-side cost of one box job over a pseudo-terminal with the scripted fake box on the other end,
-// beside the time the same frames take on the serial line at 115200 baud (8 data bits, even parity,
-// one stop bit: 11 bits per byte). "host_us" is the CPU time of the conversation's thread per job,
-// "wire_us" the line time of request and reply, "ratio" host_us / wire_us; the host side should stay
-// well under 5 % of the wire time.
+// One box job over a pseudo-terminal with the scripted fake box on the other end, beside the time the
+// same frames take on the serial line at 115200 baud (8 data bits, even parity, one stop bit: 11 bits
+// per byte). The fake box answers at once, so the real time of a job is what the host adds to the
+// line. Counters per job: "real_us" its real time, "host_us" the CPU time of the conversation's
+// thread, "wire_us" the line time of request and reply, "x_wire" real_us / wire_us and "host_pct"
+// host_us as a percentage of wire_us.
+#include "AnchorTiming.h"
 #include "box/conversation/Sensor.Comm.h"
 #include "box/conversation/fake/FakeBox.h"
 #include "box/conversation/fake/FakeBoxPty.h"
-#include "box/transport/Sensor.ComPort.h"
 
 #include <benchmark/benchmark.h>
 
-#include <ctime>
+#include <chrono>
 
 namespace {
 constexpr double BitsPerByte = 11.0;
 constexpr double BaudRate = 115200.0;
-
-double ThreadCpuMicroseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
-}
 
 double WireMicroseconds(int bytes)
 {
@@ -45,30 +39,38 @@ void RunJobs(benchmark::State &state, TJob job, TOp op, const QByteArray &reply,
 {
     TFakeBox box;
     TFakeBoxPty line(box);
-    TComDevice device(TComPort{line.SlavePath(), {}, btNone, false, 0, {}});
+    // The serial device with a reply budget of a second: on a busy machine the fake box's thread may
+    // be held up longer than a real box's 50 ms, and the jobs follow each other without a pause.
+    TFakeBoxPtyDevice device(line);
     SlotDevice[snMain] = &device;
     TSensorComm comm(snMain, true);
     comm.Open();
     box.Standing(job, reply);
     TSegment segment;
     QByteArray data;
-    double host = 0;
+    // The clocks are read around all jobs at once: reading the thread's CPU time is a system call,
+    // which on a virtual machine costs about as much as one of the job's own.
+    const double cpu = ThreadCpuMicroseconds();
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        const double start = ThreadCpuMicroseconds();
         segment.Dat[1] = 1;
         if (isLong)
             comm.LongInputConv(segment, job, data, {}, {}, -1);
         else
             comm.Conversation(segment, job, op, -1);
-        host += ThreadCpuMicroseconds() - start;
     }
+    const double real =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    const double host = ThreadCpuMicroseconds() - cpu;
     SlotDevice[snMain] = nullptr;
     // Both jobs send three data bytes by default.
     const double wire = WireMicroseconds(FrameBytes(job, 3, reply));
-    const double perJob = host / static_cast<double>(state.iterations());
-    state.counters["host_us"] = perJob;
+    const auto jobs = static_cast<double>(state.iterations());
+    state.counters["real_us"] = real / jobs;
+    state.counters["host_us"] = host / jobs;
     state.counters["wire_us"] = wire;
-    state.counters["ratio"] = perJob / wire;
+    state.counters["x_wire"] = real / jobs / wire;
+    state.counters["host_pct"] = 100.0 * host / jobs / wire;
 }
 
 void ConfigurationRead(benchmark::State &state)

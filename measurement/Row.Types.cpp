@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
@@ -170,12 +171,37 @@ double TCalcRow::MiniMax(int fromInd, int toInd, double value, int range) const
 {
     if (!ClampRange(fromInd, toInd))
         return value;
-    double result = value;
-    for (int i = fromInd; i <= toInd - range; ++i) {
+    if (range < 0)
+        return std::min(value, 0.0); // every window is empty and peaks at 0
+    // A sample counts with max(0, sample); NaN counts as 0.
+    const auto peak = [](double v) { return v > 0.0 ? v : 0.0; };
+    // The stretch is cut into blocks of one window's width: a window then ends with the start of
+    // one block and begins with the end of the one before (or is one whole block), so its peak is the
+    // larger of the two parts' peaks. The peaks from each sample to the end of its block come from one
+    // backward pass, those from the start of a block to each sample from the forward pass that
+    // follows: the cost does not grow with the window. Kept per thread, so that the stretches of one
+    // curve after another reuse its memory.
+    const int count = toInd - fromInd + 1;
+    const int width = range + 1;
+    const double *data = FData.data() + fromInd;
+    thread_local std::vector<double> toBlockEnd;
+    toBlockEnd.resize(static_cast<std::size_t>(count));
+    for (int start = 0; start < count; start += width) {
         double m = 0.0;
-        for (int j = i; j <= i + range; ++j)
-            m = std::max(m, FData[j]);
-        result = std::min(result, m);
+        for (int i = std::min(start + width, count); i-- > start;) {
+            m = std::max(m, peak(data[i]));
+            toBlockEnd[static_cast<std::size_t>(i)] = m;
+        }
+    }
+    double result = value;
+    for (int start = 0; start < count; start += width) {
+        double fromBlockStart = 0.0;
+        for (int j = start; j < std::min(start + width, count); ++j) {
+            fromBlockStart = std::max(fromBlockStart, peak(data[j]));
+            if (j >= range)
+                result = std::min(result,
+                                  std::max(toBlockEnd[static_cast<std::size_t>(j - range)], fromBlockStart));
+        }
     }
     return result;
 }

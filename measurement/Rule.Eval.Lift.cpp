@@ -47,9 +47,10 @@ double TRuleAufz::CalcStaticForce(const TRow &row)
     thread_local TCalcRow r;
     q.Lowpass(*f, 0.02);
     r.Gradient(q);
-    for (int i = 0; i <= q.Last(); ++i)
-        if (q.Get(i) <= Limit.Bas.Ftrigg || std::isnan(q.Get(i)))
-            r.Put(i, thigh);
+    const TData &smooth = q.Profile();
+    for (std::size_t i = 0; i < smooth.size(); ++i)
+        if (smooth[i] <= Limit.Bas.Ftrigg || std::isnan(smooth[i]))
+            r.Put(static_cast<int>(i), thigh);
 
     double level = tmid;
     WalkCalmStretches(r, level, range, [&](int from, int to) { level = r.MiniMax(from, to, level, range); });

@@ -29,12 +29,7 @@ protected:
 
     TCodec FCodec;
     QByteArray FData;
-    int FBytePos = 0;
-    int FBitPos = 0;
     TSamples FPack;
-    int FValue = 0;     // the last sample
-    bool FSign = false; // deltas are currently subtracted
-    uint32_t FRegister = 0;
 };
 
 class TCompress : public TCompression
@@ -55,20 +50,11 @@ public:
 
     // The coded bytes. When a step between two samples does not fit the codec's literal field, the
     // samples are stored uncompressed instead and Codec() says cdNone afterwards. A run of more than
-    // 65535 equal samples in a codec with run escapes raises ERangeError.
+    // 65535 equal samples is written as several runs back to back.
     QByteArray Encode(TFill fill = TFill::Zeros);
 
 private:
-    void WriteBits(uint32_t bits, int count);
-    void WriteSymbol(int symbol);
-    void FlushRepeats();
     QByteArray EncodeRaw() const;
-
-    int FDeltaLimit = 0;
-    int FDirectBits = 0;
-    int FZeroLen = 0;
-    int FZero = 0;
-    int FPending = 0; // bits held in the register
 };
 
 class TDecompress : public TCompression
@@ -89,7 +75,7 @@ public:
     int Decode(const QByteArray &data, int endPos);
     // Decodes the data given at construction up to its end or until limit samples (at most
     // kMaxSamples) are decoded, a run cut at the limit; expectedCount only sizes the first allocation
-    // (0: five times the byte count).
+    // (0: five times the byte count). The samples are handed over: Samples() is empty afterwards.
     TSamples Decode(int expectedCount, int limit = kMaxSamples);
 
     const TSamples &Samples() const { return FPack; }
@@ -97,10 +83,11 @@ public:
 private:
     void DecodeRaw(const QByteArray &data, int endPos);
     void DecodeCoded(const QByteArray &data, int endPos);
-    bool Append(int64_t value, int count);
 
     int FTable = 0; // codec whose table is used
     int FLimit = kMaxSamples;
-    int FByteEnd = -1;
+    int64_t FBitPos = 0; // bits of the data read so far
+    int FValue = 0;      // the last sample
+    bool FSign = false;  // deltas are currently subtracted
     bool FEof = false;
 };

@@ -276,7 +276,7 @@ void TComm::Write(const void *block, int size)
     }
 }
 
-int TComm::Read(void *block, int size)
+int TComm::Read(void *block, int size, int messageEnd)
 {
     if (!IsOpen()) {
         errno = EBADF;
@@ -307,6 +307,8 @@ int TComm::Read(void *block, int size)
         const ssize_t got = ::read(FHandle, bytes + count, size - count);
         if (got > 0) {
             count += static_cast<int>(got);
+            if (static_cast<uint8_t>(bytes[count - 1]) == messageEnd)
+                break;
             waitFirst = false;
             continue;
         }

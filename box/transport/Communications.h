@@ -78,7 +78,9 @@ public:
     // Writes all bytes or raises.
     void Write(const void *block, int size);
     // Reads up to size bytes; returns how many arrived (0 when the time-out passed with nothing).
-    int Read(void *block, int size);
+    // messageEnd, when not -1, is a byte that only ever ends a message: a read whose bytes so far end
+    // with it returns at once instead of waiting for the interval, as nothing more is due.
+    int Read(void *block, int size, int messageEnd = -1);
     // Wakes a box: RTS low 8 ms, high 8 ms, then back to toggle control.
     void PulseRTS();
     void SetRTS(TRtsControl state);

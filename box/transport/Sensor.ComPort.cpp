@@ -1,5 +1,6 @@
 #include "box/transport/Sensor.ComPort.h"
 
+#include "box/protocol/Sensor.Decoder.h"
 #include "box/protocol/Sensor.Errors.h"
 #include "box/protocol/Sensor.Logger.h"
 #include "box/transport/D2XX.h"
@@ -194,7 +195,7 @@ void TComDevice::NoWakeUp()
 int TComDevice::Read(TPage &page)
 {
     try {
-        return FComm->Read(page.data(), static_cast<int>(page.size()));
+        return FComm->Read(page.data(), static_cast<int>(page.size()), kFrameEnd);
     } catch (const EOSError &error) {
         throw ESensor(errComm, uint8_t{0}, Inner(error));
     }

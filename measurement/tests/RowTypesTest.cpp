@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
+#include <utility>
 
 namespace {
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
@@ -149,4 +151,35 @@ TEST(CalcRow, MiniMaxTakesTheLowestWindowPeak)
     for (int i = 0; i < 3; ++i)
         negative.Put(i, -5);
     EXPECT_DOUBLE_EQ(negative.MiniMax(0, 2, 3, 1), 0);
+}
+
+TEST(CalcRow, MiniMaxMatchesEveryWindowOfALongNoisyCurve)
+{
+    // Falling and rising stretches, plateaus of equal values, negatives and gaps: every window's peak
+    // taken one by one is the reference.
+    TCalcRow row;
+    std::mt19937 random(5);
+    std::uniform_int_distribution<int> step(-3, 3);
+    row.SetLen(400);
+    double v = 0;
+    for (int i = 0; i < 400; ++i) {
+        v = i % 50 < 10 ? v : v + step(random);
+        row.Put(i, i % 97 == 0 ? NaN : v);
+    }
+    const auto reference = [&](int from, int to, double value, int range) {
+        double result = value;
+        for (int i = from; i + range <= to; ++i) {
+            double peak = 0.0;
+            for (int j = i; j <= i + range; ++j)
+                if (row.Get(j) > peak)
+                    peak = row.Get(j);
+            result = std::min(result, peak);
+        }
+        return result;
+    };
+    for (const int range : {0, 1, 7, 60, 399})
+        for (const auto &[from, to] : {std::pair{0, 399}, std::pair{13, 250}, std::pair{120, 190}})
+            for (const double value : {1e9, 2.0})
+                EXPECT_EQ(row.MiniMax(from, to, value, range), reference(from, to, value, range))
+                    << range << " " << from << ".." << to << " " << value;
 }

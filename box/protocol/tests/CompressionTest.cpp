@@ -185,6 +185,11 @@ TEST(Compression, RawAndUnknownCodecsInTheDecoder)
     EXPECT_EQ(raw.Decode(bytes, 4), 2);
     EXPECT_EQ(raw.Samples(), (TSamples{1, -1}));
 
+    // Empty rows, raw both ways.
+    TCompress none(cdNone, {});
+    EXPECT_TRUE(none.Encode().isEmpty());
+    EXPECT_TRUE(TDecompress(cdNone, QByteArray()).Decode(0).empty());
+
     TDecompress unknown(7, QByteArray::fromHex("fe0c90e0"));
     EXPECT_EQ(unknown.Codec(), static_cast<TCodec>(7));
     EXPECT_EQ(unknown.Decode(0), (TSamples{100, 101, 101, 99, 99}));

@@ -78,6 +78,26 @@ TEST_F(CommOverPty, ReadWithoutBytesReturnsNothingWithinItsTimeout)
     EXPECT_LT(timer.elapsed(), 500);
 }
 
+TEST_F(CommOverPty, ReadEndsAtOnceWithAMessageEndButWaitsForTheGapOtherwise)
+{
+    char page[100];
+    QElapsedTimer timer;
+    // The burst ends with the end byte: no waiting for the long interval.
+    comm.SetTimeOuts({5000, 0, 10000, 0, 0});
+    pty.WriteMaster(QByteArray("ab\x55", 3));
+    timer.start();
+    EXPECT_EQ(comm.Read(page, sizeof page, 0x55), 3);
+    EXPECT_LT(timer.elapsed(), 2500);
+    // The end byte inside the burst, or no end byte asked for: the read waits for the gap.
+    comm.SetTimeOuts({300, 0, 10000, 0, 0});
+    for (const int end : {0x55, -1}) {
+        pty.WriteMaster(QByteArray("\x55") + "ab");
+        timer.restart();
+        EXPECT_EQ(comm.Read(page, sizeof page, end), 3) << end;
+        EXPECT_GE(timer.elapsed(), 300) << end;
+    }
+}
+
 TEST_F(CommOverPty, PortIsNotShared)
 {
     TComm second(BoxParam, Timeouts);
