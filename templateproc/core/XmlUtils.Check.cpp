@@ -97,3 +97,8 @@ bool ScanProcInstructions(const QString &fileNameOrUrl, IProcInstrHandler &handl
     const TScan scan = Scan(fileNameOrUrl, &handler, timeoutMs);
     return scan.IsXml && !scan.Fatal;
 }
+
+QString SaxText(const char16_t *characters, int count)
+{
+    return QString::fromUtf16(characters, count);
+}

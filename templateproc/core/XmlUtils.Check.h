@@ -18,6 +18,8 @@ protected:
 
 // Text that starts with "<?xml" or "<!--", or starts with "<" and ends with ">"; false for empty text.
 bool LooksLikeXml(const QString &text);
+// The text of count UTF-16 characters handed over by a reader.
+QString SaxText(const char16_t *characters, int count);
 // Whether the file (or URL, read with ReadUrl) is XML: the parser reached an element start without
 // another fatal error first. Only the beginning up to the first element is parsed.
 bool IsXmlFile(const QString &fileNameOrUrl, int timeoutMs = DefaultUrlTimeout);

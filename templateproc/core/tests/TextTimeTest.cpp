@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <unistd.h>
 
 namespace {
@@ -182,21 +184,31 @@ TEST(LocalTime, DaylightSavingFollowsTheZoneRules)
     }
 }
 
-TEST(DebugOut, OneLineOnTheStandardErrorOutput)
+// What the calls write to the standard error output.
+QByteArray StdErrOf(const std::function<void()> &calls)
 {
     QTemporaryDir dir;
     const QString name = dir.filePath(QStringLiteral("stderr.txt"));
     QFile capture(name);
-    ASSERT_TRUE(capture.open(QIODevice::WriteOnly));
+    EXPECT_TRUE(capture.open(QIODevice::WriteOnly));
     const int saved = dup(STDERR_FILENO);
     dup2(capture.handle(), STDERR_FILENO);
-    DebugOut(QString::fromUtf8("Zeile ä"));
+    calls();
     dup2(saved, STDERR_FILENO);
     close(saved);
     capture.close();
     QFile read(name);
-    ASSERT_TRUE(read.open(QIODevice::ReadOnly));
-    EXPECT_EQ(read.readAll(), QByteArray("Zeile \xC3\xA4\n"));
+    EXPECT_TRUE(read.open(QIODevice::ReadOnly));
+    return read.readAll();
+}
+
+TEST(DebugOut, OneLineOnTheStandardErrorOutput)
+{
+    EXPECT_EQ(StdErrOf([] { DebugOut(QString::fromUtf8("Zeile ä")); }), QByteArray("Zeile \xC3\xA4\n"));
+    const QString path = QString::fromUtf8("/data/größe[2]");
+    EXPECT_EQ(StdErrOf([&] { DebugOutFmt("  Node = %s (%d)", qUtf8Printable(path), 7); }),
+              QByteArray("  Node = /data/gr\xC3\xB6\xC3\x9F"
+                         "e[2] (7)\n"));
 }
 
 } // namespace

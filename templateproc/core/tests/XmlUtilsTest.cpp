@@ -179,6 +179,9 @@ TEST(XmlCheck, XmlTextsAndFilesAreRecognised)
         EXPECT_TRUE(LooksLikeXml(QLatin1String(text))) << text;
     for (const char *text : {"", " <a/>", "<a/> ", "<?XML", "a>"})
         EXPECT_FALSE(LooksLikeXml(QLatin1String(text))) << text;
+    // A reader hands over a run of characters that need not end where the text does.
+    const char16_t run[] = u"Wert\U0001F600 danach";
+    EXPECT_EQ(SaxText(run, 6), QString::fromUtf8("Wert\xF0\x9F\x98\x80"));
 
     QTemporaryDir dir;
     const auto write = [&](const char *name, const QByteArray &content) {
