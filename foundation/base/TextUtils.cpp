@@ -31,18 +31,6 @@ qsizetype FindFrom(const QString &text, qsizetype start, Match match)
     return 0;
 }
 
-int HexDigit(QChar ch)
-{
-    const char16_t c = ch.unicode();
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    return -1;
-}
-
 // Reads hex digits into a 32-bit value like the class library's number reading: stops at the first
 // foreign character or where a further digit would overflow; tells whether everything was read.
 bool ReadHex(const QString &text, std::int32_t &value)
@@ -60,6 +48,18 @@ bool ReadHex(const QString &text, std::int32_t &value)
 }
 
 } // namespace
+
+int HexDigit(QChar ch)
+{
+    const char16_t c = ch.unicode();
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    return -1;
+}
 
 qsizetype PosChar(QChar ch, const QString &text, qsizetype start)
 {

@@ -24,6 +24,8 @@ qsizetype MinPos(qsizetype a, qsizetype b);
 QString FirstToken(const QString &text, QChar separator);
 QString NextToken(const QString &text);
 
+// The value of a hexadecimal digit (either case); -1 for any other character.
+int HexDigit(QChar ch);
 // The text read as a hexadecimal 32-bit number up to the first character that is no hex digit;
 // errors are ignored (the value read so far, 0 for none).
 std::int32_t HexToInt(const QString &text);

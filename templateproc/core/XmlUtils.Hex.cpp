@@ -1,20 +1,10 @@
 #include "templateproc/core/XmlUtils.Hex.h"
 
+#include "foundation/base/TextUtils.h"
+
 namespace {
 
 constexpr int BytesPerLine = 64;
-
-int HexValue(QChar ch)
-{
-    const char16_t c = ch.unicode();
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    return -1;
-}
 
 } // namespace
 
@@ -47,8 +37,8 @@ QByteArray HexTextToBytes(const QString &text)
     QByteArray bytes;
     qsizetype i = 0;
     while (i + 1 < text.size()) {
-        const int high = HexValue(text[i]);
-        const int low = HexValue(text[i + 1]);
+        const int high = HexDigit(text[i]);
+        const int low = HexDigit(text[i + 1]);
         if (high < 0 || low < 0) {
             ++i;
             continue;
