@@ -1,12 +1,10 @@
 #include "AnchorTiming.h"
 
-#include <ctime>
+#include "AlternateTiming.h"
 
 double ThreadCpuMicroseconds()
 {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+    return BenchTiming::Now(BenchTiming::TClock::Cpu) * 1e6;
 }
 
 void TimeAgainstAnchor(benchmark::State &state, const std::function<void()> &ours,
