@@ -539,11 +539,9 @@ void TXmlFile::TContent::ChannelText(TRowDecode *channel, int place)
         return;
     if (E.Equal()) {
         if (Reading()) {
-            QString text;
-            T.Text(text);
             if (channel) {
                 channel->SetSampleLimit(F.FRows->SampleLimit(*channel));
-                channel->SetText(text);
+                channel->SetStoredText(T.Utf8());
                 FTextPlaces[channel] = place;
             }
         } else {
