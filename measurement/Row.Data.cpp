@@ -398,37 +398,41 @@ void TRowDecode::SplitInterleaved()
 
 QString TRowDecode::GetText()
 {
-    const QLatin1String lineEnd("\r\n");
-    QString text;
+    return QString::fromLatin1(GetStoredText("\r\n"));
+}
+
+QByteArray TRowDecode::GetStoredText(QByteArrayView lineEnd)
+{
+    QByteArray text;
     // Packing first: the codec that actually holds the row decides the form.
     if (FCodec != cdNone)
         EnsurePacked();
     if (FCodec != cdNone) {
         const QByteArray base64 = Values().toBase64();
+        text.reserve(base64.size() + base64.size() / 76 * lineEnd.size());
         for (qsizetype i = 0; i < base64.size(); i += 76) {
             if (i > 0)
                 text += lineEnd;
-            text += QString::fromLatin1(base64.mid(i, 76));
+            text += QByteArrayView(base64).sliced(i, std::min<qsizetype>(76, base64.size() - i));
         }
     } else {
         // The shortest text that reads back as the same value: every stored digit survives a save
         // and reload, whatever the unit's step.
         // Room for the longest fixed form of a double (1.8e308 has 309 digits) and the line end.
         const qsizetype room = 400 + lineEnd.size();
-        QByteArray lines(static_cast<qsizetype>(FData.size()) * 12 + room, Qt::Uninitialized);
-        char *out = lines.data();
+        text.resize(static_cast<qsizetype>(FData.size()) * 12 + room);
+        char *out = text.data();
         for (double v : FData) {
-            if (lines.data() + lines.size() - out < room) {
-                const qsizetype used = out - lines.data();
-                lines.resize(lines.size() * 2);
-                out = lines.data() + used;
+            if (text.data() + text.size() - out < room) {
+                const qsizetype used = out - text.data();
+                text.resize(text.size() * 2);
+                out = text.data() + used;
             }
             if (!std::isnan(v))
-                out = std::to_chars(out, lines.data() + lines.size(), v, std::chars_format::fixed).ptr;
+                out = std::to_chars(out, text.data() + text.size(), v, std::chars_format::fixed).ptr;
             out = std::copy(lineEnd.begin(), lineEnd.end(), out);
         }
-        lines.truncate(out - lines.data());
-        text = QString::fromLatin1(lines);
+        text.truncate(out - text.data());
     }
     FDirty = false;
     return text;

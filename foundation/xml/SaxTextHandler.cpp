@@ -9,9 +9,9 @@ void TTextHandler::Text(QString &value)
     value = FChars;
 }
 
-QByteArray TTextHandler::Utf8() const
+void TTextHandler::Utf8Text(QByteArray &value)
 {
-    return FChars.toUtf8();
+    value = FChars.toUtf8();
 }
 
 void TTextHandler::Flush()
@@ -24,9 +24,9 @@ void TTextReader::Text(QString &value)
     value = QString::fromUtf8(FUtf8);
 }
 
-QByteArray TTextReader::Utf8() const
+void TTextReader::Utf8Text(QByteArray &value)
 {
-    return FUtf8;
+    value = FUtf8;
 }
 
 void TTextReader::Flush()
@@ -37,6 +37,11 @@ void TTextReader::Flush()
 void TTextWriter::Text(QString &value)
 {
     FWriter.Characters(value);
+}
+
+void TTextWriter::Utf8Text(QByteArray &value)
+{
+    FWriter.Utf8Characters(value);
 }
 
 void TTextWriter::Flush()

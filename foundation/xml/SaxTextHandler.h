@@ -13,9 +13,9 @@ public:
     virtual ~TTextHandler();
 
     virtual void Text(QString &value);
-    // The text read, in UTF-8: long texts (number lists, packed rows) are read from it without a
-    // detour through UTF-16.
-    virtual QByteArray Utf8() const;
+    // The same in UTF-8: long texts (number lists, packed rows) go between the document and their
+    // values without a detour through UTF-16.
+    virtual void Utf8Text(QByteArray &value);
     // Writes pending text (FChars) and empties it; the reader only empties it.
     virtual void Flush();
 
@@ -28,6 +28,7 @@ public:
     explicit TTextWriter(TSAXWriter &writer) : FWriter(writer) {}
 
     void Text(QString &value) override;
+    void Utf8Text(QByteArray &value) override;
     void Flush() override;
 
 protected:
@@ -39,7 +40,7 @@ class TTextReader : public TTextHandler
 {
 public:
     void Text(QString &value) override;
-    QByteArray Utf8() const override;
+    void Utf8Text(QByteArray &value) override;
     void Flush() override;
 
     QByteArray FUtf8;
