@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -398,6 +400,7 @@ private:
     bool m_blockPending = false;
     QTextList *m_list = nullptr;
     TListKey m_listKey;
+    std::map<std::tuple<int, int, int>, QTextList *> m_numberedLists;
 
     QHash<int, TFont> m_fonts;
     int m_fontNumber = 0;
@@ -885,11 +888,8 @@ void TRtfReader::Character(char16_t ch)
         --m_skip;
         return;
     }
-    // Control characters are no text; a paragraph separator inside a run would split the block.
-    if (m_stack.empty() || State().destination != destText || (ch < 0x20 && ch != u'\t'))
+    if (m_stack.empty() || State().destination != destText)
         return;
-    if (ch == QChar::ParagraphSeparator)
-        ch = QChar::LineSeparator;
     FlushBytes();
     AppendText(QStringView(&ch, 1));
 }
@@ -908,8 +908,34 @@ int TRtfReader::CodePageOf(const TCharState &chars) const
     return font != m_fonts.cend() && font->codePage != 0 ? font->codePage : m_codePage;
 }
 
+// Control characters are no text (a line feed would even split the block); a paragraph separator inside
+// a paragraph is a line break.
+QString CleanText(QStringView text)
+{
+    QString clean;
+    clean.reserve(text.size());
+    for (const QChar ch : text) {
+        if (ch == QChar::ParagraphSeparator)
+            clean.append(QChar::LineSeparator);
+        else if (ch.unicode() >= 0x20 || ch == u'\t')
+            clean.append(ch);
+    }
+    return clean;
+}
+
+bool IsClean(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar ch) {
+        return (ch.unicode() >= 0x20 || ch == u'\t') && ch != QChar::ParagraphSeparator;
+    });
+}
+
 void TRtfReader::AppendText(QStringView text)
 {
+    if (!IsClean(text)) {
+        AppendText(CleanText(text));
+        return;
+    }
     if (m_blockPending) {
         FlushRun();
         m_cursor.insertBlock(QTextBlockFormat());
@@ -978,7 +1004,7 @@ TListKey TRtfReader::ListKeyOf(const TParaState &para) const
     if (para.numbering != QTextListFormat::ListStyleUndefined) {
         const auto style =
             para.numbering == QTextListFormat::ListDisc ? StyleOfLevel(para.level) : para.numbering;
-        return {style, para.level, 0};
+        return {style, para.level, para.listOverride};
     }
     if (para.listOverride <= 0)
         return {};
@@ -1026,17 +1052,31 @@ void TRtfReader::ApplyParagraph(const TParaState &para)
         m_list->add(m_cursor.block());
         return;
     }
+    // A numbered list ("\ls") goes on after paragraphs outside it; without a number only the paragraphs
+    // in a row make one list.
+    const std::tuple<int, int, int> numbered{key.listOverride, int(key.style), key.level};
+    if (key.listOverride > 0) {
+        if (const auto found = m_numberedLists.find(numbered); found != m_numberedLists.end()) {
+            m_list = found->second;
+            m_list->add(m_cursor.block());
+            m_listKey = key;
+            return;
+        }
+    }
     QTextListFormat listFormat;
     listFormat.setStyle(key.style);
     listFormat.setIndent(key.level + 1);
     m_list = m_cursor.createList(listFormat);
     m_listKey = key;
+    if (key.listOverride > 0)
+        m_numberedLists.emplace(numbered, m_list);
 }
 
 void TRtfReader::CommitFont()
 {
     const int codePage = CodePageOfCharset(m_fontCharset);
     m_fontName += DecodeCodePage(m_fontBytes, codePage != 0 ? codePage : m_codePage);
+    m_fontName.removeIf([](QChar ch) { return ch.unicode() < 0x20; });
     m_fonts.insert(m_fontNumber, TFont{m_fontName.trimmed(), codePage});
     m_fontBytes.clear();
     m_fontName.clear();

@@ -2,6 +2,7 @@
 
 #include "richtext/RtfCodePage.h"
 
+#include <QHash>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextList>
@@ -77,6 +78,7 @@ private:
     void Control(const char *word);
     void Control(const char *word, int parameter);
     void Toggle(const char *word, bool was, bool is);
+    // Text of the document, or of the font table (inTable): there without ";", which ends an entry.
     void Text(QStringView text, bool inTable = false);
 
     const QTextDocument &m_document;
@@ -88,6 +90,7 @@ private:
     int m_symbolFont = -1;
     std::vector<QRgb> m_colors;
     TRunState m_state;
+    QHash<const QTextList *, int> m_listNumbers;
 };
 
 QByteArray TRtfWriter::Write()
@@ -107,7 +110,7 @@ QByteArray TRtfWriter::Write()
 
 void TRtfWriter::CollectTables()
 {
-    m_fonts.append(m_defaultFamily);
+    m_fonts.append(m_defaultFamily.trimmed());
     bool bullets = false;
     for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next()) {
         if (const QTextList *list = block.textList(); list && IsBullet(list->format().style()))
@@ -115,8 +118,9 @@ void TRtfWriter::CollectTables()
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat format = it.fragment().charFormat();
             const QStringList families = format.fontFamilies().toStringList();
-            if (!families.isEmpty() && !families.first().isEmpty() && !m_fonts.contains(families.first()))
-                m_fonts.append(families.first());
+            if (!families.isEmpty() && !families.first().trimmed().isEmpty() &&
+                !m_fonts.contains(families.first().trimmed()))
+                m_fonts.append(families.first().trimmed());
             for (const QBrush &brush : {format.foreground(), format.background()})
                 if (brush.style() != Qt::NoBrush &&
                     std::find(m_colors.begin(), m_colors.end(), brush.color().rgb()) == m_colors.end())
@@ -132,9 +136,9 @@ void TRtfWriter::CollectTables()
 int TRtfWriter::FontIndex(const QTextCharFormat &format) const
 {
     const QStringList families = format.fontFamilies().toStringList();
-    if (families.isEmpty() || families.first().isEmpty())
+    if (families.isEmpty() || families.first().trimmed().isEmpty())
         return 0;
-    return int(m_fonts.indexOf(families.first()));
+    return int(m_fonts.indexOf(families.first().trimmed()));
 }
 
 int TRtfWriter::ColorIndex(const QBrush &brush) const
@@ -208,6 +212,12 @@ void TRtfWriter::WriteListItem(const QTextBlock &block, QTextList &list)
 {
     const QTextListFormat format = list.format();
     const int level = std::max(format.indent(), 1) - 1;
+    // Each list its own number, so that two lists in a row stay two and a list goes on after other
+    // paragraphs.
+    auto number = m_listNumbers.find(&list);
+    if (number == m_listNumbers.end())
+        number = m_listNumbers.insert(&list, int(m_listNumbers.size()) + 1);
+    Control("\\ls", *number);
     if (level > 0)
         Control("\\ilvl", level);
     const bool bullet = IsBullet(format.style());
@@ -312,13 +322,13 @@ void TRtfWriter::Text(QStringView text, bool inTable)
             m_delimit = false;
             continue;
         }
-        switch (ch) {
-        case '\\':
-        case '{':
-        case '}':
+        if (ch == '\\' || ch == '{' || ch == '}') {
             m_out.append('\\').append(char(ch));
             m_delimit = false;
             continue;
+        }
+        // The font table knows no special characters: there they are characters of the code page.
+        switch (inTable ? char16_t(0) : ch) {
         case '\t':
             Control("\\tab");
             continue;

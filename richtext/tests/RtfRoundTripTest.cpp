@@ -48,11 +48,17 @@ const TRoundTrip RoundTrips[] = {
     {"Lists", "{\\rtf1\\pard{\\*\\pn\\pnlvlblt}a\\par b\\par\\pard "
               "c\\par\\pard{\\*\\pn\\pnlvlbody\\pnlcltr}d\\par e\\par"
               "\\pard\\ilvl1{\\*\\pn\\pnlvlbody\\pnucrm}f\\par}"},
+    {"ListsInARowAndAListThatGoesOn",
+     "{\\rtf1\\pard\\ls1{\\*\\pn\\pnlvlbody\\pndec}a\\par\\pard\\ls2{\\*\\pn\\pnlvlbody\\pndec}b\\par"
+     "\\pard x\\par\\pard\\ls1{\\*\\pn\\pnlvlbody\\pndec}c\\par}"},
     {"CodePages",
      "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset204 Arial Cyr;}{\\f1\\fcharset238 Arial CE;}"
      "{\\f2\\fcharset0 Arial;}}\\f0 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2 \\f1 \\'8a\\'9d\\f2  caf\\'e9}"},
     {"Unicode", "{\\rtf1\\uc1 \\u8364?\\u946?\\u-10179?\\u-8704? \\u1048?\\u1074? \\'e4\\u12477?}"},
     {"NestedGroups", "{\\rtf1{\\b a{\\i b{\\ul c{\\strike d}}}}{{{{{e}}}}}\\par}"},
+    {"FontNamesWithSpecialCharacters",
+     "{\\rtf1{\\fonttbl{\\f0 \\'ad\\'a0 A\\'01\\{\\u946?\\~;}{\\f1  ;}}\\f0 x\\f1 y}"},
+    {"ControlCharactersInText", "{\\rtf1 a\\'0ab\\'0dc\\u10?d\\u8233?e}"},
     {"SpecialCharacters", "{\\rtf1 a\\{b\\}c\\\\d\\tab e\\line f\\~g\\-h\\_i\\emdash\\ldblquote}"},
 };
 

@@ -104,13 +104,14 @@ TEST(RtfWriter, ListsCarryTheItemTextForReadersWithoutLists)
     cursor.insertText(QStringLiteral("Punkt"));
     const QByteArray rtf = WriteRtf(*document);
     EXPECT_TRUE(rtf.contains("{\\f1\\ftech\\fcharset2 Symbol;}")) << rtf.constData();
-    EXPECT_EQ(Body(rtf),
-              "\\pard{\\pntext\\f0 1.\\tab}{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart1\\pndec{\\pntxta.}}"
-              "\\fi-360\\li720\\fs20 eins\\par\r\n"
-              "\\pard{\\pntext\\f0 2.\\tab}{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart1\\pndec{\\pntxta.}}"
-              "\\fi-360\\li720 zwei\\par\r\n"
-              "\\pard{\\pntext\\f1\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'b7}}"
-              "\\fi-360\\li720 Punkt\\par\r\n");
+    EXPECT_EQ(
+        Body(rtf),
+        "\\pard\\ls1{\\pntext\\f0 1.\\tab}{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart1\\pndec{\\pntxta.}}"
+        "\\fi-360\\li720\\fs20 eins\\par\r\n"
+        "\\pard\\ls1{\\pntext\\f0 2.\\tab}{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart1\\pndec{\\pntxta.}}"
+        "\\fi-360\\li720 zwei\\par\r\n"
+        "\\pard\\ls2{\\pntext\\f1\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'b7}}"
+        "\\fi-360\\li720 Punkt\\par\r\n");
 }
 
 TEST(RtfWriter, FontNamesBeyondTheCodePageReadBack)
