@@ -22,6 +22,7 @@ public:
     void SetName(const QString &name) { FName = name; }
     const QString &Caption() const { return FCaption; }
     const QString &Value() const { return FValue; }
+    void SetValue(const QString &value) { FValue = value; }
     // A plain attribute of its parent (only TPropList::Add(name, value) makes one); the report
     // writer turns it into an XML attribute instead of an element.
     bool IsAttrib() const { return FIsAttrib; }
