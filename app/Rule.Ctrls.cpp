@@ -57,9 +57,17 @@ bool IsLift(TRichtlinie standard)
     }
 }
 
+// Text and value one after the other: the labelled combo box's item model drops the text of an item
+// added together with its data.
+void AddItem(QComboBox &combo, const QString &text, int value)
+{
+    combo.addItem(text);
+    combo.setItemData(combo.count() - 1, value);
+}
+
 void AddMessart(QComboBox &combo, TReihung value)
 {
-    combo.addItem(MessartText(value), int(value));
+    AddItem(combo, MessartText(value), int(value));
 }
 
 // The items are cleared; single measurement is added and selected.
@@ -296,7 +304,7 @@ void FillRichtlinieCombo(QComboBox &combo, TRichtlinie standard, bool all)
     const int selected = FillStandardList(list, standard, all);
     combo.clear();
     for (int i = 0; i < list.Count(); ++i)
-        combo.addItem(list.Strings().at(i), list.GetId(i));
+        AddItem(combo, list.Strings().at(i), list.GetId(i));
     combo.setCurrentIndex(selected);
 }
 
@@ -314,7 +322,7 @@ void PointsToList(QComboBox &combo, TRule &rule, int messart)
     for (int t = 0; t < TEnumInfo<TPointType>::Count(); ++t) {
         const auto type = TPointType(t);
         if (!std::isnan(points.PointLimit(type, rule.Limit)) && points.PointCanList(messart, type))
-            combo.addItem(points.PointTypeName(type, rule.Limit, true), t);
+            AddItem(combo, points.PointTypeName(type, rule.Limit, true), t);
     }
     SelectComboValue(points.TypeFromIndex(messart), combo);
     combo.setEnabled(points.PointsCanEdit());
@@ -328,7 +336,7 @@ void PointsToList(QComboBox &combo, TRule &rule, bool all, bool shortNames)
     for (int t = 0; t < TEnumInfo<TPointType>::Count(); ++t) {
         const auto type = TPointType(t);
         if (!std::isnan(points.PointLimit(type, rule.Limit)) && (all || points.PointCanList(boxKind, type)))
-            combo.addItem(points.PointTypeName(type, rule.Limit, shortNames), t);
+            AddItem(combo, points.PointTypeName(type, rule.Limit, shortNames), t);
     }
     SelectComboValue(rule.GetPointType(), combo);
 }

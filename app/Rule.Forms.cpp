@@ -1,5 +1,6 @@
 #include "app/Rule.Forms.h"
 
+#include "app/Frame_PropFamilies.h"
 #include "app/LimitFormAufz.h"
 #include "app/LimitFormBaX.h"
 #include "app/LimitFormBahn.h"
@@ -17,27 +18,47 @@
 namespace {
 
 template <class F>
-TFormLimit *Make(QWidget *owner)
+TFrameProp *Frame(QWidget *owner)
+{
+    return new F(owner);
+}
+
+template <class F>
+TFormLimit *Limit(QWidget *owner)
 {
     return new F(owner);
 }
 
 constexpr TRuleFormDescr RuleForms[] = {
-    {richtKein, &Make<TFormLimitKein>}, {richtKfz1, &Make<TFormLimitKfz>},
-    {richtKfz2, &Make<TFormLimitKfz>},  {richtKfz3, &Make<TFormLimitKfz>},
-    {richtApta, &Make<TFormLimitApta>}, {richtKom, &Make<TFormLimitKom>},
-    {richtKomX, &Make<TFormLimitKomX>}, {richtKom2, &Make<TFormLimitKomX>},
-    {richtTutX, &Make<TFormLimitTutX>}, {richtTutF, &Make<TFormLimitTutF>},
-    {richtTutG, &Make<TFormLimitTutG>}, {richtTutH, &Make<TFormLimitTutH>},
-    {richtTutI, &Make<TFormLimitTutG>}, {richtTutJ, &Make<TFormLimitTutX>},
-    {richtTutA, &Make<TFormLimitTutA>}, {richtAufz, &Make<TFormLimitAufz>},
-    {richtAuf2, &Make<TFormLimitAufz>}, {richtAuf3, &Make<TFormLimitAuf3>},
-    {richtAuf4, &Make<TFormLimitAufz>}, {richtAuf5, &Make<TFormLimitAufz>},
-    {richtBahn, &Make<TFormLimitBahn>}, {richtDB, &Make<TFormLimitDB>},
-    {richtBaX, &Make<TFormLimitBaX>},   {richtBaX2, &Make<TFormLimitBaX2>},
-    {richtBaX3, &Make<TFormLimitBaX>},  {richtBaX4, &Make<TFormLimitBaX2>},
-    {richtBaX5, &Make<TFormLimitBaX>},  {richtBaX6, &Make<TFormLimitBaX2>},
-    {richtVDV, &Make<TFormLimitBahn>},
+    {richtKein, &Frame<TFramePropKein>, &Limit<TFormLimitKein>},
+    {richtKfz1, &Frame<TFramePropBas>, &Limit<TFormLimitKfz>},
+    {richtKfz2, &Frame<TFramePropBas>, &Limit<TFormLimitKfz>},
+    {richtKfz3, &Frame<TFramePropBas>, &Limit<TFormLimitKfz>},
+    {richtApta, &Frame<TFramePropBas>, &Limit<TFormLimitApta>},
+    {richtKom, &Frame<TFramePropKom>, &Limit<TFormLimitKom>},
+    {richtKomX, &Frame<TFramePropBas>, &Limit<TFormLimitKomX>},
+    {richtKom2, &Frame<TFramePropBas>, &Limit<TFormLimitKomX>},
+    {richtTutX, &Frame<TFramePropTut>, &Limit<TFormLimitTutX>},
+    {richtTutF, &Frame<TFramePropTut>, &Limit<TFormLimitTutF>},
+    {richtTutG, &Frame<TFramePropTut>, &Limit<TFormLimitTutG>},
+    {richtTutH, &Frame<TFramePropTut>, &Limit<TFormLimitTutH>},
+    {richtTutI, &Frame<TFramePropTut>, &Limit<TFormLimitTutG>},
+    {richtTutJ, &Frame<TFramePropTut>, &Limit<TFormLimitTutX>},
+    {richtTutA, &Frame<TFramePropTut>, &Limit<TFormLimitTutA>},
+    {richtAufz, &Frame<TFramePropBas>, &Limit<TFormLimitAufz>},
+    {richtAuf2, &Frame<TFramePropBas>, &Limit<TFormLimitAufz>},
+    {richtAuf3, &Frame<TFramePropBas>, &Limit<TFormLimitAuf3>},
+    {richtAuf4, &Frame<TFramePropBas>, &Limit<TFormLimitAufz>},
+    {richtAuf5, &Frame<TFramePropBas>, &Limit<TFormLimitAufz>},
+    {richtBahn, &Frame<TFramePropBas>, &Limit<TFormLimitBahn>},
+    {richtDB, &Frame<TFramePropDB>, &Limit<TFormLimitDB>},
+    {richtBaX, &Frame<TFramePropDB>, &Limit<TFormLimitBaX>},
+    {richtBaX2, &Frame<TFramePropDB>, &Limit<TFormLimitBaX2>},
+    {richtBaX3, &Frame<TFramePropDB>, &Limit<TFormLimitBaX>},
+    {richtBaX4, &Frame<TFramePropDB>, &Limit<TFormLimitBaX2>},
+    {richtBaX5, &Frame<TFramePropDB>, &Limit<TFormLimitBaX>},
+    {richtBaX6, &Frame<TFramePropDB>, &Limit<TFormLimitBaX2>},
+    {richtVDV, &Frame<TFramePropBas>, &Limit<TFormLimitBahn>},
 };
 
 // One slot per standard, in ordinal order; the first row of a standard fills its slot.
@@ -57,6 +78,13 @@ const std::array<TRuleFormDescr, richtNil + 1> &RuleFormTable()
 }
 
 } // namespace
+
+CFrameProp GetFramePropClass(TRichtlinie richt)
+{
+    if (richt < 0 || richt > richtNil)
+        return nullptr;
+    return RuleFormTable()[std::size_t(richt)].FrameClass;
+}
 
 TFormLimitClass GetFormLimitClass(TRichtlinie richt)
 {

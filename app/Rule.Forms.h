@@ -7,7 +7,10 @@
 class QWidget;
 class TFormLimit;
 class TFormManager;
+class TFrameProp;
 
+// Makes the property frame of a standard family.
+using CFrameProp = TFrameProp *(*)(QWidget *owner);
 // Makes the limits dialog of a standard family.
 using TFormLimitClass = TFormLimit *(*)(QWidget *owner);
 
@@ -16,9 +19,12 @@ using TFormLimitClass = TFormLimit *(*)(QWidget *owner);
 struct TRuleFormDescr
 {
     TRichtlinie Richt = richtNil;
+    CFrameProp FrameClass = nullptr;
     TFormLimitClass LimitClass = nullptr;
 };
 
+// The property frame of a standard; nullptr for the reserved standards and richtNil.
+CFrameProp GetFramePropClass(TRichtlinie richt);
 // The limits dialog of a standard; nullptr for the reserved standards and richtNil.
 TFormLimitClass GetFormLimitClass(TRichtlinie richt);
 
