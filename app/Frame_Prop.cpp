@@ -5,13 +5,11 @@
 #include "foundation/registry/RegistryEx.h"
 #include "foundation/xml/SaxDates.h"
 #include "measurement/Rule.Classes.h"
-#include "richtext/RtfReader.h"
 #include "ui/ExtCtrlsX.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QTextDocument>
 
 namespace {
 
@@ -36,20 +34,6 @@ void Place(C *control, const char *name, const QString &caption, int y, const QS
     control->SetLabelPosition(lpLeft);
     control->SetLabelSpacing(4);
     control->EditLabel()->SetCaption(caption);
-}
-
-QString PlainText(const QString &rtf)
-{
-    if (rtf.isEmpty())
-        return QString();
-    QTextDocument document;
-    try {
-        ReadRtf(rtf.toLatin1(), document);
-    } catch (const ERtfError &) {
-        // A remark that is no RTF is plain text already.
-        return rtf;
-    }
-    return document.toPlainText();
 }
 
 } // namespace
@@ -317,5 +301,4 @@ void TFrameProp::GetPropList(TPropList &list)
     list.Add(QStringLiteral("Date"), caption(*EditDatum),
              QLocale().toString(EditDatum->dateTime(), QLocale::ShortFormat));
     list.Add(QStringLiteral("Note"), FRule->Bemerkung);
-    list.Add(QStringLiteral("PlainNote"), PlainText(FRule->Bemerkung));
 }
