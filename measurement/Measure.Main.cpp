@@ -17,8 +17,8 @@ QString Tr(const char *text)
 }
 } // namespace
 
-TMeas::TMeas(TRichtlinie standard, IUploadSettings &settings, IMeasHost *host)
-    : TMeasUpload(standard, settings), FHost(host)
+TMeas::TMeas(TRichtlinie standard, IUploadSettings &settings, IMeasDialogs *dialogs, IMeasNaming *naming)
+    : TMeasUpload(standard, settings), FDialogs(dialogs), FNaming(naming)
 {}
 
 TMeas::~TMeas() = default;
@@ -30,10 +30,10 @@ QString TMeas::UserName() const
 
 bool TMeas::PropsDialog()
 {
-    if (!FHost)
+    if (!FDialogs)
         return false;
     PRule newRule;
-    if (!FHost->EditProperties(MeasFile().GetRule(), MeasFile().FileInfo(), newRule))
+    if (!FDialogs->EditProperties(MeasFile().GetRule(), MeasFile().FileInfo(), newRule))
         return false;
     if (newRule) {
         MeasFile().SetRule(newRule);
@@ -46,14 +46,14 @@ bool TMeas::PropsDialog()
 
 bool TMeas::LimitsDialog()
 {
-    return FHost && FHost->EditLimits(Rule());
+    return FDialogs && FDialogs->EditLimits(Rule());
 }
 
 void TMeas::GetPropList(TPropList &list)
 {
     list = TPropList();
-    if (FHost)
-        FHost->RulePropList(MeasFile().GetRule(), list);
+    if (FDialogs)
+        FDialogs->RulePropList(MeasFile().GetRule(), list);
     list.Add(QStringLiteral("File"), Tr("Datei:"), MeasFile().WorkFileName());
     list.Add(QStringLiteral("Calib"), Tr("Kalibrierung") + QLatin1Char(':'),
              DatumToStr(Rule().Sen[0].Ergebnis.CalDate, false));
@@ -62,8 +62,8 @@ void TMeas::GetPropList(TPropList &list)
 TResExport &TMeas::ResExport()
 {
     if (!FResExport)
-        FResExport =
-            std::make_unique<TResExport>(FSettings.MeasOptions(), FHost ? FHost->ResExportHost() : nullptr);
+        FResExport = std::make_unique<TResExport>(FSettings.MeasOptions(),
+                                                  FDialogs ? FDialogs->ResExportHost() : nullptr);
     return *FResExport;
 }
 
@@ -83,8 +83,8 @@ void TMeas::AfterSaveUpload()
 {
     if (FSettings.MeasOptions().ExportOpt.AutoExport)
         AutoExportResult();
-    if (FHost)
-        FHost->PlugInEvent(piUpload, 0);
+    if (FNaming)
+        FNaming->PlugInEvent(piUpload, 0);
 }
 
 void TMeas::BuildName(QString &name)
@@ -96,31 +96,31 @@ void TMeas::BuildName(QString &name)
 
 void TMeas::TakePlugInData(QString &name)
 {
-    if (!FHost)
+    if (!FNaming)
         return;
     int id = 1;
-    if (FHost->PlugInInfo(id, woAnzahl) <= 0) {
+    if (FNaming->PlugInInfo(id, woAnzahl) <= 0) {
         id = 2;
-        if (FHost->PlugInInfo(id, woAnzahl) <= 0)
+        if (FNaming->PlugInInfo(id, woAnzahl) <= 0)
             return;
     }
     TPropBas &bas = Rule().Prop.Bas;
-    bas.Kunde = string64(FHost->PlugInData(id, woKunde));
-    bas.Objekt = string64(FHost->PlugInData(id, woObjekt));
-    bas.System = string64(FHost->PlugInData(id, woSystem));
-    Rule().Bemerkung = FHost->PlugInData(id, woBemerk);
-    FIdentName = FHost->PlugInData(id, woIdent);
-    name = FHost->PlugInData(id, woSerie);
+    bas.Kunde = string64(FNaming->PlugInData(id, woKunde));
+    bas.Objekt = string64(FNaming->PlugInData(id, woObjekt));
+    bas.System = string64(FNaming->PlugInData(id, woSystem));
+    Rule().Bemerkung = FNaming->PlugInData(id, woBemerk);
+    FIdentName = FNaming->PlugInData(id, woIdent);
+    name = FNaming->PlugInData(id, woSerie);
 }
 
 void TMeas::TakeDdeData(QString &name)
 {
-    if (!FHost)
+    if (!FNaming)
         return;
-    const QString serial = FHost->TakeDdeItem(QStringLiteral("SerialNumber")).trimmed();
+    const QString serial = FNaming->TakeDdeItem(QStringLiteral("SerialNumber")).trimmed();
     if (!serial.isEmpty())
         name = serial;
-    const QString object = FHost->TakeDdeItem(QStringLiteral("ObjectName")).trimmed();
+    const QString object = FNaming->TakeDdeItem(QStringLiteral("ObjectName")).trimmed();
     if (!object.isEmpty())
         Rule().Prop.Bas.Objekt = string64(object);
 }

@@ -14,13 +14,12 @@ MORV_ENUM(TWhatObject, woKunde, woObjekt, woSystem, woPerson, woBemerk, woIdent,
 // Events the plug-ins receive from the program.
 MORV_ENUM(TPiEvent, piUpdate, piBoxState, piUpload);
 
-// What the measurement object asks of the program around it: the plug-ins and the DDE server that
-// name an upload, and the windows that edit the measurement. The measurement layer shows no window;
-// the program implements this. Main thread only.
-class IMeasHost
+// Where the name of an upload comes from besides its path: the plug-ins and the DDE server, which the
+// program implements. Main thread only.
+class IMeasNaming
 {
 public:
-    virtual ~IMeasHost() = default;
+    virtual ~IMeasNaming() = default;
     // The integer item of the active plug-in with that identifier; 0 without one.
     virtual int PlugInInfo(int id, TWhatObject what) = 0;
     // Its text item; empty without one.
@@ -28,6 +27,14 @@ public:
     virtual void PlugInEvent(TPiEvent event, int info) = 0;
     // The text of the DDE server item, which is emptied.
     virtual QString TakeDdeItem(const QString &item) = 0;
+};
+
+// The windows that edit a measurement; the measurement layer shows none itself, the program
+// implements this. Main thread only.
+class IMeasDialogs
+{
+public:
+    virtual ~IMeasDialogs() = default;
     // The properties dialog of the rule's standard. True when something changed; newRule is the rule
     // of another standard when the user changed it (else empty).
     virtual bool EditProperties(const PRule &rule, TFileInfo &fileInfo, PRule &newRule) = 0;
@@ -41,12 +48,13 @@ public:
 
 // The measurement that the main window shows and into which box uploads are filed: adds the properties
 // and limit dialogs, the property list, the naming of an upload by a plug-in or a DDE client and the
-// export of its results. Without a host (no main window yet) nothing names an upload, the dialogs
-// answer False and plug-ins hear nothing.
+// export of its results. Without dialogs they answer False; without naming nothing names an upload
+// and no plug-in hears of it.
 class TMeas : public TMeasUpload
 {
 public:
-    TMeas(TRichtlinie standard, IUploadSettings &settings, IMeasHost *host = nullptr);
+    TMeas(TRichtlinie standard, IUploadSettings &settings, IMeasDialogs *dialogs = nullptr,
+          IMeasNaming *naming = nullptr);
     ~TMeas() override;
 
     // The identification text a plug-in gave last.
@@ -71,7 +79,8 @@ private:
     void TakeDdeData(QString &name);
     TResExport &ResExport();
 
-    IMeasHost *FHost;
+    IMeasDialogs *FDialogs;
+    IMeasNaming *FNaming;
     QString FIdentName;
     std::unique_ptr<TResExport> FResExport;
 };

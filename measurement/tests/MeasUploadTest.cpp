@@ -22,7 +22,7 @@
 namespace {
 
 // The plug-ins and the DDE server as the measurement sees them.
-class THost : public IMeasHost
+class THost : public IMeasDialogs, public IMeasNaming
 {
 public:
     int PlugInInfo(int id, TWhatObject what) override { return what == woAnzahl && id == PlugIn ? 1 : 0; }
@@ -90,7 +90,7 @@ protected:
     QTemporaryDir dir;
     TTestUploadSettings settings;
     THost host;
-    TMeas meas{richtKein, settings, &host};
+    TMeas meas{richtKein, settings, &host, &host};
 };
 
 TEST_F(MeasUpload, SubMeasurementsOfOneMultipleMeasurementShareAFile)
@@ -271,7 +271,7 @@ TEST_F(MeasUpload, RefusedOverwriteLeavesFileAndOptions)
     const QByteArray bytes = MeasSample::FileBytes(path);
     bool asked = false;
     // Another window files a measurement of the same block and ident.
-    TMeas other(richtKein, settings, &host);
+    TMeas other(richtKein, settings, &host, &host);
     other.SetOnFileExists([&](const QString &, bool &) { return asked = true, false; });
     settings.Id = TMessIndex{2, 1};
     other.Reset();
