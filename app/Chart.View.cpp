@@ -188,7 +188,7 @@ void TChart::resizeEvent(QResizeEvent *event)
 
 void TChart::UpdateEnvelope(TLineSeries *series)
 {
-    const QRectF plot = chart()->plotArea();
+    const QRectF plot = PlotRect();
     series->UpdateEnvelope(FBottom->min(), FBottom->max(), static_cast<int>(std::ceil(plot.width())));
 }
 
@@ -200,6 +200,12 @@ void TChart::UpdateEnvelopes()
 
 void TChart::Layout()
 {
+    const int room = TextRoom ? TextRoom(*this) : 0;
+    QMargins margins = chart()->margins();
+    if (margins.bottom() != room) {
+        margins.setBottom(room);
+        chart()->setMargins(margins);
+    }
     if (chart()->size() != QSizeF(size())) {
         QResizeEvent event(size(), size());
         QChartView::resizeEvent(&event);

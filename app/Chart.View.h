@@ -66,6 +66,9 @@ public:
 
     std::function<void(TChart &, QPainter &)> OnBeforeDrawAxes;
     std::function<void(TChart &, QPainter &)> OnAfterDraw;
+    // The pixels to keep free under the axes for what OnAfterDraw writes there, asked whenever the
+    // chart's size changes; none without.
+    std::function<int(const TChart &)> TextRoom;
 
 signals:
     void Clicked(TChart *chart);

@@ -82,6 +82,7 @@ TChartManager::TChartManager(QWidget *panel, const TOptions *options) : QObject(
         TChart *chart = slot.Chart;
         chart->OnBeforeDrawAxes = [this](TChart &c, QPainter &painter) { BeforeDrawChart(c, painter); };
         chart->OnAfterDraw = [this](TChart &c, QPainter &painter) { AfterDrawChart(c, painter); };
+        chart->TextRoom = &TChartPaint::TextRoom;
         connect(chart, &TChart::Clicked, this, [this](TChart *c) { ChangeFocus(*c); });
         connect(chart, &TChart::RangeChanged, this, [this](TChart *c) { AdjustGrid(*c); });
         connect(chart, &TChart::Wheel, this,
@@ -358,6 +359,7 @@ void TChartManager::DpiAdjust(const QFont &font)
             axis->setLabelsFont(labels);
         }
     }
+    Align();
 }
 
 void TChartManager::Refresh()

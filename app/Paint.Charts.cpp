@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFontMetrics>
 #include <QLocale>
 #include <QPainter>
 #include <QPolygon>
@@ -79,14 +80,25 @@ int TChartPaint::TextSize(const TChart &chart)
     return std::max(size, 1);
 }
 
+int TChartPaint::TextRoom(const TChart &chart)
+{
+    QFont font(TextFont);
+    font.setPointSize(TextSize(chart));
+    return 2 * QFontMetrics(font).height() + 5;
+}
+
+int TChartPaint::TextTop(const TChart &chart)
+{
+    return chart.height() - TextRoom(chart);
+}
+
 void TChartPaint::LayoutTexts(TChart &chart, QPainter &painter)
 {
-    const int s = FootSize(chart);
     SetTextFont(painter, TextSize(chart));
     painter.setPen(TextColor);
     FLeft = chart.width() / 42;
-    FTop1 = static_cast<int>(chart.PlotRect().bottom()) + s + chart.height() / 35 + 5;
-    FTop2 = FTop1 + s + 3;
+    FTop1 = TextTop(chart);
+    FTop2 = FTop1 + QFontMetrics(painter.font()).height() + 3;
 }
 
 void TChartPaint::TextOut(QPainter &painter, int x, int y, const QString &text, bool alignRight)
@@ -209,7 +221,7 @@ void TChartReportAfterDraw::DrawLegend(const TRule &rule, TChart &chart, QPainte
     const int gap = ScaleByForm(&chart, 4);
     const int drop = ScaleByForm(&chart, 8);
     int x = static_cast<int>(plot.left()) - 2;
-    const int y = static_cast<int>(plot.bottom()) + ScaleByForm(&chart, 34);
+    const int y = TextTop(chart);
     for (TLineSeries *line : series) {
         if (!line->isVisible())
             continue;

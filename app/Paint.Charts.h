@@ -35,10 +35,15 @@ public:
     // The point size of the texts under the plot of a chart: one less than its foot font, smaller on a
     // small chart, never below 1.
     static int TextSize(const TChart &chart);
+    // The room under the axes that two lines of these texts take (for TChart::TextRoom).
+    static int TextRoom(const TChart &chart);
 
 protected:
-    // Sets the painter's font and colour for the texts and the positions below.
+    // Sets the painter's font and colour for the texts and the positions below: the two lines lie in
+    // the room the chart keeps free under its axes.
     void LayoutTexts(TChart &chart, QPainter &painter);
+    // The top of that room.
+    static int TextTop(const TChart &chart);
     // A text with its top-left corner at (x, y), or its top-right corner when alignRight.
     static void TextOut(QPainter &painter, int x, int y, const QString &text, bool alignRight = false);
     static void LegendLine(QPainter &painter, const QColor &color, int x1, int x2, int y);

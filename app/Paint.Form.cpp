@@ -23,6 +23,7 @@ TFormPaint::TFormPaint(QWidget *parent) : QWidget(parent), FChartStat(NewChart(6
         line->setColor(StatColors[i]);
         FChartStat->AddSeries(line);
     }
+    FChartStat->TextRoom = &TChartPaint::TextRoom;
     FChartStat->OnAfterDraw = [this](TChart &chart, QPainter &painter) {
         if (FRule)
             TChartReportAfterDraw::Execute(*FRule, chart, painter);

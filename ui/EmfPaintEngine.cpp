@@ -52,6 +52,7 @@ enum : quint32
 constexpr quint32 Signature = 0x464D4520; // " EMF"
 constexpr quint32 NullBrush = 0x80000005;
 constexpr quint32 NullPen = 0x80000008;
+constexpr quint32 SystemFont = 0x8000000D;
 constexpr quint32 Transparent = 1;
 constexpr quint32 TextAlignBaseline = 24;
 constexpr quint32 Alternate = 1;
@@ -172,8 +173,8 @@ public:
 private:
     struct TObject
     {
-        quint32 Handle = 0; // 0: a stock object is selected
-        QByteArray Key;     // what the object was made of
+        quint32 Handle = 0;               // 0: a stock object is selected
+        std::optional<QByteArray> Key; // what the selected object was made of; none before the first
     };
 
     void Add(const QByteArray &record);
@@ -287,7 +288,7 @@ bool TEmfPaintEngine::end()
     SelectPen(false);
     SelectBrush(false);
     if (FFont.Handle != 0)
-        Add(TRecord(EMR_DELETEOBJECT).U32(FFont.Handle).Done());
+        Select(FFont, QByteArray(), SystemFont, nullptr);
     Add(TRecord(EMR_EOF).U32(0).U32(16).U32(20).Done());
     const QSize size = FDevice.FSize;
     const int dpi = FDevice.FDpi;
@@ -539,7 +540,7 @@ quint32 TEmfPaintEngine::NewHandle()
 void TEmfPaintEngine::Select(TObject &object, const QByteArray &key, quint32 stock,
                              const std::function<QByteArray(quint32)> &create)
 {
-    if (object.Key == key && (object.Handle != 0 || key.isEmpty()))
+    if (object.Key == key)
         return;
     const quint32 old = object.Handle;
     if (key.isEmpty()) {
@@ -613,7 +614,7 @@ void TEmfPaintEngine::SelectFont(const QFont &font, int height, int escapement)
                                .U8(font.strikeOut())
                                .Bytes(face.toUtf8())
                                .Done();
-    Select(FFont, key, 0, [&](quint32 handle) {
+    Select(FFont, key, SystemFont, [&](quint32 handle) {
         TRecord record(EMR_EXTCREATEFONTINDIRECTW);
         record.U32(handle)
             .I32(-height)
