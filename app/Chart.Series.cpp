@@ -70,7 +70,8 @@ void AddColumn(const std::vector<double> &y, int from, int to, double x0, double
 
 } // namespace
 
-TLineSeries::TLineSeries(QObject *parent) : QLineSeries(parent) {}
+TLineSeries::TLineSeries(QObject *parent) : QLineSeries(parent)
+{}
 
 void TLineSeries::Clear()
 {

@@ -51,7 +51,8 @@ double GridStep(double span, int parts)
 
 } // namespace
 
-TChartManager::TChartManager(QWidget *panel, const TOptions *options) : QObject(panel), FPanel(panel), FOptions(options)
+TChartManager::TChartManager(QWidget *panel, const TOptions *options)
+    : QObject(panel), FPanel(panel), FOptions(options)
 {
     for (int n = 1; n <= 6; ++n) {
         auto *chart = new TChart(panel);
@@ -77,7 +78,8 @@ TChartManager::TChartManager(QWidget *panel, const TOptions *options) : QObject(
     all.AddSeries(FSlots[5].Line);
     FSlots[5].Line->setVisible(false);
     for (int n = 1; n <= 5; ++n)
-        FSlots[static_cast<std::size_t>(n - 1)].Chart->AddSeries(FSlots[static_cast<std::size_t>(n - 1)].Line);
+        FSlots[static_cast<std::size_t>(n - 1)].Chart->AddSeries(
+            FSlots[static_cast<std::size_t>(n - 1)].Line);
     for (TSlot &slot : FSlots) {
         TChart *chart = slot.Chart;
         chart->OnBeforeDrawAxes = [this](TChart &c, QPainter &painter) { BeforeDrawChart(c, painter); };
@@ -101,7 +103,8 @@ TChartManager::~TChartManager()
     }
 }
 
-void TChartManager::SlotAssign(int number, TChart *chart, TLineSeries *line, TLineSeries *lineA, QAction *action)
+void TChartManager::SlotAssign(int number, TChart *chart, TLineSeries *line, TLineSeries *lineA,
+                               QAction *action)
 {
     TSlot &slot = FSlots.at(static_cast<std::size_t>(number - 1));
     slot.Chart = chart;
@@ -287,7 +290,10 @@ void TChartManager::ChangeFocus(TChart &chart)
 void TChartManager::ExportChart(TFileFormat format, const QString &fileName)
 {
     TChart &chart = *Chart(FState.Number);
-    const char *imageFormat = format == ftPng ? "PNG" : format == ftJpg ? "JPEG" : format == ftBmp ? "BMP" : nullptr;
+    const char *imageFormat = format == ftPng   ? "PNG"
+                              : format == ftJpg ? "JPEG"
+                              : format == ftBmp ? "BMP"
+                                                : nullptr;
     QByteArray bytes;
     if (imageFormat) {
         QImage image(chart.size(), QImage::Format_RGB32);
@@ -316,7 +322,8 @@ bool TChartManager::HandleMouseWheel(QWheelEvent &event)
     TChart &chart = *Chart(FFocus);
     const QPoint angle = event.angleDelta();
     const QPoint position = chart.mapFromGlobal(event.globalPosition().toPoint());
-    MouseWheel(chart, event.modifiers(), ScaleByForm(&chart, angle.y() != 0 ? angle.y() : angle.x()), position);
+    MouseWheel(chart, event.modifiers(), ScaleByForm(&chart, angle.y() != 0 ? angle.y() : angle.x()),
+               position);
     event.accept();
     return true;
 }
@@ -399,7 +406,8 @@ bool TChartManager::SlotVisible(int number) const
 void TChartManager::UpdateActions(TChartStyle style)
 {
     for (TSlot &slot : FSlots)
-        slot.ActnShow->setVisible(style != cs1Only && (slot.IsAll || slot.Number <= MaxRows[FState.MultiMode]));
+        slot.ActnShow->setVisible(style != cs1Only &&
+                                  (slot.IsAll || slot.Number <= MaxRows[FState.MultiMode]));
 }
 
 void TChartManager::SetFocusTitle(int number, const QColor &color)

@@ -71,7 +71,8 @@ TValidZoneLook ValidZoneLook(const TOptions *options)
     if (!options)
         return {};
     const quint32 bgr = static_cast<quint32>(options->ValidColor);
-    return {options->DisplFlags.contains(dfShowValid), QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF)};
+    return {options->DisplFlags.contains(dfShowValid),
+            QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF)};
 }
 
 int TChartPaint::TextSize(const TChart &chart)
@@ -167,7 +168,8 @@ void TChartAfterDraw::Draw(const TRule &rule, TChart &chart, QPainter &painter, 
                     .arg(locale.toString(time.date(), QLocale::ShortFormat),
                          locale.toString(time.time(), QLocale::ShortFormat)));
     }
-    TextOut(painter, FLeft, FTop2, tr("Nummer:") + QStringLiteral(" %1.%2").arg(data.ID.Ident).arg(data.ID.Messung));
+    TextOut(painter, FLeft, FTop2,
+            tr("Nummer:") + QStringLiteral(" %1.%2").arg(data.ID.Ident).arg(data.ID.Messung));
     const int right = static_cast<int>(chart.PlotRect().right());
     TextOut(painter, right, FTop1, tr("Sensor SN:") + QLatin1Char(' ') + IdToStr(data.Sensor, false), true);
     TextOut(painter, right, FTop2, tr("kalibriert am %1").arg(DatumToStr(data.CalDate, false)), true);
@@ -268,7 +270,7 @@ void TChartCaptions::Execute(const TRule &rule, TChartStyle style, TChart &chart
         break;
     }
     chart.LeftAxis()->setTitleText(StandardForceUnit(rule.Richtlinie()) == puNewton ? tr("Kraft / N")
-                                                                                   : tr("Kraft / lbf"));
+                                                                                    : tr("Kraft / lbf"));
     chart.BottomAxis()->setTitleText(tr("Zeit / s"));
 }
 

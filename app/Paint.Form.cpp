@@ -4,7 +4,11 @@
 
 namespace {
 
-const QColor StatColors[] = {Qt::blue, QColor(0, 128, 64), QColor(128, 0, 0), QColor(128, 128, 0), QColor(128, 0, 128),
+const QColor StatColors[] = {Qt::blue,
+                             QColor(0, 128, 64),
+                             QColor(128, 0, 0),
+                             QColor(128, 128, 0),
+                             QColor(128, 0, 128),
                              QColor(112, 112, 112)};
 
 } // namespace

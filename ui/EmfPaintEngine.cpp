@@ -109,7 +109,10 @@ public:
         return U32(bits);
     }
     // A rectangle with inclusive right and bottom edges, as the bounds of drawing records.
-    TRecord &Bounds(const QRect &rect) { return I32(rect.left()).I32(rect.top()).I32(rect.right()).I32(rect.bottom()); }
+    TRecord &Bounds(const QRect &rect)
+    {
+        return I32(rect.left()).I32(rect.top()).I32(rect.right()).I32(rect.bottom());
+    }
     TRecord &Point(const QPoint &point) { return I32(point.x()).I32(point.y()); }
     TRecord &Bytes(const QByteArray &bytes)
     {
@@ -173,7 +176,7 @@ public:
 private:
     struct TObject
     {
-        quint32 Handle = 0;               // 0: a stock object is selected
+        quint32 Handle = 0;            // 0: a stock object is selected
         std::optional<QByteArray> Key; // what the selected object was made of; none before the first
     };
 
@@ -181,7 +184,8 @@ private:
     quint32 NewHandle();
     // Creates and selects an object for key with the record that create gives a handle to, or selects
     // the stock object when key is empty; the object it replaces is deleted.
-    void Select(TObject &object, const QByteArray &key, quint32 stock, const std::function<QByteArray(quint32)> &create);
+    void Select(TObject &object, const QByteArray &key, quint32 stock,
+                const std::function<QByteArray(quint32)> &create);
     void SelectPen(bool visible);
     void SelectBrush(bool visible);
     void SelectFont(const QFont &font, int height, int escapement);
@@ -213,8 +217,7 @@ private:
 
 TEmfPaintDevice::TEmfPaintDevice(QSize size, int dpi)
     : FSize(size), FDpi(dpi > 0 ? dpi : 96), FEngine(std::make_unique<TEmfPaintEngine>(*this))
-{
-}
+{}
 
 TEmfPaintDevice::~TEmfPaintDevice() = default;
 
@@ -255,7 +258,8 @@ void TEmfPaintDevice::SaveToFile(const QString &fileName) const
 {
     QSaveFile file(fileName);
     if (FData.isEmpty())
-        throw EMorvellant(tr("Die Datei \"%1\" kann nicht gespeichert werden: es wurde nichts gezeichnet").arg(fileName));
+        throw EMorvellant(
+            tr("Die Datei \"%1\" kann nicht gespeichert werden: es wurde nichts gezeichnet").arg(fileName));
     if (!file.open(QIODevice::WriteOnly) || file.write(FData) != FData.size() || !file.commit())
         throw EMorvellant(tr("Die Datei \"%1\" kann nicht gespeichert werden").arg(fileName),
                           std::make_exception_ptr(Exception(file.errorString())));
@@ -292,8 +296,12 @@ bool TEmfPaintEngine::end()
     Add(TRecord(EMR_EOF).U32(0).U32(16).U32(20).Done());
     const QSize size = FDevice.FSize;
     const int dpi = FDevice.FDpi;
-    const auto hundredthsMM = [dpi](int pixels) { return static_cast<qint32>(std::lround(pixels * 2540.0 / dpi)); };
-    const auto micrometers = [dpi](int pixels) { return static_cast<quint32>(std::lround(pixels * 25400.0 / dpi)); };
+    const auto hundredthsMM = [dpi](int pixels) {
+        return static_cast<qint32>(std::lround(pixels * 2540.0 / dpi));
+    };
+    const auto micrometers = [dpi](int pixels) {
+        return static_cast<quint32>(std::lround(pixels * 25400.0 / dpi));
+    };
     TRecord header(EMR_HEADER);
     header.Bounds(QRect(QPoint(0, 0), size))
         .I32(0)

@@ -7,7 +7,8 @@
 
 namespace ChartFixture {
 
-std::unique_ptr<TMeasFile> SavedMeasurement(const QTemporaryDir &folder, TRichtlinie standard, int count, int samples)
+std::unique_ptr<TMeasFile> SavedMeasurement(const QTemporaryDir &folder, TRichtlinie standard, int count,
+                                            int samples)
 {
     const QString path = folder.filePath(QStringLiteral("Messung-%1.qzdx").arg(count));
     {

@@ -49,8 +49,8 @@ TEST_F(EnvelopeTest, AMillionSamplesAreDrawnFromFourPointsPerPixelColumnAndKeepE
     const int columns = static_cast<int>(std::ceil(chart.PlotRect().width()));
     EXPECT_LE(points.size(), 4 * columns);
     EXPECT_GE(points.size(), 2 * columns);
-    const auto [low, high] = std::minmax_element(points.begin(), points.end(),
-                                                 [](const QPointF &a, const QPointF &b) { return a.y() < b.y(); });
+    const auto [low, high] = std::minmax_element(
+        points.begin(), points.end(), [](const QPointF &a, const QPointF &b) { return a.y() < b.y(); });
     EXPECT_EQ(high->y(), 280.0);
     EXPECT_NEAR(high->x(), 30.0001, 1e-9);
     EXPECT_EQ(low->y(), 5.0);

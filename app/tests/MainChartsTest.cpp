@@ -161,8 +161,8 @@ TEST_F(ChartManagerTest, TheSixChartGridTurnsOnlyBeyondItsHysteresis)
             EXPECT_EQ(manager->Chart(3)->geometry().top(), (1000 - 2 * gap) / 3 + gap);
         } else {
             EXPECT_EQ(manager->Chart(3)->geometry().top(), 2);
-            EXPECT_EQ(manager->Chart(4)->geometry(), QRect(0, (1000 - gap) / 2 + gap, (step.width - 2 * gap) / 3,
-                                                          (1000 - gap) / 2));
+            EXPECT_EQ(manager->Chart(4)->geometry(),
+                      QRect(0, (1000 - gap) / 2 + gap, (step.width - 2 * gap) / 3, (1000 - gap) / 2));
         }
     }
 }
@@ -175,11 +175,14 @@ TEST_F(ChartManagerTest, TheWheelZoomsTheAxesItsModifiersChoose)
     {
         Qt::KeyboardModifiers modifiers;
         int delta;
-        int time;  // -1 narrower, 0 unchanged, 1 wider
+        int time; // -1 narrower, 0 unchanged, 1 wider
         int force;
     } cases[] = {
-        {Qt::NoModifier, 120, -1, -1},      {Qt::ControlModifier, 120, 0, -1}, {Qt::AltModifier, 120, -1, 0},
-        {Qt::NoModifier, -120, 1, 1},       {Qt::AltModifier | Qt::ControlModifier, 120, -1, 0},
+        {Qt::NoModifier, 120, -1, -1},
+        {Qt::ControlModifier, 120, 0, -1},
+        {Qt::AltModifier, 120, -1, 0},
+        {Qt::NoModifier, -120, 1, 1},
+        {Qt::AltModifier | Qt::ControlModifier, 120, -1, 0},
     };
     TChart &chart = *manager->Chart(1);
     const auto span = [](QValueAxis *axis) { return axis->max() - axis->min(); };
@@ -205,7 +208,7 @@ TEST_F(ChartManagerTest, TheWheelZoomsTheAxesItsModifiersChoose)
     chart.UndoZoom();
     Wheel(chart, Qt::AltModifier | Qt::ShiftModifier, 120, QPointF(plot.right() - 1, plot.center().y()));
     EXPECT_NEAR(time - span(chart.BottomAxis()), 6 * slow, slow * 0.2);
-    const double before = time / 2 - 1;          // the middle of -1 .. 6 s without zoom
+    const double before = time / 2 - 1; // the middle of -1 .. 6 s without zoom
     const double after = (chart.BottomAxis()->min() + chart.BottomAxis()->max()) / 2;
     EXPECT_GT(after, before + slow);
 }
@@ -218,8 +221,8 @@ TEST_F(ChartManagerTest, TheMainWindowsWheelGoesToTheFocusedChart)
     };
     const auto wheel = [this](int slot) {
         TChart &chart = *manager->Chart(slot);
-        QWheelEvent event(QPointF(5, 5), chart.mapToGlobal(chart.PlotRect().center()), QPoint(), QPoint(0, 240),
-                          Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QWheelEvent event(QPointF(5, 5), chart.mapToGlobal(chart.PlotRect().center()), QPoint(),
+                          QPoint(0, 240), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
         return manager->HandleMouseWheel(event);
     };
     const double force = span(1);
@@ -276,7 +279,8 @@ TEST_F(ChartManagerTest, TheShownChartIsExportedAsPictureAndAsMetafile)
     const std::unique_ptr<TMeasFile> document = SavedMeasurement(folder, richtKfz1, 1);
     Show(*document);
     TChart &chart = *manager->Chart(1);
-    for (const auto &[format, name] : {std::pair{ftPng, "chart.png"}, {ftJpg, "chart.jpg"}, {ftBmp, "chart.bmp"}}) {
+    for (const auto &[format, name] :
+         {std::pair{ftPng, "chart.png"}, {ftJpg, "chart.jpg"}, {ftBmp, "chart.bmp"}}) {
         const QString path = folder.filePath(QString::fromLatin1(name));
         manager->ExportChart(format, path);
         const QImage image = QImageReader(path).read();
@@ -313,7 +317,8 @@ TEST_F(ChartManagerTest, TheShownChartIsExportedAsPictureAndAsMetafile)
 
     const QString blocked = folder.filePath(QStringLiteral("no-such-folder/chart.png"));
     EXPECT_THROW(manager->ExportChart(ftPng, blocked), EMorvellant);
-    EXPECT_THROW(manager->ExportChart(ftEmf, folder.filePath(QStringLiteral("no-such-folder/chart.emf"))), EMorvellant);
+    EXPECT_THROW(manager->ExportChart(ftEmf, folder.filePath(QStringLiteral("no-such-folder/chart.emf"))),
+                 EMorvellant);
     manager->ExportChart(ftPdf, folder.filePath(QStringLiteral("chart.pdf")));
     EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("chart.pdf")))) << "other formats do nothing";
 }

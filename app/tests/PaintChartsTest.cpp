@@ -44,7 +44,14 @@ TEST(ScaleAxisTest, TheForceAxisFollowsLimitsAndCurvesByTheTable)
         {"a flat curve at 0 widens by 0.1", true, true, 0, 200, {0, 0, 0}, -0.1, 0.1, false},
         {"an automatic maximum adds a tenth of the span", false, true, 0, 200, {10, 150, 20}, 0, 165, false},
         {"without automatic ends the limits stand", false, false, 0, 200, {10, 500, 20}, 0, 200, false},
-        {"NaN and infinite samples never reach the range", true, true, 0, 200, {NaN, Inf, 10, 20, -Inf}, 9, 21,
+        {"NaN and infinite samples never reach the range",
+         true,
+         true,
+         0,
+         200,
+         {NaN, Inf, 10, 20, -Inf},
+         9,
+         21,
          false},
         {"a curve without a finite sample keeps the limits", true, true, 0, 200, {NaN, Inf}, 0, 200, false},
     };
@@ -222,8 +229,8 @@ TEST(ChartTextsTest, ATinyChartWritesItsTextsInAValidFontSize)
 
     static QStringList warnings;
     warnings.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(
-        [](QtMsgType type, const QMessageLogContext &, const QString &text) {
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
             if (type != QtDebugMsg)
                 warnings.append(text);
         });
@@ -246,7 +253,9 @@ TEST(ChartTextsTest, ARowWithoutAValidBoxTimeLeavesOutOnlyTheFirstLine)
         TChart chart;
         chart.resize(700, 400);
         chart.TextRoom = &TChartPaint::TextRoom;
-        chart.OnAfterDraw = [&](TChart &c, QPainter &painter) { TChartAfterDraw::Execute(*rule, c, painter, 1); };
+        chart.OnAfterDraw = [&](TChart &c, QPainter &painter) {
+            TChartAfterDraw::Execute(*rule, c, painter, 1);
+        };
         const QImage image = Render(chart);
         const int bottom = static_cast<int>(chart.PlotRect().bottom()) + 1;
         return CountPixels(image, QRect(side * 350, bottom, 350, image.height() - bottom), Navy, 150);
@@ -273,7 +282,9 @@ TEST(ChartTextsTest, TheAllRowsLegendShowsTheShownCurvesInTheirColours)
     }
     chart.Series()[1]->setVisible(false);
     chart.TextRoom = &TChartPaint::TextRoom;
-    chart.OnAfterDraw = [&](TChart &c, QPainter &painter) { TChartAllAfterDraw::Execute(*rule, c, painter, 3); };
+    chart.OnAfterDraw = [&](TChart &c, QPainter &painter) {
+        TChartAllAfterDraw::Execute(*rule, c, painter, 3);
+    };
     const QImage image = Render(chart);
     const QRect below(0, static_cast<int>(chart.PlotRect().bottom()) + 1, 700, 400);
     EXPECT_GT(CountPixels(image, below, colors[0]), 10);

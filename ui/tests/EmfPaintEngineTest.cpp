@@ -1,5 +1,5 @@
-#include "foundation/base/Global.h"
 #include "ui/EmfPaintEngine.h"
+#include "foundation/base/Global.h"
 #include "ui/tests/EmfSvg.h"
 
 #include <QFile>
@@ -86,12 +86,14 @@ TEST(EmfPaintEngineTest, LinesFillsAndTextsReachAnIndependentReader)
     const QList<EmfSvg::TShape> shapes = EmfSvg::Shapes(svg);
     EXPECT_EQ(EmfSvg::StrokedPoints(shapes, Qt::red),
               QPolygonF({QPointF(10, 90), QPointF(50, 10), QPointF(90, 90)}));
-    const auto filled = std::find_if(shapes.begin(), shapes.end(),
-                                     [](const EmfSvg::TShape &s) { return s.Fill == QStringLiteral("#00C800"); });
+    const auto filled = std::find_if(shapes.begin(), shapes.end(), [](const EmfSvg::TShape &s) {
+        return s.Fill == QStringLiteral("#00C800");
+    });
     ASSERT_NE(filled, shapes.end());
     EXPECT_EQ(filled->Points.boundingRect(), QRectF(120, 10, 30, 20));
     EXPECT_EQ(EmfSvg::Texts(svg), (QStringList{QStringLiteral("Zeit / s"), QStringLiteral("Kraft / N")}));
-    EXPECT_TRUE(svg.contains(QRegularExpression(QStringLiteral("fill=\"#000080\"[^>]*x=\"100\\.0+\" y=\"60\\.0+\""))))
+    EXPECT_TRUE(
+        svg.contains(QRegularExpression(QStringLiteral("fill=\"#000080\"[^>]*x=\"100\\.0+\" y=\"60\\.0+\""))))
         << svg.toStdString();
     EXPECT_TRUE(svg.contains(QStringLiteral("font-size=\"14.0000\""))) << svg.toStdString();
     EXPECT_TRUE(svg.contains(QStringLiteral("rotate(-90, 20.0000"))) << "the caption turned upwards";
@@ -110,8 +112,9 @@ TEST(EmfPaintEngineTest, TheWorldTransformMovesAndScalesEveryPoint)
     });
     const QList<EmfSvg::TShape> shapes = EmfSvg::Shapes(EmfSvg::ToSvg(emf));
     EXPECT_EQ(EmfSvg::StrokedPoints(shapes, Qt::blue), QPolygonF({QPointF(100, 50), QPointF(120, 70)}));
-    const auto filled = std::find_if(shapes.begin(), shapes.end(),
-                                     [](const EmfSvg::TShape &s) { return s.Fill == QStringLiteral("#FFFF00"); });
+    const auto filled = std::find_if(shapes.begin(), shapes.end(), [](const EmfSvg::TShape &s) {
+        return s.Fill == QStringLiteral("#FFFF00");
+    });
     ASSERT_NE(filled, shapes.end());
     EXPECT_EQ(filled->Points.boundingRect(), QRectF(60, 20, 20, 10));
 }
@@ -121,10 +124,12 @@ TEST(EmfPaintEngineTest, AnImageBecomesABitmapOfItsPixels)
     QImage picture(4, 2, QImage::Format_RGB32);
     picture.fill(Qt::red);
     picture.setPixel(3, 1, qRgb(0, 0, 255));
-    const QString svg = EmfSvg::ToSvg(Paint([&](QPainter &painter) { painter.drawImage(QRect(10, 20, 40, 20), picture); }));
+    const QString svg =
+        EmfSvg::ToSvg(Paint([&](QPainter &painter) { painter.drawImage(QRect(10, 20, 40, 20), picture); }));
     const QRegularExpressionMatch image =
-        QRegularExpression(QStringLiteral("<image width=\"40\\.0+\" height=\"20\\.0+\" x=\"10\\.0+\" y=\"20\\.0+\" "
-                                          "xlink:href=\"data:image/png;base64,([^\"]+)\""))
+        QRegularExpression(
+            QStringLiteral("<image width=\"40\\.0+\" height=\"20\\.0+\" x=\"10\\.0+\" y=\"20\\.0+\" "
+                           "xlink:href=\"data:image/png;base64,([^\"]+)\""))
             .match(svg);
     ASSERT_TRUE(image.hasMatch()) << svg.toStdString();
     const QImage read = QImage::fromData(QByteArray::fromBase64(image.captured(1).toLatin1()), "PNG");
@@ -186,7 +191,8 @@ TEST(EmfPaintEngineTest, SavingWritesTheFileOrSaysWhyNot)
         device.SaveToFile(folder.filePath(QStringLiteral("fehlt/bild.emf")));
         FAIL() << "no error";
     } catch (const EMorvellant &error) {
-        EXPECT_TRUE(error.message().contains(QStringLiteral("fehlt/bild.emf"))) << error.message().toStdString();
+        EXPECT_TRUE(error.message().contains(QStringLiteral("fehlt/bild.emf")))
+            << error.message().toStdString();
     }
 }
 
