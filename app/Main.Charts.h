@@ -21,8 +21,9 @@ class TRows;
 //
 // It builds the charts, their series and the actions that show a slot alone ("Messung &1" ...
 // "&Alle Messungen", objectNames "Diagramm1" ... "Diagramm6") as children of the panel it is given;
-// the panel owns them, the manager owns none. It follows the panel's size by itself. The options
-// (valid zone, printed charts) may be nullptr. Main thread only.
+// the panel owns them, the manager owns none. The manager is a child of the panel too, so it goes
+// with the panel at the latest; its owner may free it before. It follows the panel's size by itself. The
+// options (valid zone, printed charts) may be nullptr. Main thread only.
 class TChartManager : public QObject
 {
     Q_OBJECT

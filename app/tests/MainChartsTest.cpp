@@ -98,6 +98,8 @@ TEST_F(ChartManagerTest, FourRowsSwitchTheMultiViewToSixCharts)
     EXPECT_EQ(Shown(), std::vector<int>{2});
     manager->AdjustSwitch(csNormal, 4, true);
     EXPECT_EQ(Shown(), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    manager->Action(6)->trigger();
+    EXPECT_EQ(Shown(), std::vector<int>{6}) << "the action of a slot shows it alone";
 }
 
 TEST_F(ChartManagerTest, ThreeRowsInTheFourChartViewHideSlotsFourAndFiveAndMoveTheirFocusToAllRows)

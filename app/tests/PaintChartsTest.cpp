@@ -104,6 +104,25 @@ TEST(ChartScalingsTest, TimeLimitsOfOneInstantSpanOneSecondAndReversedLimitsTurn
     EXPECT_EQ(chart.LeftAxis()->max(), rule->Limit.Bas.Fmax);
 }
 
+TEST(ChartScalingsTest, AnAutomaticForceAxisOverAFlatCurveWidensByATenthOrByPointOne)
+{
+    const PRule rule = NewRule(richtKfz1);
+    rule->Limit.Bas.Fauto = true;
+    for (const auto &[force, top] : {std::pair{50.0, 55.0}, {0.0, 0.1}}) {
+        SCOPED_TRACE(force);
+        TRows rows;
+        AddRow(rows, 200, 0.01, [force](int) { return force; });
+        TChart chart;
+        auto *line = new TLineSeries;
+        line->Tag = 1;
+        chart.AddSeries(line);
+        TChartFillRow::Execute(*rule, rows, *line);
+        TChartScalings::Execute(*rule, chart);
+        EXPECT_EQ(chart.LeftAxis()->min(), 0.0);
+        EXPECT_NEAR(chart.LeftAxis()->max(), top, 1e-12);
+    }
+}
+
 TEST(ChartFillRowTest, TheFirstRiseAboveTheTriggerIsTimeZero)
 {
     const PRule rule = NewRule(richtKfz1); // trigger 25 N, time axis -1 s to 6 s
