@@ -9,31 +9,19 @@
 
 namespace {
 
-struct TExtremes
+// The smallest and largest finite sample of from..to-1 and where each is first, by a plain scan.
+TLineSeries::TExtremes Scan(const std::vector<double> &y, int from, int to)
 {
-    double Low = std::numeric_limits<double>::infinity();
-    double High = -std::numeric_limits<double>::infinity();
-    int LowAt = -1;
-    int HighAt = -1;
-};
-
-// The smallest and largest sample of from..to-1. Without the finiteness test NaN drops out by itself
-// (it compares false), infinite values do not.
-template <bool CheckFinite>
-TExtremes Extremes(const std::vector<double> &y, int from, int to)
-{
-    TExtremes e;
+    TLineSeries::TExtremes e;
     for (int i = from; i < to; ++i) {
         const double v = y[static_cast<std::size_t>(i)];
-        if constexpr (CheckFinite) {
-            if (!std::isfinite(v))
-                continue;
-        }
-        if (v < e.Low) {
+        if (!std::isfinite(v))
+            continue;
+        if (e.LowAt < 0 || v < e.Low) {
             e.Low = v;
             e.LowAt = i;
         }
-        if (v > e.High) {
+        if (e.HighAt < 0 || v > e.High) {
             e.High = v;
             e.HighAt = i;
         }
@@ -41,31 +29,48 @@ TExtremes Extremes(const std::vector<double> &y, int from, int to)
     return e;
 }
 
-// The points of one pixel column: first, smallest, largest and last finite sample in index order, each
-// index once. Only a column that holds an infinite value pays for the scan with the finiteness test.
-void AddColumn(const std::vector<double> &y, int from, int to, double x0, double dx, QList<QPointF> &points)
+// Takes the extremes of a later stretch into those of an earlier one: ties keep the earlier place.
+void Merge(TLineSeries::TExtremes &into, const TLineSeries::TExtremes &later)
 {
-    TExtremes e = Extremes<false>(y, from, to);
-    if (e.LowAt >= 0 && (!std::isfinite(e.Low) || !std::isfinite(e.High)))
-        e = Extremes<true>(y, from, to);
-    const int lowAt = e.LowAt;
-    const int highAt = e.HighAt;
-    if (lowAt < 0)
-        return;
-    int first = from;
-    while (!std::isfinite(y[static_cast<std::size_t>(first)]))
-        ++first;
-    int last = to - 1;
-    while (!std::isfinite(y[static_cast<std::size_t>(last)]))
-        --last;
-    int order[4] = {first, std::min(lowAt, highAt), std::max(lowAt, highAt), last};
-    int previous = -1;
-    for (const int i : order) {
-        if (i == previous)
-            continue;
-        points.append(QPointF(x0 + i * dx, y[static_cast<std::size_t>(i)]));
-        previous = i;
+    if (later.LowAt >= 0 && (into.LowAt < 0 || later.Low < into.Low)) {
+        into.Low = later.Low;
+        into.LowAt = later.LowAt;
     }
+    if (later.HighAt >= 0 && (into.HighAt < 0 || later.High > into.High)) {
+        into.High = later.High;
+        into.HighAt = later.HighAt;
+    }
+}
+
+} // namespace
+
+TLineSeries::TExtremes TLineSeries::TSamples::Extremes(int from, int to) const
+{
+    // Whole blocks in the middle come from their summaries, the ragged ends from the samples.
+    const int headEnd = std::min(to, (from + BlockSize - 1) / BlockSize * BlockSize);
+    TExtremes e = Scan(Y, from, headEnd);
+    int block = headEnd / BlockSize;
+    for (; (block + 1) * BlockSize <= to; ++block)
+        Merge(e, Blocks[static_cast<std::size_t>(block)]);
+    Merge(e, Scan(Y, std::max(headEnd, block * BlockSize), to));
+    return e;
+}
+
+namespace {
+
+// The points of one pixel column: its smallest and largest finite sample in their order (one point when
+// they are the same sample).
+void AddColumn(const TLineSeries::TSamples &s, int from, int to, QList<QPointF> &points)
+{
+    const TLineSeries::TExtremes e = s.Extremes(from, to);
+    if (e.LowAt < 0)
+        return;
+    const auto add = [&](int i) {
+        points.append(QPointF(s.X0 + i * s.Dx, s.Y[static_cast<std::size_t>(i)]));
+    };
+    add(std::min(e.LowAt, e.HighAt));
+    if (e.LowAt != e.HighAt)
+        add(std::max(e.LowAt, e.HighAt));
 }
 
 } // namespace
@@ -103,6 +108,10 @@ void TLineSeries::SetSamples(double x0, double dx, std::vector<double> y)
         samples->YMin = std::min(samples->YMin, value);
         samples->YMax = std::max(samples->YMax, value);
     }
+    const int count = static_cast<int>(v.size());
+    samples->Blocks.reserve(static_cast<std::size_t>(count / TSamples::BlockSize));
+    for (int from = 0; from + TSamples::BlockSize <= count; from += TSamples::BlockSize)
+        samples->Blocks.push_back(Scan(v, from, from + TSamples::BlockSize));
     FSamples = std::move(samples);
     emit SamplesChanged();
 }
@@ -151,7 +160,7 @@ void TLineSeries::UpdateEnvelope(double xMinimum, double xMaximum, int columns)
         const int first = static_cast<int>(std::clamp(from, double(s.FirstFinite), double(s.LastFinite)));
         const int last = static_cast<int>(std::clamp(to, double(s.FirstFinite), double(s.LastFinite)));
         const int count = last - first + 1;
-        if (count <= 4 * columns) {
+        if (count <= 2 * columns) {
             points.reserve(count);
             for (int i = first; i <= last; ++i) {
                 const double v = s.Y[static_cast<std::size_t>(i)];
@@ -159,11 +168,11 @@ void TLineSeries::UpdateEnvelope(double xMinimum, double xMaximum, int columns)
                     points.append(QPointF(s.X0 + i * s.Dx, v));
             }
         } else {
-            points.reserve(4 * columns);
+            points.reserve(2 * columns);
             for (int c = 0; c < columns; ++c) {
                 const int a = first + static_cast<int>(qint64(count) * c / columns);
                 const int b = first + static_cast<int>(qint64(count) * (c + 1) / columns);
-                AddColumn(s.Y, a, b, s.X0, s.Dx, points);
+                AddColumn(s, a, b, points);
             }
         }
     }

@@ -43,12 +43,12 @@ protected:
     TLineSeries *line = nullptr;
 };
 
-TEST_F(EnvelopeTest, AMillionSamplesAreDrawnFromFourPointsPerPixelColumnAndKeepEveryPeak)
+TEST_F(EnvelopeTest, AMillionSamplesAreDrawnFromTwoPointsPerPixelColumnAndKeepEveryPeak)
 {
     const QList<QPointF> points = line->points();
     const int columns = static_cast<int>(std::ceil(chart.PlotRect().width()));
-    EXPECT_LE(points.size(), 4 * columns);
-    EXPECT_GE(points.size(), 2 * columns);
+    EXPECT_LE(points.size(), 2 * columns);
+    EXPECT_GE(points.size(), columns);
     const auto [low, high] = std::minmax_element(
         points.begin(), points.end(), [](const QPointF &a, const QPointF &b) { return a.y() < b.y(); });
     EXPECT_EQ(high->y(), 280.0);
@@ -80,7 +80,7 @@ TEST_F(EnvelopeTest, ZoomingInDrawsTheSamplesThemselves)
     EXPECT_TRUE(std::any_of(points.begin(), points.end(), [](const QPointF &p) { return p.y() == 280.0; }));
 
     chart.ZoomTo(chart.PlotRect().adjusted(-2000, 0, 2000, 0));
-    EXPECT_LE(line->points().size(), 4 * static_cast<int>(std::ceil(chart.PlotRect().width())))
+    EXPECT_LE(line->points().size(), 2 * static_cast<int>(std::ceil(chart.PlotRect().width())))
         << "zooming out again goes back to the envelope";
 }
 
@@ -118,7 +118,7 @@ TEST_F(EnvelopeTest, ASharedSeriesShowsTheSourceUntilItIsFilledAgain)
     other.AddSeries(copy);
     copy->ShareSamples(*line);
     EXPECT_EQ(copy->Count(), Million);
-    EXPECT_LE(copy->points().size(), 4 * static_cast<int>(std::ceil(other.PlotRect().width())));
+    EXPECT_LE(copy->points().size(), 2 * static_cast<int>(std::ceil(other.PlotRect().width())));
     line->SetSamples(0.0, 1.0, {1, 2, 3});
     EXPECT_EQ(copy->Count(), Million);
     line->Clear();
