@@ -9,7 +9,7 @@ packages=(
   qt6-serialport-dev qt6-connectivity-dev qt6-svg-dev qt6-charts-dev
   libqt6sql6-sqlite libqt6sql6-mysql libqt6sql6-odbc libqt6opengl6-dev libgl-dev
   libxml2-dev libxslt1-dev zlib1g-dev libsqlite3-dev libudev-dev unixodbc-dev odbcinst libsqliteodbc
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libemf2svg-dev
   dbus dbus-x11 xvfb xauth
 )
 

@@ -1,0 +1,103 @@
+// Redrawing a force-curve chart of five long rows against the same chart of five short rows.
+#include "app/Chart.View.h"
+
+#include "AnchorTiming.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <random>
+
+namespace {
+
+constexpr int RowCount = 5;
+const QSize ImageSize(1600, 900);
+
+// Closings every 2 s over the row's whole span, with noise of a few newtons.
+std::vector<double> Closings(int count, double step, unsigned seed)
+{
+    std::mt19937 noise(seed);
+    std::uniform_real_distribution<double> jitter(-2.0, 2.0);
+    std::vector<double> y(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const double t = std::fmod(i * step, 2.0);
+        const double force = t < 0.1   ? 4000 * t
+                             : t < 0.6 ? 400 - 500 * (t - 0.1)
+                                       : 150 * std::exp(-(t - 0.6) * 5);
+        y[static_cast<std::size_t>(i)] = force + jitter(noise);
+    }
+    return y;
+}
+
+// A chart of the image's size with five rows of count samples over 20 s.
+std::unique_ptr<TChart> Chart(int count)
+{
+    auto chart = std::make_unique<TChart>();
+    chart->resize(ImageSize);
+    chart->BottomAxis()->setRange(0, 20);
+    chart->LeftAxis()->setRange(0, 450);
+    const double step = 20.0 / count;
+    for (int r = 0; r < RowCount; ++r) {
+        auto *line = new TLineSeries;
+        chart->AddSeries(line);
+        line->SetSamples(0.0, step, Closings(count, step, 7u + r));
+    }
+    return chart;
+}
+
+void Draw(TChart &chart, QImage &image)
+{
+    QPainter painter(&image);
+    chart.RenderTo(painter, QRectF(image.rect()));
+}
+
+// The time axis moves by a little each call, so that every series computes its points anew.
+void Zoom(TChart &chart, int &turn)
+{
+    turn = (turn + 1) % 2;
+    chart.BottomAxis()->setRange(0.001 * turn, 20 - 0.001 * turn);
+}
+
+} // namespace
+
+// Five rows of 1,000,000 samples against five rows of 2,000 (the anchor), drawn into a 1600 x 900
+// image: the long rows are drawn from per-column envelopes, so they should cost at most three times
+// the short ones. Zoom: the envelope is computed anew before every drawing.
+static void BM_ChartRedraw(benchmark::State &state)
+{
+    const bool zoom = state.range(0) != 0;
+    const std::unique_ptr<TChart> longRows = Chart(1000000);
+    const std::unique_ptr<TChart> shortRows = Chart(2000);
+    QImage image(ImageSize, QImage::Format_RGB32);
+    int longTurn = 0;
+    int shortTurn = 0;
+    TimeAgainstAnchor(
+        state,
+        [&] {
+            if (zoom)
+                Zoom(*longRows, longTurn);
+            Draw(*longRows, image);
+        },
+        [&] {
+            if (zoom)
+                Zoom(*shortRows, shortTurn);
+            Draw(*shortRows, image);
+        });
+}
+BENCHMARK(BM_ChartRedraw)->Unit(benchmark::kMillisecond)->ArgNames({"zoom"})->Arg(0)->Arg(1);
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
