@@ -1,5 +1,6 @@
 #include "measurement/Rows.h"
 
+#include "foundation/base/Exceptions.h"
 #include "foundation/base/NumberFormat.h"
 #include "foundation/base/Numerics.h"
 #include "foundation/base/Record.Layout.h"
@@ -267,6 +268,13 @@ void TRow::LoadFormat(TTagFileReader &tagFile, TRichtlinie standard)
         s.SetOffset(FFormat.Offset2);
         s.SetPackCount(known(FFormat.Len2 / s.Skew()));
     }
+}
+
+void TRows::Delete(int index)
+{
+    if (index < 0 || index >= Count())
+        throw ERangeError();
+    FItems.erase(FItems.begin() + index);
 }
 
 TRow &TRows::Add()

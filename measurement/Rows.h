@@ -109,6 +109,8 @@ public:
     const TRow &operator[](int index) const { return *FItems.at(static_cast<std::size_t>(index)); }
     TRow &Add();
     void Add(std::unique_ptr<TRow> row);
+    // Removes the row at index; the rows behind it move up. ERangeError outside the rows.
+    void Delete(int index);
     void Clear() { FItems.clear(); }
 
     void Start();

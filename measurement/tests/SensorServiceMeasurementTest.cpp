@@ -4,14 +4,19 @@
 #include "box/drivers/tests/FakeOt3.h"
 #include "box/drivers/tests/ForceCurve.h"
 #include "box/drivers/tests/OlderBox.h"
-#include "box/protocol/Compression.h"
 #include "box/service/tests/ServiceFixture.h"
 #include "foundation/base/DebugFlags.h"
+#include "measurement/Files.Naming.h"
+#include "measurement/Measure.BoxRows.h"
+#include "measurement/Measure.Main.h"
+#include "measurement/Rows.h"
 #include "measurement/Rule.BoxStandards.h"
+#include "measurement/Rule.Classes.h"
 #include "measurement/Sensor.Rules.h"
-#include "measurement/tests/RuleEvalSupport.h"
+#include "measurement/tests/UploadSettings.h"
 
 #include <QDate>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -110,30 +115,29 @@ protected:
         });
     }
 
-    // The measurement as the box or the driver keeps it.
-    void ReadBack(TestModel &window, TSamples &samples, TErgebnis &ergebnis, TResultat &resultat,
-                  TMessung &peak)
+    // The measurement as the box or the driver keeps it: the box record and the force curve as the box
+    // delivers it.
+    void ReadBack(TestModel &window, TSenItem &item, TBoxCurve &force, TMessung &peak)
     {
         window.AddTaskAndWait([&] {
             if (GetParam().Upload) {
                 const auto upload = server->Login<IUpload>(window, snMain, ltUpload);
                 const int index = upload->LastMeasIndex(0);
-                ergebnis = upload->MeasResult(index);
-                resultat = upload->MeasValue(index);
+                item.Ergebnis = upload->MeasResult(index);
+                item.Resultat = upload->MeasValue(index);
                 int codec = -1;
-                const QByteArray coded =
+                force.Coded =
                     upload->Waveform(index, wfKraft, true, false, [&](uint8_t value) { codec = value; }, {});
-                // The last coded word may hold more than the header counts.
-                samples = TDecompress(codec, coded).Decode(ergebnis.Vol);
-                samples.resize(std::min<std::size_t>(samples.size(), ergebnis.Vol));
+                force.Codec = static_cast<TCodec>(codec);
                 peak = dynamic_cast<IMeasure &>(*upload).Measure(maErgebnis);
             } else {
                 const auto straight = server->Login<IStraight>(window, snMain, ltUpload);
-                samples = straight->GetData();
-                ergebnis = straight->MeasResult();
-                resultat = straight->MeasValue();
+                force.Samples = straight->GetData();
+                item.Ergebnis = straight->MeasResult();
+                item.Resultat = straight->MeasValue();
                 peak = dynamic_cast<IMeasure &>(*straight).Measure(maErgebnis);
             }
+            force.Rate = server->Sensor(snMain).GetParam().Rate2Val(item.Ergebnis.Rate);
             server->Sensor(snMain).GetStatus();
         });
     }
@@ -240,15 +244,18 @@ TEST_P(BoxMeasurement, FromLoginToTheRatedResult)
     }
 
     // The stored measurement, read back.
-    TSamples samples;
-    TErgebnis ergebnis;
-    TResultat resultat;
+    TSenItem item;
+    TBoxCurve force;
     TMessung peak;
-    ReadBack(window, samples, ergebnis, resultat, peak);
+    ReadBack(window, item, force, peak);
+    const TErgebnis &ergebnis = item.Ergebnis;
+    TRow read;
+    SetBoxForce(read, ergebnis, richtKfz1, force);
+    const TSamples &samples = read.F().Pack();
     ASSERT_FALSE(samples.empty());
     EXPECT_EQ(ergebnis.Vol, samples.size());
     EXPECT_EQ(ergebnis.Messtyp.Richtlinie, richtKfz1);
-    EXPECT_EQ(resultat.Values[0], peak.Spitzenkraft());
+    EXPECT_EQ(item.Resultat.Values[0], peak.Spitzenkraft());
     if (GetParam().Box != TBox::Simulated) {
         // What the box measured, in order and whole: the curve itself, or the run cut from it.
         TSamples played = curve;
@@ -257,28 +264,50 @@ TEST_P(BoxMeasurement, FromLoginToTheRatedResult)
         EXPECT_EQ(peak.Spitzenkraft(), *std::max_element(curve.begin(), curve.end()));
     }
 
-    // Evaluated by the rule of its standard.
-    const double rate = server->Sensor(snMain).GetParam().Rate2Val(ergebnis.Rate);
-    const double peakNewton = resultat.Values[0] / 16.0;
-    for (const auto &[limit, valid] : {std::pair{peakNewton + 50, fGood}, {peakNewton - 50, fBad}}) {
-        PRule evaluated = TRule::CreateRule(static_cast<TRichtlinie>(ergebnis.Messtyp.Richtlinie));
-        evaluated->LoadDefLimits();
-        evaluated->Limit.Bas.Ftrigg = Trigger;
-        evaluated->Limit.None.Fpeak = limit;
-        evaluated->Sen[0].Info.Present = true;
-        evaluated->Sen[0].Ergebnis = ergebnis;
-        evaluated->Sen[0].Resultat = resultat;
-        std::vector<double> newton;
-        for (const int16_t sample : samples)
-            newton.push_back(sample / 16.0);
-        TRow row;
-        FillRow(row, 1.0 / rate, newton);
-        evaluated->CalcResult(row, 1);
-        evaluated->CalcAverage();
-        evaluated->Validate();
-        EXPECT_DOUBLE_EQ(evaluated->Res[1].None.Fmax, peakNewton);
-        EXPECT_TRUE(evaluated->Res[1].CalVal);
-        EXPECT_EQ(evaluated->Valid, valid) << limit;
+    // Filed as an upload through the measurement object into a measurement file of the configured
+    // naming, evaluated by the rule of its standard, and rated the same when it is read back.
+    const double peakForce = *std::max_element(read.F().Profile().begin(), read.F().Profile().end());
+    if (force.Codec == cdNone) {
+        EXPECT_DOUBLE_EQ(peakForce, item.Resultat.Values[0] / 16.0);
+    }
+    for (const auto &[limit, valid] : {std::pair{peakForce + 50, fGood}, {peakForce - 50, fBad}}) {
+        // The standard's stored defaults, which every new measurement of it starts with.
+        PRule defaults = TRule::CreateRule(richtKfz1);
+        defaults->LoadDefLimits();
+        TLimit limits = defaults->Limit;
+        limits.Bas.Ftrigg = Trigger;
+        limits.None.Fpeak = limit;
+        defaults->SetDefLimit(limits);
+
+        QTemporaryDir folder;
+        TTestUploadSettings settings;
+        settings.Options.SensPath = folder.path();
+        settings.Options.SensFlags.include(sfBlockPath);
+        TMeas meas(richtKein, settings);
+        meas.Reset();
+        meas.BeginUpload(item);
+        SetBoxForce(meas.CurrentRow(), ergebnis, meas.Rule().Richtlinie(), force);
+        meas.EvaluateUpload();
+        meas.SaveUpload(true);
+        meas.EndUpload();
+        EXPECT_EQ(meas.Rule().Richtlinie(), richtKfz1);
+        EXPECT_DOUBLE_EQ(meas.Rule().Res[1].None.Fmax, peakForce);
+        EXPECT_TRUE(meas.Rule().Res[1].CalVal);
+        EXPECT_EQ(meas.Rule().Valid, valid) << limit;
+
+        const QString path = MeasFilePath(settings.Nr, ergebnis, QString(), settings.Options);
+        EXPECT_EQ(meas.UploadFileName(), path);
+        EXPECT_TRUE(path.endsWith(QStringLiteral(".qzdx")));
+        EXPECT_TRUE(path.contains(QStringLiteral("/%1/").arg(settings.Nr, 6, 10, QLatin1Char('0'))));
+        TMeasFile back(path);
+        ASSERT_EQ(back.MeasFile().LoadError(), leOk);
+        EXPECT_EQ(back.Rule().Sen[0].Ergebnis.ID, ergebnis.ID);
+        EXPECT_EQ(back.Rule().Sen[0].Resultat, item.Resultat);
+        EXPECT_EQ(back.Rows()[0].F().Profile(), meas.Rows()[0].F().Profile());
+        EXPECT_EQ(back.Rule().Valid, valid) << "the rating as filed, " << limit;
+        back.Calc();
+        EXPECT_DOUBLE_EQ(back.Rule().Res[1].None.Fmax, peakForce);
+        EXPECT_EQ(back.Rule().Valid, valid) << "evaluated again, " << limit;
     }
 
     // The window confirms the result; the box is ready for the next measurement.

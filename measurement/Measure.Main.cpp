@@ -1,0 +1,131 @@
+#include "measurement/Measure.Main.h"
+
+#include "measurement/Measure.Options.h"
+#include "measurement/Result.Export.h"
+#include "measurement/Rows.h"
+#include "measurement/Rule.Classes.h"
+#include "measurement/Rule.Result.h"
+
+#include "foundation/base/PropList.h"
+
+#include <QCoreApplication>
+
+namespace {
+QString Tr(const char *text)
+{
+    return QCoreApplication::translate("Measure.Main", text);
+}
+} // namespace
+
+TMeas::TMeas(TRichtlinie standard, IUploadSettings &settings, IMeasHost *host)
+    : TMeasUpload(standard, settings), FHost(host)
+{}
+
+TMeas::~TMeas() = default;
+
+QString TMeas::UserName() const
+{
+    return MeasFile().FileInfo().FileUser;
+}
+
+bool TMeas::PropsDialog()
+{
+    if (!FHost)
+        return false;
+    PRule newRule;
+    if (!FHost->EditProperties(MeasFile().GetRule(), MeasFile().FileInfo(), newRule))
+        return false;
+    if (newRule) {
+        MeasFile().SetRule(newRule);
+        TRule::FreeRule(newRule);
+        UpdateRowPhysic();
+    }
+    Rows().SetCompression(MeasFile().FileInfo().Compress);
+    return true;
+}
+
+bool TMeas::LimitsDialog()
+{
+    return FHost && FHost->EditLimits(Rule());
+}
+
+void TMeas::GetPropList(TPropList &list)
+{
+    list = TPropList();
+    if (FHost)
+        FHost->RulePropList(MeasFile().GetRule(), list);
+    list.Add(QStringLiteral("File"), Tr("Datei:"), MeasFile().WorkFileName());
+    list.Add(QStringLiteral("Calib"), Tr("Kalibrierung") + QLatin1Char(':'),
+             DatumToStr(Rule().Sen[0].Ergebnis.CalDate, false));
+}
+
+TResExport &TMeas::ResExport()
+{
+    if (!FResExport)
+        FResExport =
+            std::make_unique<TResExport>(FSettings.MeasOptions(), FHost ? FHost->ResExportHost() : nullptr);
+    return *FResExport;
+}
+
+void TMeas::AutoExportResult()
+{
+    const auto results = TResults::CreateFromMeas(MeasName(), Rule());
+    ResExport().ExportUpload(*results, FIdentName);
+}
+
+void TMeas::ExportResult(bool dialog)
+{
+    const auto results = TResults::CreateFromMeas(MeasName(), Rule());
+    ResExport().ExportManual(*results, dialog);
+}
+
+void TMeas::AfterSaveUpload()
+{
+    if (FSettings.MeasOptions().ExportOpt.AutoExport)
+        AutoExportResult();
+    if (FHost)
+        FHost->PlugInEvent(piUpload, 0);
+}
+
+void TMeas::BuildName(QString &name)
+{
+    name.clear();
+    TakePlugInData(name);
+    TakeDdeData(name);
+}
+
+void TMeas::TakePlugInData(QString &name)
+{
+    if (!FHost)
+        return;
+    int id = 1;
+    if (FHost->PlugInInfo(id, woAnzahl) <= 0) {
+        id = 2;
+        if (FHost->PlugInInfo(id, woAnzahl) <= 0)
+            return;
+    }
+    TPropBas &bas = Rule().Prop.Bas;
+    bas.Kunde = string64(FHost->PlugInData(id, woKunde));
+    bas.Objekt = string64(FHost->PlugInData(id, woObjekt));
+    bas.System = string64(FHost->PlugInData(id, woSystem));
+    Rule().Bemerkung = FHost->PlugInData(id, woBemerk);
+    FIdentName = FHost->PlugInData(id, woIdent);
+    name = FHost->PlugInData(id, woSerie);
+}
+
+void TMeas::TakeDdeData(QString &name)
+{
+    if (!FHost)
+        return;
+    const QString serial = FHost->TakeDdeItem(QStringLiteral("SerialNumber")).trimmed();
+    if (!serial.isEmpty())
+        name = serial;
+    const QString object = FHost->TakeDdeItem(QStringLiteral("ObjectName")).trimmed();
+    if (!object.isEmpty())
+        Rule().Prop.Bas.Objekt = string64(object);
+}
+
+void TMeas::Assign(std::unique_ptr<TMeasFile> measFile)
+{
+    measFile->AssignTo(*this);
+}

@@ -1,0 +1,381 @@
+#include "measurement/Measure.Main.h"
+
+#include "foundation/base/Exceptions.h"
+#include "foundation/base/PropList.h"
+#include "measurement/Files.Naming.h"
+#include "measurement/Measure.BoxRows.h"
+#include "measurement/Measure.Options.h"
+#include "measurement/Rows.h"
+#include "measurement/Rule.Classes.h"
+#include "measurement/tests/MeasSample.h"
+#include "measurement/tests/UploadSettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+// The plug-ins and the DDE server as the measurement sees them.
+class THost : public IMeasHost
+{
+public:
+    int PlugInInfo(int id, TWhatObject what) override { return what == woAnzahl && id == PlugIn ? 1 : 0; }
+    QString PlugInData(int id, TWhatObject what) override { return id == PlugIn ? Data[what] : QString(); }
+    void PlugInEvent(TPiEvent event, int info) override { Events.push_back({event, info}); }
+    QString TakeDdeItem(const QString &item) override { return std::exchange(Dde[item], QString()); }
+    bool EditProperties(const PRule &, TFileInfo &, PRule &) override { return false; }
+    bool EditLimits(TRule &) override { return false; }
+    void RulePropList(const PRule &rule, TPropList &list) override
+    {
+        list.Add(QStringLiteral("Rule"), rule->Law);
+    }
+    IResExportHost *ResExportHost() override { return nullptr; }
+
+    int PlugIn = 0; // the identifier of the plug-in that has data, 0 for none
+    std::map<TWhatObject, QString> Data;
+    std::map<QString, QString> Dde;
+    std::vector<std::pair<TPiEvent, int>> Events;
+};
+
+TSenItem Record(std::uint8_t ident, std::uint8_t messung, TAuto autoMode, TRichtlinie standard = richtKfz1)
+{
+    TSenItem item;
+    TErgebnis &e = item.Ergebnis;
+    e.ID = {ident, messung};
+    e.Vol = 300;
+    e.Messtyp = {static_cast<std::uint8_t>(standard), 0};
+    e.Zeitpunkt = {2026, 3, 2, 10, 15, 0, 0};
+    e.Sensor = {4321, 'A', 1, 99};
+    e.CalDate = {2026, 1, 15};
+    e.Auto = autoMode;
+    return item;
+}
+
+class MeasUpload : public testing::Test
+{
+protected:
+    MeasUpload()
+    {
+        settings.Options.SensPath = dir.path();
+        meas.Reset();
+    }
+
+    // One measurement as a box window files it.
+    static void FileInto(TMeas &target, const TSenItem &item, bool autoMode = false, int row = 0)
+    {
+        target.BeginUpload(item);
+        TBoxCurve curve;
+        curve.Rate = 250;
+        curve.Samples = MeasSample::ForceDigits(row, item.Ergebnis.Vol);
+        SetBoxForce(target.CurrentRow(), item.Ergebnis, target.Rule().Richtlinie(), curve);
+        target.EvaluateUpload();
+        target.SaveUpload(autoMode);
+    }
+    void File(const TSenItem &item, bool autoMode = false, int row = 0)
+    {
+        FileInto(meas, item, autoMode, row);
+    }
+
+    QString PathOf(int block, const TSenItem &item) const
+    {
+        return MeasFilePath(block, item.Ergebnis, QString(), settings.Options);
+    }
+
+    QTemporaryDir dir;
+    TTestUploadSettings settings;
+    THost host;
+    TMeas meas{richtKein, settings, &host};
+};
+
+TEST_F(MeasUpload, SubMeasurementsOfOneMultipleMeasurementShareAFile)
+{
+    File(Record(7, 1, aTriple));
+    EXPECT_EQ(meas.Item(), 1);
+    EXPECT_FALSE(meas.MayExist());
+    File(Record(7, 2, aTriple), false, 1);
+    EXPECT_EQ(meas.Item(), 2);
+    EXPECT_TRUE(meas.MayExist()) << "the first one was saved";
+    File(Record(7, 3, aTriple), false, 2);
+    EXPECT_EQ(meas.Item(), 3);
+    EXPECT_TRUE(meas.MayExist());
+    EXPECT_EQ(SensorCount(meas.Rule().Sen), 3);
+    EXPECT_EQ(meas.Rows().Count(), 3);
+    EXPECT_EQ(meas.BlockNr(), 4) << "ident 7 follows the stored identity (0, 0)";
+    EXPECT_EQ(settings.Nr, 4);
+    EXPECT_EQ(settings.Id, (TMessIndex{7, 3}));
+
+    TMeasFile back(PathOf(4, Record(7, 1, aTriple)));
+    EXPECT_EQ(SensorCount(back.Rule().Sen), 3);
+    EXPECT_EQ(back.Rows().Count(), 3);
+    EXPECT_EQ(back.Rule().PropX.SensorName.isEmpty(), false);
+
+    // A fourth record that does not follow (Messung 1 below the three slots) starts a new file.
+    File(Record(7, 1, aTriple));
+    EXPECT_EQ(meas.Item(), 1);
+    EXPECT_EQ(meas.BlockNr(), 5) << "the same ident again is a new block";
+    EXPECT_EQ(settings.Nr, 5);
+}
+
+TEST_F(MeasUpload, WhereARecordGoes)
+{
+    struct TCase
+    {
+        const char *name;
+        TSenItem first;
+        TSenItem second;
+        bool fresh;     // the second goes into a new measurement object (another window's)
+        bool preLoad;   // for the second
+        bool blockFile; // the first one's file stays on the disk
+        int item;
+        int block;
+    };
+    const TCase cases[] = {
+        {"Messung 0 always starts a new file", Record(3, 1, aDouble), Record(3, 0, aDouble), false, false,
+         true, 1, 5},
+        {"a file of an auto sequence is never continued", Record(3, 1, aMulti), Record(3, 2, aMulti), false,
+         false, true, 1, 4},
+        {"the same ident in the same block continues", Record(3, 1, aNone), Record(3, 1, aNone), false, false,
+         true, 2, 4},
+        {"a higher ident starts a file in the same block", Record(3, 1, aNone), Record(4, 1, aNone), true,
+         false, true, 1, 4},
+        {"the same ident starts a new block", Record(3, 1, aNone), Record(3, 1, aNone), true, false, true, 1,
+         5},
+        {"auto sequences: a smaller ident starts a new block", Record(3, 1, aMulti), Record(2, 1, aMulti),
+         true, false, true, 1, 5},
+        {"pre-load without a file of the block stays in it", Record(3, 1, aNone), Record(3, 1, aNone), true,
+         true, false, 1, 4},
+        {"pre-load with the file of the block", Record(3, 1, aNone), Record(3, 1, aNone), true, true, true, 1,
+         5},
+    };
+    for (const TCase &c : cases) {
+        settings.Nr = 4;
+        settings.Id = {};
+        TMeas first(richtKein, settings);
+        first.Reset();
+        FileInto(first, c.first);
+        if (!c.blockFile)
+            QFile::remove(first.UploadFileName());
+        TMeas fresh(richtKein, settings);
+        TMeas &target = c.fresh ? fresh : first;
+        target.Reset();
+        target.SetPreLoad(c.preLoad);
+        FileInto(target, c.second);
+        EXPECT_EQ(target.Item(), c.item) << c.name;
+        EXPECT_EQ(target.BlockNr(), c.block) << c.name;
+        QDir(dir.path()).removeRecursively();
+    }
+}
+
+TEST_F(MeasUpload, ASixthSlotIsRefusedBeforeAnythingChanges)
+{
+    for (std::uint8_t m = 1; m <= 5; ++m)
+        File(Record(9, m, aQuint), false, m - 1);
+    const TSen before = meas.Rule().Sen;
+    EXPECT_THROW(meas.BeginUpload(Record(9, 6, aQuint)), ERangeError);
+    EXPECT_EQ(meas.Rule().Sen, before);
+    EXPECT_EQ(meas.Item(), 5);
+}
+
+TEST_F(MeasUpload, TheBoxStandardOrTheCurrentOne)
+{
+    File(Record(1, 1, aNone, richtTutX));
+    EXPECT_EQ(meas.Rule().Richtlinie(), richtTutX);
+    settings.Options.SensFlags.include(sfChangeRule);
+    File(Record(2, 1, aNone, richtTutX));
+    EXPECT_EQ(meas.Rule().Richtlinie(), richtKom);
+}
+
+TEST_F(MeasUpload, InMemoryOnlyStillAdvancesTheNumbering)
+{
+    settings.NoFiles = true;
+    settings.Id = TMessIndex{9, 1};
+    meas.Reset();
+    File(Record(5, 1, aNone), true);
+    EXPECT_EQ(meas.MeasFile().GetFileState(), fsVirtual);
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+    EXPECT_EQ(settings.Nr, 5);
+    EXPECT_EQ(settings.Id, (TMessIndex{5, 1}));
+    ASSERT_EQ(host.Events.size(), 1u);
+    EXPECT_EQ(host.Events[0].first, piUpload);
+
+    // Without Auto the file is written all the same.
+    File(Record(6, 1, aNone), false);
+    EXPECT_TRUE(QFile::exists(PathOf(5, Record(6, 1, aNone))));
+    EXPECT_EQ(settings.Id, (TMessIndex{6, 1}));
+}
+
+TEST_F(MeasUpload, WithdrawingTheMeasurementFiledLast)
+{
+    // The first of a new file: the file goes.
+    settings.Id = TMessIndex{9, 9};
+    meas.Reset();
+    File(Record(7, 1, aNone));
+    const QString first = PathOf(5, Record(7, 1, aNone));
+    ASSERT_TRUE(QFile::exists(first));
+    const TMessIndex before = TMessIndex{0, 0};
+    meas.StoreDone();
+    EXPECT_FALSE(QFile::exists(first));
+    EXPECT_EQ(SensorCount(meas.Rule().Sen), 0);
+    EXPECT_EQ(meas.Rows().Count(), 0);
+    EXPECT_EQ(meas.MeasFile().GetFileState(), fsEmpty);
+    EXPECT_EQ(settings.Id, before);
+    EXPECT_EQ(settings.Nr, 5) << "the block number is not taken back";
+
+    // A later single measurement of the same file: only its slot and row go, the file is saved again.
+    meas.Reset();
+    File(Record(8, 1, aNone));
+    File(Record(8, 2, aNone), false, 1);
+    ASSERT_TRUE(meas.MayExist());
+    meas.StoreDone();
+    EXPECT_EQ(SensorCount(meas.Rule().Sen), 1);
+    EXPECT_EQ(meas.Rows().Count(), 1);
+    EXPECT_EQ(settings.Id, (TMessIndex{8, 1}));
+    TMeasFile back(meas.UploadFileName());
+    EXPECT_EQ(SensorCount(back.Rule().Sen), 1);
+    EXPECT_EQ(back.Rows().Count(), 1);
+    meas.StoreDone();
+    EXPECT_TRUE(QFile::exists(meas.UploadFileName())) << "withdrawn once only";
+
+    // A sub-measurement of a multiple measurement: the whole file goes.
+    File(Record(9, 1, aDouble));
+    File(Record(9, 2, aDouble), false, 1);
+    const QString multiple = meas.UploadFileName();
+    meas.StoreDone();
+    EXPECT_FALSE(QFile::exists(multiple));
+}
+
+TEST_F(MeasUpload, WithdrawingAMeasurementKeptInMemoryLeavesAFileOfThatName)
+{
+    File(Record(7, 1, aNone));
+    const QString path = meas.UploadFileName();
+    settings.NoFiles = true;
+    settings.Nr = 4; // the same block and ident again, as after another program's upload
+    meas.Reset();
+    meas.SetPreLoad(true);
+    File(Record(7, 1, aNone), true);
+    ASSERT_EQ(meas.UploadFileName(), path);
+    meas.StoreDone();
+    EXPECT_TRUE(QFile::exists(path));
+}
+
+TEST_F(MeasUpload, RefusedOverwriteLeavesFileAndOptions)
+{
+    File(Record(3, 1, aNone));
+    const QString path = meas.UploadFileName();
+    const QByteArray bytes = MeasSample::FileBytes(path);
+    bool asked = false;
+    // Another window files a measurement of the same block and ident.
+    TMeas other(richtKein, settings, &host);
+    other.SetOnFileExists([&](const QString &, bool &) { return asked = true, false; });
+    settings.Id = TMessIndex{2, 1};
+    other.Reset();
+    FileInto(other, Record(3, 1, aNone), false, 4);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(MeasSample::FileBytes(path), bytes);
+    EXPECT_EQ(settings.Nr, 4);
+    EXPECT_EQ(settings.Id, (TMessIndex{2, 1}));
+    EXPECT_TRUE(host.Events.size() == 1u) << "only the first upload reached the plug-ins";
+}
+
+TEST_F(MeasUpload, NamesFromPlugInAndDde)
+{
+    // Neither: the name of the path.
+    File(Record(1, 1, aNone), true);
+    EXPECT_EQ(meas.MeasName(), QFileInfo(meas.UploadFileName()).completeBaseName());
+
+    // The second plug-in has data; its series name moves the file with sfMoveFile, and an existing
+    // file there is overwritten without asking.
+    host.PlugIn = 2;
+    host.Data = {{woKunde, QStringLiteral("Kunde Süd")}, {woObjekt, QStringLiteral("Halle 3")},
+                 {woSystem, QStringLiteral("Tor 2")},    {woBemerk, QStringLiteral("Bemerkung")},
+                 {woIdent, QStringLiteral("ID-77")},     {woSerie, QStringLiteral("AB12-345")}};
+    settings.Options.SensFlags.include(sfMoveFile);
+    const QString named = NamedMeasFilePath(QStringLiteral("AB12-345"), PathOf(4, Record(2, 1, aNone)));
+    QDir().mkpath(QFileInfo(named).path());
+    MeasSample::PutFile(named, "old");
+    meas.SetOnFileExists([](const QString &, bool &) -> bool {
+        ADD_FAILURE() << "asked";
+        return false;
+    });
+    File(Record(2, 1, aNone), true);
+    EXPECT_EQ(meas.MeasName(), QStringLiteral("AB12-345"));
+    EXPECT_EQ(meas.UploadFileName(), named);
+    EXPECT_TRUE(named.contains(QStringLiteral("/AB12/")));
+    EXPECT_NE(MeasSample::FileBytes(named), QByteArray("old"));
+    EXPECT_EQ(meas.IdentName(), QStringLiteral("ID-77"));
+    EXPECT_EQ(meas.Rule().Prop.Bas.Kunde.ToString(), QStringLiteral("Kunde Süd"));
+    EXPECT_EQ(meas.Rule().Bemerkung, QStringLiteral("Bemerkung"));
+
+    // A DDE serial number wins over the plug-in's series name; the object name replaces the plug-in's.
+    host.Dde[QStringLiteral("SerialNumber")] = QStringLiteral("  SN 4711 ");
+    host.Dde[QStringLiteral("ObjectName")] = QStringLiteral(" Rampe ");
+    File(Record(3, 1, aNone), true);
+    EXPECT_EQ(meas.MeasName(), QStringLiteral("SN 4711"));
+    EXPECT_EQ(meas.Rule().Prop.Bas.Objekt.ToString(), QStringLiteral("Rampe"));
+    EXPECT_TRUE(host.Dde[QStringLiteral("SerialNumber")].isEmpty()) << "the item is emptied";
+}
+
+TEST_F(MeasUpload, PropertyListEndsWithFileAndCalibration)
+{
+    File(Record(1, 1, aNone));
+    TPropList list;
+    list.Add(QStringLiteral("Stale"), QStringLiteral("x"));
+    meas.GetPropList(list);
+    EXPECT_EQ(list.Find(QStringLiteral("Stale")), nullptr);
+    ASSERT_EQ(list.Count(), 3);
+    EXPECT_EQ(list[0].Name(), QStringLiteral("Rule"));
+    EXPECT_EQ(list.Value(QStringLiteral("File")), meas.UploadFileName());
+    EXPECT_EQ(list.Value(QStringLiteral("Calib")), DatumToStr(TDatum{2026, 1, 15}, false));
+}
+
+TEST_F(MeasUpload, EndAndLoadEndTheUploadState)
+{
+    std::vector<bool> told;
+    meas.OnMeasChanged = [&](TMeasUpload &, bool withdrawn) { told.push_back(withdrawn); };
+    File(Record(1, 1, aNone));
+    EXPECT_TRUE(meas.InUpload());
+    meas.EndUpload();
+    meas.EndUpload();
+    EXPECT_EQ(told, (std::vector<bool>{false}));
+    const QString path = meas.UploadFileName();
+    meas.LoadFile(path);
+    EXPECT_FALSE(meas.IsUpload());
+    meas.StoreDone();
+    EXPECT_TRUE(QFile::exists(path)) << "a loaded file is no upload to withdraw";
+    EXPECT_EQ(meas.MeasName(), QFileInfo(path).completeBaseName());
+}
+
+TEST(BoxRows, BoxCurvesBecomeTheForceChannel)
+{
+    TErgebnis ergebnis;
+    ergebnis.Vol = 5;
+    // Each form at its scale: the uncoded digits are 1/16 N, the codec digits whole newtons.
+    const TSamples digits{16, 32, 48, 32, 16};
+    TCompress box(cd2To8Bit, {1, 2, 3, 2, 1});
+    TBoxCurve coded{250, cd2To8Bit, box.Encode(), {}};
+    TBoxCurve straight{250, cdNone, {}, digits};
+    for (const TBoxCurve &curve : {coded, straight}) {
+        TRow row;
+        SetBoxForce(row, ergebnis, richtKfz1, curve);
+        EXPECT_EQ(row.F().Profile(), (TData{1, 2, 3, 2, 1}));
+        EXPECT_DOUBLE_EQ(row.Rate(), 250);
+    }
+    TRow pound;
+    SetBoxForce(pound, ergebnis, richtApta, straight);
+    EXPECT_EQ(pound.F().Physic(), puPoundForce);
+    EXPECT_NEAR(pound.F().Profile()[1], RawToForce(32, richtApta), 1e-9);
+
+    TRow row;
+    EXPECT_THROW(SetBoxForce(row, ergebnis, richtKfz1, TBoxCurve{0, cdNone, {}, digits}), EMorvellant);
+    ergebnis.Vol = 4;
+    EXPECT_THROW(SetBoxForce(row, ergebnis, richtKfz1, straight), EMorvellant);
+    EXPECT_TRUE(row.F().Profile().empty());
+}
+
+} // namespace
