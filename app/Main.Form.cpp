@@ -112,6 +112,11 @@ TFormMain::TFormMain(TOptions &options, QStringList arguments)
     FOpenDialog->setObjectName(QStringLiteral("OpenDialog"));
     FSaveDialog = new QFileDialog(this, QStringLiteral("Messdaten Speichern"));
     FSaveDialog->setObjectName(QStringLiteral("SaveDialog"));
+    FExportDialog = new QFileDialog(this, QStringLiteral("Messprotokoll exportieren"));
+    FExportDialog->setObjectName(QStringLiteral("ExportDialog"));
+    // The program's own dialogs behave alike on every desktop, and remote control can answer them.
+    for (QFileDialog *dialog : {FOpenDialog, FSaveDialog, FExportDialog})
+        dialog->setOption(QFileDialog::DontUseNativeDialog);
     MessageOpenDialog = new QFileDialog(this);
     MessageOpenDialog->setObjectName(QStringLiteral("MsgOpenDialog"));
     MessageSaveDialog = new QFileDialog(this);
@@ -173,6 +178,10 @@ void TFormMain::CreateActions()
     AddAction(QStringLiteral("FileSaveAs"), QStringLiteral("Speichern &unter ..."), {},
               &TFormMain::FileSaveAsExecute);
     AddAction(QStringLiteral("FileNew"), QStringLiteral("&Neu"), {}, &TFormMain::NewFile);
+    AddAction(QStringLiteral("ExportText"), QStringLiteral("&Text-Export"), {},
+              &TFormMain::ExportTextExecute);
+    AddAction(QStringLiteral("ExportChart"), QStringLiteral("&Diagramm exportieren"), {},
+              &TFormMain::ExportChartExecute);
     connect(AddAction(QStringLiteral("FileExit"), QStringLiteral("&Beenden"), {}, nullptr),
             &QAction::triggered, this, &QWidget::close);
     connect(AddAction(QStringLiteral("Berechnen"), QStringLiteral("Neue &Berechnung"), {}, nullptr),
@@ -224,6 +233,8 @@ void TFormMain::CreateMenus()
     // The history is listed after this separator.
     FHistoryAnchor = FFileMenu->addSeparator();
     FFileMenu->addAction(Action(QStringLiteral("FileExit")));
+    for (const char *name : {"ExportText", "ExportChart"})
+        menus[1]->addAction(Action(QString::fromLatin1(name)));
     QMenu *view = menus[2];
     for (int slot = 1; slot <= 6; ++slot) {
         SetActionTag(FChartManager->Action(slot), slot);
@@ -694,6 +705,44 @@ void TFormMain::FileSaveAsExecute()
         FActnFileHist->Enter(fileName);
     if (FDirList)
         FDirList->Update(fileName, true);
+}
+
+TFileFormat TFormMain::ExecExportDialog(TFileFormats formats, QString &fileName)
+{
+    fileName.clear();
+    const QString current = FMeas->MeasFile().WorkFileName();
+    const QString folder = current.isEmpty() ? QString() : QFileInfo(current).absolutePath();
+    const TFileFormat format =
+        ExecSaveDialogRemember(*FExportDialog, formats, folder, fileName, FOptions.ExportPath, current);
+    if (format != ftNone)
+        FOptions.Save();
+    return format;
+}
+
+void TFormMain::OutputProtocol(int mode, TFileFormat format, const QString &fileName)
+{
+    if (mode == 0 && format == ftNone)
+        return;
+    if (format == ftTxt) {
+        const std::unique_ptr<TResults> results = TResults::CreateFromRule(FMeas->Rule());
+        FMeas->SaveToTextFile(fileName, *results, FOptions);
+    }
+}
+
+void TFormMain::ExportTextExecute()
+{
+    QString fileName;
+    const TFileFormat format = ExecExportDialog({ftTxt}, fileName);
+    OutputProtocol(0, format, fileName);
+}
+
+void TFormMain::ExportChartExecute()
+{
+    FChartManager->SwitchExport();
+    QString fileName;
+    const TFileFormat format = ExecExportDialog({ftPng, ftJpg, ftEmf, ftBmp}, fileName);
+    if (format != ftNone)
+        FChartManager->ExportChart(format, fileName);
 }
 
 void TFormMain::closeEvent(QCloseEvent *event)

@@ -3,6 +3,7 @@
 #include "app/Main.Messages.h"
 #include "foundation/base/ClassesX.EnumSetOf.h"
 #include "foundation/base/ClassesX.Enums.h"
+#include "foundation/startup/Files.Format.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -27,6 +28,7 @@ class TMeas;
 class TOptions;
 class TProgramUploadSettings;
 class TResultGrid;
+using TFileFormats = TEnumSetOf<TFileFormat>;
 
 // What UpdateView brings up to date; the bit values are those of the program's masks.
 MORV_ENUM(TUpdateFlag, uvStatus, uvCharts, uvChartsUpload, uvAxis, uvRows, uvCalc, uvResults, uvCaption,
@@ -73,6 +75,13 @@ public:
     void FileOpenExecute();
     void FileSaveExecute();
     void FileSaveAsExecute();
+    // The save dialog of the exports over formats, starting in the export folder the options remember;
+    // ftNone when cancelled.
+    TFileFormat ExecExportDialog(TFileFormats formats, QString &fileName);
+    // Mode 0 writes fileName in format; a text file is the measurement's text export.
+    void OutputProtocol(int mode, TFileFormat format, const QString &fileName);
+    void ExportTextExecute();
+    void ExportChartExecute();
 
     // IMainForm.
     void RefreshView() override;
@@ -94,6 +103,7 @@ public:
     // The dialogs of the file commands, for a caller that answers them itself.
     QFileDialog &OpenDialog() const { return *FOpenDialog; }
     QFileDialog &SaveDialog() const { return *FSaveDialog; }
+    QFileDialog &ExportDialog() const { return *FExportDialog; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -147,4 +157,5 @@ private:
     QLabel *FStatus[4] = {};
     QFileDialog *FOpenDialog = nullptr;
     QFileDialog *FSaveDialog = nullptr;
+    QFileDialog *FExportDialog = nullptr;
 };

@@ -12,6 +12,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
+#include <QImage>
 #include <QMessageBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -135,6 +137,44 @@ TEST_F(MainFormTest, SaveQuestionDecidesWhetherAnotherFileOpens)
     EXPECT_EQ(form->DirList()->GetCount(), 2);
     form->Action(QStringLiteral("FilePred"))->trigger();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Morvellant  [Tuer_7]")) << "the folder list walks back";
+}
+
+// Answers the next run of the dialog with name, as the user would type it and confirm.
+void Choose(QFileDialog &dialog, const QString &name)
+{
+    QTimer::singleShot(0, &dialog, [&dialog, name] {
+        if (QWidget *focus = dialog.focusWidget())
+            focus->clearFocus();
+        dialog.selectFile(name);
+        static_cast<QDialog &>(dialog).accept();
+    });
+}
+
+TEST_F(MainFormTest, SaveAsAndExportsGoWhereTheDialogSays)
+{
+    const auto form = Started({file});
+    const QString copy = dir.filePath(QStringLiteral("Kopie.qzdx"));
+    Choose(form->SaveDialog(), copy);
+    form->FileSaveAsExecute();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Morvellant  [Kopie]"));
+    EXPECT_EQ(form->FileHistory()->Last(), copy);
+    EXPECT_EQ(form->DirList()->GetCount(), 2) << "the folder is read anew with the copy";
+
+    QDir(dir.path()).mkdir(QStringLiteral("export"));
+    const QString text = dir.filePath(QStringLiteral("export/Tuer.txt"));
+    Choose(form->ExportDialog(), text);
+    form->ExportTextExecute();
+    EXPECT_GT(QFileInfo(text).size(), 0);
+    EXPECT_EQ(QDir(options.ExportPath), QDir(dir.filePath(QStringLiteral("export"))))
+        << "the export folder is remembered";
+    const QString chart = dir.filePath(QStringLiteral("export/Kurve.png"));
+    Choose(form->ExportDialog(), chart);
+    form->ExportChartExecute();
+    EXPECT_FALSE(QImage(chart).isNull());
+    QTimer::singleShot(0, &form->ExportDialog(), [&] { form->ExportDialog().reject(); });
+    form->ExportTextExecute();
+    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("export"))).entryList(QDir::Files).size(), 2)
+        << "a cancelled export writes nothing";
 }
 
 TEST_F(MainFormTest, UnreadableFileLeavesTheHistory)
