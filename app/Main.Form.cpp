@@ -108,15 +108,6 @@ TFormMain::TFormMain(TOptions &options, QStringList arguments)
     resize(1100, 760);
     FFormMan = TFormManager::Create(QStringLiteral("Main"), this, WindowsKey);
     TDialogs::RegisterDialogs(*FFormMan);
-    FOpenDialog = new QFileDialog(this, QStringLiteral("Messdaten öffnen"));
-    FOpenDialog->setObjectName(QStringLiteral("OpenDialog"));
-    FSaveDialog = new QFileDialog(this, QStringLiteral("Messdaten Speichern"));
-    FSaveDialog->setObjectName(QStringLiteral("SaveDialog"));
-    FExportDialog = new QFileDialog(this, QStringLiteral("Messprotokoll exportieren"));
-    FExportDialog->setObjectName(QStringLiteral("ExportDialog"));
-    // The program's own dialogs behave alike on every desktop, and remote control can answer them.
-    for (QFileDialog *dialog : {FOpenDialog, FSaveDialog, FExportDialog})
-        dialog->setOption(QFileDialog::DontUseNativeDialog);
     MessageOpenDialog = new QFileDialog(this);
     MessageOpenDialog->setObjectName(QStringLiteral("MsgOpenDialog"));
     MessageSaveDialog = new QFileDialog(this);
@@ -329,6 +320,33 @@ void TFormMain::CreateStatusBar()
             FStatus[i]->setAlignment(Qt::AlignCenter);
         bar->addPermanentWidget(FStatus[i], i == 0 ? 1 : 0);
     }
+}
+
+QFileDialog &TFormMain::FileDialog(QFileDialog *&dialog, const char *name, const QString &title) const
+{
+    // Made on first use: a file dialog starts threads that read folders, which a start need not wait for.
+    if (!dialog) {
+        dialog = new QFileDialog(const_cast<TFormMain *>(this), title);
+        dialog->setObjectName(QString::fromLatin1(name));
+        // The program's own dialogs behave alike on every desktop, and remote control can answer them.
+        dialog->setOption(QFileDialog::DontUseNativeDialog);
+    }
+    return *dialog;
+}
+
+QFileDialog &TFormMain::OpenDialog() const
+{
+    return FileDialog(FOpenDialog, "OpenDialog", QStringLiteral("Messdaten öffnen"));
+}
+
+QFileDialog &TFormMain::SaveDialog() const
+{
+    return FileDialog(FSaveDialog, "SaveDialog", QStringLiteral("Messdaten Speichern"));
+}
+
+QFileDialog &TFormMain::ExportDialog() const
+{
+    return FileDialog(FExportDialog, "ExportDialog", QStringLiteral("Messprotokoll exportieren"));
 }
 
 QString TFormMain::StatusText(int panel) const
@@ -676,7 +694,7 @@ void TFormMain::FileOpenExecute()
     if (folder.isEmpty())
         folder = QDir(InstallFolder).filePath(QStringLiteral("Examples"));
     QString fileName;
-    const TFileFormat format = ExecOpenDialogFormatsIn(*FOpenDialog, {ftQzdx}, folder, fileName, last);
+    const TFileFormat format = ExecOpenDialogFormatsIn(OpenDialog(), {ftQzdx}, folder, fileName, last);
     if (format == ftQzdx || format == ftQzd)
         OpenMeasFile(fileName, this);
 }
@@ -698,7 +716,7 @@ void TFormMain::FileSaveAsExecute()
     if (FMeas->Rule().Richtlinie() == richtNil)
         throw EMorvellant(QStringLiteral("Das Speichern mit unbekannter Richtlinie ist nicht zulässig"));
     QString fileName;
-    if (!ExecSaveDialogFrom(*FSaveDialog, ftQzdx, FMeas->MeasFile().WorkFileName(), fileName))
+    if (!ExecSaveDialogFrom(SaveDialog(), ftQzdx, FMeas->MeasFile().WorkFileName(), fileName))
         return;
     SaveMeasFile(fileName);
     if (FActnFileHist)
@@ -713,7 +731,7 @@ TFileFormat TFormMain::ExecExportDialog(TFileFormats formats, QString &fileName)
     const QString current = FMeas->MeasFile().WorkFileName();
     const QString folder = current.isEmpty() ? QString() : QFileInfo(current).absolutePath();
     const TFileFormat format =
-        ExecSaveDialogRemember(*FExportDialog, formats, folder, fileName, FOptions.ExportPath, current);
+        ExecSaveDialogRemember(ExportDialog(), formats, folder, fileName, FOptions.ExportPath, current);
     if (format != ftNone)
         FOptions.Save();
     return format;

@@ -101,9 +101,9 @@ public:
     QString ErrorText() const;
     QAction *Action(const QString &name) const;
     // The dialogs of the file commands, for a caller that answers them itself.
-    QFileDialog &OpenDialog() const { return *FOpenDialog; }
-    QFileDialog &SaveDialog() const { return *FSaveDialog; }
-    QFileDialog &ExportDialog() const { return *FExportDialog; }
+    QFileDialog &OpenDialog() const;
+    QFileDialog &SaveDialog() const;
+    QFileDialog &ExportDialog() const;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -128,6 +128,7 @@ private:
     static bool IsSwitch(const QString &argument);
     bool HasSwitch(const QString &name) const;
     QList<QWidget *> Bars() const;
+    QFileDialog &FileDialog(QFileDialog *&dialog, const char *name, const QString &title) const;
 
     TOptions &FOptions;
     QStringList FArguments;
@@ -155,7 +156,7 @@ private:
     QLabel *FResPanel = nullptr;
     QLabel *FErrorText = nullptr;
     QLabel *FStatus[4] = {};
-    QFileDialog *FOpenDialog = nullptr;
-    QFileDialog *FSaveDialog = nullptr;
-    QFileDialog *FExportDialog = nullptr;
+    mutable QFileDialog *FOpenDialog = nullptr;
+    mutable QFileDialog *FSaveDialog = nullptr;
+    mutable QFileDialog *FExportDialog = nullptr;
 };
