@@ -7,5 +7,5 @@ build="${MORV_BUILD:-$root/build}"
 bash "$root/scripts/install-deps.sh"
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --parallel "$(nproc)"
+cmake --build "$build" --parallel "$(nproc)" --target Morvellant
 exec "$build/app/Morvellant" "$@"

@@ -1,0 +1,27 @@
+#pragma once
+
+class TFormLook;
+class TFormManager;
+
+// The named windows of the measuring program: each registered once with the form manager under its
+// name, with whether it may reopen at program start, its modality and the start handler that decides
+// between modal and not or refuses the start. A window class built later binds itself to its name by
+// setting the look's FormClass. Main thread only.
+class TDialogs
+{
+public:
+    TDialogs() = delete;
+
+    // Registers every named window; a second call raises the form manager's error for the first
+    // name.
+    static void RegisterDialogs(TFormManager &manager);
+
+    // Whether the sensor logger, the watch window or the debug window exists.
+    static bool MonitorFormLoaded(TFormManager &manager);
+    // The start handlers.
+    static void BoxFormStart(TFormLook *&look);
+    static void MeasureFormStart(TFormLook *&look);
+    static void UploadFormStart(TFormLook *&look);
+    static void SeriesFormStart(TFormLook *&look);
+    static void SeriesDefineStart(TFormLook *&look);
+};

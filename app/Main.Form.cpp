@@ -1,0 +1,791 @@
+#include "app/Main.Form.h"
+
+#include "app/ActnManX.h"
+#include "app/Dialogs.Handler.h"
+#include "app/FileList.h"
+#include "app/Main.Charts.h"
+#include "app/Main.Dialogs.h"
+#include "app/Main.Manuals.h"
+#include "app/Paint.Charts.h"
+#include "app/Unit_Options.h"
+#include "app/Upload.Settings.h"
+#include "foundation/base/DebugFlags.h"
+#include "foundation/base/Exceptions.h"
+#include "foundation/base/Global.h"
+#include "foundation/base/PathUtils.h"
+#include "measurement/Measure.Main.h"
+#include "measurement/Rows.h"
+#include "measurement/Rule.Result.h"
+#include "ui/Dialogs.Dialogs.h"
+#include "ui/Dialogs.FileDialogs.h"
+#include "ui/FormManager.h"
+#include "ui/Rule.StringGrid.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QScopeGuard>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+const QString WindowsKey = QStringLiteral("Software\\Quarnetix\\Morvellant\\Windows\\");
+// The safe-mode text, spaced out as the operators know it.
+const QString SafeModeText = QStringLiteral("\"A b g e s i c h e r t e r  M o d u s\"");
+const QColor SafeModeColor(255, 191, 55);
+constexpr int HistoryImage = 36;
+
+struct TMenuTag
+{
+    int Tag;
+    const char *Caption;
+};
+constexpr TMenuTag Menus[] = {{100, "&Datei"},  {300, "E&xport"},     {500, "&Ansicht"},
+                              {600, "&Extras"}, {900, "&Handbücher"}, {800, "&?"}};
+
+bool SafeMode()
+{
+    return HasDebugFlag(debugAbgesichertenModusZeigen);
+}
+
+// The registry key of this instance's file history.
+QString HistoryKey()
+{
+    if (!InstanceName.isEmpty())
+        return QStringLiteral("Software\\Quarnetix\\Morvellant-") + InstanceName;
+    if (InstanceNumber < 2)
+        return QStringLiteral("Software\\Quarnetix\\Morvellant");
+    return QStringLiteral("Software\\Quarnetix\\Morvellant-%1").arg(InstanceNumber.load());
+}
+
+QString FileStateText(TFileState state)
+{
+    switch (state) {
+    case fsEmpty:
+        return QStringLiteral("Neu");
+    case fsVirtual:
+        return QStringLiteral("Ohne Datei");
+    case fsReadOnly:
+        return QStringLiteral("Schreibgeschützt");
+    case fsChanged:
+        return QStringLiteral("Geändert");
+    case fsOk:
+        return QStringLiteral("Gesichert");
+    }
+    return QStringLiteral("Fehlerhaft");
+}
+} // namespace
+
+TUpdateFlags UpdateFlagsOf(quint16 mask)
+{
+    TUpdateFlags flags;
+    for (int bit = 0; bit <= int(uvDetails); ++bit)
+        if (mask & (1u << bit))
+            flags.include(static_cast<TUpdateFlag>(bit));
+    return flags;
+}
+
+TFormMain::TFormMain(TOptions &options, QStringList arguments)
+    : FOptions(options), FArguments(std::move(arguments)),
+      FUploadSettings(std::make_unique<TUploadSettings>(options)),
+      FDialogHandler(std::make_unique<TDialogHandlerVcl>())
+{
+    setObjectName(QStringLiteral("FormMain"));
+    setAcceptDrops(true);
+    resize(1100, 760);
+    FFormMan = TFormManager::Create(QStringLiteral("Main"), this, WindowsKey);
+    TDialogs::RegisterDialogs(*FFormMan);
+    MessageOpenDialog = new QFileDialog(this);
+    MessageOpenDialog->setObjectName(QStringLiteral("MsgOpenDialog"));
+    MessageSaveDialog = new QFileDialog(this);
+    MessageSaveDialog->setObjectName(QStringLiteral("MsgSaveDialog"));
+    MainFormIntf = this;
+
+    CreateBody();
+    CreateActions();
+    CreateMenus();
+    CreateStatusBar();
+    FMeas = std::make_unique<TMeas>(DefaultStandard(), *FUploadSettings);
+    FMeas->SetOptions(&FOptions);
+    FResultGrid = std::make_unique<TResultGrid>(*FStringGrid);
+    UpdateView(0x0030);
+    ApplyStyle();
+    UpdateView(0x05DB);
+    RunWhenIdle([this] { InitialSetup(); });
+}
+
+TFormMain::~TFormMain()
+{
+    MainFormIntf = nullptr;
+    FMeas.reset();
+    FResultGrid.reset();
+    FActnFileHist.reset();
+    FDirList.reset();
+    FManuals.reset();
+    FChartManager.reset();
+    TFormManager::Free();
+}
+
+QAction *TFormMain::AddAction(const QString &name, const QString &caption, const QKeySequence &shortcut,
+                              void (TFormMain::*handler)())
+{
+    auto *action = new QAction(caption, this);
+    action->setObjectName(name);
+    action->setShortcut(shortcut);
+    if (handler)
+        connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+    addAction(action);
+    return action;
+}
+
+QAction *TFormMain::Action(const QString &name) const
+{
+    return findChild<QAction *>(name, Qt::FindDirectChildrenOnly);
+}
+
+void TFormMain::CreateActions()
+{
+    AddAction(QStringLiteral("FileOpen"), QStringLiteral("Ö&ffnen ..."), QKeySequence(Qt::CTRL | Qt::Key_O),
+              &TFormMain::FileOpenExecute);
+    AddAction(QStringLiteral("FilePred"), QStringLiteral("V&orgänger öffnen"), {}, nullptr);
+    AddAction(QStringLiteral("FileSucc"), QStringLiteral("N&achfolger öffnen"), {}, nullptr);
+    AddAction(QStringLiteral("FileFirst"), QStringLiteral("Ers&ten öffnen"), {}, nullptr);
+    AddAction(QStringLiteral("FileLast"), QStringLiteral("&Letzten öffnen"), {}, nullptr);
+    AddAction(QStringLiteral("FileSave"), QStringLiteral("&Speichern"), QKeySequence(Qt::CTRL | Qt::Key_S),
+              &TFormMain::FileSaveExecute);
+    AddAction(QStringLiteral("FileSaveAs"), QStringLiteral("Speichern &unter ..."), {},
+              &TFormMain::FileSaveAsExecute);
+    AddAction(QStringLiteral("FileNew"), QStringLiteral("&Neu"), {}, &TFormMain::NewFile);
+    AddAction(QStringLiteral("ExportText"), QStringLiteral("&Text-Export"), {},
+              &TFormMain::ExportTextExecute);
+    AddAction(QStringLiteral("ExportChart"), QStringLiteral("&Diagramm exportieren"), {},
+              &TFormMain::ExportChartExecute);
+    connect(AddAction(QStringLiteral("FileExit"), QStringLiteral("&Beenden"), {}, nullptr),
+            &QAction::triggered, this, &QWidget::close);
+    connect(AddAction(QStringLiteral("Berechnen"), QStringLiteral("Neue &Berechnung"), {}, nullptr),
+            &QAction::triggered, this, [this] { UpdateView(0x0260); });
+    QAction *einzel = AddAction(QStringLiteral("Einzel"), QStringLiteral("&Einzelansicht"), {}, nullptr);
+    QAction *gesamt = AddAction(QStringLiteral("Gesamt"), QStringLiteral("&Gesamtansicht"), {}, nullptr);
+    einzel->setCheckable(true);
+    gesamt->setCheckable(true);
+    connect(einzel, &QAction::triggered, this, [this, einzel, gesamt] {
+        FChartManager->SwitchSingle(FChartManager->State().Number);
+        einzel->setChecked(true);
+        gesamt->setChecked(false);
+    });
+    connect(gesamt, &QAction::triggered, this, [this, einzel, gesamt] {
+        FChartManager->SwitchMulti();
+        einzel->setChecked(false);
+        gesamt->setChecked(true);
+    });
+    const auto toggle = [this](const QString &name, const QString &caption, QWidget *target) {
+        QAction *action = AddAction(name, caption, {}, nullptr);
+        action->setCheckable(true);
+        action->setChecked(true);
+        connect(action, &QAction::toggled, this, [this, target](bool on) {
+            target->setVisible(on);
+            SizeStatusPanel();
+        });
+    };
+    FToolBar = new QToolBar(QStringLiteral("Funktionsleiste"), this);
+    FToolBar->setObjectName(QStringLiteral("ActionToolBar"));
+    toggle(QStringLiteral("Funktion"), QStringLiteral("&Funktionsleiste"), FToolBar);
+    toggle(QStringLiteral("Status"), QStringLiteral("&Statusleiste"), statusBar());
+    toggle(QStringLiteral("Ergebnis"), QStringLiteral("Erge&bnisse"), FPanelResult);
+}
+
+void TFormMain::CreateMenus()
+{
+    menuBar()->setObjectName(QStringLiteral("ActionMenuBar"));
+    QMenu *menus[std::size(Menus)];
+    for (std::size_t i = 0; i < std::size(Menus); ++i) {
+        menus[i] = menuBar()->addMenu(QString::fromUtf8(Menus[i].Caption));
+        SetActionTag(menus[i]->menuAction(), Menus[i].Tag);
+    }
+    FFileMenu = menus[0];
+    for (const char *name : {"FileOpen", "FileSave", "FileSaveAs"})
+        FFileMenu->addAction(Action(QString::fromLatin1(name)));
+    FFileMenu->addSeparator();
+    for (const char *name : {"FilePred", "FileSucc", "FileFirst", "FileLast"})
+        FFileMenu->addAction(Action(QString::fromLatin1(name)));
+    // The history is listed after this separator.
+    FHistoryAnchor = FFileMenu->addSeparator();
+    FFileMenu->addAction(Action(QStringLiteral("FileExit")));
+    for (const char *name : {"ExportText", "ExportChart"})
+        menus[1]->addAction(Action(QString::fromLatin1(name)));
+    QMenu *view = menus[2];
+    for (int slot = 1; slot <= 6; ++slot) {
+        SetActionTag(FChartManager->Action(slot), slot);
+        view->addAction(FChartManager->Action(slot));
+    }
+    view->addSeparator();
+    for (const char *name : {"Einzel", "Gesamt"})
+        view->addAction(Action(QString::fromLatin1(name)));
+    view->addSeparator();
+    for (const char *name : {"Funktion", "Status", "Ergebnis"})
+        view->addAction(Action(QString::fromLatin1(name)));
+    menus[3]->addAction(Action(QStringLiteral("Berechnen")));
+
+    FToolBar->setMovable(false);
+    addToolBar(FToolBar);
+    auto *open = new QToolButton(FToolBar);
+    open->setDefaultAction(Action(QStringLiteral("FileOpen")));
+    FOpenStrip = new QMenu(open);
+    open->setMenu(FOpenStrip);
+    open->setPopupMode(QToolButton::MenuButtonPopup);
+    FToolBar->addWidget(open);
+    FToolBar->addAction(Action(QStringLiteral("FileSave")));
+    FToolBar->addSeparator();
+    for (const char *name : {"FileFirst", "FilePred", "FileSucc", "FileLast"})
+        FToolBar->addAction(Action(QString::fromLatin1(name)));
+    FToolBar->addSeparator();
+    for (int slot = 1; slot <= 6; ++slot)
+        FToolBar->addAction(FChartManager->Action(slot));
+}
+
+void TFormMain::CreateBody()
+{
+    auto *body = new QWidget(this);
+    body->setObjectName(QStringLiteral("PanelBody"));
+    auto *layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    FPanelCharts = new QWidget(body);
+    FPanelCharts->setObjectName(QStringLiteral("PanelCharts"));
+    FPanelCharts->setAutoFillBackground(true);
+    layout->addWidget(FPanelCharts, 1);
+    FChartManager = std::make_unique<TChartManager>(FPanelCharts, &FOptions);
+    FChartManager->Init();
+
+    FPanelResult = new QWidget(body);
+    FPanelResult->setObjectName(QStringLiteral("PanelResult"));
+    auto *result = new QHBoxLayout(FPanelResult);
+    result->setContentsMargins(3, 3, 3, 3);
+    FStringGrid = new QTableWidget(FPanelResult);
+    FStringGrid->setObjectName(QStringLiteral("StringGrid"));
+    FStringGrid->setToolTip(QStringLiteral("Ergebnisse"));
+    FStringGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    result->addWidget(FStringGrid, 1);
+    auto *sub = new QWidget(FPanelResult);
+    sub->setObjectName(QStringLiteral("SubPanel"));
+    sub->setFixedWidth(180);
+    auto *subLayout = new QVBoxLayout(sub);
+    FResPanel = new QLabel(sub);
+    FResPanel->setObjectName(QStringLiteral("ResPanel"));
+    FResPanel->setToolTip(QStringLiteral("Resultat"));
+    FResPanel->setAlignment(Qt::AlignCenter);
+    FResPanel->setFrameShape(QFrame::Panel);
+    FResPanel->setFrameShadow(QFrame::Sunken);
+    QFont big = FResPanel->font();
+    big.setPointSize(big.pointSize() * 2);
+    big.setBold(true);
+    FResPanel->setFont(big);
+    FErrorText = new QLabel(sub);
+    FErrorText->setObjectName(QStringLiteral("ErrorText"));
+    FErrorText->setToolTip(QStringLiteral("Ursache, die zur Abwertung führt"));
+    FErrorText->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+    FErrorText->setWordWrap(true);
+    subLayout->addWidget(FResPanel, 1);
+    subLayout->addWidget(FErrorText);
+    result->addWidget(sub);
+    layout->addWidget(FPanelResult);
+    setCentralWidget(body);
+}
+
+void TFormMain::CreateStatusBar()
+{
+    QStatusBar *bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar"));
+    bar->setSizeGripEnabled(false);
+    const int widths[] = {450, 190, 130, 50};
+    for (int i = 0; i < 4; ++i) {
+        FStatus[i] = new QLabel(bar);
+        FStatus[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        FStatus[i]->setFixedWidth(widths[i]);
+        FStatus[i]->setFrameShape(QFrame::StyledPanel);
+        if (i == 1 || i == 2)
+            FStatus[i]->setAlignment(Qt::AlignCenter);
+        bar->addPermanentWidget(FStatus[i], i == 0 ? 1 : 0);
+    }
+}
+
+QFileDialog &TFormMain::FileDialog(QFileDialog *&dialog, const char *name, const QString &title) const
+{
+    // Made on first use: a file dialog starts threads that read folders, which a start need not wait for.
+    if (!dialog) {
+        dialog = new QFileDialog(const_cast<TFormMain *>(this), title);
+        dialog->setObjectName(QString::fromLatin1(name));
+        // The program's own dialogs behave alike on every desktop, and remote control can answer them.
+        dialog->setOption(QFileDialog::DontUseNativeDialog);
+    }
+    return *dialog;
+}
+
+QFileDialog &TFormMain::OpenDialog() const
+{
+    return FileDialog(FOpenDialog, "OpenDialog", QStringLiteral("Messdaten öffnen"));
+}
+
+QFileDialog &TFormMain::SaveDialog() const
+{
+    return FileDialog(FSaveDialog, "SaveDialog", QStringLiteral("Messdaten Speichern"));
+}
+
+QFileDialog &TFormMain::ExportDialog() const
+{
+    return FileDialog(FExportDialog, "ExportDialog", QStringLiteral("Messprotokoll exportieren"));
+}
+
+QString TFormMain::StatusText(int panel) const
+{
+    return FStatus[panel]->text();
+}
+
+QString TFormMain::RatingText() const
+{
+    return FResPanel->text();
+}
+
+QString TFormMain::ErrorText() const
+{
+    return FErrorText->text();
+}
+
+QList<QWidget *> TFormMain::Bars() const
+{
+    return {menuBar(), FToolBar};
+}
+
+void TFormMain::SizeStatusPanel()
+{
+    FStatus[0]->setFixedWidth(std::max(100, width() - 346));
+}
+
+void TFormMain::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    SizeStatusPanel();
+}
+
+void TFormMain::ApplyStyle()
+{
+    const QColor face = palette().color(QPalette::Button);
+    // Half-way to white: the charts and the grid stand out lightly from the window.
+    const QColor chart =
+        QColor::fromHslF(face.hslHueF(), face.hslSaturationF(), (face.lightnessF() + 1.0) / 2);
+    FChartManager->ChartColors(chart);
+    QPalette panel = FPanelCharts->palette();
+    panel.setColor(QPalette::Window, chart);
+    FPanelCharts->setPalette(panel);
+    FResultGrid->SetHeaderColor(chart);
+    if (SafeMode()) {
+        for (QWidget *widget :
+             {static_cast<QWidget *>(this), FPanelResult, static_cast<QWidget *>(statusBar())}) {
+            QPalette safe = widget->palette();
+            safe.setColor(QPalette::Window, SafeModeColor);
+            widget->setPalette(safe);
+            widget->setAutoFillBackground(true);
+        }
+    }
+}
+
+QString TFormMain::Title()
+{
+    if (!InstanceName.isEmpty())
+        return QStringLiteral("Morvellant  ") + InstanceName;
+    if (InstanceNumber <= 0)
+        return QStringLiteral("Morvellant");
+    return QStringLiteral("Morvellant-%1").arg(InstanceNumber.load());
+}
+
+void TFormMain::UpdateCaption()
+{
+    const QString fileName = FMeas->MeasFile().WorkFileName();
+    const QString safe = SafeMode() ? QStringLiteral("   ") + SafeModeText : QString();
+    QString caption = Title() + safe;
+    QString hint = SafeMode() ? SafeModeText : QString();
+    if (!fileName.isEmpty()) {
+        hint = fileName;
+        caption += QStringLiteral("  [") + QFileInfo(fileName).completeBaseName() + QLatin1Char(']');
+    }
+    setWindowTitle(caption);
+    setStatusTip(hint);
+    FStatus[0]->setText(hint);
+}
+
+void TFormMain::UpdateView(TUpdateFlags flags)
+{
+    TRule &rule = FMeas->Rule();
+    if (flags.contains(uvStatus)) {
+        FStatus[1]->setText(QStringLiteral("Richtlinie: ") + StandardName(rule.Richtlinie()));
+        if (FMeas->RowDataChanged())
+            flags.include(uvRows);
+    }
+    if (flags.contains(uvCalc))
+        FMeas->Calc();
+    if (flags.contains(uvResults)) {
+        const std::unique_ptr<TResults> results = TResults::CreateFromRule(rule);
+        FResultGrid->FillResult(*results);
+        FResPanel->setText(ValidText(rule.Valid, true));
+        QPalette palette = FResPanel->palette();
+        palette.setColor(QPalette::WindowText, rule.Valid == fBad ? Qt::red : QColor(0, 128, 0));
+        FResPanel->setPalette(palette);
+        FErrorText->setText(rule.Fehlermeldung());
+    }
+    if (flags.contains(uvCharts) || flags.contains(uvChartsUpload)) {
+        const TChartStyle style = StandardChartStyle(rule.Richtlinie());
+        for (const char *name : {"Gesamt", "Einzel"})
+            Action(QString::fromLatin1(name))->setVisible(style != cs1Only);
+        for (int slot = 1; slot <= 6; ++slot)
+            TChartCaptions::Execute(rule, style, *FChartManager->Chart(slot));
+        FChartManager->AdjustSwitch(style, FMeas->Rows().Count(), flags.contains(uvChartsUpload));
+    }
+    if (flags.contains(uvRows))
+        FChartManager->EnterRows(FMeas->MeasFile().GetRule(), FMeas->Rows());
+    if (flags.contains(uvRows) || flags.contains(uvAxis))
+        FChartManager->AdjustAxis(rule);
+    if (flags.contains(uvCaption))
+        UpdateCaption();
+    if (flags.contains(uvModified)) {
+        const TFileState state = FMeas->MeasFile().GetFileState();
+        if (state != fsVirtual && state != fsReadOnly && state != fsChanged) {
+            FMeas->Change();
+            flags.include(uvFileState);
+        }
+    }
+    if (flags.contains(uvFileState)) {
+        const TFileState state = FMeas->MeasFile().GetFileState();
+        FStatus[2]->setText(FileStateText(state));
+        Action(QStringLiteral("FileSave"))
+            ->setEnabled(state == fsVirtual || state == fsChanged || HasDebugFlag(debugImmerSpeicherbar));
+    }
+}
+
+void TFormMain::RunWhenIdle(std::function<void()> action)
+{
+    // Requests queue up: one made while another waits (a command at start-up) must not be lost.
+    FIdleActions.push_back(std::move(action));
+    if (!FIdleScheduled) {
+        FIdleScheduled = true;
+        QTimer::singleShot(0, this, &TFormMain::RunIdleAction);
+    }
+}
+
+void TFormMain::RunIdleAction()
+{
+    FIdleScheduled = false;
+    if (FIdleActions.empty())
+        return;
+    const std::function<void()> action = std::move(FIdleActions.front());
+    FIdleActions.pop_front();
+    if (!FIdleActions.empty()) {
+        FIdleScheduled = true;
+        QTimer::singleShot(0, this, &TFormMain::RunIdleAction);
+    }
+    action();
+}
+
+void TFormMain::InitialSetup()
+{
+    FManuals = std::make_unique<TManual>();
+    FActnFileHist = std::make_unique<TActnFileHist>(HistoryKey(), QIcon(), FOptions.History, this);
+    FActnFileHist->OnSelect = [this](const QString &name, QObject *source) {
+        return OpenMeasFile(name, source);
+    };
+    FActnFileHist->AddStrip(FOpenStrip);
+    FActnFileHist->AddRange(FFileMenu, FHistoryAnchor);
+    FActnFileHist->Load();
+    FDirList = std::make_unique<TDirList>(
+        QStringLiteral(".qzd*"), Action(QStringLiteral("FilePred")), Action(QStringLiteral("FileSucc")),
+        Action(QStringLiteral("FileFirst")), Action(QStringLiteral("FileLast")));
+    FDirList->OnSelect = [this](const QString &name, QObject *source) { return OpenMeasFile(name, source); };
+    RebuildUserInterface();
+    RunWhenIdle([this] { ProcessCommandLine(); });
+}
+
+void TFormMain::RebuildUserInterface()
+{
+    FManuals->BuildActions(this, 900);
+    FManuals->BuildMenu(this, Bars(), 900);
+    FToolBar->setVisible(Action(QStringLiteral("Funktion"))->isChecked());
+    FActnFileHist->UpdateClients();
+}
+
+bool TFormMain::IsSwitch(const QString &argument)
+{
+    // "/O" is a switch as "-O" is, but "/home/..." is the path of a file.
+    return argument.startsWith(QLatin1Char('-')) ||
+           (argument.startsWith(QLatin1Char('/')) && argument.indexOf(QLatin1Char('/'), 1) < 0);
+}
+
+bool TFormMain::HasSwitch(const QString &name) const
+{
+    for (qsizetype i = 1; i < FArguments.size(); ++i) {
+        const QString &argument = FArguments.at(i);
+        if (IsSwitch(argument) && argument.mid(1).compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+void TFormMain::ProcessCommandLine()
+{
+    // Also when opening a file fails: from now on a close request is carried out at once.
+    const auto started = qScopeGuard([this] {
+        FStarted = true;
+        if (FCloseRequested)
+            QTimer::singleShot(0, this, &QWidget::close);
+    });
+    NewFile();
+    for (int slot = 1; slot <= 6; ++slot) {
+        if (HasSwitch(QString::number(slot))) {
+            FChartManager->SwitchSingle(slot);
+            break;
+        }
+    }
+    if (HasSwitch(QStringLiteral("L"))) {
+        FFormMan->ShowForm(QStringLiteral("Upload"), QString());
+    } else if (HasSwitch(QStringLiteral("M"))) {
+        FFormMan->ShowForm(QStringLiteral("Measure"), QString());
+    } else if (HasSwitch(QStringLiteral("O"))) {
+        FileOpenExecute();
+    } else if (HasDebugFlag(debugLetzteDateiLaden)) {
+        if (!FActnFileHist->Last().isEmpty())
+            OpenMeasFile(FActnFileHist->Last(), FActnFileHist.get());
+    } else {
+        for (qsizetype i = 1; i < FArguments.size(); ++i) {
+            const QString &argument = FArguments.at(i);
+            if (!IsSwitch(argument)) {
+                OpenFile(argument);
+                break;
+            }
+        }
+    }
+}
+
+void TFormMain::RequestClose()
+{
+    if (FStarted)
+        close();
+    else
+        FCloseRequested = true;
+}
+
+void TFormMain::RefreshView()
+{
+    UpdateView(0x0180);
+}
+
+void TFormMain::RenameFile(const QString &oldName, const QString &newName)
+{
+    UpdateView(0x0080);
+    if (FActnFileHist)
+        FActnFileHist->Rename(oldName, newName);
+}
+
+void TFormMain::UpdateDirList()
+{
+    if (FDirList && FMeas->MeasFile().GetFileState() > fsVirtual)
+        FDirList->Update(FMeas->MeasFile().WorkFileName(), true);
+}
+
+bool TFormMain::QuerySaveChanges()
+{
+    if (FMeas->MeasFile().GetFileState() != fsChanged)
+        return true;
+    const QString fileName = FMeas->MeasFile().WorkFileName();
+    const TModalResult answer =
+        fileName.isEmpty()
+            ? TMessageDialog::Dialog(QStringLiteral("Sollen die Änderungen gespeichert werden?"), mtWarning,
+                                     {mbYes, mbNo, mbCancel}, mbYes)
+            : TMessageDialog::FileDlg(QStringLiteral("Sollen die Änderungen in \"%s\" gespeichert werden?"),
+                                      fileName, mfShort, mtWarning, {mbYes, mbNo, mbCancel}, mbYes);
+    switch (answer) {
+    case mrCancel:
+    case mrAbort:
+        return false;
+    case mrYes:
+        FileSaveExecute();
+        return FMeas->MeasFile().GetFileState() == fsOk;
+    case mrNo:
+        FMeas->Ignore();
+        return true;
+    default:
+        return true;
+    }
+}
+
+bool TFormMain::LoadMeasFile(const QString &fileName)
+{
+    if (!QuerySaveChanges())
+        return false;
+    try {
+        FMeas->LoadFile(fileName);
+    } catch (...) {
+        // A file that cannot be read at all leaves the history, and its folder is read anew.
+        if (FMeas->MeasFile().LoadError() == leExcept) {
+            if (FActnFileHist)
+                FActnFileHist->Remove(fileName);
+            if (FDirList)
+                FDirList->Update(
+                    FMeas->MeasFile().WorkFileName().isEmpty() ? fileName : FMeas->MeasFile().WorkFileName(),
+                    true);
+        }
+        throw;
+    }
+    FMeas->Rule().ValidateAfterLoad();
+    UpdateView(0x05DB);
+    return true;
+}
+
+bool TFormMain::OpenMeasFile(const QString &fileName, QObject *source)
+{
+    const bool loaded = LoadMeasFile(fileName);
+    if (!loaded || (FDirList && source == FDirList.get()))
+        return loaded;
+    const QString name = FMeas->MeasFile().WorkFileName();
+    if (FActnFileHist && source != FActnFileHist.get())
+        FActnFileHist->Enter(name);
+    if (FDirList)
+        FDirList->Update(name, false);
+    return loaded;
+}
+
+void TFormMain::OpenFile(const QString &fileName)
+{
+    const TFileFormat format = GetFileFormat(fileName);
+    if (format == ftQzrx || format == ftQzr)
+        FFormMan->ShowForm(QStringLiteral("Series.Data"), fileName);
+    else
+        OpenMeasFile(fileName, this);
+}
+
+void TFormMain::SaveMeasFile(const QString &fileName)
+{
+    FMeas->SaveFile(fileName);
+    UpdateView(0x0180);
+}
+
+void TFormMain::NewFile()
+{
+    if (!QuerySaveChanges())
+        return;
+    FMeas->NewFile();
+    UpdateView(0x05FB);
+}
+
+void TFormMain::FileOpenExecute()
+{
+    const QString last = FActnFileHist ? FActnFileHist->Last() : QString();
+    QString folder = last.isEmpty() ? QString() : QFileInfo(last).absolutePath();
+    if (folder.isEmpty())
+        folder = QDir(InstallFolder).filePath(QStringLiteral("Examples"));
+    QString fileName;
+    const TFileFormat format = ExecOpenDialogFormatsIn(OpenDialog(), {ftQzdx}, folder, fileName, last);
+    if (format == ftQzdx || format == ftQzd)
+        OpenMeasFile(fileName, this);
+}
+
+void TFormMain::FileSaveExecute()
+{
+    const QString fileName = FMeas->MeasFile().WorkFileName();
+    const TFileState state = FMeas->MeasFile().GetFileState();
+    if (fileName.isEmpty() || state == fsVirtual || state == fsReadOnly) {
+        FileSaveAsExecute();
+        return;
+    }
+    if (state == fsChanged || HasDebugFlag(debugImmerSpeicherbar))
+        SaveMeasFile(fileName);
+}
+
+void TFormMain::FileSaveAsExecute()
+{
+    if (FMeas->Rule().Richtlinie() == richtNil)
+        throw EMorvellant(QStringLiteral("Das Speichern mit unbekannter Richtlinie ist nicht zulässig"));
+    QString fileName;
+    if (!ExecSaveDialogFrom(SaveDialog(), ftQzdx, FMeas->MeasFile().WorkFileName(), fileName))
+        return;
+    SaveMeasFile(fileName);
+    if (FActnFileHist)
+        FActnFileHist->Enter(fileName);
+    if (FDirList)
+        FDirList->Update(fileName, true);
+}
+
+TFileFormat TFormMain::ExecExportDialog(TFileFormats formats, QString &fileName)
+{
+    fileName.clear();
+    const QString current = FMeas->MeasFile().WorkFileName();
+    const QString folder = current.isEmpty() ? QString() : QFileInfo(current).absolutePath();
+    const TFileFormat format =
+        ExecSaveDialogRemember(ExportDialog(), formats, folder, fileName, FOptions.ExportPath, current);
+    if (format != ftNone)
+        FOptions.Save();
+    return format;
+}
+
+void TFormMain::OutputProtocol(int mode, TFileFormat format, const QString &fileName)
+{
+    if (mode == 0 && format == ftNone)
+        return;
+    if (format == ftTxt) {
+        const std::unique_ptr<TResults> results = TResults::CreateFromRule(FMeas->Rule());
+        FMeas->SaveToTextFile(fileName, *results, FOptions);
+    }
+}
+
+void TFormMain::ExportTextExecute()
+{
+    QString fileName;
+    const TFileFormat format = ExecExportDialog({ftTxt}, fileName);
+    OutputProtocol(0, format, fileName);
+}
+
+void TFormMain::ExportChartExecute()
+{
+    FChartManager->SwitchExport();
+    QString fileName;
+    const TFileFormat format = ExecExportDialog({ftPng, ftJpg, ftEmf, ftBmp}, fileName);
+    if (format != ftNone)
+        FChartManager->ExportChart(format, fileName);
+}
+
+void TFormMain::closeEvent(QCloseEvent *event)
+{
+    if (!QuerySaveChanges()) {
+        event->ignore();
+        return;
+    }
+    if (FActnFileHist) {
+        FActnFileHist->Save();
+        FActnFileHist->RemoveActions();
+    }
+    event->accept();
+}
+
+void TFormMain::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TFormMain::dropEvent(QDropEvent *event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    event->acceptProposedAction();
+    if (!urls.isEmpty() && urls.first().isLocalFile())
+        OpenFile(urls.first().toLocalFile());
+}

@@ -1,0 +1,162 @@
+#pragma once
+
+#include "app/Main.Messages.h"
+#include "foundation/base/ClassesX.EnumSetOf.h"
+#include "foundation/base/ClassesX.Enums.h"
+#include "foundation/startup/Files.Format.h"
+
+#include <QMainWindow>
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QFileDialog;
+class QLabel;
+class QMenu;
+class QTableWidget;
+class QToolBar;
+class TActnFileHist;
+class TChartManager;
+class TDialogHandlerVcl;
+class TDirList;
+class TFormManager;
+class TManual;
+class TMeas;
+class TOptions;
+class TUploadSettings;
+class TResultGrid;
+using TFileFormats = TEnumSetOf<TFileFormat>;
+
+// What UpdateView brings up to date; the bit values are those of the program's masks.
+MORV_ENUM(TUpdateFlag, uvStatus, uvCharts, uvChartsUpload, uvAxis, uvRows, uvCalc, uvResults, uvCaption,
+          uvFileState, uvModified, uvDetails);
+using TUpdateFlags = TEnumSetOf<TUpdateFlag>;
+// The set of a 16-bit mask, bit n standing for the flag of ordinal n.
+TUpdateFlags UpdateFlagsOf(quint16 mask);
+
+// The main window of the measuring program: it shows the one open measurement (the global measurement
+// object) in six charts, the result grid with its rating and the reason for a downgrade, and the file
+// name, standard and file state in its status bar; it opens, saves and evaluates the measurement, keeps
+// the file history and the folder list and the manuals menu, creates the form manager and registers
+// every named window. Work that must wait for the event loop (the set-up after the window is shown,
+// the command line) runs through RunWhenIdle, one request per idle turn in the order asked.
+//
+// The options (the program's, owned by the start-up) outlive the window. Main thread only.
+class TFormMain : public QMainWindow, public IMainForm
+{
+    Q_OBJECT
+
+public:
+    // arguments: the command line, the program first.
+    TFormMain(TOptions &options, QStringList arguments);
+    ~TFormMain() override;
+
+    void UpdateView(TUpdateFlags flags);
+    void UpdateView(quint16 mask) { UpdateView(UpdateFlagsOf(mask)); }
+    // Queues action for an idle turn of the event loop.
+    void RunWhenIdle(std::function<void()> action);
+    int PendingIdleActions() const { return int(FIdleActions.size()); }
+
+    // The program's title: "Morvellant", "Morvellant-<number>" from the second instance on, or
+    // "Morvellant  <name>" for a named instance.
+    static QString Title();
+
+    // Closes the window as the user would; asked before the command line was handled, it waits for it.
+    void RequestClose();
+
+    // The file commands.
+    void OpenFile(const QString &fileName);
+    bool OpenMeasFile(const QString &fileName, QObject *source);
+    void SaveMeasFile(const QString &fileName);
+    void NewFile();
+    void FileOpenExecute();
+    void FileSaveExecute();
+    void FileSaveAsExecute();
+    // The save dialog of the exports over formats, starting in the export folder the options remember;
+    // ftNone when cancelled.
+    TFileFormat ExecExportDialog(TFileFormats formats, QString &fileName);
+    // Mode 0 writes fileName in format; a text file is the measurement's text export.
+    void OutputProtocol(int mode, TFileFormat format, const QString &fileName);
+    void ExportTextExecute();
+    void ExportChartExecute();
+
+    // IMainForm.
+    void RefreshView() override;
+    void RenameFile(const QString &oldName, const QString &newName) override;
+    void UpdateDirList() override;
+    bool LoadMeasFile(const QString &fileName) override;
+    bool QuerySaveChanges() override;
+
+    TMeas &Meas() const { return *FMeas; }
+    TChartManager &ChartManager() const { return *FChartManager; }
+    TActnFileHist *FileHistory() const { return FActnFileHist.get(); }
+    TDirList *DirList() const { return FDirList.get(); }
+    QTableWidget *StringGrid() const { return FStringGrid; }
+    // The status panels 0 to 3.
+    QString StatusText(int panel) const;
+    QString RatingText() const;
+    QString ErrorText() const;
+    QAction *Action(const QString &name) const;
+    // The dialogs of the file commands, for a caller that answers them itself.
+    QFileDialog &OpenDialog() const;
+    QFileDialog &SaveDialog() const;
+    QFileDialog &ExportDialog() const;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void CreateActions();
+    void CreateMenus();
+    void CreateBody();
+    void CreateStatusBar();
+    void InitialSetup();
+    void ProcessCommandLine();
+    void RebuildUserInterface();
+    void ApplyStyle();
+    void SizeStatusPanel();
+    void UpdateCaption();
+    void RunIdleAction();
+    QAction *AddAction(const QString &name, const QString &caption, const QKeySequence &shortcut,
+                       void (TFormMain::*handler)());
+    static bool IsSwitch(const QString &argument);
+    bool HasSwitch(const QString &name) const;
+    QList<QWidget *> Bars() const;
+    QFileDialog &FileDialog(QFileDialog *&dialog, const char *name, const QString &title) const;
+
+    TOptions &FOptions;
+    QStringList FArguments;
+    std::unique_ptr<TUploadSettings> FUploadSettings;
+    std::unique_ptr<TDialogHandlerVcl> FDialogHandler;
+    TFormManager *FFormMan = nullptr;
+    std::unique_ptr<TMeas> FMeas;
+    std::unique_ptr<TChartManager> FChartManager;
+    std::unique_ptr<TResultGrid> FResultGrid;
+    std::unique_ptr<TActnFileHist> FActnFileHist;
+    std::unique_ptr<TDirList> FDirList;
+    std::unique_ptr<TManual> FManuals;
+    std::deque<std::function<void()>> FIdleActions;
+    bool FIdleScheduled = false;
+    bool FStarted = false;
+    bool FCloseRequested = false;
+
+    QToolBar *FToolBar = nullptr;
+    QMenu *FFileMenu = nullptr;
+    QMenu *FOpenStrip = nullptr;
+    QAction *FHistoryAnchor = nullptr;
+    QWidget *FPanelCharts = nullptr;
+    QWidget *FPanelResult = nullptr;
+    QTableWidget *FStringGrid = nullptr;
+    QLabel *FResPanel = nullptr;
+    QLabel *FErrorText = nullptr;
+    QLabel *FStatus[4] = {};
+    mutable QFileDialog *FOpenDialog = nullptr;
+    mutable QFileDialog *FSaveDialog = nullptr;
+    mutable QFileDialog *FExportDialog = nullptr;
+};

@@ -1,0 +1,3 @@
+#include "app/Main.Messages.h"
+
+IMainForm *MainFormIntf = nullptr;

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+// The main window as other windows and plug-ins reach it. Main thread only; holders never free the
+// window through it.
+class IMainForm
+{
+public:
+    virtual ~IMainForm() = default;
+    // Shows the caption and the file state anew.
+    virtual void RefreshView() = 0;
+    // A file was renamed on disk: the caption follows and the history renames its entry.
+    virtual void RenameFile(const QString &oldName, const QString &newName) = 0;
+    // Reads the open file's folder anew into the folder list.
+    virtual void UpdateDirList() = 0;
+    // Asks to save a changed measurement, then loads fileName; false when the user refused.
+    virtual bool LoadMeasFile(const QString &fileName) = 0;
+    // Asks whether to save a changed measurement; false when the user cancelled or the save failed.
+    virtual bool QuerySaveChanges() = 0;
+};
+
+// The main window; nullptr while there is none. Set and cleared by the main window itself.
+extern IMainForm *MainFormIntf;

@@ -1,0 +1,29 @@
+// The measuring program: the start-up decides whether this process runs and loads the options, then
+// the main window opens and runs until it is closed.
+#include "app/Main.Form.h"
+#include "app/Startup.h"
+#include "app/TerminationSignal.h"
+#include "foundation/diagnostics/ErrorLog.h"
+#include "ui/ExceptionDialog.h"
+#include "ui/StartupKeys.h"
+
+int main(int argc, char **argv)
+{
+    TExceptionApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Morvellant"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Morvellant"));
+    // Taken from the start on: a request to end that comes while the window is being made is carried
+    // out once it has handled its command line.
+    TTerminationSignal termination;
+    TStartup startup;
+    const TStartup::TInstance instance =
+        startup.Run([](const QString &appId, const QString &fileName,
+                       int maxCount) { return std::make_unique<TErrorLog>(appId, fileName, maxCount); },
+                    StartupKeysFromKeyboard() | StartupKeysFromCommandLine(QApplication::arguments()));
+    if (instance != TStartup::inRun)
+        return instance == TStartup::inFailed ? 1 : 0;
+    TFormMain form(*startup.Options(), QApplication::arguments());
+    QObject::connect(&termination, &TTerminationSignal::Requested, &form, &TFormMain::RequestClose);
+    form.show();
+    return QApplication::exec();
+}

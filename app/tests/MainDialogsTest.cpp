@@ -1,0 +1,145 @@
+#include "app/Dialogs.Vcl.h"
+#include "app/Main.Dialogs.h"
+#include "app/Main.Messages.h"
+#include "foundation/base/DebugFlags.h"
+#include "foundation/registry/tests/TempHives.h"
+#include "ui/FormManager.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QWidget>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+using testing::ElementsAre;
+
+namespace {
+// A main window whose save question answers as told.
+class FakeMain : public IMainForm
+{
+public:
+    bool Agrees = true;
+    int Asked = 0;
+    void RefreshView() override {}
+    void RenameFile(const QString &, const QString &) override {}
+    void UpdateDirList() override {}
+    bool LoadMeasFile(const QString &) override { return false; }
+    bool QuerySaveChanges() override
+    {
+        ++Asked;
+        return Agrees;
+    }
+};
+
+class MainDialogsTest : public testing::Test
+{
+protected:
+    TempHives hives;
+    QWidget mainWindow;
+    FakeMain main;
+    TFormManager *manager = nullptr;
+
+    void SetUp() override
+    {
+        manager = TFormManager::Create(QStringLiteral("Main"), &mainWindow,
+                                       QStringLiteral("Software\\Quarnetix\\Morvellant\\Windows\\"));
+        TDialogs::RegisterDialogs(*manager);
+        MainFormIntf = &main;
+    }
+    void TearDown() override
+    {
+        MainFormIntf = nullptr;
+        SetDebugFlags({});
+        TFormManager::Free();
+    }
+    // The look that starting name would start; nullptr when the start is refused.
+    TFormLook *Starting(const char *name) const
+    {
+        TFormLook *look = &manager->FormLook(QString::fromLatin1(name));
+        if (look->OnStart)
+            look->OnStart(look);
+        return look;
+    }
+};
+
+TEST_F(MainDialogsTest, RegistersEveryNameOnceWithItsOptions)
+{
+    EXPECT_EQ(manager->Forms().size(), 45u) << "the main window and the 44 named windows";
+    EXPECT_EQ(manager->FormLook(QStringLiteral("Comfirm")).Owner, QStringLiteral("Main"));
+    EXPECT_EQ(manager->TryFindLook(QStringLiteral("Confirm")), nullptr);
+    EXPECT_EQ(manager->FormLook(QStringLiteral("RecEdit")).Owner, QStringLiteral("Recorder"));
+    const TFormLook &logo = manager->FormLook(QStringLiteral("Logo"));
+    EXPECT_TRUE(logo.Options.contains(floNoPos) && logo.Options.contains(floNoSize) &&
+                logo.Options.contains(floNoControls) && logo.Modal());
+    EXPECT_TRUE(manager->FormLook(QStringLiteral("Props")).Modal());
+    EXPECT_FALSE(manager->FormLook(QStringLiteral("Watch")).Modal());
+    EXPECT_THROW(TDialogs::RegisterDialogs(*manager), Exception);
+}
+
+TEST_F(MainDialogsTest, BoxWindowsAreModalUnlessAMonitorWindowIsOpen)
+{
+    EXPECT_TRUE(Starting("Config")->Modal());
+    TFormLook &watch = manager->FormLook(QStringLiteral("Watch"));
+    watch.FormClass = TFormManager::FormClassOf<QWidget>();
+    watch.CreateForm();
+    EXPECT_FALSE(Starting("Config")->Modal());
+    EXPECT_FALSE(Starting("Calib")->Modal());
+    watch.DestroyForm();
+    EXPECT_TRUE(Starting("Config")->Modal());
+    EXPECT_EQ(main.Asked, 0) << "the configuration does not touch the measurement";
+}
+
+TEST_F(MainDialogsTest, MeasuringAsksToSaveAndACancelRefusesTheStart)
+{
+    main.Agrees = false;
+    EXPECT_EQ(Starting("Measure"), nullptr);
+    main.Agrees = true;
+    EXPECT_NE(Starting("Measure"), nullptr);
+    EXPECT_EQ(main.Asked, 2);
+}
+
+TEST_F(MainDialogsTest, SeriesNamesShareOneWindowAndTheDefinitionFollowsItsFlag)
+{
+    EXPECT_EQ(Starting("Series.Expr"), &manager->FormLook(QStringLiteral("Series.Data")));
+    EXPECT_TRUE(Starting("Series.Define")->Modal());
+    SetDebugFlags({debugNichtModal});
+    EXPECT_FALSE(Starting("Series.Define")->Modal());
+}
+
+TEST(DialogsVclTest, GermanButtonsInFixedOrderWithTheirResults)
+{
+    const TDialogConfig config{
+        QString(), QString(), QStringLiteral("Speichern?"), mtConfirmation, {mbCancel, mbNo, mbYes, mbClose},
+        mbNo};
+    const auto box = TDialogsVcl::CreateMessageBox(config);
+    QStringList captions;
+    QList<int> results;
+    for (QAbstractButton *button : box->buttons()) {
+        captions << button->text();
+        results << button->property("modalResult").toInt();
+    }
+    EXPECT_THAT(captions, ElementsAre("&Ja", "&Nein", "Abbrechen", "S&chließen"));
+    EXPECT_THAT(results, ElementsAre(mrYes, mrNo, mrCancel, mrClose));
+    EXPECT_EQ(box->defaultButton()->text(), QStringLiteral("&Nein"));
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("Bestätigen"));
+    EXPECT_TRUE(TDialogsVcl::CreateMessageBox(TDialogConfig{})->buttons().isEmpty());
+
+    for (const auto &[type, caption] : {std::pair{mtWarning, "Warnung"}, std::pair{mtError, "Fehler"},
+                                        std::pair{mtInformation, "Informationen"}})
+        EXPECT_EQ(TDialogsVcl::DefaultCaption(type), QString::fromUtf8(caption));
+    EXPECT_EQ(TDialogsVcl::CreateMessageBox({QStringLiteral("Eigen"), {}, {}, mtError, {mbOK}, mbOK})
+                  ->windowTitle(),
+              QStringLiteral("Eigen"));
+}
+
+TEST(DialogsVclTest, FileMessagesNameThePartOfTheFile)
+{
+    const QString file = QStringLiteral("/daten/Tür 1.qzdx");
+    const QString msg = QStringLiteral("Datei \"%s\"");
+    for (const auto &[format, text] :
+         {std::pair{mfNorm, "Datei \"Tür 1.qzdx\""}, std::pair{mfShort, "Datei \"Tür 1\""},
+          std::pair{mfExt, "Datei \".qzdx\""}, std::pair{mfPath, "Datei \"/daten/\""},
+          std::pair{mfFull, "Datei \"/daten/Tür 1.qzdx\""}})
+        EXPECT_EQ(TDialogsVcl::FileMessageText(msg, file, format), QString::fromUtf8(text)) << format;
+}
+} // namespace
