@@ -118,6 +118,9 @@ xmlNode *RenameElement(xmlNode *element, const QString &newName)
         throw std::bad_alloc();
     if (element->parent)
         xmlReplaceNode(element, renamed);
+    // The declarations move along: descendants may refer to them.
+    renamed->nsDef = element->nsDef;
+    element->nsDef = nullptr;
     if (element->ns)
         xmlSetNs(renamed, NamespaceFor(renamed, element->doc, FromXml(element->ns->prefix),
                                        FromXml(element->ns->href)));
