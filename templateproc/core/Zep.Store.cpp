@@ -95,6 +95,7 @@ void TStore::Init()
 
 void TStore::Done()
 {
+    DocumentChanged();
     FSysNode = nullptr;
     FreeDatabase();
     FVariables.Clear();
@@ -219,6 +220,7 @@ bool TStore::Replace(const QVariant &source)
     xmlNode *copy = xmlDocCopyNode(clientRoot, Document().Doc(), 1);
     if (!copy)
         throw std::bad_alloc();
+    DocumentChanged();
     FSysNode = nullptr;
     Document().SetDocumentElement(copy);
     SetSysInfo();

@@ -70,6 +70,10 @@ public:
     // Closes the connection the store opened itself and forgets both.
     void FreeDatabase();
 
+protected:
+    // The document was replaced or dropped; what was derived from it must go.
+    virtual void DocumentChanged() {}
+
 private:
     TSession &FZelSession;
     xmlNode *FSysNode = nullptr;

@@ -12,14 +12,16 @@
 // A store over a session whose template and source folder is a fresh temporary folder.
 class StoreFixture : public testing::Test
 {
+public:
+    // The serialised node, without formatting.
+    static QString Xml(const xmlNode *node);
+
 protected:
     StoreFixture();
     ~StoreFixture() override;
 
     // Writes the file into the temporary folder and answers its full name.
     QString Write(const QString &name, const QByteArray &content) const;
-    // The serialised node, without formatting.
-    static QString Xml(const xmlNode *node);
     // The serialised imports: every child of the store's root after the system element.
     QString Imports();
     // The serialised catalogue entries.
