@@ -184,3 +184,13 @@ void VisitChildNodes(xmlNode *node, const std::function<void(xmlNode *)> &visito
     for (xmlNode *child = node->children; child; child = child->next)
         VisitChildNodes(child, visitor);
 }
+
+void MoveNodeTo(xmlNode *node, xmlNode *parent)
+{
+    if (!node)
+        throw std::bad_alloc();
+    xmlUnlinkNode(node);
+    if (node->doc != parent->doc)
+        xmlDOMWrapAdoptNode(nullptr, node->doc, node, parent->doc, parent, 0);
+    xmlAddChild(parent, node);
+}

@@ -172,10 +172,10 @@ xmlNode *TArray::BuildDimension(const QVariantList &cells, const QString &name)
     const bool filled = FDeep || !FSelect.isEmpty();
     for (const QVariant &cell : cells) {
         if (cell.typeId() == QMetaType::QVariantList)
-            MoveNode(BuildDimension(cell.toList(), QStringLiteral("record")), element);
+            MoveNodeTo(BuildDimension(cell.toList(), QStringLiteral("record")), element);
         else if (filled)
             if (xmlNode *child = FStore.EncodeElement(cell, QString()))
-                MoveNode(child, element);
+                MoveNodeTo(child, element);
     }
     return element;
 }

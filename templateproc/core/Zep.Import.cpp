@@ -72,9 +72,9 @@ xmlNode *TImport::SelectionHolder(xmlNode *node, const QString &name)
 void TImport::AddSelected(xmlNode *node, xmlNode *holder, bool deep, bool moving)
 {
     if (moving && deep)
-        MoveNode(node, holder);
+        MoveNodeTo(node, holder);
     else
-        MoveNode(xmlDocCopyNode(node, holder->doc, deep ? 1 : 2), holder);
+        MoveNodeTo(xmlDocCopyNode(node, holder->doc, deep ? 1 : 2), holder);
     if (!FDeep && holder->last && holder->last->type == XML_ELEMENT_NODE)
         MergeText(node, holder->last);
 }
@@ -135,7 +135,7 @@ void TImport::Execute(TOrigin origin, const TAddSource &source)
     xmlNode *element = AsElement(source.Name);
     if (!element)
         return;
-    MoveNode(element, source.Target ? source.Target : FStore.Document().DocumentElement());
+    MoveNodeTo(element, source.Target ? source.Target : FStore.Document().DocumentElement());
     for (const TAttr &attr : source.Attrs)
         if (!attr.Name.isEmpty() || !attr.Value.isEmpty())
             xmlSetProp(element, BAD_CAST attr.Name.toUtf8().constData(),
@@ -170,21 +170,11 @@ void TImport::MergeText(const xmlNode *source, xmlNode *target)
         if (child->type == XML_TEXT_NODE)
             text += NodeText(child);
         else
-            MoveNode(xmlDocCopyNode(const_cast<xmlNode *>(child), target->doc, 2), target);
+            MoveNodeTo(xmlDocCopyNode(const_cast<xmlNode *>(child), target->doc, 2), target);
     }
     text = text.trimmed();
     if (!text.isEmpty())
         xmlAddChild(target, xmlNewDocText(target->doc, BAD_CAST text.toUtf8().constData()));
-}
-
-void TImport::MoveNode(xmlNode *node, xmlNode *parent)
-{
-    if (!node)
-        throw std::bad_alloc();
-    xmlUnlinkNode(node);
-    if (node->doc != parent->doc)
-        xmlDOMWrapAdoptNode(nullptr, node->doc, node, parent->doc, parent, 0);
-    xmlAddChild(parent, node);
 }
 
 xmlNode *TImport::CopyAs(const xmlNode *source, const QString &name)

@@ -72,8 +72,6 @@ public:
     // Texts of text nodes joined and trimmed as one last text node of target; comments, CDATA sections,
     // entity references and processing instructions cloned without descendants.
     static void MergeText(const xmlNode *source, xmlNode *target);
-    // Moves node below parent, into parent's document when it lives in another one.
-    static void MoveNode(xmlNode *node, xmlNode *parent);
 
 protected:
     xmlNode *ApplySelect(xmlNode *element, const QString &name);
