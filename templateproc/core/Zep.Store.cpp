@@ -4,7 +4,9 @@
 #include "templateproc/core/XmlUtils.Enum.h"
 #include "templateproc/core/XmlUtils.Naming.h"
 #include "templateproc/core/Zep.Errors.h"
+#include "templateproc/core/Zep.Import.Database.h"
 #include "templateproc/core/Zep.Import.Docs.h"
+#include "templateproc/core/Zep.Import.System.h"
 #include "templateproc/core/Zep.Import.Values.h"
 
 #include <QCoreApplication>
@@ -254,6 +256,8 @@ std::unique_ptr<TImport> TStore::CreateValueImport(const QVariant &value)
     default:
         break;
     }
+    if (value.typeId() == qMetaTypeId<QSqlDatabase>())
+        return std::make_unique<TConnect>(*this, value.value<QSqlDatabase>());
     if (value.canConvert<IAddSource *>() && value.value<IAddSource *>())
         return std::make_unique<TAdd>(*this, value.value<IAddSource *>());
     if (value.canConvert<TDocumentRef>() && value.value<TDocumentRef>())
@@ -291,10 +295,13 @@ std::unique_ptr<TImport> TStore::CreateTextImport(const QString &value)
         return MakeImport<TText>(*this, fromText, text);
     }
     const QString whole = text;
+    if (CutPrefix(text, "DSN="))
+        return MakeImport<TConnect>(*this, fromText, text, stNull, true);
+    if (text.startsWith(QLatin1String("Provider="), Qt::CaseInsensitive))
+        return MakeImport<TConnect>(*this, fromText, text);
+    if (text.startsWith(QLatin1String("SELECT "), Qt::CaseInsensitive))
+        return MakeImport<TDataSet>(*this, fromText, text);
     if (text.startsWith(QLatin1String("{\\rtf1")))
-        Unsupported(whole);
-    if (CutPrefix(text, "DSN=") || text.startsWith(QLatin1String("Provider="), Qt::CaseInsensitive) ||
-        text.startsWith(QLatin1String("SELECT "), Qt::CaseInsensitive))
         Unsupported(whole);
     if (CutPrefix(text, "Text="))
         return MakeImport<TText>(*this, fromFile, text);
@@ -302,10 +309,18 @@ std::unique_ptr<TImport> TStore::CreateTextImport(const QString &value)
         return MakeImport<TBinary>(*this, fromFile, text);
     if (CutPrefix(text, "Bin.base64="))
         return MakeImport<TBase64>(*this, fromFile, text);
-    for (const char *prefix : {"Medium=", "Reg=", "Dir=", "Res=", "Markdown=", "MD.Macros=", "MD.Options=",
-                               "OneNote=", "OneNoteCat=", "Catalog=", "Namespace="})
+    if (text.startsWith(QLatin1String("Medium="), Qt::CaseInsensitive))
+        Unsupported(whole);
+    if (CutPrefix(text, "Reg="))
+        return MakeImport<TReg>(*this, fromText, text);
+    if (CutPrefix(text, "Dir="))
+        return MakeImport<TDir>(*this, fromFile, text);
+    for (const char *prefix :
+         {"Res=", "Markdown=", "MD.Macros=", "MD.Options=", "OneNote=", "OneNoteCat=", "Catalog="})
         if (text.startsWith(QLatin1String(prefix), Qt::CaseInsensitive))
             Unsupported(whole);
+    if (CutPrefix(text, "Namespace="))
+        return MakeImport<TNsList>(*this, fromText, text);
     if (CutPrefix(text, "Json="))
         return MakeImport<TJSON>(*this, fromFile, text);
     if (CutPrefix(text, "Json.Text="))
@@ -345,6 +360,14 @@ std::unique_ptr<TImport> TStore::CreateFileImport(const QString &fileName, TSrcF
         return MakeImport<TBinary>(*this, fromFile, fileName);
     case stJsonFile:
         return MakeImport<TJSON>(*this, fromFile, fileName);
+    case stSqlFile:
+        return MakeImport<TDataSet>(*this, fromFile, fileName);
+    case stMdbFile:
+    case stCsvFile:
+    case stXlsFile:
+    case stUdlFile:
+    case stDsnFile:
+        return MakeImport<TConnect>(*this, fromFile, fileName, type);
     case stNull:
         return nullptr;
     default:
