@@ -6,6 +6,7 @@
 #include "templateproc/core/Zep.Errors.h"
 #include "templateproc/core/Zep.Import.Database.h"
 #include "templateproc/core/Zep.Import.Docs.h"
+#include "templateproc/core/Zep.Import.OneNote.h"
 #include "templateproc/core/Zep.Import.System.h"
 #include "templateproc/core/Zep.Import.Values.h"
 
@@ -315,8 +316,11 @@ std::unique_ptr<TImport> TStore::CreateTextImport(const QString &value)
         return MakeImport<TReg>(*this, fromText, text);
     if (CutPrefix(text, "Dir="))
         return MakeImport<TDir>(*this, fromFile, text);
-    for (const char *prefix :
-         {"Res=", "Markdown=", "MD.Macros=", "MD.Options=", "OneNote=", "OneNoteCat=", "Catalog="})
+    if (CutPrefix(text, "OneNote="))
+        return MakeImport<TOneNotePage>(*this, fromText, text);
+    if (CutPrefix(text, "OneNoteCat="))
+        return MakeImport<TOneNoteCatalog>(*this, fromText, text);
+    for (const char *prefix : {"Res=", "Markdown=", "MD.Macros=", "MD.Options=", "Catalog="})
         if (text.startsWith(QLatin1String(prefix), Qt::CaseInsensitive))
             Unsupported(whole);
     if (CutPrefix(text, "Namespace="))
