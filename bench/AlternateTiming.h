@@ -35,22 +35,39 @@ double Seconds(TClock clock, TWork &&work)
     return Now(clock) - start;
 }
 
-// Each step answers the seconds of its timed part, so that preparing an iteration stays out of the
-// figures. Register the benchmark with UseManualTime().
-template <class TOperation, class TAnchor>
-void Alternate(benchmark::State &state, TOperation &&operation, TAnchor &&anchor)
+// The seconds that operation and anchor took over all iterations of one benchmark.
+struct TAlternation
 {
     double operationSeconds = 0;
     double anchorSeconds = 0;
+};
+
+// The one alternation loop: each step answers the seconds of its timed part, so that preparing an
+// iteration stays out of the figures. With manual time the benchmark's own time is the operation's
+// (register it with UseManualTime()).
+template <class TOperation, class TAnchor>
+TAlternation AlternateSteps(benchmark::State &state, bool manualTime, TOperation &&operation,
+                            TAnchor &&anchor)
+{
+    TAlternation total;
     for (auto _ : state) {
         const double seconds = operation();
-        state.SetIterationTime(seconds);
-        operationSeconds += seconds;
-        anchorSeconds += anchor();
+        if (manualTime)
+            state.SetIterationTime(seconds);
+        total.operationSeconds += seconds;
+        total.anchorSeconds += anchor();
     }
+    return total;
+}
+
+// Counters "ratio" (operation / anchor) and "anchor_ms" per iteration.
+template <class TOperation, class TAnchor>
+void Alternate(benchmark::State &state, TOperation &&operation, TAnchor &&anchor)
+{
+    const TAlternation total = AlternateSteps(state, true, operation, anchor);
     const auto iterations = static_cast<double>(state.iterations());
-    state.counters["anchor_ms"] = anchorSeconds / iterations * 1e3;
-    state.counters["ratio"] = anchorSeconds > 0 ? operationSeconds / anchorSeconds : 0.0;
+    state.counters["anchor_ms"] = total.anchorSeconds / iterations * 1e3;
+    state.counters["ratio"] = total.anchorSeconds > 0 ? total.operationSeconds / total.anchorSeconds : 0.0;
 }
 
 } // namespace BenchTiming

@@ -13,18 +13,13 @@ void TimeAgainstAnchor(benchmark::State &state, const std::function<void()> &our
     // A first round untimed: scratch memory that the operations keep is mapped, the caches are warm.
     ours();
     anchor();
-    double oursTotal = 0.0;
-    double anchorTotal = 0.0;
-    for (auto _ : state) {
-        const double start = ThreadCpuMicroseconds();
-        ours();
-        const double middle = ThreadCpuMicroseconds();
-        anchor();
-        anchorTotal += ThreadCpuMicroseconds() - middle;
-        oursTotal += middle - start;
-    }
+    const auto timed = [](const std::function<void()> &work) {
+        return [fn = &work] { return BenchTiming::Seconds(BenchTiming::TClock::Cpu, *fn); };
+    };
+    const BenchTiming::TAlternation total =
+        BenchTiming::AlternateSteps(state, false, timed(ours), timed(anchor));
     const auto runs = static_cast<double>(state.iterations());
-    state.counters["ours_us"] = oursTotal / runs;
-    state.counters["anchor_us"] = anchorTotal / runs;
-    state.counters["x_anchor"] = oursTotal / anchorTotal;
+    state.counters["ours_us"] = total.operationSeconds * 1e6 / runs;
+    state.counters["anchor_us"] = total.anchorSeconds * 1e6 / runs;
+    state.counters["x_anchor"] = total.operationSeconds / total.anchorSeconds;
 }

@@ -539,11 +539,11 @@ void TXmlFile::TContent::ChannelText(TRowDecode *channel, int place)
         return;
     if (E.Equal()) {
         if (Reading()) {
-            QString text;
-            T.Text(text);
             if (channel) {
                 channel->SetSampleLimit(F.FRows->SampleLimit(*channel));
-                channel->SetText(text);
+                QByteArray text;
+                T.Utf8Text(text);
+                channel->SetStoredText(text);
                 FTextPlaces[channel] = place;
             }
         } else {
@@ -556,9 +556,8 @@ void TXmlFile::TContent::ChannelText(TRowDecode *channel, int place)
             } else {
                 // Line feeds alone end the lines: a carriage return would go out as a character
                 // reference per sample, which makes the document longer and every reader slower.
-                QString text = channel->GetText();
-                text.remove(QLatin1Char('\r'));
-                T.Text(text);
+                QByteArray text = channel->GetStoredText("\n");
+                T.Utf8Text(text);
             }
             FTextPlaces[channel] = place;
         }

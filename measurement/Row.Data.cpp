@@ -69,47 +69,64 @@ void AssignMade(std::vector<T> &target, std::size_t count, const TMake &make)
     target.assign(TMadeRange<TMake>(make, 0), TMadeRange<TMake>(make, count));
 }
 
-bool IsNumberChar(QChar c)
+bool IsNumberChar(char c)
 {
-    return c.isDigit() || c == QLatin1Char('-') || c == QLatin1Char('.');
+    return (c >= '0' && c <= '9') || c == '-' || c == '.';
 }
 
-// A number in the machine format ('.' as decimal point), 0 for anything else. Rows of a hundred
-// thousand samples are read this way: digits with a sign and a decimal point, the form the number
-// lists hold, are converted directly and exactly (an integer below 2^53 divided by a power of ten
-// up to 10^22 rounds once); any other text goes through from_chars.
-double MachineNumber(QStringView piece)
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// A plain number at the start of a text: a sign, digits and a decimal point, the form the number lists
+// hold, converted directly and exactly (an integer below 2^53 divided by a power of ten up to 10^22 rounds
+// once). Valid only when it read at least one digit and stayed in that range; stop is where it ended.
+struct TPlainNumber
+{
+    double value;
+    const char *stop;
+    bool valid;
+};
+
+TPlainNumber ScanPlainNumber(const char *first, const char *last)
 {
     static constexpr double Pow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    const qsizetype size = piece.size();
-    qsizetype i = size > 0 && piece[0] == QLatin1Char('-') ? 1 : 0;
-    const bool negative = i == 1;
+    const char *p = first < last && *first == '-' ? first + 1 : first;
+    const bool negative = p != first;
     std::uint64_t mantissa = 0;
     int digits = 0;
     int decimals = -1;
-    for (; i < size; ++i) {
-        const char16_t c = piece[i].unicode();
-        if (c >= u'0' && c <= u'9' && digits < 18) {
-            mantissa = mantissa * 10 + (c - u'0');
+    for (; p < last; ++p) {
+        const char c = *p;
+        if (c >= '0' && c <= '9' && digits < 18) {
+            mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
             ++digits;
             if (decimals >= 0)
                 ++decimals;
-        } else if (c == u'.' && decimals < 0) {
+        } else if (c == '.' && decimals < 0) {
             decimals = 0;
         } else {
             break;
         }
     }
-    if (i == size && digits > 0 && mantissa < (std::uint64_t(1) << 53) && decimals <= 22) {
-        const double value = decimals > 0 ? double(mantissa) / Pow10[decimals] : double(mantissa);
-        return negative ? -value : value;
-    }
-    const QByteArray text = piece.toLatin1();
-    const char *end = text.constData() + text.size();
+    if (digits == 0 || mantissa >= (std::uint64_t(1) << 53) || decimals > 22)
+        return {0.0, p, false};
+    const double value = decimals > 0 ? double(mantissa) / Pow10[decimals] : double(mantissa);
+    return {negative ? -value : value, p, true};
+}
+
+// A number in the machine format ('.' as decimal point), 0 for anything else: the plain form directly,
+// any other text through from_chars.
+double MachineNumber(const char *first, const char *last)
+{
+    const TPlainNumber plain = ScanPlainNumber(first, last);
+    if (plain.valid && plain.stop == last)
+        return plain.value;
     double value = 0.0;
-    const auto result = std::from_chars(text.constData(), end, value);
-    return result.ec == std::errc() && result.ptr == end && !text.contains('?') ? value : 0.0;
+    const auto result = std::from_chars(first, last, value);
+    return result.ec == std::errc() && result.ptr == last ? value : 0.0;
 }
 
 } // namespace
@@ -381,37 +398,41 @@ void TRowDecode::SplitInterleaved()
 
 QString TRowDecode::GetText()
 {
-    const QLatin1String lineEnd("\r\n");
-    QString text;
+    return QString::fromLatin1(GetStoredText("\r\n"));
+}
+
+QByteArray TRowDecode::GetStoredText(QByteArrayView lineEnd)
+{
+    QByteArray text;
     // Packing first: the codec that actually holds the row decides the form.
     if (FCodec != cdNone)
         EnsurePacked();
     if (FCodec != cdNone) {
         const QByteArray base64 = Values().toBase64();
+        text.reserve(base64.size() + base64.size() / 76 * lineEnd.size());
         for (qsizetype i = 0; i < base64.size(); i += 76) {
             if (i > 0)
                 text += lineEnd;
-            text += QString::fromLatin1(base64.mid(i, 76));
+            text += QByteArrayView(base64).sliced(i, std::min<qsizetype>(76, base64.size() - i));
         }
     } else {
         // The shortest text that reads back as the same value: every stored digit survives a save
         // and reload, whatever the unit's step.
         // Room for the longest fixed form of a double (1.8e308 has 309 digits) and the line end.
         const qsizetype room = 400 + lineEnd.size();
-        QByteArray lines(static_cast<qsizetype>(FData.size()) * 12 + room, Qt::Uninitialized);
-        char *out = lines.data();
+        text.resize(static_cast<qsizetype>(FData.size()) * 12 + room);
+        char *out = text.data();
         for (double v : FData) {
-            if (lines.data() + lines.size() - out < room) {
-                const qsizetype used = out - lines.data();
-                lines.resize(lines.size() * 2);
-                out = lines.data() + used;
+            if (text.data() + text.size() - out < room) {
+                const qsizetype used = out - text.data();
+                text.resize(text.size() * 2);
+                out = text.data() + used;
             }
             if (!std::isnan(v))
-                out = std::to_chars(out, lines.data() + lines.size(), v, std::chars_format::fixed).ptr;
+                out = std::to_chars(out, text.data() + text.size(), v, std::chars_format::fixed).ptr;
             out = std::copy(lineEnd.begin(), lineEnd.end(), out);
         }
-        lines.truncate(out - lines.data());
-        text = QString::fromLatin1(lines);
+        text.truncate(out - text.data());
     }
     FDirty = false;
     return text;
@@ -419,41 +440,56 @@ QString TRowDecode::GetText()
 
 void TRowDecode::SetText(const QString &text)
 {
+    SetStoredText(text.toUtf8());
+}
+
+void TRowDecode::SetStoredText(const QByteArray &text)
+{
     if (FCodec != cdNone) {
-        FRaw = QByteArray::fromBase64(text.toLatin1());
+        FRaw = QByteArray::fromBase64(text);
         FPack.clear();
         UnpackData();
     } else {
         FPack.clear();
         FRaw.clear();
-        const QStringView trimmed = QStringView(text).trimmed();
-        QChar separator = QLatin1Char(';');
-        for (QChar c : trimmed)
-            if (!IsNumberChar(c)) {
-                separator = c;
-                break;
-            }
-        FData.clear();
         // One pass over the characters: the lists hold a hundred thousand samples.
-        const char16_t *const end = trimmed.utf16() + trimmed.size();
-        if (!trimmed.isEmpty()) {
-            const auto pieces =
-                static_cast<std::size_t>(std::count(trimmed.utf16(), end, separator.unicode())) + 1;
+        const char *begin = text.constData();
+        const char *end = begin + text.size();
+        while (begin < end && IsBlank(*begin))
+            ++begin;
+        while (end > begin && IsBlank(end[-1]))
+            --end;
+        const char *const found = std::find_if(begin, end, [](char c) { return !IsNumberChar(c); });
+        const char separator = found != end ? *found : ';';
+        FData.clear();
+        if (begin < end) {
+            const auto pieces = static_cast<std::size_t>(std::count(begin, end, separator)) + 1;
             CheckLength(pieces);
             FData.reserve(pieces);
         }
-        for (const char16_t *piece = trimmed.utf16(); !trimmed.isEmpty(); ++piece) {
-            const char16_t *stop = std::find(piece, end, separator.unicode());
-            const char16_t *first = piece;
-            const char16_t *last = stop;
-            while (first < last && QChar::isSpace(*first))
+        // Each piece between separators is one number with blanks around it; the plain form is read
+        // in the same pass, anything else again from the whole piece.
+        const auto blank = [separator](char c) { return IsBlank(c) && c != separator; };
+        for (const char *piece = begin; begin < end;) {
+            const char *first = piece;
+            while (first < end && blank(*first))
                 ++first;
-            while (last > first && QChar::isSpace(last[-1]))
-                --last;
-            FData.push_back(MachineNumber(QStringView(first, last)));
+            const TPlainNumber plain = ScanPlainNumber(first, end);
+            const char *stop = plain.stop;
+            while (stop < end && blank(*stop))
+                ++stop;
+            if (plain.valid && (stop == end || *stop == separator)) {
+                FData.push_back(plain.value);
+            } else {
+                stop = std::find(first, end, separator);
+                const char *last = stop;
+                while (last > first && blank(last[-1]))
+                    --last;
+                FData.push_back(MachineNumber(first, last));
+            }
             if (stop == end)
                 break;
-            piece = stop;
+            piece = stop + 1;
         }
     }
     FDirty = false;

@@ -44,7 +44,11 @@ public:
     void Clear() override;
     // The text form of the measurement file: Base64 of the codec bytes, or one value per line.
     QString GetText() override;
+    // The same as the file's bytes, lines ended by lineEnd.
+    QByteArray GetStoredText(QByteArrayView lineEnd);
     void SetText(const QString &text) override;
+    // The same from the file's bytes (UTF-8), without a detour through UTF-16.
+    void SetStoredText(const QByteArray &text);
     // True after decoding or a codec change, until the text is given or taken.
     bool GetValid() override { return FDirty; }
 

@@ -2,12 +2,15 @@
 
 #include "foundation/xml/SaxError.h"
 
+#include <algorithm>
+
 namespace {
 
-bool IsBlank(const QString &text)
+// Blanks of XML text: the parser delivers every other character as it stands.
+bool IsBlank(QByteArrayView text)
 {
-    for (const QChar c : text)
-        if (!c.isSpace())
+    for (const char c : text)
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
             return false;
     return true;
 }
@@ -62,11 +65,21 @@ int TSaxContentReader::Element(const QString &qName)
 
 void TSaxContentReader::characters(const QString &chars)
 {
+    utf8Characters(chars.toUtf8());
+}
+
+void TSaxContentReader::utf8Characters(QByteArrayView chars)
+{
     if (!FInElement)
         return;
     if (FText.isEmpty() && IsBlank(chars))
         return;
-    FText += chars;
+    // The parser hands long texts over in pieces of a few hundred bytes; appending them one by one
+    // would copy the text so far each time, so the room grows by doubling.
+    const qsizetype needed = FText.size() + chars.size();
+    if (needed > FText.capacity())
+        FText.reserve(std::max(needed, 2 * FText.capacity()));
+    FText.append(chars);
 }
 
 void TSaxContentReader::endElement(const QString &)
@@ -82,8 +95,8 @@ void TSaxContentReader::endElement(const QString &)
 
 void TSaxContentReader::FlushText()
 {
-    if (!QStringView(FText).trimmed().isEmpty()) {
-        FTextReader.FChars = FText;
+    if (!IsBlank(FText)) {
+        FTextReader.FUtf8 = FText;
         FElementReader.RunText();
     }
     FText.clear();

@@ -33,6 +33,7 @@ public:
     void startElement(const QString &qName, const TSAXAttributes &attributes) override;
     void endElement(const QString &qName) override;
     void characters(const QString &chars) override;
+    void utf8Characters(QByteArrayView chars) override;
 
 private:
     void FlushText();
@@ -51,7 +52,7 @@ private:
     TSaxElementReader FElementReader;
     TSaxAttributeReader FAttributeReader;
     TTextReader FTextReader;
-    QString FText;
+    QByteArray FText;
     bool FInElement = false;
     std::array<TNameSlot, 32> FNameSlots;
 };

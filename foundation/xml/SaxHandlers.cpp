@@ -27,6 +27,11 @@ void TVBSAXContentHandler::startElement(const QString &, const TSAXAttributes &)
 void TVBSAXContentHandler::endElement(const QString &)
 {}
 
+void TVBSAXContentHandler::utf8Characters(QByteArrayView chars)
+{
+    characters(QString::fromUtf8(chars));
+}
+
 void TVBSAXContentHandler::characters(const QString &)
 {}
 

@@ -52,6 +52,9 @@ public:
     virtual void startElement(const QString &qName, const TSAXAttributes &attributes);
     virtual void endElement(const QString &qName);
     virtual void characters(const QString &chars);
+    // The same text as the parser holds it. A handler that keeps long texts as bytes overrides this and
+    // saves the conversion to UTF-16; by default it goes on to characters().
+    virtual void utf8Characters(QByteArrayView chars);
     virtual void processingInstruction(const QString &target, const QString &data);
 };
 

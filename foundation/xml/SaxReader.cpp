@@ -183,7 +183,7 @@ void OnCharacters(void *userData, const xmlChar *chars, int length)
         if (const QString *blanks = c.blanks.Text(chars, length))
             c.content.characters(*blanks);
         else
-            c.content.characters(FromXml(chars, length));
+            c.content.utf8Characters(QByteArrayView(reinterpret_cast<const char *>(chars), length));
     });
 }
 

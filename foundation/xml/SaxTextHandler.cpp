@@ -9,14 +9,39 @@ void TTextHandler::Text(QString &value)
     value = FChars;
 }
 
+void TTextHandler::Utf8Text(QByteArray &value)
+{
+    value = FChars.toUtf8();
+}
+
 void TTextHandler::Flush()
 {
     FChars.clear();
 }
 
+void TTextReader::Text(QString &value)
+{
+    value = QString::fromUtf8(FUtf8);
+}
+
+void TTextReader::Utf8Text(QByteArray &value)
+{
+    value = FUtf8;
+}
+
+void TTextReader::Flush()
+{
+    FUtf8.clear();
+}
+
 void TTextWriter::Text(QString &value)
 {
     FWriter.Characters(value);
+}
+
+void TTextWriter::Utf8Text(QByteArray &value)
+{
+    FWriter.Utf8Characters(value);
 }
 
 void TTextWriter::Flush()
@@ -26,11 +51,26 @@ void TTextWriter::Flush()
     FChars.clear();
 }
 
-void CutIndentation(QString &text)
+namespace {
+
+template <class TText, class TChar>
+void CutTrailingIndentation(TText &text, TChar blank, TChar lineFeed)
 {
     qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
+    while (end > 0 && text.at(end - 1) == blank)
         --end;
-    if (end > 0 && text.at(end - 1) == QLatin1Char('\n'))
+    if (end > 0 && text.at(end - 1) == lineFeed)
         text.truncate(end - 1);
+}
+
+} // namespace
+
+void CutIndentation(QByteArray &text)
+{
+    CutTrailingIndentation(text, ' ', '\n');
+}
+
+void CutIndentation(QString &text)
+{
+    CutTrailingIndentation(text, QLatin1Char(' '), QLatin1Char('\n'));
 }

@@ -13,6 +13,9 @@ public:
     virtual ~TTextHandler();
 
     virtual void Text(QString &value);
+    // The same in UTF-8: long texts (number lists, packed rows) go between the document and their
+    // values without a detour through UTF-16.
+    virtual void Utf8Text(QByteArray &value);
     // Writes pending text (FChars) and empties it; the reader only empties it.
     virtual void Flush();
 
@@ -25,14 +28,25 @@ public:
     explicit TTextWriter(TSAXWriter &writer) : FWriter(writer) {}
 
     void Text(QString &value) override;
+    void Utf8Text(QByteArray &value) override;
     void Flush() override;
 
 protected:
     TSAXWriter &FWriter;
 };
 
-using TTextReader = TTextHandler;
+// The reader keeps the text as the parser delivered it, in UTF-8.
+class TTextReader : public TTextHandler
+{
+public:
+    void Text(QString &value) override;
+    void Utf8Text(QByteArray &value) override;
+    void Flush() override;
+
+    QByteArray FUtf8;
+};
 
 // Cuts the line break and indentation that a writer puts before a child's start tag off the end of
 // the text that precedes it: a final line feed followed by blanks only.
 void CutIndentation(QString &text);
+void CutIndentation(QByteArray &text);

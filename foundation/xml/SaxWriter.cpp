@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QIODevice>
 
+#include <algorithm>
+
 namespace {
 
 // Output is handed to the device in pieces of about this size.
@@ -148,6 +150,50 @@ void TSAXWriter::ProcessingInstruction(const QString &target, const QString &dat
 
 // Escapes so that a reader gets the text back exactly: a parser turns line ends into line feeds and
 // white space in attribute values into blanks, so those characters go out as character references.
+void TSAXWriter::Utf8Characters(QByteArrayView chars)
+{
+    // ASCII, the form of number lists and packed rows, is escaped byte by byte; other text takes the
+    // checked way through UTF-16.
+    if (std::any_of(chars.begin(), chars.end(),
+                    [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+        Characters(QString::fromUtf8(chars));
+        return;
+    }
+    m_buffer.reserve(m_buffer.size() + chars.size());
+    qsizetype plainStart = 0;
+    for (qsizetype i = 0; i < chars.size(); ++i) {
+        const char c = chars[i];
+        if (c >= 0x20 && c != '&' && c != '<' && c != '>')
+            continue;
+        const char *replacement = nullptr;
+        switch (c) {
+        case '&':
+            replacement = "&amp;";
+            break;
+        case '<':
+            replacement = "&lt;";
+            break;
+        case '>':
+            replacement = "&gt;";
+            break;
+        case '\r':
+            replacement = "&#13;";
+            break;
+        case '\n':
+        case '\t':
+            continue;
+        default:
+            RaiseBadChar(static_cast<char32_t>(c));
+        }
+        m_buffer.append(chars.sliced(plainStart, i - plainStart));
+        m_buffer.append(replacement);
+        plainStart = i + 1;
+    }
+    m_buffer.append(chars.sliced(plainStart));
+    if (m_buffer.size() >= FlushSize)
+        Flush();
+}
+
 void TSAXWriter::AppendEscaped(const QString &text, bool inAttribute)
 {
     qsizetype plainStart = 0;

@@ -33,6 +33,8 @@ public:
     void ClearAttributes() { m_attributes.clear(); }
     TSAXAttributes &Attributes() { return m_attributes; }
     void Characters(const QString &chars);
+    // The same for text that is already UTF-8.
+    void Utf8Characters(QByteArrayView chars);
     void ProcessingInstruction(const QString &target, const QString &data);
 
 private:

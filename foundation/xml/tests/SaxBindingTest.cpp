@@ -166,6 +166,20 @@ TEST(SaxBinding, DeliversTextWithoutLeadingBlankPieces)
     EXPECT_EQ(read.note, QStringLiteral("x&y "));
 }
 
+// The parser hands a long text over in many pieces, which may split a character's bytes: the text read is
+// the text written, whatever its length and characters.
+TEST(SaxBinding, ReadsLongTextsWholeWithEveryCharacter)
+{
+    for (const int repeats : {1, 1000, 100000}) {
+        TDoc doc = Sample();
+        doc.items.resize(1);
+        doc.items[0].text = QStringLiteral("Grüße ÄÖÜ € 𝄞 1;2\n").repeated(repeats);
+        const TDoc read = Read(Write(doc));
+        ASSERT_EQ(read.items.size(), 1u) << repeats;
+        EXPECT_EQ(read.items[0].text, doc.items[0].text) << repeats;
+    }
+}
+
 TEST(SaxBinding, ReadsBooleansByTheirFirstLetter)
 {
     const struct

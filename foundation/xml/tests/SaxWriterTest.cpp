@@ -81,6 +81,27 @@ TEST(SaxWriter, EscapesMarkupAndWhiteSpaceThatAParserWouldChange)
               Bom + "<r v=\"a&amp;b&lt;c&gt;d&quot;e'f&#9;g&#10;h&#13;i\">x&amp;y&lt;z&gt;\"'\t\n&#13;</r>");
 }
 
+// Text that is already UTF-8 comes out exactly as the same text given as a string would.
+TEST(SaxWriter, WritesUtf8TextAsItWritesTheSameString)
+{
+    const QByteArray texts[] = {"x&y<z>\"'\t\n\r", "1.5\n-2\n",
+                                "Gr\xC3\xBC\xC3\x9F"
+                                "e & \xF0\x9F\x98\x80",
+                                "", "\xFF\xFE broken"};
+    for (const QByteArray &text : texts) {
+        TSAXWriter bytes(true, true);
+        bytes.StartDocument();
+        bytes.Utf8Characters(text);
+        TSAXWriter string(true, true);
+        string.StartDocument();
+        string.Characters(QString::fromUtf8(text));
+        EXPECT_EQ(bytes.output(), string.output()) << text.toStdString();
+    }
+    TSAXWriter writer;
+    writer.StartDocument();
+    EXPECT_THROW(writer.Utf8Characters("a\x01"), Exception);
+}
+
 TEST(SaxWriter, RefusesCharactersThatXmlCannotCarry)
 {
     const QString bad[] = {QString(QChar(0x01)), QString(QChar(0xFFFE)),
