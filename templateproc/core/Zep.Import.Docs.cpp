@@ -1,5 +1,7 @@
 #include "templateproc/core/Zep.Import.Docs.h"
 
+#include "foundation/base/CodePage.h"
+#include "templateproc/core/RtfToXml.h"
 #include "templateproc/core/XmlUtils.Copy.h"
 #include "templateproc/core/XmlUtils.Naming.h"
 #include "templateproc/core/Zep.Errors.h"
@@ -136,6 +138,13 @@ xmlNode *THTML::SelectionHolder(xmlNode *node, const QString &name)
 void TTextDoc::LoadData()
 {
     FText = FStore.LoadTextFile(ExpandSource(FFileName), FFilePath);
+}
+
+TXMLDOMDocument *TRichtext::GetDocument(const QString &name)
+{
+    FOwned = TRtfToXml().Encode(StringToWin1252(FText), ResolveName(name));
+    FDocument = FOwned.get();
+    return FDocument;
 }
 
 TXMLDOMDocument *TJSON::GetDocument(const QString &name)

@@ -67,6 +67,16 @@ protected:
     QString FText;
 };
 
+// RTF text or file as the XML of the rich-text converter (TRtfToXml).
+class TRichtext : public TTextDoc
+{
+public:
+    using TTextDoc::TTextDoc;
+    QString ClassName() const override { return QStringLiteral("Richtext"); }
+    QString GetRootName() const override { return QStringLiteral("text"); }
+    TXMLDOMDocument *GetDocument(const QString &name) override;
+};
+
 // JSON as XML in the order of the text: an object is an element named after its key ("object" without
 // one), a value an element named after its key ("item" without one) holding the value's text (numbers as
 // written, "True"/"False", nothing for null); the members of an array take the array's name.

@@ -303,7 +303,7 @@ std::unique_ptr<TImport> TStore::CreateTextImport(const QString &value)
     if (text.startsWith(QLatin1String("SELECT "), Qt::CaseInsensitive))
         return MakeImport<TDataSet>(*this, fromText, text);
     if (text.startsWith(QLatin1String("{\\rtf1")))
-        Unsupported(whole);
+        return MakeImport<TRichtext>(*this, fromText, text);
     if (CutPrefix(text, "Text="))
         return MakeImport<TText>(*this, fromFile, text);
     if (CutPrefix(text, "Bin=") || CutPrefix(text, "Bin.hex="))
@@ -360,6 +360,8 @@ std::unique_ptr<TImport> TStore::CreateFileImport(const QString &fileName, TSrcF
         return MakeImport<THTML>(*this, fromFile, fileName);
     case stIniFile:
         return MakeImport<TINI>(*this, fromFile, fileName);
+    case stRtfFile:
+        return MakeImport<TRichtext>(*this, fromFile, fileName);
     case stBinFile:
         return MakeImport<TBinary>(*this, fromFile, fileName);
     case stJsonFile:

@@ -1,3 +1,4 @@
+#include "richtext/RtfReader.h"
 #include "templateproc/core/XmlUtils.Enum.h"
 #include "templateproc/core/Zep.Errors.h"
 #include "templateproc/core/tests/StoreFixture.h"
@@ -39,6 +40,14 @@ TEST_F(Dispatch, TextSourcesFindTheirImporter)
         {"File=data", "XML"},
         {"readme", "Text"},
         {"x.XML", "XML"},
+        {"{\\rtf1\\ansi x}", "Richtext"},
+        {"{\\RTF1\\ansi x}", "Text"},
+        {"dsn=Sales", "Connect"},
+        {"Provider=SQLite;Data Source=x", "Connect"},
+        {"select * from t", "DataSet"},
+        {"Reg=Software", "Reg"},
+        {"Dir=.", "Dir"},
+        {"Namespace=", "NsList"},
         {"  ", "none"},
     };
     for (const auto &c : cases)
@@ -220,6 +229,18 @@ TEST_F(Import, MalformedJsonNamesThePlace)
         QStringLiteral("Ungültiger JSON-Text an Position 4"));
     const QString deep = QString(600, QLatin1Char('[')) + QString(600, QLatin1Char(']'));
     EXPECT_THROW(store.AddValue(QStringLiteral("Json.Text=") + deep, QString()), EImportError);
+}
+
+TEST_F(Import, RichTextBecomesParagraphsAndRuns)
+{
+    Write(QStringLiteral("r.rtf"), "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}"
+                                   "Plain {\\b fett} und {\\i\\ul sch\\'f6n}\\par\\qc Mitte\\par}");
+    store.AddValue(QStringLiteral("r.rtf"), QString());
+    store.AddValue(QStringLiteral("{\\rtf1\\ansi Zeile}"), QStringLiteral("memo"));
+    EXPECT_EQ(Imports(), QStringLiteral("<r><p>Plain <b>fett</b> und <i><u>sch\u00f6n</u></i></p>"
+                                        "<p align=\"center\">Mitte</p></r><memo><p>Zeile</p></memo>"));
+    Write(QStringLiteral("bad.rtf"), "no rich text");
+    EXPECT_THROW(store.AddValue(QStringLiteral("bad.rtf"), QString()), ERtfError);
 }
 
 TEST_F(Import, IniInFileOrder)
