@@ -232,10 +232,14 @@ QString TSource::EvaluateText(const QString &text, const TFrame &frame, const QS
     QString variable;
     if (Variables().GetVar(text, variable))
         return variable;
-    xmlNode *context = frame.Context && frame.Context->SourceNode
-                           ? frame.Context->SourceNode
-                           : reinterpret_cast<xmlNode *>(Document().Doc());
-    return SelectText(text, context, match);
+    return SelectText(text, ContextNode(frame), match);
+}
+
+xmlNode *TSource::ContextNode(const TFrame &frame)
+{
+    if (frame.Context && frame.Context->SourceNode)
+        return frame.Context->SourceNode;
+    return reinterpret_cast<xmlNode *>(Document().Doc());
 }
 
 QString TSource::StylesheetText(const QString &expression, const QString &match)
@@ -286,13 +290,13 @@ xmlNode *TSource::Node(const QString &value, const TFrame &frame)
     const QString path = Variables().Substitute(value, frame.Param);
     if (path.isEmpty())
         return nullptr;
-    const std::vector<xmlNode *> nodes = SelectNodesOf(frame.Context->SourceNode, path, Namespaces());
+    const std::vector<xmlNode *> nodes = SelectNodesOf(ContextNode(frame), path, Namespaces());
     return nodes.empty() ? nullptr : nodes.front();
 }
 
 std::vector<xmlNode *> TSource::Nodes(const QString &value, const TFrame &frame)
 {
-    return SelectNodesOf(frame.Context->SourceNode, Variables().Substitute(value, frame.Param), Namespaces());
+    return SelectNodesOf(ContextNode(frame), Variables().Substitute(value, frame.Param), Namespaces());
 }
 
 QString TSource::NodeLabel(xmlNode *node, const TFrame &)

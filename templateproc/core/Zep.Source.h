@@ -90,6 +90,9 @@ protected:
     void DocumentChanged() override { FEvaluator.Clear(); }
 
 private:
+    // The context's source node; the store document when there is none.
+    xmlNode *ContextNode(const TFrame &frame);
+
     TXsltEvaluator FEvaluator;
     std::unique_ptr<TEventInfo> FEventInfo;
     std::vector<std::unique_ptr<TXMLDOMDocument>> FFragments;

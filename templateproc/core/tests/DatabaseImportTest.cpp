@@ -101,6 +101,13 @@ TEST_F(DatabaseImport, ConnectionErrorNamesTheConnectionString)
                  EImportError);
     EXPECT_FALSE(QFile::exists(missing));
     EXPECT_THROW(store.AddValue(QStringLiteral("Provider=Jet;Data Source=x"), QString()), EImportError);
+    // No database server runs here: a MariaDB source fails on its connection.
+    EXPECT_THROW(
+        store.AddValue(QStringLiteral("Provider=MariaDB;Data Source=127.0.0.1;Port=1;Initial Catalog=sales;"
+                                      "User ID=report;Password=x"),
+                       QString()),
+        EImportError);
+    EXPECT_TRUE(store.Connection().isEmpty());
 }
 
 TEST_F(DatabaseImport, BadQueryCarriesTheDriversReason)
