@@ -168,7 +168,7 @@ TEST_F(Source, NodesAfterVariableSubstitution)
     EXPECT_EQ(source.NodeLabel(context.SourceNode, frame), QStringLiteral("7"));
     context.SourceNode = nullptr;
     EXPECT_EQ(source.Nodes(QStringLiteral("/source/order/item"), frame).size(), 3u);
-    EXPECT_EQ(Value(QStringLiteral("count(//item)")), QStringLiteral("3"));
+    EXPECT_EQ(Value(QStringLiteral("count(//order/item)")), QStringLiteral("3"));
 }
 
 TEST_F(Source, ParsedFragmentsLiveUntilDone)
