@@ -102,30 +102,43 @@ void TRegFile::UpdateRegistry() const
     }
 }
 
+namespace {
+
+struct TRootName
+{
+    const char *Full;
+    const char *Brief;
+    HKEY Key;
+};
+
+constexpr TRootName RootNames[] = {
+    {"HKEY_CLASSES_ROOT", "HKCR", HKEY_CLASSES_ROOT},     {"HKEY_CURRENT_USER", "HKCU", HKEY_CURRENT_USER},
+    {"HKEY_LOCAL_MACHINE", "HKLM", HKEY_LOCAL_MACHINE},   {"HKEY_USERS", "HKUS", HKEY_USERS},
+    {"HKEY_CURRENT_CONFIG", "HKCC", HKEY_CURRENT_CONFIG},
+};
+
+} // namespace
+
 HKEY SplitRegPath(const QString &path, QString &keyPath)
 {
     const qsizetype backslash = path.indexOf(QLatin1Char('\\'));
     const QString root = backslash < 0 ? path : path.left(backslash);
     const QString rest = backslash < 0 ? QString() : path.mid(backslash + 1);
-    const struct
-    {
-        const char *full;
-        const char *brief;
-        HKEY key;
-    } roots[] = {
-        {"HKEY_CLASSES_ROOT", "HKCR", HKEY_CLASSES_ROOT},
-        {"HKEY_CURRENT_USER", "HKCU", HKEY_CURRENT_USER},
-        {"HKEY_LOCAL_MACHINE", "HKLM", HKEY_LOCAL_MACHINE},
-        {"HKEY_USERS", "HKUS", HKEY_USERS},
-        {"HKEY_CURRENT_CONFIG", "HKCC", HKEY_CURRENT_CONFIG},
-    };
-    for (const auto &entry : roots) {
-        if (root.compare(QLatin1String(entry.full), Qt::CaseInsensitive) == 0 ||
-            root.compare(QLatin1String(entry.brief), Qt::CaseInsensitive) == 0) {
+    for (const auto &entry : RootNames) {
+        if (root.compare(QLatin1String(entry.Full), Qt::CaseInsensitive) == 0 ||
+            root.compare(QLatin1String(entry.Brief), Qt::CaseInsensitive) == 0) {
             keyPath = rest;
-            return entry.key;
+            return entry.Key;
         }
     }
     keyPath = path.startsWith(QLatin1Char('\\')) ? path.mid(1) : path;
     return HKEY_CURRENT_USER;
+}
+
+QString RootKeyName(HKEY root)
+{
+    for (const auto &entry : RootNames)
+        if (entry.Key == root)
+            return QLatin1String(entry.Full);
+    return QString();
 }

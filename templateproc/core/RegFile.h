@@ -50,3 +50,5 @@ private:
 // path below it. A path without a known root belongs to HKEY_CURRENT_USER as a whole, without a leading
 // backslash.
 HKEY SplitRegPath(const QString &path, QString &keyPath);
+// The long name of a root key ("HKEY_LOCAL_MACHINE"); empty for another key.
+QString RootKeyName(HKEY root);

@@ -118,6 +118,9 @@ xmlNode *RenameElement(xmlNode *element, const QString &newName)
         throw std::bad_alloc();
     if (element->parent)
         xmlReplaceNode(element, renamed);
+    // The declarations move along: descendants may refer to them.
+    renamed->nsDef = element->nsDef;
+    element->nsDef = nullptr;
     if (element->ns)
         xmlSetNs(renamed, NamespaceFor(renamed, element->doc, FromXml(element->ns->prefix),
                                        FromXml(element->ns->href)));
@@ -180,4 +183,14 @@ void VisitChildNodes(xmlNode *node, const std::function<void(xmlNode *)> &visito
         visitor(child);
     for (xmlNode *child = node->children; child; child = child->next)
         VisitChildNodes(child, visitor);
+}
+
+void MoveNodeTo(xmlNode *node, xmlNode *parent)
+{
+    if (!node)
+        throw std::bad_alloc();
+    xmlUnlinkNode(node);
+    if (node->doc != parent->doc)
+        xmlDOMWrapAdoptNode(nullptr, node->doc, node, parent->doc, parent, 0);
+    xmlAddChild(parent, node);
 }

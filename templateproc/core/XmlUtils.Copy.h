@@ -27,6 +27,9 @@ std::vector<xmlNode *> CopyChildNodes(const xmlNode *source, xmlNode *target);
 // An element of the new name in the old one's namespace that takes over its children and attributes and
 // its place in the tree; the old element is freed.
 xmlNode *RenameElement(xmlNode *element, const QString &newName);
+// Moves node below parent (appended), into parent's document when it lives in another one; a text node
+// may merge with a text node before it.
+void MoveNodeTo(xmlNode *node, xmlNode *parent);
 // Removes every attribute whose text is value (case-sensitive).
 void RemoveAttrsByValue(xmlNode *node, const QString &value);
 // Puts the children of node in its place and frees node. With fixWhitespace the indentation that the

@@ -137,12 +137,17 @@ xmlNode *TXMLDOMDocument::CreateElement(const QString &name, const QString &uri)
 
 std::vector<xmlNode *> TXMLDOMDocument::SelectNodes(const QString &xpath, xmlNode *context) const
 {
-    std::unique_ptr<xmlXPathContext, decltype(&xmlXPathFreeContext)> query(xmlXPathNewContext(FDoc),
+    return SelectNodesOf(context ? context : reinterpret_cast<xmlNode *>(FDoc), xpath, FNamespaces);
+}
+
+std::vector<xmlNode *> SelectNodesOf(xmlNode *context, const QString &xpath, const TNamespaces &namespaces)
+{
+    std::unique_ptr<xmlXPathContext, decltype(&xmlXPathFreeContext)> query(xmlXPathNewContext(context->doc),
                                                                            xmlXPathFreeContext);
     if (!query)
         throw std::bad_alloc();
-    query->node = context ? context : reinterpret_cast<xmlNode *>(FDoc);
-    for (const TNamespace &entry : FNamespaces.List())
+    query->node = context;
+    for (const TNamespace &entry : namespaces.List())
         xmlXPathRegisterNs(query.get(), BAD_CAST entry.Prefix.toUtf8().constData(),
                            BAD_CAST entry.Value.toUtf8().constData());
     std::unique_ptr<xmlXPathObject, decltype(&xmlXPathFreeObject)> result(

@@ -88,5 +88,9 @@ private:
     TTextEncoding FEncoding = teAnsi;
 };
 
+// The nodes the XPath 1.0 expression selects from context (a node of any document, or a document), in
+// document order, with the prefixes of namespaces; a malformed expression raises EXmlDom.
+std::vector<xmlNode *> SelectNodesOf(xmlNode *context, const QString &xpath, const TNamespaces &namespaces);
+
 // The encoding whose byte-order mark the bytes start with; teAnsi for none.
 TTextEncoding EncodingOfPreamble(const QByteArray &bytes);

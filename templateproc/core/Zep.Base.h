@@ -135,6 +135,8 @@ public:
     void SaveToDebugFile(int debugSwitch, const QString &debugName);
 
 protected:
+    TNamespaces &MutableNamespaces() { return FNamespaces; }
+
     std::unique_ptr<TXMLDOMDocument> FDoc;
     QString FNamespace;
 

@@ -1,0 +1,208 @@
+#include "templateproc/core/Zep.Session.h"
+
+#include "templateproc/core/Zep.Errors.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+TSession::TSession(THttpServerFactory serverFactory)
+    : FTemplPath(*this), FIncludePath(*this, FTemplPath), FSourcePath(*this, FTemplPath),
+      FMediaPath(*this, FSourcePath, FTemplPath), FPluginPath(*this, FTemplPath),
+      FTargetPath(*this, FTemplPath), FProviderPath(*this, FTargetPath), FReportPath(*this, FTargetPath),
+      FTargetName(*this, FTargetPath), FReportStore(*this), FErrorStore(*this), FCatalogStore(*this),
+      FSessionStore(*this), FServerFactory(std::move(serverFactory))
+{}
+
+TSession::~TSession() = default;
+
+void TSession::Clear()
+{
+    Template.clear();
+    Title.clear();
+    for (TPath *path : std::initializer_list<TPath *>{
+             &FTemplPath, &FIncludePath, &FSourcePath, &FMediaPath, &FPluginPath, &FTargetPath,
+             &FProviderPath, &FReportPath, &FTargetName, &FReportStore, &FErrorStore, &FCatalogStore})
+        path->Clear();
+    OutSourceFile.clear();
+    PrintTemplate.clear();
+    ZelVersion = vers30;
+    Empty = true;
+    HasBreaks = false;
+    FHasReport = false;
+    FHasCatalog = false;
+    FHasSessionLog = false;
+}
+
+void TSession::AssignTo(TSession &child, TInhTypes inheritance)
+{
+    child.FMaster = this;
+    child.UseDom40 = UseDom40;
+    child.PreserveWhiteSpace = PreserveWhiteSpace;
+    child.SourceAsUtc = SourceAsUtc;
+    child.NoSkip = NoSkip;
+    if (!inheritance.contains(inhNoPath)) {
+        child.FTemplPath.SetBySession(FTemplPath);
+        child.FIncludePath.SetBySession(FIncludePath);
+        child.FSourcePath.SetBySession(FSourcePath);
+        child.FMediaPath.SetBySession(FMediaPath);
+        child.FPluginPath.SetBySession(FPluginPath);
+        child.FTargetPath.SetBySession(FTargetPath);
+        child.FProviderPath.SetBySession(FProviderPath);
+        child.FReportPath.SetBySession(FReportPath);
+    }
+    child.OnGetSource = OnGetSource;
+    child.OnProgress = OnProgress;
+    child.OnTransform = OnTransform;
+    child.OnSaveFile = OnSaveFile;
+    child.OnErrors = OnErrors;
+    child.FServerPresent = ServerPresent();
+    child.CreateReports = CreateReports;
+    if (FHasReport)
+        child.RequireReport();
+    if (FHasSessionLog)
+        child.RequireSessionLog(true);
+    ++FNextIndex;
+    child.FIndex = FNextIndex;
+    child.FNextIndex = FNextIndex;
+    child.Level = Level + 1;
+    child.DirtySysInfo = true;
+}
+
+void TSession::AssignFrom(const TSession &child)
+{
+    FNextIndex = child.FNextIndex;
+}
+
+void TSession::SetVersion(const QString &value)
+{
+    if (!value.isEmpty())
+        ZelVersion = StrToZelVers(value);
+}
+
+QString TSession::RuleNodeName(TRuleType ruleType) const
+{
+    return ZelPrefix + QLatin1Char(':') + TRuleStrings::AsString(ruleType);
+}
+
+void TSession::InvokeHttpServer(bool invoke, bool asPrivate)
+{
+    const bool wasPrivate = FServerIsPrivate;
+    const bool runs = FHttpServer != nullptr;
+    if (asPrivate)
+        FServerIsPrivate = invoke && (!runs || wasPrivate);
+    else
+        FServerIsPrivate = !invoke && runs && wasPrivate;
+    if (!invoke && asPrivate == wasPrivate)
+        FHttpServer.reset();
+    if (invoke && !FHttpServer) {
+        if (!FServerFactory)
+            throw EZelError(
+                QCoreApplication::translate("Zep.Session", "Der lokale HTTP-Server ist nicht verfügbar"));
+        FHttpServer = FServerFactory((FDebug & DebugHttpServer) != 0);
+    }
+}
+
+bool TSession::ServerPresent() const
+{
+    return (FHttpServer && !FServerIsPrivate) || FServerPresent;
+}
+
+void TSession::SetOutSourceFile(const QString &fileName)
+{
+    if (OutSourceFile.isEmpty() && (CreateReports & ReportsNoSourceFile) == 0)
+        OutSourceFile = fileName;
+}
+
+void TSession::OnReportSave(int level, const QString &fileName)
+{
+    if (OnSaveFile)
+        OnSaveFile(level, fileName);
+}
+
+TOutMode TSession::MasterMode() const
+{
+    return FMaster && FMaster->OutMode ? FMaster->OutMode() : omAll;
+}
+
+void TSession::SetDebug(int value)
+{
+    FDebug = value;
+    if (value & DebugReport)
+        RequireReport();
+    if (value & DebugCatalog)
+        RequireCatalog();
+    if (value & DebugSessionLog)
+        RequireSessionLog(false);
+}
+
+void TSession::RequireCatalog()
+{
+    if (Level == 0)
+        FHasCatalog = true;
+}
+
+void TSession::RequireSessionLog(bool inherited)
+{
+    if (FHasSessionLog)
+        return;
+    FHasSessionLog = true;
+    FSessionLogInherited = inherited;
+}
+
+QString TSession::TemplateFolder() const
+{
+    return FTemplPath.Auto();
+}
+
+QString TSession::ReportFolder() const
+{
+    return FolderPart(FReportPath.Expand(QStringLiteral("*")));
+}
+
+bool TSession::CanSaveFile(const QString &fileName)
+{
+    return !fileName.isEmpty() && !IsNullName(fileName) && !IsUrlName(fileName);
+}
+
+void TSession::BeforeSaveFile(const QString &fileName)
+{
+    OnReportSave(Level, fileName);
+    const QString folder = FolderPart(fileName);
+    if (!folder.isEmpty() && !QDir().mkpath(folder))
+        throw EZelError(
+            QCoreApplication::translate("Zep.Session", "Das Verzeichnis \"%1\" kann nicht erstellt werden")
+                .arg(folder));
+}
+
+bool TSession::HasDebug(int debugSwitch) const
+{
+    return debugSwitch >= 0 && debugSwitch < 32 && ((quint32(FDebug) >> debugSwitch) & 1u) != 0;
+}
+
+TSysInfo TSession::SysInfo() const
+{
+    TSysInfo info;
+    info.TargetName = FTargetName.Value();
+    info.Version = Version;
+    info.Template = Template;
+    info.Target = FTargetName.Stored();
+    info.SourceFolder = FSourcePath.PathInfo();
+    info.TargetFolder = FTargetPath.PathInfo();
+    info.TemplateFolder = FTemplPath.PathInfo();
+    info.IncludeFolder = FIncludePath.PathInfo();
+    info.MediaFolder = FMediaPath.PathInfo();
+    info.PluginFolder = FPluginPath.PathInfo();
+    info.ProviderFolder = FProviderPath.PathInfo();
+    info.ReportFolder = FReportPath.PathInfo();
+    info.ZelVers = ZelVersion;
+    info.ProcVersion = ProcVersion;
+    info.TimeStamp = TimeStamp;
+    info.SourceAsUtc = SourceAsUtc;
+    info.Title = Title;
+    info.Author = Author;
+    info.Topic = Topic;
+    info.Comment = Comment;
+    info.Keywords = Keywords;
+    info.Return = Return;
+    return info;
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "templateproc/core/Zep.Base.h"
+#include "templateproc/core/Zep.Import.h"
+#include "templateproc/core/Zep.Session.h"
+#include "templateproc/core/Zep.Variables.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+// The XML document a template reads: below the root element "source" a system element describes the run
+// and lists every import in its catalogue ("toc"), and the imported sources follow in the order of their
+// import. The store owns the template variables and the database connection that SQL sources use. One
+// store per processor; Init and Done frame a run. Used by the thread of the run only.
+class TStore : public TZelBase
+{
+public:
+    explicit TStore(TSession &session);
+    ~TStore() override;
+
+    xmlNode *CreateNode(int nodeType, const QString &name) override;
+    void Refresh() override { AutoUpdSysInfo(); }
+    void Init() override;
+    void Done() override;
+
+    // The store document, built on first use.
+    TXMLDOMDocument &Document();
+    TSession &ZelSession() const { return FZelSession; }
+    TVariables &Variables() { return FVariables; }
+    // The namespaces kept by name when nodes are copied into the store: only "zel".
+    const TNamespaces &ZelSpace() const { return FZelSpace; }
+
+    // The system element: found below the root or appended to it.
+    xmlNode *SysNode();
+    void SetSysInfo();
+    void UpdateSysInfo();
+    void AutoUpdSysInfo();
+    // A new entry at the end of the catalogue.
+    xmlNode *NewTocItem();
+
+    // A source of the client.
+    void AddValue(const QVariant &value, const QString &name);
+    // A source record of a rule.
+    void AddIntValue(const TAddSource &source);
+    // A source file of a type; stNull takes the type from the extension, text for an unknown one.
+    void AddFile(const QString &fileName, TSrcFileType type);
+    // Sets the source folders from the record and imports its value; nothing for an empty value.
+    void ImportSource(TOrigin origin, const TAddSource &source);
+    // The node or element a value makes, not linked into the store; nullptr for an empty value.
+    xmlNode *EncodeNode(const QVariant &value, const QString &name);
+    xmlNode *EncodeElement(const QVariant &value, const QString &name);
+    // Takes the client's document (root "source") as the store while nothing has been imported yet; false
+    // when it cannot.
+    bool Replace(const QVariant &source);
+    // Declares a prefix for selections in the store; a prefix bound to another namespace raises
+    // EImportError.
+    void AddNamespace(const QString &name, const QString &value);
+
+    // The importer of a value, of a source text and of a file type; nullptr when there is none.
+    std::unique_ptr<TImport> CreateValueImport(const QVariant &value);
+    std::unique_ptr<TImport> CreateTextImport(const QString &value);
+    std::unique_ptr<TImport> CreateFileImport(const QString &fileName, TSrcFileType type);
+
+    // The name of the database connection SQL sources use; empty while there is none.
+    const QString &Connection() const { return FConnection; }
+    // Makes the connection current; owned: the store closes it when it frees the database.
+    void SetConnection(const QString &connectionName, bool owned);
+    // Closes the connection the store opened itself and forgets both.
+    void FreeDatabase();
+
+protected:
+    // The document was replaced or dropped; what was derived from it must go.
+    virtual void DocumentChanged() {}
+
+private:
+    TSession &FZelSession;
+    xmlNode *FSysNode = nullptr;
+    TVariables FVariables;
+    TNamespaces FZelSpace;
+    QString FConnection;
+    QString FMyConnection;
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+#include <list>
+#include <memory>
+#include <unordered_map>
+
+struct _xmlNode;
+typedef struct _xmlNode xmlNode;
+struct _xmlDoc;
+typedef struct _xmlDoc xmlDoc;
+
+// Evaluates stylesheets of the form that source evaluation builds (text output, global variables, one
+// template with one value-of) on a node, through libxslt. A stylesheet text is compiled once and kept with
+// a transformation context for the document it last ran on, so that evaluating the same text again costs
+// only the XPath evaluation and the output text. Clear() must be called before a document the cache ran on
+// is freed. Used by one thread.
+class TXsltEvaluator
+{
+public:
+    // Compiled stylesheets kept at most; the least recently used goes first.
+    static constexpr std::size_t MaxCached = 256;
+
+    TXsltEvaluator();
+    ~TXsltEvaluator();
+    TXsltEvaluator(const TXsltEvaluator &) = delete;
+    TXsltEvaluator &operator=(const TXsltEvaluator &) = delete;
+
+    // The text output of the stylesheet applied to node. A stylesheet that is not well-formed raises
+    // EDomError ("Transformation"); one that does not compile or fails while it runs raises EZelError with
+    // the processor's messages as details.
+    QString Evaluate(const QString &stylesheet, xmlNode *node);
+    void Clear();
+
+private:
+    struct TEntry;
+    TEntry &Prepare(const QString &stylesheet, xmlDoc *document);
+
+    std::list<std::unique_ptr<TEntry>> FRecent;
+    std::unordered_map<QString, std::list<std::unique_ptr<TEntry>>::iterator> FIndex;
+};

@@ -1,0 +1,242 @@
+#include "templateproc/core/Zep.Errors.h"
+#include "templateproc/core/Zep.Source.h"
+#include "templateproc/core/tests/StoreFixture.h"
+#include "testsupport/Caught.h"
+
+#include <QLocale>
+
+#include <libxml/tree.h>
+
+namespace {
+
+// A store with evaluation over a small order document, the context on its "order" element.
+class Source : public testing::Test
+{
+protected:
+    Source()
+    {
+        session.TemplatePath().SetByCall(dir.path());
+        source.Init();
+        source.AddValue(QStringLiteral("<order id='7'><item>a</item><item>b</item><item>c</item>"
+                                       "<price>12.5</price></order>"),
+                        QString());
+        context.Init();
+        context.SourceNode = source.Document().SelectSingleNode(QStringLiteral("/source/order"));
+        frame = {&source, &context, QStringLiteral("select")};
+    }
+    ~Source() override { source.Done(); }
+
+    QString Value(const QString &text) { return source.Value(text, frame); }
+
+    QTemporaryDir dir;
+    TSession session;
+    TSource source{session};
+    TContext context;
+    TFrame frame;
+};
+
+TEST_F(Source, LiteralsVariablesAndXPath)
+{
+    source.Variables().Add(QStringLiteral("total"), 42, 1, vAuto);
+    const struct
+    {
+        const char *text;
+        const char *value;
+    } cases[] = {
+        {"'abc'", "abc"},
+        {"\"abc\"", "abc"},
+        {"TRUE", "TRUE"},
+        {"", ""},
+        {"$total", "42"},
+        {"@id", "7"},
+        {"item[2]", "b"},
+        {"count(item) > 2", "true"},
+        {"count(item) < 2", "false"},
+        {"'a'b'", ""},
+        {"price * 2", "25"},
+        {"concat($total, '-', @id)", "42-7"},
+        {"/source/order/item[last()]", "c"},
+    };
+    for (const auto &c : cases) {
+        if (QLatin1String(c.text) == QLatin1String("'a'b'")) {
+            EXPECT_THROW(Value(QLatin1String(c.text)), EValError);
+            continue;
+        }
+        EXPECT_EQ(Value(QString::fromUtf8(c.text)), QString::fromUtf8(c.value)) << c.text;
+    }
+}
+
+TEST_F(Source, ComparisonIsEscapedInTheStylesheet)
+{
+    const QString text = source.StylesheetText(QStringLiteral("count(item) > 2 and @id < 9"), QString());
+    EXPECT_NE(text.indexOf(QStringLiteral("select=\"count(item) &gt; 2 and @id &lt; 9\"")), -1)
+        << text.toStdString();
+    EXPECT_NE(text.indexOf(QStringLiteral("<xsl:template match=\"*|@*\">")), -1);
+}
+
+TEST_F(Source, VariableValuesWithQuotesAmpersandsAndCDataEnds)
+{
+    const struct
+    {
+        const char *name;
+        const char *value;
+        TVarType type;
+    } cases[] = {
+        {"apostrophe", "O'Neil", vString}, {"quote", "say \"hi\"", vString}, {"both", "it's \"x\"", vString},
+        {"amp", "A & B", vString},         {"cdata", "a ]]> b <c>", vAuto},  {"lines", "one\ntwo", vAuto},
+    };
+    int level = 1;
+    for (const auto &c : cases)
+        source.Variables().Add(QLatin1String(c.name), QString::fromUtf8(c.value), level++, c.type);
+    for (const auto &c : cases)
+        EXPECT_EQ(Value(QStringLiteral("string($%1)").arg(QLatin1String(c.name))), QString::fromUtf8(c.value))
+            << c.name;
+    source.Variables().Add(QStringLiteral("markup"), QStringLiteral("<b>bold</b>"), level, vLiteral);
+    EXPECT_EQ(Value(QStringLiteral("string($markup)")), QStringLiteral("bold"));
+}
+
+TEST_F(Source, ExpressionWithAmpersandAndQuotes)
+{
+    EXPECT_EQ(Value(QStringLiteral("concat(\"A&B\", 'x')")), QStringLiteral("A&Bx"));
+}
+
+TEST_F(Source, ShadowedVariablesKeepTheirNumberedNames)
+{
+    source.Variables().Add(QStringLiteral("x"), QStringLiteral("outer"), 1, vAuto);
+    source.Variables().Add(QStringLiteral("x"), QStringLiteral("inner"), 2, vAuto);
+    EXPECT_EQ(Value(QStringLiteral("concat($x, '/', $x2)")), QStringLiteral("inner/outer"));
+}
+
+TEST_F(Source, FailuresBecomeValueErrorsWithTheirReason)
+{
+    const EValError error = Caught<EValError>([&] { Value(QStringLiteral("item[")); });
+    EXPECT_EQ(error.message(), QStringLiteral("Berechnung von \"item[\" gescheitert"));
+    EXPECT_EQ(error.Value(), QStringLiteral("item["));
+    EXPECT_EQ(error.Param(), QStringLiteral("select"));
+    EXPECT_EQ(error.ErrorCode(), HRESULT(0x80040207u));
+    EXPECT_FALSE(error.Reason().isEmpty());
+    EXPECT_THROW(Value(QStringLiteral("unknown-function(1)")), EValError);
+    EXPECT_THROW(Value(QStringLiteral("$missing")), EValError);
+    EXPECT_EQ(Value(QStringLiteral("@id")), QStringLiteral("7"));
+}
+
+TEST_F(Source, RepeatedExpressionsSeeTheCurrentStore)
+{
+    EXPECT_EQ(Value(QStringLiteral("count(item)")), QStringLiteral("3"));
+    xmlNewChild(context.SourceNode, nullptr, BAD_CAST "item", BAD_CAST "d");
+    EXPECT_EQ(Value(QStringLiteral("count(item)")), QStringLiteral("4"));
+    xmlNode *second = context.SourceNode->children->next;
+    context.SourceNode = second;
+    EXPECT_EQ(Value(QStringLiteral(".")), QStringLiteral("b"));
+}
+
+TEST_F(Source, ClientHandlerAnswersFirst)
+{
+    struct Rule : IRule
+    {
+        QString GetRuleName() override { return QStringLiteral("content"); }
+        QString GetFriendlyName() override { return QString(); }
+        TRuleType GetRuleType() override { return ruleContent; }
+        QVariant GetParameter(const QString &, const QVariant &) override { return QStringLiteral("0815"); }
+    } rule;
+    context.Rule = &rule;
+    QStringList asked;
+    session.OnGetSource = [&](const QString &value, QVariant &result, IZelInfo *info) {
+        asked << value + QLatin1Char('@') + info->GetRule();
+        if (value == QLatin1String("ext"))
+            result = info->Parameter(QStringLiteral("p"), QVariant()).toInt() + 1;
+        if (value == QLatin1String("fail"))
+            info->Error(QStringLiteral("Nein"));
+    };
+    EXPECT_EQ(Value(QStringLiteral("ext")), QStringLiteral("816"));
+    EXPECT_EQ(Value(QStringLiteral("@id")), QStringLiteral("7"));
+    EXPECT_EQ(Caught<EValError>([&] { Value(QStringLiteral("fail")); }).Reason(), QStringLiteral("Nein"));
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("ext@content"), QStringLiteral("@id@content"),
+                                  QStringLiteral("fail@content")}));
+}
+
+TEST_F(Source, NodesAfterVariableSubstitution)
+{
+    source.Variables().Add(QStringLiteral("n"), 2, 1, vAuto);
+    xmlNode *node = source.Node(QStringLiteral("item[$n]"), frame);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(QString::fromUtf8(reinterpret_cast<const char *>(node->children->content)),
+              QStringLiteral("b"));
+    EXPECT_EQ(source.Nodes(QStringLiteral("item"), frame).size(), 3u);
+    EXPECT_EQ(source.Node(QString(), frame), nullptr);
+    EXPECT_THROW(source.Node(QStringLiteral("item[$m]"), frame), EVarError);
+    EXPECT_EQ(source.NodeLabel(context.SourceNode, frame), QStringLiteral("7"));
+    context.SourceNode = nullptr;
+    EXPECT_EQ(source.Nodes(QStringLiteral("/source/order/item"), frame).size(), 3u);
+    EXPECT_EQ(Value(QStringLiteral("count(//order/item)")), QStringLiteral("3"));
+}
+
+TEST_F(Source, ParsedFragmentsLiveUntilDone)
+{
+    xmlNode *wrapper = source.ParseXml(QStringLiteral("<a/>text<b/>"));
+    EXPECT_EQ(StoreFixture::Xml(wrapper), QStringLiteral("<temp-XML><a/>text<b/></temp-XML>"));
+    EXPECT_THROW(source.ParseXml(QStringLiteral("<a>")), EDomError);
+}
+
+TEST(TextToVariant, TypesOfSourceTexts)
+{
+    const struct
+    {
+        const char *text;
+        QMetaType::Type type;
+        QVariant value;
+    } cases[] = {
+        {"2024-02-30", QMetaType::QString, QStringLiteral("2024-02-30")},
+        {"2024-02-29T10:15", QMetaType::QDateTime, QDateTime(QDate(2024, 2, 29), QTime(10, 15))},
+        {"2024-02-29 10:15:30", QMetaType::QDateTime, QDateTime(QDate(2024, 2, 29), QTime(10, 15, 30))},
+        {"2024-02-29T10:15:30.250", QMetaType::QDateTime,
+         QDateTime(QDate(2024, 2, 29), QTime(10, 15, 30, 250))},
+        {"2024-02-29T10:1", QMetaType::QString, QStringLiteral("2024-02-29T10:1")},
+        {"2024-02-29T10:15:30Z", QMetaType::QString, QStringLiteral("2024-02-29T10:15:30Z")},
+        {"10:15:30.250", QMetaType::QDateTime, QDateTime(QDate(1899, 12, 30), QTime(10, 15, 30, 250))},
+        {"25:00", QMetaType::QString, QStringLiteral("25:00")},
+        {"3,5", QMetaType::Double, 3.5},
+        {"3.5", QMetaType::Double, 3.5},
+        {"1,000", QMetaType::Double, 1000.0},
+        {"1,234,567.5", QMetaType::Double, 1234567.5},
+        {"1,5,0", QMetaType::QString, QStringLiteral("1,5,0")},
+        {"0815", QMetaType::Int, 815},
+        {"-12", QMetaType::Int, -12},
+        {"99999999999", QMetaType::Double, 99999999999.0},
+        {"TRUE", QMetaType::Bool, true},
+        {"False", QMetaType::Bool, false},
+        {"True ", QMetaType::QString, QStringLiteral("True ")},
+        {"tRUE", QMetaType::QString, QStringLiteral("tRUE")},
+        {"12 Monate", QMetaType::QString, QStringLiteral("12 Monate")},
+    };
+    for (const auto &c : cases) {
+        const QVariant value = TextToVariant(QString::fromUtf8(c.text));
+        EXPECT_EQ(value.typeId(), int(c.type)) << c.text;
+        EXPECT_EQ(value, c.value) << c.text;
+    }
+    EXPECT_TRUE(TextToVariant(QString()).isNull());
+}
+
+TEST_F(Source, FormatValueByTheContextsFormats)
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    context.FormatT = QStringLiteral("dd.mm.yyyy");
+    EXPECT_EQ(source.FormatValue(QStringLiteral("2024-01-05"), context), QStringLiteral("05.01.2024"));
+    context.FormatT = QStringLiteral("yyyy-mm-dd hh:nn");
+    EXPECT_EQ(source.FormatValue(QStringLiteral("2024-01-05T07:08"), context),
+              QStringLiteral("2024-01-05 07:08"));
+    EXPECT_EQ(source.FormatValue(QStringLiteral("1234.5"), context), QStringLiteral("1234.5"));
+    context.FormatN = QStringLiteral("#,##0.00");
+    EXPECT_EQ(source.FormatValue(QStringLiteral("1234.5"), context), QStringLiteral("1.234,50"));
+    context.FormatN = QStringLiteral("0.# 'kN';-0.#' kN';'null'");
+    EXPECT_EQ(source.FormatValue(QStringLiteral("-3"), context), QStringLiteral("-3 kN"));
+    EXPECT_EQ(source.FormatValue(QStringLiteral("0"), context), QStringLiteral("null"));
+    EXPECT_EQ(source.FormatValue(QStringLiteral("2.25"), context), QStringLiteral("2,3 kN"));
+    context.FormatB = {QStringLiteral("nein"), QStringLiteral("ja")};
+    EXPECT_EQ(source.FormatValue(QStringLiteral("TRUE"), context), QStringLiteral("ja"));
+    EXPECT_EQ(source.FormatValue(QStringLiteral("false"), context), QStringLiteral("nein"));
+    EXPECT_EQ(source.FormatValue(QStringLiteral("words"), context), QStringLiteral("words"));
+    QLocale::setDefault(QLocale::c());
+}
+
+} // namespace
