@@ -55,8 +55,10 @@ public:
     // What the open data plug-in reads for the value; false when there is no plug-in or it reads nothing.
     virtual bool ExternRead(const QString &value, QString &text) = 0;
     // The text the script gives: the body's content after the call with a body, else the call's value.
+    // This build has no script engine: EFunctError "Für JavaScript steht keine Skript-Umgebung zur
+    // Verfügung".
     virtual QString ExecuteScript(const QString &script, const QString &call, const QString &body,
-                                  bool withBody) = 0;
+                                  bool withBody, TParamName param);
     virtual TZelVers Version() = 0;
     // The session's debug switches.
     virtual int DebugSwitches() = 0;

@@ -207,8 +207,11 @@ xmlNode *TDataSingle::FetchNode()
     const QByteArray text = FetchText().toUtf8();
     xmlNode *node = xmlNewDocTextLen(FDom->Doc(), reinterpret_cast<const xmlChar *>(text.constData()),
                                      int(text.size()));
-    // Linked below the root so that the document frees it.
-    xmlAddChild(FDom->DocumentElement(), node);
+    // Linked into the document so that the document frees it; each in an element of its own, since
+    // libxml2 merges text nodes that become siblings.
+    xmlNode *holder = FDom->CreateElement(QStringLiteral("v"));
+    xmlAddChild(FDom->DocumentElement(), holder);
+    xmlAddChild(holder, node);
     return node;
 }
 

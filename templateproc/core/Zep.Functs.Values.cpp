@@ -193,7 +193,7 @@ TFunctItem *TScript::Bind(TContext *context)
         throw EFunctError(Tr("JavaScript-Funktionsaufruf fehlt"), FFrame.Param);
     TFunctItem *body = Present(2);
     SetData(std::make_unique<TDataString>(FFrame.Source->ExecuteScript(
-        script->GetText(), call->GetText(), body ? body->AsValue() : QString(), body != nullptr)));
+        script->GetText(), call->GetText(), body ? body->AsValue() : QString(), body != nullptr, FFrame.Param)));
     return this;
 }
 
