@@ -8,7 +8,14 @@
 #include <QMap>
 
 #include <memory>
+#include <ostream>
 #include <vector>
+
+// Shows texts readably in failed expectations.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 // A data source for expression tests over a real libxml2 document: paths are XPath expressions evaluated
 // at the context's source node, "$name" reads a variable, quoted texts are literals. Report terms are
