@@ -84,7 +84,6 @@ private:
         const qsizetype start = FPos;
         qsizetype run = FPos;
         std::vector<TItemPtr> parts;
-        FArgEnd = TArgEnd::End;
         while (FPos < FExpr.size()) {
             const QChar c = FExpr.at(FPos);
             const QChar next = FPos + 1 < FExpr.size() ? FExpr.at(FPos + 1) : QChar();
@@ -101,10 +100,8 @@ private:
                 run = FPos;
                 continue;
             }
-            if (c == QLatin1Char('}')) {
-                FArgEnd = TArgEnd::Close;
+            if (c == QLatin1Char('}'))
                 break;
-            }
             if (inArgs && c == QLatin1Char('|') && next == QLatin1Char('|')) {
                 if (FPos > run)
                     parts.push_back(Constant(run, FPos));
@@ -127,6 +124,8 @@ private:
             }
             ++FPos;
         }
+        // A call inside may have left the end of its own last argument behind.
+        FArgEnd = FPos < FExpr.size() ? TArgEnd::Close : TArgEnd::End;
         if (FPos > run)
             parts.push_back(Constant(run, FPos));
         return Sequence(parts, start);
