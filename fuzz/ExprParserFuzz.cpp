@@ -11,8 +11,7 @@ void CheckSlices(Functs::TFunctItem *item, const QString &expr)
 {
     if (!item)
         return;
-    if (item->SlicePosition() < 0 || item->SlicePosition() > expr.size() ||
-        !expr.contains(item->Content()))
+    if (item->SlicePosition() < 0 || item->SlicePosition() > expr.size() || !expr.contains(item->Content()))
         std::abort();
     if (Functs::TArguments *args = item->Arguments())
         for (int i = 0; i < args->ArgCount(); ++i) {

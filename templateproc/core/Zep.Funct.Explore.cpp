@@ -10,7 +10,8 @@ constexpr int DebugParserSwitch = 0x8000;
 
 } // namespace
 
-TNull::TNull(const TExprFrame &frame) : TFunctItem(QString(), fuNull, frame) {}
+TNull::TNull(const TExprFrame &frame) : TFunctItem(QString(), fuNull, frame)
+{}
 
 TFunctItem *TExplorer::Null(const TExprFrame &frame)
 {

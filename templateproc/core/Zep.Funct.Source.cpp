@@ -6,7 +6,7 @@
 
 QString IExprSource::ExecuteScript(const QString &, const QString &, const QString &, bool, TParamName param)
 {
-    throw EFunctError(
-        QCoreApplication::translate("Zep.Funct.Source", "Für JavaScript steht keine Skript-Umgebung zur Verfügung"),
-        param);
+    throw EFunctError(QCoreApplication::translate("Zep.Funct.Source",
+                                                  "Für JavaScript steht keine Skript-Umgebung zur Verfügung"),
+                      param);
 }

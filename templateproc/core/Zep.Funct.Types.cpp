@@ -69,8 +69,8 @@ QString NodeXml(xmlNode *node)
         return {};
     xmlBufferPtr buffer = xmlBufferCreate();
     xmlNodeDump(buffer, node->doc, node, 0, 0);
-    const QString xml = QString::fromUtf8(reinterpret_cast<const char *>(xmlBufferContent(buffer)),
-                                          xmlBufferLength(buffer));
+    const QString xml =
+        QString::fromUtf8(reinterpret_cast<const char *>(xmlBufferContent(buffer)), xmlBufferLength(buffer));
     xmlBufferFree(buffer);
     return xml;
 }
@@ -205,8 +205,8 @@ xmlNode *TDataSingle::FetchNode()
         FDom->SetDocumentElement(FDom->CreateElement(QStringLiteral("values")));
     }
     const QByteArray text = FetchText().toUtf8();
-    xmlNode *node = xmlNewDocTextLen(FDom->Doc(), reinterpret_cast<const xmlChar *>(text.constData()),
-                                     int(text.size()));
+    xmlNode *node =
+        xmlNewDocTextLen(FDom->Doc(), reinterpret_cast<const xmlChar *>(text.constData()), int(text.size()));
     // Linked into the document so that the document frees it; each in an element of its own, since
     // libxml2 merges text nodes that become siblings.
     xmlNode *holder = FDom->CreateElement(QStringLiteral("v"));

@@ -6,7 +6,8 @@
 
 namespace Functs {
 
-TArguments::TArguments(TFunctItem *owner, int limit) : FOwner(owner), FLimit(limit) {}
+TArguments::TArguments(TFunctItem *owner, int limit) : FOwner(owner), FLimit(limit)
+{}
 
 TArguments::~TArguments() = default;
 
@@ -36,9 +37,10 @@ void TArguments::SetArg(int index, TItemPtr item)
 void TArguments::AddArg(TItemPtr item)
 {
     if (FLimit >= 0 && ArgCount() >= FLimit)
-        throw EFunctError(QCoreApplication::translate("Zep.Functs", "Überzähliges Argument bei ZEL-Funktion \"%1\"")
-                              .arg(FOwner->FunctionName()),
-                          FOwner->Frame().Param);
+        throw EFunctError(
+            QCoreApplication::translate("Zep.Functs", "Überzähliges Argument bei ZEL-Funktion \"%1\"")
+                .arg(FOwner->FunctionName()),
+            FOwner->Frame().Param);
     FArgs.push_back(std::move(item));
 }
 
@@ -61,8 +63,7 @@ void TArguments::Exchange(TFunctItem *item, TItemPtr replacement)
 
 TArgumentEnumerator::TArgumentEnumerator(const TArguments *args, int first)
     : FArgs(args), FIndex(first - 1), FAutoIndex(first - 1)
-{
-}
+{}
 
 bool TArgumentEnumerator::MoveNext()
 {

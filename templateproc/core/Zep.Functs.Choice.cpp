@@ -109,10 +109,10 @@ xmlNode *TOuter::Redirect(TContext *context)
     int levels = FRepetition;
     if (TFunctItem *count = Present(1))
         levels = count->AsNumber();
-    else if (FRepetition > 1 && FArguments->ArgCount() == 1)
-    {
+    else if (FRepetition > 1 && FArguments->ArgCount() == 1) {
         auto count = std::make_unique<TConstant>(QString::number(FRepetition), FFrame);
         count->SetOwner(this);
+        count->Bind(context);
         FArguments->AddArg(std::move(count));
     }
     return context->OuterSource(std::max(levels, 1));

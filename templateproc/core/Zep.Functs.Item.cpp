@@ -34,8 +34,7 @@ QString ArgumentReport(TFunctItem *owner, TFunctItem *argument)
 
 TFunctItem::TFunctItem(const QString &expr, TFunction funct, const TExprFrame &frame)
     : FFunct(funct), FExpr(expr), FFrame(frame)
-{
-}
+{}
 
 TFunctItem::~TFunctItem() = default;
 
@@ -463,8 +462,7 @@ bool TFunctItem::AsDefined(xmlNode *&node)
 
 TConstant::TConstant(const QString &text, const TExprFrame &frame)
     : TFunctItem(text, fuConst, frame), FText(text), FOwnText(true)
-{
-}
+{}
 
 QString TConstant::Content() const
 {

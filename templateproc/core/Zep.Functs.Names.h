@@ -3,10 +3,10 @@
 #include "foundation/base/ClassesX.Enums.h"
 
 // The functions of the expression language and their names in templates.
-MORV_ENUM(TFunction, fuNull, fuConst, fuConcat, fuLabel, fuEval, fuValue, fuParse, fuIf, fuIfnot, fuIfdef, fuIfndef,
-          fuSwitch, fuEqual, fuOuter, fuOwner, fuFilter, fuFormat, fuFindText, fuExtern, fuScript, fuParseXml,
-          fuParseMd, fuSequel, fuAsText, fuAsValue, fuAsNumb, fuAsFloat, fuAsBool, fuAsXml, fuAsNode, fuAsNodes,
-          fuRank, fuList, fuSet, fuSort, fuSplit, fuWith, fuLegacy);
+MORV_ENUM(TFunction, fuNull, fuConst, fuConcat, fuLabel, fuEval, fuValue, fuParse, fuIf, fuIfnot, fuIfdef,
+          fuIfndef, fuSwitch, fuEqual, fuOuter, fuOwner, fuFilter, fuFormat, fuFindText, fuExtern, fuScript,
+          fuParseXml, fuParseMd, fuSequel, fuAsText, fuAsValue, fuAsNumb, fuAsFloat, fuAsBool, fuAsXml,
+          fuAsNode, fuAsNodes, fuRank, fuList, fuSet, fuSort, fuSplit, fuWith, fuLegacy);
 
 // Identifier without "fu", first letter lowered, compared case-sensitively; a text that names no function
 // is fuNull.

@@ -160,10 +160,12 @@ private:
 
         TFunction funct = fuNull;
         if (!TFunctionStrings::Decode(name, funct) || funct == fuNull)
-            throw EFunctError(Tr("Der Name \"%1\" einer ZEL-Funktion ist nicht definiert").arg(name), FFrame.Param);
-        if (funct == fuConst || funct == fuLegacy)
-            throw EFunctError(Tr("Die %1-Funktion ist hier nicht zulässig").arg(TFunctionStrings::AsString(funct)),
+            throw EFunctError(Tr("Der Name \"%1\" einer ZEL-Funktion ist nicht definiert").arg(name),
                               FFrame.Param);
+        if (funct == fuConst || funct == fuLegacy)
+            throw EFunctError(
+                Tr("Die %1-Funktion ist hier nicht zulässig").arg(TFunctionStrings::AsString(funct)),
+                FFrame.Param);
         TItemPtr item = TFunctFactory::GetFunction(funct, FExpr, FFrame);
         item->SetRepetition(repetition);
         ++FPos;

@@ -36,7 +36,8 @@ TParse::~TParse() = default;
 void TParse::Validate()
 {
     if (Arg(1))
-        throw EFunctError(Tr("Überzähliges Argument bei ZEL-Funktion \"%1\"").arg(FunctionName()), FFrame.Param);
+        throw EFunctError(Tr("Überzähliges Argument bei ZEL-Funktion \"%1\"").arg(FunctionName()),
+                          FFrame.Param);
 }
 
 TFunctItem *TParse::Bind(TContext *context)
@@ -192,8 +193,9 @@ TFunctItem *TScript::Bind(TContext *context)
     if (!call)
         throw EFunctError(Tr("JavaScript-Funktionsaufruf fehlt"), FFrame.Param);
     TFunctItem *body = Present(2);
-    SetData(std::make_unique<TDataString>(FFrame.Source->ExecuteScript(
-        script->GetText(), call->GetText(), body ? body->AsValue() : QString(), body != nullptr, FFrame.Param)));
+    SetData(std::make_unique<TDataString>(FFrame.Source->ExecuteScript(script->GetText(), call->GetText(),
+                                                                       body ? body->AsValue() : QString(),
+                                                                       body != nullptr, FFrame.Param)));
     return this;
 }
 

@@ -22,7 +22,8 @@ void TParamStrings::FillNames()
 
 void TParamStrings::NotFound(const QString &text)
 {
-    throw ERuleError(QCoreApplication::translate("Zep.Param.Types", "Der Parameter \"%1\" existiert nicht").arg(text));
+    throw ERuleError(
+        QCoreApplication::translate("Zep.Param.Types", "Der Parameter \"%1\" existiert nicht").arg(text));
 }
 
 TParamName TParamStrings::Decode(const QString &text, bool &disabled)
@@ -51,16 +52,13 @@ TParamName ExplicitParamName(TParamName name)
 
 EParamError::EParamError(const QString &message, TParamName param, std::exception_ptr inner)
     : EZelError(message, std::move(inner)), FParam(param)
-{
-}
+{}
 
 EParamError::EParamError(const QString &message, const QString &detail, TParamName param,
                          std::exception_ptr inner)
     : EZelError(message, detail, std::move(inner)), FParam(param)
-{
-}
+{}
 
 EOuterParamError::EOuterParamError(std::exception_ptr inner, TParamName param)
     : EOuterError(std::move(inner)), FParam(param)
-{
-}
+{}

@@ -8,14 +8,14 @@
 // it concerns.
 
 // A parameter's template name is its identifier without "par", first letter lowered; parNone has none.
-MORV_ENUM(TParamName, parNone, parValue, parSelect, parDeep, parDefault, parVersion, parAuthor, parTitle, parTopic,
-          parComment, parKeywords, parDescription, parCopyright, parTarget, parInclude, parSource, parName,
-          parAttrs, parProperty, parKey, parOrder, parBreak, parHalt, parStyle, parLink, parType, parSrc, parHref,
-          parSkip, parIdent, parMatch, parOutput, parInput, parExplicitOutput, parExplicitInput, parPrint,
-          parRaise, parCount, parPosition, parDelay, parRange, parCatalog, parSession, parError, parInstruction,
-          parInheritence, parApp, parConfig, parWidth, parHeight, parScale, parSquare, parHeader, parFooter,
-          parOutFile, parMarginLeft, parMarginRight, parMarginTop, parMarginBottom, parFont, parBackground,
-          parAutoSize);
+MORV_ENUM(TParamName, parNone, parValue, parSelect, parDeep, parDefault, parVersion, parAuthor, parTitle,
+          parTopic, parComment, parKeywords, parDescription, parCopyright, parTarget, parInclude, parSource,
+          parName, parAttrs, parProperty, parKey, parOrder, parBreak, parHalt, parStyle, parLink, parType,
+          parSrc, parHref, parSkip, parIdent, parMatch, parOutput, parInput, parExplicitOutput,
+          parExplicitInput, parPrint, parRaise, parCount, parPosition, parDelay, parRange, parCatalog,
+          parSession, parError, parInstruction, parInheritence, parApp, parConfig, parWidth, parHeight,
+          parScale, parSquare, parHeader, parFooter, parOutFile, parMarginLeft, parMarginRight, parMarginTop,
+          parMarginBottom, parFont, parBackground, parAutoSize);
 
 // Case-sensitive names; the empty text is a name too (of parValue), so it is not the first value.
 class TParamFilter : public TEnumFilterPrefixLow

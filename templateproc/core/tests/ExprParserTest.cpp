@@ -30,7 +30,10 @@ protected:
     {
         return TParser::Execute(expr, FSource.Frame(param));
     }
-    QString Tree(const QString &expr, TParamName param = parValue) { return Describe(Parse(expr, param).get()); }
+    QString Tree(const QString &expr, TParamName param = parValue)
+    {
+        return Describe(Parse(expr, param).get());
+    }
     EFunctError Fails(const QString &expr, TParamName param = parValue)
     {
         return Caught<EFunctError>([&] { Parse(expr, param); });
@@ -116,19 +119,22 @@ TEST_F(ExprParser, PlacesOfSplitAndSet)
     EXPECT_EQ(Tree(QStringLiteral("split{item}")), QStringLiteral("split([item])"));
     EXPECT_EQ(Tree(QStringLiteral("sequel{, ||split{item}}")), QStringLiteral("sequel([, ],split([item]))"));
     for (const TParamName param : {parValue, parSource, parAttrs})
-        EXPECT_EQ(Tree(QStringLiteral("list{set{a:=b}}"), param), QStringLiteral("list(set(label([a],[b])))"));
+        EXPECT_EQ(Tree(QStringLiteral("list{set{a:=b}}"), param),
+                  QStringLiteral("list(set(label([a],[b])))"));
     EXPECT_EQ(Fails(QStringLiteral("list{set{a:=b}}"), parSelect).message(),
               QStringLiteral("Die set-Funktion ist hier nicht zulässig"));
 }
 
 TEST_F(ExprParser, HostileTextsEndInTheLanguagesError)
 {
-    const QString deep = QString(TParser::MaxDepth + 5, QLatin1Char('{')) + QString(TParser::MaxDepth + 5, QLatin1Char('}'));
+    const QString deep =
+        QString(TParser::MaxDepth + 5, QLatin1Char('{')) + QString(TParser::MaxDepth + 5, QLatin1Char('}'));
     EXPECT_EQ(Fails(deep).message(), QStringLiteral("Verschachtelung von Ausdrücken fehlerhaft"));
     QString labels = QStringLiteral("list{");
     for (int i = 0; i < 10000; ++i)
         labels += QStringLiteral("a:=");
-    EXPECT_EQ(Fails(labels + QLatin1Char('}')).message(), QStringLiteral("Verschachtelung von Ausdrücken fehlerhaft"));
+    EXPECT_EQ(Fails(labels + QLatin1Char('}')).message(),
+              QStringLiteral("Verschachtelung von Ausdrücken fehlerhaft"));
     const QString shallow = QString(50, QLatin1Char('{')) + QString(50, QLatin1Char('}'));
     EXPECT_EQ(Parse(shallow)->Funct(), fuValue);
     EXPECT_EQ(Tree(QStringLiteral("number{99999999999999999999999999}")),
@@ -158,7 +164,7 @@ TEST_F(ExprParser, FunctionNamesPrintAndDecode)
         TFunction funct;
     } cases[] = {
         {"findText", fuFindText}, {"javaScript", fuScript}, {"number", fuAsNumb}, {"float", fuAsFloat},
-        {"boolean", fuAsBool},    {"xml", fuAsXml},         {"node", fuAsNode},  {"nodes", fuAsNodes},
+        {"boolean", fuAsBool},    {"xml", fuAsXml},         {"node", fuAsNode},   {"nodes", fuAsNodes},
         {"parseMd", fuParseMd},   {"with", fuWith},         {"asText", fuAsText},
     };
     for (const auto &c : cases) {

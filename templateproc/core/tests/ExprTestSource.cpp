@@ -1,15 +1,16 @@
 #include "ExprTestSource.h"
 
+#include "templateproc/core/XmlUtils.Naming.h"
 #include "templateproc/core/Zep.Funct.Types.h"
 #include "templateproc/core/Zep.TextVariant.h"
-#include "templateproc/core/XmlUtils.Naming.h"
 
 #include <QDateTime>
 
 #include <libxml/tree.h>
 #include <libxml/xpath.h>
 
-TExprTestSource::TExprTestSource(const QByteArray &xml, TZelVers version) : FDoc(NewDomDocument()), FVersion(version)
+TExprTestSource::TExprTestSource(const QByteArray &xml, TZelVers version)
+    : FDoc(NewDomDocument()), FVersion(version)
 {
     FDoc->LoadXml(xml);
     FRoot.Init();
@@ -42,8 +43,8 @@ std::vector<xmlNode *> TExprTestSource::SelectNodes(const QString &path, xmlNode
         return nodes;
     xmlXPathContextPtr context = xmlXPathNewContext(FDoc->Doc());
     context->node = at;
-    xmlXPathObjectPtr result = xmlXPathEvalExpression(reinterpret_cast<const xmlChar *>(path.toUtf8().constData()),
-                                                      context);
+    xmlXPathObjectPtr result =
+        xmlXPathEvalExpression(reinterpret_cast<const xmlChar *>(path.toUtf8().constData()), context);
     if (result && result->type == XPATH_NODESET && result->nodesetval)
         for (int i = 0; i < result->nodesetval->nodeNr; ++i)
             nodes.push_back(result->nodesetval->nodeTab[i]);
@@ -68,8 +69,8 @@ QString TExprTestSource::Value(const QString &text, const TExprFrame &frame, con
     ++XPathCount;
     xmlXPathContextPtr context = xmlXPathNewContext(FDoc->Doc());
     context->node = frame.Context->SourceNode;
-    xmlXPathObjectPtr result = xmlXPathEvalExpression(reinterpret_cast<const xmlChar *>(text.toUtf8().constData()),
-                                                      context);
+    xmlXPathObjectPtr result =
+        xmlXPathEvalExpression(reinterpret_cast<const xmlChar *>(text.toUtf8().constData()), context);
     QString value;
     if (result) {
         xmlChar *string = xmlXPathCastToString(result);
@@ -102,7 +103,8 @@ QString TExprTestSource::NodeLabel(xmlNode *node, const TExprFrame &)
 QString TExprTestSource::FormatValue(const QString &value, TContext *context)
 {
     const QVariant typed = TextToVariant(value);
-    if ((typed.typeId() == QMetaType::Int || typed.typeId() == QMetaType::Double) && !context->FormatN.isEmpty()) {
+    if ((typed.typeId() == QMetaType::Int || typed.typeId() == QMetaType::Double) &&
+        !context->FormatN.isEmpty()) {
         const qsizetype point = context->FormatN.indexOf(QLatin1Char('.'));
         const int decimals = point < 0 ? 0 : int(context->FormatN.size() - point - 1);
         return QString::number(typed.toDouble(), 'f', decimals);
@@ -122,7 +124,8 @@ xmlNode *TExprTestSource::ParseXml(const QString &text)
 xmlNode *TExprTestSource::ParseMd(const QString &text)
 {
     FFragments.push_back(NewDomDocument());
-    FFragments.back()->LoadXml(QStringLiteral("<markdown><p>%1</p></markdown>").arg(text.toHtmlEscaped()).toUtf8());
+    FFragments.back()->LoadXml(
+        QStringLiteral("<markdown><p>%1</p></markdown>").arg(text.toHtmlEscaped()).toUtf8());
     return FFragments.back()->DocumentElement();
 }
 

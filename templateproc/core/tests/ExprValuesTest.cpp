@@ -19,9 +19,9 @@ TEST(ExprValues, TextsReadAsBoolean)
         const char *text;
         bool value;
     } cases[] = {
-        {"falsch", false}, {"  OFF  ", false}, {"0", false},   {"", false},     {" nein ", false},
-        {"wahr", true},    {"T", true},        {"1", true},    {"0.0", true},   {"-1", true},
-        {"falsely", true}, {"abc", true},      {"2", true},    {"ja", true},
+        {"falsch", false}, {"  OFF  ", false}, {"0", false}, {"", false},   {" nein ", false},
+        {"wahr", true},    {"T", true},        {"1", true},  {"0.0", true}, {"-1", true},
+        {"falsely", true}, {"abc", true},      {"2", true},  {"ja", true},
     };
     for (const auto &c : cases) {
         TDataString data(QString::fromUtf8(c.text));
@@ -42,11 +42,14 @@ TEST(ExprValues, TextsReadAsNumbersInEveryLocale)
             int number;
             double real;
         } cases[] = {
-            {"42", 42, 42.0},        {"3,7", 3, 3.7},          {"3.7", 3, 3.7},   {"-3.7", -3, -3.7},
-            {"ja", 1, 1.0},          {"nein", 0, 0.0},         {"true", 1, 1.0},  {"2024-01-31", 45322, 45322.0},
-            {"12abc", 0, 0.0},       {"2,5", 2, 2.5},          {"$10", 16, 0.0},  {"0x10", 16, 0.0},
-            {"1,234.5", 0, 0.0},     {"2024-01-31T12:00", 45322, 45322.5},      {"1e400", 0, 0.0},
-            {"99999999999", 2147483647, 99999999999.0},
+            {"42", 42, 42.0},    {"3,7", 3, 3.7},
+            {"3.7", 3, 3.7},     {"-3.7", -3, -3.7},
+            {"ja", 1, 1.0},      {"nein", 0, 0.0},
+            {"true", 1, 1.0},    {"2024-01-31", 45322, 45322.0},
+            {"12abc", 0, 0.0},   {"2,5", 2, 2.5},
+            {"$10", 16, 0.0},    {"0x10", 16, 0.0},
+            {"1,234.5", 0, 0.0}, {"2024-01-31T12:00", 45322, 45322.5},
+            {"1e400", 0, 0.0},   {"99999999999", 2147483647, 99999999999.0},
         };
         for (const auto &c : cases) {
             TDataString data(QLatin1String(c.text));
@@ -163,9 +166,10 @@ TEST(ParamNames, FurtherNamesDisabledAndUnknown)
     EXPECT_EQ(TParamStrings::Decode(QStringLiteral("_select"), disabled), parSelect);
     EXPECT_TRUE(disabled);
     for (const char *text : {"Sort", "_Sort", "none"}) {
-        const ERuleError error = Caught<ERuleError>([&] { TParamStrings::Decode(QLatin1String(text), disabled); });
-        EXPECT_EQ(error.message(),
-                  QStringLiteral("Der Parameter \"%1\" existiert nicht").arg(QLatin1String(text).mid(text[0] == '_')));
+        const ERuleError error =
+            Caught<ERuleError>([&] { TParamStrings::Decode(QLatin1String(text), disabled); });
+        EXPECT_EQ(error.message(), QStringLiteral("Der Parameter \"%1\" existiert nicht")
+                                       .arg(QLatin1String(text).mid(text[0] == '_')));
     }
     EXPECT_EQ(TParamStrings::DecodeSave(QStringLiteral("Sort")), parNone);
     EXPECT_EQ(ExplicitParamName(parOutput), parExplicitOutput);
