@@ -1,6 +1,7 @@
 #include "templateproc/core/Zep.Funct.Explore.h"
 
 #include "templateproc/core/Zep.Functs.Parser.h"
+#include "templateproc/core/Zep.Legacy.h"
 
 using namespace Functs;
 
@@ -20,7 +21,8 @@ TFunctItem *TExplorer::Null(const TExprFrame &frame)
 
 TItemPtr TExplorer::Parse(const QString &expr, const TExprFrame &frame)
 {
-    TItemPtr root = TParser::Execute(expr, frame);
+    TItemPtr root = frame.Source->Version() == vers10 ? std::make_unique<TLegFunct>(expr, fuLegacy, frame)
+                                                      : TParser::Execute(expr, frame);
     if (root && frame.Source->HasReport() && (frame.Source->DebugSwitches() & DebugParserSwitch))
         root->ReportParser();
     return root;
