@@ -1,5 +1,6 @@
 // The sort function of the template language over a node list, against a plain stable sort of the same
 // keys.
+#include "templateproc/core/Zep.Functs.Nodes.h"
 #include "templateproc/core/Zep.Functs.Parser.h"
 #include "templateproc/core/tests/ExprTestSource.h"
 
@@ -68,4 +69,40 @@ static void BM_SortItemsByName(benchmark::State &state)
     state.counters["ours_ns_per_item"] = state.counters["ours_us"] * 1000.0 / count;
     state.counters["anchor_ns_per_item"] = state.counters["anchor_us"] * 1000.0 / count;
 }
-BENCHMARK(BM_SortItemsByName)->Unit(benchmark::kMillisecond)->ArgNames({"items"})->Arg(1000)->Arg(100000);
+BENCHMARK(BM_SortItemsByName)
+    ->Unit(benchmark::kMillisecond)
+    ->ArgNames({"items"})
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000);
+
+// The ordering alone: the typed keys of the same items sorted by CompareKeys with the place as tie
+// breaker, as the sort function orders its node items, against std::stable_sort of the plain numbers.
+static void BM_SortTypedKeys(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    const std::vector<std::pair<int, int>> keys = Keys(Items(count), count);
+    std::vector<std::pair<Functs::TKeys, int>> typed;
+    for (const auto &[key, place] : keys)
+        typed.push_back({{QVariant(key)}, place});
+    const Functs::TOrders orders{oAscending};
+    TimeAgainstAnchor(
+        state,
+        [&] {
+            auto sorted = typed;
+            std::sort(sorted.begin(), sorted.end(), [&](const auto &a, const auto &b) {
+                const int result = Functs::CompareKeys(a.first, b.first, orders);
+                return result != 0 ? result < 0 : a.second < b.second;
+            });
+            benchmark::DoNotOptimize(sorted.data());
+        },
+        [&] {
+            std::vector<std::pair<int, int>> sorted = keys;
+            std::stable_sort(sorted.begin(), sorted.end(),
+                             [](const auto &a, const auto &b) { return a.first < b.first; });
+            benchmark::DoNotOptimize(sorted.data());
+        });
+    state.counters["ours_ns_per_item"] = state.counters["ours_us"] * 1000.0 / count;
+    state.counters["anchor_ns_per_item"] = state.counters["anchor_us"] * 1000.0 / count;
+}
+BENCHMARK(BM_SortTypedKeys)->Unit(benchmark::kMillisecond)->ArgNames({"items"})->Arg(1000)->Arg(100000);

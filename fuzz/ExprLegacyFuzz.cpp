@@ -3,9 +3,12 @@
 // crash or a hang.
 #include "templateproc/core/XmlUtils.Naming.h"
 #include "templateproc/core/Zep.Context.h"
+#include "templateproc/core/Zep.Funct.Types.h"
 #include "templateproc/core/Zep.Legacy.Scan.h"
 
 #include "foundation/xml/XmlDom.h"
+
+#include <libxml/tree.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -23,6 +26,8 @@ public:
     }
     xmlNode *Node(const QString &text, const TExprFrame &frame) override
     {
+        if (!frame.Context->SourceNode)
+            return nullptr;
         for (xmlNode *child = frame.Context->SourceNode->children; child; child = child->next)
             if (NodeName(child) == text)
                 return child;
@@ -65,6 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     outer.SourceNode = document->DocumentElement();
     TContext inner(&outer);
     inner.SourceNode = document->DocumentElement()->children;
+    inner.HtmlNode = document->DocumentElement();
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
     try {
         TLegScanner scanner(TExprFrame{&source, &inner, parValue});

@@ -71,9 +71,10 @@ int CompareKey(const QVariant &a, const QVariant &b)
 
 int CompareKeys(const TKeys &a, const TKeys &b, const TOrders &orders)
 {
+    static const QVariant missing;
     const size_t count = std::max(a.size(), b.size());
     for (size_t k = 0; k < count; ++k) {
-        const int result = CompareKey(k < a.size() ? a[k] : QVariant(), k < b.size() ? b[k] : QVariant());
+        const int result = CompareKey(k < a.size() ? a[k] : missing, k < b.size() ? b[k] : missing);
         if (result != 0)
             return k < orders.size() && orders[k] == oDescending ? -result : result;
     }
