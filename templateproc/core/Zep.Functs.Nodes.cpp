@@ -10,21 +10,10 @@
 
 namespace Functs {
 
-namespace {
-
-// The kinds of key values in their order; values of one kind compare among themselves.
-enum class TKeyKind
-{
-    Missing,
-    Number,
-    DateTime,
-    Text,
-};
-
-TKeyKind KindOf(const QVariant &value)
+TSortKey::TSortKey(const QVariant &value)
 {
     if (!value.isValid() || value.isNull())
-        return TKeyKind::Missing;
+        return;
     switch (value.typeId()) {
     case QMetaType::Bool:
     case QMetaType::Int:
@@ -32,49 +21,42 @@ TKeyKind KindOf(const QVariant &value)
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
     case QMetaType::Double:
-        return TKeyKind::Number;
+        FKind = TKind::Number;
+        FNumber = value.toDouble();
+        return;
     case QMetaType::QDateTime:
-        return TKeyKind::DateTime;
+        FKind = TKind::DateTime;
+        FNumber = double(value.toDateTime().toMSecsSinceEpoch());
+        return;
     default:
-        return value.toString().isEmpty() ? TKeyKind::Missing : TKeyKind::Text;
+        FText = value.toString();
+        FKind = FText.isEmpty() ? TKind::Missing : TKind::Text;
     }
 }
 
-template <class T>
-int Spaceship(const T &a, const T &b)
+int TSortKey::Compare(const TSortKey &other) const
 {
-    return a < b ? -1 : (b < a ? 1 : 0);
-}
-
-// Ascending comparison of two key values.
-int CompareKey(const QVariant &a, const QVariant &b)
-{
-    const TKeyKind kindA = KindOf(a);
-    const TKeyKind kindB = KindOf(b);
-    if (kindA != kindB)
-        return Spaceship(int(kindA), int(kindB));
-    switch (kindA) {
-    case TKeyKind::Missing:
+    const auto spaceship = [](auto a, auto b) { return a < b ? -1 : (b < a ? 1 : 0); };
+    if (FKind != other.FKind)
+        return spaceship(int(FKind), int(other.FKind));
+    switch (FKind) {
+    case TKind::Missing:
         return 0;
-    case TKeyKind::Number:
-        return Spaceship(a.toDouble(), b.toDouble());
-    case TKeyKind::DateTime:
-        return Spaceship(a.toDateTime(), b.toDateTime());
-    case TKeyKind::Text:
+    case TKind::Number:
+    case TKind::DateTime:
+        return spaceship(FNumber, other.FNumber);
+    case TKind::Text:
         break;
     }
-    const int text = a.toString().compare(b.toString(), Qt::CaseSensitive);
-    return Spaceship(text, 0);
+    return spaceship(FText.compare(other.FText, Qt::CaseSensitive), 0);
 }
-
-} // namespace
 
 int CompareKeys(const TKeys &a, const TKeys &b, const TOrders &orders)
 {
-    static const QVariant missing;
+    static const TSortKey missing;
     const size_t count = std::max(a.size(), b.size());
     for (size_t k = 0; k < count; ++k) {
-        const int result = CompareKey(k < a.size() ? a[k] : missing, k < b.size() ? b[k] : missing);
+        const int result = (k < a.size() ? a[k] : missing).Compare(k < b.size() ? b[k] : missing);
         if (result != 0)
             return k < orders.size() && orders[k] == oDescending ? -result : result;
     }

@@ -8,13 +8,36 @@
 // of a node list into the arguments of another function.
 namespace Functs {
 
-// The sort keys of one node: typed values, null for a missing key.
-using TKeys = std::vector<QVariant>;
+// One sort key: a typed value read once into the form it is compared in. Missing (null or empty) keys
+// come first in ascending order, then numbers (Booleans included) by value, date-times by time, texts
+// ordinally (case-sensitive).
+class TSortKey
+{
+public:
+    TSortKey(const QVariant &value = QVariant());
+    // -1 when this key goes first in ascending order, 1 when other does, 0 for equal keys.
+    int Compare(const TSortKey &other) const;
+
+private:
+    enum class TKind
+    {
+        Missing,
+        Number,
+        DateTime,
+        Text,
+    };
+
+    TKind FKind = TKind::Missing;
+    double FNumber = 0;
+    QString FText;
+};
+
+// The sort keys of one node, one per key expression.
+using TKeys = std::vector<TSortKey>;
 using TOrders = std::vector<TOrder>;
 
-// The order of two key vectors: key by key, each in its order; a missing (null or empty) key first in
-// ascending order; numbers (Booleans included) before date-times before texts, numbers by value,
-// date-times by time, texts ordinally. -1 when a goes first, 1 when b does, 0 for equal keys.
+// The order of two key vectors: key by key, each in its order (a shorter vector has missing keys). -1 when
+// a goes first, 1 when b does, 0 for equal keys.
 int CompareKeys(const TKeys &a, const TKeys &b, const TOrders &orders);
 
 // Base of the node-list functions: text, value, node and node list all come from the data.

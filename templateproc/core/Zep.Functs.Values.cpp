@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <libxml/tree.h>
 
@@ -49,6 +50,12 @@ TFunctItem *TParse::Bind(TContext *context)
     const QString value = arg->AsValue();
     if (value.isEmpty())
         return nullptr;
+    // A value that parses to itself again would recurse without end.
+    static thread_local int depth = 0;
+    if (depth >= TParser::MaxDepth)
+        throw EFunctError(Tr("Verschachtelung von Ausdrücken fehlerhaft"), FFrame.Param);
+    ++depth;
+    const auto leave = qScopeGuard([] { --depth; });
     FTree.reset();
     FTree = TParser::Execute(value, FFrame);
     TFunctItem *result = Evaluation(FTree.get(), context);

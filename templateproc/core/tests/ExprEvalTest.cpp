@@ -200,6 +200,9 @@ TEST_F(ExprEval, MissingDataAndScriptErrors)
         }
         EXPECT_EQ(error.Param(), parSelect) << c.expr;
     }
+    FSource.Variables[QStringLiteral("self")] = QStringLiteral("parse{$self}");
+    EXPECT_EQ(Caught<EFunctError>([&] { FSource.Eval(QStringLiteral("parse{$self}")); }).message(),
+              QStringLiteral("Verschachtelung von Ausdrücken fehlerhaft"));
     TFunctItem *noMatch = FSource.Eval(QStringLiteral("findText{name||x}"));
     EXPECT_TRUE(noMatch->AsText().isEmpty());
     EXPECT_FALSE(noMatch->GetData()->IsValid());
