@@ -6,6 +6,7 @@
 #include "app/Main.Charts.h"
 #include "app/Main.Dialogs.h"
 #include "app/Main.Manuals.h"
+#include "app/Meas.Dialogs.h"
 #include "app/Paint.Charts.h"
 #include "app/Unit_Options.h"
 #include "app/Upload.Settings.h"
@@ -101,7 +102,7 @@ TUpdateFlags UpdateFlagsOf(quint16 mask)
 TFormMain::TFormMain(TOptions &options, QStringList arguments)
     : FOptions(options), FArguments(std::move(arguments)),
       FUploadSettings(std::make_unique<TUploadSettings>(options)),
-      FDialogHandler(std::make_unique<TDialogHandlerVcl>())
+      FDialogHandler(std::make_unique<TDialogHandlerVcl>()), FMeasDialogs(std::make_unique<TMeasDialogs>())
 {
     setObjectName(QStringLiteral("FormMain"));
     setAcceptDrops(true);
@@ -118,7 +119,7 @@ TFormMain::TFormMain(TOptions &options, QStringList arguments)
     CreateActions();
     CreateMenus();
     CreateStatusBar();
-    FMeas = std::make_unique<TMeas>(DefaultStandard(), *FUploadSettings);
+    FMeas = std::make_unique<TMeas>(DefaultStandard(), *FUploadSettings, FMeasDialogs.get());
     FMeas->SetOptions(&FOptions);
     FResultGrid = std::make_unique<TResultGrid>(*FStringGrid);
     UpdateView(0x0030);
@@ -173,6 +174,10 @@ void TFormMain::CreateActions()
               &TFormMain::ExportTextExecute);
     AddAction(QStringLiteral("ExportChart"), QStringLiteral("&Diagramm exportieren"), {},
               &TFormMain::ExportChartExecute);
+    AddAction(QStringLiteral("FileProps"), QStringLiteral("&Eigenschaften"),
+              QKeySequence(Qt::CTRL | Qt::Key_E), &TFormMain::FilePropsExecute);
+    AddAction(QStringLiteral("Einstell"), QStringLiteral("&Einstellungen"),
+              QKeySequence(Qt::CTRL | Qt::Key_R), &TFormMain::EinstellExecute);
     connect(AddAction(QStringLiteral("FileExit"), QStringLiteral("&Beenden"), {}, nullptr),
             &QAction::triggered, this, &QWidget::close);
     connect(AddAction(QStringLiteral("Berechnen"), QStringLiteral("Neue &Berechnung"), {}, nullptr),
@@ -221,6 +226,7 @@ void TFormMain::CreateMenus()
     FFileMenu->addSeparator();
     for (const char *name : {"FilePred", "FileSucc", "FileFirst", "FileLast"})
         FFileMenu->addAction(Action(QString::fromLatin1(name)));
+    FFileMenu->addAction(Action(QStringLiteral("FileProps")));
     // The history is listed after this separator.
     FHistoryAnchor = FFileMenu->addSeparator();
     FFileMenu->addAction(Action(QStringLiteral("FileExit")));
@@ -237,6 +243,7 @@ void TFormMain::CreateMenus()
     view->addSeparator();
     for (const char *name : {"Funktion", "Status", "Ergebnis"})
         view->addAction(Action(QString::fromLatin1(name)));
+    menus[3]->addAction(Action(QStringLiteral("Einstell")));
     menus[3]->addAction(Action(QStringLiteral("Berechnen")));
 
     FToolBar->setMovable(false);
@@ -761,6 +768,18 @@ void TFormMain::ExportChartExecute()
     const TFileFormat format = ExecExportDialog({ftPng, ftJpg, ftEmf, ftBmp}, fileName);
     if (format != ftNone)
         FChartManager->ExportChart(format, fileName);
+}
+
+void TFormMain::FilePropsExecute()
+{
+    if (FMeas->PropsDialog())
+        UpdateView(0x067B);
+}
+
+void TFormMain::EinstellExecute()
+{
+    if (FMeas->LimitsDialog())
+        UpdateView(0x0279);
 }
 
 void TFormMain::closeEvent(QCloseEvent *event)

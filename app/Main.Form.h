@@ -27,6 +27,7 @@ class TManual;
 class TMeas;
 class TOptions;
 class TUploadSettings;
+class TMeasDialogs;
 class TResultGrid;
 using TFileFormats = TEnumSetOf<TFileFormat>;
 
@@ -82,6 +83,9 @@ public:
     void OutputProtocol(int mode, TFileFormat format, const QString &fileName);
     void ExportTextExecute();
     void ExportChartExecute();
+    // The measurement's properties and limits dialogs; what they change is shown and evaluated anew.
+    void FilePropsExecute();
+    void EinstellExecute();
 
     // IMainForm.
     void RefreshView() override;
@@ -134,6 +138,7 @@ private:
     QStringList FArguments;
     std::unique_ptr<TUploadSettings> FUploadSettings;
     std::unique_ptr<TDialogHandlerVcl> FDialogHandler;
+    std::unique_ptr<TMeasDialogs> FMeasDialogs;
     TFormManager *FFormMan = nullptr;
     std::unique_ptr<TMeas> FMeas;
     std::unique_ptr<TChartManager> FChartManager;

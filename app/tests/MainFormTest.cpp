@@ -1,5 +1,7 @@
 #include "app/Chart.View.h"
 #include "app/FileList.h"
+#include "app/Form_Prop.h"
+#include "app/Frame_Prop.h"
 #include "app/Main.Charts.h"
 #include "app/Main.Form.h"
 #include "app/Unit_Options.h"
@@ -8,6 +10,7 @@
 #include "foundation/registry/tests/TempHives.h"
 #include "measurement/Measure.Main.h"
 #include "testsupport/WaitFor.h"
+#include "ui/ExtCtrlsX.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -15,8 +18,10 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -105,18 +110,49 @@ TEST_F(MainFormTest, FileStateFollowsTheMasks)
                                                    uvFileState, uvDetails}));
 }
 
+// The operator's way: Ctrl+E opens the properties dialog, a typed customer and OK mark the file changed,
+// saving keeps it, and the reloaded file holds the customer.
 TEST_F(MainFormTest, EditedPropertySurvivesSaveAndReload)
 {
     const auto form = Started({file});
-    form->Meas().Rule().Prop.Bas.Kunde = string64(QStringLiteral("Neue Kundschaft"));
-    form->UpdateView(0x067B);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    QTimer::singleShot(0, [] {
+        ASSERT_TRUE(WaitFor([] { return qobject_cast<TFormProp *>(QApplication::activeModalWidget()); }));
+        auto *dialog = qobject_cast<TFormProp *>(QApplication::activeModalWidget());
+        QWidget *customer = dialog->FrameProp()->EditKunde;
+        customer->setFocus();
+        QTest::keyClick(customer, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(customer, QStringLiteral("Neue Kundschaft"));
+        QTest::mouseClick(dialog->ButtonOk(), Qt::LeftButton);
+    });
+    QTest::keySequence(form.get(), QKeySequence(Qt::CTRL | Qt::Key_E));
+    EXPECT_EQ(form->Meas().Rule().Prop.Bas.Kunde.ToString(), QStringLiteral("Neue Kundschaft"));
     EXPECT_EQ(form->StatusText(2), QStringLiteral("Geändert"));
-    form->FileSaveExecute();
+    form->Action(QStringLiteral("FileSave"))->trigger();
     EXPECT_EQ(form->StatusText(2), QStringLiteral("Gesichert"));
     form->NewFile();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Morvellant"));
     ASSERT_TRUE(form->LoadMeasFile(file));
     EXPECT_EQ(form->Meas().Rule().Prop.Bas.Kunde.ToString(), QStringLiteral("Neue Kundschaft"));
+}
+
+// Cancel in the properties dialog leaves the measurement as it was.
+TEST_F(MainFormTest, CancelledPropertiesChangeNothing)
+{
+    const auto form = Started({file});
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    const QString before = form->Meas().Rule().Prop.Bas.Kunde.ToString();
+    QTimer::singleShot(0, [] {
+        ASSERT_TRUE(WaitFor([] { return qobject_cast<TFormProp *>(QApplication::activeModalWidget()); }));
+        auto *dialog = qobject_cast<TFormProp *>(QApplication::activeModalWidget());
+        QTest::keyClicks(dialog->FrameProp()->EditKunde, QStringLiteral("xyz"));
+        QTest::mouseClick(dialog->ButtonCancel(), Qt::LeftButton);
+    });
+    form->Action(QStringLiteral("FileProps"))->trigger();
+    EXPECT_EQ(form->Meas().Rule().Prop.Bas.Kunde.ToString(), before);
+    EXPECT_EQ(form->StatusText(2), QStringLiteral("Gesichert"));
 }
 
 TEST_F(MainFormTest, SaveQuestionDecidesWhetherAnotherFileOpens)
