@@ -5,12 +5,16 @@
 #include "foundation/base/Versions.h"
 #include "foundation/xml/SaxDates.h"
 #include "measurement/Rule.Classes.h"
+#include "ui/Dialogs.Dialogs.h"
+#include "ui/Rich.Frame.h"
+#include "ui/RichEditX.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLocale>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -76,6 +80,20 @@ TFormProp::TFormProp(QWidget *parent) : TFormButtons(parent)
     FPageMessung->setToolTip(Tr("Eigenschaften der Messung"));
     PageControl->addTab(FPageMessung, Tr("&Messung"));
 
+    TabSheetBemerkung = new QWidget;
+    TabSheetBemerkung->setObjectName(QStringLiteral("TabSheetBemerkung"));
+    TabSheetBemerkung->setToolTip(Tr("Zusätzlicher Kommentar"));
+    PageControl->addTab(TabSheetBemerkung, Tr("&Bemerkungen"));
+    FrameNote = new TFrameRichEdit(TabSheetBemerkung);
+    FrameNote->setObjectName(QStringLiteral("FrameNote"));
+    auto *noteLayout = new QVBoxLayout(TabSheetBemerkung);
+    noteLayout->setContentsMargins(0, 0, 0, 0);
+    noteLayout->addWidget(FrameNote);
+    connect(PageControl, &QTabWidget::currentChanged, this, [this] {
+        if (PageControl->currentWidget() == TabSheetBemerkung)
+            FrameNote->Editor()->setFocus();
+    });
+
     auto *datei = new QWidget;
     datei->setObjectName(QStringLiteral("TabSheetDatei"));
     datei->setToolTip(Tr("Eigenschaften der Datei"));
@@ -121,7 +139,31 @@ TFormProp::TFormProp(QWidget *parent) : TFormButtons(parent)
         if (FFrameProp)
             FFrameProp->SetMesspunkte(EditMesspunkte->toPlainText().split(QLatin1Char('\n')));
     });
+    connect(ButtonSave(), &QPushButton::clicked, this, &TFormProp::SaveClick);
+    connect(ButtonStandard(), &QPushButton::clicked, this, &TFormProp::StandardClick);
     resize(416, 340 + 45);
+}
+
+void TFormProp::SaveClick()
+{
+    if (!TMessageDialog::Confirm(Tr("Aktuelle Eigenschaften als zukünftigen Standard speichern?"), false))
+        return;
+    TRule &rule = *FFrameProp->Rule();
+    TProp defaults;
+    QString remark;
+    rule.GetDefProp(defaults, remark);
+    FFrameProp->GetData(defaults);
+    rule.SetDefProp(defaults, FrameNote->Text());
+}
+
+void TFormProp::StandardClick()
+{
+    TProp prop;
+    FFrameProp->GetData(prop);
+    QString remark;
+    FFrameProp->Rule()->GetDefProp(prop, remark);
+    FrameNote->SetText(remark);
+    FFrameProp->SetData(prop);
 }
 
 void TFormProp::SetFrame(CFrameProp frameClass)
@@ -191,15 +233,23 @@ bool TProperties::Edit(const PRule &rule, TFileInfo &fileInfo, CFrameProp frameC
     form.FrameProp()->BeforeEdit(rule, false, false);
     form.ShowMeasPoints();
     form.ShowFileInfo(fileInfo, rule->PropX.ScanCode);
+    form.FrameNote->SetText(rule->Bemerkung);
+    // The editor writes RTF in its own words; only a remark that differs from what it showed is a change.
+    const QString shown = form.FrameNote->Text();
+    form.FrameNote->Editor()->setToolTip(form.toolTip());
+    form.PageControl->setToolTip(form.toolTip());
     UpdatePanelOC(form, form.palette().color(QPalette::Window));
     if (form.exec() != QDialog::Accepted)
         return false;
     TFrameProp &frame = *form.FrameProp();
     const bool changed = frame.AfterEdit();
-    if (!changed && frame.Rule() == rule && form.CheckBoxCompress->isChecked() == fileInfo.Compress)
+    const QString remark = form.FrameNote->Text();
+    if (!changed && frame.Rule() == rule && remark == shown &&
+        form.CheckBoxCompress->isChecked() == fileInfo.Compress)
         return false;
     if (frame.Rule() != rule)
         newRule = TRule::AquireRule(frame.Rule());
+    frame.Rule()->Bemerkung = remark == shown ? rule->Bemerkung : remark;
     fileInfo.Compress = form.CheckBoxCompress->isChecked();
     return true;
 }

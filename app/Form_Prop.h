@@ -11,12 +11,13 @@ class QLabel;
 class QPlainTextEdit;
 class QTabWidget;
 class TFrameProp;
+class TFrameRichEdit;
 class TRule;
 using PRule = std::shared_ptr<TRule>;
 
-// The properties dialog of a measurement: its properties in the frame of its standard's family, the
-// facts of its file and the standard's measuring-point names. Picking another standard swaps the frame
-// when the family differs, else rebinds it.
+// The properties dialog of a measurement: its properties in the frame of its standard's family, its
+// remark, the facts of its file and the standard's measuring-point names. Picking another standard swaps the
+// frame when the family differs, else rebinds it.
 class TFormProp : public TFormButtons
 {
     Q_OBJECT
@@ -31,6 +32,8 @@ public:
     void ShowFileInfo(const TFileInfo &info, const QString &scanCode);
 
     QTabWidget *PageControl;
+    QWidget *TabSheetBemerkung;
+    TFrameRichEdit *FrameNote;
     QLabel *StaticTextName;
     QLabel *StaticTextOrt;
     QLabel *StaticTextVersion;
@@ -42,6 +45,11 @@ public:
     QCheckBox *CheckBoxCompress;
     QPlainTextEdit *EditMesspunkte;
     QLabel *StaticTextRicht;
+
+    // Stores the frame's properties and the remark as the standard's defaults once the user confirms.
+    void SaveClick();
+    // Shows the standard's stored default properties (keeping the time of measurement) and remark.
+    void StandardClick();
 
 protected:
     bool event(QEvent *event) override;
@@ -61,9 +69,9 @@ class TProperties
 public:
     TProperties() = delete;
 
-    // Edits the rule's properties in the dialog with a frame of the class. True when something
-    // changed; newRule is the rule of another standard when the user changed it (one share for the
-    // caller), else empty. Cancel changes nothing. A standard without a property frame (the reserved
-    // ones, richtNil) is refused with EMorvellant.
+    // Edits the rule's properties and remark in the dialog with a frame of the class. True when
+    // something changed (the remark is written into the frame's rule); newRule is the rule of another
+    // standard when the user changed it (one share for the caller), else empty. Cancel changes nothing. A
+    // standard without a property frame (the reserved ones, richtNil) is refused with EMorvellant.
     static bool Edit(const PRule &rule, TFileInfo &fileInfo, CFrameProp frameClass, PRule &newRule);
 };

@@ -6,6 +6,7 @@
 #include "foundation/xml/SaxDates.h"
 #include "measurement/Rule.Classes.h"
 #include "ui/ExtCtrlsX.h"
+#include "ui/Form_Images.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -301,4 +302,5 @@ void TFrameProp::GetPropList(TPropList &list)
     list.Add(QStringLiteral("Date"), caption(*EditDatum),
              QLocale().toString(EditDatum->dateTime(), QLocale::ShortFormat));
     list.Add(QStringLiteral("Note"), FRule->Bemerkung);
+    list.Add(QStringLiteral("PlainNote"), RtfToPlainText(FRule->Bemerkung));
 }

@@ -5,7 +5,11 @@
 
 #include "foundation/base/Exceptions.h"
 #include "foundation/base/PropList.h"
+#include "ui/Dialogs.Messages.h"
 #include "ui/ExtCtrlsX.h"
+#include "ui/Form_Images.h"
+#include "ui/Rich.Frame.h"
+#include "ui/RichEditX.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -51,6 +55,17 @@ protected:
         edit->setFocus();
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(edit, text);
+    }
+    // Shows the remarks page with a click on its tab and types text over the remark.
+    static void TypeRemark(TFormProp &dialog, const QString &text)
+    {
+        QTabBar *tabs = dialog.PageControl->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        QWidget *editor = dialog.FrameNote->Editor();
+        ASSERT_TRUE(WaitFor([editor] { return editor->hasFocus(); }))
+            << "showing the page focuses the editor";
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, text);
     }
     static void Ok(TFormProp &dialog) { QTest::mouseClick(dialog.ButtonOk(), Qt::LeftButton); }
     static void Cancel(TFormProp &dialog) { QTest::mouseClick(dialog.ButtonCancel(), Qt::LeftButton); }
@@ -110,12 +125,105 @@ TEST_F(PropsDialog, UnchangedOkAnswersFalseAndAChangeTrue)
     EXPECT_EQ(rule->Prop.Kom.Pruefart, 1);
     EXPECT_TRUE(Edit(rule, newRule, [](TFormProp &dialog) {
         QTest::mouseClick(dialog.PageControl->tabBar(), Qt::LeftButton, {},
-                          dialog.PageControl->tabBar()->tabRect(1).center());
+                          dialog.PageControl->tabBar()->tabRect(2).center());
         ASSERT_TRUE(dialog.CheckBoxCompress->isVisible());
         QTest::mouseClick(dialog.CheckBoxCompress, Qt::LeftButton, {}, {4, 4});
         Ok(dialog);
     })) << "the compression switch alone";
     EXPECT_TRUE(info.Compress);
+}
+
+// RTF as another program writes it; the editor writes the same remark back in its own words.
+const QString ForeignRtf =
+    QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Alte Bemerkung\\par}");
+
+TEST_F(PropsDialog, RemarkIsEditedOnItsPageAndWrittenBackOnOk)
+{
+    PRule rule = Measured(richtKom);
+    rule->Bemerkung = ForeignRtf;
+    PRule newRule;
+    EXPECT_FALSE(Edit(rule, newRule, [](TFormProp &dialog) {
+        EXPECT_EQ(dialog.PageControl->tabText(1), QStringLiteral("&Bemerkungen"));
+        EXPECT_EQ(dialog.TabSheetBemerkung->toolTip(), QStringLiteral("Zusätzlicher Kommentar"));
+        EXPECT_EQ(RtfToPlainText(dialog.FrameNote->Text()), QStringLiteral("Alte Bemerkung"));
+        ASSERT_NE(dialog.FrameNote->Text(), ForeignRtf) << "the fixture needs RTF the editor rewrites";
+        Ok(dialog);
+    })) << "an unchanged remark in the editor's own RTF is no change";
+    EXPECT_EQ(rule->Bemerkung, ForeignRtf);
+
+    EXPECT_FALSE(Edit(rule, newRule, [](TFormProp &dialog) {
+        TypeRemark(dialog, QStringLiteral("Verworfen"));
+        Cancel(dialog);
+    }));
+    EXPECT_EQ(rule->Bemerkung, ForeignRtf);
+
+    EXPECT_TRUE(Edit(rule, newRule, [](TFormProp &dialog) {
+        TypeRemark(dialog, QStringLiteral("Fenster klemmt"));
+        Ok(dialog);
+    }));
+    EXPECT_FALSE(newRule);
+    EXPECT_TRUE(rule->Bemerkung.startsWith(QStringLiteral("{\\rtf1"))) << rule->Bemerkung.toStdString();
+    EXPECT_EQ(RtfToPlainText(rule->Bemerkung), QStringLiteral("Fenster klemmt"));
+    const QString written = rule->Bemerkung;
+    EXPECT_FALSE(Edit(rule, newRule, [](TFormProp &dialog) { Ok(dialog); }));
+    EXPECT_EQ(rule->Bemerkung, written);
+}
+
+TEST_F(PropsDialog, RemarkGoesWithTheNewStandardsRule)
+{
+    PRule rule = Measured(richtTutX);
+    PRule newRule;
+    EXPECT_TRUE(Edit(rule, newRule, [](TFormProp &dialog) {
+        TypeRemark(dialog, QStringLiteral("Neu"));
+        PickStandard(dialog, richtKom);
+        Ok(dialog);
+    }));
+    ASSERT_TRUE(newRule);
+    EXPECT_EQ(newRule->Bemerkung.trimmed(), QStringLiteral("Neu"))
+        << "typed into an empty remark: plain text";
+    EXPECT_TRUE(rule->Bemerkung.isEmpty());
+}
+
+TEST_F(PropsDialog, DefaultRemarkIsSavedOnlyWhenConfirmedAndLoadedByStandard)
+{
+    bool answer = false;
+    int asked = 0;
+    const auto confirm = TMessageManagerRemote::Instance().Subscribe(
+        typeid(TDlgMessageConfirm), [&](QObject *, TMessageRemote &message) {
+            auto &question = static_cast<TDlgMessageConfirm &>(message);
+            EXPECT_EQ(question.Value.Question,
+                      QStringLiteral("Aktuelle Eigenschaften als zukünftigen Standard speichern?"));
+            ++asked;
+            question.Confirmed = answer;
+        });
+    const auto save = [this](const QString &remark) {
+        PRule rule = Measured(richtKfz1);
+        PRule newRule;
+        Edit(rule, newRule, [remark](TFormProp &dialog) {
+            Type(dialog.FrameProp()->EditKunde, remark);
+            TypeRemark(dialog, remark);
+            QTest::mouseClick(dialog.ButtonSave(), Qt::LeftButton);
+            Cancel(dialog);
+        });
+    };
+    save(QStringLiteral("Abgelehnt"));
+    answer = true;
+    save(QStringLiteral("Vorgabe"));
+    TMessageManagerRemote::Instance().Unsubscribe(typeid(TDlgMessageConfirm), confirm);
+    EXPECT_EQ(asked, 2);
+
+    PRule rule = Measured(richtKfz1);
+    rule->Bemerkung = ForeignRtf;
+    PRule newRule;
+    EXPECT_TRUE(Edit(rule, newRule, [](TFormProp &dialog) {
+        const QDateTime measured = dialog.FrameProp()->EditDatum->dateTime();
+        QTest::mouseClick(dialog.ButtonStandard(), Qt::LeftButton);
+        EXPECT_EQ(dialog.FrameNote->Text().trimmed(), QStringLiteral("Vorgabe"));
+        EXPECT_EQ(dialog.FrameProp()->EditKunde->text(), QStringLiteral("Vorgabe"));
+        EXPECT_EQ(dialog.FrameProp()->EditDatum->dateTime(), measured) << "the time of measurement stays";
+        Ok(dialog);
+    }));
+    EXPECT_EQ(rule->Bemerkung.trimmed(), QStringLiteral("Vorgabe"));
 }
 
 TEST_F(PropsDialog, CancelLeavesAMeasurementWithoutTimeAlone)
@@ -200,6 +308,18 @@ TEST_F(PropsDialog, PropertyListOfASeriesLacksMeasuringKindAndPoint)
         EXPECT_EQ(list.Find(QStringLiteral("Pos")) != nullptr, !series);
         EXPECT_EQ(list.Find(QStringLiteral("Date")) != nullptr, true);
     }
+}
+
+TEST_F(PropsDialog, PropertyListHoldsTheRemarkAsRtfAndAsPlainText)
+{
+    PRule rule = Measured(richtKom);
+    rule->Bemerkung = ForeignRtf;
+    TFramePropKom frame;
+    frame.BeforeEdit(rule, false, false);
+    TPropList list;
+    frame.GetPropList(list);
+    EXPECT_EQ(list.Value(QStringLiteral("Note")), ForeignRtf);
+    EXPECT_EQ(list.Value(QStringLiteral("PlainNote")), QStringLiteral("Alte Bemerkung"));
 }
 
 } // namespace
