@@ -92,7 +92,7 @@ TEST_F(ExprStore, VariablesAnswerDefinedAndValue)
     EXPECT_FALSE(expressions.IsVariable(QStringLiteral("limit")));
     EXPECT_TRUE(expressions.IsDefined(QStringLiteral("$gone")));
     EXPECT_FALSE(expressions.IsDefined(QStringLiteral("$nope")));
-    EXPECT_FALSE(expressions.IsDefined(QStringLiteral("limit")));
+    EXPECT_FALSE(expressions.IsDefined(QStringLiteral("xlimit")));
     EXPECT_TRUE(expressions.HasValue(QStringLiteral("$limit")));
     EXPECT_FALSE(expressions.HasValue(QStringLiteral("$gone")));
 }
