@@ -1,6 +1,7 @@
 #pragma once
 
 #include "templateproc/core/Zep.Context.h"
+#include "templateproc/core/Zep.Source.Expr.h"
 #include "templateproc/core/Zep.Store.h"
 #include "templateproc/core/Zep.XsltEval.h"
 
@@ -64,6 +65,9 @@ class TSource : public TStore
 public:
     explicit TSource(TSession &session) : TStore(session) {}
 
+    // The store as the expression language's source.
+    IExprSource &Expressions() { return FExpressions; }
+
     // The text of a value text; the client's source handler may answer it first. Every failure is
     // raised as EValError.
     QString Value(const QString &value, const TFrame &frame, const QString &filter = QString());
@@ -96,6 +100,7 @@ private:
     TXsltEvaluator FEvaluator;
     std::unique_ptr<TEventInfo> FEventInfo;
     std::vector<std::unique_ptr<TXMLDOMDocument>> FFragments;
+    TSourceExpr FExpressions{*this};
 };
 
 // The type of a source text: empty gives null; a text starting with '+', '-' or a digit an ISO date and

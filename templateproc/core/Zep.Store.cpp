@@ -31,12 +31,6 @@ TAddSource DefaultRecord(const QString &name)
     return source;
 }
 
-// Sources of kinds this build cannot read.
-[[noreturn]] void Unsupported(const QString &text)
-{
-    throw EImportError(Tr("Die Datenquelle \"%1\" wird hier nicht unterstützt").arg(text));
-}
-
 bool CutPrefix(QString &text, const char *prefix)
 {
     const QLatin1String start(prefix);
@@ -70,6 +64,11 @@ bool IsScalar(const QVariant &value)
 }
 
 } // namespace
+
+void UnsupportedSource(const QString &text)
+{
+    throw EImportError(Tr("Die Datenquelle \"%1\" wird hier nicht unterstützt").arg(text));
+}
 
 TStore::TStore(TSession &session) : TZelBase(session, QString()), FZelSession(session)
 {
@@ -311,7 +310,7 @@ std::unique_ptr<TImport> TStore::CreateTextImport(const QString &value)
     if (CutPrefix(text, "Bin.base64="))
         return MakeImport<TBase64>(*this, fromFile, text);
     if (text.startsWith(QLatin1String("Medium="), Qt::CaseInsensitive))
-        Unsupported(whole);
+        UnsupportedSource(whole);
     if (CutPrefix(text, "Reg="))
         return MakeImport<TReg>(*this, fromText, text);
     if (CutPrefix(text, "Dir="))
@@ -322,7 +321,7 @@ std::unique_ptr<TImport> TStore::CreateTextImport(const QString &value)
         return MakeImport<TOneNoteCatalog>(*this, fromText, text);
     for (const char *prefix : {"Res=", "Markdown=", "MD.Macros=", "MD.Options=", "Catalog="})
         if (text.startsWith(QLatin1String(prefix), Qt::CaseInsensitive))
-            Unsupported(whole);
+            UnsupportedSource(whole);
     if (CutPrefix(text, "Namespace="))
         return MakeImport<TNsList>(*this, fromText, text);
     if (CutPrefix(text, "Json="))
@@ -377,7 +376,7 @@ std::unique_ptr<TImport> TStore::CreateFileImport(const QString &fileName, TSrcF
     case stNull:
         return nullptr;
     default:
-        Unsupported(fileName);
+        UnsupportedSource(fileName);
     }
 }
 

@@ -82,3 +82,6 @@ private:
     QString FConnection;
     QString FMyConnection;
 };
+
+// Raises EImportError for a source of a kind this build cannot read.
+[[noreturn]] void UnsupportedSource(const QString &text);

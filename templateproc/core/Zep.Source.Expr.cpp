@@ -1,0 +1,97 @@
+#include "templateproc/core/Zep.Source.Expr.h"
+
+#include "templateproc/core/Zep.Funct.Explore.h"
+#include "templateproc/core/Zep.Session.h"
+#include "templateproc/core/Zep.Source.h"
+
+namespace {
+
+TFrame StoreFrame(TSource &source, const TExprFrame &frame)
+{
+    return {&source, frame.Context, TParamStrings::AsString(frame.Param)};
+}
+
+} // namespace
+
+TSourceExpr::TSourceExpr(TSource &source) : FSource(source)
+{}
+
+TSourceExpr::~TSourceExpr() = default;
+
+QString TSourceExpr::Value(const QString &text, const TExprFrame &frame, const QString &filter)
+{
+    return FSource.Value(text, StoreFrame(FSource, frame), filter);
+}
+
+xmlNode *TSourceExpr::Node(const QString &text, const TExprFrame &frame)
+{
+    return FSource.Node(text, StoreFrame(FSource, frame));
+}
+
+TNodeListRef TSourceExpr::Nodes(const QString &text, const TExprFrame &frame)
+{
+    auto list = std::make_shared<TXMLDOMNodeList>();
+    list->AddNodes(FSource.Nodes(text, StoreFrame(FSource, frame)));
+    return list;
+}
+
+QString TSourceExpr::NodeLabel(xmlNode *node, const TExprFrame &frame)
+{
+    return FSource.NodeLabel(node, StoreFrame(FSource, frame));
+}
+
+QString TSourceExpr::FormatValue(const QString &value, TContext *context)
+{
+    return FSource.FormatValue(value, *context);
+}
+
+xmlNode *TSourceExpr::ParseXml(const QString &text)
+{
+    return FSource.ParseXml(text);
+}
+
+xmlNode *TSourceExpr::ParseMd(const QString &)
+{
+    UnsupportedSource(QStringLiteral("Markdown"));
+}
+
+bool TSourceExpr::IsVariable(const QString &text)
+{
+    return TVariables::IsVariable(text);
+}
+
+bool TSourceExpr::IsDefined(const QString &text)
+{
+    return IsVariable(text) && FSource.Variables().IsDefined(text);
+}
+
+bool TSourceExpr::HasValue(const QString &text)
+{
+    return FSource.Variables().HasValue(text);
+}
+
+bool TSourceExpr::ExternRead(const QString &, QString &)
+{
+    return false;
+}
+
+TZelVers TSourceExpr::Version()
+{
+    return FSource.ZelSession().ZelVersion;
+}
+
+int TSourceExpr::DebugSwitches()
+{
+    return FSource.ZelSession().Debug();
+}
+
+// The run logs that take report terms do not exist yet, and HasReport tells every caller so.
+void TSourceExpr::AddTerm(TTermType, TParamName, const QString &, const QString &)
+{}
+
+Functs::TFunctItem *TSourceExpr::NullItem(const TExprFrame &frame)
+{
+    if (!FNull)
+        FNull = std::make_unique<TNull>(frame);
+    return FNull.get();
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "templateproc/core/Zep.Funct.Source.h"
+
+#include <memory>
+
+class TNull;
+class TSource;
+
+// The data store as the expression language's source: look-ups, formatting and fragments go through the
+// store's source evaluation with the frame's context, variables through the store's variables, version and
+// debug switches come from the session. There is no transformation report and no data plug-in yet, and
+// Markdown fragments are refused. Owned by its TSource; used on the thread that runs the session.
+class TSourceExpr : public IExprSource
+{
+public:
+    explicit TSourceExpr(TSource &source);
+    ~TSourceExpr();
+    TSourceExpr(const TSourceExpr &) = delete;
+    TSourceExpr &operator=(const TSourceExpr &) = delete;
+
+    QString Value(const QString &text, const TExprFrame &frame, const QString &filter) override;
+    xmlNode *Node(const QString &text, const TExprFrame &frame) override;
+    TNodeListRef Nodes(const QString &text, const TExprFrame &frame) override;
+    QString NodeLabel(xmlNode *node, const TExprFrame &frame) override;
+    QString FormatValue(const QString &value, TContext *context) override;
+    xmlNode *ParseXml(const QString &text) override;
+    // Raises EImportError: this build has no Markdown converter.
+    xmlNode *ParseMd(const QString &text) override;
+    bool IsVariable(const QString &text) override;
+    bool IsDefined(const QString &text) override;
+    bool HasValue(const QString &text) override;
+    bool ExternRead(const QString &value, QString &text) override;
+    TZelVers Version() override;
+    int DebugSwitches() override;
+    bool HasReport() override { return false; }
+    void AddTerm(TTermType type, TParamName param, const QString &value, const QString &result) override;
+    Functs::TFunctItem *NullItem(const TExprFrame &frame) override;
+
+private:
+    TSource &FSource;
+    std::unique_ptr<TNull> FNull;
+};
