@@ -2,6 +2,7 @@
 #include "app/Frame_Note.h"
 #include "ui/Rich.Frame.h"
 #include "ui/RichEditX.h"
+#include "ui/tests/Screenshot.h"
 
 #include <gtest/gtest.h>
 
@@ -12,14 +13,6 @@
 #include <functional>
 
 namespace {
-
-void Keep(QWidget &widget, const char *name)
-{
-    const QByteArray folder = qgetenv("MORV_SCREENSHOTS");
-    if (!folder.isEmpty())
-        widget.grab().save(QString::fromLocal8Bit(folder) + u'/' + QLatin1String(name) +
-                           QStringLiteral(".png"));
-}
 
 // Runs user in the editor's modal loop, then ends it with OK or Cancel.
 void Answer(TFormEditNote &editor, bool ok, std::function<void()> user = {})

@@ -1,5 +1,6 @@
 #include "ui/Edit.Image.h"
 #include "ui/Imaging.Tiff.h"
+#include "ui/tests/Screenshot.h"
 
 #include <gtest/gtest.h>
 
@@ -15,14 +16,6 @@
 #include <QTimer>
 
 namespace {
-
-void Keep(QWidget &widget, const char *name)
-{
-    const QByteArray folder = qgetenv("MORV_SCREENSHOTS");
-    if (!folder.isEmpty())
-        widget.grab().save(QString::fromLocal8Bit(folder) + u'/' + QLatin1String(name) +
-                           QStringLiteral(".png"));
-}
 
 QByteArray Picture(const char *format, QSize size = QSize(40, 30))
 {

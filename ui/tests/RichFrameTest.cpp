@@ -2,6 +2,7 @@
 #include "ui/Rich.Edit.h"
 #include "ui/Rich.Frame.h"
 #include "ui/RichEditX.h"
+#include "ui/tests/Screenshot.h"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +16,6 @@
 #include <QToolButton>
 
 namespace {
-
-// Saves what a user would see when MORV_SCREENSHOTS names a folder.
-void Keep(QWidget &widget, const char *name)
-{
-    const QByteArray folder = qgetenv("MORV_SCREENSHOTS");
-    if (!folder.isEmpty())
-        widget.grab().save(QString::fromLocal8Bit(folder) + u'/' + QLatin1String(name) +
-                           QStringLiteral(".png"));
-}
 
 // A frame whose colour dialog answers with a colour of the test's choice.
 class TFrameWithColor : public TFrameRichEdit
