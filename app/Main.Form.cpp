@@ -8,6 +8,7 @@
 #include "app/Main.Manuals.h"
 #include "app/Meas.Dialogs.h"
 #include "app/Paint.Charts.h"
+#include "app/Rule.Forms.h"
 #include "app/Unit_Options.h"
 #include "app/Upload.Settings.h"
 #include "foundation/base/DebugFlags.h"
@@ -109,6 +110,7 @@ TFormMain::TFormMain(TOptions &options, QStringList arguments)
     resize(1100, 760);
     FFormMan = TFormManager::Create(QStringLiteral("Main"), this, WindowsKey);
     TDialogs::RegisterDialogs(*FFormMan);
+    RegisterLimitsForm(*FFormMan, [this] { return FMeas->Rule().Richtlinie(); });
     MessageOpenDialog = new QFileDialog(this);
     MessageOpenDialog->setObjectName(QStringLiteral("MsgOpenDialog"));
     MessageSaveDialog = new QFileDialog(this);

@@ -95,17 +95,20 @@ TFormLimitClass GetFormLimitClass(TRichtlinie richt)
 
 void RegisterLimitsForm(TFormManager &manager, std::function<TRichtlinie()> currentStandard)
 {
-    TFormLook &look = manager.AddForm(
-        QStringLiteral("Limits"),
-        TFormLook::TGetFormClass([currentStandard](const QString &) -> TFormLook::TFormClass {
-            const TRichtlinie standard = currentStandard();
-            const TFormLimitClass limitClass = GetFormLimitClass(standard);
-            if (!limitClass)
-                throw EMorvellant(QCoreApplication::translate(
-                                      "Rule.Forms", "Für die Richtlinie \"%1\" gibt es keine Grenzwerte.")
-                                      .arg(StandardName(standard)));
-            return [limitClass](QWidget *owner) -> QWidget * { return limitClass(owner); };
-        }),
-        false);
-    look.SetModal(true);
+    TFormLook::TGetFormClass getFormClass([currentStandard](const QString &) -> TFormLook::TFormClass {
+        const TRichtlinie standard = currentStandard();
+        const TFormLimitClass limitClass = GetFormLimitClass(standard);
+        if (!limitClass)
+            throw EMorvellant(QCoreApplication::translate(
+                                  "Rule.Forms", "Für die Richtlinie \"%1\" gibt es keine Grenzwerte.")
+                                  .arg(StandardName(standard)));
+        return [limitClass](QWidget *owner) -> QWidget * { return limitClass(owner); };
+    });
+    // The program's dialog registry names the window beforehand; the class binds to that entry.
+    TFormLook *look = manager.TryFindLook(QStringLiteral("Limits"));
+    if (look)
+        look->GetFormClass = std::move(getFormClass);
+    else
+        look = &manager.AddForm(QStringLiteral("Limits"), std::move(getFormClass), false);
+    look->SetModal(true);
 }

@@ -28,7 +28,7 @@ CFrameProp GetFramePropClass(TRichtlinie richt);
 // The limits dialog of a standard; nullptr for the reserved standards and richtNil.
 TFormLimitClass GetFormLimitClass(TRichtlinie richt);
 
-// Registers the limits dialog as "Limits" (modal): each creation makes the dialog of the standard
-// that currentStandard names (the open measurement's). A standard without a limits dialog is refused
-// with EMorvellant naming it.
+// Registers the limits dialog as "Limits" (modal), or binds it to that name when it is registered
+// already: each creation makes the dialog of the standard that currentStandard names (the open
+// measurement's). A standard without a limits dialog is refused with EMorvellant naming it.
 void RegisterLimitsForm(TFormManager &manager, std::function<TRichtlinie()> currentStandard);

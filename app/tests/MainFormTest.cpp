@@ -2,6 +2,7 @@
 #include "app/FileList.h"
 #include "app/Form_Prop.h"
 #include "app/Frame_Prop.h"
+#include "app/LimitForm.h"
 #include "app/Main.Charts.h"
 #include "app/Main.Form.h"
 #include "app/Unit_Options.h"
@@ -135,6 +136,23 @@ TEST_F(MainFormTest, EditedPropertySurvivesSaveAndReload)
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Morvellant"));
     ASSERT_TRUE(form->LoadMeasFile(file));
     EXPECT_EQ(form->Meas().Rule().Prop.Bas.Kunde.ToString(), QStringLiteral("Neue Kundschaft"));
+}
+
+// Ctrl+R opens the limits dialog of the open measurement's standard.
+TEST_F(MainFormTest, LimitsDialogOpensForTheOpenMeasurement)
+{
+    const auto form = Started({file});
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    bool opened = false;
+    QTimer::singleShot(0, [&opened] {
+        opened = WaitFor([] { return qobject_cast<TFormLimit *>(QApplication::activeModalWidget()); });
+        if (auto *dialog = qobject_cast<TFormLimit *>(QApplication::activeModalWidget()))
+            QTest::mouseClick(dialog->ButtonCancel(), Qt::LeftButton);
+    });
+    QTest::keySequence(form.get(), QKeySequence(Qt::CTRL | Qt::Key_R));
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(form->StatusText(2), QStringLiteral("Gesichert")) << "Cancel changes nothing";
 }
 
 // Cancel in the properties dialog leaves the measurement as it was.
