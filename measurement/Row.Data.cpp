@@ -89,29 +89,34 @@ struct TPlainNumber
     bool valid;
 };
 
-TPlainNumber ScanPlainNumber(const char *first, const char *last)
+bool IsDigit(char c)
+{
+    return static_cast<unsigned char>(c - '0') < 10;
+}
+
+// Called once for each of hundreds of thousands of samples: the integer and the fraction digits are
+// read in two plain loops, and the limits are checked once at the end.
+inline TPlainNumber ScanPlainNumber(const char *first, const char *last)
 {
     static constexpr double Pow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     const char *p = first < last && *first == '-' ? first + 1 : first;
     const bool negative = p != first;
     std::uint64_t mantissa = 0;
-    int digits = 0;
-    int decimals = -1;
-    for (; p < last; ++p) {
-        const char c = *p;
-        if (c >= '0' && c <= '9' && digits < 18) {
-            mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
-            ++digits;
-            if (decimals >= 0)
-                ++decimals;
-        } else if (c == '.' && decimals < 0) {
-            decimals = 0;
-        } else {
-            break;
-        }
+    const char *const integer = p;
+    for (; p < last && IsDigit(*p); ++p)
+        mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+    std::ptrdiff_t digits = p - integer;
+    std::ptrdiff_t decimals = 0;
+    if (p < last && *p == '.') {
+        const char *const fraction = ++p;
+        for (; p < last && IsDigit(*p); ++p)
+            mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+        decimals = p - fraction;
+        digits += decimals;
     }
-    if (digits == 0 || mantissa >= (std::uint64_t(1) << 53) || decimals > 22)
+    // Beyond 18 digits the mantissa may have wrapped: such a number is read again by from_chars.
+    if (digits == 0 || digits > 18 || mantissa >= (std::uint64_t(1) << 53) || decimals > 22)
         return {0.0, p, false};
     const double value = decimals > 0 ? double(mantissa) / Pow10[decimals] : double(mantissa);
     return {negative ? -value : value, p, true};
@@ -463,7 +468,10 @@ void TRowDecode::SetStoredText(const QByteArray &text)
         const char separator = found != end ? *found : ';';
         FData.clear();
         if (begin < end) {
-            const auto pieces = static_cast<std::size_t>(std::count(begin, end, separator)) + 1;
+            // A plain loop, which the compiler counts many characters at a time.
+            std::size_t pieces = 1;
+            for (const char *c = begin; c < end; ++c)
+                pieces += *c == separator ? 1 : 0;
             CheckLength(pieces);
             FData.reserve(pieces);
         }

@@ -98,6 +98,9 @@ void TSaxContentReader::FlushText()
     if (!IsBlank(FText)) {
         FTextReader.FUtf8 = FText;
         FElementReader.RunText();
+        FTextReader.FUtf8.clear();
     }
-    FText.clear();
+    // The buffer keeps its room for the next text: a document of measurements has one text of
+    // megabytes per channel, and fresh room is paid for again page by page.
+    FText.resize(0);
 }
