@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -132,6 +133,38 @@ double MachineNumber(const char *first, const char *last)
     double value = 0.0;
     const auto result = std::from_chars(first, last, value);
     return result.ec == std::errc() && result.ptr == last ? value : 0.0;
+}
+
+// The shortest text that reads back as v, in fixed form, as std::to_chars writes it. Samples are
+// multiples of a binary step (1/16 N, 1/256 mm): such a number below 2^23 with at most eight binary
+// places has an exact decimal form of at most 15 digits, which no shorter text reads back as, so it is
+// written directly; every other number goes through to_chars, which costs many times as much.
+char *WriteMachineNumber(char *out, char *last, double v)
+{
+    constexpr double Scale = 256.0;
+    constexpr double Limit = 8388608.0 * Scale;
+    const double scaled = v * Scale;
+    if (!(std::fabs(scaled) < Limit) || scaled != std::trunc(scaled) || (v == 0.0 && std::signbit(v)))
+        return std::to_chars(out, last, v, std::chars_format::fixed).ptr;
+    auto units = static_cast<std::int64_t>(scaled);
+    if (units < 0) {
+        *out++ = '-';
+        units = -units;
+    }
+    out = std::to_chars(out, last, units >> 8).ptr;
+    // One 256th is 0.00390625: the fraction as eight decimals, trailing zeros left out.
+    std::int64_t fraction = (units & 0xFF) * 390625;
+    if (fraction != 0) {
+        *out++ = '.';
+        char digits[8];
+        for (int i = 7; i >= 0; --i, fraction /= 10)
+            digits[i] = static_cast<char>('0' + fraction % 10);
+        int count = 8;
+        while (digits[count - 1] == '0')
+            --count;
+        out = std::copy(digits, digits + count, out);
+    }
+    return out;
 }
 
 } // namespace
@@ -434,7 +467,7 @@ QByteArray TRowDecode::GetStoredText(QByteArrayView lineEnd)
                 out = text.data() + used;
             }
             if (!std::isnan(v))
-                out = std::to_chars(out, text.data() + text.size(), v, std::chars_format::fixed).ptr;
+                out = WriteMachineNumber(out, text.data() + text.size(), v);
             out = std::copy(lineEnd.begin(), lineEnd.end(), out);
         }
         text.truncate(out - text.data());

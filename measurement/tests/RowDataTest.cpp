@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <string>
+
 namespace {
 
 void Channel(TRowDecode &row, TPhysUnit unit, const TData &values)
@@ -229,6 +232,45 @@ TEST(RowDecode, NumberListKeepsTheValuesExactly)
     TRowDecode newton;
     Channel(newton, puNewton, {1234.5625, -0.5});
     EXPECT_EQ(newton.GetText(), QStringLiteral("1234.5625\r\n-0.5\r\n"));
+}
+
+// Samples in binary steps take a quicker way to their text than other numbers: both must give the
+// very text of the shortest fixed form, around every limit of the quick way.
+TEST(RowDecode, NumberListWritesTheShortestFixedForm)
+{
+    TData values = {0.0,
+                    -0.0,
+                    0.5,
+                    -0.5,
+                    1.0 / 256,
+                    -1.0 / 256,
+                    255.0 / 256,
+                    8388607.99609375,
+                    -8388607.99609375,
+                    8388608.0,
+                    8388608.5,
+                    1.0 / 512,
+                    0.1,
+                    -1234.5625,
+                    1e15,
+                    3.0e-300,
+                    12345678.125};
+    for (int k = -70000; k <= 70000; k += 7)
+        values.push_back(k / 256.0);
+    for (int k = -5000; k <= 5000; ++k)
+        values.push_back(k / 16.0 * 1.0e3);
+    TRowDecode row;
+    Channel(row, puNewton, values);
+    const QStringList lines = row.GetText().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), static_cast<qsizetype>(values.size()));
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        char expected[400];
+        const char *end =
+            std::to_chars(expected, expected + sizeof expected, values[i], std::chars_format::fixed).ptr;
+        ASSERT_EQ(lines[static_cast<qsizetype>(i)].toStdString(),
+                  std::string(expected, static_cast<std::size_t>(end - expected)))
+            << i;
+    }
 }
 
 // Numbers far longer than usual (the text grows while it is written) come back exactly.
