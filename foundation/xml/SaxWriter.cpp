@@ -6,6 +6,7 @@
 #include <QIODevice>
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -159,37 +160,46 @@ void TSAXWriter::Utf8Characters(QByteArrayView chars)
         Characters(QString::fromUtf8(chars));
         return;
     }
-    m_buffer.reserve(m_buffer.size() + chars.size());
-    qsizetype plainStart = 0;
-    for (qsizetype i = 0; i < chars.size(); ++i) {
-        const char c = chars[i];
-        if (c >= 0x20 && c != '&' && c != '<' && c != '>')
-            continue;
-        const char *replacement = nullptr;
-        switch (c) {
-        case '&':
-            replacement = "&amp;";
-            break;
-        case '<':
-            replacement = "&lt;";
-            break;
-        case '>':
-            replacement = "&gt;";
-            break;
-        case '\r':
-            replacement = "&#13;";
-            break;
-        case '\n':
-        case '\t':
-            continue;
-        default:
-            RaiseBadChar(static_cast<char32_t>(c));
+    // Written straight into room for the longest escape of every byte, a slice at a time so that the
+    // room stays small; a number list escapes one line end per number.
+    constexpr qsizetype Slice = 16384;
+    for (qsizetype first = 0; first < chars.size(); first += Slice) {
+        const QByteArrayView slice = chars.sliced(first, std::min(Slice, chars.size() - first));
+        const qsizetype used = m_buffer.size();
+        m_buffer.resize(used + slice.size() * 5);
+        char *out = m_buffer.data() + used;
+        const auto put = [&out](std::string_view replacement) {
+            out = std::copy(replacement.begin(), replacement.end(), out);
+        };
+        for (const char c : slice) {
+            if (c >= 0x20 && c != '&' && c != '<' && c != '>') {
+                *out++ = c;
+                continue;
+            }
+            switch (c) {
+            case '&':
+                put("&amp;");
+                break;
+            case '<':
+                put("&lt;");
+                break;
+            case '>':
+                put("&gt;");
+                break;
+            case '\r':
+                put("&#13;");
+                break;
+            case '\n':
+            case '\t':
+                *out++ = c;
+                break;
+            default:
+                m_buffer.truncate(used);
+                RaiseBadChar(static_cast<char32_t>(c));
+            }
         }
-        m_buffer.append(chars.sliced(plainStart, i - plainStart));
-        m_buffer.append(replacement);
-        plainStart = i + 1;
+        m_buffer.truncate(out - m_buffer.data());
     }
-    m_buffer.append(chars.sliced(plainStart));
     if (m_buffer.size() >= FlushSize)
         Flush();
 }

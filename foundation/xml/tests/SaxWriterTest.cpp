@@ -87,7 +87,9 @@ TEST(SaxWriter, WritesUtf8TextAsItWritesTheSameString)
     const QByteArray texts[] = {"x&y<z>\"'\t\n\r", "1.5\n-2\n",
                                 "Gr\xC3\xBC\xC3\x9F"
                                 "e & \xF0\x9F\x98\x80",
-                                "", "\xFF\xFE broken"};
+                                "", "\xFF\xFE broken",
+                                // longer than the writer's slices, with escapes across their borders
+                                QByteArray("12.5\r\n&<>\t").repeated(4000)};
     for (const QByteArray &text : texts) {
         TSAXWriter bytes(true, true);
         bytes.StartDocument();
