@@ -77,7 +77,7 @@ public:
     void PrintToPdf(const QString &fileName, const TPageSetup &setup);
 
     // How long an operation waits for the engine.
-    int Timeout = 30000;
+    int Timeout = 60000;
     // The printer of Print; by default the system's default printer.
     std::function<std::unique_ptr<QPrinter>()> PrinterFactory;
 

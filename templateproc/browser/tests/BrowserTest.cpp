@@ -169,8 +169,11 @@ TEST(Browser, LoadsReadsAndChangesTheDocument)
     EXPECT_TRUE(saved.readAll().contains("<b>Weg \"neu\"</b>"));
 
     // Larger than a page the engine takes inline.
-    const QString large =
-        QStringLiteral("<p>%1</p><p id=\"end\">Ende</p>").arg(QString(3 * 1024 * 1024, QLatin1Char('x')));
+    QString words;
+    for (int i = 0; i < 200000; ++i)
+        words += QStringLiteral("Wort%1 ").arg(i % 10);
+    const QString large = QStringLiteral("<p>%1</p><p id=\"end\">Ende</p>").arg(words);
+    ASSERT_GT(large.toUtf8().size(), 1024 * 1024);
     browser.LoadFromText(large);
     EXPECT_EQ(browser.RunScript(QStringLiteral("document.getElementById('end').textContent")).toString(),
               QStringLiteral("Ende"));
