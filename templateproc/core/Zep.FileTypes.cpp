@@ -4,23 +4,54 @@
 
 namespace {
 
-const QHash<QString, TFileType> &ExtensionTable()
+struct TFileTypeEntry
 {
-    static const QHash<QString, TFileType> table = {
-        {QStringLiteral(".txt"), ftText},   {QStringLiteral(".xml"), ftXml},
-        {QStringLiteral(".html"), ftHtml},  {QStringLiteral(".htm"), ftHtml},
-        {QStringLiteral(".xhtml"), ftHtml}, {QStringLiteral(".hta"), ftHta},
-        {QStringLiteral(".mht"), ftMht},    {QStringLiteral(".pdf"), ftPdf},
-        {QStringLiteral(".xps"), ftXps},    {QStringLiteral(".chm"), ftChm},
-        {QStringLiteral(".svg"), ftSvg},    {QStringLiteral(".emf"), ftEmf},
-        {QStringLiteral(".bmp"), ftBmp},    {QStringLiteral(".gif"), ftGif},
-        {QStringLiteral(".jpeg"), ftJpeg},  {QStringLiteral(".jpe"), ftJpeg},
-        {QStringLiteral(".jpg"), ftJpeg},   {QStringLiteral(".png"), ftPing},
-        {QStringLiteral(".ico"), ftIco},    {QStringLiteral(".wav"), ftWave},
-        {QStringLiteral(".mid"), ftMid},    {QStringLiteral(".css"), ftCss},
-        {QStringLiteral(".js"), ftJs},
-    };
+    TFileType Type;
+    const char *Extension;
+    const char *Mime;
+};
+
+// In the order of the types; a type's first row gives its name.
+constexpr TFileTypeEntry FileTypeTable[] = {
+    {ftText, ".txt", "text/plain"},
+    {ftXml, ".xml", "text/xml"},
+    {ftHtml, ".html", "text/html"},
+    {ftHtml, ".htm", "text/html"},
+    {ftHtml, ".xhtml", "text/html"},
+    {ftHta, ".hta", "application/hta"},
+    {ftMht, ".mht", "message/rfc822"},
+    {ftPdf, ".pdf", "application/pdf"},
+    {ftXps, ".xps", ""},
+    {ftChm, ".chm", ""},
+    {ftSvg, ".svg", ""},
+    {ftEmf, ".emf", ""},
+    {ftBmp, ".bmp", "image/bmp"},
+    {ftGif, ".gif", "image/gif"},
+    {ftJpeg, ".jpeg", "image/jpeg"},
+    {ftJpeg, ".jpe", "image/jpeg"},
+    {ftJpeg, ".jpg", "image/jpeg"},
+    {ftPing, ".png", "image/png"},
+    {ftIco, ".ico", ""},
+    {ftWave, ".wav", "audio/wav"},
+    {ftMid, ".mid", ""},
+    {ftCss, ".css", ""},
+    {ftJs, ".js", ""},
+};
+
+const QHash<QString, const TFileTypeEntry *> &ExtensionTable()
+{
+    static const QHash<QString, const TFileTypeEntry *> table = [] {
+        QHash<QString, const TFileTypeEntry *> result;
+        for (const TFileTypeEntry &entry : FileTypeTable)
+            result.insert(QLatin1String(entry.Extension), &entry);
+        return result;
+    }();
     return table;
+}
+
+const TFileTypeEntry *EntryOfName(const QString &fileName)
+{
+    return ExtensionTable().value(FileExtension(fileName).toLower());
 }
 
 } // namespace
@@ -34,8 +65,32 @@ QString FileExtension(const QString &fileName)
 
 TFileType FileTypeOfName(const QString &fileName, TFileType dflt)
 {
-    const QString extension = FileExtension(fileName).toLower();
-    if (extension.isEmpty())
+    if (FileExtension(fileName).isEmpty())
         return ftNone;
-    return ExtensionTable().value(extension, dflt);
+    const TFileTypeEntry *entry = EntryOfName(fileName);
+    return entry ? entry->Type : dflt;
+}
+
+TFileType TFileTypeStrings::FileType(const QString &fileName, TFileType dflt)
+{
+    if (fileName.isEmpty())
+        return ftEmpty;
+    if (FileExtension(fileName).isEmpty())
+        return dflt;
+    const TFileTypeEntry *entry = EntryOfName(fileName);
+    return entry ? entry->Type : ftUnknown;
+}
+
+QString TFileTypeStrings::TypeName(TFileType type)
+{
+    for (const TFileTypeEntry &entry : FileTypeTable)
+        if (entry.Type == type)
+            return QLatin1String(entry.Extension);
+    return QString();
+}
+
+QString TFileTypeStrings::ContentType(const QString &fileName)
+{
+    const TFileTypeEntry *entry = EntryOfName(fileName);
+    return entry ? QLatin1String(entry->Mime) : QString();
 }

@@ -1,6 +1,8 @@
 #include "templateproc/core/Zep.Session.h"
 
+#include "templateproc/core/PageSetup.h"
 #include "templateproc/core/Zep.Errors.h"
+#include "templateproc/core/Zep.Provider.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -50,6 +52,8 @@ void TSession::AssignTo(TSession &child, TInhTypes inheritance)
         child.FProviderPath.SetBySession(FProviderPath);
         child.FReportPath.SetBySession(FReportPath);
     }
+    if (!inheritance.contains(inhNoProv))
+        child.FProvider = FProvider;
     child.OnGetSource = OnGetSource;
     child.OnProgress = OnProgress;
     child.OnTransform = OnTransform;
@@ -68,9 +72,25 @@ void TSession::AssignTo(TSession &child, TInhTypes inheritance)
     child.DirtySysInfo = true;
 }
 
-void TSession::AssignFrom(const TSession &child)
+void TSession::AssignFrom(const TSession &child, TInhTypes inheritance)
 {
+    if (!FProvider && !inheritance.contains(inhNoProv))
+        FProvider = child.FProvider;
     FNextIndex = child.FNextIndex;
+}
+
+std::shared_ptr<TProvider> TSession::Provider()
+{
+    if (!FProvider)
+        FProvider = std::make_shared<TProvider>();
+    return FProvider;
+}
+
+TPageSetup &TSession::PageSetup()
+{
+    if (!FPageSetup)
+        FPageSetup = std::make_unique<TPageSetup>();
+    return *FPageSetup;
 }
 
 void TSession::SetVersion(const QString &value)

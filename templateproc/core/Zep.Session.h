@@ -12,6 +12,9 @@
 #include <functional>
 #include <memory>
 
+class TPageSetup;
+class TProvider;
+
 // The local HTTP server as the session holds it: running while the object lives.
 class ISessionServer
 {
@@ -46,8 +49,9 @@ public:
     // Prepares a new run.
     void Clear();
     void AssignTo(TSession &child, TInhTypes inheritance);
-    // Takes back the numbering of the sessions the child started.
-    void AssignFrom(const TSession &child);
+    // Takes back the numbering of the sessions the child started, and the child's provider while this
+    // session has none and the inheritance does not exclude it.
+    void AssignFrom(const TSession &child, TInhTypes inheritance = {});
     // "1.0", "2.0" or "3.0"; an empty text keeps the version.
     void SetVersion(const QString &value);
     // ZelPrefix + ":" + the rule's template name.
@@ -82,6 +86,12 @@ public:
 
     int SessionIndex() const { return FIndex; }
     TSession *Master() const { return FMaster; }
+
+    // The media of the run, made on first use; shared with child sessions unless they exclude it.
+    std::shared_ptr<TProvider> Provider();
+    bool HasProvider() const { return FProvider != nullptr; }
+    // The page setup of printing and painting, made on first use.
+    TPageSetup &PageSetup();
 
     TTemplatePath &TemplatePath() { return FTemplPath; }
     TIncludePath &IncludePath() { return FIncludePath; }
@@ -166,4 +176,6 @@ private:
     int FNextIndex = 0;
     TSession *FMaster = nullptr;
     bool FServerPresent = false;
+    std::shared_ptr<TProvider> FProvider;
+    std::unique_ptr<TPageSetup> FPageSetup;
 };

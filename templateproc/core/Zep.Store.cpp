@@ -4,9 +4,11 @@
 #include "templateproc/core/XmlUtils.Enum.h"
 #include "templateproc/core/XmlUtils.Naming.h"
 #include "templateproc/core/Zep.Errors.h"
+#include "templateproc/core/Zep.Import.Catalog.h"
 #include "templateproc/core/Zep.Import.Database.h"
 #include "templateproc/core/Zep.Import.Docs.h"
 #include "templateproc/core/Zep.Import.OneNote.h"
+#include "templateproc/core/Zep.Import.Resources.h"
 #include "templateproc/core/Zep.Import.System.h"
 #include "templateproc/core/Zep.Import.Values.h"
 
@@ -319,9 +321,13 @@ std::unique_ptr<TImport> TStore::CreateTextImport(const QString &value)
         return MakeImport<TOneNotePage>(*this, fromText, text);
     if (CutPrefix(text, "OneNoteCat="))
         return MakeImport<TOneNoteCatalog>(*this, fromText, text);
-    for (const char *prefix : {"Res=", "Markdown=", "MD.Macros=", "MD.Options=", "Catalog="})
+    if (CutPrefix(text, "Res="))
+        return MakeImport<TRes>(*this, fromFile, text);
+    for (const char *prefix : {"Markdown=", "MD.Macros=", "MD.Options="})
         if (text.startsWith(QLatin1String(prefix), Qt::CaseInsensitive))
             UnsupportedSource(whole);
+    if (CutPrefix(text, "Catalog="))
+        return MakeImport<TInventory>(*this, fromText, text);
     if (CutPrefix(text, "Namespace="))
         return MakeImport<TNsList>(*this, fromText, text);
     if (CutPrefix(text, "Json="))

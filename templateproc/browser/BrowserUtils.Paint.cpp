@@ -1,0 +1,38 @@
+#include "templateproc/browser/BrowserUtils.Paint.h"
+
+#include "templateproc/core/PageSetup.h"
+
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+#include <QWidget>
+
+namespace {
+
+std::unique_ptr<QWidget> NewForm()
+{
+    auto form = std::make_unique<QWidget>();
+    form->setWindowTitle(QStringLiteral("Paint-Browser"));
+    form->setAttribute(Qt::WA_DontShowOnScreen);
+    return form;
+}
+
+} // namespace
+
+TPaintBrowser::TPaintBrowser(const TPageSetup &setup, const QString &paintDevice)
+    : TPaintBrowser(NewForm(), setup, paintDevice)
+{}
+
+// The form is made before the browser so that the browser can be placed in it.
+TPaintBrowser::TPaintBrowser(std::unique_ptr<QWidget> form, const TPageSetup &setup,
+                             const QString &paintDevice)
+    : TBrowser(form.get()), FForm(std::move(form)),
+      FPaintDevice(paintDevice.isEmpty() ? QStringLiteral("Any") : paintDevice)
+{
+    const QSize size(setup.PixelWidth(), setup.PixelHight());
+    FForm->resize(size);
+    Browser()->setGeometry(QRect(QPoint(0, 0), size));
+    Browser()->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
+    FForm->show();
+}
+
+TPaintBrowser::~TPaintBrowser() = default;

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+
+class QIODevice;
+class QPainter;
+class QPrinter;
+class QTemporaryDir;
+class QWebEngineView;
+class QWidget;
+class QWebEnginePage;
+class TPageSetup;
+class TXMLDOMDocument;
+
+// A web browser on the web engine that the processor renders its pages with: to load HTML, run the
+// scripts in it, read the document back, paint it into a picture, print it, write it as PDF over as
+// many pages as it needs, and save it as MHT archive. Every operation that waits for the engine waits
+// on its signals and callbacks, serving the thread's events meanwhile, for at most Timeout
+// milliseconds; then it raises EZelError "Der Browser hat nicht innerhalb von %d ms geantwortet".
+// Used on the main thread only; the engine needs the switches of PrepareHeadlessEngine.
+class TBrowser
+{
+public:
+    // A browser without a window.
+    TBrowser();
+    virtual ~TBrowser();
+    TBrowser(const TBrowser &) = delete;
+    TBrowser &operator=(const TBrowser &) = delete;
+
+    QWebEngineView *Browser() const { return FWebBrowser; }
+    // Whether a document was loaded.
+    bool HasDocument() const { return FHasDocument; }
+
+    // Loads the URL and waits until the document is complete.
+    void Navigate(const QUrl &url);
+    // Waits until a load in progress has finished.
+    void Wait();
+    // Loads "about:blank"; raises EZelError "Browser cannot show documents" when no document results.
+    void Blank();
+    // Loads the HTML bytes (UTF-8 unless the page says otherwise) and waits until the document and
+    // its scripts are complete; relative references resolve against baseUrl. A document that cannot
+    // be shown raises EZelError "Browser cannot show documents".
+    void LoadFromStream(QIODevice &stream, const QUrl &baseUrl = QUrl());
+    void LoadFromText(const QString &html, const QUrl &baseUrl = QUrl());
+    void LoadFromDom(const TXMLDOMDocument &document);
+    // Loads HTML so that its scripts run, script files found relative to baseUrl.
+    void LoadScript(const QString &html, const QUrl &baseUrl);
+    // Replaces the body's content of the document.
+    void LoadBody(const QString &html);
+    // Runs JavaScript in the document and answers its result.
+    QVariant RunScript(const QString &script);
+
+    // The document as HTML text, as the engine serialises it.
+    QString HtmlText();
+    // Writes HtmlText() in UTF-8, replacing the file only when complete.
+    void SaveToFile(const QString &fileName);
+    // Writes the document with the pictures, style sheets and scripts it refers to as MIME
+    // multipart/related archive; references that cannot be read are left out.
+    void SaveToMhtFile(const QString &fileName);
+
+    // The document's first page as it comes out on a page of the browser's size at 96 dpi.
+    QImage GetBitmap();
+    void Paint(QPainter &painter);
+    // Prints the document with the page setup: with preview in the print-preview dialog, else on the
+    // printer of PrinterFactory, through the print dialog unless noPrompt. Only the print itself puts
+    // the page setup into the browser's page-setup key (and gives the user's back afterwards, also
+    // when printing fails); the preview leaves the key alone. Nothing happens without a document.
+    void Print(bool preview, bool noPrompt, TPageSetup &setup);
+    // Writes the whole document as PDF on pages of the page setup's size and margins, as many as it
+    // needs; the file is replaced only when complete.
+    void PrintToPdf(const QString &fileName, const TPageSetup &setup);
+
+    // How long an operation waits for the engine.
+    int Timeout = 60000;
+    // The printer of Print; by default the system's default printer.
+    std::function<std::unique_ptr<QPrinter>()> PrinterFactory;
+
+protected:
+    // A browser placed in parent (which then owns it), or without a window for nullptr.
+    explicit TBrowser(QWidget *parent);
+
+private:
+    // Serves the thread's events until done answers true or Timeout passed.
+    void WaitUntil(const std::function<bool()> &done);
+    // Lets start ask the engine with a callback and waits for its answer.
+    template <class T>
+    T Await(const std::function<void(std::function<void(const T &)>)> &start);
+    void PrintOn(QPrinter &printer);
+    QStringList ReferencedUrls();
+
+    std::unique_ptr<QWebEngineView> FOwnedView;
+    QWebEngineView *FWebBrowser = nullptr; // owned by FOwnedView or by the parent widget
+    QWebEnginePage *FPage = nullptr;
+    std::unique_ptr<QTemporaryDir> FLargePages;
+    bool FLoading = false;
+    bool FLoadOk = false;
+    bool FHasDocument = false;
+};
+
+// The text as UTF-8 bytes behind the UTF-8 byte-order mark, positioned at 0; the caller owns the stream.
+std::unique_ptr<QIODevice> StringToUtf8Stream(const QString &text);
