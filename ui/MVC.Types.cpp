@@ -1,6 +1,7 @@
 #include "ui/MVC.Types.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 #include <QThread>
 
 namespace {
@@ -107,6 +108,9 @@ QString FormatValue(const QString &format, const QVariant &value)
         const bool left = j < format.size() && format[j] == u'-';
         if (left)
             ++j;
+        const bool zeros = !left && j < format.size() && format[j] == u'0';
+        if (zeros)
+            ++j;
         int width = 0;
         while (j < format.size() && format[j].isDigit())
             width = width * 10 + format[j++].digitValue();
@@ -150,7 +154,10 @@ QString FormatValue(const QString &format, const QVariant &value)
             throw EMvcError(Tr("Ungültiges Format '%1'").arg(format));
         }
         used = true;
-        result += left ? text.leftJustified(width) : text.rightJustified(width);
+        if (zeros && text.startsWith(u'-'))
+            result += u'-' + text.mid(1).rightJustified(width - 1, u'0');
+        else
+            result += left ? text.leftJustified(width) : text.rightJustified(width, zeros ? u'0' : u' ');
         i = j;
     }
     return result;

@@ -38,6 +38,7 @@ bool VarIsNumeric(const QVariant &value);
 void CheckMainThread();
 
 // Formats one value with a format text of the classic printf kind: "%s", "%d", "%x", "%X", "%u", "%f",
-// "%g", "%e", each with optional "-", width and ".precision"; "%%" is a percent sign. A format text that
+// "%g", "%e", each with optional "-" or "0", width and ".precision"; "%%" is a percent sign. Real numbers are
+// written in the user's locale. A format text that
 // is not understood raises EMvcError naming it.
 QString FormatValue(const QString &format, const QVariant &value);

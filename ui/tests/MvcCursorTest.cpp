@@ -338,8 +338,9 @@ TEST(Variants, FormatValueOfOneArgument)
         const char *format;
         QVariant value;
         const char *text;
-    } cases[] = {{"<%s>", "Bild", "<Bild>"}, {"%5d mm", 42, "   42 mm"}, {"%-4s|", "ab", "ab  |"},
-                 {"0x%.4X", 255, "0x00FF"},  {"%.2f", 2.346, "2.35"},    {"100 %%: %s", "x", "100 %: x"}};
+    } cases[] = {{"<%s>", "Bild", "<Bild>"},     {"%5d mm", 42, "   42 mm"}, {"%-4s|", "ab", "ab  |"},
+                 {"0x%.4X", 255, "0x00FF"},      {"%05d", -42, "-0042"},     {"%.2f", 2.346, "2.35"},
+                 {"100 %%: %s", "x", "100 %: x"}};
     for (const auto &c : cases)
         EXPECT_EQ(FormatValue(c.format, c.value), QString::fromUtf8(c.text)) << c.format;
     EXPECT_EQ(Caught<EMvcError>([] { FormatValue("%s %s", 1); }).message(), "Ungültiges Format '%s %s'");
