@@ -16,7 +16,8 @@ public:
     template <class F>
     static TEntryTypeSet *Build(TEntryTypeBase &typeBase, std::unique_ptr<TEntryTypeSet> typeSet)
     {
-        F factory;
+        F made;
+        TEntryTypeFactory &factory = made;
         factory.FTypeSet = typeBase.Add(std::move(typeSet));
         factory.DefineTypes();
         return factory.FTypeSet;
