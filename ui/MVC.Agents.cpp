@@ -59,7 +59,7 @@ void TBaseAgent::Load(IDataSet *dataSet, int dataID)
 {
     LoadEntries(dataSet, dataID);
     if (FAdapter) {
-        FAdapter->LoadColumns(FTypeBase->FindSet(FEntity));
+        FAdapter->LoadColumns(TypeSet());
         FAdapter->UpdatePopup();
     }
 }

@@ -49,7 +49,8 @@ public:
 
     // The type set of the agent's entity; EMvcError "Entität fehlt" when there is none.
     TEntryTypeSet *TypeSet() const;
-    // LoadEntries, then the adapter's columns and popup.
+    // LoadEntries, then the adapter's columns and popup (EMvcError "Entität fehlt" when the entity has no
+    // type set; the view then shows no records).
     void Load(IDataSet *dataSet, int dataID);
     // Takes the data set's entity; the collection reads unless the adapter loaded the data itself.
     void LoadEntries(IDataSet *dataSet, int dataID);

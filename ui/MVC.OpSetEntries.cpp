@@ -121,6 +121,7 @@ void TEntryOpSet::BuildAction(TActionList &actionList, const TOpActionDef &row, 
         actionList.Add(action);
         return;
     }
+    action->setObjectName(QStringLiteral("MvcList") + TOperationStrings::AsString(row.Op));
     actionExt->Quant = row.Op == opErase || row.Op == opSaveAs ? quAll : quant;
     SetActionImageIndex(action, row.Icon);
     const QKeySequence shortCut(row.ShortCut);

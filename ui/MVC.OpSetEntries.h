@@ -68,7 +68,8 @@ public:
 
     // The selected record's id, 0 without selection.
     int SelectedId();
-    // Fills the list with the popup actions; true when there is at least one.
+    // Fills the list with the popup actions, named "MvcList" and the operation's text ("MvcListSaveAs");
+    // true when there is at least one.
     bool BuildActions(TActionList &actionList);
     void DoUpdate(QAction *action, const TActionExt &actionExt);
     void DoAction(const TActionExt &actionExt);

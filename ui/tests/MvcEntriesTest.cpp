@@ -342,9 +342,12 @@ TEST_F(Records, TypeSetNeedsTheEntity)
     TNamedSetAgent agent(&base, 99);
     EXPECT_EQ(Caught<EMvcError>([&] { agent.TypeSet(); }).message(), "Entität fehlt");
     agent.SetEntries(std::make_unique<TEntrySet>(&base));
+    auto *view = new TRecordingListAdapter;
+    agent.SetAdapter(view);
     cursor.SetEntity(99);
-    agent.Load(&cursor, 0);
+    EXPECT_EQ(Caught<EMvcError>([&] { agent.Load(&cursor, 0); }).message(), "Entität fehlt");
     EXPECT_EQ(agent.Entries()->Items().Count(), 0);
+    EXPECT_EQ(view->Calls.filter("LoadView"), QStringList{"LoadView(set 0)"}) << "an empty view";
 }
 
 TEST_F(Records, AnotherCollectionsEditReachesTheSameRecordHere)

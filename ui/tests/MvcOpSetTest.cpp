@@ -220,8 +220,8 @@ TEST_F(OpSet, ActionListHelpers)
     TActionList list;
     agent.Entries()->BuildActions(list);
     QAction *named = list.Actions()[15];
-    named->setObjectName("MvcListSaveAs");
     EXPECT_EQ(FindActionByName(list, "MvcListSaveAs"), named);
+    EXPECT_EQ(FindActionByName(list, "MvcListInsert"), list.Actions()[0]);
     EXPECT_EQ(FindActionByName(list, "mvclistsaveas"), nullptr);
     QObject owner;
     owner.setObjectName("Reihen");
@@ -229,7 +229,7 @@ TEST_F(OpSet, ActionListHelpers)
     QString ownerName;
     EXPECT_TRUE(IsMvcListAction(named, ownerName));
     EXPECT_EQ(ownerName, "Reihen");
-    EXPECT_FALSE(IsMvcListAction(list.Actions()[0], ownerName));
+    EXPECT_FALSE(IsMvcListAction(list.Actions()[7], ownerName)) << "a separator has no name";
     EXPECT_TRUE(ShortCutUsed(list, QKeySequence("F2")));
     EXPECT_FALSE(ShortCutUsed(list, QKeySequence("F3")));
     EXPECT_FALSE(ShortCutUsed(list, QKeySequence()));
