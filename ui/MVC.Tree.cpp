@@ -37,8 +37,8 @@ TNodes::TNodes()
 TNodes::~TNodes()
 {
     FIdleTimer.stop();
-    ClearQueue();
-    FRoot.reset();
+    // The adapter forgets the items first, so that none of them points to a freed node.
+    Clear();
 }
 
 int TNodes::NewNodeID()

@@ -240,6 +240,52 @@ TEST_F(TreeTest, ShowInactiveMergesInactiveRecordsInTheirPlace)
     EXPECT_EQ(Items(), (QStringList{"Kunden", "  A", "  C"}));
 }
 
+TEST_F(TreeTest, ShowInactiveTwiceReadsNothingTheSecondTime)
+{
+    Load();
+    Nodes->SetShowInactive(true);
+    const int reads = Records.Opened[amRead];
+    Nodes->SetShowInactive(true);
+    EXPECT_EQ(Records.Opened[amRead], reads);
+}
+
+TEST_F(TreeTest, SkipNodeHasNoItemWhileItIsTheOnlyChild)
+{
+    Records = TMemRecords();
+    const int series = Records.Add(idCustomer, 0, QStringLiteral("Serie 1"));
+    Records.Add(idNote, series, QStringLiteral("Messung 1"));
+    TNodeParams note;
+    note.TypeParam.TypeID = idNote;
+    note.TypeParam.Caption = QStringLiteral("Messung");
+    TNodeParams seriesParams;
+    seriesParams.TypeParam.TypeID = idCustomer;
+    seriesParams.TypeParam.Caption = QStringLiteral("Serie");
+    seriesParams.NodeParam.CanSkip = true;
+    seriesParams.NodeParam.CanDublic = true;
+    TRootParam root;
+    root.Caption = QStringLiteral("Serien");
+    View.setObjectName(QStringLiteral("Tree"));
+    Agent = std::make_unique<TMemTreeAgent>(Records, [&]() {
+        return std::make_unique<TRootType>(
+            QStringLiteral("Root"), root,
+            std::make_unique<TNodeType>(QStringLiteral("Series"), seriesParams,
+                                        std::make_unique<TNodeType>(QStringLiteral("Measurement"), note)));
+    });
+    Agent->SetNodes(std::make_unique<TNodes>());
+    Nodes = Agent->Nodes();
+    auto adapter = std::make_unique<TTreeViewAdapter>(View, *Nodes);
+    Adapter = adapter.get();
+    Agent->SetAdapter(std::move(adapter));
+    Agent->LoadTree();
+    EXPECT_EQ(Items(), (QStringList{"Serien", "  Messung 1"}));
+
+    TNode *seriesNode = Customer("Serie 1");
+    ASSERT_TRUE(
+        TNodeOps::Operation(*seriesNode, opDublic, seriesNode->NodeType(), QStringLiteral("Serie 2")));
+    EXPECT_TRUE(seriesNode->HasView());
+    EXPECT_EQ(Items(), (QStringList{"Serien", "  Serie 1", "    Messung 1", "  Serie 2"}));
+}
+
 TEST_F(TreeTest, NodesOrderByTypeThenOrderThenText)
 {
     Load();
