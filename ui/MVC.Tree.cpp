@@ -123,6 +123,9 @@ void TNodes::LoadTree(TRootType &rootType)
     FRoot = rootType.CreateNode(*this, nullptr);
     ShowRoot();
     FRoot->Extend(true);
+    // The nodes shown so far got their buttons at once; from the first idle turn on, nodes shown later
+    // wait in the queue.
+    StartIdle();
 }
 
 void TNodes::ReloadTree()

@@ -98,7 +98,7 @@ public:
     // One idle step: checks one queued node that still lives; true when nothing was left to do.
     bool IdleHandler();
     // Runs the idle step on a zero-interval timer, one node per turn, until the queue is empty; queuing a
-    // node starts it again.
+    // node starts it again. LoadTree starts it.
     void StartIdle();
     void KeyDown(int &key, Qt::KeyboardModifiers shift, bool withAgent);
     bool LessThan(const TNode *left, const TNode *right) const;

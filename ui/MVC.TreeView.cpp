@@ -419,8 +419,18 @@ void TTreeViewAdapter::BeginUpdate()
 
 void TTreeViewAdapter::EndUpdate()
 {
-    if (--FUpdates == 0 && FView)
+    if (--FUpdates > 0)
+        return;
+    if (std::exchange(FButtonsChanged, false))
+        ButtonsChanged();
+    if (FView)
         FView->setUpdatesEnabled(true);
+}
+
+void TTreeViewAdapter::ButtonsChanged()
+{
+    emit layoutAboutToBeChanged();
+    emit layoutChanged();
 }
 
 void TTreeViewAdapter::Invalidate(TNode *node, bool)
@@ -546,9 +556,11 @@ void TTreeViewAdapter::SetChildren(TNode *node, bool value)
 {
     if (TItem *item = ItemOf(node); item && item != &FTop && item->HasKids != value) {
         item->HasKids = value;
-        // The view asks hasChildren again only after a layout change.
-        emit layoutAboutToBeChanged({IndexOfItem(item->Parent)});
-        emit layoutChanged({IndexOfItem(item->Parent)});
+        // The view asks hasChildren again only after a layout change; within an update one at the end.
+        if (FUpdates > 0)
+            FButtonsChanged = true;
+        else
+            ButtonsChanged();
     }
 }
 

@@ -121,6 +121,7 @@ private:
     std::vector<int> PathOf(const TItem *item) const;
     void CurrentChanged(const QModelIndex &current, const QModelIndex &previous);
     void ShowMenu(const QPoint &pos);
+    void ButtonsChanged();
 
     QPointer<QTreeView> FView;
     TNodes &FNodes;
@@ -128,5 +129,6 @@ private:
     std::unordered_map<const TNode *, TItem *> FItems;
     int FUpdates = 0;
     bool FSelecting = false;
+    bool FButtonsChanged = false;
     std::unique_ptr<TActionList> FActionList;
 };

@@ -179,7 +179,6 @@ TEST_F(TreeTest, IdleTimerDecidesTheExpandButtonsOneNodePerTurn)
 {
     Records.Add(idNote, ahrens, QStringLiteral("Rückruf"));
     Load({1, ciEver, true, true});
-    Nodes->StartIdle();
     ASSERT_TRUE(WaitFor([&]() { return Nodes->HasIdleQueue(); }));
     Nodes->Root()->Extend(true);
     TNode *brandt = Customer("Brandt");
