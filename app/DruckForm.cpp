@@ -56,7 +56,10 @@ protected:
                 QPainter painter(&FCache);
                 painter.setRenderHint(QPainter::Antialiasing);
                 painter.setRenderHint(QPainter::SmoothPixmapTransform);
-                painter.scale(double(width()) / bounds.width(), double(height()) / bounds.height());
+                // A picture replays scaled from its resolution to the device's.
+                painter.scale(
+                    double(width()) / bounds.width() * FPicture.logicalDpiX() / FCache.logicalDpiX(),
+                    double(height()) / bounds.height() * FPicture.logicalDpiY() / FCache.logicalDpiY());
                 painter.translate(-bounds.topLeft());
                 painter.drawPicture(0, 0, FPicture);
             }

@@ -49,62 +49,64 @@ void TPaintProtokoll::PaintResult()
     PaintCharts();
 }
 
+TGridLayout TGridLayout::Choose(int c, int r, const TChartManager::TState &avail)
+{
+    TGridLayout layout;
+    if (c == 1 && r > RowsPerBlock) {
+        const int blocks = std::max(2, (r + RowsPerBlock - 1) / RowsPerBlock);
+        layout.Columns = 2 * blocks;
+        layout.Period = 2;
+        layout.FirstRow = 1;
+        layout.EndRow = (r + blocks - 1) / blocks + 1;
+    } else {
+        layout.Columns = std::min(c + 1, 6);
+        if (avail.IsMulti || avail.Number == 6) {
+            layout.EndRow = std::min(r + 1, 7);
+        } else {
+            layout.EndRow = std::min(r + 1, 2);
+            layout.Skipped = 1;
+            layout.AllRows = false;
+            layout.Shown = avail.Number;
+        }
+    }
+    return layout;
+}
+
+int TGridLayout::TableRow(int j, int i) const
+{
+    return AllRows || i == 0 ? (j / Period) * (EndRow - FirstRow) + i : Shown;
+}
+
 void TPaintProtokoll::PaintGrid()
 {
     FontHeight(12);
-    const int c = FResults ? FResults->ColCount() : 0;
-    const int r = FResults ? FResults->RowCount() : 0;
-    int columns = 0;  // grid columns
-    int period = 0;   // grid columns per block
-    int firstRow = 0; // the header row is not drawn when 1
-    int endRow = 0;   // one past the last grid row
-    int skipped = 0;  // leading columns left out
-    bool allRows = true;
-    if (c == 1 && r > RowsPerBlock) {
-        // Side by side in blocks of caption and value, as many blocks as the rows need (two at
-        // least), so that no row is lost.
-        const int blocks = std::max(2, (r + RowsPerBlock - 1) / RowsPerBlock);
-        columns = 2 * blocks;
-        period = 2;
-        firstRow = 1;
-        endRow = (r + blocks - 1) / blocks + 1;
-    } else {
-        columns = std::min(c + 1, 6);
-        period = 6;
-        if (FAvail.IsMulti || FAvail.Number == 6) {
-            endRow = std::min(r + 1, 7);
-        } else {
-            endRow = std::min(r + 1, 2);
-            skipped = 1;
-            allRows = false;
-        }
-    }
+    const TGridLayout layout =
+        TGridLayout::Choose(FResults ? FResults->ColCount() : 0, FResults ? FResults->RowCount() : 0, FAvail);
     const int captionWidth = FResults ? MulDiv(FResults->FCaptWidth, 1400, 1000) : 0;
-    const auto width = [&](int j) { return j % period == 0 ? captionWidth : MulDiv(70, 1400, 1000); };
+    const auto width = [&](int j) { return j % layout.Period == 0 ? captionWidth : MulDiv(70, 1400, 1000); };
     int total = 0;
-    for (int j = 0; j < columns; ++j)
+    for (int j = 0; j < layout.Columns; ++j)
         total += width(j);
     const int x0 = 1000 - total;
     FGridXPos = x0;
-    const int rowsShown = endRow - firstRow;
-    for (int i = firstRow; i <= endRow; ++i) {
-        const int y = GridTop + RowHeight * (i - firstRow);
-        if (i < endRow) {
+    const int rowsShown = layout.EndRow - layout.FirstRow;
+    for (int i = layout.FirstRow; i <= layout.EndRow; ++i) {
+        const int y = GridTop + RowHeight * (i - layout.FirstRow);
+        if (i < layout.EndRow) {
             int x = x0;
-            for (int j = 0; j < columns; ++j) {
+            for (int j = 0; j < layout.Columns; ++j) {
                 const int w = width(j);
-                const int row = allRows || i == 0 ? (j / period) * rowsShown + i : FAvail.Number;
-                if (j >= skipped)
-                    GridCell(j % period, row, x, y, w, RowHeight, 10, 3);
+                if (j >= layout.Skipped)
+                    GridCell(j % layout.Period, layout.TableRow(j, i), x, y, w, RowHeight, 10, 3);
                 else
                     FGridXPos = x + w;
                 x += w;
             }
         }
-        if (i == endRow - 1) {
+        if (i == layout.EndRow - 1) {
             int x = x0;
-            for (int j = 0; j < columns; ++j) {
-                if (j >= skipped)
+            for (int j = 0; j < layout.Columns; ++j) {
+                if (j >= layout.Skipped)
                     VLine(x, GridTop, GridTop + RowHeight * rowsShown, 1);
                 x += width(j);
             }

@@ -702,12 +702,25 @@ void TPainter::ChartBox(int x1, int y1, int x2, int y2, TChart &chart)
     const int h = MulDiv(w, box.height(), box.width());
     const QSize before = chart.size();
     chart.resize(w, h);
+    // Recorded at screen resolution and replayed stretched, so that texts sized in points keep their
+    // place in the chart whatever the output's resolution.
+    QPicture picture;
+    {
+        QPainter recorder(&picture);
+        chart.RenderTo(recorder, QRectF(0, 0, w, h));
+    }
+    chart.resize(before);
     QPainter &canvas = Canvas();
     canvas.save();
     canvas.setClipRect(box);
-    chart.RenderTo(canvas, QRectF(box));
+    canvas.translate(box.topLeft());
+    // A picture replays scaled from its resolution to the device's; the box already is in device
+    // pixels.
+    const QPaintDevice &device = *canvas.device();
+    canvas.scale(double(box.width()) / w * picture.logicalDpiX() / device.logicalDpiX(),
+                 double(box.height()) / h * picture.logicalDpiY() / device.logicalDpiY());
+    canvas.drawPicture(0, 0, picture);
     canvas.restore();
-    chart.resize(before);
     if (HasDebugFlag(debugRenderInfos))
         DrawText(box.left(), box.top(),
                  QStringLiteral("B: %1 x %2,  T: %3 x %4").arg(box.width()).arg(box.height()).arg(w).arg(h));
