@@ -214,6 +214,20 @@ void TPainter::ResDrawEnv()
     FPropList = FOwnPropList.get();
 }
 
+void TPainter::PaintHosted(TPainter &host, bool movePage)
+{
+    SetDrawEnv(host);
+    try {
+        if (movePage)
+            MovePage();
+        PaintPage();
+    } catch (...) {
+        ResDrawEnv();
+        throw;
+    }
+    ResDrawEnv();
+}
+
 void TPainter::Print()
 {
     Print(ExtPrinter());

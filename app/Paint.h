@@ -72,6 +72,9 @@ public:
     void ResDrawEnv();
     // Moves the page rectangle down by the page offset: the next page of a continuous sheet.
     void MovePage();
+    // Paints this painter's page into the host's environment, moved down by the page offset when asked
+    // (a page of a report that stacks pages); the environment is given back on every path.
+    void PaintHosted(TPainter &host, bool movePage);
 
     // Page geometry as the current output has it, device pixels.
     const TRect &PageRect() const { return FPageRect; }
