@@ -25,7 +25,6 @@
 #include <QScreen>
 #include <QTextDocument>
 
-#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -443,7 +442,7 @@ void TPainter::AddRenderInfos()
 QPainter &TPainter::Canvas() const
 {
     if (!FCanvas)
-        throw EMorvellant(QStringLiteral("Painter without canvas"));
+        throw EMorvellant(tr("Die Seite wird gerade nicht gezeichnet"));
     return *FCanvas;
 }
 

@@ -42,13 +42,15 @@ struct TMeasurement
     // The protocol with the properties, the error text and a remark in rich text.
     std::unique_ptr<TPaintProtokoll> Protocol() const
     {
-        auto protocol = std::make_unique<TPaintProtokoll>(Rule->Valid, Charts.get(),
-                                                          Charts->Avail(StandardChartStyle(Rule->Richtlinie()), 5),
-                                                          TResults::CreateFromRule(*Rule));
+        auto protocol = std::make_unique<TPaintProtokoll>(
+            Rule->Valid, Charts.get(), Charts->Avail(StandardChartStyle(Rule->Richtlinie()), 5),
+            TResults::CreateFromRule(*Rule));
         TPropList &list = protocol->PropList();
         list.Add(QStringLiteral("Rule"), QStringLiteral("§ 35 e Abs.5 StVZO"));
-        list.Add(QStringLiteral("Error"), QStringLiteral("Die maximal zulässige Effektivkraft wurde überschritten."));
-        for (const char *name : {"Prüfer", "Kunde", "Fahrzeug", "Tür", "Prüfung", "Messart", "Messpunkt", "Datum"})
+        list.Add(QStringLiteral("Error"),
+                 QStringLiteral("Die maximal zulässige Effektivkraft wurde überschritten."));
+        for (const char *name :
+             {"Prüfer", "Kunde", "Fahrzeug", "Tür", "Prüfung", "Messart", "Messpunkt", "Datum"})
             list.Add(QString::fromUtf8(name), QString::fromUtf8(name) + QLatin1Char(':'),
                      QStringLiteral("Wert von ") + QString::fromUtf8(name));
         list.Add(QStringLiteral("File"), QStringLiteral("Datei:"), MeasSample::WorkPath("Tür.qzdx"));
@@ -70,8 +72,7 @@ static void BM_ProtocolPdf(benchmark::State &state)
     const std::unique_ptr<TPaintProtokoll> picture = measurement.Protocol();
     const QString file = MeasSample::WorkPath("Protokoll.pdf");
     TimeAgainstAnchor(
-        state, [&] { pdf->ExportPdf(file); },
-        [&] { benchmark::DoNotOptimize(picture->RenderBitmap()); });
+        state, [&] { pdf->ExportPdf(file); }, [&] { benchmark::DoNotOptimize(picture->RenderBitmap()); });
 }
 BENCHMARK(BM_ProtocolPdf)->Unit(benchmark::kMillisecond);
 

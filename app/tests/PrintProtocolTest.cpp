@@ -1,3 +1,4 @@
+#include "app/DruckForm.h"
 #include "app/Main.Charts.h"
 #include "app/Main.Form.h"
 #include "app/Paint.Protokoll.h"
@@ -9,10 +10,17 @@
 #include "measurement/Rule.Result.h"
 #include "testsupport/WaitFor.h"
 #include "ui/tests/EmfSvg.h"
+#include "ui/tests/Screenshot.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QImageReader>
+#include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using PrintFixture::CountPixels;
@@ -100,6 +108,41 @@ TEST_F(PrintProtocolTest, ProtocolAsPdfPictureAndMetafile)
         EXPECT_TRUE(texts.contains(expected)) << expected.toStdString();
     EXPECT_FALSE(texts.contains(QStringLiteral("Seite 1 von 1"))) << "a continuous sheet has no page numbers";
     EXPECT_FALSE(EmfSvg::Shapes(svg).isEmpty());
+}
+
+// Answers the file dialog with a file name.
+void Choose(QFileDialog &dialog, const QString &name)
+{
+    QTimer::singleShot(0, &dialog, [&dialog, name] {
+        if (QWidget *focus = dialog.focusWidget())
+            focus->clearFocus();
+        dialog.selectFile(name);
+        static_cast<QDialog &>(dialog).accept();
+    });
+}
+
+TEST_F(PrintProtocolTest, MenuActionsExportAndPreviewTheProtocol)
+{
+    const QString pdf = Path("Menü.pdf");
+    Choose(form->ExportDialog(), pdf);
+    form->Action(QStringLiteral("ExportPdf"))->trigger();
+    EXPECT_TRUE(PdfText(pdf).contains(QStringLiteral("Report: Messung")));
+
+    const QString png = Path("Menü.png");
+    Choose(form->ExportDialog(), png);
+    form->Action(QStringLiteral("ExportGrafik"))->trigger();
+    EXPECT_EQ(QImageReader(png).format(), QByteArray("png"));
+
+    QString status;
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(WaitFor([] { return qobject_cast<TFormDruck *>(QApplication::activeModalWidget()); }));
+        auto *preview = qobject_cast<TFormDruck *>(QApplication::activeModalWidget());
+        status = preview->findChild<QLabel *>(QStringLiteral("StatusPage"))->text();
+        Keep(*preview, "Druckvorschau-Protokoll");
+        preview->findChild<QPushButton *>(QStringLiteral("Close"))->click();
+    });
+    form->Action(QStringLiteral("Druckvorschau"))->trigger();
+    EXPECT_EQ(status, QStringLiteral("Seite 1 von 1"));
 }
 
 TEST_F(PrintProtocolTest, CancelledExportWritesNothing)
