@@ -8,6 +8,7 @@
 #include "app/Main.Manuals.h"
 #include "app/Meas.Dialogs.h"
 #include "app/Paint.Charts.h"
+#include "app/Paint.Protokoll.h"
 #include "app/Rule.Forms.h"
 #include "app/Unit_Options.h"
 #include "app/Upload.Settings.h"
@@ -21,6 +22,7 @@
 #include "ui/Dialogs.Dialogs.h"
 #include "ui/Dialogs.FileDialogs.h"
 #include "ui/FormManager.h"
+#include "ui/PrintersX.h"
 #include "ui/Rule.StringGrid.h"
 
 #include <QApplication>
@@ -35,6 +37,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPrintDialog>
 #include <QScopeGuard>
 #include <QStatusBar>
 #include <QTableWidget>
@@ -176,6 +179,15 @@ void TFormMain::CreateActions()
               &TFormMain::ExportTextExecute);
     AddAction(QStringLiteral("ExportChart"), QStringLiteral("&Diagramm exportieren"), {},
               &TFormMain::ExportChartExecute);
+    AddAction(QStringLiteral("ExportPdf"), QStringLiteral("&PDF - Export"), {}, &TFormMain::ExportPdfExecute);
+    AddAction(QStringLiteral("ExportGrafik"), QStringLiteral("&Messprotokoll exportieren"), {},
+              &TFormMain::ExportGrafikExecute);
+    AddAction(QStringLiteral("Druckvorschau"), QStringLiteral("Druck&vorschau"), {},
+              &TFormMain::DruckvorschauExecute);
+    AddAction(QStringLiteral("DruckenDlg"), QStringLiteral("&Drucken ..."),
+              QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_D), &TFormMain::DruckenDlgExecute);
+    AddAction(QStringLiteral("Drucken"), QStringLiteral("&Drucken"), QKeySequence(Qt::CTRL | Qt::Key_D),
+              &TFormMain::DruckenExecute);
     AddAction(QStringLiteral("FileProps"), QStringLiteral("&Eigenschaften"),
               QKeySequence(Qt::CTRL | Qt::Key_E), &TFormMain::FilePropsExecute);
     AddAction(QStringLiteral("Einstell"), QStringLiteral("&Einstellungen"),
@@ -228,11 +240,15 @@ void TFormMain::CreateMenus()
     FFileMenu->addSeparator();
     for (const char *name : {"FilePred", "FileSucc", "FileFirst", "FileLast"})
         FFileMenu->addAction(Action(QString::fromLatin1(name)));
+    FFileMenu->addSeparator();
+    for (const char *name : {"Druckvorschau", "DruckenDlg"})
+        FFileMenu->addAction(Action(QString::fromLatin1(name)));
+    FFileMenu->addSeparator();
     FFileMenu->addAction(Action(QStringLiteral("FileProps")));
     // The history is listed after this separator.
     FHistoryAnchor = FFileMenu->addSeparator();
     FFileMenu->addAction(Action(QStringLiteral("FileExit")));
-    for (const char *name : {"ExportText", "ExportChart"})
+    for (const char *name : {"ExportPdf", "ExportText", "ExportGrafik", "ExportChart"})
         menus[1]->addAction(Action(QString::fromLatin1(name)));
     QMenu *view = menus[2];
     for (int slot = 1; slot <= 6; ++slot) {
@@ -257,6 +273,9 @@ void TFormMain::CreateMenus()
     open->setPopupMode(QToolButton::MenuButtonPopup);
     FToolBar->addWidget(open);
     FToolBar->addAction(Action(QStringLiteral("FileSave")));
+    FToolBar->addSeparator();
+    for (const char *name : {"Drucken", "Druckvorschau"})
+        FToolBar->addAction(Action(QString::fromLatin1(name)));
     FToolBar->addSeparator();
     for (const char *name : {"FileFirst", "FilePred", "FileSucc", "FileLast"})
         FToolBar->addAction(Action(QString::fromLatin1(name)));
@@ -753,7 +772,66 @@ void TFormMain::OutputProtocol(int mode, TFileFormat format, const QString &file
     if (format == ftTxt) {
         const std::unique_ptr<TResults> results = TResults::CreateFromRule(FMeas->Rule());
         FMeas->SaveToTextFile(fileName, *results, FOptions);
+        return;
     }
+    const std::unique_ptr<TPaintProtokoll> protocol = CreateProtocol();
+    if (mode == 1) {
+        protocol->Preview();
+    } else if (mode == 2) {
+        protocol->Print();
+    } else if (format == ftPdf) {
+        protocol->ExportPdf(fileName);
+    } else if (format == ftPng) {
+        protocol->ExportPng(fileName);
+    } else if (format == ftJpg) {
+        protocol->ExportJpg(fileName);
+    } else if (format == ftEmf) {
+        protocol->ExportEmf(fileName);
+    } else if (format == ftBmp) {
+        protocol->ExportBmp(fileName);
+    }
+}
+
+std::unique_ptr<TPaintProtokoll> TFormMain::CreateProtocol()
+{
+    TRule &rule = FMeas->Rule();
+    const TChartManager::TState avail =
+        FChartManager->Avail(StandardChartStyle(rule.Richtlinie()), FMeas->Rows().Count());
+    auto protocol = std::make_unique<TPaintProtokoll>(rule.Valid, FChartManager.get(), avail,
+                                                      TResults::CreateFromRule(rule), &FOptions);
+    FMeas->GetPropList(protocol->PropList());
+    return protocol;
+}
+
+void TFormMain::ExportPdfExecute()
+{
+    QString fileName;
+    const TFileFormat format = ExecExportDialog({ftPdf}, fileName);
+    OutputProtocol(0, format, fileName);
+}
+
+void TFormMain::ExportGrafikExecute()
+{
+    QString fileName;
+    const TFileFormat format = ExecExportDialog({ftPng, ftJpg, ftEmf, ftBmp}, fileName);
+    OutputProtocol(0, format, fileName);
+}
+
+void TFormMain::DruckvorschauExecute()
+{
+    OutputProtocol(1, ftNone, QString());
+}
+
+void TFormMain::DruckenDlgExecute()
+{
+    QPrintDialog dialog(&ExtPrinter(), this);
+    if (dialog.exec() == QDialog::Accepted)
+        OutputProtocol(2, ftNone, QString());
+}
+
+void TFormMain::DruckenExecute()
+{
+    OutputProtocol(2, ftNone, QString());
 }
 
 void TFormMain::ExportTextExecute()

@@ -26,6 +26,7 @@ class TFormManager;
 class TManual;
 class TMeas;
 class TOptions;
+class TPaintProtokoll;
 class TUploadSettings;
 class TMeasDialogs;
 class TResultGrid;
@@ -79,9 +80,17 @@ public:
     // The save dialog of the exports over formats, starting in the export folder the options remember;
     // ftNone when cancelled.
     TFileFormat ExecExportDialog(TFileFormats formats, QString &fileName);
-    // Mode 0 writes fileName in format; a text file is the measurement's text export.
+    // Mode 0 writes fileName in format (a text file is the measurement's text export, PDF, pictures
+    // and EMF its protocol), mode 1 shows the protocol's print preview, mode 2 prints it.
     void OutputProtocol(int mode, TFileFormat format, const QString &fileName);
+    // The protocol of the open measurement with the charts it prints.
+    std::unique_ptr<TPaintProtokoll> CreateProtocol();
     void ExportTextExecute();
+    void ExportPdfExecute();
+    void ExportGrafikExecute();
+    void DruckvorschauExecute();
+    void DruckenDlgExecute();
+    void DruckenExecute();
     void ExportChartExecute();
     // The measurement's properties and limits dialogs; what they change is shown and evaluated anew.
     void FilePropsExecute();

@@ -1,0 +1,154 @@
+#include "app/DruckForm.h"
+#include "app/Main.Charts.h"
+#include "app/Main.Form.h"
+#include "app/Paint.Protokoll.h"
+#include "app/Unit_Options.h"
+#include "app/tests/PrintFixture.h"
+#include "foundation/registry/tests/TempHives.h"
+#include "measurement/Measure.Main.h"
+#include "measurement/Rows.h"
+#include "measurement/Rule.Result.h"
+#include "testsupport/WaitFor.h"
+#include "ui/tests/EmfSvg.h"
+#include "ui/tests/Screenshot.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QImageReader>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using PrintFixture::CountPixels;
+using PrintFixture::PdfInfo;
+using PrintFixture::PdfText;
+
+namespace {
+
+QByteArray ReadAll(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The main window with a measurement of five rows, failed, with a remark in rich text.
+class PrintProtocolTest : public testing::Test
+{
+protected:
+    TempHives hives;
+    QTemporaryDir dir;
+    TOptions options;
+    std::unique_ptr<TFormMain> form;
+
+    void SetUp() override
+    {
+        options.Load({QStringLiteral("Morvellant")});
+        options.User.Info = {QStringLiteral("Prüflabor Nord"), QStringLiteral("Hafenstraße 4"), QString(),
+                             QStringLiteral("20457 Hamburg"), QString()};
+        const QString file = dir.filePath(QStringLiteral("Tuer_7.qzdx"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(MORV_TEST_DATA "/Tuer_7.qzdx"), file));
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        form = std::make_unique<TFormMain>(options, QStringList{QStringLiteral("Morvellant"), file});
+        ASSERT_TRUE(WaitFor([&] { return form->PendingIdleActions() == 0 && form->FileHistory(); }));
+        ASSERT_TRUE(WaitFor([&] { return form->PendingIdleActions() == 0; }));
+        form->resize(1000, 700);
+        form->Meas().Rule().Bemerkung = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 "
+                                                       "Schlie\\'dfkante {\\b nachstellen} lassen\\par}");
+    }
+    QString Path(const char *name) const { return dir.filePath(QString::fromUtf8(name)); }
+};
+
+TEST_F(PrintProtocolTest, ProtocolAsPdfPictureAndMetafile)
+{
+    ASSERT_EQ(form->Meas().Rows().Count(), 5);
+    ASSERT_EQ(form->RatingText(), QStringLiteral("n.i.O."));
+
+    const QString pdf = Path("Protokoll.pdf");
+    form->OutputProtocol(0, ftPdf, pdf);
+    const QString text = PdfText(pdf);
+    EXPECT_EQ(PdfInfo(pdf, QStringLiteral("Pages")), QStringLiteral("1"));
+    EXPECT_EQ(PdfInfo(pdf, QStringLiteral("Title")), QStringLiteral("Report: Messung"));
+    for (const QString &expected :
+         {QStringLiteral("Report: Messung"), QStringLiteral("Seite 1 von 1"),
+          QStringLiteral("Angewendete Richtlinie:"), QStringLiteral("n.i.O."), QStringLiteral("Ergebnis:"),
+          QStringLiteral("Datei:"), QStringLiteral("Tuer_7"), QStringLiteral("Prüflabor Nord"),
+          QStringLiteral("20457 Hamburg"), QStringLiteral("Schließkante"), QStringLiteral("nachstellen"),
+          QStringLiteral("Bemerkungen"), QStringLiteral("Erstellt am")})
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
+    const auto results = TResults::CreateFromRule(form->Meas().Rule());
+    EXPECT_TRUE(text.contains(results->Col(0).FCaption)) << "the result table's heading";
+    EXPECT_TRUE(text.contains(results->Row(results->FinalRow()).FCaption)) << "its final row";
+
+    const QString png = Path("Protokoll.png");
+    form->OutputProtocol(0, ftPng, png);
+    const QImage image = QImageReader(png).read();
+    const QByteArray screenshots = qgetenv("MORV_SCREENSHOTS");
+    if (!screenshots.isEmpty())
+        image.save(QString::fromLocal8Bit(screenshots) + QStringLiteral("/Protokoll.png"));
+    ASSERT_EQ(image.size(), QSize(1240, 1754));
+    TPaintProtokoll geometry(fBad, nullptr, {}, nullptr);
+    geometry.SetupFixed(150);
+    geometry.BorderPageRect();
+    EXPECT_GT(CountPixels(image, geometry.UnitRect(150, 228, 400, 280), Qt::red, 40), 200)
+        << "the rating in red";
+    EXPECT_GT(CountPixels(image, geometry.UnitRect(0, 340, 1000, 840), QColor(0, 0, 255), 60), 50)
+        << "the curves of the charts";
+
+    const QString emf = Path("Protokoll.emf");
+    form->OutputProtocol(0, ftEmf, emf);
+    const QString svg = EmfSvg::ToSvg(ReadAll(emf));
+    ASSERT_FALSE(svg.isEmpty());
+    const QString texts = EmfSvg::Texts(svg).join(QLatin1Char(' '));
+    for (const QString &expected : {QStringLiteral("Report: Messung"), QStringLiteral("n.i.O."),
+                                    QStringLiteral("Prüflabor Nord"), QStringLiteral("nachstellen")})
+        EXPECT_TRUE(texts.contains(expected)) << expected.toStdString();
+    EXPECT_FALSE(texts.contains(QStringLiteral("Seite 1 von 1"))) << "a continuous sheet has no page numbers";
+    EXPECT_FALSE(EmfSvg::Shapes(svg).isEmpty());
+}
+
+// Answers the file dialog with a file name.
+void Choose(QFileDialog &dialog, const QString &name)
+{
+    QTimer::singleShot(0, &dialog, [&dialog, name] {
+        if (QWidget *focus = dialog.focusWidget())
+            focus->clearFocus();
+        dialog.selectFile(name);
+        static_cast<QDialog &>(dialog).accept();
+    });
+}
+
+TEST_F(PrintProtocolTest, MenuActionsExportAndPreviewTheProtocol)
+{
+    const QString pdf = Path("Menü.pdf");
+    Choose(form->ExportDialog(), pdf);
+    form->Action(QStringLiteral("ExportPdf"))->trigger();
+    EXPECT_TRUE(PdfText(pdf).contains(QStringLiteral("Report: Messung")));
+
+    const QString png = Path("Menü.png");
+    Choose(form->ExportDialog(), png);
+    form->Action(QStringLiteral("ExportGrafik"))->trigger();
+    EXPECT_EQ(QImageReader(png).format(), QByteArray("png"));
+
+    QString status;
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(WaitFor([] { return qobject_cast<TFormDruck *>(QApplication::activeModalWidget()); }));
+        auto *preview = qobject_cast<TFormDruck *>(QApplication::activeModalWidget());
+        status = preview->findChild<QLabel *>(QStringLiteral("StatusPage"))->text();
+        Keep(*preview, "Druckvorschau-Protokoll");
+        preview->findChild<QPushButton *>(QStringLiteral("Close"))->click();
+    });
+    form->Action(QStringLiteral("Druckvorschau"))->trigger();
+    EXPECT_EQ(status, QStringLiteral("Seite 1 von 1"));
+}
+
+TEST_F(PrintProtocolTest, CancelledExportWritesNothing)
+{
+    form->OutputProtocol(0, ftNone, Path("nichts.pdf"));
+    EXPECT_FALSE(QFile::exists(Path("nichts.pdf")));
+}
+
+} // namespace
