@@ -3,12 +3,14 @@
 #include "app/ActnManX.h"
 #include "app/Dialogs.Handler.h"
 #include "app/FileList.h"
+#include "app/Logging.Auto.h"
 #include "app/Main.Charts.h"
 #include "app/Main.Dialogs.h"
 #include "app/Main.Manuals.h"
 #include "app/Meas.Dialogs.h"
 #include "app/Paint.Charts.h"
 #include "app/Rule.Forms.h"
+#include "app/Shell.Forms.h"
 #include "app/Unit_Options.h"
 #include "app/Upload.Settings.h"
 #include "foundation/base/DebugFlags.h"
@@ -111,6 +113,7 @@ TFormMain::TFormMain(TOptions &options, QStringList arguments)
     FFormMan = TFormManager::Create(QStringLiteral("Main"), this, WindowsKey);
     TDialogs::RegisterDialogs(*FFormMan);
     RegisterLimitsForm(*FFormMan, [this] { return FMeas->Rule().Richtlinie(); });
+    RegisterShellForms(*FFormMan);
     MessageOpenDialog = new QFileDialog(this);
     MessageOpenDialog->setObjectName(QStringLiteral("MsgOpenDialog"));
     MessageSaveDialog = new QFileDialog(this);
@@ -124,6 +127,7 @@ TFormMain::TFormMain(TOptions &options, QStringList arguments)
     FMeas = std::make_unique<TMeas>(DefaultStandard(), *FUploadSettings, FMeasDialogs.get());
     FMeas->SetOptions(&FOptions);
     FResultGrid = std::make_unique<TResultGrid>(*FStringGrid);
+    TAutoLog::Execute();
     UpdateView(0x0030);
     ApplyStyle();
     UpdateView(0x05DB);

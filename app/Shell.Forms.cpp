@@ -1,0 +1,35 @@
+#include "app/Shell.Forms.h"
+
+#include "app/Logging.Form.h"
+#include "foundation/base/Global.h"
+#include "ui/FormManager.h"
+
+namespace {
+
+// The look registered under name, or a new one when the registry did not name it.
+TFormLook &Bind(TFormManager &manager, const QString &name, TFormLook::TFormClass formClass)
+{
+    TFormLook *look = manager.TryFindLook(name);
+    if (!look)
+        return manager.AddForm(name, std::move(formClass), false);
+    look->FormClass = std::move(formClass);
+    return *look;
+}
+
+} // namespace
+
+void RegisterShellForms(TFormManager &manager)
+{
+    const struct
+    {
+        const char *Name;
+        TLoggerType Logger;
+    } loggers[] = {{"SenLogger", logSensor},
+                   {"DdeLogger", logDDE},
+                   {"XmlLogger", logFile},
+                   {"DbLogger", logData},
+                   {"RemLogger", logRemote}};
+    for (const auto &logger : loggers)
+        Bind(manager, QString::fromLatin1(logger.Name), TFormManager::FormClassOf<TFormLogging>())
+            .SetCommand(TLoggerTypeStrings::AsString(logger.Logger));
+}
