@@ -113,7 +113,7 @@ TFormMain::TFormMain(TOptions &options, QStringList arguments)
     FFormMan = TFormManager::Create(QStringLiteral("Main"), this, WindowsKey);
     TDialogs::RegisterDialogs(*FFormMan);
     RegisterLimitsForm(*FFormMan, [this] { return FMeas->Rule().Richtlinie(); });
-    RegisterShellForms(*FFormMan);
+    RegisterShellForms(*FFormMan, FOptions);
     MessageOpenDialog = new QFileDialog(this);
     MessageOpenDialog->setObjectName(QStringLiteral("MsgOpenDialog"));
     MessageSaveDialog = new QFileDialog(this);
@@ -184,6 +184,8 @@ void TFormMain::CreateActions()
               QKeySequence(Qt::CTRL | Qt::Key_E), &TFormMain::FilePropsExecute);
     AddAction(QStringLiteral("Einstell"), QStringLiteral("&Einstellungen"),
               QKeySequence(Qt::CTRL | Qt::Key_R), &TFormMain::EinstellExecute);
+    AddAction(QStringLiteral("Optionen"), QStringLiteral("&Optionen"), QKeySequence(Qt::CTRL | Qt::Key_P),
+              &TFormMain::OptionenExecute);
     connect(AddAction(QStringLiteral("FileExit"), QStringLiteral("&Beenden"), {}, nullptr),
             &QAction::triggered, this, &QWidget::close);
     connect(AddAction(QStringLiteral("Berechnen"), QStringLiteral("Neue &Berechnung"), {}, nullptr),
@@ -249,6 +251,7 @@ void TFormMain::CreateMenus()
     view->addSeparator();
     for (const char *name : {"Funktion", "Status", "Ergebnis"})
         view->addAction(Action(QString::fromLatin1(name)));
+    menus[3]->addAction(Action(QStringLiteral("Optionen")));
     menus[3]->addAction(Action(QStringLiteral("Einstell")));
     menus[3]->addAction(Action(QStringLiteral("Berechnen")));
 
@@ -774,6 +777,20 @@ void TFormMain::ExportChartExecute()
     const TFileFormat format = ExecExportDialog({ftPng, ftJpg, ftEmf, ftBmp}, fileName);
     if (format != ftNone)
         FChartManager->ExportChart(format, fileName);
+}
+
+void TFormMain::OptionenExecute()
+{
+    const QString style = FOptions.Style;
+    const qint32 validColor = FOptions.ValidColor;
+    if (FFormMan->ShowForm(QStringLiteral("Options"), QString()) == mrOk) {
+        if (FOptions.Style != style)
+            ApplyStyle();
+        if (FOptions.Style != style || FOptions.ValidColor != validColor)
+            FChartManager->Refresh();
+    }
+    if (FActnFileHist)
+        FActnFileHist->SetMax(FOptions.History);
 }
 
 void TFormMain::FilePropsExecute()

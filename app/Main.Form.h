@@ -86,6 +86,8 @@ public:
     // The measurement's properties and limits dialogs; what they change is shown and evaluated anew.
     void FilePropsExecute();
     void EinstellExecute();
+    // The options dialog; what it changed of the looks is applied, and the history takes its maximum.
+    void OptionenExecute();
 
     // IMainForm.
     void RefreshView() override;

@@ -1,6 +1,8 @@
 #include "app/Shell.Forms.h"
 
+#include "app/ExportFormat.Form.h"
 #include "app/Logging.Form.h"
+#include "app/OptForm.h"
 #include "foundation/base/Global.h"
 #include "ui/FormManager.h"
 
@@ -18,7 +20,7 @@ TFormLook &Bind(TFormManager &manager, const QString &name, TFormLook::TFormClas
 
 } // namespace
 
-void RegisterShellForms(TFormManager &manager)
+void RegisterShellForms(TFormManager &manager, TOptions &options)
 {
     const struct
     {
@@ -32,4 +34,7 @@ void RegisterShellForms(TFormManager &manager)
     for (const auto &logger : loggers)
         Bind(manager, QString::fromLatin1(logger.Name), TFormManager::FormClassOf<TFormLogging>())
             .SetCommand(TLoggerTypeStrings::AsString(logger.Logger));
+    Bind(manager, QStringLiteral("Options"),
+         [&options](QWidget *owner) -> QWidget * { return new TFormOptions(options, owner); });
+    Bind(manager, QStringLiteral("ExpFormat"), TFormManager::FormClassOf<TFormExpFormat>());
 }

@@ -3,6 +3,7 @@
 #include "app/Logging.Loggers.h"
 #include "app/Main.Dialogs.h"
 #include "app/Shell.Forms.h"
+#include "app/Unit_Options.h"
 #include "box/protocol/Sensor.LogFactory.h"
 #include "foundation/base/Global.h"
 #include "foundation/diagnostics/ErrorLog.h"
@@ -53,7 +54,7 @@ protected:
         manager = TFormManager::Create(QStringLiteral("Main"), &mainWindow,
                                        QStringLiteral("Software\\Quarnetix\\Morvellant\\Windows\\"));
         TDialogs::RegisterDialogs(*manager);
-        RegisterShellForms(*manager);
+        RegisterShellForms(*manager, options);
     }
     ~LoggingForm() override
     {
@@ -72,6 +73,7 @@ protected:
     }
 
     TempHives hives;
+    TOptions options;
     QWidget mainWindow;
     TFormManager *manager = nullptr;
 };
