@@ -186,6 +186,11 @@ void TFormMain::CreateActions()
               QKeySequence(Qt::CTRL | Qt::Key_R), &TFormMain::EinstellExecute);
     AddAction(QStringLiteral("Optionen"), QStringLiteral("&Optionen"), QKeySequence(Qt::CTRL | Qt::Key_P),
               &TFormMain::OptionenExecute);
+    for (const auto &[name, caption, form] :
+         {std::tuple{"Info", "&Info", "Info"}, std::tuple{"DeviceMan", "Gerätemanager", "DevMan"}})
+        connect(AddAction(QString::fromLatin1(name), QString::fromUtf8(caption), {}, nullptr),
+                &QAction::triggered, this,
+                [this, form] { FFormMan->ShowForm(QString::fromLatin1(form), QString()); });
     connect(AddAction(QStringLiteral("FileExit"), QStringLiteral("&Beenden"), {}, nullptr),
             &QAction::triggered, this, &QWidget::close);
     connect(AddAction(QStringLiteral("Berechnen"), QStringLiteral("Neue &Berechnung"), {}, nullptr),
@@ -253,6 +258,8 @@ void TFormMain::CreateMenus()
         view->addAction(Action(QString::fromLatin1(name)));
     menus[3]->addAction(Action(QStringLiteral("Optionen")));
     menus[3]->addAction(Action(QStringLiteral("Einstell")));
+    menus[3]->addAction(Action(QStringLiteral("DeviceMan")));
+    menus[5]->addAction(Action(QStringLiteral("Info")));
     menus[3]->addAction(Action(QStringLiteral("Berechnen")));
 
     FToolBar->setMovable(false);

@@ -1,8 +1,12 @@
 #include "app/Shell.Forms.h"
 
 #include "app/ExportFormat.Form.h"
+#include "app/InfForm.h"
 #include "app/Logging.Form.h"
 #include "app/OptForm.h"
+#include "app/PlugIn.Form.h"
+#include "app/Sensor.Manager.Form.h"
+#include "app/StartForm.h"
 #include "foundation/base/Global.h"
 #include "ui/FormManager.h"
 
@@ -37,4 +41,10 @@ void RegisterShellForms(TFormManager &manager, TOptions &options)
     Bind(manager, QStringLiteral("Options"),
          [&options](QWidget *owner) -> QWidget * { return new TFormOptions(options, owner); });
     Bind(manager, QStringLiteral("ExpFormat"), TFormManager::FormClassOf<TFormExpFormat>());
+    Bind(manager, QStringLiteral("Logo"), TFormManager::FormClassOf<TFormStart>());
+    Bind(manager, QStringLiteral("Info"), TFormManager::FormClassOf<TFormInfo>());
+    // The plug-in host that fills the list is not part of the program yet: the list shows none.
+    Bind(manager, QStringLiteral("Plugin"),
+         [](QWidget *owner) -> QWidget * { return new TFormPlugIn(std::vector<TPlugInEntry>(), owner); });
+    Bind(manager, QStringLiteral("DevMan"), TFormManager::FormClassOf<TFormDeviceManager>());
 }
