@@ -187,7 +187,8 @@ void TFormMain::CreateActions()
     AddAction(QStringLiteral("Optionen"), QStringLiteral("&Optionen"), QKeySequence(Qt::CTRL | Qt::Key_P),
               &TFormMain::OptionenExecute);
     for (const auto &[name, caption, form] :
-         {std::tuple{"Info", "&Info", "Info"}, std::tuple{"DeviceMan", "Gerätemanager", "DevMan"}})
+         {std::tuple{"Messdaten", "Messdaten &Laden", "Upload"}, std::tuple{"Info", "&Info", "Info"},
+          std::tuple{"DeviceMan", "Gerätemanager", "DevMan"}})
         connect(AddAction(QString::fromLatin1(name), QString::fromUtf8(caption), {}, nullptr),
                 &QAction::triggered, this,
                 [this, form] { FFormMan->ShowForm(QString::fromLatin1(form), QString()); });
@@ -258,6 +259,7 @@ void TFormMain::CreateMenus()
         view->addAction(Action(QString::fromLatin1(name)));
     menus[3]->addAction(Action(QStringLiteral("Optionen")));
     menus[3]->addAction(Action(QStringLiteral("Einstell")));
+    menus[3]->addAction(Action(QStringLiteral("Messdaten")));
     menus[3]->addAction(Action(QStringLiteral("DeviceMan")));
     menus[5]->addAction(Action(QStringLiteral("Info")));
     menus[3]->addAction(Action(QStringLiteral("Berechnen")));
@@ -784,6 +786,11 @@ void TFormMain::ExportChartExecute()
     const TFileFormat format = ExecExportDialog({ftPng, ftJpg, ftEmf, ftBmp}, fileName);
     if (format != ftNone)
         FChartManager->ExportChart(format, fileName);
+}
+
+void TFormMain::SetLoadVisible(bool visible)
+{
+    Action(QStringLiteral("Messdaten"))->setVisible(visible);
 }
 
 void TFormMain::OptionenExecute()

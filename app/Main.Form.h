@@ -95,6 +95,8 @@ public:
     void UpdateDirList() override;
     bool LoadMeasFile(const QString &fileName) override;
     bool QuerySaveChanges() override;
+    // Shows or hides the action that loads measurements from the box.
+    void SetLoadVisible(bool visible);
 
     TMeas &Meas() const { return *FMeas; }
     TChartManager &ChartManager() const { return *FChartManager; }
