@@ -3,6 +3,7 @@
 #include "app/ActnManX.h"
 #include "app/Dialogs.Handler.h"
 #include "app/FileList.h"
+#include "app/Logging.Auto.h"
 #include "app/Main.Charts.h"
 #include "app/Main.Dialogs.h"
 #include "app/Main.Manuals.h"
@@ -10,6 +11,7 @@
 #include "app/Paint.Charts.h"
 #include "app/Paint.Protokoll.h"
 #include "app/Rule.Forms.h"
+#include "app/Shell.Forms.h"
 #include "app/Unit_Options.h"
 #include "app/Upload.Settings.h"
 #include "foundation/base/DebugFlags.h"
@@ -114,6 +116,7 @@ TFormMain::TFormMain(TOptions &options, QStringList arguments)
     FFormMan = TFormManager::Create(QStringLiteral("Main"), this, WindowsKey);
     TDialogs::RegisterDialogs(*FFormMan);
     RegisterLimitsForm(*FFormMan, [this] { return FMeas->Rule().Richtlinie(); });
+    RegisterShellForms(*FFormMan, FOptions);
     MessageOpenDialog = new QFileDialog(this);
     MessageOpenDialog->setObjectName(QStringLiteral("MsgOpenDialog"));
     MessageSaveDialog = new QFileDialog(this);
@@ -127,6 +130,7 @@ TFormMain::TFormMain(TOptions &options, QStringList arguments)
     FMeas = std::make_unique<TMeas>(DefaultStandard(), *FUploadSettings, FMeasDialogs.get());
     FMeas->SetOptions(&FOptions);
     FResultGrid = std::make_unique<TResultGrid>(*FStringGrid);
+    TAutoLog::Execute();
     UpdateView(0x0030);
     ApplyStyle();
     UpdateView(0x05DB);
@@ -192,6 +196,14 @@ void TFormMain::CreateActions()
               QKeySequence(Qt::CTRL | Qt::Key_E), &TFormMain::FilePropsExecute);
     AddAction(QStringLiteral("Einstell"), QStringLiteral("&Einstellungen"),
               QKeySequence(Qt::CTRL | Qt::Key_R), &TFormMain::EinstellExecute);
+    AddAction(QStringLiteral("Optionen"), QStringLiteral("&Optionen"), QKeySequence(Qt::CTRL | Qt::Key_P),
+              &TFormMain::OptionenExecute);
+    for (const auto &[name, caption, form] :
+         {std::tuple{"Messdaten", "Messdaten &Laden", "Upload"}, std::tuple{"Info", "&Info", "Info"},
+          std::tuple{"DeviceMan", "Gerätemanager", "DevMan"}})
+        connect(AddAction(QString::fromLatin1(name), QString::fromUtf8(caption), {}, nullptr),
+                &QAction::triggered, this,
+                [this, form] { FFormMan->ShowForm(QString::fromLatin1(form), QString()); });
     connect(AddAction(QStringLiteral("FileExit"), QStringLiteral("&Beenden"), {}, nullptr),
             &QAction::triggered, this, &QWidget::close);
     connect(AddAction(QStringLiteral("Berechnen"), QStringLiteral("Neue &Berechnung"), {}, nullptr),
@@ -261,7 +273,11 @@ void TFormMain::CreateMenus()
     view->addSeparator();
     for (const char *name : {"Funktion", "Status", "Ergebnis"})
         view->addAction(Action(QString::fromLatin1(name)));
+    menus[3]->addAction(Action(QStringLiteral("Optionen")));
     menus[3]->addAction(Action(QStringLiteral("Einstell")));
+    menus[3]->addAction(Action(QStringLiteral("Messdaten")));
+    menus[3]->addAction(Action(QStringLiteral("DeviceMan")));
+    menus[5]->addAction(Action(QStringLiteral("Info")));
     menus[3]->addAction(Action(QStringLiteral("Berechnen")));
 
     FToolBar->setMovable(false);
@@ -848,6 +864,25 @@ void TFormMain::ExportChartExecute()
     const TFileFormat format = ExecExportDialog({ftPng, ftJpg, ftEmf, ftBmp}, fileName);
     if (format != ftNone)
         FChartManager->ExportChart(format, fileName);
+}
+
+void TFormMain::SetLoadVisible(bool visible)
+{
+    Action(QStringLiteral("Messdaten"))->setVisible(visible);
+}
+
+void TFormMain::OptionenExecute()
+{
+    const QString style = FOptions.Style;
+    const qint32 validColor = FOptions.ValidColor;
+    if (FFormMan->ShowForm(QStringLiteral("Options"), QString()) == mrOk) {
+        if (FOptions.Style != style)
+            ApplyStyle();
+        if (FOptions.Style != style || FOptions.ValidColor != validColor)
+            FChartManager->Refresh();
+    }
+    if (FActnFileHist)
+        FActnFileHist->SetMax(FOptions.History);
 }
 
 void TFormMain::FilePropsExecute()

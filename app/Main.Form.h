@@ -95,6 +95,8 @@ public:
     // The measurement's properties and limits dialogs; what they change is shown and evaluated anew.
     void FilePropsExecute();
     void EinstellExecute();
+    // The options dialog; what it changed of the looks is applied, and the history takes its maximum.
+    void OptionenExecute();
 
     // IMainForm.
     void RefreshView() override;
@@ -102,6 +104,8 @@ public:
     void UpdateDirList() override;
     bool LoadMeasFile(const QString &fileName) override;
     bool QuerySaveChanges() override;
+    // Shows or hides the action that loads measurements from the box.
+    void SetLoadVisible(bool visible);
 
     TMeas &Meas() const { return *FMeas; }
     TChartManager &ChartManager() const { return *FChartManager; }

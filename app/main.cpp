@@ -1,8 +1,11 @@
 // The measuring program: the start-up decides whether this process runs and loads the options, then
 // the main window opens and runs until it is closed.
+#include "app/Box.Service.h"
 #include "app/Main.Form.h"
 #include "app/Startup.h"
 #include "app/TerminationSignal.h"
+#include "box/service/Sensor.Service.h"
+#include "box/transport/Sensor.BleLink.h"
 #include "foundation/diagnostics/ErrorLog.h"
 #include "ui/ExceptionDialog.h"
 #include "ui/StartupKeys.h"
@@ -22,7 +25,11 @@ int main(int argc, char **argv)
                     StartupKeysFromKeyboard() | StartupKeysFromCommandLine(QApplication::arguments()));
     if (instance != TStartup::inRun)
         return instance == TStartup::inFailed ? 1 : 0;
+    TBoxService boxes(*startup.Options(), CreateQtBleRadio());
     TFormMain form(*startup.Options(), QApplication::arguments());
+    // The load action follows whether the main box keeps measurements.
+    TSensorServer::Current().SetLoadVisible([&form](bool visible) { form.SetLoadVisible(visible); });
+    TSensorServer::Current().PortCheck();
     QObject::connect(&termination, &TTerminationSignal::Requested, &form, &TFormMain::RequestClose);
     form.show();
     return QApplication::exec();

@@ -98,6 +98,8 @@ public:
     const QString &Name() const { return FName; }
     QWidget *Form() const { return FForm; }
     const QString &Command() const { return FCommand; }
+    // The command a start with an empty command passes on.
+    void SetCommand(const QString &value) { FCommand = value; }
     bool Loaded() const { return FLoaded; }
     bool Modal() const { return FModal || Options.contains(floModal); }
     void SetModal(bool modal) { FModal = modal; }

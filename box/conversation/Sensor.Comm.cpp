@@ -65,6 +65,17 @@ bool TSensorComm::IsOpen() const
     return device && device->IsOpen();
 }
 
+bool TSensorComm::Simulated() const
+{
+    const TDevice *device = Device();
+    return HasDebugFlag(debugSensorSimulation) || (device && device->BoxType() == btSim);
+}
+
+TBoxType TSensorComm::VersionModel() const
+{
+    return Simulated() ? btSim : VersionBoxType(Version);
+}
+
 bool TSensorComm::DeviceHasFeature(TDeviceFeature value) const
 {
     const TDevice *device = Device();
@@ -454,7 +465,7 @@ void TSensorComm::Ticker()
         Track();
         return;
     }
-    if (!HasDebugFlag(debugSensorSimulation))
+    if (!Simulated())
         return;
     if ((FConnected == cOffline || FConnected == cReady) &&
         (HasDebugFlag(debugKeineEchtzeitSimulation) || FTickerCount > 2))
@@ -485,7 +496,7 @@ bool TSensorComm::FamilyMatches() const
 {
     // The protocol version names the model (and the simulation switch the simulated box, which has no
     // version reply at all); the identity number may be any box of the family.
-    return SameBoxFamily(FSensorType, VersionBoxType(Version));
+    return SameBoxFamily(FSensorType, VersionModel());
 }
 
 void TSensorComm::GoOnline()

@@ -21,6 +21,8 @@ class ESensor;
 class TLogger
 {
 public:
+    using THandler = TLogHandlerSensor;
+
     TLogger() = delete;
 
     // The open traffic log's handler, installed and removed by the log's factory; empty when closed. A

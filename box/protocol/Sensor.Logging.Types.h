@@ -15,6 +15,13 @@ MORV_ENUM(TLogType, ltNone, ltCreate, ltDestroy, ltBegin, ltEnd, ltOpen, ltClose
 using TLogTypes = TEnumSetOf<TLogType>;
 using TLogTypeStrings = TLogNames<TLogType>;
 
+namespace SensorLog {
+// The switches a log viewer offers for the traffic log, each standing for a set of log types.
+MORV_ENUM(TLogSwitch, swNone, swTransmit, swReceive, swData, swValues, swInfo, swOutput, swInput, swBleTrans,
+          swBleCount, swStatistics, swTicker, swLogging);
+using TLogSwitches = TEnumSetOf<TLogSwitch>;
+} // namespace SensorLog
+
 // The kind of a login at the sensor service.
 MORV_ENUM(TLoginType, ltNormal, ltConfig, ltStatus, ltPolling, ltMeasure, ltUpload, ltTicker, ltDebug,
           ltDebPoll);

@@ -268,7 +268,7 @@ void TSensorServer::PortCheck()
                 box.Ticker();
                 if (box.IsOpen()) {
                     TSensorFactory &factory = *FFactories[snMain];
-                    factory.SetBoxType(VersionBoxType(box.Version));
+                    factory.SetBoxType(box.VersionModel());
                     std::unique_ptr<TSensor> sensor = factory.GetSensor(box);
                     sensor->HandleOnline();
                     UpdateSensor(*sensor);

@@ -240,6 +240,8 @@ TDevice *TDeviceManager::AutoDevice(bool main)
                     break;
             }
     }
+    if (!chosen && main && FOptions.SimulateWithoutBox())
+        return SimDevice();
     return chosen ? chosen : SlotErrorDevice(AutoOption, main);
 }
 
@@ -250,12 +252,16 @@ TDevice *TDeviceManager::SlotErrorDevice(const QString &ident, bool main)
 
 TDevice *TDeviceManager::MainDevice()
 {
-    if (FOptions.SensorSimulation()) {
-        if (!FSimDevice)
-            FSimDevice = std::make_unique<TSimDevice>();
-        return FSimDevice.get();
-    }
+    if (FOptions.SensorSimulation())
+        return SimDevice();
     return DeviceByIdent(FOptions.Port(), true);
+}
+
+TDevice *TDeviceManager::SimDevice()
+{
+    if (!FSimDevice)
+        FSimDevice = std::make_unique<TSimDevice>();
+    return FSimDevice.get();
 }
 
 TDevice *TDeviceManager::RefDevice()

@@ -25,6 +25,9 @@ public:
     virtual void SwapPorts() = 0;
     // The debug switch that puts the simulated box into the main slot.
     virtual bool SensorSimulation() const = 0;
+    // Whether the main slot works with the simulated box while its port is "Auto" and no box is
+    // connected; false keeps the slot without a device until a box comes.
+    virtual bool SimulateWithoutBox() const { return false; }
 };
 
 // Shows an error to the user on the main thread and returns when the user has seen it. The program
@@ -86,6 +89,7 @@ private:
     TDevice *AutoDevice(bool main);
     TDevice *SlotErrorDevice(const QString &ident, bool main);
     TDevice *MainDevice();
+    TDevice *SimDevice();
     TDevice *RefDevice();
     bool AnyAuto() const;
     void LogDevices();

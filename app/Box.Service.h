@@ -1,0 +1,26 @@
+#pragma once
+
+#include "box/transport/Sensor.BleLink.h"
+
+#include <memory>
+
+class TOptions;
+class TPortOptions;
+
+// The measuring boxes of the running program: the device manager over the program's port options and
+// the sensor service with its device-change monitor, installed for the life of this object. While the
+// main port is "Auto" and no box is connected, the main slot works with the simulated box. Made on the
+// main thread after the options are loaded and before the main window; freed after the main window.
+class TBoxService
+{
+public:
+    // options: the program's options, which outlive this object; radio: this computer's Bluetooth LE
+    // radio, none for serial and FTDI boxes only.
+    TBoxService(TOptions &options, std::unique_ptr<IBleRadio> radio);
+    ~TBoxService();
+    TBoxService(const TBoxService &) = delete;
+    TBoxService &operator=(const TBoxService &) = delete;
+
+private:
+    std::unique_ptr<TPortOptions> FPorts;
+};

@@ -1,0 +1,202 @@
+#include "app/InfForm.h"
+#include "app/PlugIn.Form.h"
+#include "app/Sensor.Manager.Form.h"
+#include "app/StartForm.h"
+#include "foundation/base/Global.h"
+#include "foundation/diagnostics/Language.h"
+#include "testsupport/WaitFor.h"
+#include "ui/tests/Screenshot.h"
+
+#include <QButtonGroup>
+#include <QLabel>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The start window of the instance with that number.
+class StartWindow : public testing::Test
+{
+protected:
+    ~StartWindow() override { InstanceNumber = 0; }
+};
+
+} // namespace
+
+TEST_F(StartWindow, ShowsTheInstancesTitleAndTheVersion)
+{
+    InstanceNumber = 2;
+    TFormStart form;
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Morvellant-2"));
+    EXPECT_TRUE(form.Version()->text().startsWith(QStringLiteral("Version: ")));
+    form.setAttribute(Qt::WA_DeleteOnClose, false);
+    form.show();
+    Keep(form, "StartForm");
+}
+
+TEST_F(StartWindow, EndsOnAKeyAClickOrAfterThreeSeconds)
+{
+    const struct
+    {
+        const char *Way;
+        std::function<void(TFormStart &)> End;
+    } ways[] = {
+        {"key", [](TFormStart &form) { QTest::keyClick(&form, Qt::Key_Space); }},
+        {"click",
+         [](TFormStart &form) {
+             QTest::mouseClick(form.findChild<QLabel *>(QStringLiteral("Image")), Qt::LeftButton);
+         }},
+        {"timer", [](TFormStart &) {}},
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.Way);
+        QPointer<TFormStart> form = new TFormStart;
+        form->show();
+        EXPECT_EQ(form->Timer()->interval(), 3000);
+        way.End(*form);
+        ASSERT_TRUE(WaitFor([&] { return !form || !form->isVisible(); }, 5000));
+        EXPECT_TRUE(!form || form->result() == QDialog::Accepted);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(form) << "the window frees itself when closed";
+    }
+}
+
+TEST(AboutBox, ShowsVersionAndTheLanguageOfItsTexts)
+{
+    TFormInfo form;
+    EXPECT_TRUE(form.Version()->text().startsWith(QStringLiteral("Version: ")));
+    EXPECT_EQ(form.Lcid()->text(),
+              QStringLiteral("Lcid: %1").arg(LocaleLanguageId(ProgramLanguage().CurrentLocale())));
+    // Without the history page nothing is started and nothing is raised.
+    form.ButtonHistory()->click();
+    form.show();
+    Keep(form, "InfoForm");
+}
+
+TEST(PlugInList, EveryPlugInHasItsRowWithItsNumberInTwoCharacters)
+{
+    const struct
+    {
+        int Count;
+    } cases[] = {{3}, {7}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Count);
+        std::vector<TPlugInEntry> plugIns;
+        for (int i = 1; i <= c.Count; ++i)
+            plugIns.push_back({QStringLiteral("Plug-In %1").arg(i), QStringLiteral("1.0%1").arg(i)});
+        TFormPlugIn form(plugIns);
+        form.setAttribute(Qt::WA_DeleteOnClose, false);
+        const QTableWidget &grid = *form.StringGrid();
+        ASSERT_EQ(grid.rowCount(), c.Count + 1);
+        EXPECT_EQ(grid.item(0, 0)->text(), QStringLiteral("Nr."));
+        EXPECT_EQ(grid.item(0, 1)->text(), QStringLiteral("Plug-In"));
+        EXPECT_EQ(grid.item(0, 2)->text(), QStringLiteral("Version"));
+        EXPECT_EQ(grid.item(1, 0)->text(), QStringLiteral(" 1"));
+        EXPECT_EQ(grid.item(3, 0)->text(), QStringLiteral(" 3"));
+        EXPECT_EQ(grid.item(c.Count, 1)->text(), QStringLiteral("Plug-In %1").arg(c.Count));
+        // Every row is visible without scrolling.
+        form.show();
+        const QRect last = grid.visualItemRect(grid.item(c.Count, 2));
+        EXPECT_TRUE(grid.viewport()->rect().contains(last))
+            << last.bottom() << " " << grid.viewport()->height();
+        if (c.Count == 7)
+            Keep(form, "PlugInForm");
+    }
+}
+
+namespace {
+
+std::unique_ptr<TDeviceItem> Device(TDeviceType type, const char *name, const char *description,
+                                    QList<QPair<QString, QString>> details)
+{
+    auto device = std::make_unique<TDeviceItem>();
+    device->DevType = type;
+    device->Name = QString::fromUtf8(name);
+    device->Description = QString::fromUtf8(description);
+    device->Details = std::move(details);
+    return device;
+}
+
+// A system with two USB devices and one serial port, which counts its reports.
+class DeviceWindow : public testing::Test
+{
+protected:
+    DeviceWindow()
+        : form(nullptr, [this](TDeviceType type) {
+              ++reports;
+              std::vector<std::unique_ptr<TDeviceItem>> devices;
+              if (type == devUSB) {
+                  devices.push_back(Device(devUSB, "Messbox OT3", "Schließkraft-Messgerät, USB-Seriell",
+                                           {{QStringLiteral("Hersteller"), QStringLiteral("Quarnetix")},
+                                            {QStringLiteral("Seriennummer"), QStringLiteral("QZ-4711")}}));
+                  devices.push_back(Device(devUSB, "USB-Hub", "Generic USB Hub", {}));
+              } else if (type == devCOM) {
+                  devices.push_back(Device(devCOM, "ttyS0", "Serielle Schnittstelle", {}));
+              }
+              return devices;
+          })
+    {}
+
+    int reports = 0;
+    TFormDeviceManager form;
+};
+
+} // namespace
+
+TEST_F(DeviceWindow, ShowingReportsTheFirstKindAndSelectsTheFirstDevice)
+{
+    EXPECT_EQ(reports, 0);
+    form.show();
+    EXPECT_EQ(reports, 1);
+    ASSERT_EQ(form.ControlListDevice()->count(), 2);
+    EXPECT_EQ(form.ControlListDevice()->currentRow(), 0);
+    auto *tile = form.ControlListDevice()->itemWidget(form.ControlListDevice()->item(0));
+    EXPECT_EQ(tile->findChild<QLabel *>(QStringLiteral("LabelTitle"))->text(), QStringLiteral("Messbox OT3"));
+    ASSERT_EQ(form.ListView()->topLevelItemCount(), 2);
+    EXPECT_EQ(form.ListView()->topLevelItem(1)->text(0), QStringLiteral("Seriennummer"));
+    EXPECT_EQ(form.ListView()->topLevelItem(1)->text(1), QStringLiteral("QZ-4711"));
+    Keep(form, "DeviceManagerForm");
+
+    form.ControlListDevice()->setCurrentRow(1);
+    EXPECT_EQ(form.ListView()->topLevelItemCount(), 0);
+}
+
+TEST_F(DeviceWindow, AnotherKindOrAnEmptyOneIsReportedAnew)
+{
+    form.show();
+    form.RadioGroupDevice()->button(devCOM)->click();
+    ASSERT_EQ(form.ControlListDevice()->count(), 1);
+    form.RadioGroupDevice()->button(devBLE)->click();
+    EXPECT_EQ(form.ControlListDevice()->count(), 0);
+    EXPECT_EQ(form.ListView()->topLevelItemCount(), 0);
+    form.ButtonRefresh()->click();
+    EXPECT_EQ(reports, 4);
+}
+
+TEST_F(DeviceWindow, ADeviceChangeRefreshesOnlyAVisibleWindow)
+{
+    form.DeviceChanged();
+    EXPECT_EQ(reports, 0);
+    form.show();
+    form.DeviceChanged();
+    EXPECT_EQ(reports, 2);
+    form.hide();
+    form.DeviceChanged();
+    EXPECT_EQ(reports, 2);
+}
+
+TEST(DeviceWindowOfTheSystem, ReportsTheSerialPortsUdevKnows)
+{
+    TFormDeviceManager form;
+    form.RadioGroupDevice()->button(devCOM)->setChecked(true);
+    form.show();
+    EXPECT_EQ(form.ControlListDevice()->count(), int(form.Devices().size()));
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "foundation/logging/DDE.Logger.h"
+#include "foundation/logging/Data.Logger.h"
+#include "foundation/logging/Logging.Factory.h"
+#include "foundation/logging/Logging.FileLog.h"
+#include "foundation/logging/Remote.Logging.h"
+
+// The factories of the protocol logs the foundation knows: the XML files, the DDE traffic, the result
+// database and the remote control. Their files lie in the common data folder. Main thread only.
+
+class TLogFactoryFile final : public TLogFactorySwitchOf<TSaxStep, TLogSwitch, TLogVarFile>
+{
+public:
+    static TLogFactoryFile &Instance();
+    QString HandlerName() const override;
+
+protected:
+    TLogHeaderTexts GetHeaderTexts() const override;
+    TBuilderProps GetBuilderDefaults() const override;
+    TLogFileNames GetLogNames() const override;
+    TViewProps GetViewDefaults() const override;
+    void AddSwitchTexts(TLogConfig &config) const override;
+    std::vector<TSaxSteps> GetSwitchInTypes() const override;
+};
+
+class TLogFactoryDDE final : public TLogFactorySwitchOf<DdeLog::TLogType, DdeLog::TLogSwitch, DdeLog::TLogVar>
+{
+public:
+    static TLogFactoryDDE &Instance();
+    QString HandlerName() const override;
+
+protected:
+    TLogHeaderTexts GetHeaderTexts() const override;
+    TBuilderProps GetBuilderDefaults() const override;
+    TLogFileNames GetLogNames() const override;
+    TViewProps GetViewDefaults() const override;
+    void RenameTypes(TLogConfig &config) const override;
+    std::vector<DdeLog::TLogTypes> GetSwitchInTypes() const override;
+};
+
+// The database log's connection to the result database is made by the database layer when it opens one.
+class TLogFactoryData final : public TLogFactoryOf<TLogTypeDB, DataLog::TLogVar>
+{
+public:
+    static TLogFactoryData &Instance();
+    QString HandlerName() const override;
+
+protected:
+    TLogHeaderTexts GetHeaderTexts() const override;
+    TBuilderProps GetBuilderDefaults() const override;
+    TLogFileNames GetLogNames() const override;
+    TViewProps GetViewDefaults() const override;
+    TListFormats GetListFormats() const override;
+    TKeyDefaults<TLogTypesDB> GetTypeDefaults() const override;
+};
+
+// The remote control's log also records the exceptions the program meets while it runs.
+class TLogFactoryRemote final : public TLogFactoryOf<RemoteLog::TLogRemote, RemoteLog::TLogVar>
+{
+public:
+    static TLogFactoryRemote &Instance();
+    QString HandlerName() const override;
+
+protected:
+    RemoteLog::TLogHandlerRemote &CreateHandler(std::unique_ptr<TLogBuild> builder) override;
+    TLogHeaderTexts GetHeaderTexts() const override;
+    TBuilderProps GetBuilderDefaults() const override;
+    TLogFileNames GetLogNames() const override;
+    TViewProps GetViewDefaults() const override;
+    TKeyDefaults<RemoteLog::TLogTypes> GetTypeDefaults() const override;
+};
