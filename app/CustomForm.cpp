@@ -12,7 +12,6 @@
 #include <QDrag>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -173,7 +172,10 @@ TLayoutTree::TLayoutTree(QWidget *parent) : QTreeWidget(parent)
     setDefaultDropAction(Qt::MoveAction);
     setDropIndicatorShown(true);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
-    const auto changed = [this] { emit Changed(); };
+    const auto changed = [this] {
+        if (!FFilling)
+            emit Changed();
+    };
     connect(model(), &QAbstractItemModel::rowsInserted, this, changed);
     connect(model(), &QAbstractItemModel::rowsRemoved, this, changed);
     connect(model(), &QAbstractItemModel::dataChanged, this, changed);
@@ -201,7 +203,7 @@ void TLayoutTree::Fill(const TActionLayout &layout, const QString &menuBarName,
                        const std::function<QString(const QString &)> &caption)
 {
     FCaption = caption;
-    const QSignalBlocker block(model());
+    FFilling = true;
     clear();
     const std::function<void(QTreeWidgetItem *, const QList<TLayoutItem> &)> add =
         [&](QTreeWidgetItem *parent, const QList<TLayoutItem> &items) {
@@ -226,8 +228,7 @@ void TLayoutTree::Fill(const TActionLayout &layout, const QString &menuBarName,
         add(top, bar.Items);
     }
     expandToDepth(0);
-    reset();
-    expandToDepth(0);
+    FFilling = false;
 }
 
 TActionLayout TLayoutTree::Layout() const

@@ -90,6 +90,8 @@ private:
     QTreeWidgetItem *MakeItem(int kind, const QString &text, const QString &action, int tag);
 
     std::function<QString(const QString &)> FCaption;
+    // Filling shows the bars as they are; that is no change to pass on.
+    bool FFilling = false;
 };
 
 // The window "Custom" ("Anpassen").

@@ -262,6 +262,8 @@ TEST_F(CustomizeTest, DialogEditsTheBarsAndTheLayoutIsKeptWhenItCloses)
         bars.item(1)->setCheckState(Qt::Unchecked);
         EXPECT_TRUE(toolBar.isHidden());
         bars.setCurrentRow(1);
+        dialog->findChild<QTabWidget *>(QStringLiteral("Tabs"))->setCurrentIndex(0);
+        Keep(*dialog, "CustomizeBars");
         dialog->findChild<QPushButton *>(QStringLiteral("ResetBtn"))->click();
         EXPECT_EQ(Names(toolBar.actions()), designTools);
         EXPECT_EQ(tree.topLevelItem(1)->child(0)->data(0, TLayoutTree::ActionRole).toString(),
