@@ -152,9 +152,13 @@ void TCustomizeDlg::Show()
             qobject_cast<TFormCustomize *>(manager->FormLook(QStringLiteral("Custom")).CreateForm());
         if (!FFormCustomize)
             throw Exception(Tr("Das Fenster \"Custom\" ist nicht als Anpassung registriert"));
+        // The window is in its destructor then: what its close sets off (saving the layout, which may
+        // fail and report) runs after it.
         connect(FFormCustomize, &QObject::destroyed, this, [this] {
-            if (OnClose)
-                OnClose();
+            QTimer::singleShot(0, this, [this] {
+                if (OnClose)
+                    OnClose();
+            });
         });
     }
     FFormCustomize->SetActionManager(FActionManager);

@@ -43,7 +43,7 @@ public:
     void Show();
     TFormCustomize *Form() const { return FFormCustomize; }
 
-    // After the window was freed.
+    // At the next turn of the event loop after the window was freed.
     std::function<void()> OnClose;
     std::function<void()> OnShow;
 

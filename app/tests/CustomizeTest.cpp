@@ -272,12 +272,11 @@ TEST_F(CustomizeTest, DialogEditsTheBarsAndTheLayoutIsKeptWhenItCloses)
 
         // Categories added while the window is closed come before "(Alle Aktionen)" at the next show.
         dialog->findChild<QPushButton *>(QStringLiteral("CloseBtn"))->click();
-        ASSERT_TRUE(WaitFor([&] { return !form->CustomizeDlg()->Form(); }));
+        ASSERT_TRUE(WaitFor([&] { return !form->CustomizeDlg()->Form() && QFile::exists(layoutFile); }));
         EXPECT_TRUE(form->menuBar()->isEnabled());
         EXPECT_EQ(ActionTag(form->menuBar()->actions().last()), 800)
             << "the new menu is tagged by its caption";
         EXPECT_FALSE(form->Action(QStringLiteral("Funktion"))->isChecked());
-        ASSERT_TRUE(QFile::exists(layoutFile));
         form->SetPlugInHost(&plugIn);
         form->UpdatePlugInMenus();
         form->AnpassenExecute();
