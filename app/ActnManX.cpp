@@ -1,11 +1,30 @@
 #include "app/ActnManX.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QToolButton>
 #include <QWidget>
 
 namespace {
 const char *const TagProperty = "morvTag";
+const char *const CategoryProperty = "morvCategory";
+
+struct TMenuTag
+{
+    int Tag;
+    const char *Caption;
+};
+constexpr TMenuTag MenuTags[] = {
+    {100, "&Datei"},   {200, "Dr&ucken"}, {300, "E&xport"},  {400, "&Sensor"}, {450, "&Messreihe"},
+    {500, "&Ansicht"}, {600, "&Extras"},  {700, "&Sprache"}, {800, "&?"},      {900, "&Handbücher"}};
+
+QString Stripped(const QString &caption)
+{
+    return QString(caption).remove(QLatin1Char('&'));
+}
 
 void Walk(QWidget *container, int tag, QList<TActionClient> &found, QList<const QWidget *> &seen)
 {
@@ -32,6 +51,35 @@ void SetActionTag(QAction *action, int tag)
     action->setProperty(TagProperty, tag);
 }
 
+QString ActionCategory(const QAction *action)
+{
+    return action->property(CategoryProperty).toString();
+}
+
+void SetActionCategory(QAction *action, const QString &category)
+{
+    action->setProperty(CategoryProperty, category);
+}
+
+QString MenuTagCaption(int tag)
+{
+    for (const TMenuTag &menu : MenuTags)
+        if (menu.Tag == tag)
+            return QCoreApplication::translate("ActnManX", menu.Caption);
+    return QString();
+}
+
+int MenuTagOfCaption(const QString &caption)
+{
+    const QString stripped = Stripped(caption);
+    if (stripped == QLatin1String("Hilfe") || stripped == QLatin1String("?"))
+        return 800;
+    for (const TMenuTag &menu : MenuTags)
+        if (stripped == Stripped(MenuTagCaption(menu.Tag)))
+            return menu.Tag;
+    return 0;
+}
+
 QList<TActionClient> AllActionClientsByTag(const QList<QWidget *> &bars, int tag)
 {
     QList<TActionClient> found;
@@ -49,7 +97,12 @@ TActionClient FindClientByTag(const QList<QWidget *> &bars, int tag)
 
 bool ActionHasClients(const QAction *action)
 {
-    return !action->associatedObjects().isEmpty();
+    // A window holds its actions for their shortcuts; that is no item.
+    const QList<QObject *> objects = action->associatedObjects();
+    return std::any_of(objects.begin(), objects.end(), [](const QObject *object) {
+        return qobject_cast<const QMenu *>(object) || qobject_cast<const QMenuBar *>(object) ||
+               qobject_cast<const QToolBar *>(object) || qobject_cast<const QToolButton *>(object);
+    });
 }
 
 QAction *FindActionWhere(const QList<QAction *> &actions, const std::function<bool(QAction *)> &predicate)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QString>
 
 #include <functional>
 
@@ -15,6 +16,16 @@ class QWidget;
 // The tag of an action; 0 when it has none.
 int ActionTag(const QAction *action);
 void SetActionTag(QAction *action, int tag);
+// The category under which the customisation lists an action; empty when it has none.
+QString ActionCategory(const QAction *action);
+void SetActionCategory(QAction *action, const QString &category);
+
+// The caption of a menu without action by its tag (100 "&Datei" to 900 "&Handbücher"); empty for
+// other tags.
+QString MenuTagCaption(int tag);
+// The tag of a menu caption: compared without accelerator marks with the captions of the tags, and
+// "&Hilfe" and "?" give 800; 0 for other captions.
+int MenuTagOfCaption(const QString &caption);
 
 // One item of a menu bar, tool bar or menu.
 struct TActionClient

@@ -1,5 +1,6 @@
 #include "app/Main.Dialogs.h"
 
+#include "app/CustomForm.h"
 #include "app/Main.Messages.h"
 #include "app/Startup.h"
 #include "app/Unit_Options.h"
@@ -118,7 +119,7 @@ void TDialogs::RegisterDialogs(TFormManager &manager)
     Add(manager, QStringLiteral("Print"), false, Modal);
     Add(manager, QStringLiteral("Plugin"), false, Modal);
     Add(manager, QStringLiteral("Info"), false, Fixed);
-    Add(manager, QStringLiteral("Custom"), false);
+    Add(manager, QStringLiteral("Custom"), false).FormClass = TFormManager::FormClassOf<TFormCustomize>();
     Add(manager, QStringLiteral("ExpFormat"), false, Modal);
     Add(manager, QStringLiteral("DevMan"), false);
     AddOwned(manager, QStringLiteral("RecEdit"), QStringLiteral("Recorder"), Modal);

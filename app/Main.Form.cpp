@@ -1,22 +1,31 @@
 #include "app/Main.Form.h"
 
+#include "app/ActnMan.Layout.h"
 #include "app/ActnManX.h"
+#include "app/CustomForm.h"
 #include "app/Dialogs.Handler.h"
 #include "app/FileList.h"
 #include "app/Logging.Auto.h"
 #include "app/Main.Charts.h"
 #include "app/Main.Dialogs.h"
+#include "app/Main.Macros.h"
 #include "app/Main.Manuals.h"
 #include "app/Meas.Dialogs.h"
 #include "app/Paint.Charts.h"
 #include "app/Paint.Protokoll.h"
+#include "app/PlugIn.Menus.h"
 #include "app/Rule.Forms.h"
 #include "app/Shell.Forms.h"
+#include "app/Startup.h"
 #include "app/Unit_Options.h"
 #include "app/Upload.Settings.h"
+#include "foundation/base/CommandLine.h"
+#include "foundation/base/DDE.Server.h"
 #include "foundation/base/DebugFlags.h"
 #include "foundation/base/Exceptions.h"
 #include "foundation/base/Global.h"
+#include "foundation/base/InstanceMessage.h"
+#include "foundation/base/Lookup3.h"
 #include "foundation/base/PathUtils.h"
 #include "measurement/Measure.Main.h"
 #include "measurement/Rows.h"
@@ -55,13 +64,8 @@ const QString SafeModeText = QStringLiteral("\"A b g e s i c h e r t e r  M o d 
 const QColor SafeModeColor(255, 191, 55);
 constexpr int HistoryImage = 36;
 
-struct TMenuTag
-{
-    int Tag;
-    const char *Caption;
-};
-constexpr TMenuTag Menus[] = {{100, "&Datei"},  {300, "E&xport"},     {500, "&Ansicht"},
-                              {600, "&Extras"}, {900, "&Handbücher"}, {800, "&?"}};
+// The menus of the menu bar, by their tags.
+constexpr int Menus[] = {100, 300, 500, 600, 900, 800};
 
 bool SafeMode()
 {
@@ -127,6 +131,7 @@ TFormMain::TFormMain(TOptions &options, QStringList arguments)
     CreateActions();
     CreateMenus();
     CreateStatusBar();
+    FActionManager = new TActionManager(*this, *menuBar(), *FToolBar);
     FMeas = std::make_unique<TMeas>(DefaultStandard(), *FUploadSettings, FMeasDialogs.get());
     FMeas->SetOptions(&FOptions);
     FResultGrid = std::make_unique<TResultGrid>(*FStringGrid);
@@ -134,17 +139,24 @@ TFormMain::TFormMain(TOptions &options, QStringList arguments)
     UpdateView(0x0030);
     ApplyStyle();
     UpdateView(0x05DB);
+    if (TInstanceMessenger *messenger = TInstanceMessenger::Instance())
+        connect(messenger, &TInstanceMessenger::AppMessage, this,
+                [this](int code, int value) { HandleAppMessage(code, value); });
     RunWhenIdle([this] { InitialSetup(); });
 }
 
 TFormMain::~TFormMain()
 {
+    // A customisation still open is freed with the windows; the window it would report to is going.
+    if (FCustomizeDlg)
+        FCustomizeDlg->OnClose = nullptr;
     MainFormIntf = nullptr;
     FMeas.reset();
     FResultGrid.reset();
     FActnFileHist.reset();
     FDirList.reset();
     FManuals.reset();
+    FDdeServer.reset();
     FChartManager.reset();
     TFormManager::Free();
 }
@@ -206,6 +218,7 @@ void TFormMain::CreateActions()
                 [this, form] { FFormMan->ShowForm(QString::fromLatin1(form), QString()); });
     connect(AddAction(QStringLiteral("FileExit"), QStringLiteral("&Beenden"), {}, nullptr),
             &QAction::triggered, this, &QWidget::close);
+    AddAction(QStringLiteral("Anpassen"), QStringLiteral("&Anpassen ..."), {}, &TFormMain::AnpassenExecute);
     connect(AddAction(QStringLiteral("Berechnen"), QStringLiteral("Neue &Berechnung"), {}, nullptr),
             &QAction::triggered, this, [this] { UpdateView(0x0260); });
     QAction *einzel = AddAction(QStringLiteral("Einzel"), QStringLiteral("&Einzelansicht"), {}, nullptr);
@@ -243,22 +256,22 @@ void TFormMain::CreateMenus()
     menuBar()->setObjectName(QStringLiteral("ActionMenuBar"));
     QMenu *menus[std::size(Menus)];
     for (std::size_t i = 0; i < std::size(Menus); ++i) {
-        menus[i] = menuBar()->addMenu(QString::fromUtf8(Menus[i].Caption));
-        SetActionTag(menus[i]->menuAction(), Menus[i].Tag);
+        menus[i] = menuBar()->addMenu(MenuTagCaption(Menus[i]));
+        SetActionTag(menus[i]->menuAction(), Menus[i]);
     }
     FFileMenu = menus[0];
-    for (const char *name : {"FileOpen", "FileSave", "FileSaveAs"})
+    for (const char *name : {"FileOpen", "FilePred", "FileSucc", "FileFirst", "FileLast"})
         FFileMenu->addAction(Action(QString::fromLatin1(name)));
+    // The history is listed after the first separator.
     FFileMenu->addSeparator();
-    for (const char *name : {"FilePred", "FileSucc", "FileFirst", "FileLast"})
+    for (const char *name : {"FileSave", "FileSaveAs"})
         FFileMenu->addAction(Action(QString::fromLatin1(name)));
     FFileMenu->addSeparator();
     for (const char *name : {"Druckvorschau", "DruckenDlg"})
         FFileMenu->addAction(Action(QString::fromLatin1(name)));
     FFileMenu->addSeparator();
     FFileMenu->addAction(Action(QStringLiteral("FileProps")));
-    // The history is listed after this separator.
-    FHistoryAnchor = FFileMenu->addSeparator();
+    FFileMenu->addSeparator();
     FFileMenu->addAction(Action(QStringLiteral("FileExit")));
     for (const char *name : {"ExportPdf", "ExportText", "ExportGrafik", "ExportChart"})
         menus[1]->addAction(Action(QString::fromLatin1(name)));
@@ -279,13 +292,14 @@ void TFormMain::CreateMenus()
     menus[3]->addAction(Action(QStringLiteral("DeviceMan")));
     menus[5]->addAction(Action(QStringLiteral("Info")));
     menus[3]->addAction(Action(QStringLiteral("Berechnen")));
+    menus[3]->addAction(Action(QStringLiteral("Anpassen")));
 
     FToolBar->setMovable(false);
     addToolBar(FToolBar);
     auto *open = new QToolButton(FToolBar);
     open->setDefaultAction(Action(QStringLiteral("FileOpen")));
-    FOpenStrip = new QMenu(open);
-    open->setMenu(FOpenStrip);
+    // The history drops down from the button.
+    open->setMenu(new QMenu(open));
     open->setPopupMode(QToolButton::MenuButtonPopup);
     FToolBar->addWidget(open);
     FToolBar->addAction(Action(QStringLiteral("FileSave")));
@@ -544,14 +558,14 @@ void TFormMain::RunIdleAction()
 
 void TFormMain::InitialSetup()
 {
+    FDdeServer = std::make_unique<TDdeServer>(ProgramServiceName());
     FManuals = std::make_unique<TManual>();
     FActnFileHist = std::make_unique<TActnFileHist>(HistoryKey(), QIcon(), FOptions.History, this);
     FActnFileHist->OnSelect = [this](const QString &name, QObject *source) {
         return OpenMeasFile(name, source);
     };
-    FActnFileHist->AddStrip(FOpenStrip);
-    FActnFileHist->AddRange(FFileMenu, FHistoryAnchor);
     FActnFileHist->Load();
+    LoadActionLayout();
     FDirList = std::make_unique<TDirList>(
         QStringLiteral(".qzd*"), Action(QStringLiteral("FilePred")), Action(QStringLiteral("FileSucc")),
         Action(QStringLiteral("FileFirst")), Action(QStringLiteral("FileLast")));
@@ -566,20 +580,137 @@ void TFormMain::RebuildUserInterface()
     FManuals->BuildMenu(this, Bars(), 900);
     FToolBar->setVisible(Action(QStringLiteral("Funktion"))->isChecked());
     FActnFileHist->UpdateClients();
+    UpdatePlugInMenus();
 }
 
-bool TFormMain::IsSwitch(const QString &argument)
+QString TFormMain::GetActnManFileName()
 {
-    // "/O" is a switch as "-O" is, but "/home/..." is the path of a file.
-    return argument.startsWith(QLatin1Char('-')) ||
-           (argument.startsWith(QLatin1Char('/')) && argument.indexOf(QLatin1Char('/'), 1) < 0);
+    return UserDataFolder() + QStringLiteral("ActnMan.dat");
+}
+
+void TFormMain::LoadActionLayout()
+{
+    FActnFileHist->RemoveActions();
+    const QString fileName = GetActnManFileName();
+    if (QDir().mkpath(QFileInfo(fileName).absolutePath())) {
+        const QFileInfo info(fileName);
+        if (info.exists() && info.size() == 0) {
+            // An empty file is what an interrupted save of an older version left: damaged.
+            QFile::remove(fileName);
+        } else if (info.exists() && !HasDebugFlag(debugAnpassungenNichtLaden)) {
+            TActionLayout layout;
+            try {
+                layout = ReadLayout(fileName);
+            } catch (const EReadError &) {
+                // Unusable like a file of another version: the design's layout, written over at the
+                // next save.
+            }
+            if (layout.Tag == TActionLayout::OwnTag) {
+                LocalizeLayout(layout.Bars);
+                FActionManager->Apply(layout);
+            } else {
+                FActionManager->Apply(FActionManager->DefaultLayout());
+            }
+            Action(QStringLiteral("Funktion"))->setChecked(!FToolBar->isHidden());
+        }
+    }
+    ConnectHistory();
+}
+
+void TFormMain::LocalizeLayout(QList<TLayoutBar> &bars)
+{
+    const std::function<void(QList<TLayoutItem> &)> localize = [&](QList<TLayoutItem> &items) {
+        for (TLayoutItem &item : items) {
+            if (item.Kind != TLayoutItem::ikMenu)
+                continue;
+            const QString caption = MenuTagCaption(item.Tag);
+            if (!caption.isEmpty())
+                item.Caption = caption;
+            localize(item.Items);
+        }
+    };
+    for (TLayoutBar &bar : bars)
+        localize(bar.Items);
+}
+
+void TFormMain::SaveActionLayout()
+{
+    FActnFileHist->RemoveActions();
+    TActionLayout layout = FActionManager->Layout();
+    layout.Tag = TActionLayout::OwnTag;
+    const QString fileName = GetActnManFileName();
+    const auto connect = qScopeGuard([this] { ConnectHistory(); });
+    if (!HasDebugFlag(debugAnpassungenNichtSpeichern))
+        WriteLayout(layout, fileName);
+    if (HasDebugFlag(debugAnpassungenAlsTextdatei))
+        WriteLayoutText(layout, QFileInfo(fileName).path() + QLatin1Char('/') +
+                                    QFileInfo(fileName).completeBaseName() + QStringLiteral(".txt"));
+}
+
+void TFormMain::ConnectHistory()
+{
+    for (QWidget *strip : OpenButtonMenus(*FToolBar))
+        FActnFileHist->AddStrip(static_cast<QMenu *>(strip));
+    const TActionClient file = FindClientByTag({menuBar()}, 100);
+    if (QMenu *menu = file.Action ? file.Action->menu() : nullptr) {
+        const QList<QAction *> items = menu->actions();
+        const auto separator =
+            std::find_if(items.begin(), items.end(), [](QAction *a) { return a->isSeparator(); });
+        if (separator != items.end())
+            FActnFileHist->AddRange(menu, *separator);
+    }
+    FActnFileHist->BeginUpdate();
+    FActnFileHist->EndUpdate();
+}
+
+void TFormMain::AnpassenExecute()
+{
+    FActnFileHist->RemoveActions();
+    if (!FCustomizeDlg) {
+        FCustomizeDlg = new TCustomizeDlg(this);
+        FCustomizeDlg->setObjectName(QStringLiteral("CustomizeDlg"));
+        FCustomizeDlg->OnClose = [this] { CustomizeClosed(); };
+    }
+    FCustomizeDlg->SetActionManager(FActionManager);
+    FCustomizeDlg->SetStayOnTop(true);
+    FCustomizeDlg->Show();
+}
+
+void TFormMain::CustomizeClosed()
+{
+    // A menu the user made gets the tag of its caption, so that code finds it as it finds the design's.
+    const std::function<void(const QList<QAction *> &)> tag = [&](const QList<QAction *> &actions) {
+        for (QAction *action : actions) {
+            if (!action->menu())
+                continue;
+            if (ActionTag(action) == 0 && action->text() != QLatin1String("-"))
+                SetActionTag(action, MenuTagOfCaption(action->text()));
+            tag(action->menu()->actions());
+        }
+    };
+    tag(menuBar()->actions());
+    SaveActionLayout();
+    Action(QStringLiteral("Funktion"))->setChecked(!FToolBar->isHidden());
+    SizeStatusPanel();
+    UpdateView(0x0002);
+}
+
+void TFormMain::SetPlugInHost(IPlugInMenuHost *host)
+{
+    FPlugInHost = host;
+}
+
+void TFormMain::UpdatePlugInMenus()
+{
+    if (FPlugInHost)
+        ::UpdatePlugInMenus(*this, Bars(), *FPlugInHost);
 }
 
 bool TFormMain::HasSwitch(const QString &name) const
 {
     for (qsizetype i = 1; i < FArguments.size(); ++i) {
         const QString &argument = FArguments.at(i);
-        if (IsSwitch(argument) && argument.mid(1).compare(name, Qt::CaseInsensitive) == 0)
+        if (IsCmdLineSwitch(argument) && argument.mid(1).compare(name, Qt::CaseInsensitive) == 0)
             return true;
     }
     return false;
@@ -593,6 +724,9 @@ void TFormMain::ProcessCommandLine()
         if (FCloseRequested)
             QTimer::singleShot(0, this, &QWidget::close);
     });
+    FDdeServer->Topic(QStringLiteral("System")).OnExecuteMacro = [this](const QStringList &lines) {
+        SystemExecuteMacro(*this, lines);
+    };
     NewFile();
     for (int slot = 1; slot <= 6; ++slot) {
         if (HasSwitch(QString::number(slot))) {
@@ -612,11 +746,40 @@ void TFormMain::ProcessCommandLine()
     } else {
         for (qsizetype i = 1; i < FArguments.size(); ++i) {
             const QString &argument = FArguments.at(i);
-            if (!IsSwitch(argument)) {
+            if (!IsCmdLineSwitch(argument)) {
                 OpenFile(argument);
                 break;
             }
         }
+    }
+    if (HasSwitch(QStringLiteral("D")))
+        FFormMan->ShowForm(QStringLiteral("Series.Define"), QString());
+    else if (HasSwitch(QStringLiteral("R")))
+        FFormMan->ShowForm(QStringLiteral("Series.Data"), QString());
+}
+
+int TFormMain::HandleAppMessage(int code, int value)
+{
+    switch (code) {
+    case 2:
+        if (InstanceNumber == 0) {
+            InstanceNumber = 1;
+            UpdateView(0x0080);
+        }
+        return 0;
+    case 3:
+        FOptions.ImportUploadNr(value);
+        return 0;
+    case 4:
+        if (value == 0 || value == InstanceNameHash(InstanceName)) {
+            setWindowState(windowState() & ~Qt::WindowMinimized);
+            show();
+            raise();
+            activateWindow();
+        }
+        return 0;
+    default:
+        return -1;
     }
 }
 

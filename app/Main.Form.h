@@ -20,6 +20,11 @@ class QTableWidget;
 class QToolBar;
 class TActnFileHist;
 class TChartManager;
+class TActionManager;
+class TCustomizeDlg;
+class TDdeServer;
+struct TLayoutBar;
+class IPlugInMenuHost;
 class TDialogHandlerVcl;
 class TDirList;
 class TFormManager;
@@ -68,6 +73,25 @@ public:
 
     // Closes the window as the user would; asked before the command line was handled, it waits for it.
     void RequestClose();
+    // A message of another instance (see InstanceMessage.h): 2 another instance started, 3 it set a new
+    // upload number, 4 bring the instance whose name hashes to value (0: every instance) to the front.
+    // 0 for these codes, -1 for codes the window does not handle.
+    int HandleAppMessage(int code, int value);
+    // The menu and tool-bar layout: the file in the user's data folder, read when the user interface is
+    // built and written after every customisation. A file of another program version is not used.
+    static QString GetActnManFileName();
+    void LoadActionLayout();
+    void SaveActionLayout();
+    TActionManager &ActionManager() const { return *FActionManager; }
+    // Opens the customisation of the bars (not modal); closing it saves the layout.
+    void AnpassenExecute();
+    TCustomizeDlg *CustomizeDlg() const { return FCustomizeDlg; }
+    // The plug-in host whose entries the menus show; nullptr for none. The host outlives the window.
+    void SetPlugInHost(IPlugInMenuHost *host);
+    // Brings the plug-in actions and their menu items up to date with the host.
+    void UpdatePlugInMenus();
+    // The program's DDE service, from the set-up after the window is shown on; nullptr before.
+    TDdeServer *DdeServer() const { return FDdeServer.get(); }
 
     // The file commands.
     void OpenFile(const QString &fileName);
@@ -140,9 +164,11 @@ private:
     void SizeStatusPanel();
     void UpdateCaption();
     void RunIdleAction();
+    void ConnectHistory();
+    void CustomizeClosed();
+    static void LocalizeLayout(QList<TLayoutBar> &bars);
     QAction *AddAction(const QString &name, const QString &caption, const QKeySequence &shortcut,
                        void (TFormMain::*handler)());
-    static bool IsSwitch(const QString &argument);
     bool HasSwitch(const QString &name) const;
     QList<QWidget *> Bars() const;
     QFileDialog &FileDialog(QFileDialog *&dialog, const char *name, const QString &title) const;
@@ -159,6 +185,10 @@ private:
     std::unique_ptr<TActnFileHist> FActnFileHist;
     std::unique_ptr<TDirList> FDirList;
     std::unique_ptr<TManual> FManuals;
+    std::unique_ptr<TDdeServer> FDdeServer;
+    IPlugInMenuHost *FPlugInHost = nullptr;
+    TActionManager *FActionManager = nullptr;
+    TCustomizeDlg *FCustomizeDlg = nullptr;
     std::deque<std::function<void()>> FIdleActions;
     bool FIdleScheduled = false;
     bool FStarted = false;
@@ -166,8 +196,6 @@ private:
 
     QToolBar *FToolBar = nullptr;
     QMenu *FFileMenu = nullptr;
-    QMenu *FOpenStrip = nullptr;
-    QAction *FHistoryAnchor = nullptr;
     QWidget *FPanelCharts = nullptr;
     QWidget *FPanelResult = nullptr;
     QTableWidget *FStringGrid = nullptr;

@@ -3,6 +3,7 @@
 #include "app/Unit_Options.h"
 
 #include "foundation/base/CommandLine.h"
+#include "foundation/base/DDE.Client.h"
 #include "foundation/base/DebugFlags.h"
 #include "foundation/base/Global.h"
 #include "foundation/base/InstanceMessage.h"
@@ -49,6 +50,23 @@ void FlushMessages()
         bus.call(QDBusMessage::createMethodCall(
             QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
             QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")));
+}
+
+// A start that may not run hands the file of its command line to the running instance (as a double
+// click on a measurement file expects) before that instance is asked to come to the front.
+void ForwardFile(const QStringList &arguments, const QString &service)
+{
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (IsCmdLineSwitch(arguments.at(i)))
+            continue;
+        const QString path = QFileInfo(arguments.at(i)).absoluteFilePath();
+        // The macro's argument ends at the next double quote: such a name cannot be sent whole.
+        if (path.contains(QLatin1Char('"')))
+            return;
+        const QString macro = QStringLiteral("[Open(\"%1\")]").arg(path);
+        DdeExecute(service, QStringLiteral("System"), macro);
+        return;
+    }
 }
 
 } // namespace
@@ -104,6 +122,7 @@ TStartup::TInstance TStartup::InitProgramInstance()
         // A named lock that cannot be made at all lets the start go on as if the name were free.
         FNamedLock = TInstanceLock::Take(LockName(name), result);
         if (result == TInstanceLock::ilExists) {
+            ForwardFile(FArguments, LockName(name));
             BroadcastAppMessage(BringToFront, InstanceNameHash(name));
             FlushMessages();
             return inNameInUse;
@@ -123,18 +142,14 @@ TStartup::TInstance TStartup::InitProgramInstance()
     if (count == 1) {
         InstanceNumber = 0;
     } else if ((!FOptions->AllowMulti && name.isEmpty()) || count > MaxInstances) {
+        ForwardFile(FArguments, QStringLiteral("Morvellant"));
         BroadcastAppMessage(BringToFront, 0);
         FlushMessages();
         return inRefused;
     } else {
         BroadcastAppMessage(NewInstance, count);
     }
-    if (!name.isEmpty())
-        FServiceName = LockName(name);
-    else if (InstanceNumber < 2)
-        FServiceName = QStringLiteral("Morvellant");
-    else
-        FServiceName = LockName(QString::number(InstanceNumber));
+    FServiceName = ProgramServiceName();
     return inRun;
 }
 
@@ -161,6 +176,15 @@ void TStartup::ReadInstallFolder()
                   std::make_unique<TRegItem<QString>>(QString(), program, QString(), TRegFlags{rfReadOnly}));
     node.Read();
     InstallFolder = program.isEmpty() ? QString() : QFileInfo(program).absolutePath() + QLatin1Char('/');
+}
+
+QString ProgramServiceName()
+{
+    if (!InstanceName.isEmpty())
+        return LockName(InstanceName);
+    if (InstanceNumber < 2)
+        return QStringLiteral("Morvellant");
+    return LockName(QString::number(InstanceNumber.load()));
 }
 
 TOptions *ProgramOptions()

@@ -2,9 +2,13 @@
 #include "foundation/registry/tests/TempHives.h"
 #include "testsupport/WaitFor.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -37,6 +41,56 @@ TEST(ProgramTest, OpensTheFileOfTheCommandLineAndKeepsItInTheHistory)
     TRegistry reg(KEY_READ);
     ASSERT_TRUE(reg.OpenKey(QStringLiteral("Software\\Quarnetix\\Morvellant"), false));
     EXPECT_EQ(reg.GetInteger(QStringLiteral("FileCount"), 0), 1);
+    EXPECT_EQ(reg.GetString(QStringLiteral("LastFile0"), QString()), file);
+}
+} // namespace
+
+namespace {
+// Two real instances on a session bus of this test alone: the second start, refused because the
+// options allow one instance only, hands the file of its command line to the first, which opens it;
+// an "Exit" macro ends the first through its normal close, which keeps the file in its history.
+TEST(ProgramTest, SecondStartHandsItsFileToTheRunningInstance)
+{
+    TempHives hives;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Tuer_7.qzdx"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(MORV_TEST_DATA "/Tuer_7.qzdx"), file));
+    QProcess bus;
+    bus.start(QStringLiteral("dbus-daemon"),
+              {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+    ASSERT_TRUE(WaitFor([&] { return bus.canReadLine(); }, 10000));
+    const QString address = QString::fromUtf8(bus.readLine()).trimmed();
+    const QString peerName = QStringLiteral("ProgramTestPeer");
+    QDBusConnection peer = QDBusConnection::connectToBus(address, peerName);
+    const auto disconnect = qScopeGuard([&] { QDBusConnection::disconnectFromBus(peerName); });
+    ASSERT_TRUE(peer.isConnected());
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+    QProcess first;
+    first.setProcessEnvironment(environment);
+    first.setProcessChannelMode(QProcess::ForwardedChannels);
+    first.start(QStringLiteral(MORV_PROGRAM), {QStringLiteral("-SafeStart")});
+    const QString service = QStringLiteral("com.quarnetix.Morvellant");
+    ASSERT_TRUE(WaitFor([&] { return peer.interface()->isServiceRegistered(service).value(); }, 30000));
+
+    QProcess second;
+    second.setProcessEnvironment(environment);
+    second.setProcessChannelMode(QProcess::ForwardedChannels);
+    second.start(QStringLiteral(MORV_PROGRAM), {QStringLiteral("-SafeStart"), file});
+    ASSERT_TRUE(second.waitForFinished(30000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    QDBusMessage exit = QDBusMessage::createMethodCall(
+        service, QStringLiteral("/System"), QStringLiteral("com.quarnetix.Dde"), QStringLiteral("Execute"));
+    exit << QStringLiteral("[Exit]");
+    EXPECT_EQ(peer.call(exit).type(), QDBusMessage::ReplyMessage);
+    ASSERT_TRUE(first.waitForFinished(30000));
+    EXPECT_EQ(first.exitCode(), 0);
+    TRegistry reg(KEY_READ);
+    ASSERT_TRUE(reg.OpenKey(QStringLiteral("Software\\Quarnetix\\Morvellant"), false));
     EXPECT_EQ(reg.GetString(QStringLiteral("LastFile0"), QString()), file);
 }
 } // namespace

@@ -25,3 +25,9 @@ bool FindCmdLineValueIn(const QStringList &arguments, const QString &name, QStri
     }
     return false;
 }
+
+bool IsCmdLineSwitch(const QString &argument)
+{
+    return argument.startsWith(QLatin1Char('-')) ||
+           (argument.startsWith(QLatin1Char('/')) && argument.indexOf(QLatin1Char('/'), 1) < 0);
+}

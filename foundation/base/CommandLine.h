@@ -11,3 +11,7 @@ bool FindCmdLineValue(const QString &name, QString &value, bool ignoreCase);
 
 // The same over given parameters; the first entry is the program and is never examined.
 bool FindCmdLineValueIn(const QStringList &arguments, const QString &name, QString &value, bool ignoreCase);
+
+// Whether a parameter is a switch: it starts with "-", or with "/" and has no further "/" ("/O" is a
+// switch, "/home/a.qzdx" the path of a file).
+bool IsCmdLineSwitch(const QString &argument);
