@@ -1,0 +1,61 @@
+#include "boxwindows/BoxWindows.h"
+
+#include "app/Unit_Options.h"
+#include "box/service/Sensor.Service.h"
+#include "box/transport/Sensor.BleLink.h"
+#include "foundation/base/DebugFlags.h"
+#include "foundation/base/Exceptions.h"
+
+namespace {
+TBoxWindows *current = nullptr;
+} // namespace
+
+TBoxWindows::TBoxWindows(TOptions &options, TMeas &meas) : FOptions(options), FMeas(meas)
+{
+    current = this;
+}
+
+TBoxWindows::~TBoxWindows()
+{
+    if (current == this)
+        current = nullptr;
+}
+
+TBoxWindows &TBoxWindows::Current()
+{
+    if (!current)
+        throw Exception(QStringLiteral("Die Box-Fenster sind nicht eingerichtet"));
+    return *current;
+}
+
+TBoxService::TBoxService(TOptions &options) : FOptions(options)
+{
+    TDeviceManager::Install(TDeviceManager::Create(*this, CreateQtBleRadio()));
+    TSensorServer::Install(std::make_unique<TSensorServer>(options));
+}
+
+TBoxService::~TBoxService()
+{
+    TSensorServer::Uninstall();
+    TDeviceManager::Uninstall();
+}
+
+QString TBoxService::Port() const
+{
+    return FOptions.Port;
+}
+
+QString TBoxService::RefPort() const
+{
+    return FOptions.RefPort;
+}
+
+void TBoxService::SwapPorts()
+{
+    FOptions.SwapPorts();
+}
+
+bool TBoxService::SensorSimulation() const
+{
+    return HasDebugFlag(debugSensorSimulation);
+}
