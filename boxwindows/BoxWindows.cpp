@@ -3,8 +3,11 @@
 #include "app/Unit_Options.h"
 #include "box/service/Sensor.Service.h"
 #include "box/transport/Sensor.BleLink.h"
+#include "boxwindows/Form_Mess.h"
+#include "boxwindows/Form_Offset.h"
 #include "foundation/base/DebugFlags.h"
 #include "foundation/base/Exceptions.h"
+#include "ui/FormManager.h"
 
 namespace {
 TBoxWindows *current = nullptr;
@@ -26,6 +29,14 @@ TBoxWindows &TBoxWindows::Current()
     if (!current)
         throw Exception(QStringLiteral("Die Box-Fenster sind nicht eingerichtet"));
     return *current;
+}
+
+void TBoxWindows::RegisterForms(TFormManager &manager)
+{
+    manager.FormLook(QStringLiteral("Measure")).FormClass = [](QWidget *owner) -> QWidget * {
+        return TFormSensor::New<TFormMess>(owner);
+    };
+    manager.FormLook(QStringLiteral("Offset")).FormClass = TFormManager::FormClassOf<TFormOffset>();
 }
 
 TBoxService::TBoxService(TOptions &options) : FOptions(options)

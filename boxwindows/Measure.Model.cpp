@@ -302,12 +302,14 @@ void TMeasureModel::SensorEvent(ISensor &sender, TModus mode, TModus lastMode)
     TAverageModel::SensorEvent(sender, mode, lastMode);
     const bool fast = mode == smThreshold || mode == smMeasure || mode == smLong || mode == smAuto;
     SetUpdInterval(fast ? uiFast : uiSlow);
+    // The result is read also when the measurement is filed at once: the window shows its peak beside
+    // the rating of the filing.
+    if (mode == smResult || mode == smAuto)
+        ReadChannel(maErgebnis);
     if (lastMode == smMeasure && (mode == smResult || mode == smAuto) && CheckAutoUpload()) {
         FUpldMode = mode;
         return;
     }
-    if (mode == smResult || mode == smAuto)
-        ReadChannel(maErgebnis);
     if (mode == smReady || mode == smAuto)
         UpdateIndex();
 }
