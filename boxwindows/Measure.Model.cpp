@@ -17,6 +17,15 @@ TTravelKind TravelKind(uint8_t interl, double stiffness)
     return {interl != 0 || stiff, interl == 0 && stiff};
 }
 
+bool IndexAdvanced(int uploadNr, int blockNr, TMessIndex before, TMessIndex now)
+{
+    if (uploadNr != blockNr)
+        return uploadNr > blockNr;
+    if (before.Ident != now.Ident)
+        return before.Ident < now.Ident;
+    return before.Messung < now.Messung;
+}
+
 // ---- TAverageModel -----------------------------------------------------------------------------------
 
 TAverageModel::TAverageModel(ISensorForm &form, const TOptions &options)
@@ -162,12 +171,7 @@ void TMeasureModel::AfterUpload(IStore *uploader)
 
 bool TMeasureModel::IndexChanged() const
 {
-    const int upload = FProgramOptions.UpLoadNr();
-    if (upload != FBlockNr)
-        return upload > FBlockNr;
-    if (FLastIndex.Ident != FMessIndex.Ident)
-        return FLastIndex.Ident < FMessIndex.Ident;
-    return FLastIndex.Messung < FMessIndex.Messung;
+    return IndexAdvanced(FProgramOptions.UpLoadNr(), FBlockNr, FLastIndex, FMessIndex);
 }
 
 // ---- Ticker thread -----------------------------------------------------------------------------------
