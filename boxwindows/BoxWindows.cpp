@@ -5,6 +5,7 @@
 #include "box/transport/Sensor.BleLink.h"
 #include "boxwindows/Form_Mess.h"
 #include "boxwindows/Form_Offset.h"
+#include "boxwindows/Upload.Forms.h"
 #include "foundation/base/DebugFlags.h"
 #include "foundation/base/Exceptions.h"
 #include "ui/FormManager.h"
@@ -37,6 +38,12 @@ void TBoxWindows::RegisterForms(TFormManager &manager)
         return TFormSensor::New<TFormMess>(owner);
     };
     manager.FormLook(QStringLiteral("Offset")).FormClass = TFormManager::FormClassOf<TFormOffset>();
+    manager.FormLook(QStringLiteral("Upload")).FormClass = [](QWidget *owner) -> QWidget * {
+        return TFormSensor::New<TFormUploadAll>(owner);
+    };
+    manager.FormLook(QStringLiteral("Upload.One")).FormClass = [](QWidget *owner) -> QWidget * {
+        return TFormSensor::New<TFormUploadOne>(owner);
+    };
 }
 
 TBoxService::TBoxService(TOptions &options) : FOptions(options)
