@@ -205,6 +205,12 @@ bool TFormSensor::event(QEvent *event)
     return QDialog::event(event);
 }
 
+void TFormSensor::done(int result)
+{
+    FModel->Close();
+    QDialog::done(result);
+}
+
 void TFormSensor::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
@@ -336,11 +342,16 @@ void TFormSensor::Shutdown()
 
 void TFormSensor::Restart()
 {
-    TFormLook *look = TFormManager::Instance() ? TFormManager::Instance()->TryFindFormLook(this) : nullptr;
-    if (look)
-        look->Restart();
-    else
-        Shutdown();
+    // After the service's restart call has returned: closing unregisters the model, which may free the
+    // slot that the service still holds.
+    QTimer::singleShot(0, this, [this] {
+        TFormLook *look =
+            TFormManager::Instance() ? TFormManager::Instance()->TryFindFormLook(this) : nullptr;
+        if (look)
+            look->Restart();
+        else
+            Shutdown();
+    });
 }
 
 // ---- TFormSensorRule ---------------------------------------------------------------------------------

@@ -94,6 +94,9 @@ protected:
 
     bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    // The window closes: its model stops first, while the whole window is still there to take its
+    // last calls.
+    void done(int result) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     std::shared_ptr<TSensorModel> FModel;

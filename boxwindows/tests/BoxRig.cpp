@@ -34,13 +34,14 @@ BoxRig::BoxRig(TKind kind, bool withSpare)
         options.SensType = kind == bkOlder ? btOTR2 : btOT3;
         line = std::make_unique<TFakeBoxPty>(box);
         ports.port = line->SlavePath();
-        std::vector<TComPort> comPorts{{line->SlavePath(), {}, btNone, false, 0, {}}};
+        // Patient ports: a machine under load must not turn a slow reply into a box error.
+        std::vector<const TFakeBoxPty *> lines{line.get()};
         if (withSpare) {
             spareOlder.emplace(spareBox);
             spareLine = std::make_unique<TFakeBoxPty>(spareBox);
-            comPorts.push_back({spareLine->SlavePath(), {}, btNone, false, 0, {}});
+            lines.push_back(spareLine.get());
         }
-        manager->AddClassManager(std::make_unique<TestComManager>(*manager, std::move(comPorts)));
+        manager->AddClassManager(std::make_unique<TestComManager>(*manager, std::vector<TComPort>{}, lines));
     }
     TDeviceManager::Install(std::move(manager));
     TSensorServer::Install(std::make_unique<TSensorServer>(options));
