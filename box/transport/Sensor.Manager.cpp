@@ -143,6 +143,18 @@ bool TDeviceManager::ChangeDevice(TSensorNum sn)
     return true;
 }
 
+void TDeviceManager::SetDirect(TSensorNum sn, const QString &ident)
+{
+    const TMonitorLock lock(FLock, LockLimit);
+    for (const auto &device : FDevices)
+        if (device->Identifier() == ident) {
+            FDirect[sn] = device.get();
+            // Published at once: a slot that lives on over the restart of its windows reopens it.
+            SlotDevice[sn] = device.get();
+            return;
+        }
+}
+
 void TDeviceManager::ResetDirect(TSensorNum sn)
 {
     FDirect[sn] = nullptr;

@@ -66,6 +66,10 @@ public:
     // Called every ticker cycle: a slot whose device is neither open nor active is given another one.
     bool Ticker(TSensorNum sn);
     bool ChangeDevice(TSensorNum sn);
+    // The user's choice of the slot's device, by its identifier: kept over a restart of the slot's
+    // windows (and published in SlotDevice at once), dropped by ResetDirect when the slot's last window
+    // closes. An identifier that names no known device leaves the choice as it was.
+    void SetDirect(TSensorNum sn, const QString &ident);
     void ResetDirect(TSensorNum sn);
     void SwapDevice();
     void StopScanDevice();
