@@ -1,13 +1,15 @@
 // The measuring program: the start-up decides whether this process runs and loads the options, then
-// the main window opens and runs until it is closed.
+// the main window opens with the box windows bound to their names and runs until it is closed.
 #include "app/Box.Service.h"
 #include "app/Main.Form.h"
 #include "app/Startup.h"
 #include "app/TerminationSignal.h"
 #include "box/service/Sensor.Service.h"
 #include "box/transport/Sensor.BleLink.h"
+#include "boxwindows/BoxWindows.h"
 #include "foundation/diagnostics/ErrorLog.h"
 #include "ui/ExceptionDialog.h"
+#include "ui/FormManager.h"
 #include "ui/StartupKeys.h"
 
 int main(int argc, char **argv)
@@ -27,6 +29,8 @@ int main(int argc, char **argv)
         return instance == TStartup::inFailed ? 1 : 0;
     TBoxService boxes(*startup.Options(), CreateQtBleRadio());
     TFormMain form(*startup.Options(), QApplication::arguments());
+    TBoxWindows boxWindows(*startup.Options(), form.Meas());
+    TBoxWindows::RegisterForms(*TFormManager::Instance());
     // The load action follows whether the main box keeps measurements.
     TSensorServer::Current().SetLoadVisible([&form](bool visible) { form.SetLoadVisible(visible); });
     TSensorServer::Current().PortCheck();
