@@ -1,0 +1,278 @@
+#include "ui/Dialogs.FileDialogs.h"
+#include "ui/MVC.ViewUtils.h"
+
+#include "foundation/base/Exceptions.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <memory>
+
+namespace {
+
+using TTable = QList<QStringList>;
+
+// A list view over a real item model; a row may have fewer texts than there are columns.
+struct ViewExport : ::testing::Test
+{
+    QStandardItemModel model;
+    QTreeView view;
+
+    void Fill(const QString &name, const QStringList &captions, const TTable &rows)
+    {
+        view.setObjectName(name);
+        model.setColumnCount(int(captions.size()));
+        model.setHorizontalHeaderLabels(captions);
+        for (const QStringList &row : rows) {
+            QList<QStandardItem *> items;
+            for (const QString &text : row)
+                items << new QStandardItem(text);
+            model.appendRow(items);
+        }
+        view.setModel(&model);
+    }
+};
+
+// CSV as a reader that knows quoting reads it: fields split at ";" outside quotes, "" inside quotes a
+// quote, line ends inside quotes part of the field.
+TTable ParseCsv(const QString &text)
+{
+    TTable lines;
+    QStringList fields;
+    QString field;
+    bool quoted = false;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"')
+                field += text[++i];
+            else if (c == u'"')
+                quoted = false;
+            else
+                field += c;
+        } else if (c == u'"') {
+            quoted = true;
+        } else if (c == u';') {
+            fields << field;
+            field.clear();
+        } else if (c == u'\n') {
+            fields << field;
+            lines << fields;
+            fields.clear();
+            field.clear();
+        } else {
+            field += c;
+        }
+    }
+    return lines;
+}
+
+// The column captions of the XML's "columns" element, the rows' attribute values in that order and
+// whether libxml2 found the text well-formed.
+struct TXmlRead
+{
+    QString Root;
+    QStringList Captions;
+    TTable Rows;
+};
+
+QString Prop(xmlNode *node, const QString &name)
+{
+    xmlChar *value = xmlGetProp(node, reinterpret_cast<const xmlChar *>(name.toUtf8().constData()));
+    if (!value)
+        return QStringLiteral("<fehlt>");
+    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(value));
+    xmlFree(value);
+    return text;
+}
+
+TXmlRead ParseXml(const QByteArray &bytes)
+{
+    TXmlRead read;
+    std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> doc(
+        xmlReadMemory(bytes.constData(), int(bytes.size()), "list.xml", nullptr, XML_PARSE_NONET),
+        xmlFreeDoc);
+    EXPECT_NE(doc, nullptr) << bytes.constData();
+    if (!doc)
+        return read;
+    xmlNode *root = xmlDocGetRootElement(doc.get());
+    read.Root = QString::fromUtf8(reinterpret_cast<const char *>(root->name));
+    QStringList names;
+    for (xmlNode *node = root->children; node; node = node->next) {
+        if (node->type != XML_ELEMENT_NODE)
+            continue;
+        const QByteArray element(reinterpret_cast<const char *>(node->name));
+        if (element == "columns") {
+            for (xmlNode *column = node->children; column; column = column->next)
+                if (column->type == XML_ELEMENT_NODE) {
+                    names << Prop(column, "name");
+                    read.Captions << Prop(column, "caption");
+                }
+        } else {
+            EXPECT_EQ(element, "item");
+            QStringList row;
+            for (const QString &name : names)
+                row << Prop(node, name);
+            read.Rows << row;
+        }
+    }
+    return read;
+}
+
+TTable JsonRows(const QJsonArray &array, const QStringList &captions)
+{
+    TTable rows;
+    for (const QJsonValue &item : array) {
+        QStringList row;
+        for (const QString &caption : captions)
+            row << item.toObject().value(caption).toString(QStringLiteral("<fehlt>"));
+        rows << row;
+    }
+    return rows;
+}
+
+TEST_F(ViewExport, TwoRowsAsCsvJsonAndXml)
+{
+    Fill("List1", {"A", "B"}, {{"x", "y"}, {"u", "v"}});
+    QStringList csv;
+    TViewToStrings::ListToCSV(view, csv);
+    EXPECT_EQ(csv, (QStringList{"A;B", "x;y", "u;v"}));
+
+    QStringList json;
+    TViewToStrings::ListToJson(view, json);
+    ASSERT_EQ(json.size(), 1);
+    EXPECT_EQ(json[0], R"({"List1":[{"A":"x","B":"y"},{"A":"u","B":"v"}]})");
+
+    QStringList xml;
+    TViewToStrings::ListToXML(view, xml);
+    const TXmlRead read = ParseXml(xml.join(u'\n').toUtf8());
+    EXPECT_EQ(read.Root, "List1");
+    EXPECT_EQ(read.Captions, (QStringList{"A", "B"}));
+    EXPECT_EQ(read.Rows, (TTable{{"x", "y"}, {"u", "v"}}));
+    EXPECT_TRUE(xml[0].startsWith("<?xml")) << xml[0].toStdString();
+}
+
+// Captions that are no XML names, texts with separators, quotes and line ends, and a short row.
+TEST_F(ViewExport, AwkwardTextsAndShortRowsComeBackAsTheListShowsThem)
+{
+    const QStringList captions{"Kraft [N]", "1. Wert", "Name", "Name", "xml-Daten", "Größe ÷ 2"};
+    Fill("Liste der Kräfte", captions,
+         {{"12;5", "Er sagte \"Halt\"", "zwei\nZeilen", "a\r\nb", "<&>", "ä"}, {"nur eins"}});
+    const TTable expected{{"12;5", "Er sagte \"Halt\"", "zwei\nZeilen", "a\r\nb", "<&>", "ä"},
+                          {"nur eins", "", "", "", "", ""}};
+
+    QStringList csv;
+    TViewToStrings::ListToCSV(view, csv);
+    const TTable csvRead = ParseCsv(csv.join(u'\n') + u'\n');
+    ASSERT_EQ(csvRead.size(), 3) << csv.join(u'|').toStdString();
+    EXPECT_EQ(csvRead[0], captions);
+    EXPECT_EQ(csvRead.mid(1), expected);
+
+    QStringList json;
+    TViewToStrings::ListToJson(view, json);
+    ASSERT_EQ(json.size(), 1);
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(json[0].toUtf8(), &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << json[0].toStdString();
+    const QJsonArray rows = doc.object().value("Liste der Kräfte").toArray();
+    // Two captions alike share one member; the other columns come back whole.
+    EXPECT_EQ(JsonRows(rows, {"Kraft [N]", "1. Wert", "xml-Daten", "Größe ÷ 2"}),
+              (TTable{{"12;5", "Er sagte \"Halt\"", "<&>", "ä"}, {"nur eins", "", "", ""}}));
+
+    QStringList xml;
+    TViewToStrings::ListToXML(view, xml);
+    const TXmlRead read = ParseXml(xml.join(u'\n').toUtf8());
+    EXPECT_EQ(read.Root, "Liste_der_Kräfte");
+    EXPECT_EQ(read.Captions, captions);
+    // XML attribute values normalise line ends to spaces unless written as references; the writer
+    // writes them as references, so they come back.
+    EXPECT_EQ(read.Rows, expected);
+}
+
+TEST(XmlNames, CaptionsBecomeWellFormedNames)
+{
+    const struct
+    {
+        const char *caption;
+        const char *name;
+    } cases[] = {{"Kraft [N]", "Kraft_N"}, {"1. Wert", "_1._Wert"}, {"xmlWert", "_xmlWert"},
+                 {"Größe", "Größe"},       {"a × b", "a_b"},        {"[]", "column"},
+                 {"", "column"},           {"-x", "_-x"},           {"_", "column"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(TViewToStrings::XmlName(QString::fromUtf8(c.caption), "column"), QString::fromUtf8(c.name))
+            << c.caption;
+}
+
+// The save dialog runs for real offscreen and is answered from its own event loop.
+struct SaveList : ViewExport
+{
+    QTemporaryDir dir;
+    QFileDialog dialog;
+
+    SaveList() { dialog.setOption(QFileDialog::DontUseNativeDialog); }
+
+    void Answer(const QString &filter, const QString &file)
+    {
+        QTimer::singleShot(0, &dialog, [this, filter, file] {
+            dialog.selectNameFilter(filter);
+            if (QWidget *focus = dialog.focusWidget())
+                focus->clearFocus();
+            dialog.selectFile(file);
+            static_cast<QDialog &>(dialog).accept();
+        });
+    }
+
+    QByteArray Read(const QString &file)
+    {
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
+        return f.readAll();
+    }
+};
+
+TEST_F(SaveList, ChosenFormatIsWrittenWithByteOrderMarkAndCrLf)
+{
+    Fill("List1", {"A", "B"}, {{"x", "y"}, {"u", "v"}});
+    Answer(FileFormatFilter(ftCsv), dir.filePath("liste"));
+    ASSERT_TRUE(TViewToStrings::SaveListAs(view, dialog));
+    EXPECT_EQ(Read(dir.filePath("liste.csv")), QByteArray("\xEF\xBB\xBF"
+                                                          "A;B\r\nx;y\r\nu;v\r\n"));
+
+    Answer(FileFormatFilter(ftJson), dir.filePath("liste.json"));
+    ASSERT_TRUE(TViewToStrings::SaveListAs(view, dialog));
+    const QByteArray json = Read(dir.filePath("liste.json"));
+    ASSERT_TRUE(json.startsWith("\xEF\xBB\xBF") && json.endsWith("]}\r\n"));
+    EXPECT_EQ(JsonRows(QJsonDocument::fromJson(json.mid(3)).object().value("List1").toArray(), {"A", "B"}),
+              (TTable{{"x", "y"}, {"u", "v"}}));
+
+    Answer(FileFormatFilter(ftXml), dir.filePath("liste.xml"));
+    ASSERT_TRUE(TViewToStrings::SaveListAs(view, dialog));
+    const QByteArray xml = Read(dir.filePath("liste.xml"));
+    ASSERT_TRUE(xml.startsWith("\xEF\xBB\xBF<?xml"));
+    EXPECT_FALSE(xml.mid(3).replace("\r\n", "").contains('\n'));
+    EXPECT_EQ(ParseXml(xml).Rows, (TTable{{"x", "y"}, {"u", "v"}}));
+}
+
+TEST_F(SaveList, CancelWritesNothingAndAnUnwritableFileIsAnError)
+{
+    Fill("List1", {"A"}, {{"x"}});
+    QTimer::singleShot(0, &dialog, [this] { dialog.reject(); });
+    EXPECT_FALSE(TViewToStrings::SaveListAs(view, dialog));
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+
+    Answer(FileFormatFilter(ftCsv), dir.filePath("fehlt/liste.csv"));
+    EXPECT_THROW(TViewToStrings::SaveListAs(view, dialog), EWriteError);
+}
+
+} // namespace
