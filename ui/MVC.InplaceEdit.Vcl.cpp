@@ -1,10 +1,13 @@
 #include "ui/MVC.InplaceEdit.Vcl.h"
 
+#include "ui/Edit.Image.h"
 #include "ui/Edits.h"
 #include "ui/MVC.Agents.h"
 #include "ui/MVC.Entry.h"
 #include "ui/MVC.ListAdapter.Types.h"
 #include "ui/MVC.Types.h"
+#include "ui/Rich.Edit.h"
+#include "ui/Rich.Frame.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -164,7 +167,7 @@ public:
     }
 
 protected:
-    bool CommitsOnExit() const override { return false; }
+    TExit OnExit() const override { return exEnd; }
     QWidget *CreateControl(QWidget *parent) override
     {
         auto *list = new QListWidget(parent);
@@ -216,7 +219,7 @@ public:
 
 protected:
     // Ticking items is the edit; leaving the list keeps the ticks.
-    bool CommitsOnExit() const override { return true; }
+    TExit OnExit() const override { return exCommit; }
     QWidget *CreateControl(QWidget *parent) override { return new QListWidget(parent); }
 };
 
@@ -251,7 +254,7 @@ public:
     }
 
 protected:
-    bool CommitsOnExit() const override { return false; }
+    TExit OnExit() const override { return exEnd; }
     QWidget *CreateControl(QWidget *parent) override
     {
         auto *combo = new QComboBox(parent);
@@ -297,6 +300,74 @@ protected:
         return TEditor::eventFilter(watched, event);
     }
     QDateEdit *Edit() { return static_cast<QDateEdit *>(Control()); }
+};
+
+// Rich text in the modal dialog "Bemerkung", centred on the list's window; OK commits.
+class TEditRich : public TEditor
+{
+public:
+    using TEditor::TEditor;
+    QVariant GetValue() override { return TextValue(Dialog()->FrameRichEdit()->Text()); }
+    void SetValue(TEntry *entry) override
+    {
+        Dialog()->FrameRichEdit()->SetText(ValueText(entry->EditValue()));
+    }
+    void SetBounds(const QRect &) override
+    {
+        QWidget *form = Owner()->ListView()->window();
+        QWidget *dialog = Dialog();
+        dialog->move(form->geometry().center() - QPoint(dialog->width() / 2, dialog->height() / 2));
+    }
+
+protected:
+    TExit OnExit() const override { return exNone; }
+    QWidget *CreateControl(QWidget *) override
+    {
+        auto *dialog = new TRichEditor(Owner()->ListView()->window());
+        dialog->setWindowModality(Qt::WindowModal);
+        dialog->FrameRichEdit()->Start();
+        QObject::connect(dialog, &QDialog::finished, dialog, [this](int result) {
+            if (result == QDialog::Accepted)
+                FAdapter->DoneEdit();
+            else
+                FAdapter->EndEdit();
+        });
+        return dialog;
+    }
+    TRichEditor *Dialog() { return static_cast<TRichEditor *>(Control()); }
+};
+
+// A picture in the picture tool window beside the cell; closing it commits when the picture changed.
+class TEditPict : public TEditor
+{
+public:
+    using TEditor::TEditor;
+    void PrepareType(TEntryType *entryType) override
+    {
+        TEditor::PrepareType(entryType);
+        Dialog()->SetCaption(entryType->Caption(), entryType->Gender());
+    }
+    QVariant GetValue() override { return Dialog()->ImageData(); }
+    void SetValue(TEntry *entry) override { Dialog()->SetImageData(entry->EditValue()); }
+    void SetBounds(const QRect &rect) override
+    {
+        Dialog()->SetPosition(Owner()->ControlParent()->mapToGlobal(rect.topLeft()));
+    }
+
+protected:
+    TExit OnExit() const override { return exNone; }
+    QWidget *CreateControl(QWidget *) override
+    {
+        auto *dialog = new TEditPicture(Owner()->ListView()->window());
+        QObject::connect(dialog, &TEditPicture::EndDialog, dialog, [this](bool changed) {
+            if (changed)
+                FAdapter->DoneEdit();
+            else
+                FAdapter->EndEdit();
+        });
+        return dialog;
+    }
+    TEditPicture *Dialog() { return static_cast<TEditPicture *>(Control()); }
 };
 
 } // namespace
@@ -364,9 +435,9 @@ bool TEditor::eventFilter(QObject *watched, QEvent *event)
         // A popup of the control (the combo's list, the calendar) takes the focus without leaving.
         if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
             return false;
-        if (CommitsOnExit())
+        if (OnExit() == exCommit)
             FAdapter->DoneEdit();
-        else
+        else if (OnExit() == exEnd)
             FAdapter->EndEdit();
     }
     return false;
@@ -459,6 +530,10 @@ TMakeEditor MakerFor(TEditType editType)
         return Make<TEditCombo>;
     case etCheckList:
         return Make<TEditCheck>;
+    case etRichtext:
+        return Make<TEditRich>;
+    case etPicture:
+        return Make<TEditPict>;
     default:
         return nullptr;
     }

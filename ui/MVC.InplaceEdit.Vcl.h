@@ -31,8 +31,14 @@ public:
 
 protected:
     virtual QWidget *CreateControl(QWidget *parent) = 0;
-    // Leaving the control commits; editors that commit by click only end the edit.
-    virtual bool CommitsOnExit() const { return true; }
+    // What leaving the control does: commit, end the edit, or nothing (dialogs end by their own result).
+    enum TExit
+    {
+        exCommit,
+        exEnd,
+        exNone
+    };
+    virtual TExit OnExit() const { return exCommit; }
     bool eventFilter(QObject *watched, QEvent *event) override;
     // Moves the control back inside the list view and narrows it to fit.
     void KeepInside();

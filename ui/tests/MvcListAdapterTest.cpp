@@ -1,8 +1,12 @@
+#include "ui/Edit.Image.h"
 #include "ui/MVC.Agents.h"
 #include "ui/MVC.Data.List.h"
 #include "ui/MVC.EntryTypes.h"
 #include "ui/MVC.ListAdapter.Vcl.h"
 #include "ui/MVC.Types.h"
+#include "ui/Rich.Edit.h"
+#include "ui/Rich.Frame.h"
+#include "ui/RichEditX.h"
 #include "ui/tests/MvcRows.h"
 #include "ui/tests/Screenshot.h"
 
@@ -11,8 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -429,6 +435,67 @@ TEST_F(ListViews, AMemoOnlyWidensAndAComboStaysInsideTheList)
     auto *combo = Editor<QComboBox>(adapter);
     ASSERT_NE(combo, nullptr);
     EXPECT_EQ(InView(combo).right(), view.rect().right() - 4) << "shifted left to end 4 pixels inside";
+}
+
+TEST_F(ListViews, RichTextIsEditedInItsDialogAndOnlyOkStoresIt)
+{
+    pending[0].EditType = etRichtext;
+    TListAdapterSet &adapter = LoadSet();
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, Center(1, 0));
+    auto *dialog = qobject_cast<TRichEditor *>(adapter.Editor());
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return dialog->isVisible(); }));
+    EXPECT_EQ(dialog->Editor()->toPlainText(), "b");
+    QTest::keyClicks(dialog->Editor(), "ohrer");
+    dialog->reject();
+    EXPECT_FALSE(adapter.InEdit());
+    EXPECT_EQ(Stored(1, "Name"), "b") << "cancelled";
+
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, Center(1, 0));
+    ASSERT_EQ(adapter.Editor(), dialog) << "the dialog is made once and reused";
+    ASSERT_TRUE(WaitFor([&] { return dialog->isVisible(); }));
+    dialog->Editor()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(dialog->Editor(), "ohrer");
+    dialog->accept();
+    EXPECT_FALSE(adapter.InEdit());
+    EXPECT_FALSE(dialog->isVisible());
+    TRichEdit stored;
+    SetRichText(stored, Stored(1, "Name"));
+    EXPECT_EQ(stored.toPlainText(), "bohrer");
+}
+
+TEST_F(ListViews, APictureEditorCommitsWhenItClosesWithAChangedPicture)
+{
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    cursor.SetLocation(cursor.IdFromIndex(0));
+    cursor.SetFieldValue("Bytes", png);
+    cursor.Post();
+    pending[1].Name = pending[1].Caption = "Bytes";
+    pending[1].EditType = etPicture;
+    TListAdapterSet &adapter = LoadSet();
+
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, Center(0, 1));
+    auto *picture = qobject_cast<TEditPicture *>(adapter.Editor());
+    ASSERT_NE(picture, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return picture->isVisible(); }));
+    EXPECT_TRUE(picture->HasPicture());
+    picture->close();
+    EXPECT_FALSE(adapter.InEdit()) << "closed unchanged";
+    cursor.SetLocation(cursor.IdFromIndex(0));
+    EXPECT_EQ(cursor.GetFieldValue("Bytes").toByteArray(), png);
+
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, Center(0, 1));
+    ASSERT_TRUE(WaitFor([&] { return picture->isVisible(); }));
+    picture->ActionClearExecute();
+    picture->close();
+    EXPECT_FALSE(adapter.InEdit());
+    cursor.SetLocation(cursor.IdFromIndex(0));
+    EXPECT_TRUE(cursor.GetFieldValue("Bytes").toByteArray().isEmpty()) << "the cleared picture was stored";
 }
 
 } // namespace
