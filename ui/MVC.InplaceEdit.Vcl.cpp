@@ -71,17 +71,95 @@ protected:
         QAction *choose =
             edit->addAction(edit->style()->standardIcon(QStyle::SP_DirOpenIcon), QLineEdit::TrailingPosition);
         choose->setToolTip(QStringLiteral("Pfad wählen"));
-        QObject::connect(choose, &QAction::triggered, edit, [this, edit] {
-            QString path = edit->text();
-            TBaseAgent *agent = FEntry ? FEntry->Entries()->Agent() : nullptr;
-            if (agent && agent->SelectPath(FEntry, path))
-                edit->setText(path);
-        });
+        QObject::connect(choose, &QAction::triggered, edit, [this] { ButtonClick(); });
         return edit;
+    }
+    // The agent lets the user choose another path.
+    virtual void ButtonClick()
+    {
+        QString path = Edit()->text();
+        TBaseAgent *agent = FEntry ? FEntry->Entries()->Agent() : nullptr;
+        if (agent && agent->SelectPath(FEntry, path))
+            Edit()->setText(path);
     }
 
 private:
     TEntry *FEntry = nullptr;
+};
+
+// The path of a picture file; its button shows the picture in the picture window over the cell,
+// where another file can be loaded. Enter or closing with a changed picture takes its path over,
+// Escape leaves the path, Tab takes it over and edits the next cell.
+class TEditPictFile : public TEditPath
+{
+public:
+    using TEditPath::TEditPath;
+    ~TEditPictFile() override { delete FPicture.data(); }
+    void SetBounds(const QRect &rect) override
+    {
+        TEditPath::SetBounds(rect);
+        FBounds = rect;
+    }
+
+protected:
+    void ButtonClick() override
+    {
+        TEditPicture *picture = Picture();
+        picture->SetPosition(Owner()->ControlParent()->mapToGlobal(FBounds.topLeft()));
+        try {
+            picture->SetFileName(Edit()->text());
+        } catch (const EPictureError &) {
+            // The window shows no picture then, and the user loads another file.
+        }
+        picture->show();
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Only key events are compared with the window: a window that is being destroyed is no
+        // picture window any more.
+        if (event->type() != QEvent::KeyPress || watched != FPicture)
+            return TEditPath::eventFilter(watched, event);
+        switch (static_cast<QKeyEvent *>(event)->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            TakePath();
+            return true;
+        case Qt::Key_Escape:
+            FPicture->hide();
+            return true;
+        case Qt::Key_Tab:
+            TakePath();
+            FAdapter->NextEdit();
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    TEditPicture *Picture()
+    {
+        if (!FPicture) {
+            FPicture = new TEditPicture(Owner()->ListView()->window());
+            if (EntryType())
+                FPicture->SetCaption(EntryType()->Caption(), EntryType()->Gender());
+            FPicture->installEventFilter(this);
+            QObject::connect(FPicture, &TEditPicture::EndDialog, FPicture, [this](bool changed) {
+                if (changed)
+                    Edit()->setText(FPicture->FileName());
+            });
+        }
+        return FPicture;
+    }
+    void TakePath()
+    {
+        Edit()->setText(FPicture->FileName());
+        FPicture->hide();
+        Edit()->setFocus();
+    }
+
+    QRect FBounds;
+    QPointer<TEditPicture> FPicture;
 };
 
 class TEditMemo : public TEditor
@@ -532,6 +610,8 @@ TMakeEditor MakerFor(TEditType editType)
         return Make<TEditCheck>;
     case etRichtext:
         return Make<TEditRich>;
+    case etPictFile:
+        return Make<TEditPictFile>;
     case etPicture:
         return Make<TEditPict>;
     default:

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -496,6 +497,48 @@ TEST_F(ListViews, APictureEditorCommitsWhenItClosesWithAChangedPicture)
     EXPECT_FALSE(adapter.InEdit());
     cursor.SetLocation(cursor.IdFromIndex(0));
     EXPECT_TRUE(cursor.GetFieldValue("Bytes").toByteArray().isEmpty()) << "the cleared picture was stored";
+}
+
+TEST_F(ListViews, APictureFileEditorTakesThePathOfThePictureWindowOnEnterButNotOnEscape)
+{
+    QTemporaryDir dir;
+    const QString first = dir.filePath("erste.png");
+    const QString second = dir.filePath("zweite.png");
+    for (const QString &file : {first, second}) {
+        QImage image(4, 4, QImage::Format_RGB32);
+        image.fill(file == first ? Qt::red : Qt::blue);
+        ASSERT_TRUE(image.save(file));
+    }
+    cursor.SetLocation(cursor.IdFromIndex(0));
+    cursor.SetFieldValue("Name", first);
+    cursor.Post();
+    pending[0].EditType = etPictFile;
+    TListAdapterSet &adapter = LoadSet();
+
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, Center(0, 0));
+    QLineEdit *edit = Editor(adapter);
+    ASSERT_NE(edit, nullptr);
+    ASSERT_EQ(edit->actions().size(), 1) << "the button behind the path";
+    edit->actions().first()->trigger();
+    auto *picture = form.findChild<TEditPicture *>();
+    ASSERT_NE(picture, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return picture->isVisible(); }));
+    EXPECT_EQ(picture->FileName(), first);
+    EXPECT_TRUE(picture->HasPicture());
+    picture->SetFileName(second);
+    QTest::keyClick(picture, Qt::Key_Escape);
+    EXPECT_FALSE(picture->isVisible());
+    EXPECT_EQ(edit->text(), first) << "Escape leaves the path";
+
+    edit->actions().first()->trigger();
+    ASSERT_TRUE(WaitFor([&] { return picture->isVisible(); }));
+    picture->SetFileName(second);
+    QTest::keyClick(picture, Qt::Key_Return);
+    EXPECT_FALSE(picture->isVisible());
+    EXPECT_EQ(edit->text(), second) << "Enter takes the path over";
+    ASSERT_TRUE(adapter.InEdit());
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(Stored(0, "Name"), second);
 }
 
 } // namespace
