@@ -284,7 +284,10 @@ public:
     }
     void SetValue(TEntry *entry) override
     {
-        const QVariantList checks = entry->EditValue().toList();
+        // Any other value (a text, Null) is no list of ticks: nothing is ticked.
+        const QVariant value = entry->EditValue();
+        const QVariantList checks =
+            value.typeId() == QMetaType::QVariantList ? value.toList() : QVariantList();
         List()->clear();
         const QStringList &texts = entry->EntryType()->ValueList();
         for (int i = 0; i < texts.size(); ++i) {

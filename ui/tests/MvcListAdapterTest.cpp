@@ -16,7 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QCalendarWidget>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
@@ -539,6 +541,60 @@ TEST_F(ListViews, APictureFileEditorTakesThePathOfThePictureWindowOnEnterButNotO
     ASSERT_TRUE(adapter.InEdit());
     QTest::keyClick(edit, Qt::Key_Return);
     EXPECT_EQ(Stored(0, "Name"), second);
+}
+
+// The values of these tests stay in the entries: the collection's OnEditDone takes the write over.
+TEST_F(ListViews, ACheckListTicksWithTheKeyboardAndEnterCommits)
+{
+    pending[0].EditType = etCheckList;
+    pending[0].ValueList = {"Rot", "Grün", "Blau"};
+    TListAdapterSet &adapter = LoadSet();
+    QList<TEntry *> done;
+    setAgent->Entries()->OnEditDone = [&](TEntry *entry) { done << entry; };
+
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, Center(0, 0));
+    auto *list = Editor<QListWidget>(adapter);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 3);
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(list->currentRow(), 1);
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_EQ(list->item(1)->checkState(), Qt::Checked);
+    EXPECT_TRUE(adapter.InEdit());
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_EQ(done.size(), 1);
+    EXPECT_EQ(done.first()->Value().toList(), (QVariantList{false, true, false}));
+    EXPECT_EQ(Cell(0, 0), "Grün");
+}
+
+TEST_F(ListViews, ClosingTheDateCalendarEndsTheEditWithoutStoring)
+{
+    pending[1].Name = pending[1].Caption = "Time";
+    pending[1].EditType = etDate;
+    TListAdapterSet &adapter = LoadSet();
+    QList<TEntry *> done;
+    setAgent->Entries()->OnEditDone = [&](TEntry *entry) { done << entry; };
+
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, Center(0, 1));
+    auto *date = Editor<QDateEdit>(adapter);
+    ASSERT_NE(date, nullptr);
+    // The calendar's drop-down window, opened as its arrow button would.
+    QWidget *calendar = date->calendarWidget()->window();
+    calendar->show();
+    ASSERT_TRUE(WaitFor([&] { return calendar->isVisible(); }));
+    EXPECT_TRUE(adapter.InEdit()) << "opening the calendar keeps the edit";
+    date->setDate(QDate(2026, 12, 14));
+    calendar->hide();
+    EXPECT_FALSE(adapter.InEdit());
+    EXPECT_TRUE(done.isEmpty());
+
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, Center(0, 1));
+    date = Editor<QDateEdit>(adapter);
+    ASSERT_NE(date, nullptr);
+    date->setDate(QDate(2026, 12, 14));
+    QTest::keyClick(date, Qt::Key_Return);
+    ASSERT_EQ(done.size(), 1) << "typed into the edit, the date is committed";
+    EXPECT_EQ(done.first()->Value().toDate(), QDate(2026, 12, 14));
 }
 
 } // namespace
