@@ -27,6 +27,7 @@
 #include "foundation/base/InstanceMessage.h"
 #include "foundation/base/Lookup3.h"
 #include "foundation/base/PathUtils.h"
+#include "foundation/diagnostics/Language.h"
 #include "measurement/Measure.Main.h"
 #include "measurement/Rows.h"
 #include "measurement/Rule.Result.h"
@@ -65,7 +66,7 @@ const QColor SafeModeColor(255, 191, 55);
 constexpr int HistoryImage = 36;
 
 // The menus of the menu bar, by their tags.
-constexpr int Menus[] = {100, 300, 500, 600, 900, 800};
+constexpr int Menus[] = {100, 300, 400, 500, 600, 700, 900, 800};
 
 bool SafeMode()
 {
@@ -210,12 +211,29 @@ void TFormMain::CreateActions()
               QKeySequence(Qt::CTRL | Qt::Key_R), &TFormMain::EinstellExecute);
     AddAction(QStringLiteral("Optionen"), QStringLiteral("&Optionen"), QKeySequence(Qt::CTRL | Qt::Key_P),
               &TFormMain::OptionenExecute);
-    for (const auto &[name, caption, form] :
-         {std::tuple{"Messdaten", "Messdaten &Laden", "Upload"}, std::tuple{"Info", "&Info", "Info"},
-          std::tuple{"DeviceMan", "Gerätemanager", "DevMan"}})
-        connect(AddAction(QString::fromLatin1(name), QString::fromUtf8(caption), {}, nullptr),
+    // The box windows and the shell's small windows, each opened by its registered name.
+    for (const auto &[name, caption, key, form] :
+         {std::tuple{"Messdaten", "Messdaten &Laden", QKeyCombination(Qt::CTRL | Qt::Key_L), "Upload"},
+          std::tuple{"Konfiguration", "&Konfiguration", QKeyCombination(Qt::CTRL | Qt::Key_K), "Config"},
+          std::tuple{"Messen", "&Messen", QKeyCombination(Qt::CTRL | Qt::Key_M), "Measure"},
+          std::tuple{"Kalibrierung", "K&alibrierung", QKeyCombination(), "Calib"},
+          std::tuple{"Justierung", "&Justierung", QKeyCombination(), "Adjust"},
+          std::tuple{"Info", "&Info", QKeyCombination(), "Info"},
+          std::tuple{"DeviceMan", "Gerätemanager", QKeyCombination(), "DevMan"}})
+        connect(AddAction(QString::fromLatin1(name), QString::fromUtf8(caption), QKeySequence(key), nullptr),
                 &QAction::triggered, this,
                 [this, form] { FFormMan->ShowForm(QString::fromLatin1(form), QString()); });
+    // The languages; each action's tag is its locale.
+    for (const auto &[name, caption, locale] :
+         {std::tuple{"Lokalsprache", "&System", 1024}, std::tuple{"Deutsch", "&Deutsch", 7},
+          std::tuple{"Englisch", "&Englisch", 9}, std::tuple{"Franzoesisch", "&Französisch", 12},
+          std::tuple{"Italienisch", "&Italienisch", 16}, std::tuple{"Spanisch", "Spa&nisch", 10}}) {
+        QAction *action = AddAction(QString::fromLatin1(name), QString::fromUtf8(caption), {}, nullptr);
+        action->setCheckable(true);
+        SetActionTag(action, locale);
+        connect(action, &QAction::triggered, this,
+                [this, locale] { SetLanguage(static_cast<quint32>(locale)); });
+    }
     connect(AddAction(QStringLiteral("FileExit"), QStringLiteral("&Beenden"), {}, nullptr),
             &QAction::triggered, this, &QWidget::close);
     AddAction(QStringLiteral("Anpassen"), QStringLiteral("&Anpassen ..."), {}, &TFormMain::AnpassenExecute);
@@ -275,7 +293,7 @@ void TFormMain::CreateMenus()
     FFileMenu->addAction(Action(QStringLiteral("FileExit")));
     for (const char *name : {"ExportPdf", "ExportText", "ExportGrafik", "ExportChart"})
         menus[1]->addAction(Action(QString::fromLatin1(name)));
-    QMenu *view = menus[2];
+    QMenu *view = menus[3];
     for (int slot = 1; slot <= 6; ++slot) {
         SetActionTag(FChartManager->Action(slot), slot);
         view->addAction(FChartManager->Action(slot));
@@ -286,13 +304,15 @@ void TFormMain::CreateMenus()
     view->addSeparator();
     for (const char *name : {"Funktion", "Status", "Ergebnis"})
         view->addAction(Action(QString::fromLatin1(name)));
-    menus[3]->addAction(Action(QStringLiteral("Optionen")));
-    menus[3]->addAction(Action(QStringLiteral("Einstell")));
-    menus[3]->addAction(Action(QStringLiteral("Messdaten")));
-    menus[3]->addAction(Action(QStringLiteral("DeviceMan")));
-    menus[5]->addAction(Action(QStringLiteral("Info")));
-    menus[3]->addAction(Action(QStringLiteral("Berechnen")));
-    menus[3]->addAction(Action(QStringLiteral("Anpassen")));
+    for (const char *name : {"Messen", "Messdaten", "Konfiguration", "Kalibrierung", "Justierung"})
+        menus[2]->addAction(Action(QString::fromLatin1(name)));
+    for (const char *name : {"Optionen", "Einstell", "DeviceMan", "Berechnen", "Anpassen"})
+        menus[4]->addAction(Action(QString::fromLatin1(name)));
+    for (const char *name :
+         {"Lokalsprache", "Deutsch", "Englisch", "Franzoesisch", "Italienisch", "Spanisch"})
+        menus[5]->addAction(Action(QString::fromLatin1(name)));
+    menus[7]->addAction(Action(QStringLiteral("Info")));
+    UpdateLanguageActions();
 
     FToolBar->setMovable(false);
     addToolBar(FToolBar);
@@ -780,6 +800,27 @@ int TFormMain::HandleAppMessage(int code, int value)
         return 0;
     default:
         return -1;
+    }
+}
+
+void TFormMain::SetLanguage(quint32 locale)
+{
+    FOptions.SetLocale(locale);
+    if (SetUILanguage(locale)) {
+        SaveActionLayout();
+        FChartManager->Refresh();
+    }
+    UpdateLanguageActions();
+}
+
+// The action of the options' language is checked; "System" (tag 1024) stands for the locale 0.
+void TFormMain::UpdateLanguageActions()
+{
+    const quint32 language = FOptions.Locale() & 0x3FF;
+    for (const char *name :
+         {"Lokalsprache", "Deutsch", "Englisch", "Franzoesisch", "Italienisch", "Spanisch"}) {
+        QAction *action = Action(QString::fromLatin1(name));
+        action->setChecked((static_cast<quint32>(ActionTag(action)) & 0x3FF) == language);
     }
 }
 

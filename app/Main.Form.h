@@ -121,6 +121,8 @@ public:
     void EinstellExecute();
     // The options dialog; what it changed of the looks is applied, and the history takes its maximum.
     void OptionenExecute();
+    // Switches the user interface to locale (a language action's tag) and keeps it in the options.
+    void SetLanguage(quint32 locale);
 
     // IMainForm.
     void RefreshView() override;
@@ -160,6 +162,7 @@ private:
     void InitialSetup();
     void ProcessCommandLine();
     void RebuildUserInterface();
+    void UpdateLanguageActions();
     void ApplyStyle();
     void SizeStatusPanel();
     void UpdateCaption();

@@ -1,3 +1,4 @@
+#include "app/ActnManX.h"
 #include "app/Chart.View.h"
 #include "app/FileList.h"
 #include "app/Form_Prop.h"
@@ -18,6 +19,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
@@ -276,3 +279,51 @@ TEST_F(MainFormTest, CaptionNamesTheInstance)
               QStringLiteral("Morvellant   \"A b g e s i c h e r t e r  M o d u s\"  [Tuer_7]"));
 }
 } // namespace
+
+// The language menu checks the options' language, "System" for none; choosing one keeps it in the
+// options. The box windows are reached from the Sensor menu by their short-cuts.
+TEST_F(MainFormTest, LanguageAndSensorMenus)
+{
+    const auto form = Started({});
+    const QStringList languages = {QStringLiteral("Lokalsprache"), QStringLiteral("Deutsch"),
+                                   QStringLiteral("Englisch"),     QStringLiteral("Franzoesisch"),
+                                   QStringLiteral("Italienisch"),  QStringLiteral("Spanisch")};
+    const auto checked = [&] {
+        QStringList names;
+        for (const QString &name : languages)
+            if (form->Action(name)->isChecked())
+                names << name;
+        return names;
+    };
+    options.SetLocale(0);
+    form->SetLanguage(0);
+    EXPECT_EQ(checked(), QStringList{QStringLiteral("Lokalsprache")});
+    form->Action(QStringLiteral("Englisch"))->trigger();
+    EXPECT_EQ(options.Locale(), 9u);
+    EXPECT_EQ(checked(), QStringList{QStringLiteral("Englisch")});
+    form->Action(QStringLiteral("Franzoesisch"))->trigger();
+    EXPECT_EQ(options.Locale(), 12u);
+    EXPECT_EQ(checked(), QStringList{QStringLiteral("Franzoesisch")});
+
+    const struct
+    {
+        const char *name;
+        QKeySequence key;
+    } sensor[] = {{"Messdaten", QKeySequence(Qt::CTRL | Qt::Key_L)},
+                  {"Konfiguration", QKeySequence(Qt::CTRL | Qt::Key_K)},
+                  {"Messen", QKeySequence(Qt::CTRL | Qt::Key_M)},
+                  {"Kalibrierung", QKeySequence()},
+                  {"Justierung", QKeySequence()}};
+    QMenu *sensorMenu = nullptr;
+    for (QAction *item : form->menuBar()->actions())
+        if (ActionTag(item) == 400)
+            sensorMenu = item->menu();
+    ASSERT_TRUE(sensorMenu);
+    EXPECT_EQ(sensorMenu->title(), QStringLiteral("&Sensor"));
+    for (const auto &s : sensor) {
+        QAction *action = form->Action(QString::fromLatin1(s.name));
+        ASSERT_TRUE(action) << s.name;
+        EXPECT_EQ(action->shortcut(), s.key) << s.name;
+        EXPECT_TRUE(sensorMenu->actions().contains(action)) << s.name;
+    }
+}
