@@ -116,12 +116,19 @@ void TMeasureModel::SetMessart(int value)
     if (value == (requested >= 0 ? requested : FMessart.load()))
         return;
     FReqMessart = value;
-    AddTask([this, value] {
+    // Tasks run side by side: each sends what was asked for last, read while it holds the box, so
+    // that the last to reach the box leaves it at the last request whatever the order. Nothing is
+    // asked for any more once the box reported a kind of its own.
+    AddTask([this] {
+        int sent;
         {
             auto measure = Server().Login<IMeasure>(*this, snMain, ltConfig);
-            measure->SetMessart(value);
+            sent = FReqMessart;
+            if (sent < 0)
+                return;
+            measure->SetMessart(sent);
         }
-        FMessart = value;
+        FMessart = sent;
     });
 }
 
@@ -131,12 +138,17 @@ void TMeasureModel::SetReihung(TReihung value)
     if (int(value) == (requested >= 0 ? requested : int(FReihung.load())))
         return;
     FReqReihung = value;
-    AddTask([this, value] {
+    AddTask([this] {
+        TReihung sent;
         {
             auto measure = Server().Login<IMeasure>(*this, snMain, ltConfig);
-            measure->SetReihung(value);
+            const int requested = FReqReihung;
+            if (requested < 0)
+                return;
+            sent = static_cast<TReihung>(requested);
+            measure->SetReihung(sent);
         }
-        FReihung = value;
+        FReihung = sent;
         UpdateIndex();
     });
 }
