@@ -42,6 +42,13 @@ struct TTravelKind
 };
 TTravelKind TravelKind(uint8_t interl, double stiffness);
 
+// The smoothing factors of one stream of live values.
+struct TAverageFactors
+{
+    double Grundmittel = 1.0;
+    double Mittelung = 1.0;
+};
+
 // Time-weighted smoothing of live values: the base factor follows the box's own averaging period (80 ms
 // for a box that averages, else 350 ms), the long factor the options' averaging time.
 class TAverageModel : public TSensorModel
@@ -57,6 +64,9 @@ public:
     void CalcFactors(double t, bool boxAverages);
     // value moves towards x by the factor in force.
     void Smooth(double &value, double x) const;
+    // The same for a stream with factors of its own (a model that smooths several boxes' values).
+    TAverageFactors Factors(double t, bool boxAverages) const;
+    void Smooth(double &value, double x, const TAverageFactors &factors) const;
 
 protected:
     const TOptions &FOptions;
