@@ -3,8 +3,12 @@
 #include "app/Unit_Options.h"
 #include "box/service/Sensor.Service.h"
 #include "box/transport/Sensor.BleLink.h"
+#include "boxwindows/Form_Mess.h"
+#include "boxwindows/Form_Offset.h"
+#include "boxwindows/Upload.Forms.h"
 #include "foundation/base/DebugFlags.h"
 #include "foundation/base/Exceptions.h"
+#include "ui/FormManager.h"
 
 namespace {
 TBoxWindows *current = nullptr;
@@ -26,6 +30,20 @@ TBoxWindows &TBoxWindows::Current()
     if (!current)
         throw Exception(QStringLiteral("Die Box-Fenster sind nicht eingerichtet"));
     return *current;
+}
+
+void TBoxWindows::RegisterForms(TFormManager &manager)
+{
+    manager.FormLook(QStringLiteral("Measure")).FormClass = [](QWidget *owner) -> QWidget * {
+        return TFormSensor::New<TFormMess>(owner);
+    };
+    manager.FormLook(QStringLiteral("Offset")).FormClass = TFormManager::FormClassOf<TFormOffset>();
+    manager.FormLook(QStringLiteral("Upload")).FormClass = [](QWidget *owner) -> QWidget * {
+        return TFormSensor::New<TFormUploadAll>(owner);
+    };
+    manager.FormLook(QStringLiteral("Upload.One")).FormClass = [](QWidget *owner) -> QWidget * {
+        return TFormSensor::New<TFormUploadOne>(owner);
+    };
 }
 
 TBoxService::TBoxService(TOptions &options) : FOptions(options)

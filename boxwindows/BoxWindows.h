@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class TFormManager;
 class TMeas;
 class TOptions;
 class TSensorServer;
@@ -24,6 +25,9 @@ public:
 
     TOptions &Options() const { return FOptions; }
     TMeas &Meas() const { return FMeas; }
+
+    // Binds the box windows to the names the main window registered ("Measure", "Offset", ...).
+    static void RegisterForms(TFormManager &manager);
 
 private:
     TOptions &FOptions;

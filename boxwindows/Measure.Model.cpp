@@ -17,6 +17,15 @@ TTravelKind TravelKind(uint8_t interl, double stiffness)
     return {interl != 0 || stiff, interl == 0 && stiff};
 }
 
+bool IndexAdvanced(int uploadNr, int blockNr, TMessIndex before, TMessIndex now)
+{
+    if (uploadNr != blockNr)
+        return uploadNr > blockNr;
+    if (before.Ident != now.Ident)
+        return before.Ident < now.Ident;
+    return before.Messung < now.Messung;
+}
+
 // ---- TAverageModel -----------------------------------------------------------------------------------
 
 TAverageModel::TAverageModel(ISensorForm &form, const TOptions &options)
@@ -176,12 +185,7 @@ void TMeasureModel::AfterUpload(IStore *uploader)
 
 bool TMeasureModel::IndexChanged() const
 {
-    const int upload = FProgramOptions.UpLoadNr();
-    if (upload != FBlockNr)
-        return upload > FBlockNr;
-    if (FLastIndex.Ident != FMessIndex.Ident)
-        return FLastIndex.Ident < FMessIndex.Ident;
-    return FLastIndex.Messung < FMessIndex.Messung;
+    return IndexAdvanced(FProgramOptions.UpLoadNr(), FBlockNr, FLastIndex, FMessIndex);
 }
 
 // ---- Ticker thread -----------------------------------------------------------------------------------
@@ -316,12 +320,14 @@ void TMeasureModel::SensorEvent(ISensor &sender, TModus mode, TModus lastMode)
     TAverageModel::SensorEvent(sender, mode, lastMode);
     const bool fast = mode == smThreshold || mode == smMeasure || mode == smLong || mode == smAuto;
     SetUpdInterval(fast ? uiFast : uiSlow);
+    // The result is read also when the measurement is filed at once: the window shows its peak beside
+    // the rating of the filing.
+    if (mode == smResult || mode == smAuto)
+        ReadChannel(maErgebnis);
     if (lastMode == smMeasure && (mode == smResult || mode == smAuto) && CheckAutoUpload()) {
         FUpldMode = mode;
         return;
     }
-    if (mode == smResult || mode == smAuto)
-        ReadChannel(maErgebnis);
     if (mode == smReady || mode == smAuto)
         UpdateIndex();
 }

@@ -49,6 +49,10 @@ struct TAverageFactors
     double Mittelung = 1.0;
 };
 
+// Whether a new measurement was stored since the index was read before: the upload number moved on, or
+// under the same number the box's index now comes after the one before (Ident first, then Messung).
+bool IndexAdvanced(int uploadNr, int blockNr, TMessIndex before, TMessIndex now);
+
 // Time-weighted smoothing of live values: the base factor follows the box's own averaging period (80 ms
 // for a box that averages, else 350 ms), the long factor the options' averaging time.
 class TAverageModel : public TSensorModel

@@ -96,7 +96,7 @@ void TFormSensor::BuildStatusBar()
         panel->setFrameShape(QFrame::Panel);
         panel->setFrameShadow(QFrame::Sunken);
         panel->setAlignment(Qt::AlignCenter);
-        FStatusBar->addWidget(panel, i == 0 ? 1 : 0);
+        FStatusBar->addWidget(panel, i < FNamePanel ? 1 : 0);
         FPanels.push_back(panel);
     }
     QFont font(QStringLiteral("Arial"));
@@ -114,23 +114,10 @@ int TFormSensor::Scale(int pixels) const
 
 void TFormSensor::SizePanels()
 {
-    if (FPanels.empty())
-        return;
-    const int free = width() - Scale(120);
-    if (FNamePanel == 2) {
-        FPanels[0]->setFixedWidth(std::max(free / 2, 0));
-        FPanels[1]->setFixedWidth(std::max(free / 2, 0));
-    } else {
-        FPanels[0]->setFixedWidth(std::max(free, 0));
-    }
-    FPanels[FNamePanel]->setFixedWidth(Scale(70));
-    FPanels[FNamePanel + 1]->setFixedWidth(Scale(50));
-}
-
-void TFormSensor::resizeEvent(QResizeEvent *event)
-{
-    QDialog::resizeEvent(event);
-    SizePanels();
+    // The status panels share what the name and battery panels leave (equally where the reference box
+    // has one of its own).
+    FPanels[std::size_t(FNamePanel)]->setFixedWidth(Scale(70));
+    FPanels[std::size_t(FNamePanel + 1)]->setFixedWidth(Scale(50));
 }
 
 QString TFormSensor::PanelText(int index) const
@@ -216,6 +203,12 @@ bool TFormSensor::event(QEvent *event)
         return true;
     }
     return QDialog::event(event);
+}
+
+void TFormSensor::done(int result)
+{
+    FModel->Close();
+    QDialog::done(result);
 }
 
 void TFormSensor::showEvent(QShowEvent *event)
@@ -349,11 +342,16 @@ void TFormSensor::Shutdown()
 
 void TFormSensor::Restart()
 {
-    TFormLook *look = TFormManager::Instance() ? TFormManager::Instance()->TryFindFormLook(this) : nullptr;
-    if (look)
-        look->Restart();
-    else
-        Shutdown();
+    // After the service's restart call has returned: closing unregisters the model, which may free the
+    // slot that the service still holds.
+    QTimer::singleShot(0, this, [this] {
+        TFormLook *look =
+            TFormManager::Instance() ? TFormManager::Instance()->TryFindFormLook(this) : nullptr;
+        if (look)
+            look->Restart();
+        else
+            Shutdown();
+    });
 }
 
 // ---- TFormSensorRule ---------------------------------------------------------------------------------

@@ -35,7 +35,7 @@ public:
     static F *New(QWidget *owner, A &&...args)
     {
         auto *form = new F(owner, std::forward<A>(args)...);
-        form->Init();
+        static_cast<TFormSensor *>(form)->Init();
         return form;
     }
     ~TFormSensor() override;
@@ -94,7 +94,9 @@ protected:
 
     bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
+    // The window closes: its model stops first, while the whole window is still there to take its
+    // last calls.
+    void done(int result) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     std::shared_ptr<TSensorModel> FModel;

@@ -69,7 +69,7 @@ public:
     static std::shared_ptr<M> Make(A &&...args)
     {
         auto model = std::make_shared<M>(std::forward<A>(args)...);
-        model->OpenSensor();
+        static_cast<TSensorModel *>(model.get())->OpenSensor();
         return model;
     }
 

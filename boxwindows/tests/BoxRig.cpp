@@ -5,9 +5,14 @@
 #include "foundation/base/DebugFlags.h"
 #include "measurement/Rule.BoxStandards.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QDirIterator>
+#include <QMessageBox>
 #include <QPointer>
+
+#include <cmath>
 
 BoxRig::BoxRig(TKind kind, bool withSpare)
 {
@@ -29,21 +34,38 @@ BoxRig::BoxRig(TKind kind, bool withSpare)
         options.SensType = kind == bkOlder ? btOTR2 : btOT3;
         line = std::make_unique<TFakeBoxPty>(box);
         ports.port = line->SlavePath();
-        std::vector<TComPort> comPorts{{line->SlavePath(), {}, btNone, false, 0, {}}};
+        // Patient ports: a machine under load must not turn a slow reply into a box error.
+        std::vector<const TFakeBoxPty *> lines{line.get()};
         if (withSpare) {
             spareOlder.emplace(spareBox);
             spareLine = std::make_unique<TFakeBoxPty>(spareBox);
-            comPorts.push_back({spareLine->SlavePath(), {}, btNone, false, 0, {}});
+            lines.push_back(spareLine.get());
         }
-        manager->AddClassManager(std::make_unique<TestComManager>(*manager, std::move(comPorts)));
+        manager->AddClassManager(std::make_unique<TestComManager>(*manager, std::vector<TComPort>{}, lines));
     }
     TDeviceManager::Install(std::move(manager));
     TSensorServer::Install(std::make_unique<TSensorServer>(options));
     windows = std::make_unique<TBoxWindows>(options, *meas);
+    m_dialogWatch.setInterval(100);
+    QObject::connect(&m_dialogWatch, &QTimer::timeout, [this] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || box != m_seen) {
+            m_seen = box;
+            m_seenFor.start();
+            return;
+        }
+        if (m_seenFor.elapsed() < 2000)
+            return;
+        unanswered.append(box->text() + QLatin1Char(' ') + box->informativeText());
+        box->reject();
+    });
+    m_dialogWatch.start();
 }
 
 BoxRig::~BoxRig()
 {
+    m_dialogWatch.stop();
+    EXPECT_TRUE(unanswered.isEmpty()) << unanswered.join(u'|').toStdString();
     CloseBoxWindows();
     windows.reset();
     TSensorServer::Uninstall();
@@ -59,6 +81,31 @@ QStringList BoxRig::Files() const
         files.append(QDir(folder.path()).relativeFilePath(it.next()));
     files.sort();
     return files;
+}
+
+void BoxRig::OlderMeasurement(int count)
+{
+    TSamples curve(std::size_t(count), 0);
+    for (int i = 0; i < count; ++i)
+        curve[std::size_t(i)] = int16_t(1600 * std::sin(M_PI * i / count));
+    older->SetParam(14, 0, 3 << 8, 4); // rate code 3: 500 Hz
+    older->SetMeasurement(curve, cd2To8Bit, 50);
+    storedVolume = count;
+    NextSingle();
+    // The box deletes what it is told to (the options delete uploaded measurements).
+    box.Standing(jobLoeschen, {});
+    box.StandingWith(jobBelegung, [this](TFakeBox &peer, const TSegment &) {
+        TBelegung table;
+        const int last = int(older->Param(1, 2).value_or(0));
+        for (int k = 1; k <= last && k < int(TBelegung::Count); ++k)
+            table.Items[std::size_t(k)] = {{uint8_t(k), 0}, uint16_t(storedVolume.load())};
+        return peer.Frame(jobBelegung, RecordBytes(table));
+    });
+}
+
+void BoxRig::NextSingle()
+{
+    older->SetParam(1, 5, 0, 1);
 }
 
 void CloseBoxWindows()

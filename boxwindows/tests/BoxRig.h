@@ -13,8 +13,12 @@
 #include "measurement/Measure.Main.h"
 #include "testsupport/WaitFor.h"
 
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QTemporaryDir>
+#include <QTimer>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -40,6 +44,11 @@ public:
 
     // The files filed into the measurement folder, with their paths below it.
     QStringList Files() const;
+    // The older box's next measurements: a pulse of count samples at 500 Hz, stored compressed. The box
+    // reports each as a sequence of one, and its slot table lists every measurement it stored.
+    void OlderMeasurement(int count = 300);
+    // The older box's next run is a sequence of one.
+    void NextSingle();
 
     TempHives hives;
     TTrafficLogText log;
@@ -56,6 +65,15 @@ public:
     std::optional<TOlderBox> spareOlder;
     std::unique_ptr<TFakeBoxPty> spareLine;
     std::unique_ptr<TBoxWindows> windows;
+    std::atomic<int> storedVolume{0};
+    // The texts of message boxes that no test answered within 2 s; the rig closes them and the test
+    // fails.
+    QStringList unanswered;
+
+private:
+    QTimer m_dialogWatch;
+    QPointer<QWidget> m_seen;
+    QElapsedTimer m_seenFor;
 };
 
 // Closes every box window still open and lets their deferred deletions run.

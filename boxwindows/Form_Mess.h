@@ -1,0 +1,137 @@
+#pragma once
+
+#include "boxwindows/Measure.Model.h"
+#include "boxwindows/Sensor.Form.h"
+#include "foundation/base/ClassesX.EnumSetOf.h"
+#include "foundation/base/ClassesX.Enums.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class ISaveMeas;
+class TMeas;
+
+// The buttons of the measuring windows.
+MORV_ENUM(TCtrlBtn, cbNone, cbStart, cbStopp, cbDauer, cbSpeich, cbAbbruch, cbKalib, cbTara, cbTrigger,
+          cbMessart, cbReihe, cbClear, cbClose, cbAus);
+using TCtrlBtns = TEnumSetOf<TCtrlBtn>;
+
+// The buttons a box mode allows.
+TCtrlBtns ButtonsForMode(TModus mode);
+
+// Reads the last run of a box that keeps it itself (the streaming box, the simulated box) and files it
+// into meas as one upload; the upload ends on every way out once it has begun.
+void ReadStraightMeasurement(TMeas &meas, TSensorModel &model);
+
+// The live measuring window "Messen": start, stop, save or discard measurements of the main box, the
+// force, travel and duration live and the peak values and rating after each run, the measuring kind and
+// sequence, and what happens with a finished measurement, which is read out of the box and filed at
+// once. It answers the measuring commands of a DDE client ("Measuring") and of a plug-in (start, save).
+// Main thread only.
+class TFormMess : public TFormSensorRule
+{
+    Q_OBJECT
+
+public:
+    // The event a finished measurement posts to the window: it is to be filed.
+    static const QEvent::Type FileEvent;
+
+    explicit TFormMess(QWidget *owner);
+    ~TFormMess() override;
+
+    TMeasureModel &MeasModel() const { return static_cast<TMeasureModel &>(Model()); }
+    TCtrlBtns Enabled() const { return FBtnEnable; }
+
+    // A DDE client's poke of the item "Measuring": a button word, any case; the answer goes to "Error".
+    void PokeMeasuring(const QString &text);
+    // The items the window writes for DDE clients: "Error", "MeasState", "Force", "Saved".
+    QString DdeItem(const QString &name) const { return FDdeItems.value(name); }
+    // A plug-in's command: 1 start (with the travel offset), 2 save; 1 when carried out, else 0. One
+    // command per mode change.
+    int HostCommand(int command, int offset);
+
+    // The travel offset's menu: the display as offset, the travel as offset, clear, edit in "Offset".
+    void OffsetFromDisplay();
+    void OffsetFromTravel();
+    void ClearOffset();
+    void EditOffset();
+
+    QString DisplayKraft() const;
+    QString DisplayWeg() const;
+    QString DisplayDauer() const;
+    QString Speicherplatz() const;
+    // The colour of the rating shape.
+    QColor ResultColor() const;
+
+protected:
+    std::shared_ptr<TSensorModel> CreateModel() override;
+    void Init() override;
+    void UpdateActions() override;
+    virtual void DoButton(TCtrlBtn button);
+    virtual void ShowValues(TModus mode);
+    virtual void EnableButtons(TCtrlBtns buttons);
+
+    void SetSensor(ISensor &sender) override;
+    void SensorConnected(ISensor &sender, bool online) override;
+    void SensorEvent(ISensor *sender, TModus mode, TModus lastMode) override;
+    bool event(QEvent *event) override;
+
+    // The window's own layout beside the displays, for the diagnosis window's additions.
+    QVBoxLayout &SideBox() const { return *FSideBox; }
+
+    QPushButton *BitBtnStart;
+    QPushButton *BitBtnStopp;
+    QPushButton *BitBtnDauer;
+    QPushButton *BitBtnSpeichern;
+    QPushButton *BitBtnAbbruch;
+    QPushButton *ButtonReset;
+    QPushButton *ButtonShutdown;
+    QPushButton *ButtonClose;
+    QComboBox *ComboBoxKind;
+    QComboBox *ComboBoxReihe;
+    QCheckBox *CheckBoxAutoSequ;
+    QCheckBox *CheckBoxMittel;
+    QCheckBox *CheckBoxAutoUpload;
+    QGroupBox *RadioGroupResultat;
+    QRadioButton *RadioManuell;
+    QRadioButton *RadioSpeichern;
+    QRadioButton *RadioVerwerfen;
+    QLabel *LabelKraft;
+    QLabel *LabelWeg;
+    QLabel *LabelImpuls;
+    QLabel *FDisplayKraft;
+    QLabel *FDisplayWeg;
+    QLabel *FDisplayDauer;
+    QLabel *UnitLabelKraft;
+    QLabel *UnitLabelWeg;
+    QLabel *UnitLabel3;
+    QFrame *ShapeResult;
+    QLabel *FSpeicherplatz;
+    QLabel *PanelDirectory;
+
+private:
+    void BuildControls();
+    void SetShape(const QColor &color);
+    void StartMeasurement();
+    void ComboBoxReiheChange();
+    void ShowIndex(TMessIndex index);
+    void ShowKind(int messart);
+    void FileMeasurement();
+    QString Travel(double value) const;
+
+    QVBoxLayout *FSideBox = nullptr;
+    QElapsedTimer FDisplTime;
+    int FDisplRate = 400;
+    bool FExtEnable = false;
+    TCtrlBtns FBtnEnable;
+    QHash<QString, TCtrlBtn> FCmdList;
+    QHash<QString, QString> FDdeItems;
+    QColor FResultColor;
+};

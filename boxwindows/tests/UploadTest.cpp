@@ -1,0 +1,143 @@
+// The upload model and windows: the repair of the slot table, the estimate, and the reading of an older
+// box's memory over a pseudo-terminal into files.
+#include "box/service/Sensor.Service.h"
+#include "boxwindows/Form_Mess.h"
+#include "boxwindows/Upload.Forms.h"
+#include "boxwindows/tests/BoxRig.h"
+#include "measurement/Files.Meas.h"
+#include "measurement/Rows.h"
+#include "ui/FormTypes.h"
+#include "ui/tests/Screenshot.h"
+
+#include <QLocale>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+struct TSlot
+{
+    uint8_t Ident, Messung;
+};
+
+// The Idents of the table after the repair, and the log lines.
+std::pair<std::vector<int>, QStringList> Repaired(const std::vector<TSlot> &entries, int emptyBefore = 0)
+{
+    TBelegung table;
+    int i = emptyBefore;
+    for (const TSlot &slot : entries)
+        table.Items[std::size_t(i++)] = {{slot.Ident, slot.Messung}, 10};
+    QStringList lines;
+    CorrectSlots(table, i, [&lines](const QString &line) { lines.append(line); });
+    std::vector<int> idents;
+    for (int k = emptyBefore; k < i; ++k)
+        idents.push_back(table.Items[std::size_t(k)].ID.Ident);
+    return {idents, lines};
+}
+
+TEST(SlotTableTest, SingleMeasurementsFollowTheirNeighbours)
+{
+    auto [idents, lines] = Repaired({{1, 0}, {1, 0}, {5, 0}});
+    EXPECT_EQ(idents, (std::vector<int>{1, 2, 5}));
+    EXPECT_EQ(lines, QStringList{QStringLiteral("Korrektur bei 1 für Ident 1 -> 2")});
+    std::tie(idents, lines) = Repaired({{3, 0}, {3, 0}, {5, 0}});
+    EXPECT_EQ(idents, (std::vector<int>{2, 3, 5})) << "the first slot is compared with its successor";
+}
+
+TEST(SlotTableTest, ASequenceTakesTheIdentMostOfItCarries)
+{
+    const struct
+    {
+        std::vector<TSlot> Slots;
+        std::vector<int> Idents;
+    } table[] = {
+        {{{5, 1}, {7, 2}, {7, 3}}, {7, 7, 7}},
+        {{{5, 1}, {5, 2}, {7, 3}}, {5, 5, 5}},
+        {{{5, 1}, {7, 2}, {8, 3}}, {5, 5, 5}},
+        {{{3, 0}, {5, 1}, {7, 2}, {8, 3}}, {3, 4, 4, 4}},
+        // The sequence cannot be repaired from a next slot carrying 1; the single measurement after it
+        // follows the sequence.
+        {{{5, 1}, {7, 2}, {1, 0}}, {5, 7, 8}},
+    };
+    for (const auto &row : table)
+        EXPECT_EQ(Repaired(row.Slots).first, row.Idents);
+}
+
+TEST(SlotTableTest, AnIdentAbove255IsRefused)
+{
+    EXPECT_THROW(Repaired({{254, 0}, {255, 0}, {7, 0}}), ERangeError);
+    EXPECT_THROW(Repaired({{254, 0}, {255, 0}, {5, 1}, {7, 2}, {9, 3}}), ERangeError);
+}
+
+TEST(UploadEstimateTest, TenThousandSamples)
+{
+    EXPECT_EQ(TUploadAllModel::Estimate(10000, true), (std::pair<int, int>{20, 2}));
+    EXPECT_EQ(TUploadAllModel::Estimate(10000, false), (std::pair<int, int>{20, 6}));
+    EXPECT_EQ(TUploadAllModel::Estimate(0, false), (std::pair<int, int>{0, 0}));
+}
+
+class OlderUploadTest : public testing::Test
+{
+protected:
+    BoxRig rig{BoxRig::bkOlder};
+
+    // Three measurements stored in the box through the measuring window's buttons.
+    void MeasureThree()
+    {
+        rig.OlderMeasurement();
+        QPointer<TFormMess> form = TFormSensor::New<TFormMess>(nullptr);
+        form->show();
+        auto *start = form->findChild<QPushButton *>(QStringLiteral("BitBtnStart"));
+        auto *save = form->findChild<QPushButton *>(QStringLiteral("BitBtnSpeichern"));
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE(WaitFor([&] { return start->isEnabled(); }, 20000));
+            rig.NextSingle();
+            QTest::mouseClick(start, Qt::LeftButton);
+            ASSERT_TRUE(WaitFor([&] { return save->isEnabled(); }, 20000));
+            QTest::mouseClick(save, Qt::LeftButton);
+        }
+        ASSERT_TRUE(WaitFor([&] { return start->isEnabled(); }, 20000));
+        delete form.data();
+    }
+};
+
+TEST_F(OlderUploadTest, AnUploadOfAllFilesEveryStoredMeasurement)
+{
+    MeasureThree();
+    QPointer<TFormUploadAll> form = TFormSensor::New<TFormUploadAll>(nullptr);
+    form->show();
+    ASSERT_TRUE(WaitFor([&] { return form->ButtonStartStop()->isEnabled(); }, 20000));
+    EXPECT_EQ(form->Umfang(), QStringLiteral("3 Messungen"));
+    EXPECT_NE(form->KByte(), QStringLiteral("0"));
+    Keep(*form, "UploadAll");
+    QTest::mouseClick(form->ButtonStartStop(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return !form; }, 30000)) << "the window closes when the upload ends";
+    const QStringList files = rig.Files();
+    ASSERT_EQ(files.size(), 3) << files.join(u' ').toStdString();
+    for (const QString &file : files) {
+        TMeasFile back(rig.folder.filePath(file));
+        ASSERT_EQ(back.MeasFile().LoadError(), leOk) << file.toStdString();
+        EXPECT_EQ(back.Rows()[0].F().Profile().size(), std::size_t(rig.storedVolume)) << "the whole curve";
+        const TValid filed = back.Rule().Valid;
+        back.Calc();
+        EXPECT_EQ(back.Rule().Valid, filed) << "rated as filed";
+    }
+}
+
+TEST_F(OlderUploadTest, TheOneShotUploadTakesTheTravelOffsetInTheUsersFormat)
+{
+    MeasureThree();
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    QPointer<TFormUploadOne> form = TFormSensor::New<TFormUploadOne>(nullptr);
+    QCoreApplication::postEvent(form, new TStartNotice(QStringLiteral("12,5")));
+    form->show();
+    EXPECT_TRUE(WaitFor([&] { return !form || form->UploadModel().WegOffset() == 12.5; }));
+    QLocale::setDefault(before);
+    ASSERT_TRUE(WaitFor([&] { return !form; }, 30000)) << "the window closes itself";
+    EXPECT_EQ(rig.Files().size(), 1u) << "the last sequence: one measurement";
+    EXPECT_FALSE(rig.meas->InUpload()) << "the upload was ended";
+}
+} // namespace
