@@ -39,8 +39,8 @@ void AddId(TPropList &list, const char *key, const QString &caption, const TId &
 }
 } // namespace
 
-TAdjustModel::TAdjustModel(ISensorForm &form, const TOptions &options)
-    : TAverageModel(form, options), FRichtlinie(DefaultStandard())
+TAdjustModel::TAdjustModel(ISensorForm &form, const TOptions &options, bool inAdjust)
+    : TAverageModel(form, options), FRichtlinie(DefaultStandard()), FInAdjust(inAdjust)
 {
     FUpdateInterval = uiMidd;
     for (TSlot &slot : FSlots) {

@@ -39,7 +39,8 @@ class TAdjustModel : public TAverageModel
 public:
     using TUpdateCalib = std::function<void(const TCalib &calib)>;
 
-    TAdjustModel(ISensorForm &form, const TOptions &options);
+    // inAdjust: the box under test measures raw values (adjustment) from its first connection on.
+    TAdjustModel(ISensorForm &form, const TOptions &options, bool inAdjust = false);
 
     // The display of a slot's value; nullptr clears it. Main thread.
     void SetHandler(TSensorNum sn, IHandleMeasure *handler);
@@ -48,8 +49,6 @@ public:
     bool Has5Points() const { return FHas5Points; }
     TRomStatus RomStatus() const { return FRomStatus; }
     double Stiffness() const { return FStiffness; }
-    // The box under test measures raw values (adjustment).
-    void SetInAdjust(bool value) { FInAdjust = value; }
     // The sensor data of the box under test are valid.
     bool CanSet() const { return FRomStatus == rsValid; }
     bool RefOnline() const;
@@ -102,6 +101,6 @@ private:
     std::atomic<bool> FHas5Points{false};
     std::atomic<TRomStatus> FRomStatus{rsInval};
     std::atomic<double> FStiffness{0.0};
-    std::atomic<bool> FInAdjust{false};
+    const bool FInAdjust;
     std::atomic<bool> FFinished{false};
 };
