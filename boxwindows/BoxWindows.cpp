@@ -1,5 +1,8 @@
 #include "boxwindows/BoxWindows.h"
 
+#include "boxwindows/Adjust.FormAdj.h"
+#include "boxwindows/Config.Form.h"
+#include "boxwindows/Confirm.Dialog.h"
 #include "boxwindows/Form_Mess.h"
 #include "boxwindows/Form_Offset.h"
 #include "boxwindows/Upload.Forms.h"
@@ -39,5 +42,12 @@ void TBoxWindows::RegisterForms(TFormManager &manager)
     };
     manager.FormLook(QStringLiteral("Upload.One")).FormClass = [](QWidget *owner) -> QWidget * {
         return TFormSensor::New<TFormUploadOne>(owner);
+    };
+    manager.FormLook(QStringLiteral("Config")).FormClass = [](QWidget *owner) -> QWidget * {
+        return NewConfigForm(owner);
+    };
+    manager.FormLook(QStringLiteral("Comfirm")).FormClass = TFormManager::FormClassOf<TFormConfirm>();
+    manager.FormLook(QStringLiteral("Adjust")).FormClass = [](QWidget *owner) -> QWidget * {
+        return TFormSensor::New<TFormAdjust>(owner);
     };
 }

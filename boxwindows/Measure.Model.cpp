@@ -32,25 +32,39 @@ TAverageModel::TAverageModel(ISensorForm &form, const TOptions &options)
     : TSensorModel(form), FOptions(options)
 {}
 
-void TAverageModel::CalcFactors(double t, bool boxAverages)
+TAverageFactors TAverageModel::Factors(double t, bool boxAverages) const
 {
+    TAverageFactors factors;
     const double base = boxAverages ? 80.0 : 350.0;
-    FGrundmittel = t < base ? t / base : 1.0;
+    factors.Grundmittel = t < base ? t / base : 1.0;
     const double m = FOptions.Mittelzeit;
     if (base >= m && !HasDebugFlag(debugKeineGrundmittelung))
-        FMittelung = FGrundmittel;
+        factors.Mittelung = factors.Grundmittel;
     else
-        FMittelung = t < m ? t / m : 1.0;
+        factors.Mittelung = t < m ? t / m : 1.0;
+    return factors;
+}
+
+void TAverageModel::CalcFactors(double t, bool boxAverages)
+{
+    const TAverageFactors factors = Factors(t, boxAverages);
+    FGrundmittel = factors.Grundmittel;
+    FMittelung = factors.Mittelung;
+}
+
+void TAverageModel::Smooth(double &value, double x, const TAverageFactors &factors) const
+{
+    if (FExtraAverage)
+        value += (x - value) * factors.Mittelung;
+    else if (HasDebugFlag(debugKeineGrundmittelung))
+        value = x;
+    else
+        value += (x - value) * factors.Grundmittel;
 }
 
 void TAverageModel::Smooth(double &value, double x) const
 {
-    if (FExtraAverage)
-        value += (x - value) * FMittelung;
-    else if (HasDebugFlag(debugKeineGrundmittelung))
-        value = x;
-    else
-        value += (x - value) * FGrundmittel;
+    Smooth(value, x, {FGrundmittel, FMittelung});
 }
 
 // ---- TMeasureModel -----------------------------------------------------------------------------------

@@ -42,6 +42,13 @@ struct TTravelKind
 };
 TTravelKind TravelKind(uint8_t interl, double stiffness);
 
+// The smoothing factors of one stream of live values.
+struct TAverageFactors
+{
+    double Grundmittel = 1.0;
+    double Mittelung = 1.0;
+};
+
 // Whether a new measurement was stored since the index was read before: the upload number moved on, or
 // under the same number the box's index now comes after the one before (Ident first, then Messung).
 bool IndexAdvanced(int uploadNr, int blockNr, TMessIndex before, TMessIndex now);
@@ -61,6 +68,9 @@ public:
     void CalcFactors(double t, bool boxAverages);
     // value moves towards x by the factor in force.
     void Smooth(double &value, double x) const;
+    // The same for a stream with factors of its own (a model that smooths several boxes' values).
+    TAverageFactors Factors(double t, bool boxAverages) const;
+    void Smooth(double &value, double x, const TAverageFactors &factors) const;
 
 protected:
     const TOptions &FOptions;

@@ -1,0 +1,143 @@
+#pragma once
+
+#include "boxwindows/Config.Model.h"
+#include "boxwindows/Sensor.Form.h"
+
+#include <map>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QTabWidget;
+class QTableWidget;
+
+// The window in which a service technician reads the configuration of the main box, edits it, writes it
+// back, keeps it as a configuration file, clears the box's error memory and sets its clock and
+// calibration date ("Sensor / OTR2 - Konfiguration"). Values are shown in the units of the window's
+// standard. The edits live in the controls until a write takes them into the model's Params.
+//
+// Made by New<TFormConfigBox> (or New<TFormConfigBox2> for the newer model; NewConfigForm chooses).
+// Main thread only.
+class TFormConfigBox : public TFormSensorRule
+{
+    Q_OBJECT
+
+public:
+    explicit TFormConfigBox(QWidget *owner);
+
+    TConfigModel &ConfigModel() const;
+    // A control by its name ("EditRaw1", "EditRule", "StaticTextEBox", ...); raises when there is none.
+    QWidget &Control(const QString &name) const;
+    QTabWidget &PageControl() const { return *FPages; }
+    QProgressBar &ProgressBar() const { return *FProgressBar; }
+    QAction &Action(const QString &name) const;
+
+    // Reads the box and shows what it holds.
+    void GetConfiguration();
+    // Takes the controls and writes what changed into the box, after the sensor-data check.
+    void SetConfiguration();
+    // The controls as a configuration file; the file's old content goes.
+    void SaveFile(const QString &fileName);
+    // A configuration file into the controls; nothing is written to the box or to the file. A value out of
+    // range raises and leaves the controls as they were.
+    void LoadFile(const QString &fileName);
+
+    // The question before a write, by the state of the box's sensor data; empty when no question is
+    // asked. write is false when nothing may be written at all.
+    static QString SensorDataQuestion(TRomStatus status, bool &write);
+
+    // The controls of the record and back, and the pages that fit the box.
+    // ControlsToParams raises ERangeError or EConvertError (German, naming the control) for a value out
+    // of its control's range and then leaves params as it was.
+    virtual void ParamsToControls(const TParams &params);
+    virtual void ControlsToParams(TParams &params) const;
+    virtual void EnablePages();
+
+    void SetSensor(ISensor &sender) override;
+    void SensorConnected(ISensor &sender, bool online) override;
+    void ProgressBegin(int volume) override;
+    void ProgressEnd() override;
+    void Progress(int position) override;
+
+protected:
+    friend class TFormSensor;
+    void closeEvent(QCloseEvent *event) override;
+    std::shared_ptr<TSensorModel> CreateModel() override;
+    void Init() override;
+    // Action states: by the box's online state, a running transfer and the sensor data.
+    void UpdateActionStates();
+    // The newer model's window hides what its box does not have.
+    bool Newer() const { return FNewer; }
+    void SetNewer();
+    QWidget &AddPage(const QString &name, const QString &caption);
+
+private:
+    void BuildStandardPage();
+    void BuildLimitsPage();
+    void BuildIdsPage();
+    void BuildExtendedPage();
+    void BuildSensorPage();
+    void BuildErrorPage();
+    void BuildFilePage();
+    void AddAction(const QString &name, const QString &caption, const QString &hint,
+                   void (TFormConfigBox::*slot)());
+    // A control in the page's form layout, with its caption and, for a value with a unit, a unit label
+    // named "Unit" and the control's name.
+    template <class W>
+    W *Add(const QString &name, QWidget &page, const QString &caption, bool unit = false);
+    QLineEdit &Edit(const QString &name) const;
+    QComboBox &Combo(const QString &name) const;
+    QCheckBox &Check(const QString &name) const;
+    QLabel &Static(const QString &name) const;
+
+    void RuleControls();
+    void StandardChanged();
+    void ShowCalib(const TCalib &calib, TRichtlinie standard);
+    TCalib ReadCalib(TRichtlinie standard) const;
+    double Real(const QString &name, double lo, double hi, double empty) const;
+    int Integer(const QString &name, int lo, int hi) const;
+    void SetReal(const QString &name, double value, int decimals);
+    void FillCodes();
+    void ShowIdentity();
+    void ShowErrors();
+    void EpromLayoutChanged();
+    void StiffnessFromTravel();
+    void TravelFromStiffness();
+    // The question before a write or a calibration date; false when the operation must not go on.
+    bool SensorDataChecked();
+    void SetClockNow();
+    void SetCalibDate();
+    void ClearErrors();
+    void SaveToFile();
+    void LoadFromFile();
+
+    QTabWidget *FPages = nullptr;
+    QProgressBar *FProgressBar = nullptr;
+    QTableWidget *FErrors = nullptr;
+    std::map<QString, QWidget *> FControls;
+    std::map<QString, QAction *> FActions;
+    bool FHold = false;
+    bool FNewer = false;
+};
+
+// The configuration window for the newer model, with its Bluetooth page.
+class TFormConfigBox2 : public TFormConfigBox
+{
+    Q_OBJECT
+
+public:
+    explicit TFormConfigBox2(QWidget *owner);
+
+    void ParamsToControls(const TParams &params) override;
+    void ControlsToParams(TParams &params) const override;
+
+private:
+    QLabel *FBlueAddress = nullptr;
+    QLineEdit *FBlueName = nullptr;
+};
+
+// The configuration window that fits the main box's model.
+TFormSensor *NewConfigForm(QWidget *owner);
