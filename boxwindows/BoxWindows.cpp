@@ -3,7 +3,7 @@
 #include "boxwindows/Adjust.FormAdj.h"
 #include "boxwindows/Config.Form.h"
 #include "boxwindows/Confirm.Dialog.h"
-#include "boxwindows/Form_Mess.h"
+#include "boxwindows/Form_MessDiag.h"
 #include "boxwindows/Form_Offset.h"
 #include "boxwindows/Upload.Forms.h"
 #include "foundation/base/Exceptions.h"
@@ -34,7 +34,7 @@ TBoxWindows &TBoxWindows::Current()
 void TBoxWindows::RegisterForms(TFormManager &manager)
 {
     manager.FormLook(QStringLiteral("Measure")).FormClass = [](QWidget *owner) -> QWidget * {
-        return TFormSensor::New<TFormMess>(owner);
+        return TFormSensor::New<TFormMessDiag>(owner);
     };
     manager.FormLook(QStringLiteral("Offset")).FormClass = TFormManager::FormClassOf<TFormOffset>();
     manager.FormLook(QStringLiteral("Upload")).FormClass = [](QWidget *owner) -> QWidget * {

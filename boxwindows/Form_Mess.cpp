@@ -137,7 +137,8 @@ TFormMess::~TFormMess()
 
 void TFormMess::BuildControls()
 {
-    auto *top = new QHBoxLayout;
+    FTopBox = new QHBoxLayout;
+    QHBoxLayout *top = FTopBox;
     Body().addLayout(top, 1);
 
     auto *values = new QGridLayout;

@@ -12,6 +12,7 @@ class QCheckBox;
 class QComboBox;
 class QFrame;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -83,7 +84,9 @@ protected:
     void SensorEvent(ISensor *sender, TModus mode, TModus lastMode) override;
     bool event(QEvent *event) override;
 
-    // The window's own layout beside the displays, for the diagnosis window's additions.
+    // The window's own layouts for the diagnosis window's additions: the row of displays and side
+    // controls, and the column of side controls in it.
+    QHBoxLayout &TopBox() const { return *FTopBox; }
     QVBoxLayout &SideBox() const { return *FSideBox; }
 
     QPushButton *BitBtnStart;
@@ -126,6 +129,7 @@ private:
     void FileMeasurement();
     QString Travel(double value) const;
 
+    QHBoxLayout *FTopBox = nullptr;
     QVBoxLayout *FSideBox = nullptr;
     QElapsedTimer FDisplTime;
     int FDisplRate = 400;

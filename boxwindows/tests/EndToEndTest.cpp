@@ -1,8 +1,8 @@
 // The operator's road through the program: the main window opens "Measure", three measurements are
 // taken with the window's buttons, the box's memory is read with "Upload", and the files are found
-// with their ratings.
+// with their ratings; for the simulated box and for an older and a newer box over a pseudo-terminal.
 #include "app/Main.Form.h"
-#include "boxwindows/Form_Mess.h"
+#include "boxwindows/Form_MessDiag.h"
 #include "boxwindows/Upload.Forms.h"
 #include "boxwindows/tests/BoxRig.h"
 #include "measurement/Files.Meas.h"
@@ -10,7 +10,9 @@
 
 #include <QPushButton>
 #include <QTest>
+
 #include <QTimer>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -62,10 +64,19 @@ TEST_P(EndToEndTest, MeasureThreeTimesUploadAndFindTheRatedFiles)
 {
     if (GetParam() == BoxRig::bkOlder)
         rig.OlderMeasurement();
+    if (GetParam() == BoxRig::bkNewer) {
+        // Rate code 7, and a pulse streamed at every start.
+        rig.newer->SetParam(17, QByteArray(1, 7));
+        TFakeOt3::TStreamScript script;
+        for (int i = 0; i < 300; ++i)
+            script.Samples.push_back(int16_t(1600 * std::sin(M_PI * i / 300)));
+        rig.newer->SetStream(script);
+    }
     // Each finished measurement is read and filed at once ("Upload.One" for a box that stores it).
     rig.options.AutoUpload = true;
     QStringList filed;
     InModal<TFormMess>(QStringLiteral("Measure"), [&](TFormMess &form) {
+        EXPECT_NE(qobject_cast<TFormMessDiag *>(&form), nullptr) << "\"Measure\" is the diagnosis window";
         QPushButton *start = Button(form, "BitBtnStart");
         QPushButton *save = Button(form, "BitBtnSpeichern");
         for (int i = 0; i < 3; ++i) {
@@ -109,9 +120,11 @@ TEST_P(EndToEndTest, MeasureThreeTimesUploadAndFindTheRatedFiles)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Boxes, EndToEndTest, testing::Values(BoxRig::bkSim, BoxRig::bkOlder),
+INSTANTIATE_TEST_SUITE_P(Boxes, EndToEndTest,
+                         testing::Values(BoxRig::bkSim, BoxRig::bkOlder, BoxRig::bkNewer),
                          [](const testing::TestParamInfo<BoxRig::TKind> &info) {
-                             return info.param == BoxRig::bkSim ? std::string("Simulated")
-                                                                : std::string("Older");
+                             return info.param == BoxRig::bkSim     ? std::string("Simulated")
+                                    : info.param == BoxRig::bkOlder ? std::string("Older")
+                                                                    : std::string("Newer");
                          });
 } // namespace
