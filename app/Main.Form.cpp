@@ -213,14 +213,14 @@ void TFormMain::CreateActions()
               &TFormMain::OptionenExecute);
     // The box windows and the shell's small windows, each opened by its registered name.
     for (const auto &[name, caption, key, form] :
-         {std::tuple{"Messdaten", "Messdaten &Laden", QKeyCombination(Qt::CTRL | Qt::Key_L), "Upload"},
-          std::tuple{"Konfiguration", "&Konfiguration", QKeyCombination(Qt::CTRL | Qt::Key_K), "Config"},
-          std::tuple{"Messen", "&Messen", QKeyCombination(Qt::CTRL | Qt::Key_M), "Measure"},
-          std::tuple{"Kalibrierung", "K&alibrierung", QKeyCombination(), "Calib"},
-          std::tuple{"Justierung", "&Justierung", QKeyCombination(), "Adjust"},
-          std::tuple{"Info", "&Info", QKeyCombination(), "Info"},
-          std::tuple{"DeviceMan", "Gerätemanager", QKeyCombination(), "DevMan"}})
-        connect(AddAction(QString::fromLatin1(name), QString::fromUtf8(caption), QKeySequence(key), nullptr),
+         {std::tuple{"Messdaten", "Messdaten &Laden", QKeySequence(Qt::CTRL | Qt::Key_L), "Upload"},
+          std::tuple{"Konfiguration", "&Konfiguration", QKeySequence(Qt::CTRL | Qt::Key_K), "Config"},
+          std::tuple{"Messen", "&Messen", QKeySequence(Qt::CTRL | Qt::Key_M), "Measure"},
+          std::tuple{"Kalibrierung", "K&alibrierung", QKeySequence(), "Calib"},
+          std::tuple{"Justierung", "&Justierung", QKeySequence(), "Adjust"},
+          std::tuple{"Info", "&Info", QKeySequence(), "Info"},
+          std::tuple{"DeviceMan", "Gerätemanager", QKeySequence(), "DevMan"}})
+        connect(AddAction(QString::fromLatin1(name), QString::fromUtf8(caption), key, nullptr),
                 &QAction::triggered, this,
                 [this, form] { FFormMan->ShowForm(QString::fromLatin1(form), QString()); });
     // The languages; each action's tag is its locale.

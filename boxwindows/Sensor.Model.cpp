@@ -92,6 +92,8 @@ void TSensorModel::Close()
     FCancelTasks = true;
     WaitTasks();
     CloseSensor();
+    // A slot a model of two boxes left open would call it after its window freed it.
+    Server().CloseEverywhere(*this);
     FForm = nullptr;
 }
 

@@ -53,13 +53,25 @@ TSensorClient::TSensorClient(ISensorModel &model, TSensorNum sn, TOnUpdateSensor
     : FModel(model), FSn(sn), FOnUpdateSensor(std::move(onUpdateSensor))
 {}
 
+TSensorClient::~TSensorClient()
+{
+    *FRegistered = false;
+}
+
+void TSensorClient::QueueToModel(std::function<void(ISensorModel &model)> work)
+{
+    QueueToMain([registered = FRegistered, &model = FModel, work = std::move(work)] {
+        if (*registered)
+            work(model);
+    });
+}
+
 void TSensorClient::Ticker(ISensor &sender)
 {
     ++FTryTicker;
     try {
         FModel.HandleTicker(sender);
-        ISensorModel &model = FModel;
-        QueueToMain([&model, &sender] { model.SetSensor(sender); });
+        QueueToModel([&sender](ISensorModel &model) { model.SetSensor(sender); });
         Update(sender);
         FTryTicker = 0;
     } catch (ESensor &error) {
@@ -76,11 +88,10 @@ void TSensorClient::Ticker(ISensor &sender)
 
 void TSensorClient::Update(ISensor &sender)
 {
-    ISensorModel &model = FModel;
     const bool online = sender.GetMode() > smOff;
     if (online != FOnline || FMode == smUndef) {
         FModel.UpdateSensorInfo(sender, online);
-        QueueToMain([&model, &sender, online, update = FOnUpdateSensor] {
+        QueueToModel([&sender, online, update = FOnUpdateSensor](ISensorModel &model) {
             model.SensorConnected(sender, online);
             if (online && update)
                 update(sender);
@@ -91,7 +102,7 @@ void TSensorClient::Update(ISensor &sender)
     if (mode != FMode) {
         const TModus last = FMode;
         FModel.SensorEvent(sender, mode, last);
-        QueueToMain([&model, &sender, mode, last] { model.SensorMessage(sender, mode, last); });
+        QueueToModel([&sender, mode, last](ISensorModel &model) { model.SensorMessage(sender, mode, last); });
         FMode = mode;
     }
     if (FRefresh.fetch_and(~1) & 1)

@@ -71,6 +71,9 @@ public:
     using TOnUpdateSensor = std::function<void(ISensor &sender)>;
 
     TSensorClient(ISensorModel &model, TSensorNum sn, TOnUpdateSensor onUpdateSensor);
+    ~TSensorClient();
+    TSensorClient(const TSensorClient &) = delete;
+    TSensorClient &operator=(const TSensorClient &) = delete;
 
     ISensorModel &Model() const { return FModel; }
     TMonitor &Lock() { return FLock; }
@@ -88,8 +91,12 @@ public:
 
 private:
     void HandleTickerError(std::exception_ptr error);
+    // Queues work for the model to the main thread; it is dropped when the model left the slot
+    // before it runs, since the model may be freed by then.
+    void QueueToModel(std::function<void(ISensorModel &model)> work);
 
     ISensorModel &FModel;
+    std::shared_ptr<std::atomic<bool>> FRegistered = std::make_shared<std::atomic<bool>>(true);
     TSensorNum FSn;
     int FTryTicker = 0;
     bool FOnline = false;
@@ -145,6 +152,9 @@ public:
     // The model name and firmware version of the box for an error report.
     void AddVersionInfo(ESensor &error) const;
 
+    // The model's client at this slot, nullptr when it is not registered here.
+    TSensorClient *Find(ISensorModel &model);
+
 private:
     struct TClientList
     {
@@ -156,7 +166,6 @@ private:
     void RestartTicker();
     void CloseBox(ISensorModel &model);
     void CheckLogin() const;
-    TSensorClient *Find(ISensorModel &model);
     TSensorClient *Find(const QString &name);
     TSensorClient *ClientAt(std::size_t index);
     std::vector<ISensorModel *> Models();

@@ -115,6 +115,13 @@ void TSensorServer::FreeSlot(TSensorNum sn)
     delete FClients[sn].exchange(nullptr);
 }
 
+void TSensorServer::CloseEverywhere(ISensorModel &model)
+{
+    for (const TSensorNum sn : {snMain, snRef})
+        if (TSensorClients *slot = FClients[sn]; slot && slot->Find(model))
+            Close(model, sn);
+}
+
 void TSensorServer::Close(ISensorModel &model, TSensorNum sn)
 {
     try {

@@ -94,6 +94,9 @@ public:
     // Unregisters the model and frees the slot with its last model; errors are logged or shown, never
     // raised.
     void Close(ISensorModel &model, TSensorNum sn);
+    // Closes the model at every slot where it is still registered, so that nothing queued for it
+    // runs once its owner frees it.
+    void CloseEverywhere(ISensorModel &model);
 
     // The driver of the slot, without a login.
     ISensor &Sensor(TSensorNum sn);
