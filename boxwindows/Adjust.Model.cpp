@@ -84,7 +84,7 @@ TId TAdjustModel::SensorID(TSensorNum sn) const
 
 bool TAdjustModel::RefOnline() const
 {
-    return Server().Sensor(snRef).GetOnline();
+    return Server().Online(snRef);
 }
 
 void TAdjustModel::HandOver(TSensorNum sn, const std::function<void(IHandleMeasure &handler)> &call)

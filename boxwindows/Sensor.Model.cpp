@@ -99,7 +99,7 @@ void TSensorModel::Close()
 
 bool TSensorModel::Online() const
 {
-    return Server().Sensor(snMain).GetOnline();
+    return Server().Online(snMain);
 }
 
 TModus TSensorModel::Mode() const

@@ -161,6 +161,13 @@ ISensor &TSensorServer::Sensor(TSensorNum sn)
     return *sensor;
 }
 
+bool TSensorServer::Online(TSensorNum sn) const
+{
+    TSensorClients *slot = sn <= snRef ? FClients[sn].load() : nullptr;
+    const TSensor *sensor = slot ? slot->Sensor() : nullptr;
+    return sensor && sensor->GetOnline();
+}
+
 TSensorLogin TSensorServer::Login(ISensorModel &model, TSensorNum sn, TLoginType loginType)
 {
     Slot(sn).Login(model, loginType);

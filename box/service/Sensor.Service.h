@@ -100,6 +100,9 @@ public:
 
     // The driver of the slot, without a login.
     ISensor &Sensor(TSensorNum sn);
+    // Whether the slot has a driver whose box is online; false while no window is registered there or
+    // its driver is being made anew.
+    bool Online(TSensorNum sn) const;
     // Enters the slot lock within 10 s ("Lock-Error at Sensor-Clients") and records the login; the
     // answer logs out when it goes.
     TSensorLogin Login(ISensorModel &model, TSensorNum sn, TLoginType loginType);

@@ -113,8 +113,7 @@ TEST(AdjustForm, EachSlotSmoothsItsOwnBoxWhileBothTickersRun)
     delete form.data();
 }
 
-// Off until the rig waits until both boxes are identified: the window may open before the box type is known.
-TEST(AdjustForm, DISABLED_ThreePointsTakenWithTheButtonsAreWrittenAndReadBack)
+TEST(AdjustForm, ThreePointsTakenWithTheButtonsAreWrittenAndReadBack)
 {
     TwoBoxRig rig;
     QPointer<TFormAdjust> form = Open();

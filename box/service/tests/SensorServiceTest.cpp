@@ -22,6 +22,7 @@ TEST_F(SensorService, TickRatesFollowTheBoxAndErrorsReachTheirModel)
 {
     TestModel live(*server, snMain, QStringLiteral("Live"), uiFast);
     TestModel other(*server, snMain, QStringLiteral("Other"), uiSlow);
+    EXPECT_FALSE(server->Online(snMain)) << "no window at the slot: no box, and no error";
     server->Open(live, snMain);
     server->Open(other, snMain);
 
@@ -38,6 +39,8 @@ TEST_F(SensorService, TickRatesFollowTheBoxAndErrorsReachTheirModel)
     // Online: the fastest window decides.
     Answer();
     ASSERT_TRUE(WaitFor([&] { return live.Online(); }));
+    EXPECT_TRUE(server->Online(snMain));
+    EXPECT_FALSE(server->Online(snRef));
     const int before = live.Count("HandleTicker");
     ASSERT_TRUE(WaitFor([&] { return live.Count("HandleTicker") >= before + 10; }, 3000));
     EXPECT_LT(Mean(live.TickSpacing(8)), 150);
@@ -74,6 +77,7 @@ TEST_F(SensorService, TickRatesFollowTheBoxAndErrorsReachTheirModel)
 
     server->Close(other, snMain);
     server->Close(live, snMain);
+    EXPECT_FALSE(server->Online(snMain));
     EXPECT_TRUE(live.ThreadsKept());
     EXPECT_TRUE(other.ThreadsKept());
 }
