@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr QSize PictureSize(800, 560);
+constexpr QSize PictureSize(814, 560);
 
 // The start picture: the product's name on the program's colours.
 QPixmap StartPicture()

@@ -142,6 +142,8 @@ void TFormMess::BuildControls()
     Body().addLayout(top, 1);
 
     auto *values = new QGridLayout;
+    values->setSpacing(6);
+    top->setSpacing(12);
     top->addLayout(values, 1);
     LabelKraft = new QLabel(Tr("Kraft"), this);
     LabelWeg = new QLabel(Tr("Weg"), this);
@@ -186,11 +188,14 @@ void TFormMess::BuildControls()
     FSpeicherplatz->setFrameShadow(QFrame::Sunken);
     FSpeicherplatz->setAlignment(Qt::AlignCenter);
     FSpeicherplatz->setMinimumWidth(60);
+    FSpeicherplatz->setFixedHeight(28);
     result->addWidget(ShapeResult);
     result->addStretch();
     result->addWidget(labelSpeicher);
     result->addWidget(FSpeicherplatz);
-    values->addLayout(result, 3, 1, 1, 2);
+    // The units stay readable however narrow the window, and the result row keeps its height.
+    values->setColumnMinimumWidth(2, fontMetrics().horizontalAdvance(QStringLiteral("mm")) + 4);
+    values->addLayout(result, 3, 1, 1, 2, Qt::AlignVCenter);
 
     FSideBox = new QVBoxLayout;
     top->addLayout(FSideBox);

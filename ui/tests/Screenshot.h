@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QString>
 #include <QWidget>
 
@@ -9,7 +11,9 @@
 inline void Keep(QWidget &widget, const char *name)
 {
     const QByteArray folder = qgetenv("MORV_SCREENSHOTS");
-    if (!folder.isEmpty())
-        widget.grab().save(QString::fromLocal8Bit(folder) + u'/' + QLatin1String(name) +
-                           QStringLiteral(".png"));
+    if (folder.isEmpty())
+        return;
+    // A user sees the window after its pending layout has run.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    widget.grab().save(QString::fromLocal8Bit(folder) + u'/' + QLatin1String(name) + QStringLiteral(".png"));
 }
