@@ -109,6 +109,43 @@ void SetFlag(auto &flags, auto flag, bool on)
         flags.exclude(flag);
 }
 
+// The check boxes of the options' flag sets, shown and stored from one table each.
+template <class TFlag>
+struct TFlagBox
+{
+    const char *Name;
+    TFlag Flag;
+};
+
+constexpr TFlagBox<TDisplFlag> DisplayBoxes[] = {
+    {"CheckBoxSaveBounds", dfSaveBounds}, {"CheckBoxLogo", dfShowLogo},
+    {"CheckBoxShowValid", dfShowValid},   {"CheckBoxShowHint", dfShowHint},
+    {"CheckBoxStatusHint", dfStatusHint}, {"CheckBoxSaveStyle", dfSaveStyle}};
+constexpr TFlagBox<TExpFlag> ExportBoxes[] = {{"CheckBoxHeader", efHeader},    {"CheckBoxCompany", efCompany},
+                                              {"CheckBoxProps", efProperties}, {"CheckBoxSensor", efSensor},
+                                              {"CheckBoxResults", efResults},  {"CheckBoxData", efData}};
+constexpr TFlagBox<TSensFlag> SensorBoxes[] = {
+    {"CheckBoxSnInFileN", sfSnInFileName}, {"CheckBoxAutoDelete", sfAutoDelete},
+    {"CheckBoxChangeRule", sfChangeRule},  {"CheckBoxCompress", sfCompress},
+    {"CheckBoxOpenLast", sfOpenLast},      {"CheckBoxMove", sfMoveFile},
+    {"CheckBoxPrevUpload", sfPrevUpload}};
+
+template <class TFlag, std::size_t N>
+void ShowFlags(const TFormOptions &form, const TFlagBox<TFlag> (&boxes)[N], const TEnumSetOf<TFlag> &flags)
+{
+    for (const TFlagBox<TFlag> &box : boxes)
+        form.Control<QCheckBox>(box.Name)->setChecked(flags.contains(box.Flag));
+}
+
+template <class TFlag, std::size_t N>
+TEnumSetOf<TFlag> StoredFlags(const TFormOptions &form, const TFlagBox<TFlag> (&boxes)[N])
+{
+    TEnumSetOf<TFlag> flags;
+    for (const TFlagBox<TFlag> &box : boxes)
+        SetFlag(flags, box.Flag, form.Control<QCheckBox>(box.Name)->isChecked());
+    return flags;
+}
+
 } // namespace
 
 TExportOptions &ExportWorkingCopy()
@@ -425,33 +462,9 @@ void TFormOptions::FillPortLists()
 void TFormOptions::LoadOptions()
 {
     FillPortLists();
-    const struct
-    {
-        const char *Name;
-        TDisplFlag Flag;
-    } display[] = {{"CheckBoxSaveBounds", dfSaveBounds}, {"CheckBoxLogo", dfShowLogo},
-                   {"CheckBoxShowValid", dfShowValid},   {"CheckBoxShowHint", dfShowHint},
-                   {"CheckBoxStatusHint", dfStatusHint}, {"CheckBoxSaveStyle", dfSaveStyle}};
-    for (const auto &box : display)
-        Control<QCheckBox>(box.Name)->setChecked(FOptions.DisplFlags.contains(box.Flag));
-    const struct
-    {
-        const char *Name;
-        TExpFlag Flag;
-    } exports[] = {{"CheckBoxHeader", efHeader},    {"CheckBoxCompany", efCompany},
-                   {"CheckBoxProps", efProperties}, {"CheckBoxSensor", efSensor},
-                   {"CheckBoxResults", efResults},  {"CheckBoxData", efData}};
-    for (const auto &box : exports)
-        Control<QCheckBox>(box.Name)->setChecked(FOptions.ExpFlags.contains(box.Flag));
-    const struct
-    {
-        const char *Name;
-        TSensFlag Flag;
-    } sensor[] = {{"CheckBoxSnInFileN", sfSnInFileName}, {"CheckBoxAutoDelete", sfAutoDelete},
-                  {"CheckBoxOpenLast", sfOpenLast},      {"CheckBoxCompress", sfCompress},
-                  {"CheckBoxMove", sfMoveFile},          {"CheckBoxPrevUpload", sfPrevUpload}};
-    for (const auto &box : sensor)
-        Control<QCheckBox>(box.Name)->setChecked(FOptions.SensFlags.contains(box.Flag));
+    ShowFlags(*this, DisplayBoxes, FOptions.DisplFlags);
+    ShowFlags(*this, ExportBoxes, FOptions.ExpFlags);
+    ShowFlags(*this, SensorBoxes, FOptions.SensFlags);
 
     auto *shape = Control<QFrame>("ShapeValidColor");
     QPalette palette = shape->palette();
@@ -497,7 +510,6 @@ void TFormOptions::LoadOptions()
                                                                : 0;
     findChild<QButtonGroup *>(QStringLiteral("RadioGroupPathButtons"))->button(path)->setChecked(true);
     FillRichtlinieCombo(*Control<QComboBox>("ComboBoxRule"), FOptions.Richtlinie, true);
-    Control<QCheckBox>("CheckBoxChangeRule")->setChecked(FOptions.SensFlags.contains(sfChangeRule));
     CheckBoxChangeRuleClick();
 
     auto *style = Control<QComboBox>("ComboBoxStyle");
@@ -514,16 +526,7 @@ void TFormOptions::LoadOptions()
 
 void TFormOptions::StoreOptions()
 {
-    const struct
-    {
-        const char *Name;
-        TDisplFlag Flag;
-    } display[] = {{"CheckBoxSaveBounds", dfSaveBounds}, {"CheckBoxLogo", dfShowLogo},
-                   {"CheckBoxShowValid", dfShowValid},   {"CheckBoxShowHint", dfShowHint},
-                   {"CheckBoxStatusHint", dfStatusHint}, {"CheckBoxSaveStyle", dfSaveStyle}};
-    FOptions.DisplFlags = {};
-    for (const auto &box : display)
-        SetFlag(FOptions.DisplFlags, box.Flag, Control<QCheckBox>(box.Name)->isChecked());
+    FOptions.DisplFlags = StoredFlags(*this, DisplayBoxes);
     FOptions.ValidColor = ValueOf(Control<QFrame>("ShapeValidColor")->palette().color(QPalette::Window));
     FOptions.Mittelzeit = quint32(Control<QSpinBox>("EditMittel")->value());
     FOptions.History = Control<QSpinBox>("EditHist")->value();
@@ -549,16 +552,7 @@ void TFormOptions::StoreOptions()
     FWork.FixPath = Control<QLineEdit>("EditExportPath")->text();
     FOptions.ExportOpt = FWork;
 
-    const struct
-    {
-        const char *Name;
-        TExpFlag Flag;
-    } exports[] = {{"CheckBoxHeader", efHeader},    {"CheckBoxCompany", efCompany},
-                   {"CheckBoxProps", efProperties}, {"CheckBoxSensor", efSensor},
-                   {"CheckBoxResults", efResults},  {"CheckBoxData", efData}};
-    FOptions.ExpFlags = {};
-    for (const auto &box : exports)
-        SetFlag(FOptions.ExpFlags, box.Flag, Control<QCheckBox>(box.Name)->isChecked());
+    FOptions.ExpFlags = StoredFlags(*this, ExportBoxes);
     bool number = false;
     const int delta = Control<QComboBox>("ComboBoxDelta")->currentText().trimmed().toInt(&number);
     FOptions.ExpDelta = number ? std::clamp(delta, 2, 500) : 2;
@@ -568,17 +562,7 @@ void TFormOptions::StoreOptions()
     if (upload != FOptions.UpLoadNr())
         FOptions.NewUploadNr(upload);
 
-    const struct
-    {
-        const char *Name;
-        TSensFlag Flag;
-    } sensor[] = {{"CheckBoxSnInFileN", sfSnInFileName}, {"CheckBoxAutoDelete", sfAutoDelete},
-                  {"CheckBoxChangeRule", sfChangeRule},  {"CheckBoxCompress", sfCompress},
-                  {"CheckBoxOpenLast", sfOpenLast},      {"CheckBoxMove", sfMoveFile},
-                  {"CheckBoxPrevUpload", sfPrevUpload}};
-    FOptions.SensFlags = {};
-    for (const auto &box : sensor)
-        SetFlag(FOptions.SensFlags, box.Flag, Control<QCheckBox>(box.Name)->isChecked());
+    FOptions.SensFlags = StoredFlags(*this, SensorBoxes);
     const int path = findChild<QButtonGroup *>(QStringLiteral("RadioGroupPathButtons"))->checkedId();
     SetFlag(FOptions.SensFlags, sfBlockPath, path == 1);
     SetFlag(FOptions.SensFlags, sfDatePath, path == 2);
