@@ -18,6 +18,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPageSize>
+#include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -238,13 +239,18 @@ void TPainter::Print(QPrinter &printer)
     SetupPrinter(printer);
     MarginPageRect();
     printer.setDocName(FCaption);
+    PaintPages(printer, tr("Der Drucker kann nicht drucken"));
+}
+
+void TPainter::PaintPages(QPagedPaintDevice &device, const QString &failure)
+{
     QPainter painter;
-    if (!painter.begin(&printer))
-        throw EMorvellant(tr("Der Drucker kann nicht drucken"));
+    if (!painter.begin(&device))
+        throw EMorvellant(failure);
     const TCanvasScope scope(FCanvas, painter);
     for (int page = 0; page < FPages; ++page) {
         if (page > 0)
-            printer.newPage();
+            device.newPage();
         FPage = page;
         PaintPage();
     }
@@ -301,17 +307,7 @@ void TPainter::ExportPdf(const QString &fileName)
                     .arg(FCaption.toHtmlEscaped(),
                          (tr("Angewendete Richtlinie:") + QLatin1Char(' ') + FLaw).toHtmlEscaped())
                     .toUtf8());
-            QPainter painter;
-            if (!painter.begin(&pdf))
-                throw EMorvellant(tr("Die PDF-Ausgabe kann nicht beginnen"));
-            const TCanvasScope scope(FCanvas, painter);
-            for (int page = 0; page < FPages; ++page) {
-                if (page > 0)
-                    pdf.newPage();
-                FPage = page;
-                PaintPage();
-            }
-            painter.end();
+            PaintPages(pdf, tr("Die PDF-Ausgabe kann nicht beginnen"));
         }
         if (!file.commit())
             throw EMorvellant(file.errorString());

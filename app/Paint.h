@@ -12,6 +12,7 @@
 
 #include <memory>
 
+class QPagedPaintDevice;
 class QPainter;
 class QPrinter;
 class TChart;
@@ -157,6 +158,9 @@ protected:
 private:
     void SetupPrinter(QPrinter &printer);
     void PaintPage();
+    // Every page onto a device that pages (printer, PDF); failure is the message when it cannot be
+    // painted on.
+    void PaintPages(QPagedPaintDevice &device, const QString &failure);
     void BeginPage();
     void AddRenderInfos();
     void DrawPicture(const QImage &picture, const TRect &into);
