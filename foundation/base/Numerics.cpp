@@ -1,17 +1,17 @@
 #include "foundation/base/Numerics.h"
 
-#include <cfenv>
+#include <cmath>
 
 double RoundToEven(double value)
 {
     if (!std::isfinite(value))
         throw EInvalidOp();
-    // nearbyint follows the current rounding mode; the program never changes it from to-nearest-even,
-    // but a library might, so the mode is pinned for the call.
-    const int previous = std::fegetround();
-    std::fesetround(FE_TONEAREST);
-    const double rounded = std::nearbyint(value);
-    std::fesetround(previous);
+    // Built from std::round, which rounds half away from zero whatever the rounding mode, so that no
+    // library that changes the mode can change a sample; value - rounded is exact, so a tie is seen as
+    // one. Setting the mode around nearbyint instead cost more than the rest of a sample's encoding.
+    const double rounded = std::round(value);
+    if (std::fabs(value - rounded) == 0.5)
+        return 2.0 * std::round(value * 0.5);
     return rounded;
 }
 

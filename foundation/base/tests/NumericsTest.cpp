@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
+#include <cmath>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 TEST(Numerics, RoundsHalfToEven)
 {
@@ -16,6 +19,33 @@ TEST(Numerics, RoundsHalfToEven)
     };
     for (const auto &c : cases)
         EXPECT_EQ(Round<int>(c.in), c.out) << c.in;
+}
+
+TEST(Numerics, RoundsHalfToEvenWhateverTheRoundingMode)
+{
+    const double cases[] = {0.5,
+                            1.5,
+                            2.5,
+                            -0.5,
+                            -2.5,
+                            0.49999999999999994,
+                            -0.49999999999999994,
+                            2.4999,
+                            -7.5001,
+                            4503599627370495.5,
+                            -4503599627370495.5,
+                            9007199254740993.0,
+                            1e300};
+    std::vector<double> expected;
+    for (double in : cases)
+        expected.push_back(std::nearbyint(in));
+    for (const int mode : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+        std::fesetround(mode);
+        for (std::size_t i = 0; i < std::size(cases); ++i)
+            EXPECT_EQ(RoundToEven(cases[i]), expected[i]) << cases[i] << " in mode " << mode;
+        std::fesetround(FE_TONEAREST);
+    }
+    EXPECT_TRUE(std::signbit(RoundToEven(-0.3)));
 }
 
 TEST(Numerics, RoundRaisesOnNaNAndOverflow)
