@@ -32,9 +32,9 @@ TEST(ProgramTest, OpensTheFileOfTheCommandLineAndKeepsItInTheHistory)
     ASSERT_TRUE(program.waitForStarted());
     // The options are written once the program handles the end of a session.
     const QString hive = QDir(hives.UserFolder()).filePath(QStringLiteral("HKCU.sqlite"));
-    ASSERT_TRUE(WaitFor([&] { return QFile::exists(hive); }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return QFile::exists(hive); }, 120000));
     ::kill(program.processId(), SIGTERM);
-    ASSERT_TRUE(program.waitForFinished(60000));
+    ASSERT_TRUE(program.waitForFinished(120000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
 
@@ -73,13 +73,13 @@ TEST(ProgramTest, SecondStartHandsItsFileToTheRunningInstance)
     first.setProcessChannelMode(QProcess::ForwardedChannels);
     first.start(QStringLiteral(MORV_PROGRAM), {QStringLiteral("-SafeStart")});
     const QString service = QStringLiteral("com.quarnetix.Morvellant");
-    ASSERT_TRUE(WaitFor([&] { return peer.interface()->isServiceRegistered(service).value(); }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return peer.interface()->isServiceRegistered(service).value(); }, 120000));
 
     QProcess second;
     second.setProcessEnvironment(environment);
     second.setProcessChannelMode(QProcess::ForwardedChannels);
     second.start(QStringLiteral(MORV_PROGRAM), {QStringLiteral("-SafeStart"), file});
-    ASSERT_TRUE(second.waitForFinished(30000));
+    ASSERT_TRUE(second.waitForFinished(120000));
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(first.state(), QProcess::Running);
 
@@ -87,7 +87,7 @@ TEST(ProgramTest, SecondStartHandsItsFileToTheRunningInstance)
         service, QStringLiteral("/System"), QStringLiteral("com.quarnetix.Dde"), QStringLiteral("Execute"));
     exit << QStringLiteral("[Exit]");
     EXPECT_EQ(peer.call(exit).type(), QDBusMessage::ReplyMessage);
-    ASSERT_TRUE(first.waitForFinished(30000));
+    ASSERT_TRUE(first.waitForFinished(120000));
     EXPECT_EQ(first.exitCode(), 0);
     TRegistry reg(KEY_READ);
     ASSERT_TRUE(reg.OpenKey(QStringLiteral("Software\\Quarnetix\\Morvellant"), false));

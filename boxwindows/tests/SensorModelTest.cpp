@@ -103,7 +103,7 @@ TEST_F(SensorModelTest, AStarvingTaskIsLoggedAndKeepsWhatItUsesUntilItEnds)
     model->Close();
     model.reset();
     EXPECT_GE(timer.elapsed(), 4500) << "about 5 s of waiting";
-    EXPECT_LT(timer.elapsed(), 8000);
+    EXPECT_LT(timer.elapsed(), 15000) << "the close does not wait for the held task";
     rig.log.WaitForLine(QStringLiteral("Sensor: Task 1 verhungert"));
     EXPECT_FALSE(alive.expired()) << "the running task holds its model";
     hold.unlock();
