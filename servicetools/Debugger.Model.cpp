@@ -1,0 +1,477 @@
+#include "servicetools/Debugger.Model.h"
+
+#include "box/protocol/Compression.h"
+#include "box/service/Sensor.Service.h"
+#include "box/service/Sensor.Sync.h"
+#include "box/simulation/Sensor.Mess.h"
+#include "foundation/base/Global.h"
+#include "foundation/base/Numerics.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+
+namespace {
+QString Tr(const char *text)
+{
+    return QCoreApplication::translate("Debugger.Model", text);
+}
+
+// The bytes of a spline's support point and of one coefficient set in box memory.
+constexpr int PointBytes = 4;
+constexpr int CoeffBytes = 8;
+
+int16_t BigInt16(const TDirekt &direkt, std::size_t at)
+{
+    return int16_t(uint16_t(direkt.Data[at] << 8 | direkt.Data[at + 1]));
+}
+
+// The bytes of a reply that carry data: what the box says it sent, never more than a reply holds.
+int ReplyBytes(const TDirekt &reply)
+{
+    return std::min<int>(reply.Adresse.Laenge, int(kDirectDataSize));
+}
+
+TAdresse Capped(TAdresse adresse)
+{
+    adresse.Laenge = uint16_t(std::min<int>(adresse.Laenge, int(kDirectDataSize)));
+    return adresse;
+}
+} // namespace
+
+// ---- TWatchModel -------------------------------------------------------------------------------------
+
+TWatchModel::TWatchModel(ISensorForm &form) : TSensorModel(form)
+{}
+
+void TWatchModel::SetConfig(uint8_t par, uint8_t comp, TKonfTyp typ, int32_t value)
+{
+    auto setup = Server().Login<ISetup>(*this, snMain, ltDebug);
+    setup->SetConfig(par, comp, typ, value);
+}
+
+int32_t TWatchModel::GetConfig(uint8_t par, uint8_t comp, TKonfTyp typ)
+{
+    auto setup = Server().Login<ISetup>(*this, snMain, ltDebPoll);
+    return setup->GetConfig(par, comp, typ);
+}
+
+void TWatchModel::SetConfigBytes(uint8_t par, uint8_t comp, const QByteArray &value)
+{
+    auto setup = Server().Login<ISetup>(*this, snMain, ltDebug);
+    setup->SetConfigBytes(par, comp, value);
+}
+
+QByteArray TWatchModel::GetConfigBytes(uint8_t par, uint8_t comp)
+{
+    auto setup = Server().Login<ISetup>(*this, snMain, ltDebPoll);
+    return setup->GetConfigBytes(par, comp);
+}
+
+void TWatchModel::SetDirect(const TDirekt &value)
+{
+    auto debug = Server().Login<IDebug>(*this, snMain, ltDebug);
+    debug->SetDirect(value);
+}
+
+TDirekt TWatchModel::GetDirect(const TAdresse &adresse, TLoginType loginType)
+{
+    auto debug = Server().Login<IDebug>(*this, snMain, loginType);
+    return debug->GetDirect(adresse);
+}
+
+void TWatchModel::Synchronize(const std::function<void()> &work)
+{
+    if (work)
+        WithForm([&work](ISensorForm &) { work(); });
+}
+
+void TWatchModel::UpdateSensorInfo(ISensor &sender, bool online)
+{
+    TSensorModel::UpdateSensorInfo(sender, online);
+    if (sender.GetNum() != snMain || !online || !sender.HasFeature(featureDebug))
+        return;
+    auto debug = Server().Login<IDebug>(*this, snMain, ltDebug);
+    debug->EnableDirekt();
+}
+
+QString TWatchModel::GetModelName() const
+{
+    return QStringLiteral("Watch");
+}
+
+// ---- TDebugModel -------------------------------------------------------------------------------------
+
+TDebugModel::TDebugModel(ISensorForm &form) : TWatchModel(form)
+{}
+
+TDebugModel::~TDebugModel() = default;
+
+template <DriverInterface I, class Body>
+void TDebugModel::WithLogin(TLoginType loginType, Body body)
+{
+    AddTask([this, loginType, body = std::move(body)] {
+        auto face = Server().Login<I>(*this, snMain, loginType);
+        body(*face);
+    });
+}
+
+void TDebugModel::GetDirect(const TAdresse &adresse, TUpdateDirekt update)
+{
+    AddTask([this, adresse, update = std::move(update)] {
+        TDirekt direkt;
+        {
+            auto debug = Server().Login<IDebug>(*this, snMain, ltDebug);
+            direkt = debug->GetDirect(adresse);
+        }
+        Synchronize([&] { update(direkt); });
+    });
+}
+
+void TDebugModel::EnableStatistics(bool value)
+{
+    WithLogin<IDebug>(ltDebug, [value](IDebug &debug) { debug.EnableStatistics(value); });
+}
+
+void TDebugModel::Command(TAnweisung anweisung, TUpdate update)
+{
+    AddTask([this, anweisung, update = std::move(update)] {
+        {
+            auto sensor = Server().Login<ISensor>(*this, snMain, ltDebug);
+            sensor->Command(anweisung);
+        }
+        Synchronize(update);
+    });
+}
+
+void TDebugModel::TestCommand(TUpdate update)
+{
+    AddTask([this, update = std::move(update)] {
+        {
+            const auto setup = Server().Login<ISetup>(*this, snMain, ltDebug);
+        }
+        Synchronize(update);
+    });
+}
+
+void TDebugModel::Init(TInit init, TUpdate update)
+{
+    AddTask([this, init, update = std::move(update)] {
+        {
+            auto config = Server().Login<IConfig>(*this, snMain, ltDebug);
+            config->Init(init);
+        }
+        Synchronize(update);
+    });
+}
+
+void TDebugModel::ExecutionTime(TUpdateNum update)
+{
+    AddTask([this, update = std::move(update)] {
+        int ticks = 0;
+        {
+            auto debug = Server().Login<IDebug>(*this, snMain, ltDebug);
+            ticks = debug->ExecutionTime();
+        }
+        Synchronize([&] { update(ticks); });
+    });
+}
+
+void TDebugModel::ProcDirect(const TDirekt &direkt, TOp op, TUpdate update)
+{
+    AddTask([this, direkt, op, update = std::move(update)] {
+        {
+            auto debug = Server().Login<IDebug>(*this, snMain, ltDebug);
+            debug->ProcDirect(direkt, op);
+        }
+        Synchronize(update);
+    });
+}
+
+void TDebugModel::SetServiceFlags(int value)
+{
+    WithLogin<IDebug>(ltDebug, [value](IDebug &debug) { debug.SetServiceFlags(value); });
+}
+
+void TDebugModel::SetTimesEnable(bool enable, uint8_t mode)
+{
+    WithLogin<IDebug>(ltDebug, [enable, mode](IDebug &debug) { debug.SetTimesEnable(enable, mode); });
+}
+
+void TDebugModel::GetEventTimes(TUpdateTimes update)
+{
+    AddTask([this, update = std::move(update)] {
+        std::vector<TEventTime> times;
+        {
+            auto debug = Server().Login<IDebug>(*this, snMain, ltDebug);
+            // The index is a byte: a box that answers every index still ends the list.
+            for (int index = 0; index <= 255; ++index) {
+                const std::optional<TEventTime> entry = debug->GetEventTimes(uint8_t(index));
+                if (!entry)
+                    break;
+                times.push_back(*entry);
+            }
+        }
+        Synchronize([&] { update(times); });
+    });
+}
+
+void TDebugModel::ClearEventTimes()
+{
+    WithLogin<IDebug>(ltDebug, [](IDebug &debug) { debug.ClearEventTimes(); });
+}
+
+void TDebugModel::GetCycleTimes(TUpdateCycleTimes update)
+{
+    AddTask([this, update = std::move(update)] {
+        TCycleTimes times;
+        {
+            auto debug = Server().Login<IDebug>(*this, snMain, ltDebug);
+            times = debug->GetCycleTimes();
+        }
+        Synchronize([&] { update(times); });
+    });
+}
+
+void TDebugModel::ClearCycleTimes()
+{
+    WithLogin<IDebug>(ltDebug, [](IDebug &debug) { debug.ClearCycleTimes(); });
+}
+
+void TDebugModel::GetBatteryState(TUpdateBatState update)
+{
+    AddTask([this, update = std::move(update)] {
+        std::optional<TBatteryState> state;
+        {
+            auto debug = Server().Login<IDebug>(*this, snMain, ltDebPoll);
+            state = debug->GetBatteryState();
+        }
+        Synchronize([&] { update(state); });
+    });
+}
+
+void TDebugModel::GetBatteryValue(bool loaded, TUpdateBatValue update)
+{
+    AddTask([this, loaded, update = std::move(update)] {
+        std::optional<uint8_t> value;
+        {
+            auto debug = Server().Login<IDebug>(*this, snMain, ltDebPoll);
+            value = debug->GetBatteryValue(loaded);
+        }
+        Synchronize([&] { update(value); });
+    });
+}
+
+void TDebugModel::SetBatteryCharge(bool value)
+{
+    WithLogin<IDebug>(ltDebug, [value](IDebug &debug) { debug.SetBatteryCharge(value); });
+}
+
+void TDebugModel::SetDmsLoad(bool value)
+{
+    WithLogin<IDebug>(ltDebug, [value](IDebug &debug) { debug.SetDmsLoad(value); });
+}
+
+void TDebugModel::Battery()
+{
+    WithLogin<IDebug>(ltDebug, [](IDebug &debug) { debug.Battery(); });
+}
+
+void TDebugModel::GetSpline(const TAdresse &pointsAddr, const TAdresse &coeffsAddr, TUpdateSpline update)
+{
+    AddTask([this, pointsAddr, coeffsAddr, update = std::move(update)] {
+        TDataPoints points;
+        TIntCoeffs coeffs;
+        {
+            auto calib = Server().Login<ICalib>(*this, snMain, ltDebug);
+            const int count = calib->GetPointCount();
+            const TDirekt pointReply = TWatchModel::GetDirect(Capped(pointsAddr), ltDebug);
+            // The box's point count is believed only as far as its reply carries points.
+            const int held = std::clamp(count, 0, ReplyBytes(pointReply) / PointBytes);
+            for (int i = 0; i < held; ++i) {
+                const auto at = std::size_t(i * PointBytes);
+                points.push_back({double(BigInt16(pointReply, at)), double(BigInt16(pointReply, at + 2))});
+            }
+            const TDirekt coeffReply = TWatchModel::GetDirect(Capped(coeffsAddr), ltDebug);
+            for (int j = 0; j < ReplyBytes(coeffReply) / CoeffBytes; ++j) {
+                const auto at = std::size_t(j * CoeffBytes);
+                coeffs.push_back({BigInt16(coeffReply, at), BigInt16(coeffReply, at + 2),
+                                  BigInt16(coeffReply, at + 4), BigInt16(coeffReply, at + 6)});
+            }
+        }
+        // The window draws the spline: the update must not run on the box's thread.
+        Synchronize([&] { update(points, coeffs); });
+    });
+}
+
+void TDebugModel::SetTempCompress(bool value)
+{
+    if (!HasFeature(featureDebug))
+        return;
+    auto debug = Server().Login<IDebug>(*this, snMain, ltDebug);
+    debug->SetTempCompress(value);
+}
+
+TSensorMess &TDebugModel::Loaded()
+{
+    if (!FMessdaten)
+        throw EMorvellant(Tr("Es ist kein Kurvenverlauf geladen: bitte zuerst eine Verlaufsdatei laden."));
+    return *FMessdaten;
+}
+
+void TDebugModel::Download(TKomprimModus komprimiert)
+{
+    // The rows are copied now: a curve loaded while the task runs does not change what it sends.
+    const TSamples kraft = Loaded().Kraft();
+    const TSamples weg = Loaded().Weg();
+    AddTask([this, komprimiert, kraft, weg] {
+        const bool temporary = komprimiert == kompSpeicher;
+        SetTempCompress(temporary);
+        // The box keeps its own setting again whatever became of the transfer.
+        const auto restore = [this, temporary] {
+            if (temporary != FCompression)
+                SetTempCompress(FCompression);
+        };
+        try {
+            auto download = Server().Login<IDownload>(*this, snMain, ltDebug);
+            ProgressBegin(int((kraft.size() + weg.size()) / 11));
+            download->Download(kraft, weg, [this](int, int position) { Progress(position); });
+        } catch (...) {
+            restore();
+            ProgressEnd();
+            throw;
+        }
+        restore();
+        ProgressEnd();
+        Done();
+    });
+}
+
+void TDebugModel::Upload(TKomprimModus komprimiert)
+{
+    const int kraftLength = int(Loaded().Kraft().size());
+    const int wegLength = int(Loaded().Weg().size());
+    AddTask([this, komprimiert, kraftLength, wegLength] {
+        {
+            auto upload = Server().Login<IUpload>(*this, snMain, ltUpload);
+            FIndex = upload->LastMeasIndex(0);
+            const TErgebnis ergebnis = upload->MeasResult(FIndex);
+            ProgressBegin(ergebnis.Vol);
+            FKraft = UploadCurve(*upload, komprimiert, wfKraft, kraftLength, 0);
+            FWeg.clear();
+            if (wegLength > 0)
+                FWeg = UploadCurve(*upload, komprimiert, wfWeg, wegLength, int(FKraft.size()));
+        }
+        ProgressEnd();
+        Done();
+    });
+}
+
+TSamples TDebugModel::UploadCurve(IUpload &upload, TKomprimModus komprimiert, TWaveForm comp, int length,
+                                  int done)
+{
+    uint8_t codec = cdNone;
+    int reached = 0;
+    const QByteArray bytes = upload.Waveform(
+        FIndex, comp, komprimiert != kompKeine, false, [&codec](uint8_t value) { codec = value; },
+        [&](int, int position) {
+            if (position <= reached)
+                return;
+            reached = position;
+            // Until the bytes are decoded the progress counts two bytes a sample.
+            Progress(done + std::min(position / 2, length));
+        });
+    // Never more samples than the loaded curve's row holds: that is what they are compared with.
+    TDecompress decompress(codec, bytes);
+    TSamples samples = decompress.Decode(length, length);
+    Progress(done + int(samples.size()));
+    return samples;
+}
+
+void TDebugModel::Delete()
+{
+    AddTask([this] {
+        {
+            auto upload = Server().Login<IUpload>(*this, snMain, ltNormal);
+            upload->Delete(loeMessung, CheckedNarrow<uint8_t>(FIndex.load()));
+        }
+        Done();
+    });
+}
+
+void TDebugModel::LoadMessdaten(const QString &fileName)
+{
+    if (!FMessdaten)
+        FMessdaten = std::make_unique<TSensorMess>();
+    FMessdaten->LoadFromFile(fileName);
+    FMessdaten->CalcSignals(FRate);
+}
+
+TCompareResult TDebugModel::Compare(TKomprimModus komprimiert)
+{
+    // The box keeps a compressed curve's force in whole newtons.
+    TSensorMess &loaded = Loaded();
+    const TSamples &kraft = komprimiert == kompKeine ? loaded.Kraft() : loaded.RKraft();
+    const TSamples &weg = loaded.Weg();
+    if (FKraft.size() != kraft.size())
+        return crLengthKraft;
+    if (FWeg.size() != weg.size())
+        return crLengthWeg;
+    if (FKraft != kraft)
+        return crUnlikeKraft;
+    if (FWeg != weg)
+        return crUnlikeWeg;
+    return crEqual;
+}
+
+TCompareResult TDebugModel::InternTest()
+{
+    TSensorMess &loaded = Loaded();
+    const auto roundTrip = [](TCodec codec, const TSamples &row) {
+        TCompress compress(codec, row);
+        TDecompress decompress(compress.Codec(), compress.Encode());
+        return decompress.Decode(int(row.size()), int(row.size()));
+    };
+    FKraft = roundTrip(cd2To8Bit, loaded.RKraft());
+    FWeg = roundTrip(cd1To8Bit, loaded.Weg());
+    return Compare(kompAufruf);
+}
+
+void TDebugModel::UpdateSensorInfo(ISensor &sender, bool online)
+{
+    TWatchModel::UpdateSensorInfo(sender, online);
+    if (sender.GetNum() != snMain || !online)
+        return;
+    const bool debugger = sender.HasFeature(featureDebug);
+    if (debugger) {
+        auto config = Server().Login<IConfig>(*this, snMain, ltDebug);
+        FCompression = config->GetCompress();
+    } else {
+        FCompression = false;
+    }
+    {
+        auto setup = Server().Login<ISetup>(*this, snMain, ltConfig);
+        const TMessKonfig konfig = setup->GetMessKonfig();
+        FRate = setup->GetParam().Rate2Val(konfig.Rate);
+    }
+    {
+        auto measure = Server().Login<IMeasure>(*this, snMain, ltDebug);
+        FReihung = measure->GetReihung();
+    }
+}
+
+void TDebugModel::SensorMessage(ISensor &sender, TModus mode, TModus lastMode)
+{
+    TWatchModel::SensorMessage(sender, mode, lastMode);
+    // A loaded curve goes into the box after every measurement the box finishes, so that the firmware
+    // works on it as on its own.
+    if (FMessdaten && lastMode == smMeasure && (mode == smResult || mode == smAuto)) {
+        FMessdaten->CalcSignals(FRate);
+        Download(kompSpeicher);
+    }
+}
+
+QString TDebugModel::GetModelName() const
+{
+    return QStringLiteral("Debug");
+}
