@@ -102,7 +102,7 @@ QString TWatchModel::GetModelName() const
 
 // ---- TDebugModel -------------------------------------------------------------------------------------
 
-TDebugModel::TDebugModel(ISensorForm &form) : TWatchModel(form)
+TDebugModel::TDebugModel(ISensorForm &form, TSymbols &symbols) : TWatchModel(form), FSymbols(symbols)
 {}
 
 TDebugModel::~TDebugModel() = default;
@@ -458,6 +458,9 @@ void TDebugModel::UpdateSensorInfo(ISensor &sender, bool online)
         auto measure = Server().Login<IMeasure>(*this, snMain, ltDebug);
         FReihung = measure->GetReihung();
     }
+    // A box with another firmware may keep its symbols elsewhere.
+    if (debugger)
+        FSymbols.SetBuild(sender.GetVersion().SoftBuild);
 }
 
 void TDebugModel::SensorMessage(ISensor &sender, TModus mode, TModus lastMode)

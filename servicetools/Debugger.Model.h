@@ -4,6 +4,7 @@
 #include "box/drivers/Sensor.API.h"
 #include "box/drivers/Sensor.Spline.h"
 #include "boxwindows/Sensor.Model.h"
+#include "servicetools/Debugger.Symbols.h"
 
 #include <QString>
 
@@ -79,7 +80,8 @@ public:
     using TUpdateDirekt = std::function<void(const TDirekt &direkt)>;
     using TUpdateSpline = std::function<void(const TDataPoints &points, const TIntCoeffs &coeffs)>;
 
-    explicit TDebugModel(ISensorForm &form);
+    // symbols: the table the debugger names box memory by; it follows the firmware build of the box.
+    explicit TDebugModel(ISensorForm &form, TSymbols &symbols = TSymbols::Instance());
     ~TDebugModel() override;
 
     // ---- Tasks ---------------------------------------------------------------------------------------
@@ -125,6 +127,7 @@ public:
     // The program's own codecs over the loaded curve, compared as an upload on request would be.
     TCompareResult InternTest();
 
+    TSymbols &Symbols() const { return FSymbols; }
     TReihung Reihung() const { return FReihung; }
     double Rate() const { return FRate; }
     bool Compression() const { return FCompression; }
@@ -145,6 +148,7 @@ private:
     void SetTempCompress(bool value);
     TSamples UploadCurve(IUpload &upload, TKomprimModus komprimiert, TWaveForm comp, int length, int done);
 
+    TSymbols &FSymbols;
     std::unique_ptr<TSensorMess> FMessdaten;
     std::atomic<double> FRate{0};
     std::atomic<TReihung> FReihung{rSingle};

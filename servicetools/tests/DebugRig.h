@@ -47,10 +47,10 @@ public:
     DebugRig &operator=(const DebugRig &) = delete;
 
     // Registers the model and waits until the box is online for it.
-    template <class M>
-    std::shared_ptr<M> Open()
+    template <class M, class... A>
+    std::shared_ptr<M> Open(A &...args)
     {
-        auto model = TSensorModel::Make<M>(form);
+        auto model = TSensorModel::Make<M>(form, args...);
         m_model = model;
         WaitOnline();
         return model;

@@ -29,7 +29,7 @@ protected:
     DebugModelTest()
     {
         rig.rig.older->SetParam(14, 0, 3 << 8, 4); // rate code 3: 500 Hz
-        model = rig.Open<TDebugModel>();
+        model = rig.Open<TDebugModel>(symbols);
     }
 
     QString CurveFile(const char *profile)
@@ -78,6 +78,7 @@ protected:
 
     DebugRig rig;
     QTemporaryDir dir;
+    TSymbols symbols;
     std::shared_ptr<TDebugModel> model;
 
 private:
@@ -85,8 +86,9 @@ private:
 };
 } // namespace
 
-TEST_F(DebugModelTest, OnlineTheBoxOpensDirectAccessAndTellsRateSequenceAndCompression)
+TEST_F(DebugModelTest, OnlineTheBoxOpensDirectAccessAndTellsRateSequenceCompressionAndBuild)
 {
+    EXPECT_EQ(symbols.Build(), 71u) << "the symbols follow the box's firmware";
     const std::vector<TSegment> writes = rig.rig.box.Requests(jobDirekt);
     ASSERT_FALSE(writes.empty());
     EXPECT_EQ(writes.front().Dat[0], opSchreiben);
