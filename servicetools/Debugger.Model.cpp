@@ -1,5 +1,6 @@
 #include "servicetools/Debugger.Model.h"
 
+#include "box/drivers/Sensor.AutoSim.h"
 #include "box/protocol/Compression.h"
 #include "box/service/Sensor.Service.h"
 #include "box/service/Sensor.Sync.h"
@@ -8,6 +9,7 @@
 #include "foundation/base/Numerics.h"
 
 #include <QCoreApplication>
+#include <QDate>
 
 #include <algorithm>
 
@@ -477,4 +479,210 @@ void TDebugModel::SensorMessage(ISensor &sender, TModus mode, TModus lastMode)
 QString TDebugModel::GetModelName() const
 {
     return QStringLiteral("Debug");
+}
+
+// ---- Stored results and table of contents ------------------------------------------------------------
+
+void TDebugModel::LoadErgebnisse(TUpdate update)
+{
+    if (!FErgebCursor)
+        FErgebCursor = std::make_unique<TErgebCursor>();
+    AddTask([this, update = std::move(update)] {
+        std::vector<TErgebnis> results;
+        std::exception_ptr error;
+        try {
+            auto upload = Server().Login<IUpload>(*this, snMain, ltDebug);
+            const TSlotMap map = upload->Map();
+            const int slotCount = std::min<int>(map.Count, int(TBelegung::Count));
+            for (int i = 0; i < slotCount && !FCancelTasks; ++i)
+                if (map.Belegung.Items[std::size_t(i)].ID.Ident != 0)
+                    results.push_back(upload->MeasResult(i));
+        } catch (...) {
+            error = std::current_exception();
+        }
+        // The cursor belongs to the main thread: it takes what was read there.
+        Synchronize([&] {
+            FErgebCursor->DeleteRecords();
+            FErgebCursor->Open();
+            for (const TErgebnis &result : results)
+                FErgebCursor->Append(std::make_unique<TDataErgebnis>(result));
+            FErgebCursor->Close();
+            if (update)
+                update();
+        });
+        if (error)
+            std::rethrow_exception(error);
+    });
+}
+
+void TDebugModel::PrepareToc()
+{
+    const TSymbolTablePtr table = FSymbols.Table();
+    const TSymbol *toc = table->FindByName(QStringLiteral("TOC"), devRAM);
+    const TType *record = toc ? toc->TypeDef() : nullptr;
+    const TType *item = record && !record->TypeList().empty() ? record->TypeList().front().get() : nullptr;
+    const TType *entry = item ? item->RefType() : nullptr;
+    if (!entry || entry->Size() == 0 || entry->Size() > kDirectDataSize || item->Count() == 0)
+        throw EMorvellant(
+            Tr("Die Symbole der Firmware %1 beschreiben kein Inhaltsverzeichnis \"Toc\" im RAM.")
+                .arg(table->Build()));
+    FTOC = table->Shared(toc);
+    FTocTable = table;
+    FTocCursor = std::make_unique<TTocCursor>(TocColumns(*entry), entry->Size(), item->Count());
+}
+
+void TDebugModel::LoadToc(bool alle, TUpdate update)
+{
+    // A box with another firmware build brings its own table layout.
+    if (!FTocCursor || FSymbols.Table() != FTocTable)
+        PrepareToc();
+    FRecovered = 0;
+    const unsigned entrySize = FTocCursor->EntrySize();
+    const int count = int(FTocCursor->Capacity());
+    AddTask([this, alle, toc = FTOC, entrySize, count, update = std::move(update)] {
+        std::vector<std::pair<int, TDirekt>> entries;
+        {
+            const TSensorLogin login = Server().Login(*this, snMain, ltDebug);
+            TAdresse table;
+            toc->BoxAddress(table);
+            table.Laenge = uint16_t(entrySize);
+            const auto read = [&](int slot) {
+                TAdresse adresse = table;
+                adresse.Stelle += uint32_t(slot) * entrySize;
+                entries.emplace_back(slot + 1, TWatchModel::GetDirect(adresse, ltDebug));
+                Progress(slot + 1);
+            };
+            if (alle) {
+                ProgressBegin(count);
+                for (int slot = 0; slot < count && !FCancelTasks; ++slot)
+                    read(slot);
+            } else {
+                TSlotMap map;
+                {
+                    auto upload = Server().Login<IUpload>(*this, snMain, ltDebug);
+                    map = upload->Map();
+                }
+                const int slotCount = std::min({map.Count, count, int(TBelegung::Count)});
+                ProgressBegin(slotCount);
+                for (int slot = 0; slot < slotCount && !FCancelTasks; ++slot)
+                    if (map.Belegung.Items[std::size_t(slot)].ID.Ident != 0)
+                        read(slot);
+            }
+            ProgressEnd();
+        }
+        Synchronize([&] {
+            FTocCursor->DeleteRecords();
+            for (const auto &[id, direkt] : entries)
+                FTocCursor->AddRecord(id, direkt);
+            if (update)
+                update();
+        });
+    });
+}
+
+std::uint32_t TDebugModel::ReadSymbolNumber(const TSymbolTable &table, const QString &name,
+                                            TSymbDevice device)
+{
+    const TSymbol *symbol = table.FindByName(name, device);
+    if (!symbol)
+        return 0;
+    TAdresse adresse;
+    symbol->BoxAddress(adresse);
+    const TDirekt reply = TWatchModel::GetDirect(adresse, ltDebug);
+    const QByteArray bytes(reinterpret_cast<const char *>(reply.Data.data()), ReplyBytes(reply));
+    return symbol->Coder().AsNumber(bytes, TEndian::Big);
+}
+
+void TDebugModel::WriteSymbolBytes(const TSymbolTable &table, const QString &name, TSymbDevice device,
+                                   const std::function<QByteArray(const TSymbol &symbol)> &bytes)
+{
+    const TSymbol *symbol = table.FindByName(name, device);
+    if (!symbol)
+        return;
+    TDirekt direkt;
+    symbol->BoxAddress(direkt);
+    const QByteArray value = bytes(*symbol);
+    direkt.Adresse.Laenge = uint16_t(std::min<int>(value.size(), int(kDirectDataSize)));
+    direkt.SetBytes(value.left(direkt.Adresse.Laenge), 0);
+    SetDirect(direkt);
+}
+
+void TDebugModel::SaveToc(TUpdate update)
+{
+    if (!FTocCursor)
+        return;
+    // The cursor is the main thread's: the changed fields are taken here, the task writes them.
+    std::vector<std::pair<int, TDirekt>> fields;
+    FTocCursor->OnWrite = [&fields](int id, const TDirekt &field) { fields.emplace_back(id, field); };
+    FTocCursor->WriteRecords();
+    FTocCursor->OnWrite = {};
+    AddTask([this, fields = std::move(fields), toc = FTOC, entrySize = FTocCursor->EntrySize(),
+             recovered = FRecovered, dataEnd = FDataEnd, messIndex = FMessIndex, update = std::move(update)] {
+        for (const auto &[id, field] : fields) {
+            TDirekt direkt;
+            toc->BoxAddress(direkt);
+            direkt.Adresse.Stelle += uint32_t(id - 1) * entrySize + field.Adresse.Stelle;
+            direkt.Adresse.Laenge = field.Adresse.Laenge;
+            direkt.AssignData(field);
+            SetDirect(direkt);
+        }
+        const TSymbolTablePtr table = FSymbols.Table();
+        if (ReadSymbolNumber(*table, QStringLiteral("TocIndex"), devRAM) < std::uint32_t(recovered)) {
+            const auto number = [](std::uint32_t value) {
+                return [value](const TSymbol &symbol) { return symbol.Coder().AsBytes(value, TEndian::Big); };
+            };
+            const auto index = [messIndex](const TSymbol &) { return ::RecordBytes(messIndex); };
+            WriteSymbolBytes(*table, QStringLiteral("TocIndex"), devRAM, number(std::uint32_t(recovered)));
+            WriteSymbolBytes(*table, QStringLiteral("TocIndex"), devMCU, number(std::uint32_t(recovered)));
+            WriteSymbolBytes(*table, QStringLiteral("FreePtr"), devMCU, number(std::uint32_t(dataEnd)));
+            WriteSymbolBytes(*table, QStringLiteral("MeasId"), devRAM, index);
+            WriteSymbolBytes(*table, QStringLiteral("MeasId"), devMCU, index);
+            auto sensor = Server().Login<ISensor>(*this, snMain, ltDebug);
+            sensor->Command(cmReady);
+        }
+        Synchronize(update);
+    });
+}
+
+int TDebugModel::RecoverToc(TReihung reihung)
+{
+    if (!FTocCursor)
+        return 0;
+    FRecovered = 0;
+    TAutoSim simulator;
+    simulator.SetReihung(reihung);
+    simulator.Clear();
+    // The bounds come from the symbols the table was read with.
+    const TSymbolTablePtr &table = FTocTable;
+    const TSymbol *data = table->FindByName(QStringLiteral("Data"), devRAM);
+    const TSymbol *dataEnd = table->FindByName(QStringLiteral("DataEnd"), devRAM);
+    FDataEnd = data ? data->Address() : 0;
+    TTocBounds bounds{FDataEnd, dataEnd ? std::int64_t(dataEnd->Address()) : 0, QDate::currentDate().year()};
+    const auto number = [](IDataSet &toc, const char *name) {
+        return toc.GetFieldValue(QString::fromLatin1(name)).toLongLong();
+    };
+    int filled = 0;
+    int position = 0;
+    ProgressBegin(FTocCursor->GetRecordCount());
+    FTocCursor->GetRecords([&](IDataSet &toc) {
+        ++position;
+        if (TocEntryValid(toc, bounds)) {
+            bounds.DataEnd = number(toc, "Data") + number(toc, "Length0") + number(toc, "Length1");
+            FRecovered = position;
+            const int ident = int(number(toc, "Id.Num"));
+            if (ident != 0) {
+                simulator.SetMessIndex({uint8_t(ident), uint8_t(number(toc, "Id.Sub"))});
+            } else {
+                toc.SetFieldValue(QStringLiteral("Id.Num"), simulator.MessIndex().Ident);
+                toc.SetFieldValue(QStringLiteral("Id.Sub"), simulator.MessIndex().Messung);
+                ++filled;
+            }
+            simulator.Next();
+        }
+        Progress(position);
+    });
+    ProgressEnd();
+    FDataEnd = bounds.DataEnd;
+    FMessIndex = simulator.MessIndex();
+    return filled;
 }

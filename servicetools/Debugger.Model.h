@@ -4,7 +4,9 @@
 #include "box/drivers/Sensor.API.h"
 #include "box/drivers/Sensor.Spline.h"
 #include "boxwindows/Sensor.Model.h"
+#include "servicetools/Debugger.Memory.h"
 #include "servicetools/Debugger.Symbols.h"
+#include "ui/MVC.Data.List.h"
 
 #include <QString>
 
@@ -118,6 +120,33 @@ public:
     // Deletes the measurement the last upload read; then Done.
     void Delete();
 
+    // ---- Stored results and table of contents --------------------------------------------------------
+    using TErgebCursor = TListCursor<TDataErgebnis>;
+    // Reads the results of every used slot of the box into the results cursor (made on first use);
+    // update afterwards, also after a failure.
+    void LoadErgebnisse(TUpdate update);
+    // Null before the first load.
+    TErgebCursor *ErgebCursor() const { return FErgebCursor.get(); }
+    // Reads the table of contents of the box's measurement memory ("Toc" in RAM): every entry with
+    // alle, else the entries of the slots the box's occupancy map marks as used, each with its slot
+    // (from 1) as ID. The table and its columns are taken from the symbols of the box's build.
+    void LoadToc(bool alle, TUpdate update);
+    // Null before the first load.
+    TTocCursor *TocCursor() const { return FTocCursor.get(); }
+    // Writes every changed field of the table back into the box; after a repair that got further than
+    // the box's "TocIndex", also the index, the end of the used data and the measurement index, and
+    // tells the box it is ready.
+    void SaveToc(TUpdate update = {});
+    // Main thread: passes the valid entries in order, each behind the data of the one before, and
+    // numbers those without a measurement index as a box with the sequence kind reihung would have;
+    // answers how many it numbered.
+    int RecoverToc(TReihung reihung);
+    // The last entry a repair passed (0 for none), the measurement index and the end of the used data
+    // it reached.
+    int Recovered() const { return FRecovered; }
+    TMessIndex RecoveredIndex() const { return FMessIndex; }
+    std::int64_t DataEnd() const { return FDataEnd; }
+
     // ---- Main thread, no box -----------------------------------------------------------------------
     // Loads a force profile and computes it at the box's rate.
     void LoadMessdaten(const QString &fileName);
@@ -146,6 +175,14 @@ private:
     TSensorMess &Loaded();
     // Switches the box's compressed storage for a transfer; a box without a debugger is left alone.
     void SetTempCompress(bool value);
+    // The table of contents of the current symbols: the "Toc" symbol and its entry record; raises a
+    // clear error when the symbols have none.
+    void PrepareToc();
+    // The number a symbol holds in the box; 0 when the device has no symbol of that name.
+    std::uint32_t ReadSymbolNumber(const TSymbolTable &table, const QString &name, TSymbDevice device);
+    // Writes value into the symbol's bytes; a name that is no symbol of the device is passed over.
+    void WriteSymbolBytes(const TSymbolTable &table, const QString &name, TSymbDevice device,
+                          const std::function<QByteArray(const TSymbol &symbol)> &bytes);
     TSamples UploadCurve(IUpload &upload, TKomprimModus komprimiert, TWaveForm comp, int length, int done);
 
     TSymbols &FSymbols;
@@ -156,6 +193,14 @@ private:
     // Written only by the running upload or intern test.
     TSamples FKraft;
     TSamples FWeg;
+    std::unique_ptr<TErgebCursor> FErgebCursor;
+    std::unique_ptr<TTocCursor> FTocCursor;
+    // The table-of-contents symbol and the table its cursor's columns come from.
+    TSymbolPtr FTOC;
+    TSymbolTablePtr FTocTable;
+    int FRecovered = 0;
+    TMessIndex FMessIndex;
+    std::int64_t FDataEnd = 0;
     // The measurement the last upload read, for Delete.
     std::atomic<int> FIndex{0};
 };
