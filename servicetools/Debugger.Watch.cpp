@@ -152,9 +152,9 @@ bool TWatchItem::ReadData(TUpdate update)
     // The task reads the symbol it was queued for, whatever a reload does to the item meanwhile.
     auto result = std::make_shared<std::pair<TReading, QString>>();
     Queue(
-        [this, symbol = FSymbol, result] {
+        [this, symbol = FSymbol, offset = FOffset, result] {
             try {
-                result->first = DoReadData(*symbol);
+                result->first = DoReadData(*symbol, offset);
             } catch (const ESensor &error) {
                 result->second = error.message();
             }
@@ -183,27 +183,29 @@ void TWatchItem::Apply(const TReading &reading, const QString &error)
 
 void TWatchItem::WriteData()
 {
-    Queue([this, symbol = FSymbol, value = TValue{FData, FNumber}] { DoWriteData(*symbol, value); }, [] {});
+    Queue([this, symbol = FSymbol, offset = FOffset,
+           value = TValue{FData, FNumber}] { DoWriteData(*symbol, offset, value); },
+          [] {});
 }
 
-TWatchItem::TReading TWatchItem::DoReadData(const TSymbol &symbol) const
+TWatchItem::TReading TWatchItem::DoReadData(const TSymbol &symbol, std::uint32_t offset) const
 {
     if (!FModel.HasFeature(featureDebug))
         return {};
     TAdresse adresse;
     symbol.BoxAddress(adresse);
-    adresse.Stelle += FOffset;
+    adresse.Stelle += offset;
     adresse.Laenge = uint16_t(std::min<int>(adresse.Laenge, MaxWatchBytes));
     return {ReplyBytes(FModel.GetDirect(adresse, ltDebPoll), adresse.Laenge), std::nullopt};
 }
 
-void TWatchItem::DoWriteData(const TSymbol &symbol, const TValue &value) const
+void TWatchItem::DoWriteData(const TSymbol &symbol, std::uint32_t offset, const TValue &value) const
 {
     if (!FModel.HasFeature(featureDebug) || value.Data.isEmpty())
         return;
     TDirekt direkt;
     symbol.BoxAddress(direkt);
-    direkt.Adresse.Stelle += FOffset;
+    direkt.Adresse.Stelle += offset;
     // Only the bytes the watch holds: a watch cut to its first bytes leaves the rest of the symbol alone.
     direkt.Adresse.Laenge = uint16_t(std::min<int>(direkt.Adresse.Laenge, value.Data.size()));
     direkt.SetBytes(value.Data.left(direkt.Adresse.Laenge), 0);
@@ -222,7 +224,7 @@ uint8_t PortOf(const TSymbol &symbol)
 }
 } // namespace
 
-TWatchItem::TReading TWatchPort::DoReadData(const TSymbol &symbol) const
+TWatchItem::TReading TWatchPort::DoReadData(const TSymbol &symbol, std::uint32_t) const
 {
     if (!FModel.HasFeature(featureHasPorts))
         return {};
@@ -230,7 +232,7 @@ TWatchItem::TReading TWatchPort::DoReadData(const TSymbol &symbol) const
     return {{}, (reply.Adresse.Stelle >> 8) & 0xFF};
 }
 
-void TWatchPort::DoWriteData(const TSymbol &symbol, const TValue &value) const
+void TWatchPort::DoWriteData(const TSymbol &symbol, std::uint32_t, const TValue &value) const
 {
     if (!FModel.HasFeature(featureHasPorts))
         return;
@@ -254,7 +256,7 @@ QString TWatchConfig::AddrString() const
     return QStringLiteral("%1:%2.%3").arg(ParamOf(Symbol())).arg(IndexOf(Symbol())).arg(sub);
 }
 
-TWatchItem::TReading TWatchConfig::DoReadData(const TSymbol &symbol) const
+TWatchItem::TReading TWatchConfig::DoReadData(const TSymbol &symbol, std::uint32_t) const
 {
     if (symbol.Size() >= 1 && symbol.Size() <= 4)
         return {{},
@@ -262,7 +264,7 @@ TWatchItem::TReading TWatchConfig::DoReadData(const TSymbol &symbol) const
     return {FModel.GetConfigBytes(ParamOf(symbol), IndexOf(symbol)), std::nullopt};
 }
 
-void TWatchConfig::DoWriteData(const TSymbol &symbol, const TValue &value) const
+void TWatchConfig::DoWriteData(const TSymbol &symbol, std::uint32_t, const TValue &value) const
 {
     if (symbol.Size() >= 1 && symbol.Size() <= 4)
         FModel.SetConfig(ParamOf(symbol), IndexOf(symbol), WidthOf(symbol.Size()),

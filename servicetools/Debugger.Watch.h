@@ -97,9 +97,10 @@ protected:
         std::uint32_t Number = 0;
     };
 
-    // Run inside the item's task on a pool thread; they read only what is passed and the model.
-    virtual TReading DoReadData(const TSymbol &symbol) const;
-    virtual void DoWriteData(const TSymbol &symbol, const TValue &value) const;
+    // Run inside the item's task on a pool thread; they read only what is passed (the symbol and offset
+    // the task was queued for) and the model.
+    virtual TReading DoReadData(const TSymbol &symbol, std::uint32_t offset) const;
+    virtual void DoWriteData(const TSymbol &symbol, std::uint32_t offset, const TValue &value) const;
     bool HasNumber() const;
 
     TWatchModel &FModel;
@@ -128,8 +129,8 @@ public:
     using TWatchItem::TWatchItem;
 
 protected:
-    TReading DoReadData(const TSymbol &symbol) const override;
-    void DoWriteData(const TSymbol &symbol, const TValue &value) const override;
+    TReading DoReadData(const TSymbol &symbol, std::uint32_t offset) const override;
+    void DoWriteData(const TSymbol &symbol, std::uint32_t offset, const TValue &value) const override;
 };
 
 // A configuration parameter; its bytes are little-endian as the box keeps them.
@@ -142,8 +143,8 @@ public:
     QString AddrString() const override;
 
 protected:
-    TReading DoReadData(const TSymbol &symbol) const override;
-    void DoWriteData(const TSymbol &symbol, const TValue &value) const override;
+    TReading DoReadData(const TSymbol &symbol, std::uint32_t offset) const override;
+    void DoWriteData(const TSymbol &symbol, std::uint32_t offset, const TValue &value) const override;
 };
 
 // The watches of one watch window. Items are the same watch when their symbols have the same name
