@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <bit>
+#include <cmath>
 
 namespace {
 std::atomic<TAddressNameResolver> g_resolver{nullptr};

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <libxml/tree.h>
 
@@ -99,6 +100,27 @@ std::uint32_t ReadCount(const xmlNode *node, const QString &name)
     return count;
 }
 
+// The whole file, which must not be larger than TSymbolReader::MaxFileSize.
+QByteArray ReadSourceFile(const QString &fileName, const QString &what)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ESymbols(tr("%1 \"%2\" kann nicht gelesen werden: %3").arg(what, fileName, file.errorString()));
+    if (file.size() > TSymbolReader::MaxFileSize)
+        throw ESymbols(tr("%1 \"%2\" ist mit %3 Bytes zu groß.").arg(what, fileName).arg(file.size()));
+    return file.readAll();
+}
+
+// Four hexadecimal digits, nothing else.
+bool ReadAddress(const QString &text, std::uint32_t &address)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9A-Fa-f]{4}$"));
+    if (!digits.match(text).hasMatch())
+        return false;
+    address = text.toUInt(nullptr, 16);
+    return true;
+}
+
 // "[k]" of a member of an array of count elements: as many digits as the count needs, at most three.
 QString IndexText(std::uint32_t index, std::uint32_t count)
 {
@@ -114,11 +136,8 @@ QString SymbolResourcePath(const QString &name)
 
 void TSymbolReader::ReadSymbolList(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw ESymbols(
-            tr("Die Symbolliste \"%1\" kann nicht gelesen werden: %2").arg(fileName, file.errorString()));
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    const QStringList lines =
+        QString::fromUtf8(ReadSourceFile(fileName, tr("Die Symbolliste"))).split(QLatin1Char('\n'));
     for (qsizetype i = 0; i < lines.size(); ++i) {
         // The columns are fixed: only the line's end may carry blanks (and the carriage return).
         QString line = lines.at(i);
@@ -131,9 +150,8 @@ void TSymbolReader::ReadSymbolList(const QString &fileName)
                 tr("Zeile %1 der Symbolliste \"%2\" ist zu kurz: \"%3\"").arg(i + 1).arg(fileName, line));
         if (line.at(5) == QLatin1Char('#') || line.at(5) == QLatin1Char('?'))
             continue;
-        bool ok = false;
-        const std::uint32_t address = line.left(4).toUInt(&ok, 16);
-        if (!ok)
+        std::uint32_t address = 0;
+        if (!ReadAddress(line.left(4), address))
             throw ESymbols(tr("Zeile %1 der Symbolliste \"%2\" beginnt mit keiner Adresse: \"%3\"")
                                .arg(i + 1)
                                .arg(fileName, line));
@@ -145,11 +163,7 @@ void TSymbolReader::ReadSymbolList(const QString &fileName)
 void TSymbolReader::ReadDescription(const QString &types)
 {
     if (QFileInfo(types).isFile()) {
-        QFile file(types);
-        if (!file.open(QIODevice::ReadOnly))
-            throw ESymbols(tr("Die Symbolbeschreibung \"%1\" kann nicht gelesen werden: %2")
-                               .arg(types, file.errorString()));
-        ReadDescriptionText(file.readAll());
+        ReadDescriptionText(ReadSourceFile(types, tr("Die Symbolbeschreibung")));
         return;
     }
     InitSymbolsResource();

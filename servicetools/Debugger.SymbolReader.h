@@ -21,6 +21,8 @@ public:
     static constexpr std::size_t MaxSymbols = 250000;
     // The largest count of an array.
     static constexpr std::uint32_t MaxCount = 65536;
+    // The largest symbol list or description file; a firmware's are some hundred kilobytes.
+    static constexpr qint64 MaxFileSize = 32 * 1024 * 1024;
 
     explicit TSymbolReader(TSymbolTable &table) : FTable(table) {}
 

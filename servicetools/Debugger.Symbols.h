@@ -213,7 +213,7 @@ using TSymbolTablePtr = std::shared_ptr<const TSymbolTable>;
 // Where a table is loaded from: the registry's "Debug" key of the program, read again for every load.
 struct TSymbolSources
 {
-    // Root folder of the firmware build output.
+    // Root folder of the firmware build output; by default the folder "Firmware" in the home folder.
     QString Firmware;
     // The symbol list; empty: found in Firmware by the build.
     QString Symbols;

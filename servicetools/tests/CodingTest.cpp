@@ -103,13 +103,19 @@ TEST(CodingTest, OffsetAtOrBeyondTheDataHasNoValue)
     EXPECT_FALSE(word->AsVariant(Bytes({1, 2}), TEndian::Big).isValid());
 }
 
-TEST(CodingTest, RawCoderKeepsItsSizeAfterAShortRead)
+TEST(CodingTest, RawAndStringCodersKeepTheirSizeAfterAShortRead)
 {
-    TCoder coder(4);
-    EXPECT_EQ(coder.AsString(Bytes({0x41}), TEndian::Big, true), QStringLiteral("65 0x41 A"));
-    EXPECT_EQ(coder.Size(), 4u);
-    EXPECT_EQ(coder.AsString(Bytes({0x41, 0x42, 0x43, 0x44}), TEndian::Big),
+    TCoder raw(4);
+    EXPECT_EQ(raw.AsString(Bytes({0x41}), TEndian::Big, true), QStringLiteral("65 0x41 A"));
+    EXPECT_EQ(raw.Size(), 4u);
+    EXPECT_EQ(raw.AsString(Bytes({0x41, 0x42, 0x43, 0x44, 0x45}), TEndian::Big),
               QStringLiteral("1094861636 0x41424344 ABCD"));
+
+    const std::unique_ptr<TCoder> text = TCoder::Coder(QStringLiteral("Key"), dtString, nullptr, 5);
+    EXPECT_EQ(text->AsString(Bytes({0x41, 0x42}), TEndian::Big), QStringLiteral("\"AB\""));
+    EXPECT_EQ(text->AsString(Bytes({0x41, 0x42, 0x43, 0x44, 0x45, 0x46}), TEndian::Big),
+              QStringLiteral("\"ABCDE\""));
+    EXPECT_EQ(text->Size(), 5u);
 }
 
 TEST(CodingTest, BytesAreWrittenInTheGivenOrderOnlyForWholeNumbers)

@@ -100,6 +100,8 @@ TEST(SymbolListTest, ShortOrUnaddressedLinesAreRefusedWithTheirLine)
         {"F780 Foo\r\nF79\r\n", QStringLiteral("Zeile 2 der Symbolliste \"%1\" ist zu kurz: \"F79\"")},
         {"XYZW Foo\n",
          QStringLiteral("Zeile 1 der Symbolliste \"%1\" beginnt mit keiner Adresse: \"XYZW Foo\"")},
+        {" F78 Foo\n",
+         QStringLiteral("Zeile 1 der Symbolliste \"%1\" beginnt mit keiner Adresse: \" F78 Foo\"")},
     };
     for (const auto &[content, message] : cases) {
         const QString path = WriteFile(dir, QStringLiteral("Target.sym"), content);
@@ -107,6 +109,19 @@ TEST(SymbolListTest, ShortOrUnaddressedLinesAreRefusedWithTheirLine)
         EXPECT_EQ(Caught<ESymbols>([&] { TSymbolReader(table).ReadSymbolList(path); }).message(),
                   message.arg(path));
     }
+}
+
+TEST(SymbolListTest, OversizedFilesAreRefusedBeforeReading)
+{
+    const QTemporaryDir dir;
+    const QString path = WriteFile(dir, QStringLiteral("Huge.sym"), "F780 Foo\n");
+    ASSERT_TRUE(QFile::resize(path, TSymbolReader::MaxFileSize + 1));
+    TSymbolTable table(1);
+    EXPECT_EQ(Caught<ESymbols>([&] { TSymbolReader(table).ReadSymbolList(path); }).message(),
+              QStringLiteral("Die Symbolliste \"%1\" ist mit 33554433 Bytes zu groß.").arg(path));
+    EXPECT_EQ(Caught<ESymbols>([&] { TSymbolReader(table).ReadDescription(path); }).message(),
+              QStringLiteral("Die Symbolbeschreibung \"%1\" ist mit 33554433 Bytes zu groß.").arg(path));
+    EXPECT_EQ(table.Count(), 0u);
 }
 
 TEST(SymbolDescriptionTest, TypesGiveSymbolsTheirSizesAndMembers)
