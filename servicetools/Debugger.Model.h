@@ -156,7 +156,6 @@ public:
     // The program's own codecs over the loaded curve, compared as an upload on request would be.
     TCompareResult InternTest();
 
-    TSymbols &Symbols() const { return FSymbols; }
     TReihung Reihung() const { return FReihung; }
     double Rate() const { return FRate; }
     bool Compression() const { return FCompression; }

@@ -29,7 +29,7 @@ uint8_t ParamOf(const TSymbol &symbol)
     return uint8_t(symbol.Address() >> 16);
 }
 
-uint8_t IndexOf(const TSymbol &symbol)
+uint8_t ParamIndexOf(const TSymbol &symbol)
 {
     return uint8_t(symbol.Address() >> 8);
 }
@@ -252,25 +252,26 @@ QString TWatchConfig::AddrString() const
     const std::uint32_t address = Symbol().Address();
     const uint8_t sub = uint8_t(address);
     if (sub == 0)
-        return QStringLiteral("%1:%2").arg(ParamOf(Symbol())).arg(IndexOf(Symbol()));
-    return QStringLiteral("%1:%2.%3").arg(ParamOf(Symbol())).arg(IndexOf(Symbol())).arg(sub);
+        return QStringLiteral("%1:%2").arg(ParamOf(Symbol())).arg(ParamIndexOf(Symbol()));
+    return QStringLiteral("%1:%2.%3").arg(ParamOf(Symbol())).arg(ParamIndexOf(Symbol())).arg(sub);
 }
 
 TWatchItem::TReading TWatchConfig::DoReadData(const TSymbol &symbol, std::uint32_t) const
 {
     if (symbol.Size() >= 1 && symbol.Size() <= 4)
-        return {{},
-                std::uint32_t(FModel.GetConfig(ParamOf(symbol), IndexOf(symbol), WidthOf(symbol.Size())))};
-    return {FModel.GetConfigBytes(ParamOf(symbol), IndexOf(symbol)), std::nullopt};
+        return {
+            {},
+            std::uint32_t(FModel.GetConfig(ParamOf(symbol), ParamIndexOf(symbol), WidthOf(symbol.Size())))};
+    return {FModel.GetConfigBytes(ParamOf(symbol), ParamIndexOf(symbol)), std::nullopt};
 }
 
 void TWatchConfig::DoWriteData(const TSymbol &symbol, std::uint32_t, const TValue &value) const
 {
     if (symbol.Size() >= 1 && symbol.Size() <= 4)
-        FModel.SetConfig(ParamOf(symbol), IndexOf(symbol), WidthOf(symbol.Size()),
+        FModel.SetConfig(ParamOf(symbol), ParamIndexOf(symbol), WidthOf(symbol.Size()),
                          std::int32_t(value.Number));
     else
-        FModel.SetConfigBytes(ParamOf(symbol), IndexOf(symbol), value.Data);
+        FModel.SetConfigBytes(ParamOf(symbol), ParamIndexOf(symbol), value.Data);
 }
 
 // ---- TWatchList --------------------------------------------------------------------------------------

@@ -49,7 +49,6 @@ public:
     const TSymbol &Symbol() const { return *FSymbol; }
     const TKey &Key() const { return FKey; }
     std::uint32_t Offset() const { return FOffset; }
-    TEndian Endian() const { return FEndian; }
     // The bytes last read; for a symbol of 1 to 4 bytes the number follows them.
     const QByteArray &Data() const { return FData; }
     void SetData(const QByteArray &value);
@@ -60,8 +59,6 @@ public:
     const QString &Error() const { return FError; }
     // A read or write of the item is queued or running.
     bool Busy() const { return FPending > 0; }
-    // The list removed the item while it was busy.
-    bool Disabled() const { return FDisabled; }
 
     // Queues a read unless one is queued or running already, so a cyclic refresh never piles up
     // reads of a slow box; true when one was queued. update runs on the main thread after the read,

@@ -202,6 +202,7 @@ TEST_F(DebugModelTest, WithoutALoadedCurveTheCurveOperationsRefuseClearly)
                 << error.message().toStdString();
         }
     }
+    EXPECT_FALSE(model->HasMessdaten());
     EXPECT_EQ(model->PendingTasks(), 0);
     EXPECT_TRUE(rig.rig.box.Requests(JobMessdaten).empty());
 }
