@@ -125,6 +125,29 @@ TEST_F(HexDumpTest, TheWheelScrollsByWholeNotches)
     EXPECT_EQ(dump.TopLine(), 99);
 }
 
+TEST_F(HexDumpTest, TheScrollBarMovesByLinesAndPages)
+{
+    Fit(10 + 64, 8);
+    dump.SetData(Counting(16 * 100));
+    QScrollBar *bar = dump.verticalScrollBar();
+    const struct
+    {
+        QAbstractSlider::SliderAction action;
+        int top;
+    } steps[] = {
+        {QAbstractSlider::SliderSingleStepAdd, 1},
+        // A page is the visible lines (9, the last one cut off) less one.
+        {QAbstractSlider::SliderPageStepAdd, 9},
+        {QAbstractSlider::SliderSingleStepSub, 8},
+        {QAbstractSlider::SliderToMaximum, 99},
+        {QAbstractSlider::SliderPageStepSub, 91},
+    };
+    for (const auto &s : steps) {
+        bar->triggerAction(s.action);
+        EXPECT_EQ(dump.TopLine(), s.top);
+    }
+}
+
 TEST_F(HexDumpTest, KeysMoveTheCurrentLineAndKeepItInView)
 {
     Fit(10 + 64, 8);
