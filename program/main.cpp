@@ -8,6 +8,7 @@
 #include "box/transport/Sensor.BleLink.h"
 #include "boxwindows/BoxWindows.h"
 #include "foundation/diagnostics/ErrorLog.h"
+#include "servicetools/ServiceTools.h"
 #include "ui/ExceptionDialog.h"
 #include "ui/FormManager.h"
 #include "ui/StartupKeys.h"
@@ -31,6 +32,7 @@ int main(int argc, char **argv)
     TFormMain form(*startup.Options(), QApplication::arguments());
     TBoxWindows boxWindows(*startup.Options(), form.Meas());
     TBoxWindows::RegisterForms(*TFormManager::Instance());
+    RegisterServiceForms(*TFormManager::Instance());
     // The load action follows whether the main box keeps measurements.
     TSensorServer::Current().SetLoadVisible([&form](bool visible) { form.SetLoadVisible(visible); });
     TSensorServer::Current().PortCheck();

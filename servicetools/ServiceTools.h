@@ -1,0 +1,7 @@
+#pragma once
+
+class TFormManager;
+
+// Binds the service tools' windows to the names the main window registered ("Flags"). Main thread
+// only, once after the main window has registered its names.
+void RegisterServiceForms(TFormManager &manager);
