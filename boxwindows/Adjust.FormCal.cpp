@@ -576,13 +576,21 @@ void TFormCalib::EditNote()
         FFormEditNote = new TFormEditNote(this);
         FFormEditNote->setWindowTitle(QStringLiteral("Bemerkungen zur Kalibrierung"));
     }
-    if (FFormEditNote->Dialog(FBemerkung, FStandBem))
-        StoreNumber();
+    try {
+        if (FFormEditNote->Dialog(FBemerkung, FStandBem))
+            StoreNumber();
+    } catch (const std::exception &error) {
+        TMessageDialog::Error(error);
+    }
 }
 
 void TFormCalib::done(int result)
 {
-    if (FNumUsed)
-        StoreNumber();
+    try {
+        if (FNumUsed)
+            StoreNumber();
+    } catch (const std::exception &error) {
+        TMessageDialog::Error(error);
+    }
     TFormCalAdj::done(result);
 }

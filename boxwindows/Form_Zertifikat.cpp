@@ -27,7 +27,6 @@ TFormZertifikat::TFormZertifikat(QWidget *owner, TOptions &options)
 {
     setObjectName(QStringLiteral("Certif"));
     setWindowTitle(QStringLiteral("Kalibrierzertifikat"));
-    setAttribute(Qt::WA_DeleteOnClose, false);
     FCaption = windowTitle();
     FPropList->Add(QStringLiteral("Vers"), QStringLiteral("Version:"), ProgramVersionText());
     FPropList->Add(QStringLiteral("File"), QStringLiteral("Datei:"), QStringLiteral("*"));

@@ -1,5 +1,6 @@
 // The calibration window against a box under test and a reference box played by the fake box, and against
 // a single box for the list, the certificate number and the XML export.
+#include "app/Form_EditNote.h"
 #include "app/Frame_Prop.h"
 #include "box/protocol/Sensor.Types.h"
 #include "box/service/Sensor.Service.h"
@@ -8,10 +9,12 @@
 #include "boxwindows/Form_Zertifikat.h"
 #include "boxwindows/tests/BoxMemory.h"
 #include "boxwindows/tests/TwoBoxRig.h"
+#include "foundation/base/DebugFlags.h"
 #include "foundation/base/PropList.h"
 #include "foundation/registry/Registry.h"
 #include "foundation/xml/XmlDom.h"
 #include "measurement/Rule.Types.h"
+#include "ui/Form_Images.h"
 #include "ui/tests/Screenshot.h"
 
 #include <QAction>
@@ -82,21 +85,29 @@ void Select(TFormCalib &form, int index)
     form.MessList().setCurrentItem(form.MessList().topLevelItem(index));
 }
 
-// Runs work with the certificate window once it is shown modally, then closes it.
-void OnCertificate(const std::function<void(TFormZertifikat &form)> &work)
+// Runs work with the modal window of class W once it is shown; the window is then cancelled unless work
+// closed it.
+template <class W>
+void OnModal(const std::function<void(W &form)> &work)
 {
     auto *timer = new QTimer;
     timer->setInterval(20);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, work] {
-        auto *form = qobject_cast<TFormZertifikat *>(QApplication::activeModalWidget());
+        auto *form = qobject_cast<W *>(QApplication::activeModalWidget());
         if (!form)
             return;
         timer->stop();
         timer->deleteLater();
         work(*form);
-        form->reject();
+        if (form->isVisible())
+            form->reject();
     });
     timer->start();
+}
+
+void OnCertificate(const std::function<void(TFormZertifikat &form)> &work)
+{
+    OnModal<TFormZertifikat>(work);
 }
 
 // A template processor that makes a small page of the data it gets and writes it when asked to.
@@ -327,4 +338,59 @@ TEST(CalibForm, TheXmlExportHoldsIdentitiesEntriesRemarkAndEveryPairWithItsRawVa
     EXPECT_EQ(xml.count(QStringLiteral("<Item>")), 8);
     EXPECT_FALSE(xml.contains(QStringLiteral("<Next"))) << "the next date belongs to the certificate";
     delete form.data();
+}
+
+TEST(CalibForm, TheRemarkStartsAsTheStandardOneAndAStoredStandardReachesTheRegistry)
+{
+    OneBoxRig rig;
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(CalibKey, true));
+        reg.WriteString(QStringLiteral("Note"), QStringLiteral("Wie immer"));
+    }
+    QPointer<TFormCalib> form = Open();
+    EXPECT_EQ(form->Remark(), QStringLiteral("Wie immer"));
+    QString caption;
+    OnModal<TFormEditNote>([&](TFormEditNote &note) {
+        caption = note.windowTitle();
+        note.SetText(QStringLiteral("Nach Reparatur"));
+        note.ButtonSaveClick();
+        note.ButtonOk()->click();
+    });
+    form->EditNote();
+    EXPECT_EQ(caption, QStringLiteral("Bemerkungen zur Kalibrierung"));
+    EXPECT_EQ(RtfToPlainText(form->Remark()), QStringLiteral("Nach Reparatur"));
+    EXPECT_EQ(form->StandardRemark(), form->Remark());
+    TRegistry reg(KEY_READ);
+    ASSERT_TRUE(reg.OpenKey(CalibKey, false));
+    EXPECT_EQ(reg.GetString(QStringLiteral("Note"), QString()), form->StandardRemark());
+
+    // Cancelled: the remark stays.
+    OnModal<TFormEditNote>([](TFormEditNote &note) { note.SetText(QStringLiteral("Verworfen")); });
+    form->EditNote();
+    EXPECT_EQ(RtfToPlainText(form->Remark()), QStringLiteral("Nach Reparatur"));
+    delete form.data();
+}
+
+TEST(CalibForm, DebugFlagsOfferTheTestValuesAndReleaseTheCertificateBeforeTheDateIsWritten)
+{
+    OneBoxRig rig;
+    const struct
+    {
+        TDebugFlags flags;
+        bool test, preview;
+    } cases[] = {{{}, false, false},
+                 {{debugTestwerteAktivierung}, true, false},
+                 {{debugKalibrierungFreigeben}, false, true}};
+    for (const auto &c : cases) {
+        SetDebugFlags(c.flags);
+        QPointer<TFormCalib> form = Open();
+        ASSERT_TRUE(WaitFor([&] { return form->Model().Online(); }, 10000));
+        EXPECT_EQ(form->Action(QStringLiteral("ActionTest")).isVisible(), c.test);
+        EXPECT_TRUE(
+            WaitFor([&] { return form->Action(QStringLiteral("ActionPreview")).isEnabled() == c.preview; }));
+        EXPECT_EQ(form->CalibState(), calNew);
+        delete form.data();
+    }
+    SetDebugFlags({});
 }
