@@ -12,6 +12,7 @@
 #include "foundation/xml/XmlDom.h"
 #include "ui/Dialogs.Dialogs.h"
 #include "ui/Dialogs.FileDialogs.h"
+#include "ui/FormManager.h"
 #include "ui/Form_Images.h"
 
 #include <QAction>
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QTreeWidget>
 
@@ -557,10 +559,26 @@ void TFormCalib::ExportXml(const QString &fileName) const
 
 void TFormCalib::ShowCertificate()
 {
-    TFormZertifikat form(this, TBoxWindows::Current().Options());
-    CertificateData(AdjustModel(), Entries(), FPairs, QDate::currentDate(), form.PropList());
-    form.exec();
-    if (!form.IsPublished())
+    // The program's window "Certif" keeps its look; a calibration window without the program makes
+    // its own.
+    TFormManager *manager = TFormManager::Instance();
+    TFormLook *look = manager ? manager->TryFindLook(QStringLiteral("Certif")) : nullptr;
+    TFormZertifikat *form = look ? qobject_cast<TFormZertifikat *>(look->CreateForm(this)) : nullptr;
+    std::unique_ptr<TFormZertifikat> own;
+    if (!form) {
+        own = std::make_unique<TFormZertifikat>(this, TBoxWindows::Current().Options());
+        form = own.get();
+    }
+    const auto destroy = qScopeGuard([&] {
+        if (!own)
+            look->DestroyForm();
+    });
+    CertificateData(AdjustModel(), Entries(), FPairs, QDate::currentDate(), form->PropList());
+    if (own)
+        form->exec();
+    else
+        look->Start(this, QString());
+    if (!form->IsPublished())
         return;
     bool ok = false;
     const int number = Entry(QStringLiteral("Nummer")).trimmed().toInt(&ok);

@@ -2,6 +2,7 @@
 // a single box for the list, the certificate number and the XML export.
 #include "app/Form_EditNote.h"
 #include "app/Frame_Prop.h"
+#include "app/Main.Form.h"
 #include "box/protocol/Sensor.Types.h"
 #include "box/service/Sensor.Service.h"
 #include "boxwindows/Adjust.FormCal.h"
@@ -14,6 +15,7 @@
 #include "foundation/registry/Registry.h"
 #include "foundation/xml/XmlDom.h"
 #include "measurement/Rule.Types.h"
+#include "ui/FormManager.h"
 #include "ui/Form_Images.h"
 #include "ui/tests/Screenshot.h"
 
@@ -98,9 +100,10 @@ void OnModal(const std::function<void(W &form)> &work)
             return;
         timer->stop();
         timer->deleteLater();
+        const QPointer<W> guard(form);
         work(*form);
-        if (form->isVisible())
-            form->reject();
+        if (guard && guard->isVisible())
+            guard->reject();
     });
     timer->start();
 }
@@ -143,8 +146,10 @@ TEST(CalibForm, PairsAreTakenRatedAndTheClosedSeriesWritesTheCalibrationDate)
     QPointer<TFormCalib> form = Open();
     ASSERT_TRUE(WaitFor([&] { return form->AdjustModel().RefOnline() && form->Model().Online(); }, 10000));
     EXPECT_EQ(form->ComboWorker().currentText(), QStringLiteral("P0")) << "the newest tester";
-    EXPECT_EQ(form->Control(QStringLiteral("StaticKalDat")).property("text").toString(),
-              DatumToStr(form->Model().CalibDate(), false));
+    EXPECT_TRUE(WaitFor([&] {
+        return form->Control(QStringLiteral("StaticKalDat")).property("text").toString() ==
+               DatumToStr(form->Model().CalibDate(), false);
+    })) << "the identity is shown once the box is online";
     ASSERT_TRUE(Settled(*form, 103.125, 100.0));
     EXPECT_TRUE(Near(form->MesswertAux().Messwert(), 3.125, 0.01)) << "the difference follows both values";
     EXPECT_TRUE(Button(*form, "ButtonEnter").isEnabled());
@@ -393,4 +398,40 @@ TEST(CalibForm, DebugFlagsOfferTheTestValuesAndReleaseTheCertificateBeforeTheDat
         delete form.data();
     }
     SetDebugFlags({});
+}
+
+TEST(CalibForm, TheMainWindowsMenuOpensTheCalibrationWhoseCertificateIsTheProgramsWindow)
+{
+    TwoBoxRig rig;
+    auto main = std::make_unique<TFormMain>(rig.options, QStringList{QStringLiteral("Morvellant")});
+    ASSERT_TRUE(WaitFor([&] { return main->PendingIdleActions() == 0; }));
+    rig.windows = std::make_unique<TBoxWindows>(rig.options, main->Meas());
+    TFormManager &manager = *TFormManager::Instance();
+    TBoxWindows::RegisterForms(manager);
+    PageRun run;
+    WithRun withRun(run);
+    bool opened = false, managed = false, used = false;
+    QPointer<TFormZertifikat> shown;
+    // The calibration window opens modally.
+    OnModal<TFormCalib>([&](TFormCalib &form) {
+        opened = manager.FormLook(QStringLiteral("Calib")).Form() == &form;
+        if (!WaitFor([&] { return form.Model().Online(); }, 10000))
+            return;
+        form.FillTestValues();
+        OnCertificate([&](TFormZertifikat &certificate) {
+            shown = &certificate;
+            managed = manager.FormLook(QStringLiteral("Certif")).Form() == &certificate;
+            certificate.SaveHtml(rig.folder.filePath(QStringLiteral("Zertifikat.htm")));
+        });
+        QTest::mouseClick(&Button(form, "ButtonPreview"), Qt::LeftButton);
+        used = form.NumberUsed();
+        form.ActionClose()->trigger();
+    });
+    main->Action(QStringLiteral("Kalibrierung"))->trigger();
+    EXPECT_TRUE(opened) << "the window registered as \"Calib\"";
+    EXPECT_TRUE(managed) << "the certificate is the window registered as \"Certif\"";
+    EXPECT_TRUE(shown.isNull()) << "destroyed after use";
+    EXPECT_TRUE(used);
+    CloseBoxWindows();
+    main.reset();
 }
