@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QPalette>
+#include <QPushButton>
 
 namespace {
 // How long the state shows that a point was taken.
@@ -79,6 +80,21 @@ void TFormCalAdj::MakeValues(std::unique_ptr<TMesswert> dut, std::unique_ptr<TMe
     FMesswertDUT = std::move(dut);
     FMesswertRef = std::move(ref);
     FMesswertAux = std::move(aux);
+}
+
+QPushButton *TFormCalAdj::ButtonFor(QAction &action, const QString &name)
+{
+    auto *button = new QPushButton(action.text(), this);
+    button->setObjectName(name);
+    button->setToolTip(action.toolTip());
+    button->setEnabled(action.isEnabled());
+    button->setVisible(action.isVisible());
+    connect(button, &QPushButton::clicked, &action, &QAction::trigger);
+    connect(&action, &QAction::changed, button, [button, &action] {
+        button->setEnabled(action.isEnabled());
+        button->setVisible(action.isVisible());
+    });
+    return button;
 }
 
 TStability TFormCalAdj::Stability() const

@@ -10,6 +10,7 @@
 
 class QAction;
 class QLabel;
+class QPushButton;
 
 // The state of a measurement series, as the status panel shows it.
 enum TCalState
@@ -77,6 +78,8 @@ protected:
     void MakeValues(std::unique_ptr<TMesswert> dut, std::unique_ptr<TMesswert> ref,
                     std::unique_ptr<TMesswert> aux);
     TStability Stability() const;
+    // A button of the window that runs the action and follows its enabled and visible state.
+    QPushButton *ButtonFor(QAction &action, const QString &name);
 
     // The box under test measures raw values; set by the subclass's constructor.
     bool FInAdjust = false;

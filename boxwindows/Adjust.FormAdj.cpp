@@ -25,20 +25,6 @@ QString Name(const char *kind, int n)
     return QString::fromLatin1(kind) + QString::number(n);
 }
 
-// A button that runs the action and follows its enabled state.
-QPushButton *ButtonFor(QWidget *owner, QAction &action, const QString &name)
-{
-    auto *button = new QPushButton(action.text(), owner);
-    button->setObjectName(name);
-    button->setToolTip(action.toolTip());
-    button->setEnabled(action.isEnabled());
-    QObject::connect(button, &QPushButton::clicked, &action, &QAction::trigger);
-    QObject::connect(&action, &QAction::changed, button, [button, &action] {
-        button->setEnabled(action.isEnabled());
-        button->setVisible(action.isVisible());
-    });
-    return button;
-}
 } // namespace
 
 TFormAdjust::TFormAdjust(QWidget *owner) : TFormCalAdj(owner)
@@ -88,7 +74,7 @@ TFormAdjust::TFormAdjust(QWidget *owner) : TFormCalAdj(owner)
         action->setObjectName(Name("ActionEnter", n));
         action->setToolTip(QStringLiteral("Aktuelle Messwerte übernehmen"));
         connect(action, &QAction::triggered, this, [this, n] { TakePoint(n); });
-        FEnter[std::size_t(n - 1)] = ButtonFor(this, *action, Name("Enter", n));
+        FEnter[std::size_t(n - 1)] = ButtonFor(*action, Name("Enter", n));
         points->addWidget(FEnter[std::size_t(n - 1)], n, 4);
     }
     auto *stiffLabel = new QLabel(QStringLiteral("Steifigkeit"), this);
@@ -143,13 +129,13 @@ TFormAdjust::TFormAdjust(QWidget *owner) : TFormCalAdj(owner)
     Body().addWidget(&StatusPanel());
     auto *buttons = new QHBoxLayout;
     Body().addLayout(buttons);
-    buttons->addWidget(ButtonFor(this, *FActionGet, QStringLiteral("ButtonGet")));
-    FButtonSet = ButtonFor(this, *FActionSet, QStringLiteral("ButtonSet"));
+    buttons->addWidget(ButtonFor(*FActionGet, QStringLiteral("ButtonGet")));
+    FButtonSet = ButtonFor(*FActionSet, QStringLiteral("ButtonSet"));
     buttons->addWidget(FButtonSet);
-    buttons->addWidget(ButtonFor(this, ActionNew(), QStringLiteral("ButtonNew")));
+    buttons->addWidget(ButtonFor(ActionNew(), QStringLiteral("ButtonNew")));
     buttons->addStretch(1);
-    buttons->addWidget(ButtonFor(this, *ActionOff(), QStringLiteral("ButtonOff")));
-    buttons->addWidget(ButtonFor(this, *ActionClose(), QStringLiteral("ButtonClose")));
+    buttons->addWidget(ButtonFor(*ActionOff(), QStringLiteral("ButtonOff")));
+    buttons->addWidget(ButtonFor(*ActionClose(), QStringLiteral("ButtonClose")));
 }
 
 void TFormAdjust::Init()

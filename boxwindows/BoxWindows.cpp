@@ -1,10 +1,12 @@
 #include "boxwindows/BoxWindows.h"
 
 #include "boxwindows/Adjust.FormAdj.h"
+#include "boxwindows/Adjust.FormCal.h"
 #include "boxwindows/Config.Form.h"
 #include "boxwindows/Confirm.Dialog.h"
 #include "boxwindows/Form_MessDiag.h"
 #include "boxwindows/Form_Offset.h"
+#include "boxwindows/Form_Zertifikat.h"
 #include "boxwindows/Upload.Forms.h"
 #include "foundation/base/Exceptions.h"
 #include "ui/FormManager.h"
@@ -49,5 +51,11 @@ void TBoxWindows::RegisterForms(TFormManager &manager)
     manager.FormLook(QStringLiteral("Comfirm")).FormClass = TFormManager::FormClassOf<TFormConfirm>();
     manager.FormLook(QStringLiteral("Adjust")).FormClass = [](QWidget *owner) -> QWidget * {
         return TFormSensor::New<TFormAdjust>(owner);
+    };
+    manager.FormLook(QStringLiteral("Calib")).FormClass = [](QWidget *owner) -> QWidget * {
+        return TFormSensor::New<TFormCalib>(owner);
+    };
+    manager.FormLook(QStringLiteral("Certif")).FormClass = [](QWidget *owner) -> QWidget * {
+        return new TFormZertifikat(owner, Current().Options());
     };
 }

@@ -20,8 +20,7 @@ QString WithUnit(const QString &value, double lo, double hi, bool closed, const 
 }
 } // namespace
 
-void CertificateData(const TAdjustModel &model, const TCertificateEntries &entries,
-                     const std::vector<TCalibPair> &pairs, const QDate &today, TPropList &list)
+void CalibrationData(const TAdjustModel &model, const TCertificateEntries &entries, TPropList &list)
 {
     model.FillPropList(list);
     list.Add(QStringLiteral("Tester"), QStringLiteral("Prüfer:"), entries.Tester);
@@ -33,6 +32,12 @@ void CertificateData(const TAdjustModel &model, const TCertificateEntries &entri
     list.Add(QStringLiteral("Client"), QStringLiteral("Kunde"), entries.Client);
     list.Add(QStringLiteral("CustId"), QStringLiteral("Ku. Bezeichnung"), entries.ClientName);
     list.Add(QStringLiteral("CustNo"), QStringLiteral("Auftrags-Nr."), entries.OrderNo);
+}
+
+void CertificateData(const TAdjustModel &model, const TCertificateEntries &entries,
+                     const std::vector<TCalibPair> &pairs, const QDate &today, TPropList &list)
+{
+    CalibrationData(model, entries, list);
     list.Add(QStringLiteral("Next"), QStringLiteral("Nächste Kalibrierung am:"),
              QLocale().toString(NextCalibrationDate(today), QLocale::ShortFormat));
     for (const TCalibPair &pair : pairs) {

@@ -26,6 +26,11 @@ struct TCertificateEntries
     QString Note;
 };
 
+// The data of a calibration that certificate and XML export share: the identities of box under test and
+// reference box from the model, the tester and the entries (a temperature from -60 to 120 gets " °C", a
+// humidity from 0 to below 100 " %").
+void CalibrationData(const TAdjustModel &model, const TCertificateEntries &entries, TPropList &list);
+
 // The data of a calibration certificate: the identities of box under test and reference box from the
 // model, the tester, the entries (a temperature from -60 to 120 gets " °C", a humidity from 0 to below
 // 100 " %"), the next calibration date after today, one "Items" group per pair with its list texts, and

@@ -1,14 +1,13 @@
-// The adjustment window against two older boxes played by the fake box over pseudo-terminals: the box
-// under test in the main slot, the reference box in the reference slot, each with a ticker thread of its
-// own.
+// The adjustment window against a box under test and a reference box (TwoBoxRig).
 #include "app/Main.Dialogs.h"
 #include "box/protocol/Sensor.Types.h"
 #include "box/service/Sensor.Service.h"
 #include "boxwindows/Adjust.FormAdj.h"
+#include "boxwindows/Adjust.FormCal.h"
 #include "boxwindows/Config.Form.h"
 #include "boxwindows/Confirm.Dialog.h"
-#include "boxwindows/tests/BoxMemory.h"
-#include "boxwindows/tests/BoxRig.h"
+#include "boxwindows/Form_Zertifikat.h"
+#include "boxwindows/tests/TwoBoxRig.h"
 #include "foundation/base/PropList.h"
 #include "measurement/Rule.Types.h"
 #include "ui/FormManager.h"
@@ -26,39 +25,6 @@
 #include <cmath>
 
 namespace {
-// A box that stays in continuous measurement and answers every live-value request with the raw value
-// the test sets (force and raw value alike).
-void Live(TFakeBox &box, TOlderBox &older, std::atomic<int> &raw)
-{
-    older.SetStatus(smLong);
-    older.SetParam(7, 5, rsValid, 1);
-    box.StandingWith(jobMessung, [&raw](TFakeBox &peer, const TSegment &) {
-        TMessung messung;
-        messung.Messwert = int16_t(raw.load());
-        messung.Rohwert = int16_t(raw.load());
-        return peer.Frame(jobMessung, RecordBytes(messung));
-    });
-}
-
-struct TwoBoxRig : BoxRig
-{
-    TwoBoxRig() : BoxRig(bkOlder, true)
-    {
-        older->SetVersion(71);
-        spareOlder->SetVersion(71);
-        KeepCalibration(box);
-        Live(box, *older, mainRaw);
-        Live(spareBox, *spareOlder, refRaw);
-        ports.refPort = spareLine->SlavePath();
-        options.SensRefType = btOTR2;
-        // Values settle within a few ticks.
-        options.StabZeit = 300;
-    }
-
-    std::atomic<int> mainRaw{12000};
-    std::atomic<int> refRaw{1600}; // 100 N
-};
-
 TFormAdjust *Open()
 {
     auto *form = TFormSensor::New<TFormAdjust>(nullptr);
@@ -263,5 +229,7 @@ TEST(AdjustForm, TheProgramsWindowNamesBuildTheirWindows)
     EXPECT_NE(qobject_cast<TFormAdjust *>(build("Adjust").get()), nullptr);
     EXPECT_NE(qobject_cast<TFormConfigBox *>(build("Config").get()), nullptr);
     EXPECT_NE(qobject_cast<TFormConfirm *>(build("Comfirm").get()), nullptr);
+    EXPECT_NE(qobject_cast<TFormCalib *>(build("Calib").get()), nullptr);
+    EXPECT_NE(qobject_cast<TFormZertifikat *>(build("Certif").get()), nullptr);
     TFormManager::Free();
 }

@@ -1,0 +1,614 @@
+#include "boxwindows/Adjust.FormCal.h"
+
+#include "app/Form_EditNote.h"
+#include "app/Frame_Prop.h"
+#include "boxwindows/BoxWindows.h"
+#include "boxwindows/Form_Zertifikat.h"
+#include "foundation/base/DebugFlags.h"
+#include "foundation/base/Exceptions.h"
+#include "foundation/base/Global.h"
+#include "foundation/base/PropList.h"
+#include "foundation/registry/Registry.h"
+#include "foundation/xml/XmlDom.h"
+#include "ui/Dialogs.Dialogs.h"
+#include "ui/Dialogs.FileDialogs.h"
+#include "ui/FormManager.h"
+#include "ui/Form_Images.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace {
+const QString CalibKey = QStringLiteral("Software\\Quarnetix\\Morvellant\\Calib");
+constexpr int MaxTesters = 8;
+// The range of a reference value typed into the list.
+constexpr double MinSoll = -500;
+constexpr double MaxSoll = 2500;
+const char *const Rows[] = {"Nummer", "Temperatur / °C", "Feuchte / %",
+                            "Kunde",  "Ku. Bezeichnung", "Auftrags-Nr."};
+
+// Reference, value under test and raw value of a calibration known to be good, for trying out the
+// certificate.
+struct TTestPair
+{
+    double Soll, Ist, Raw;
+};
+// The rating's mark in the list: a tick on green, a cross on red.
+QIcon RatingIcon(bool ok)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(ok ? QColor(0, 150, 60) : QColor(210, 30, 30));
+    painter.drawEllipse(1, 1, 14, 14);
+    painter.setPen(QPen(Qt::white, 2));
+    if (ok)
+        painter.drawPolyline(QPolygonF({QPointF(4.5, 8.5), QPointF(7, 11), QPointF(11.5, 5)}));
+    else {
+        painter.drawLine(QPointF(5, 5), QPointF(11, 11));
+        painter.drawLine(QPointF(11, 5), QPointF(5, 11));
+    }
+    return QIcon(pixmap);
+}
+
+constexpr TTestPair TestPairs[] = {{100.1, 99.9, 2537},     {250.4, 250.5, 5287},    {500.2, 502.2, 9203},
+                                   {750.9, 751.3, 13153},   {1000.6, 1002.0, 17403}, {1250.4, 1249.0, 21653},
+                                   {1500.0, 1500.0, 26403}, {1750.0, 1747.0, 31653}};
+} // namespace
+
+TFormCalib::TFormCalib(QWidget *owner) : TFormCalAdj(owner)
+{
+    setWindowTitle(QStringLiteral("Kalibrierung"));
+    FNextText = QStringLiteral("Nächster Kalibrierpunkt");
+    FReadyText = QStringLiteral("Bereit zum Kalibrieren");
+    FIconOk = RatingIcon(true);
+    FIconBad = RatingIcon(false);
+    BuildDisplays();
+    BuildProperties();
+    BuildList();
+    BuildButtons();
+    setFixedWidth(Scale(512));
+    setMinimumHeight(Scale(440));
+    resize(Scale(512), Scale(560));
+    ReadRegistry();
+    FBemerkung = FStandBem;
+}
+
+TFormCalib::~TFormCalib() = default;
+
+QAction *TFormCalib::MakeAction(const char *name, const QString &caption, const QString &hint)
+{
+    auto *action = new QAction(caption, this);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setToolTip(hint);
+    FActions.insert(action->objectName(), action);
+    return action;
+}
+
+void TFormCalib::BuildDisplays()
+{
+    const TStability stability = Stability();
+    auto *row = new QHBoxLayout;
+    Body().addLayout(row);
+    struct TDisplay
+    {
+        const char *Name, *Caption, *Hint, *Edit;
+    };
+    const TDisplay displays[] = {
+        {"DisplaySoll", "Referenz", "Sollwert von der Referenz-System", "EditSoll"},
+        {"DisplayIst", "Prüfling", "Messwert des Prüflings", "EditIst"},
+        {"DisplayDiff", "Differenz", "Unterschied Referenz - Prüfling", nullptr},
+    };
+    std::array<std::pair<QLabel *, QLineEdit *>, 3> made{};
+    std::array<QLabel *, 3> captions{};
+    for (std::size_t i = 0; i < 3; ++i) {
+        auto *column = new QVBoxLayout;
+        row->addLayout(column);
+        captions[i] = new QLabel(QString::fromUtf8(displays[i].Caption), this);
+        column->addWidget(captions[i]);
+        auto *holder = new QWidget(this);
+        holder->setFixedSize(Scale(156), Scale(40));
+        auto *panel = new QLabel(holder);
+        panel->setObjectName(QString::fromLatin1(displays[i].Name));
+        panel->setToolTip(QString::fromUtf8(displays[i].Hint));
+        QFont font = panel->font();
+        font.setPixelSize(Scale(22));
+        font.setBold(true);
+        panel->setFont(font);
+        panel->setGeometry(0, 0, Scale(156), Scale(40));
+        QLineEdit *edit = nullptr;
+        if (displays[i].Edit) {
+            edit = new QLineEdit(holder);
+            edit->setObjectName(QString::fromLatin1(displays[i].Edit));
+        }
+        column->addWidget(holder);
+        made[i] = {panel, edit};
+    }
+    MakeValues(std::make_unique<TMesswert>(*made[1].first, mKraft, made[1].second, *captions[1], stability),
+               std::make_unique<TMesswert>(*made[0].first, mKraft, made[0].second, *captions[0], stability),
+               std::make_unique<TMesswert>(*made[2].first, mKraft, nullptr, *captions[2], stability));
+    // The difference follows the two boxes' values.
+    const auto difference = [this] {
+        const bool both = MesswertDUT().Exist() && MesswertRef().Exist();
+        MesswertAux().SetMessungDirect(both, MesswertDUT().Messwert() - MesswertRef().Messwert());
+    };
+    MesswertDUT().OnUpdate = difference;
+    MesswertRef().OnUpdate = difference;
+    Body().addWidget(&StatusPanel());
+}
+
+void TFormCalib::BuildProperties()
+{
+    auto *row = new QHBoxLayout;
+    Body().addLayout(row);
+    auto *left = new QVBoxLayout;
+    row->addLayout(left, 1);
+    auto *worker = new QHBoxLayout;
+    left->addLayout(worker);
+    worker->addWidget(new QLabel(QStringLiteral("Prüfer:"), this));
+    FComboWorker = new QComboBox(this);
+    FComboWorker->setObjectName(QStringLiteral("ComboWorker"));
+    FComboWorker->setToolTip(QStringLiteral("Name des Prüfers"));
+    FComboWorker->setEditable(true);
+    FComboWorker->setInsertPolicy(QComboBox::NoInsert);
+    worker->addWidget(FComboWorker, 1);
+    auto *group = new QGroupBox(this);
+    group->setObjectName(QStringLiteral("GroupBox"));
+    group->setToolTip(QStringLiteral("Prüflingseigenschaften"));
+    auto *grid = new QGridLayout(group);
+    int line = 0;
+    for (auto [label, name, caption, hint] :
+         {std::tuple{&FStaticEBox, "StaticEBox", "E-Box:", "Box - ID"},
+          std::tuple{&FStaticSensor, "StaticSensor", "Sensor:", "Sensor - ID"},
+          std::tuple{&FStaticKalDat, "StaticKalDat", "Kalibrierung:", "Kalibrierdatum"}}) {
+        grid->addWidget(new QLabel(QString::fromUtf8(caption), group), line, 0);
+        *label = new QLabel(group);
+        (*label)->setObjectName(QString::fromLatin1(name));
+        (*label)->setToolTip(QString::fromUtf8(hint));
+        grid->addWidget(*label, line++, 1);
+    }
+    grid->setColumnStretch(1, 1);
+    left->addWidget(group);
+    left->addStretch(1);
+
+    FValueList = new QTableWidget(int(std::size(Rows)), 2, this);
+    FValueList->setObjectName(QStringLiteral("ValueListEditor"));
+    FValueList->setToolTip(QStringLiteral("Kalibriereigenschaften"));
+    FValueList->horizontalHeader()->hide();
+    FValueList->verticalHeader()->hide();
+    FValueList->horizontalHeader()->setStretchLastSection(true);
+    FValueList->verticalHeader()->setDefaultSectionSize(Scale(20));
+    for (int i = 0; i < int(std::size(Rows)); ++i) {
+        auto *key = new QTableWidgetItem(QString::fromUtf8(Rows[i]));
+        key->setFlags(Qt::ItemIsEnabled);
+        FValueList->setItem(i, 0, key);
+        FValueList->setItem(i, 1, new QTableWidgetItem);
+    }
+    FValueList->resizeColumnToContents(0);
+    FValueList->setFixedHeight(Scale(20) * int(std::size(Rows)) + 2 * FValueList->frameWidth());
+    row->addWidget(FValueList, 1);
+}
+
+void TFormCalib::BuildList()
+{
+    FList = new QTreeWidget(this);
+    FList->setObjectName(QStringLiteral("MessList"));
+    FList->setAccessibleName(QStringLiteral("Messungen"));
+    FList->setToolTip(QStringLiteral("Kalibriermessungen"));
+    FList->setRootIsDecorated(false);
+    FList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    FList->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Only the reference value may be corrected.
+    FList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(FList, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *row, int column) {
+        if (column == 0)
+            FList->editItem(row, 0);
+    });
+    FList->setHeaderLabels({QStringLiteral("Referenz"), QStringLiteral("Prüfling"),
+                            QStringLiteral("Differenz"), QStringLiteral("Abweichung"),
+                            QStringLiteral("Bewertung")});
+    FList->setStyleSheet(QStringLiteral("QTreeView::item { border-right: 1px solid palette(mid); "
+                                        "border-bottom: 1px solid palette(mid); }"));
+    for (int column = 0; column < 5; ++column)
+        FList->setColumnWidth(column, Scale(column == 4 ? 80 : 92));
+    Body().addWidget(FList, 1);
+
+    QAction *remove = MakeAction("ActionDelete", QStringLiteral("Eintrag Löschen"), QString());
+    remove->setEnabled(false);
+    connect(remove, &QAction::triggered, this, [this] { DeletePair(); });
+    connect(MakeAction("ActionXmlExport", QStringLiteral("XML-Export"),
+                       QStringLiteral("Mesungen in XML-Datei exportieren")),
+            &QAction::triggered, this, [this] {
+                try {
+                    ChooseXmlFile();
+                } catch (const std::exception &error) {
+                    TMessageDialog::Error(error);
+                }
+            });
+    QAction *test = MakeAction("ActionTest", QStringLiteral("Testwerte"), QString());
+    test->setVisible(HasDebugFlag(debugTestwerteAktivierung));
+    connect(test, &QAction::triggered, this, [this] { FillTestValues(); });
+    FList->setContextMenuPolicy(Qt::ActionsContextMenu);
+    FList->addActions({remove, &Action(QStringLiteral("ActionXmlExport")), test});
+    connect(FList, &QTreeWidget::itemSelectionChanged, this,
+            [this, remove] { remove->setEnabled(!FList->selectedItems().isEmpty()); });
+    connect(FList, &QTreeWidget::itemChanged, this, &TFormCalib::SollEdited);
+}
+
+void TFormCalib::BuildButtons()
+{
+    QAction *set = MakeAction("ActionSet", QStringLiteral("&Setzen"),
+                              QStringLiteral("Kalibrierdatum im Sensorspeicher setzen"));
+    set->setEnabled(false);
+    connect(set, &QAction::triggered, this, [this] { Transmit(); });
+    QAction *enter =
+        MakeAction("ActionEnter", QStringLiteral("&Eintragen"), QStringLiteral("Messung übernehmen"));
+    enter->setEnabled(false);
+    connect(enter, &QAction::triggered, this, [this] { EnterPair(); });
+    QAction *preview =
+        MakeAction("ActionPreview", QStringLiteral("&Zertifikat"), QStringLiteral("Zertifikat erstellen"));
+    preview->setEnabled(false);
+    connect(preview, &QAction::triggered, this, [this] {
+        try {
+            ShowCertificate();
+        } catch (const std::exception &error) {
+            TMessageDialog::Error(error);
+        }
+    });
+    connect(MakeAction("ActionEditNote", QStringLiteral("Bemerkung"),
+                       QStringLiteral("Bemerkung zur Kalibrierung")),
+            &QAction::triggered, this, [this] { EditNote(); });
+    auto *buttons = new QHBoxLayout;
+    Body().addLayout(buttons);
+    buttons->addWidget(ButtonFor(*set, QStringLiteral("ButtonSet")));
+    buttons->addWidget(ButtonFor(ActionNew(), QStringLiteral("ButtonNew")));
+    FButtonEnter = ButtonFor(*enter, QStringLiteral("ButtonEnter"));
+    buttons->addWidget(FButtonEnter);
+    buttons->addWidget(ButtonFor(*preview, QStringLiteral("ButtonPreview")));
+    buttons->addWidget(ButtonFor(Action(QStringLiteral("ActionEditNote")), QStringLiteral("ButtonNote")));
+    buttons->addStretch(1);
+    buttons->addWidget(ButtonFor(*ActionOff(), QStringLiteral("ButtonOff")));
+    buttons->addWidget(ButtonFor(*ActionClose(), QStringLiteral("ButtonClose")));
+}
+
+void TFormCalib::Init()
+{
+    TFormCalAdj::Init();
+    ApplyRichtlinie(AdjustModel().Richtlinie());
+    const QStringList testers = ReadTesterHistory();
+    FComboWorker->addItems(testers);
+    if (!testers.isEmpty())
+        FComboWorker->setCurrentIndex(0);
+    NewSeries();
+}
+
+QWidget &TFormCalib::Control(const QString &name) const
+{
+    auto *control = findChild<QWidget *>(name);
+    if (!control)
+        throw Exception(QStringLiteral("Das Fenster \"Kalibrierung\" hat kein Element %1.").arg(name));
+    return *control;
+}
+
+QAction &TFormCalib::Action(const QString &name) const
+{
+    // The window's own actions first: the base has unused ones of the same names.
+    QAction *action = FActions.value(name, findChild<QAction *>(name));
+    if (!action)
+        throw Exception(QStringLiteral("Das Fenster \"Kalibrierung\" hat keine Aktion %1.").arg(name));
+    return *action;
+}
+
+QString TFormCalib::Entry(const QString &row) const
+{
+    for (int i = 0; i < FValueList->rowCount(); ++i)
+        if (FValueList->item(i, 0)->text() == row)
+            return FValueList->item(i, 1)->text();
+    throw Exception(QStringLiteral("Die Kalibriereigenschaften haben keine Zeile \"%1\".").arg(row));
+}
+
+void TFormCalib::SetEntry(const QString &row, const QString &value)
+{
+    for (int i = 0; i < FValueList->rowCount(); ++i)
+        if (FValueList->item(i, 0)->text() == row) {
+            FValueList->item(i, 1)->setText(value);
+            return;
+        }
+    throw Exception(QStringLiteral("Die Kalibriereigenschaften haben keine Zeile \"%1\".").arg(row));
+}
+
+TCertificateEntries TFormCalib::Entries() const
+{
+    TCertificateEntries entries;
+    entries.Tester = FComboWorker->currentText();
+    entries.Number = Entry(QStringLiteral("Nummer"));
+    entries.Temperature = Entry(QStringLiteral("Temperatur / °C"));
+    entries.Humidity = Entry(QStringLiteral("Feuchte / %"));
+    entries.Client = Entry(QStringLiteral("Kunde"));
+    entries.ClientName = Entry(QStringLiteral("Ku. Bezeichnung"));
+    entries.OrderNo = Entry(QStringLiteral("Auftrags-Nr."));
+    entries.Note = FBemerkung;
+    return entries;
+}
+
+bool TFormCalib::IsSeriesValid()
+{
+    return FPairs.size() >= 3 &&
+           std::all_of(FPairs.begin(), FPairs.end(), [](const TCalibPair &pair) { return pair.Valid(); });
+}
+
+void TFormCalib::StabilChanged(bool stabil, bool wasStabil)
+{
+    Action(QStringLiteral("ActionEnter")).setEnabled(stabil);
+    if (stabil && !wasStabil)
+        FButtonEnter->setFocus();
+}
+
+// A calibration has nothing to mark while its series grows.
+void TFormCalib::ValidChanged(bool, bool)
+{}
+
+void TFormCalib::EnableActions(bool online, bool canSend)
+{
+    Action(QStringLiteral("ActionSet")).setEnabled(canSend);
+    ActionOff()->setEnabled(online);
+    Action(QStringLiteral("ActionPreview"))
+        .setEnabled(FCalibState == calEnd || HasDebugFlag(debugKalibrierungFreigeben));
+}
+
+void TFormCalib::ShowRow(QTreeWidgetItem &row, const TCalibPair &pair)
+{
+    const bool inEnter = std::exchange(FInEnter, true);
+    row.setText(0, pair.SollText());
+    row.setText(1, pair.IstText());
+    row.setText(2, pair.DiffText());
+    row.setText(3, pair.PercentText());
+    row.setText(4, pair.RatingText());
+    row.setIcon(4, pair.Valid() ? FIconOk : FIconBad);
+    FInEnter = inEnter;
+}
+
+void TFormCalib::AddPair(const TCalibPair &pair)
+{
+    const bool inEnter = std::exchange(FInEnter, true);
+    FPairs.push_back(pair);
+    auto *row = new QTreeWidgetItem(FList);
+    row->setFlags(row->flags() | Qt::ItemIsEditable);
+    ShowRow(*row, pair);
+    FInEnter = inEnter;
+}
+
+void TFormCalib::EnterPair()
+{
+    AddPair(TCalibPair(AdjustModel().Richtlinie(), MesswertDUT().Rohwert(), MesswertRef().Messwert(),
+                       MesswertDUT().Messwert()));
+    MesswertDUT().Complete(std::nan(""));
+    MesswertRef().Complete(std::nan(""));
+    PointTaken();
+}
+
+void TFormCalib::SollEdited(QTreeWidgetItem *row, int column)
+{
+    if (FInEnter || column != 0)
+        return;
+    const int index = FList->indexOfTopLevelItem(row);
+    if (index < 0 || std::size_t(index) >= FPairs.size())
+        return;
+    TCalibPair &pair = FPairs[std::size_t(index)];
+    bool ok = false;
+    const double value =
+        QString(row->text(0)).replace(QLatin1Char(','), QLatin1Char('.')).trimmed().toDouble(&ok);
+    if (ok && value >= MinSoll && value <= MaxSoll)
+        pair.SetSollwert(value);
+    ShowRow(*row, pair);
+    UpdateState();
+}
+
+void TFormCalib::DeletePair()
+{
+    const QList<QTreeWidgetItem *> selected = FList->selectedItems();
+    if (selected.isEmpty())
+        return;
+    const int index = FList->indexOfTopLevelItem(selected.first());
+    FPairs.erase(FPairs.begin() + index);
+    delete FList->takeTopLevelItem(index);
+    if (!FPairs.empty()) {
+        MesswertDUT().Complete(FPairs.back().Istwert());
+        MesswertRef().Complete(FPairs.back().Sollwert());
+    }
+    UpdateState();
+}
+
+void TFormCalib::NewSeries()
+{
+    FList->clear();
+    FPairs.clear();
+    TFormCalAdj::NewSeries();
+    PrepareNumber();
+    FCalibState = calNew;
+    UpdateState();
+}
+
+void TFormCalib::PrepareNumber()
+{
+    if (FNumUsed) {
+        StoreNumber();
+        ++FNumber;
+    }
+    FNumUsed = false;
+    SetEntry(QStringLiteral("Nummer"), QString::number(FNumber));
+}
+
+void TFormCalib::ReadRegistry()
+{
+    TRegistry reg(KEY_READ);
+    if (!reg.OpenKey(CalibKey, false))
+        return;
+    FNumber = reg.GetInteger(QStringLiteral("Number"), 1);
+    FStandBem = reg.GetString(QStringLiteral("Note"), QString());
+}
+
+void TFormCalib::StoreNumber()
+{
+    TRegistry reg;
+    if (!reg.OpenKey(CalibKey, true))
+        throw Exception(
+            QStringLiteral("Der Registrierungsschlüssel \"%1\" kann nicht angelegt werden.").arg(CalibKey));
+    reg.WriteInteger(QStringLiteral("Number"), FNumber);
+    reg.WriteString(QStringLiteral("Note"), FStandBem);
+}
+
+void TFormCalib::Transmit()
+{
+    TFormCalAdj::Transmit();
+    Model().SetCalibDate([this] {
+        KeepTester();
+        FCalibState = calEnd;
+        ShowIdentity(Model().Online());
+        UpdateState();
+    });
+}
+
+void TFormCalib::KeepTester()
+{
+    const QString name = FComboWorker->currentText().trimmed();
+    if (name.isEmpty())
+        return;
+    QStringList testers;
+    for (int i = 0; i < FComboWorker->count(); ++i)
+        testers << FComboWorker->itemText(i);
+    if (!testers.contains(name))
+        testers.prepend(name);
+    while (testers.size() > MaxTesters)
+        testers.removeLast();
+    FComboWorker->clear();
+    FComboWorker->addItems(testers);
+    FComboWorker->setCurrentText(name);
+    WriteTesterHistory(testers);
+}
+
+void TFormCalib::ShowIdentity(bool online)
+{
+    FStaticKalDat->setText(online ? DatumToStr(Model().CalibDate(), false) : QString());
+    FStaticEBox->setText(online ? IdToStr(Model().Version().BoxID, true) : QString());
+    FStaticSensor->setText(online ? IdToStr(AdjustModel().SensorID(snMain), true) : QString());
+}
+
+void TFormCalib::SensorConnected(ISensor &sender, bool online)
+{
+    TFormCalAdj::SensorConnected(sender, online);
+    if (sender.GetNum() == snMain)
+        ShowIdentity(online);
+}
+
+void TFormCalib::FillTestValues()
+{
+    AdjustModel().FillTestIDs();
+    ShowIdentity(true);
+    const TRichtlinie standard = AdjustModel().Richtlinie();
+    for (const TTestPair &pair : TestPairs)
+        AddPair(TCalibPair(standard, pair.Raw, pair.Soll, pair.Ist));
+    FCalibState = calEnd;
+    UpdateState();
+}
+
+void TFormCalib::ChooseXmlFile()
+{
+    QFileDialog dialog(this, QStringLiteral("Messungen speichern"));
+    QString fileName = QStringLiteral("Sensor ") + QString::number(AdjustModel().SensorID(snMain).SNr);
+    if (ExecSaveDialog(dialog, ftXml, fileName))
+        ExportXml(fileName);
+}
+
+void TFormCalib::ExportXml(const QString &fileName) const
+{
+    TPropList list;
+    CalibrationData(AdjustModel(), Entries(), list);
+    list.Add(QStringLiteral("Morvellant"), QString(), ProgramVersionText());
+    list.Add(QStringLiteral("Note"), QString(), RtfToPlainText(FBemerkung).trimmed());
+    list.Add(QStringLiteral("CalDate"), QString(), DatumToStr(Model().CalibDate(), false));
+    auto measures = std::make_unique<TPropItem>(QStringLiteral("Measures"), QString(), QString());
+    const auto number = [](double value) { return QString::number(value, 'g', 15); };
+    for (const TCalibPair &pair : FPairs) {
+        auto item = std::make_unique<TPropItem>(QStringLiteral("Item"), QString(), QString());
+        item->Add(std::make_unique<TPropItem>(QStringLiteral("Raw"), QString(), number(pair.Rohwert())));
+        item->Add(std::make_unique<TPropItem>(QStringLiteral("Ref"), QString(), number(pair.Sollwert())));
+        item->Add(std::make_unique<TPropItem>(QStringLiteral("Val"), QString(), number(pair.Istwert())));
+        measures->Add(std::move(item));
+    }
+    list.Append(std::move(measures));
+    CertificateDocument(list)->Save(fileName);
+}
+
+void TFormCalib::ShowCertificate()
+{
+    // The program's window "Certif" keeps its look; a calibration window without the program makes
+    // its own.
+    TFormManager *manager = TFormManager::Instance();
+    TFormLook *look = manager ? manager->TryFindLook(QStringLiteral("Certif")) : nullptr;
+    TFormZertifikat *form = look ? qobject_cast<TFormZertifikat *>(look->CreateForm(this)) : nullptr;
+    std::unique_ptr<TFormZertifikat> own;
+    if (!form) {
+        own = std::make_unique<TFormZertifikat>(this, TBoxWindows::Current().Options());
+        form = own.get();
+    }
+    const auto destroy = qScopeGuard([&] {
+        if (!own)
+            look->DestroyForm();
+    });
+    CertificateData(AdjustModel(), Entries(), FPairs, QDate::currentDate(), form->PropList());
+    if (own)
+        form->exec();
+    else
+        look->Start(this, QString());
+    if (!form->IsPublished())
+        return;
+    bool ok = false;
+    const int number = Entry(QStringLiteral("Nummer")).trimmed().toInt(&ok);
+    if (ok) {
+        FNumber = number;
+        FNumUsed = true;
+    }
+}
+
+void TFormCalib::EditNote()
+{
+    if (!FFormEditNote) {
+        FFormEditNote = new TFormEditNote(this);
+        FFormEditNote->setWindowTitle(QStringLiteral("Bemerkungen zur Kalibrierung"));
+    }
+    try {
+        if (FFormEditNote->Dialog(FBemerkung, FStandBem))
+            StoreNumber();
+    } catch (const std::exception &error) {
+        TMessageDialog::Error(error);
+    }
+}
+
+void TFormCalib::done(int result)
+{
+    try {
+        if (FNumUsed)
+            StoreNumber();
+    } catch (const std::exception &error) {
+        TMessageDialog::Error(error);
+    }
+    TFormCalAdj::done(result);
+}

@@ -1,0 +1,437 @@
+// The calibration window against a box under test and a reference box played by the fake box, and against
+// a single box for the list, the certificate number and the XML export.
+#include "app/Form_EditNote.h"
+#include "app/Frame_Prop.h"
+#include "app/Main.Form.h"
+#include "box/protocol/Sensor.Types.h"
+#include "box/service/Sensor.Service.h"
+#include "boxwindows/Adjust.FormCal.h"
+#include "boxwindows/Calib.TemplateRun.h"
+#include "boxwindows/Form_Zertifikat.h"
+#include "boxwindows/tests/BoxMemory.h"
+#include "boxwindows/tests/TwoBoxRig.h"
+#include "foundation/base/DebugFlags.h"
+#include "foundation/base/PropList.h"
+#include "foundation/registry/Registry.h"
+#include "foundation/xml/XmlDom.h"
+#include "measurement/Rule.Types.h"
+#include "ui/FormManager.h"
+#include "ui/Form_Images.h"
+#include "ui/tests/Screenshot.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+const QString CalibKey = QStringLiteral("Software\\Quarnetix\\Morvellant\\Calib");
+
+TFormCalib *Open()
+{
+    auto *form = TFormSensor::New<TFormCalib>(nullptr);
+    form->show();
+    TSensorServer::Current().FormReady(form->Model());
+    return form;
+}
+
+// A single older box under test with valid sensor data; no reference box.
+struct OneBoxRig : BoxRig
+{
+    OneBoxRig() : BoxRig(bkOlder) { older->SetVersion(71); }
+};
+
+QPushButton &Button(TFormCalib &form, const char *name)
+{
+    return static_cast<QPushButton &>(form.Control(QString::fromLatin1(name)));
+}
+
+bool Near(double a, double b, double tolerance)
+{
+    return std::abs(a - b) <= tolerance;
+}
+
+// Waits until both displays show the boxes' forces and are steady.
+bool Settled(TFormCalib &form, double ist, double soll)
+{
+    return WaitFor(
+        [&] {
+            return Near(form.MesswertDUT().Messwert(), ist, 0.05) &&
+                   Near(form.MesswertRef().Messwert(), soll, 0.05) && form.State() == csStabil;
+        },
+        15000);
+}
+
+QStringList RowTexts(const QTreeWidgetItem &row)
+{
+    QStringList texts;
+    for (int column = 0; column < row.columnCount(); ++column)
+        texts << row.text(column);
+    return texts;
+}
+
+void Select(TFormCalib &form, int index)
+{
+    form.MessList().setCurrentItem(form.MessList().topLevelItem(index));
+}
+
+// Runs work with the modal window of class W once it is shown; the window is then cancelled unless work
+// closed it.
+template <class W>
+void OnModal(const std::function<void(W &form)> &work)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, work] {
+        auto *form = qobject_cast<W *>(QApplication::activeModalWidget());
+        if (!form)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        const QPointer<W> guard(form);
+        work(*form);
+        if (guard && guard->isVisible())
+            guard->reject();
+    });
+    timer->start();
+}
+
+void OnCertificate(const std::function<void(TFormZertifikat &form)> &work)
+{
+    OnModal<TFormZertifikat>(work);
+}
+
+// A template processor that makes a small page of the data it gets and writes it when asked to.
+struct PageRun : ITemplateRun
+{
+    QString Run(const TTemplateJob &job) override
+    {
+        data = QString::fromUtf8(job.Data->Xml());
+        const QString html =
+            QStringLiteral("<html><body><p>Zertifikat aus %1</p></body></html>").arg(job.Template);
+        if (job.CreateFiles) {
+            QFile file(job.Target);
+            if (file.open(QIODevice::WriteOnly))
+                file.write(html.toUtf8());
+        }
+        return html;
+    }
+    QString data;
+};
+
+struct WithRun
+{
+    explicit WithRun(ITemplateRun &run) { SetTemplateRun(&run); }
+    ~WithRun() { SetTemplateRun(nullptr); }
+};
+} // namespace
+
+TEST(CalibForm, PairsAreTakenRatedAndTheClosedSeriesWritesTheCalibrationDate)
+{
+    TwoBoxRig rig;
+    WriteTesterHistory({"P0", "P1", "P2", "P3", "P4", "P5", "P6", "P7"});
+    rig.mainRaw = 1650; // 103.1 N against 100 N: 3.1 N and 3.1 % off
+    QPointer<TFormCalib> form = Open();
+    ASSERT_TRUE(WaitFor([&] { return form->AdjustModel().RefOnline() && form->Model().Online(); }, 10000));
+    EXPECT_EQ(form->ComboWorker().currentText(), QStringLiteral("P0")) << "the newest tester";
+    EXPECT_TRUE(WaitFor([&] {
+        return form->Control(QStringLiteral("StaticKalDat")).property("text").toString() ==
+               DatumToStr(form->Model().CalibDate(), false);
+    })) << "the identity is shown once the box is online";
+    ASSERT_TRUE(Settled(*form, 103.125, 100.0));
+    EXPECT_TRUE(Near(form->MesswertAux().Messwert(), 3.125, 0.01)) << "the difference follows both values";
+    EXPECT_TRUE(Button(*form, "ButtonEnter").isEnabled());
+    Keep(*form, "Calib-Stabil");
+    QTest::mouseClick(&Button(*form, "ButtonEnter"), Qt::LeftButton);
+    ASSERT_EQ(form->MessList().topLevelItemCount(), 1);
+    EXPECT_EQ(RowTexts(*form->MessList().topLevelItem(0)),
+              (QStringList{"100 N", "103.1 N", "3.1 N", "3.1 %", "not ok"}));
+    EXPECT_EQ(form->Pairs()[0].Rohwert(), 1650);
+    EXPECT_EQ(form->State(), csDone);
+    Select(*form, 0);
+    form->Action(QStringLiteral("ActionDelete")).trigger();
+    EXPECT_EQ(form->MessList().topLevelItemCount(), 0);
+    EXPECT_FALSE(form->Action(QStringLiteral("ActionDelete")).isEnabled()) << "nothing selected";
+
+    const int raws[][2] = {{3200, 3200}, {4810, 4800}, {6440, 6400}};
+    for (const auto &[ist, soll] : raws) {
+        rig.mainRaw = ist;
+        rig.refRaw = soll;
+        ASSERT_TRUE(Settled(*form, ist / 16.0, soll / 16.0)) << soll;
+        EXPECT_FALSE(form->IsSeriesValid());
+        QTest::mouseClick(&Button(*form, "ButtonEnter"), Qt::LeftButton);
+    }
+    EXPECT_EQ(RowTexts(*form->MessList().topLevelItem(2)),
+              (QStringList{"400 N", "402.5 N", "2.5 N", "0.6 %", "ok"}));
+    EXPECT_TRUE(form->IsSeriesValid());
+    EXPECT_EQ(form->StatusPanel().text(), QStringLiteral("Bereit zum Kalibrieren"));
+    EXPECT_TRUE(Button(*form, "ButtonSet").isEnabled());
+    EXPECT_FALSE(Button(*form, "ButtonPreview").isEnabled()) << "no certificate before the date is written";
+    Keep(*form, "Calib-Ready");
+
+    form->ComboWorker().setCurrentText(QStringLiteral("Hanna Prüfer"));
+    const auto writesBefore = ConfigWrites(rig.box).size();
+    QTest::mouseClick(&Button(*form, "ButtonSet"), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return form->CalibState() == calEnd && form->Model().PendingTasks() == 0; }));
+    EXPECT_EQ(form->StatusPanel().text(), QStringLiteral("Fertig"));
+    TDatum today;
+    DateToDatum(QDate::currentDate(), today);
+    EXPECT_EQ(form->Control(QStringLiteral("StaticKalDat")).property("text").toString(),
+              DatumToStr(today, false));
+    const auto writes = ConfigWrites(rig.box);
+    ASSERT_EQ(writes.size(), writesBefore + 1);
+    EXPECT_EQ(writes.back().substr(0, 4), "6/0=") << writes.back();
+    EXPECT_EQ(ReadTesterHistory(), (QStringList{"Hanna Prüfer", "P0", "P1", "P2", "P3", "P4", "P5", "P6"}))
+        << "at most 8 testers, the newest first";
+    EXPECT_TRUE(Button(*form, "ButtonPreview").isEnabled());
+    Keep(*form, "Calib-Fertig");
+
+    QTest::mouseClick(&Button(*form, "ButtonNew"), Qt::LeftButton);
+    EXPECT_EQ(form->MessList().topLevelItemCount(), 0);
+    EXPECT_EQ(form->CalibState(), calNew);
+    form->ActionClose()->trigger();
+    EXPECT_TRUE(WaitFor([&] { return form.isNull(); }));
+}
+
+TEST(CalibForm, ACorrectedReferenceIsRatedAgainAndOnlyThreeGoodPairsMakeASeries)
+{
+    OneBoxRig rig;
+    QPointer<TFormCalib> form = Open();
+    ASSERT_TRUE(WaitFor([&] { return form->Model().Online(); }, 10000));
+    form->FillTestValues();
+    ASSERT_EQ(form->MessList().topLevelItemCount(), 8);
+    EXPECT_EQ(RowTexts(*form->MessList().topLevelItem(7)),
+              (QStringList{"1750 N", "1747 N", "-3 N", "-0.2 %", "ok"}));
+    EXPECT_TRUE(form->IsSeriesValid());
+    EXPECT_EQ(form->Control(QStringLiteral("StaticSensor")).property("text").toString(),
+              IdToStr(TId{258, 'A', 1, 412}, true));
+    EXPECT_TRUE(form->Action(QStringLiteral("ActionPreview")).isEnabled());
+    Keep(*form, "Calib-Testwerte");
+
+    QTreeWidgetItem &first = *form->MessList().topLevelItem(0);
+    const struct
+    {
+        const char *typed;
+        double soll;
+        const char *rating;
+    } edits[] = {
+        {"90", 90.0, "not ok"},     {"abc", 90.0, "not ok"},    {"2600", 90.0, "not ok"},
+        {"-500", -500.0, "not ok"}, {"2500", 2500.0, "not ok"}, {"100,1", 100.1, "ok"},
+    };
+    for (const auto &edit : edits) {
+        SCOPED_TRACE(edit.typed);
+        first.setText(0, QString::fromLatin1(edit.typed));
+        EXPECT_EQ(form->Pairs()[0].Sollwert(), edit.soll);
+        EXPECT_EQ(first.text(0), form->Pairs()[0].SollText()) << "the row is shown again";
+        EXPECT_EQ(first.text(4), QString::fromLatin1(edit.rating));
+        EXPECT_EQ(form->IsSeriesValid(), QLatin1String(edit.rating) == QLatin1String("ok"));
+    }
+
+    while (form->MessList().topLevelItemCount() > 2) {
+        Select(*form, 1);
+        form->Action(QStringLiteral("ActionDelete")).trigger();
+        EXPECT_EQ(form->MesswertRef().Zuletzt(), form->Pairs().back().Sollwert());
+        EXPECT_EQ(form->MesswertDUT().Zuletzt(), form->Pairs().back().Istwert());
+    }
+    EXPECT_EQ(form->Pairs()[1].Sollwert(), 1750.0) << "the pair after the deleted one moved up";
+    EXPECT_FALSE(form->IsSeriesValid()) << "two good pairs";
+    for (int i = 0; i < 2; ++i) {
+        Select(*form, 0);
+        form->Action(QStringLiteral("ActionDelete")).trigger();
+    }
+    EXPECT_EQ(form->MessList().topLevelItemCount(), 0);
+    EXPECT_TRUE(form->Pairs().empty());
+    delete form.data();
+}
+
+TEST(CalibForm, APublishedCertificateUsesUpItsNumberAndTheNextSeriesProposesTheFollowingOne)
+{
+    OneBoxRig rig;
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(CalibKey, true));
+        reg.WriteInteger(QStringLiteral("Number"), 17);
+    }
+    PageRun run;
+    WithRun withRun(run);
+    QPointer<TFormCalib> form = Open();
+    ASSERT_TRUE(WaitFor([&] { return form->Model().Online(); }, 10000));
+    EXPECT_EQ(form->Entry(QStringLiteral("Nummer")), QStringLiteral("17"));
+    form->FillTestValues();
+    form->SetEntry(QStringLiteral("Temperatur / °C"), QStringLiteral("21"));
+    form->ComboWorker().setCurrentText(QStringLiteral("Hanna Prüfer"));
+
+    // Looked at only: the number stays free.
+    QString caption, tester, temperature;
+    qsizetype items = 0;
+    OnCertificate([&](TFormZertifikat &certificate) {
+        caption = certificate.windowTitle();
+        tester = certificate.PropList().Value(QStringLiteral("Tester"));
+        temperature = certificate.PropList().Value(QStringLiteral("Temp"));
+        items = run.data.count(QStringLiteral("<Items"));
+    });
+    form->ShowCertificate();
+    EXPECT_TRUE(caption.startsWith(QStringLiteral("Kalibrierzertifikat ["))) << caption.toStdString();
+    EXPECT_EQ(tester, QStringLiteral("Hanna Prüfer"));
+    EXPECT_EQ(temperature, QStringLiteral("21 °C"));
+    EXPECT_EQ(items, 8);
+    EXPECT_FALSE(form->NumberUsed());
+    form->ActionNew().trigger();
+    EXPECT_EQ(form->Entry(QStringLiteral("Nummer")), QStringLiteral("17"));
+
+    const QString html = rig.folder.filePath(QStringLiteral("Zertifikat.htm"));
+    const auto publish = [&] {
+        form->FillTestValues();
+        OnCertificate([&](TFormZertifikat &certificate) { certificate.SaveHtml(html); });
+        form->ShowCertificate();
+    };
+    publish();
+    EXPECT_TRUE(QFile::exists(html));
+    EXPECT_TRUE(form->NumberUsed());
+    EXPECT_EQ(form->Number(), 17);
+    form->ActionNew().trigger();
+    EXPECT_EQ(form->Entry(QStringLiteral("Nummer")), QStringLiteral("18"));
+    TRegistry reg(KEY_READ);
+    ASSERT_TRUE(reg.OpenKey(CalibKey, false));
+    EXPECT_EQ(reg.GetInteger(QStringLiteral("Number"), 0), 17) << "the used number is stored";
+
+    // A number typed over the proposal is the one a published certificate uses up; closing stores it.
+    form->SetEntry(QStringLiteral("Nummer"), QStringLiteral("40"));
+    publish();
+    form->ActionClose()->trigger();
+    ASSERT_TRUE(WaitFor([&] { return form.isNull(); }));
+    EXPECT_EQ(reg.GetInteger(QStringLiteral("Number"), 0), 40);
+}
+
+TEST(CalibForm, TheXmlExportHoldsIdentitiesEntriesRemarkAndEveryPairWithItsRawValue)
+{
+    OneBoxRig rig;
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(CalibKey, true));
+        reg.WriteString(QStringLiteral("Note"), QStringLiteral("{\\rtf1\\ansi Nach Reparatur\\par}"));
+    }
+    QPointer<TFormCalib> form = Open();
+    ASSERT_TRUE(WaitFor([&] { return form->Model().Online(); }, 10000));
+    form->FillTestValues();
+    form->SetEntry(QStringLiteral("Feuchte / %"), QStringLiteral("45"));
+    form->SetEntry(QStringLiteral("Kunde"), QStringLiteral("Tür & Tor"));
+    const QString file = rig.folder.filePath(QStringLiteral("Sensor 412.xml"));
+    form->ExportXml(file);
+    QFile read(file);
+    ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+    const QString xml = QString::fromUtf8(read.readAll())
+                            .replace(QRegularExpression(QStringLiteral(">\\s+<")), QStringLiteral("><"));
+    for (const char *part :
+         {"<Report", "<Sensor title=\"Sensor ID:\">0258.0412.A", "<Humid title=\"Feuchte / %\">45 %</Humid>",
+          "<Client title=\"Kunde\">Tür &amp; Tor</Client>", "<Note>Nach Reparatur</Note>",
+          "<Item><Raw>2537</Raw><Ref>100.1</Ref><Val>99.9</Val></Item>",
+          "<Item><Raw>31653</Raw><Ref>1750</Ref><Val>1747</Val></Item>"})
+        EXPECT_TRUE(xml.contains(QString::fromUtf8(part))) << part << "\n" << xml.toStdString();
+    EXPECT_EQ(xml.count(QStringLiteral("<Item>")), 8);
+    EXPECT_FALSE(xml.contains(QStringLiteral("<Next"))) << "the next date belongs to the certificate";
+    delete form.data();
+}
+
+TEST(CalibForm, TheRemarkStartsAsTheStandardOneAndAStoredStandardReachesTheRegistry)
+{
+    OneBoxRig rig;
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(CalibKey, true));
+        reg.WriteString(QStringLiteral("Note"), QStringLiteral("Wie immer"));
+    }
+    QPointer<TFormCalib> form = Open();
+    EXPECT_EQ(form->Remark(), QStringLiteral("Wie immer"));
+    QString caption;
+    OnModal<TFormEditNote>([&](TFormEditNote &note) {
+        caption = note.windowTitle();
+        note.SetText(QStringLiteral("Nach Reparatur"));
+        note.ButtonSaveClick();
+        note.ButtonOk()->click();
+    });
+    form->EditNote();
+    EXPECT_EQ(caption, QStringLiteral("Bemerkungen zur Kalibrierung"));
+    EXPECT_EQ(RtfToPlainText(form->Remark()), QStringLiteral("Nach Reparatur"));
+    EXPECT_EQ(form->StandardRemark(), form->Remark());
+    TRegistry reg(KEY_READ);
+    ASSERT_TRUE(reg.OpenKey(CalibKey, false));
+    EXPECT_EQ(reg.GetString(QStringLiteral("Note"), QString()), form->StandardRemark());
+
+    // Cancelled: the remark stays.
+    OnModal<TFormEditNote>([](TFormEditNote &note) { note.SetText(QStringLiteral("Verworfen")); });
+    form->EditNote();
+    EXPECT_EQ(RtfToPlainText(form->Remark()), QStringLiteral("Nach Reparatur"));
+    delete form.data();
+}
+
+TEST(CalibForm, DebugFlagsOfferTheTestValuesAndReleaseTheCertificateBeforeTheDateIsWritten)
+{
+    OneBoxRig rig;
+    const struct
+    {
+        TDebugFlags flags;
+        bool test, preview;
+    } cases[] = {{{}, false, false},
+                 {{debugTestwerteAktivierung}, true, false},
+                 {{debugKalibrierungFreigeben}, false, true}};
+    for (const auto &c : cases) {
+        SetDebugFlags(c.flags);
+        QPointer<TFormCalib> form = Open();
+        ASSERT_TRUE(WaitFor([&] { return form->Model().Online(); }, 10000));
+        EXPECT_EQ(form->Action(QStringLiteral("ActionTest")).isVisible(), c.test);
+        EXPECT_TRUE(
+            WaitFor([&] { return form->Action(QStringLiteral("ActionPreview")).isEnabled() == c.preview; }));
+        EXPECT_EQ(form->CalibState(), calNew);
+        delete form.data();
+    }
+    SetDebugFlags({});
+}
+
+TEST(CalibForm, TheMainWindowsMenuOpensTheCalibrationWhoseCertificateIsTheProgramsWindow)
+{
+    TwoBoxRig rig;
+    auto main = std::make_unique<TFormMain>(rig.options, QStringList{QStringLiteral("Morvellant")});
+    ASSERT_TRUE(WaitFor([&] { return main->PendingIdleActions() == 0; }));
+    rig.windows = std::make_unique<TBoxWindows>(rig.options, main->Meas());
+    TFormManager &manager = *TFormManager::Instance();
+    TBoxWindows::RegisterForms(manager);
+    PageRun run;
+    WithRun withRun(run);
+    bool opened = false, managed = false, used = false;
+    QPointer<TFormZertifikat> shown;
+    // The calibration window opens modally.
+    OnModal<TFormCalib>([&](TFormCalib &form) {
+        opened = manager.FormLook(QStringLiteral("Calib")).Form() == &form;
+        if (!WaitFor([&] { return form.Model().Online(); }, 10000))
+            return;
+        form.FillTestValues();
+        OnCertificate([&](TFormZertifikat &certificate) {
+            shown = &certificate;
+            managed = manager.FormLook(QStringLiteral("Certif")).Form() == &certificate;
+            certificate.SaveHtml(rig.folder.filePath(QStringLiteral("Zertifikat.htm")));
+        });
+        QTest::mouseClick(&Button(form, "ButtonPreview"), Qt::LeftButton);
+        used = form.NumberUsed();
+        form.ActionClose()->trigger();
+    });
+    main->Action(QStringLiteral("Kalibrierung"))->trigger();
+    EXPECT_TRUE(opened) << "the window registered as \"Calib\"";
+    EXPECT_TRUE(managed) << "the certificate is the window registered as \"Certif\"";
+    EXPECT_TRUE(shown.isNull()) << "destroyed after use";
+    EXPECT_TRUE(used);
+    CloseBoxWindows();
+    main.reset();
+}
