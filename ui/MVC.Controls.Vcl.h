@@ -1,6 +1,13 @@
 #pragma once
 
+#include "ui/ButtonedEdit.h"
+#include "ui/CheckListBox.h"
+#include "ui/ComCtrlsX.h"
+#include "ui/Edit.Image.h"
+#include "ui/Edits.h"
 #include "ui/MVC.Proxy.Vcl.h"
+#include "ui/Rich.Edit.h"
+#include "ui/RichEditX.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -23,16 +30,6 @@
 #include <QTreeWidget>
 
 #include <memory>
-
-class TButtonedEdit;
-class TCheckListBox;
-class TEditPicture;
-class THexEdit;
-class TListView;
-class TNumEdit;
-class TRealEdit;
-class TRichEdit;
-class TRichEditor;
 
 // One proxy class per kind of control, and TLink::BuildProxy, which picks the class for a control.
 // Values: texts for edits and labels, item indexes for lists, combo boxes, tab widgets and sliders,
