@@ -29,19 +29,19 @@ void TEntryLink::ButtonClick()
 TControlLink::TControlLink(TEntryType *entryType, std::unique_ptr<TProxy> proxy, IImageListServer *images)
     : TEntryLink(entryType, std::move(proxy), images)
 {
-    Proxy()->SetOnChange([this](TProxy *) { SaveValue(); });
+    Proxy()->SetOnChange([this](TProxy *proxy) { SaveValue(proxy); });
 }
 
-void TControlLink::SaveValue()
+void TControlLink::SaveValue(TProxy *proxy)
 {
-    if (Loading() || Proxy()->ValueType() == vtStatic)
+    if (Loading() || proxy->ValueType() == vtStatic)
         return;
     TEntry *entry = Entry();
     if (OnSave)
         OnSave(this, entry);
     if (!entry)
         return;
-    entry->SetEditValue(Proxy()->Value());
+    entry->SetEditValue(proxy->Value());
     entry->Entries()->EditDone(entry);
     if (TBaseAgent *agent = entry->Entries()->Agent())
         agent->AfterEdit(entry);

@@ -38,5 +38,5 @@ public:
 
     TOnSave OnSave;
     // A value the entry refuses raises out of the control's change signal; the control keeps it.
-    void SaveValue();
+    void SaveValue(TProxy *proxy);
 };

@@ -131,7 +131,7 @@ TEST_F(Links, ALabelShowsTheDisplayTextAndNeverWrites)
     link.LoadValue(count);
     EXPECT_EQ(label.text(), QStringLiteral("2 Stück"));
     label.setText(QStringLiteral("7"));
-    link.SaveValue();
+    link.SaveValue(link.Proxy());
     EXPECT_EQ(cursor.DataList()[1]->Count, 2);
     EXPECT_TRUE(edits.isEmpty());
 }
