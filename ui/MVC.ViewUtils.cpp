@@ -2,14 +2,18 @@
 
 #include "foundation/base/Exceptions.h"
 #include "ui/Dialogs.FileDialogs.h"
+#include "ui/ExtCtrlsX.h"
+#include "ui/MVC.Controls.Vcl.h"
 
 #include <QAbstractItemView>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSaveFile>
 #include <QSet>
 #include <QXmlStreamWriter>
+
+#include <optional>
 
 namespace {
 
@@ -36,6 +40,36 @@ TViewTable ReadView(const QAbstractItemView &view)
         QStringList row;
         for (int c = 0; c < columns; ++c)
             row << model->index(r, c, root).data(Qt::DisplayRole).toString();
+        table.Rows << row;
+    }
+    return table;
+}
+
+// The proxies of the row panel's controls, in the panel's order; nothing without a draw handler.
+std::optional<TViewTable> ReadControls(const TControlRows &list, const QStringList &captions)
+{
+    if (!list.OnBeforeDrawItem || !list.Panel)
+        return std::nullopt;
+    std::vector<std::unique_ptr<TProxy>> proxies;
+    for (QObject *child : list.Panel->children()) {
+        // A caption or unit label goes with its control.
+        if (!child->isWidgetType() || qobject_cast<TSubLabelBasic *>(child))
+            continue;
+        if (std::unique_ptr<TProxy> proxy = TLink::BuildProxy(child, TLink::lfNone)) {
+            proxy->SetOptions({poNoImageData});
+            proxies.push_back(std::move(proxy));
+        }
+    }
+    TViewTable table;
+    table.Name = list.Name;
+    table.Captions = captions;
+    while (table.Captions.size() < qsizetype(proxies.size()))
+        table.Captions << QString();
+    for (int r = 0; r < list.Count; ++r) {
+        list.OnBeforeDrawItem(r);
+        QStringList row;
+        for (const std::unique_ptr<TProxy> &proxy : proxies)
+            row << ProxyToText(proxy->Value());
         table.Rows << row;
     }
     return table;
@@ -107,37 +141,36 @@ QString TViewToStrings::XmlName(const QString &caption, const QString &fallback)
     return name;
 }
 
-void TViewToStrings::ListToCSV(const QAbstractItemView &view, QStringList &strings)
+namespace {
+
+void RenderCsv(const TViewTable &table, QStringList &strings)
 {
-    const TViewTable table = ReadView(view);
     strings << CsvLine(table.Captions);
     for (const QStringList &row : table.Rows)
         strings << CsvLine(row);
 }
 
-void TViewToStrings::ListToJson(const QAbstractItemView &view, QStringList &strings)
+void RenderJson(const TViewTable &table, QStringList &strings)
 {
-    const TViewTable table = ReadView(view);
     QJsonArray rows;
     for (const QStringList &row : table.Rows) {
         QJsonObject item;
         for (int c = 0; c < table.Captions.size(); ++c)
-            item.insert(table.Captions[c], row[c]);
+            item.insert(table.Captions[c], row.value(c));
         rows.append(item);
     }
     const QJsonObject root{{table.Name, rows}};
     strings << QString::fromUtf8(QJsonDocument(root).toJson(QJsonDocument::Compact));
 }
 
-void TViewToStrings::ListToXML(const QAbstractItemView &view, QStringList &strings)
+QStringList RenderXml(const TViewTable &table)
 {
-    const TViewTable table = ReadView(view);
     const QStringList names = UniqueNames(table.Captions);
     QString text;
     QXmlStreamWriter writer(&text);
     writer.setAutoFormatting(true);
     writer.writeStartDocument();
-    writer.writeStartElement(XmlName(table.Name, QStringLiteral("list")));
+    writer.writeStartElement(TViewToStrings::XmlName(table.Name, QStringLiteral("list")));
     writer.writeStartElement(QStringLiteral("columns"));
     for (int c = 0; c < names.size(); ++c) {
         writer.writeEmptyElement(QStringLiteral("column"));
@@ -148,36 +181,88 @@ void TViewToStrings::ListToXML(const QAbstractItemView &view, QStringList &strin
     for (const QStringList &row : table.Rows) {
         writer.writeEmptyElement(QStringLiteral("item"));
         for (int c = 0; c < names.size(); ++c)
-            writer.writeAttribute(names[c], row[c]);
+            writer.writeAttribute(names[c], row.value(c));
     }
     writer.writeEndDocument();
-    strings << text.split(u'\n', Qt::SkipEmptyParts);
+    return text.split(u'\n', Qt::SkipEmptyParts);
+}
+
+using TRender = std::function<void(TFileFormat format, QStringList &lines)>;
+
+// Asks for the file and format, renders the lines in that format and writes them.
+bool SaveAs(QFileDialog &dialog, const TRender &render)
+{
+    QString fileName;
+    const TFileFormat format = ExecSaveDialogFormats(dialog, {ftCsv, ftJson, ftXml}, fileName);
+    if (format != ftCsv && format != ftJson && format != ftXml)
+        return false;
+    QStringList lines;
+    render(format, lines);
+    QByteArray bytes("\xEF\xBB\xBF");
+    for (const QString &line : lines)
+        bytes += line.toUtf8() + "\r\n";
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw EWriteError(QStringLiteral("Die Liste kann nicht in \"%1\" gespeichert werden: %2")
+                              .arg(fileName, file.errorString()));
+    return true;
+}
+
+} // namespace
+
+void TViewToStrings::ListToCSV(const QAbstractItemView &view, QStringList &strings)
+{
+    RenderCsv(ReadView(view), strings);
+}
+
+void TViewToStrings::ListToJson(const QAbstractItemView &view, QStringList &strings)
+{
+    RenderJson(ReadView(view), strings);
+}
+
+void TViewToStrings::ListToXML(const QAbstractItemView &view, QStringList &strings)
+{
+    strings << RenderXml(ReadView(view));
+}
+
+void TViewToStrings::ListToCSV(const TControlRows &list, const QStringList &captions, QStringList &strings)
+{
+    if (const std::optional<TViewTable> table = ReadControls(list, captions))
+        RenderCsv(*table, strings);
+}
+
+void TViewToStrings::ListToJson(const TControlRows &list, const QStringList &captions, QStringList &strings)
+{
+    if (const std::optional<TViewTable> table = ReadControls(list, captions))
+        RenderJson(*table, strings);
+}
+
+void TViewToStrings::ListToXML(const TControlRows &list, const QStringList &captions, QStringList &strings)
+{
+    if (const std::optional<TViewTable> table = ReadControls(list, captions))
+        strings = RenderXml(*table);
 }
 
 bool TViewToStrings::SaveListAs(const QAbstractItemView &view, QFileDialog &dialog)
 {
-    QString fileName;
-    const TFileFormat format = ExecSaveDialogFormats(dialog, {ftCsv, ftJson, ftXml}, fileName);
-    QStringList lines;
-    switch (format) {
-    case ftCsv:
-        ListToCSV(view, lines);
-        break;
-    case ftJson:
-        ListToJson(view, lines);
-        break;
-    case ftXml:
-        ListToXML(view, lines);
-        break;
-    default:
-        return false;
-    }
-    QByteArray bytes("\xEF\xBB\xBF");
-    for (const QString &line : lines)
-        bytes += line.toUtf8() + "\r\n";
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        throw EWriteError(QStringLiteral("Die Liste kann nicht in \"%1\" gespeichert werden: %2")
-                              .arg(fileName, file.errorString()));
-    return true;
+    return SaveAs(dialog, [&view](TFileFormat format, QStringList &lines) {
+        if (format == ftCsv)
+            ListToCSV(view, lines);
+        else if (format == ftJson)
+            ListToJson(view, lines);
+        else
+            ListToXML(view, lines);
+    });
+}
+
+bool TViewToStrings::SaveListAs(const TControlRows &list, const QStringList &captions, QFileDialog &dialog)
+{
+    return SaveAs(dialog, [&list, &captions](TFileFormat format, QStringList &lines) {
+        if (format == ftCsv)
+            ListToCSV(list, captions, lines);
+        else if (format == ftJson)
+            ListToJson(list, captions, lines);
+        else
+            ListToXML(list, captions, lines);
+    });
 }

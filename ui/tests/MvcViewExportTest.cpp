@@ -1,13 +1,17 @@
 #include "ui/Dialogs.FileDialogs.h"
+#include "ui/ExtCtrlsX.h"
 #include "ui/MVC.ViewUtils.h"
 
 #include "foundation/base/Exceptions.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -273,6 +277,111 @@ TEST_F(SaveList, CancelWritesNothingAndAnUnwritableFileIsAnError)
 
     Answer(FileFormatFilter(ftCsv), dir.filePath("fehlt/liste.csv"));
     EXPECT_THROW(TViewToStrings::SaveListAs(view, dialog), EWriteError);
+}
+
+// A control list of parts: each row is drawn from one panel with a labelled name edit, a check box, a
+// combo box and a picture, which the draw handler fills with the row's values.
+struct ControlListExport : SaveList
+{
+    struct TPart
+    {
+        QString Name;
+        bool Active;
+        int Kind;
+    };
+    QWidget panel;
+    TLabelEdit *name = new TLabelEdit(&panel);
+    QCheckBox *active = new QCheckBox(&panel);
+    QComboBox *kind = new QComboBox(&panel);
+    QLabel *picture = new QLabel(&panel);
+    QList<TPart> parts{{"Tür; links", true, 1}, {"Klappe \"hinten\"", false, 0}};
+    QList<int> drawn;
+    const QStringList captions{"Name", "Aktiv", "Art", "Bild"};
+    TControlRows list;
+
+    ControlListExport()
+    {
+        name->EditLabel()->setText(QStringLiteral("Bezeichnung"));
+        kind->addItems({"Tür", "Klappe"});
+        QPixmap pixmap(4, 4);
+        pixmap.fill(Qt::blue);
+        picture->setPixmap(pixmap);
+        list.Name = QStringLiteral("Teile");
+        list.Count = int(parts.size());
+        list.Panel = &panel;
+        list.OnBeforeDrawItem = [this](int row) {
+            drawn << row;
+            name->setText(parts[row].Name);
+            active->setChecked(parts[row].Active);
+            kind->setCurrentIndex(parts[row].Kind);
+        };
+    }
+};
+
+TEST_F(ControlListExport, RowsAreTheControlsValuesAfterTheDrawHandlerFilledThem)
+{
+    const TTable expected{{"Tür; links", "True", "1", "<Image>"},
+                          {"Klappe \"hinten\"", "False", "0", "<Image>"}};
+    QStringList csv;
+    TViewToStrings::ListToCSV(list, captions, csv);
+    EXPECT_EQ(drawn, (QList<int>{0, 1}));
+    const TTable csvRead = ParseCsv(csv.join(u'\n') + u'\n');
+    ASSERT_EQ(csvRead.size(), 3) << csv.join(u'|').toStdString();
+    EXPECT_EQ(csvRead[0], captions);
+    EXPECT_EQ(csvRead.mid(1), expected);
+
+    QStringList json;
+    TViewToStrings::ListToJson(list, captions, json);
+    ASSERT_EQ(json.size(), 1);
+    EXPECT_EQ(JsonRows(QJsonDocument::fromJson(json[0].toUtf8()).object().value("Teile").toArray(), captions),
+              expected);
+
+    QStringList xml{"vorher"};
+    TViewToStrings::ListToXML(list, captions, xml);
+    const TXmlRead read = ParseXml(xml.join(u'\n').toUtf8());
+    EXPECT_EQ(read.Root, "Teile");
+    EXPECT_EQ(read.Captions, captions);
+    EXPECT_EQ(read.Rows, expected);
+}
+
+TEST_F(ControlListExport, NoRowsGiveCaptionsAnEmptyArrayAndAnEmptyRoot)
+{
+    list.Count = 0;
+    QStringList csv;
+    TViewToStrings::ListToCSV(list, captions, csv);
+    EXPECT_EQ(csv, QStringList{"Name;Aktiv;Art;Bild"});
+    QStringList json;
+    TViewToStrings::ListToJson(list, captions, json);
+    EXPECT_EQ(json, QStringList{R"({"Teile":[]})"});
+    QStringList xml;
+    TViewToStrings::ListToXML(list, captions, xml);
+    const TXmlRead read = ParseXml(xml.join(u'\n').toUtf8());
+    EXPECT_EQ(read.Root, "Teile");
+    EXPECT_TRUE(read.Rows.isEmpty());
+}
+
+TEST_F(ControlListExport, WithoutDrawHandlerNothingIsRenderedAndTheFileHoldsOnlyTheByteOrderMark)
+{
+    list.OnBeforeDrawItem = nullptr;
+    QStringList strings{"vorher"};
+    TViewToStrings::ListToCSV(list, captions, strings);
+    TViewToStrings::ListToJson(list, captions, strings);
+    TViewToStrings::ListToXML(list, captions, strings);
+    EXPECT_EQ(strings, QStringList{"vorher"});
+    Answer(FileFormatFilter(ftJson), dir.filePath("teile.json"));
+    ASSERT_TRUE(TViewToStrings::SaveListAs(list, captions, dialog));
+    EXPECT_EQ(Read(dir.filePath("teile.json")), QByteArray("\xEF\xBB\xBF"));
+}
+
+TEST_F(ControlListExport, SavedAsCsvWithByteOrderMarkAndCrLf)
+{
+    Answer(FileFormatFilter(ftCsv), dir.filePath("teile"));
+    ASSERT_TRUE(TViewToStrings::SaveListAs(list, captions, dialog));
+    const QByteArray bytes = Read(dir.filePath("teile.csv"));
+    ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    EXPECT_EQ(
+        ParseCsv(QString::fromUtf8(bytes.mid(3)).remove(u'\r')).mid(1),
+        (TTable{{"Tür; links", "True", "1", "<Image>"}, {"Klappe \"hinten\"", "False", "0", "<Image>"}}));
 }
 
 } // namespace
