@@ -114,6 +114,9 @@ bool TActionUtils::BuildPopupMenu(QMenu *popupMenu, TActionList &actionList, con
         const int image = images.IndexOfName(imageName);
         if (image >= 0)
             action->setIcon(images.Image(image));
+        // The menu's style would print a separator's text ("-") beside its line.
+        if (action->isSeparator())
+            action->setText({});
         popupMenu->addAction(action);
         // A menu that is not open takes no short-cuts: the view holds the actions for them.
         if (view && !action->shortcut().isEmpty()) {

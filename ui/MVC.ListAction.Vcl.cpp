@@ -8,6 +8,8 @@
 #include <QAbstractScrollArea>
 #include <QMenu>
 
+#include <algorithm>
+
 TListAction::TListAction(QObject *owner, IListAdapter *adapter) : QAction(owner), FAdapter(adapter)
 {
     connect(this, &QAction::triggered, this, &TListAction::Execute);
@@ -54,8 +56,11 @@ void TPopupActions::ContextPopup(QPoint pos)
 {
     if (OnPopup)
         OnPopup();
-    // An empty menu never opens.
+    // An empty menu never opens, nor one whose actions are all hidden.
     if (!BuildPopup())
+        return;
+    const QList<QAction *> actions = FPopupMenu->actions();
+    if (std::none_of(actions.begin(), actions.end(), [](QAction *action) { return action->isVisible(); }))
         return;
     QWidget *view = FPopupMenu->parentWidget();
     FPopupMenu->popup(view->mapToGlobal(pos));
@@ -69,9 +74,12 @@ void TPopupActions::SelectItem()
 
 QAction *TPopupActions::FindAction(QWidget *view, const QString &actionName)
 {
-    for (auto *list : view->findChildren<TActionList *>(Qt::FindDirectChildrenOnly))
-        if (list->objectName().endsWith(QStringLiteral("ListActions")))
+    // The action list is no Qt meta type of its own, so the children are looked at one by one.
+    for (QObject *child : view->children()) {
+        auto *list = dynamic_cast<TActionList *>(child);
+        if (list && list->objectName().endsWith(QStringLiteral("ListActions")))
             return FindActionByName(*list, actionName);
+    }
     return nullptr;
 }
 

@@ -35,10 +35,15 @@ TListAdapterTable::TListAdapterTable(QTreeView *listView, TEntryTable *entries)
     TableViews()[listView] = this;
     listView->setSelectionMode(QAbstractItemView::ExtendedSelection);
     listView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    connect(listView->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+    // The actions' enabled states follow the selection and the rows, also for their short-cuts.
+    const auto follow = [this] {
         if (FPopupActions)
             FPopupActions->SelectItem();
-    });
+    };
+    connect(listView->selectionModel(), &QItemSelectionModel::selectionChanged, this, follow);
+    connect(this, &QAbstractItemModel::layoutChanged, this, follow);
+    connect(this, &QAbstractItemModel::rowsInserted, this, follow);
+    connect(this, &QAbstractItemModel::rowsRemoved, this, follow);
 }
 
 TListAdapterTable::~TListAdapterTable()
