@@ -1,6 +1,8 @@
 #include "ui/MVC.ListFactory.Vcl.h"
 
+#include "ui/ControlList.h"
 #include "ui/MVC.Agents.h"
+#include "ui/MVC.CtrlListAdapter.Vcl.h"
 #include "ui/MVC.ListAdapter.Vcl.h"
 #include "ui/MVC.TableAdapter.Vcl.h"
 
@@ -22,4 +24,10 @@ void TListFactory::BuildEntryTable(TTableAgent *agent, QTreeView *listView)
 {
     agent->SetEntries(std::make_unique<TEntryTable>(agent->TypeBase()));
     agent->SetAdapter(new TListAdapterTable(listView, agent->Entries()));
+}
+
+void TListFactory::BuildContrList(TOpSetAgent *agent, TControlList *list, const QString &prefix)
+{
+    agent->SetEntries(std::make_unique<TEntryOpSet>(agent->TypeBase()));
+    agent->SetAdapter(new TControlListAdapter(list, prefix, agent->Entries()));
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QString>
+
 class QTreeView;
+class TControlList;
+class TOpSetAgent;
 class TListAgent;
 class TSetAgent;
 class TTableAgent;
@@ -18,4 +22,7 @@ public:
     static void BuildEntrySet(TSetAgent *agent, QTreeView *listView);
     // A table: several selected rows, the table's operations, drag and drop.
     static void BuildEntryTable(TTableAgent *agent, QTreeView *listView);
+    // An operation set in a control list whose item panel's controls are named after the types (after
+    // the prefix).
+    static void BuildContrList(TOpSetAgent *agent, TControlList *list, const QString &prefix);
 };
