@@ -7,7 +7,7 @@
 // The base of the framework's view adapters: an item model that keeps the four events, the drag mode
 // and the options an agent hands to its view. Views that show nothing yet (edit forms, control lists)
 // and the list views build on it; the agent frees the adapter through Release.
-class TListAdapter : public QAbstractTableModel, public IListAdapter
+class TListAdapter : public QAbstractTableModel, public virtual IListAdapter
 {
 public:
     TListAdapter() = default;

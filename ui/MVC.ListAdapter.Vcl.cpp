@@ -4,9 +4,12 @@
 #include "ui/MVC.DataSet.h"
 #include "ui/MVC.EntryTypes.h"
 #include "ui/MVC.InplaceEdit.Vcl.h"
+#include "ui/MVC.ListAction.Vcl.h"
 #include "ui/MVC.Types.h"
+#include "ui/MVC.ViewUtils.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -225,6 +228,23 @@ void TListViewAdapter::Clear()
     FDelegate->Close();
     FLastHint = NoHint;
     SetRowCount(0);
+}
+
+void TListViewAdapter::InitMenu()
+{
+    if (FEntries->Agent() && FEntries->Agent()->SaveAsMenuOnly())
+        FPopupActions = std::make_unique<TPopupActionsList>(FListView, FEntries, this);
+}
+
+void TListViewAdapter::SaveAs()
+{
+    if (!FSaveDialog) {
+        FSaveDialog = new QFileDialog(FListView, QStringLiteral("Liste speichern unter"));
+        const TEntryTypeSet *typeSet = FEntries->EntityTypeSet();
+        if (typeSet)
+            FSaveDialog->selectFile(typeSet->DataSetName(quAll));
+    }
+    TViewToStrings::SaveListAs(*FListView, *FSaveDialog);
 }
 
 void TListViewAdapter::SetRowCount(int count)

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class QFileDialog;
 class QItemSelection;
 class QTreeView;
 class QWidget;
@@ -17,6 +18,7 @@ class TEditor;
 class TEditorList;
 class TEntries;
 class TEntrySet;
+class TPopupActionsList;
 
 // A cell of a list: Row is the list row, Col the column (column 0 holds the row's caption).
 struct TGridPoint
@@ -58,6 +60,10 @@ public:
     void Delete(int index) override;
     void CloseEdit() override { DoneEdit(); }
     void Clear() override;
+    // The list's own menu with the export, when the agent wants it.
+    void InitMenu() override;
+    // Asks for a file ("Liste speichern unter") and writes the list there as CSV, JSON or XML.
+    void SaveAs() override;
 
     void DoneEdit() override;
     void EndEdit() override;
@@ -107,6 +113,9 @@ private:
     TEntryCollection *FEntries;
     QPointer<QTreeView> FListView;
     std::unique_ptr<TEditorList> FEditorList;
+    std::unique_ptr<TPopupActionsList> FPopupActions;
+    // Made on the first export, owned by the list view.
+    QPointer<QFileDialog> FSaveDialog;
     TEditor *FEditor = nullptr;
     TCellEditDelegate *FDelegate;
     int FRowCount = 0;

@@ -14,7 +14,7 @@ class QAction;
 // import and drag. The operation set walks one selected row; tables (MVC.TableEntries) walk several.
 
 // The view side of an operation set.
-class IOpSetAdapter : public IListAdapter
+class IOpSetAdapter : public virtual IListAdapter
 {
 public:
     // The selected row, -1 for none.

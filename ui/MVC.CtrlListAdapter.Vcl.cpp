@@ -1,0 +1,307 @@
+#include "ui/MVC.CtrlListAdapter.Vcl.h"
+
+#include "ui/ControlList.h"
+#include "ui/MVC.DataSet.h"
+#include "ui/MVC.ListAction.Vcl.h"
+#include "ui/MVC.TableAdapter.Vcl.h"
+#include "ui/MVC.Types.h"
+
+#include <QDrag>
+#include <QDropEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTreeView>
+
+#include <cmath>
+#include <map>
+#include <utility>
+
+namespace {
+
+// A mouse that moves farther with the button held drags the item.
+constexpr double DragDistance = 3.0;
+// The mouse moves after a full reload until the hot item is highlighted again.
+constexpr int HotColorMoves = 11;
+
+std::map<const QObject *, IOpSetAdapter *> &ControlLists()
+{
+    static std::map<const QObject *, IOpSetAdapter *> lists;
+    return lists;
+}
+
+} // namespace
+
+TCtrlListAdapter::TCtrlListAdapter(TControlList *list, TEntries *entries, const QString &prefix)
+    : TEditAdapter(list->ItemPanel(), entries, prefix), FEntries(entries), FCtrlList(list)
+{
+    list->OnBeforeDrawItems = [this] { BeforeDrawItems(); };
+    list->OnBeforeDrawItem = [this](int index) { BeforeDrawItem(index); };
+}
+
+TCtrlListAdapter::~TCtrlListAdapter()
+{
+    FPopupActions.reset();
+    FCtrlList->OnBeforeDrawItems = nullptr;
+    FCtrlList->OnBeforeDrawItem = nullptr;
+    FCtrlList->OnItemClick = nullptr;
+}
+
+void TCtrlListAdapter::BeforeDrawItems()
+{
+    FCtrlList->SetItemCount(FEntries->DataSet() ? FEntries->DataSet()->GetRecordCount() : 0);
+}
+
+// Reading the record shows it through the links in the panel's controls.
+void TCtrlListAdapter::BeforeDrawItem(int index)
+{
+    if (FEntries->DataSet())
+        FEntries->Read(FEntries->DataSet(), FEntries->IdFromIndex(index));
+}
+
+void TCtrlListAdapter::SetOnSelected(const TOnSelected &value)
+{
+    if (bool(value) != bool(FOnSelected))
+        FCtrlList->OnItemClick = value ? std::function<void()>([this] { ItemClick(); }) : nullptr;
+    TEditAdapter::SetOnSelected(value);
+}
+
+void TCtrlListAdapter::ItemClick()
+{
+    if (FOnSelected && FCtrlList->ItemIndex() >= 0)
+        FOnSelected(FEntries->Entity(), FEntries->IdFromIndex(FCtrlList->ItemIndex()));
+}
+
+bool TCtrlListAdapter::Load(IDataSet *dataSet, int)
+{
+    FEntries->SetDataSet(dataSet);
+    FCtrlList->viewport()->update();
+    return true;
+}
+
+void TCtrlListAdapter::SelectItem(int entity, int dataID)
+{
+    if (!FEntries->DataSet() || entity != FEntries->Entity())
+        return;
+    const int index = FCtrlList->ItemIndex();
+    if (index >= 0 && FEntries->IdFromIndex(index) == dataID)
+        return;
+    BeforeDrawItems();
+    FCtrlList->SetItemIndex(FEntries->IndexFromId(dataID));
+}
+
+void TCtrlListAdapter::ScrollToEnd(bool andSelect)
+{
+    BeforeDrawItems();
+    FCtrlList->SetItemIndex(FCtrlList->ItemCount() - 1);
+    if (!andSelect)
+        FCtrlList->SetItemIndex(-1);
+}
+
+void TCtrlListAdapter::Refresh(TEntry *entry)
+{
+    TEditAdapter::Refresh(entry);
+    FCtrlList->viewport()->update();
+}
+
+void TCtrlListAdapter::Reload(TEntryList *entryList)
+{
+    if (!entryList)
+        FCtrlList->viewport()->update();
+}
+
+void TCtrlListAdapter::InitMenu()
+{
+    if (FEntries->Agent() && FEntries->Agent()->SaveAsMenuOnly())
+        FPopupActions = std::make_unique<TPopupActionsList>(FCtrlList, FEntries, this);
+}
+
+// ---- the control list of an operation set
+
+TListEntriesHolder::TListEntriesHolder(TEntryOpSet *set)
+    : FListEntries(std::make_unique<TEntries>(set->TypeBase()))
+{
+    // The item panel's record belongs to the set's entity.
+    FListEntries->SetAgent(set->Agent());
+}
+
+TControlListAdapter::TControlListAdapter(TControlList *list, const QString &prefix, TEntryOpSet *entries)
+    : TListEntriesHolder(entries), TCtrlListAdapter(list, FListEntries.get(), prefix), FSet(entries),
+      FHotColorAlpha(list->HotColorAlpha())
+{
+    FListEntries->SetAdapter(this);
+    ControlLists()[list] = this;
+    list->OnItemClick = [this] { ItemClick(); };
+    list->viewport()->installEventFilter(this);
+}
+
+TControlListAdapter::~TControlListAdapter()
+{
+    FPopupActions.reset();
+    List()->viewport()->removeEventFilter(this);
+    ControlLists().erase(List());
+}
+
+IOpSetAdapter *TControlListAdapter::FromView(const QObject *view)
+{
+    const auto found = ControlLists().find(view);
+    if (found != ControlLists().end())
+        return found->second;
+    return TListAdapterTable::FromView(view);
+}
+
+void TControlListAdapter::SetDragMode(TDragMode value)
+{
+    TCtrlListAdapter::SetDragMode(value);
+    List()->viewport()->setAcceptDrops(value == dmAutomatic);
+}
+
+void TControlListAdapter::InitMenu()
+{
+    TCtrlListAdapter::InitMenu();
+    FPopupActions = std::make_unique<TPopupActionsTable>(List(), FSet);
+}
+
+void TControlListAdapter::ItemClick()
+{
+    TCtrlListAdapter::ItemClick();
+    if (FPopupActions)
+        FPopupActions->SelectItem();
+}
+
+bool TControlListAdapter::Load(IDataSet *dataSet, int dataID)
+{
+    const bool loaded = TCtrlListAdapter::Load(dataSet, dataID);
+    FSet->Read(dataSet, 0);
+    return loaded;
+}
+
+// After a full reload the item under a resting mouse is not highlighted until the mouse moves on.
+void TControlListAdapter::Reload(TEntryList *entryList)
+{
+    TCtrlListAdapter::Reload(entryList);
+    if (entryList)
+        return;
+    List()->SetHotColorAlpha(0);
+    FHotColorCount = 0;
+}
+
+int TControlListAdapter::GetItemIndex()
+{
+    return List()->ItemIndex();
+}
+
+QAction *TControlListAdapter::GetAction(PActionExt &actionExt)
+{
+    if (!FPopupActions)
+        throw EMvcError(QStringLiteral("Die Liste hat noch kein Menü für ihre Operationen"));
+    return FPopupActions->GetAction(actionExt);
+}
+
+void TControlListAdapter::SetItemIndex(int index)
+{
+    List()->SetItemIndex(index);
+}
+
+void TControlListAdapter::StartDrag()
+{
+    if (FSet->Agent())
+        FSet->Agent()->StartDrag();
+    auto *drag = new QDrag(List());
+    drag->setMimeData(ViewMimeData(List()));
+    drag->setDragCursor(DragCursorImage(dcDrag), Qt::MoveAction);
+    drag->setDragCursor(DragCursorImage(dcCopy), Qt::CopyAction);
+    // The drag frees itself when it is over.
+    drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+}
+
+bool TControlListAdapter::DragOver(QDropEvent *event)
+{
+    const int target = List()->ItemAt(event->position().toPoint());
+    if (target < 0)
+        return false;
+    const QObject *view = reinterpret_cast<const QObject *>(ViewFromMime(event->mimeData()));
+    IOpSetAdapter *source = view ? FromView(view) : nullptr;
+    // Only a view that an adapter knows is alive, so only its class is named.
+    if (FSet->Agent() && FSet->Agent()->OnDebug)
+        FSet->Agent()->Debug(QStringLiteral("Source = %1,  Target = %2 [%3]")
+                                 .arg(QString::fromLatin1(source ? view->metaObject()->className() : "nil"),
+                                      QString::fromLatin1(List()->metaObject()->className()))
+                                 .arg(target));
+    bool accept = FSet->AcceptDrag(source, target);
+    FDragCursor = accept ? DragCursorFor(FSet->DragType(), 1) : dcNone;
+    if (accept)
+        event->setDropAction(FSet->DragType() == dtCopy ? Qt::CopyAction : Qt::MoveAction);
+    if (FSet->Agent())
+        FSet->Agent()->DragOver(target, accept);
+    return accept;
+}
+
+void TControlListAdapter::DragDrop(QDropEvent *event)
+{
+    const int target = List()->ItemAt(event->position().toPoint());
+    if (target < 0)
+        return;
+    const QObject *view = reinterpret_cast<const QObject *>(ViewFromMime(event->mimeData()));
+    if (IOpSetAdapter *source = view ? FromView(view) : nullptr)
+        FSet->DragDrop(source, target);
+    else
+        FSet->DragDrop(target);
+}
+
+bool TControlListAdapter::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != List()->viewport())
+        return TCtrlListAdapter::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        FPressPoint = mouse->position().toPoint();
+        const int index = List()->ItemAt(FPressPoint);
+        FPressed = mouse->button() == Qt::LeftButton && index >= 0;
+        // The menu acts on the item under the mouse.
+        if (mouse->button() == Qt::RightButton) {
+            List()->SetItemIndex(index);
+            ItemClick();
+        }
+        break;
+    }
+    case QEvent::MouseMove: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (List()->HotColorAlpha() == 0 && ++FHotColorCount >= HotColorMoves)
+            List()->SetHotColorAlpha(FHotColorAlpha);
+        const QPoint moved = mouse->position().toPoint() - FPressPoint;
+        if (FPressed && (mouse->buttons() & Qt::LeftButton) && GetDragMode() == dmAutomatic &&
+            std::hypot(moved.x(), moved.y()) > DragDistance) {
+            FPressed = false;
+            StartDrag();
+            return true;
+        }
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+        FPressed = false;
+        break;
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto *drag = static_cast<QDragMoveEvent *>(event);
+        const bool accept = DragOver(drag);
+        if (accept || event->type() == QEvent::DragEnter)
+            drag->accept();
+        else
+            drag->ignore();
+        if (!accept && event->type() == QEvent::DragEnter)
+            drag->setDropAction(Qt::IgnoreAction);
+        return true;
+    }
+    case QEvent::Drop: {
+        auto *drop = static_cast<QDropEvent *>(event);
+        DragDrop(drop);
+        drop->setDropAction(Qt::IgnoreAction);
+        drop->accept();
+        return true;
+    }
+    default:
+        break;
+    }
+    return TCtrlListAdapter::eventFilter(watched, event);
+}

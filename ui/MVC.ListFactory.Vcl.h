@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+class QTreeView;
+class TControlList;
+class TOpSetAgent;
+class TListAgent;
+class TSetAgent;
+class TTableAgent;
+
+// Gives an agent its entry collection and the adapter over its view, in that order: the collection is
+// created on the agent's type base and handed to the agent, then the adapter over the view and that
+// collection is made the agent's adapter (which builds its menu). The caller picks the procedure of its
+// agent's class.
+class TListFactory
+{
+public:
+    // One record as a property list.
+    static void BuildEntryList(TListAgent *agent, QTreeView *listView);
+    // A set of records as rows.
+    static void BuildEntrySet(TSetAgent *agent, QTreeView *listView);
+    // A table: several selected rows, the table's operations, drag and drop.
+    static void BuildEntryTable(TTableAgent *agent, QTreeView *listView);
+    // An operation set in a control list whose item panel's controls are named after the types (after
+    // the prefix).
+    static void BuildContrList(TOpSetAgent *agent, TControlList *list, const QString &prefix);
+};
