@@ -9,6 +9,8 @@
 
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -161,7 +163,7 @@ TFormSenData::TFormSenData(QWidget *owner) : QWidget(owner, Qt::Window)
     setObjectName(QStringLiteral("FormSenData"));
     setWindowTitle(Tr("Details"));
     setToolTip(Tr("Details der Messung"));
-    resize(420, 560);
+    resize(320, 200);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     FListView = new QTreeWidget(this);
@@ -187,4 +189,22 @@ void TFormSenData::UpdateMeas(TMeas &meas)
     FListView->setHeaderLabels(header);
     for (const TDetailsLine &line : lines)
         new QTreeWidgetItem(FListView, QStringList{line.Caption} + line.Cells);
+    FitToLines();
+}
+
+void TFormSenData::FitToLines()
+{
+    // The window grows until every column and line can be read; a size the user chose that is larger
+    // stays.
+    for (int column = 0; column < FListView->columnCount(); ++column)
+        FListView->resizeColumnToContents(column);
+    const int frame = 2 * FListView->frameWidth();
+    const int lines = std::max(FListView->topLevelItemCount(), 1);
+    const QSize wanted(
+        FListView->header()->length() + frame + FListView->verticalScrollBar()->sizeHint().width(),
+        FListView->header()->sizeHint().height() + lines * FListView->sizeHintForRow(0) + frame);
+    QSize fitted = size().expandedTo(wanted);
+    if (const QScreen *display = screen())
+        fitted = fitted.boundedTo(display->availableGeometry().size());
+    resize(fitted);
 }

@@ -39,5 +39,7 @@ public:
     void UpdateMeas(TMeas &meas) override;
 
 private:
+    void FitToLines();
+
     QTreeWidget *FListView;
 };
