@@ -260,18 +260,13 @@ bool TUploadModel::LoadMessung(IUpload &upload, bool &begun)
     const int skew = FErgebnis.Interleave;
     TBoxCurve force;
     force.Rate = upload.GetParam().Rate2Val(FErgebnis.Rate);
+    force.Samples = LoadComponent(upload, wfKraft, FErgebnis.Vol);
     TSamples travel;
-    if (FDiscrete) {
-        force.Samples = LoadComponent(upload, wfKraft, FErgebnis.Vol);
+    if (skew != 0 && FDiscrete)
         // One travel sample stands for skew force samples.
-        if (skew != 0)
-            travel = LoadComponent(upload, wfWeg, (FErgebnis.Vol + skew - 1) / skew);
-    } else if (skew != 0) {
-        std::tie(force.Samples, travel) =
-            SplitInterleaved(LoadComponent(upload, wfKraft, FErgebnis.Vol), skew);
-    } else {
-        force.Samples = LoadComponent(upload, wfKraft, FErgebnis.Vol);
-    }
+        travel = LoadComponent(upload, wfWeg, (FErgebnis.Vol + skew - 1) / skew);
+    else if (skew != 0)
+        std::tie(force.Samples, travel) = SplitInterleaved(force.Samples, skew);
     Done();
     const double increment = upload.GetParam().Incr2Val(FErgebnis.Incr);
     RunOnMain([this, &force, &travel, skew, increment] {
