@@ -218,6 +218,7 @@ void TFormMain::CreateActions()
           std::tuple{"Messen", "&Messen", QKeySequence(Qt::CTRL | Qt::Key_M), "Measure"},
           std::tuple{"Kalibrierung", "K&alibrierung", QKeySequence(), "Calib"},
           std::tuple{"Justierung", "&Justierung", QKeySequence(), "Adjust"},
+          std::tuple{"Details", "&Details", QKeySequence(Qt::Key_F4), "Details"},
           std::tuple{"Info", "&Info", QKeySequence(), "Info"},
           std::tuple{"DeviceMan", "Gerätemanager", QKeySequence(), "DevMan"}})
         connect(AddAction(QString::fromLatin1(name), QString::fromUtf8(caption), key, nullptr),
@@ -299,7 +300,7 @@ void TFormMain::CreateMenus()
         view->addAction(FChartManager->Action(slot));
     }
     view->addSeparator();
-    for (const char *name : {"Einzel", "Gesamt"})
+    for (const char *name : {"Einzel", "Gesamt", "Details"})
         view->addAction(Action(QString::fromLatin1(name)));
     view->addSeparator();
     for (const char *name : {"Funktion", "Status", "Ergebnis"})
@@ -550,6 +551,10 @@ void TFormMain::UpdateView(TUpdateFlags flags)
         Action(QStringLiteral("FileSave"))
             ->setEnabled(state == fsVirtual || state == fsChanged || HasDebugFlag(debugImmerSpeicherbar));
     }
+    if (flags.contains(uvDetails))
+        if (TFormLook *look = FFormMan->TryFindLook(QStringLiteral("Details")))
+            if (auto *view = dynamic_cast<IMeasView *>(look->Form()))
+                view->UpdateMeas(*FMeas);
 }
 
 void TFormMain::RunWhenIdle(std::function<void()> action)

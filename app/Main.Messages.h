@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class TMeas;
+
 // The main window as other windows and plug-ins reach it. Main thread only; holders never free the
 // window through it.
 class IMainForm
@@ -18,6 +20,15 @@ public:
     virtual bool LoadMeasFile(const QString &fileName) = 0;
     // Asks whether to save a changed measurement; false when the user cancelled or the save failed.
     virtual bool QuerySaveChanges() = 0;
+};
+
+// A window that shows the main window's measurement ("Details"): the main window hands it the
+// measurement again whenever that changed. Main thread only.
+class IMeasView
+{
+public:
+    virtual ~IMeasView() = default;
+    virtual void UpdateMeas(TMeas &meas) = 0;
 };
 
 // The main window; nullptr while there is none. Set and cleared by the main window itself.

@@ -6,7 +6,9 @@
 #include "boxwindows/Confirm.Dialog.h"
 #include "boxwindows/Form_MessDiag.h"
 #include "boxwindows/Form_Offset.h"
+#include "boxwindows/Form_SaveRule.h"
 #include "boxwindows/Form_Zertifikat.h"
+#include "boxwindows/Upload.Details.h"
 #include "boxwindows/Upload.Forms.h"
 #include "foundation/base/Exceptions.h"
 #include "ui/FormManager.h"
@@ -39,12 +41,14 @@ void TBoxWindows::RegisterForms(TFormManager &manager)
         return TFormSensor::New<TFormMessDiag>(owner);
     };
     manager.FormLook(QStringLiteral("Offset")).FormClass = TFormManager::FormClassOf<TFormOffset>();
+    manager.FormLook(QStringLiteral("SaveRule")).FormClass = TFormManager::FormClassOf<TFormSaveRule>();
     manager.FormLook(QStringLiteral("Upload")).FormClass = [](QWidget *owner) -> QWidget * {
         return TFormSensor::New<TFormUploadAll>(owner);
     };
     manager.FormLook(QStringLiteral("Upload.One")).FormClass = [](QWidget *owner) -> QWidget * {
         return TFormSensor::New<TFormUploadOne>(owner);
     };
+    manager.FormLook(QStringLiteral("Details")).FormClass = TFormManager::FormClassOf<TFormSenData>();
     manager.FormLook(QStringLiteral("Config")).FormClass = [](QWidget *owner) -> QWidget * {
         return NewConfigForm(owner);
     };

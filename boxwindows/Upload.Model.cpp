@@ -10,6 +10,7 @@
 #include "foundation/base/Exceptions.h"
 #include "measurement/Measure.BoxRows.h"
 #include "measurement/Measure.Upload.h"
+#include "measurement/Rows.h"
 #include "measurement/Rule.Classes.h"
 #include "measurement/Rule.Types.h"
 
@@ -99,6 +100,18 @@ void CorrectSequence(TBelegung &table, int count, int i, const std::function<voi
         return;
     for (int s = i; s < i + n; ++s)
         SetIdent(table, s, t, log);
+}
+
+// An interleaved curve holds groups of skew force samples followed by one travel sample. The upload
+// parts the channels itself, so that the rows take two plain curves whatever the skew (the rows' own
+// parting leaves a skew of 1 alone).
+std::pair<TSamples, TSamples> SplitInterleaved(const TSamples &both, int skew)
+{
+    std::pair<TSamples, TSamples> parted;
+    const std::size_t group = std::size_t(skew) + 1;
+    for (std::size_t i = 0; i < both.size(); ++i)
+        (i % group == std::size_t(skew) ? parted.second : parted.first).push_back(both[i]);
+    return parted;
 }
 } // namespace
 
@@ -244,16 +257,34 @@ bool TUploadModel::LoadMessung(IUpload &upload, bool &begun)
     RunOnMain([this, &item] { FSaveMeas->BeginUpload(item); });
     begun = true;
 
-    TBoxCurve curve;
-    curve.Rate = upload.GetParam().Rate2Val(FErgebnis.Rate);
-    curve.Samples = LoadForce(upload);
+    const int skew = FErgebnis.Interleave;
+    TBoxCurve force;
+    force.Rate = upload.GetParam().Rate2Val(FErgebnis.Rate);
+    force.Samples = LoadComponent(upload, wfKraft, FErgebnis.Vol);
+    TSamples travel;
+    if (skew != 0 && FDiscrete)
+        // One travel sample stands for skew force samples.
+        travel = LoadComponent(upload, wfWeg, (FErgebnis.Vol + skew - 1) / skew);
+    else if (skew != 0)
+        std::tie(force.Samples, travel) = SplitInterleaved(force.Samples, skew);
     Done();
-    RunOnMain([this, &curve] {
-        SetBoxForce(FSaveMeas->CurrentRow(), FErgebnis, FSaveMeas->Rule().Richtlinie(), curve);
+    const double increment = upload.GetParam().Incr2Val(FErgebnis.Incr);
+    RunOnMain([this, &force, &travel, skew, increment] {
+        TRow &row = FSaveMeas->CurrentRow();
+        const TRichtlinie standard = FSaveMeas->Rule().Richtlinie();
+        SetBoxForce(row, FErgebnis, standard, force);
+        if (skew == 0)
+            return;
+        TRowData data;
+        data.Form.Delta = 1.0 / force.Rate;
+        data.Form.Physic = StandardLengthUnit(standard);
+        data.Form.Layout = ::Discrete;
+        data.Form.Skew = skew;
+        data.Form.Scalar = increment;
+        data.Form.Offset = FWegOffset;
+        data.Pack = std::move(travel);
+        row.SetData_S(data);
     });
-    FLevel += FPackCount;
-    FCount += FPackCount;
-    FPackCount = 0;
     ProgressEnd();
     RunOnMain([this] { FSaveMeas->EvaluateUpload(); });
     NextMeasurement();
@@ -263,7 +294,7 @@ bool TUploadModel::LoadMessung(IUpload &upload, bool &begun)
     return true;
 }
 
-TSamples TUploadModel::LoadForce(IUpload &upload)
+TSamples TUploadModel::LoadComponent(IUpload &upload, TWaveForm comp, int count)
 {
     FPackCount = 0;
     const bool compressed = FOptions.SensFlags.contains(sfCompress) && upload.HasFeature(featureCompr_Ok);
@@ -272,19 +303,22 @@ TSamples TUploadModel::LoadForce(IUpload &upload)
     {
         const TSensorLogin nested = Server().Login(*this, snMain, ltUpload);
         bytes = upload.Waveform(
-            FIndex, wfKraft, compressed, !FDiscrete, [&codec](uint8_t value) { codec = value; },
-            [this](int, int position) {
+            FIndex, comp, compressed, !FDiscrete, [&codec](uint8_t value) { codec = value; },
+            [this, count](int, int position) {
                 // The samples arrive coded; until they are decoded the progress counts two bytes a sample.
-                FPackCount = std::min<int>(position / 2, FErgebnis.Vol);
+                FPackCount = std::min(position / 2, count);
                 Progress(FCount + FPackCount);
                 UpdateEstimate();
             });
     }
     // Decoded as far as the reply goes, and never beyond the count the header gives.
     TDecompress decompress(codec, bytes);
-    TSamples samples = decompress.Decode(FErgebnis.Vol, FErgebnis.Vol);
+    TSamples samples = decompress.Decode(count, count);
     FPackCount = int(samples.size());
     Progress(FCount + FPackCount);
+    FLevel += FPackCount;
+    FCount += FPackCount;
+    FPackCount = 0;
     UpdateEstimate();
     return samples;
 }

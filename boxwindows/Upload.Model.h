@@ -18,7 +18,9 @@ void CorrectSlots(TBelegung &table, int count, const std::function<void(const QS
 
 // Reads measurements stored in the main box and files them into a measurement object, one task on a
 // pool thread named "Upload" that holds the box for the whole upload. Per measurement: header, result
-// values, the force curve (decoded as far as the reply goes, at most the header's sample count),
+// values, the force curve (decoded as far as the reply goes, at most the header's sample count) and,
+// when the box recorded travel, the travel curve (a second transfer, or parted from an interleaved
+// force curve) with the travel offset,
 // evaluation, saving when the variant says so, deletion when the options say so. The variants decide
 // which slots are read. The measurement object ends the upload on every way out once one measurement
 // has begun, also after a box error or when the window closes.
@@ -76,7 +78,8 @@ private:
     void UploadTask();
     // One measurement; false for an empty slot.
     bool LoadMessung(IUpload &upload, bool &begun);
-    TSamples LoadForce(IUpload &upload);
+    // One curve of the measurement being read, at most count samples; its samples count as loaded.
+    TSamples LoadComponent(IUpload &upload, TWaveForm comp, int count);
 };
 
 // The measurements of the last sequence, after a run in the measuring window; saved once, after the

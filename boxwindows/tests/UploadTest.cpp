@@ -4,6 +4,7 @@
 #include "boxwindows/Form_Mess.h"
 #include "boxwindows/Upload.Forms.h"
 #include "boxwindows/tests/BoxRig.h"
+#include "foundation/base/DebugFlags.h"
 #include "measurement/Files.Meas.h"
 #include "measurement/Rows.h"
 #include "ui/FormTypes.h"
@@ -13,6 +14,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+
+#include <algorithm>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -140,4 +144,99 @@ TEST_F(OlderUploadTest, TheOneShotUploadTakesTheTravelOffsetInTheUsersFormat)
     EXPECT_EQ(rig.Files().size(), 1u) << "the last sequence: one measurement";
     EXPECT_FALSE(rig.meas->InUpload()) << "the upload was ended";
 }
+// An older box whose memory holds one measurement with travel, one travel sample per two force
+// samples. A firmware that keeps the curves apart sends them in two compressed transfers; an older one
+// (or the old curve job chosen by debug flag) sends them interleaved in one plain transfer.
+struct TTravelCase
+{
+    const char *Name;
+    uint16_t Build;
+    bool OldJob;
+};
+
+void PrintTo(const TTravelCase &travelCase, std::ostream *out)
+{
+    *out << travelCase.Name;
+}
+
+class TravelUploadTest : public testing::TestWithParam<TTravelCase>
+{
+protected:
+    static constexpr int Skew = 2;
+
+    TravelUploadTest()
+    {
+        rig.older->SetVersion(GetParam().Build);
+        if (GetParam().OldJob)
+            SetDebugFlags(TDebugFlags{debugAltesVerlaufTelegramm_OTR2});
+        for (int i = 0; i < 300; ++i)
+            force.push_back(int16_t(1600 * std::sin(M_PI * i / 300)));
+        for (int i = 0; i < 300 / Skew; ++i)
+            travel.push_back(int16_t(40 * i));
+        TSamples both;
+        for (int i = 0; i < 300 / Skew; ++i)
+            both.insert(both.end(), {force[std::size_t(Skew * i)], force[std::size_t(Skew * i + 1)],
+                                     travel[std::size_t(i)]});
+
+        TErgebnis ergebnis;
+        ergebnis.ID = {1, 0};
+        ergebnis.Vol = uint16_t(GetParam().OldJob ? both.size() : force.size());
+        ergebnis.Messtyp = {uint8_t(rig.older->Param(2, 0).value_or(0)), 0};
+        ergebnis.Zeitpunkt = rig.older->Clock();
+        ergebnis.Rate = 3; // 500 Hz
+        ergebnis.Interleave = Skew;
+        TResultat resultat;
+        resultat.Values[0] = *std::max_element(force.begin(), force.end());
+        TBelegung table;
+        table.Items[1] = {ergebnis.ID, ergebnis.Vol};
+
+        rig.box.Standing(jobBelegung, RecordBytes(table));
+        rig.box.StandingWith(jobErgebnis, [ergebnis](TFakeBox &peer, const TSegment &request) {
+            return peer.Frame(jobErgebnis, RecordBytes(request.Dat[0] == 1 ? ergebnis : TErgebnis{}));
+        });
+        rig.box.Standing(jobResultat, RecordBytes(resultat));
+        rig.box.StandingWith(jobKomprim, [this](TFakeBox &peer, const TSegment &request) {
+            const TKompAnf asked = request.Get<TKompAnf>();
+            TCompress compress(cd2To8Bit, asked.Komponente == 0 ? force : travel);
+            const QByteArray coded = compress.Encode();
+            return peer.Frame(jobKomprim, QByteArray(1, char(compress.Codec())) + coded);
+        });
+        rig.box.Standing(jobVerlauf, TCompress(cdNone, both).Encode());
+        rig.box.Standing(jobLoeschen, {});
+    }
+    ~TravelUploadTest() override { SetDebugFlags({}); }
+
+    BoxRig rig{BoxRig::bkOlder};
+    TSamples force;
+    TSamples travel;
+};
+
+TEST_P(TravelUploadTest, TheTravelCurveIsFiledBesideTheForce)
+{
+    QPointer<TFormUploadAll> form = TFormSensor::New<TFormUploadAll>(nullptr);
+    form->show();
+    ASSERT_TRUE(WaitFor([&] { return form->ButtonStartStop()->isEnabled(); }, 20000));
+    QTest::mouseClick(form->ButtonStartStop(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return !form; }, 30000));
+    const QStringList files = rig.Files();
+    ASSERT_EQ(files.size(), 1) << files.join(u' ').toStdString();
+    TMeasFile back(rig.folder.filePath(files[0]));
+    ASSERT_EQ(back.MeasFile().LoadError(), leOk);
+    const TRow &row = back.Rows()[0];
+    const TRichtlinie standard = back.Rule().Richtlinie();
+    ASSERT_EQ(row.F().Len(), int(force.size())) << "the force alone, without travel samples";
+    for (std::size_t i : {0, 75, 150, 299})
+        EXPECT_DOUBLE_EQ(row.F().Get(int(i)), RawToForce(force[i], standard)) << i;
+    ASSERT_NE(row.S(), nullptr) << "the travel channel";
+    ASSERT_EQ(row.S()->Len(), int(force.size())) << "one travel value per force sample";
+    for (std::size_t i : {0, 1, 2, 3, 298, 299})
+        EXPECT_DOUBLE_EQ(row.S()->Get(int(i)), RawToDistance(travel[i / Skew], standard)) << i;
+    const std::vector<TSegment> transfers = rig.box.Requests(GetParam().OldJob ? jobVerlauf : jobKomprim);
+    EXPECT_EQ(transfers.size(), GetParam().OldJob ? 1u : 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Firmware, TravelUploadTest,
+                         testing::Values(TTravelCase{"Discrete", 60, false},
+                                         TTravelCase{"Interleaved", 40, true}),
+                         [](const testing::TestParamInfo<TTravelCase> &info) { return info.param.Name; });
 } // namespace
