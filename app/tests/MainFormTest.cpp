@@ -436,6 +436,16 @@ TEST_F(MainFormTest, ResultExportAsksItsFileOnceAndAppends)
     EXPECT_EQ(options.ExportOpt.ManuPath, csv);
 }
 
+// A result file kept from an earlier run is offered from the start.
+TEST_F(MainFormTest, ResultFileOfTheOptionsIsOfferedFromTheStart)
+{
+    options.ExportOpt.ManuPath = dir.filePath(QStringLiteral("Serie.csv"));
+    const auto form = Started({});
+    QAction *intoFile = form->Action(QStringLiteral("ExportResultFile"));
+    EXPECT_TRUE(intoFile->isVisible());
+    EXPECT_EQ(intoFile->text(), QStringLiteral("Ergebnis Export (Serie.csv)"));
+}
+
 // The language menu shows the flag of the options' language, and a globe for the system's; the menu
 // bar shows the flag beside the menu's name, not instead of it.
 TEST_F(MainFormTest, LanguageMenuShowsTheLanguagesPicture)
