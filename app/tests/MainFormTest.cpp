@@ -384,6 +384,28 @@ TEST_F(MainFormTest, StartWindowAtTheFirstShow)
     }
 }
 
+// Closing the main window ends a start window that is still up, at once and not after its time.
+TEST_F(MainFormTest, ClosingTheMainWindowEndsTheStartWindow)
+{
+    options.DisplFlags.include(dfShowLogo);
+    const auto form = Started({});
+    bool closed = false;
+    bool startUp = true;
+    QTimer probe;
+    probe.setInterval(10);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        auto *start = qobject_cast<TFormStart *>(QApplication::activeModalWidget());
+        if (closed || !start || !start->isVisible())
+            return;
+        closed = form->close();
+        startUp = start->isVisible();
+    });
+    probe.start();
+    form->show();
+    ASSERT_TRUE(WaitFor([&] { return closed; }));
+    EXPECT_FALSE(startUp);
+}
+
 // The result export: the first asks for its file through the bus's save dialog, keeps it in the options
 // and offers the export into it by name. The export that made the file wrote its header and keeps no
 // place, so the next one appends; from then on the same measurement again replaces its line, another
