@@ -1,8 +1,10 @@
 #include "app/Dialogs.Handler.h"
 
 #include "app/Dialogs.Vcl.h"
+#include "ui/Dialogs.FileDialogs.h"
 #include "ui/Dialogs.Messages.h"
 #include "ui/FormManager.h"
+#include "ui/Messaging.Messages.h"
 
 namespace {
 enum TSubscription
@@ -13,7 +15,8 @@ enum TSubscription
     subExt,
     subConfirm,
     subFile,
-    subForm
+    subForm,
+    subSaveAs
 };
 
 void HandleForm(TDlgMessageForm &message)
@@ -60,6 +63,10 @@ TDialogHandlerVcl::TDialogHandlerVcl()
                 TDialogsVcl::MessageFileDlg(f.Msg, f.FileName, f.Format, f.DlgType, f.Buttons, f.Default);
         }),
         TDlgMessageForm::Subscribe([](QObject *, TDlgMessageForm &m) { HandleForm(m); }),
+        TDlgMessageSaveAs::Subscribe([](QObject *, TDlgMessageSaveAs &m) {
+            m.FileName = m.Value.FileName;
+            m.Confirmed = ExecMessageSaveDialog(m.Value.Title, m.Value.Format, m.FileName);
+        }),
     };
 }
 
@@ -72,4 +79,5 @@ TDialogHandlerVcl::~TDialogHandlerVcl()
     TDlgMessageConfirm::Unsubscribe(FSubscriptions[subConfirm]);
     TDlgMessageFileDlg::Unsubscribe(FSubscriptions[subFile]);
     TDlgMessageForm::Unsubscribe(FSubscriptions[subForm]);
+    TDlgMessageSaveAs::Unsubscribe(FSubscriptions[subSaveAs]);
 }

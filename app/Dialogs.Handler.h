@@ -2,8 +2,9 @@
 
 #include <vector>
 
-// Answers the plain questions and messages of the dialog bus with the program's message boxes, and
-// its form requests through the form manager, while the object lives. Main thread only.
+// Answers the plain questions and messages of the dialog bus with the program's message boxes, its
+// form requests through the form manager and its requests for a file to save under with the save
+// dialog "MsgSaveDialog", while the object lives. Main thread only.
 class TDialogHandlerVcl
 {
 public:

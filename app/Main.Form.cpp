@@ -11,6 +11,7 @@
 #include "app/Main.Macros.h"
 #include "app/Main.Manuals.h"
 #include "app/Meas.Dialogs.h"
+#include "app/MenuBar.Style.h"
 #include "app/Paint.Charts.h"
 #include "app/Paint.Protokoll.h"
 #include "app/PlugIn.Menus.h"
@@ -34,6 +35,7 @@
 #include "ui/Dialogs.Dialogs.h"
 #include "ui/Dialogs.FileDialogs.h"
 #include "ui/FormManager.h"
+#include "ui/Messaging.Dialogs.h"
 #include "ui/PrintersX.h"
 #include "ui/Rule.StringGrid.h"
 
@@ -49,6 +51,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QScopeGuard>
 #include <QStatusBar>
@@ -67,6 +70,32 @@ constexpr int HistoryImage = 36;
 
 // The menus of the menu bar, by their tags.
 constexpr int Menus[] = {100, 300, 400, 500, 600, 700, 900, 800};
+constexpr int LanguageMenu = 700;
+
+// The picture of the language menu: the flag of the user interface's language, a globe for the
+// system's language and every other one.
+QIcon LanguagePicture(quint32 locale)
+{
+    const char *name = "system";
+    switch (LocaleLanguageId(locale)) {
+    case 7:
+        name = "de";
+        break;
+    case 9:
+        name = "en";
+        break;
+    case 10:
+        name = "es";
+        break;
+    case 12:
+        name = "fr";
+        break;
+    case 16:
+        name = "it";
+        break;
+    }
+    return QIcon(QStringLiteral(":/language/%1.svg").arg(QLatin1String(name)));
+}
 
 bool SafeMode()
 {
@@ -113,7 +142,8 @@ TUpdateFlags UpdateFlagsOf(quint16 mask)
 TFormMain::TFormMain(TOptions &options, QStringList arguments)
     : FOptions(options), FArguments(std::move(arguments)),
       FUploadSettings(std::make_unique<TUploadSettings>(options)),
-      FDialogHandler(std::make_unique<TDialogHandlerVcl>()), FMeasDialogs(std::make_unique<TMeasDialogs>())
+      FDialogHandler(std::make_unique<TDialogHandlerVcl>()),
+      FMeasDialogs(std::make_unique<TMeasDialogs>(this))
 {
     setObjectName(QStringLiteral("FormMain"));
     setAcceptDrops(true);
@@ -138,6 +168,7 @@ TFormMain::TFormMain(TOptions &options, QStringList arguments)
     FResultGrid = std::make_unique<TResultGrid>(*FStringGrid);
     TAutoLog::Execute();
     UpdateView(0x0030);
+    UpdateResultExportAction();
     ApplyStyle();
     UpdateView(0x05DB);
     if (TInstanceMessenger *messenger = TInstanceMessenger::Instance())
@@ -205,6 +236,12 @@ void TFormMain::CreateActions()
               QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_D), &TFormMain::DruckenDlgExecute);
     AddAction(QStringLiteral("Drucken"), QStringLiteral("&Drucken"), QKeySequence(Qt::CTRL | Qt::Key_D),
               &TFormMain::DruckenExecute);
+    AddAction(QStringLiteral("FilePrintSetup"), QStringLiteral("Dru&ckereinstellungen ..."), {},
+              &TFormMain::FilePrintSetupExecute);
+    AddAction(QStringLiteral("ExportResultDlg"), QStringLiteral("&Ergebnis Export"), {},
+              &TFormMain::ExportResultDlgExecute);
+    AddAction(QStringLiteral("ExportResultFile"), QStringLiteral("E&rgebnis Export"), {},
+              &TFormMain::ExportResultFileExecute);
     AddAction(QStringLiteral("FileProps"), QStringLiteral("&Eigenschaften"),
               QKeySequence(Qt::CTRL | Qt::Key_E), &TFormMain::FilePropsExecute);
     AddAction(QStringLiteral("Einstell"), QStringLiteral("&Einstellungen"),
@@ -273,6 +310,7 @@ void TFormMain::CreateActions()
 void TFormMain::CreateMenus()
 {
     menuBar()->setObjectName(QStringLiteral("ActionMenuBar"));
+    menuBar()->setStyle(new TMenuBarStyle(menuBar()));
     QMenu *menus[std::size(Menus)];
     for (std::size_t i = 0; i < std::size(Menus); ++i) {
         menus[i] = menuBar()->addMenu(MenuTagCaption(Menus[i]));
@@ -286,13 +324,16 @@ void TFormMain::CreateMenus()
     for (const char *name : {"FileSave", "FileSaveAs"})
         FFileMenu->addAction(Action(QString::fromLatin1(name)));
     FFileMenu->addSeparator();
-    for (const char *name : {"Druckvorschau", "DruckenDlg"})
+    for (const char *name : {"Druckvorschau", "FilePrintSetup", "DruckenDlg"})
         FFileMenu->addAction(Action(QString::fromLatin1(name)));
     FFileMenu->addSeparator();
     FFileMenu->addAction(Action(QStringLiteral("FileProps")));
     FFileMenu->addSeparator();
     FFileMenu->addAction(Action(QStringLiteral("FileExit")));
     for (const char *name : {"ExportPdf", "ExportText", "ExportGrafik", "ExportChart"})
+        menus[1]->addAction(Action(QString::fromLatin1(name)));
+    menus[1]->addSeparator();
+    for (const char *name : {"ExportResultDlg", "ExportResultFile"})
         menus[1]->addAction(Action(QString::fromLatin1(name)));
     QMenu *view = menus[3];
     for (int slot = 1; slot <= 6; ++slot) {
@@ -603,6 +644,7 @@ void TFormMain::RebuildUserInterface()
 {
     FManuals->BuildActions(this, 900);
     FManuals->BuildMenu(this, Bars(), 900);
+    UpdateLanguageActions();
     FToolBar->setVisible(Action(QStringLiteral("Funktion"))->isChecked());
     FActnFileHist->UpdateClients();
     UpdatePlugInMenus();
@@ -715,6 +757,7 @@ void TFormMain::CustomizeClosed()
     };
     tag(menuBar()->actions());
     SaveActionLayout();
+    UpdateLanguageActions();
     Action(QStringLiteral("Funktion"))->setChecked(!FToolBar->isHidden());
     SizeStatusPanel();
     UpdateView(0x0002);
@@ -818,7 +861,8 @@ void TFormMain::SetLanguage(quint32 locale)
     UpdateLanguageActions();
 }
 
-// The action of the options' language is checked; "System" (tag 1024) stands for the locale 0.
+// The action of the options' language is checked; "System" (tag 1024) stands for the locale 0. The
+// language menu shows the language's picture wherever the layout placed it.
 void TFormMain::UpdateLanguageActions()
 {
     const quint32 language = FOptions.Locale() & 0x3FF;
@@ -827,6 +871,9 @@ void TFormMain::UpdateLanguageActions()
         QAction *action = Action(QString::fromLatin1(name));
         action->setChecked((static_cast<quint32>(ActionTag(action)) & 0x3FF) == language);
     }
+    const QIcon picture = LanguagePicture(FOptions.Locale());
+    for (const TActionClient &client : AllActionClientsByTag(Bars(), LanguageMenu))
+        client.Action->setIcon(picture);
 }
 
 void TFormMain::RequestClose()
@@ -1075,6 +1122,54 @@ void TFormMain::ExportChartExecute()
         FChartManager->ExportChart(format, fileName);
 }
 
+void TFormMain::FilePrintSetupExecute()
+{
+    QPageSetupDialog dialog(&ExtPrinter(), this);
+    dialog.setWindowTitle(QStringLiteral("Druckereinstellungen"));
+    dialog.exec();
+}
+
+void TFormMain::ExportResultDlgExecute()
+{
+    FMeas->ExportResult(true);
+}
+
+void TFormMain::ExportResultFileExecute()
+{
+    FMeas->ExportResult(false);
+}
+
+void TFormMain::UpdateResultExportAction()
+{
+    QAction *action = Action(QStringLiteral("ExportResultFile"));
+    const QString path = FOptions.ExportOpt.ManuPath;
+    action->setVisible(!path.isEmpty());
+    if (path.isEmpty())
+        return;
+    const QString name = QFileInfo(path).fileName();
+    // A '&' of the file name is shown, not taken for the menu's key.
+    action->setText(QStringLiteral("Ergebnis Export (%1)")
+                        .arg(QString(name).replace(QLatin1Char('&'), QStringLiteral("&&"))));
+    const QString hint = QStringLiteral("Messung in Ergebnis-Datei \"%1\" anfügen").arg(name);
+    action->setToolTip(hint);
+    action->setStatusTip(hint);
+}
+
+bool TFormMain::SaveAs(const QString &title, QString &fileName, TFileFormat format)
+{
+    return TMessageDlg::SaveAs(title, fileName, format);
+}
+
+void TFormMain::SaveOptions()
+{
+    FOptions.Save();
+}
+
+void TFormMain::ResultExportChanged()
+{
+    UpdateResultExportAction();
+}
+
 void TFormMain::SetLoadVisible(bool visible)
 {
     Action(QStringLiteral("Messdaten"))->setVisible(visible);
@@ -1106,12 +1201,25 @@ void TFormMain::EinstellExecute()
         UpdateView(0x0279);
 }
 
+void TFormMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (FShown)
+        return;
+    FShown = true;
+    // Modal, so after this show has returned: the start goes on in its event loop meanwhile.
+    if (!SafeMode() && FOptions.DisplFlags.contains(dfShowLogo))
+        QTimer::singleShot(0, this, [this] { FFormMan->ShowForm(QStringLiteral("Logo"), this, QString()); });
+}
+
 void TFormMain::closeEvent(QCloseEvent *event)
 {
     if (!QuerySaveChanges()) {
         event->ignore();
         return;
     }
+    // A start window still up would keep the program waiting for its end.
+    FFormMan->CloseForm(QStringLiteral("Logo"));
     if (FActnFileHist) {
         FActnFileHist->Save();
         FActnFileHist->RemoveActions();

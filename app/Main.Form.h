@@ -4,6 +4,7 @@
 #include "foundation/base/ClassesX.EnumSetOf.h"
 #include "foundation/base/ClassesX.Enums.h"
 #include "foundation/startup/Files.Format.h"
+#include "measurement/Result.Export.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -49,10 +50,12 @@ TUpdateFlags UpdateFlagsOf(quint16 mask);
 // name, standard and file state in its status bar; it opens, saves and evaluates the measurement, keeps
 // the file history and the folder list and the manuals menu, creates the form manager and registers
 // every named window. Work that must wait for the event loop (the set-up after the window is shown,
-// the command line) runs through RunWhenIdle, one request per idle turn in the order asked.
+// the command line) runs through RunWhenIdle, one request per idle turn in the order asked. The first
+// time it is shown it brings up the start window "Logo" unless the display options or a safe start
+// say otherwise; the result export asks its file through the dialog bus and this window.
 //
 // The options (the program's, owned by the start-up) outlive the window. Main thread only.
-class TFormMain : public QMainWindow, public IMainForm
+class TFormMain : public QMainWindow, public IMainForm, public IResExportHost
 {
     Q_OBJECT
 
@@ -116,6 +119,15 @@ public:
     void DruckenDlgExecute();
     void DruckenExecute();
     void ExportChartExecute();
+    // The printer set-up (paper and orientation) of the program's one printer, which every later print
+    // and preview uses.
+    void FilePrintSetupExecute();
+    // The result export of the open measurement: with the file asked first, or into the file the
+    // options keep for it (asked only while there is none).
+    void ExportResultDlgExecute();
+    void ExportResultFileExecute();
+    // The export into the kept file is offered only while there is one, named in caption and hint.
+    void UpdateResultExportAction();
     // The measurement's properties and limits dialogs; what they change is shown and evaluated anew.
     void FilePropsExecute();
     void EinstellExecute();
@@ -130,6 +142,10 @@ public:
     void UpdateDirList() override;
     bool LoadMeasFile(const QString &fileName) override;
     bool QuerySaveChanges() override;
+    // IResExportHost.
+    bool SaveAs(const QString &title, QString &fileName, TFileFormat format) override;
+    void SaveOptions() override;
+    void ResultExportChanged() override;
     // Shows or hides the action that loads measurements from the box.
     void SetLoadVisible(bool visible);
 
@@ -153,6 +169,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void CreateActions();
@@ -196,6 +213,7 @@ private:
     bool FIdleScheduled = false;
     bool FStarted = false;
     bool FCloseRequested = false;
+    bool FShown = false;
 
     QToolBar *FToolBar = nullptr;
     QMenu *FFileMenu = nullptr;

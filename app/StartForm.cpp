@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QScreen>
 #include <QTimer>
 
 namespace {
@@ -70,6 +71,16 @@ void TFormStart::keyPressEvent(QKeyEvent *event)
 {
     event->accept();
     accept();
+}
+
+void TFormStart::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (const QScreen *shown = screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(shown->availableGeometry().center());
+        move(frame.topLeft());
+    }
 }
 
 bool TFormStart::eventFilter(QObject *watched, QEvent *event)

@@ -20,6 +20,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    // Centred on the screen, not over its owner.
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -8,4 +8,4 @@ bash "$root/scripts/install-deps.sh"
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" --parallel "$(nproc)" --target Morvellant
-exec "$build/app/Morvellant" "$@"
+exec "$build/program/Morvellant" "$@"

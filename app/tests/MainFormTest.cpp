@@ -6,22 +6,27 @@
 #include "app/LimitForm.h"
 #include "app/Main.Charts.h"
 #include "app/Main.Form.h"
+#include "app/StartForm.h"
 #include "app/Unit_Options.h"
 #include "foundation/base/DebugFlags.h"
 #include "foundation/base/Global.h"
 #include "foundation/registry/tests/TempHives.h"
 #include "measurement/Measure.Main.h"
 #include "testsupport/WaitFor.h"
+#include "ui/Dialogs.FileDialogs.h"
 #include "ui/ExtCtrlsX.h"
+#include "ui/tests/Screenshot.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -44,6 +49,8 @@ protected:
     void SetUp() override
     {
         options.Load({QStringLiteral("Morvellant")});
+        // The start window has tests of its own; elsewhere it would only hold up the first show.
+        options.DisplFlags.exclude(dfShowLogo);
         ASSERT_TRUE(QFile::copy(QStringLiteral(MORV_TEST_DATA "/Tuer_7.qzdx"), file));
         QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
     }
@@ -327,3 +334,180 @@ TEST_F(MainFormTest, LanguageAndSensorMenus)
         EXPECT_TRUE(sensorMenu->actions().contains(action)) << s.name;
     }
 }
+
+namespace {
+// The start window comes up at the first show of the main window only, unless the display options leave
+// it out or the start is a safe one; it belongs to the main window, is modal and ends on a key.
+TEST_F(MainFormTest, StartWindowAtTheFirstShow)
+{
+    const struct
+    {
+        const char *name;
+        bool logo, safe, shown;
+    } cases[] = {{"option set", true, false, true},
+                 {"option off", false, false, false},
+                 {"safe start", true, true, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetDebugFlags(c.safe ? TDebugFlags{debugAbgesichertenModusZeigen} : TDebugFlags{});
+        c.logo ? options.DisplFlags.include(dfShowLogo) : options.DisplFlags.exclude(dfShowLogo);
+        const auto form = Started({});
+        // The start window runs its own event loop, so it is looked at from a timer that runs in it.
+        int seen = 0;
+        QWidget *owner = nullptr;
+        QString caption;
+        QTimer probe;
+        probe.setInterval(10);
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            auto *start = qobject_cast<TFormStart *>(QApplication::activeModalWidget());
+            if (!start || !start->isVisible())
+                return;
+            ++seen;
+            owner = start->parentWidget();
+            caption = start->windowTitle();
+            QTest::keyClick(start, Qt::Key_Space);
+        });
+        probe.start();
+        form->show();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        if (c.shown) {
+            ASSERT_TRUE(WaitFor([&] { return seen == 1; }));
+            EXPECT_EQ(owner, form.get());
+            EXPECT_EQ(caption, QStringLiteral("Morvellant"));
+            EXPECT_TRUE(WaitFor([&] { return !form->findChild<TFormStart *>(); })) << "it frees itself";
+            form->hide();
+            form->show();
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(seen, c.shown ? 1 : 0);
+    }
+}
+
+// Closing the main window ends a start window that is still up, at once and not after its time.
+TEST_F(MainFormTest, ClosingTheMainWindowEndsTheStartWindow)
+{
+    options.DisplFlags.include(dfShowLogo);
+    const auto form = Started({});
+    bool closed = false;
+    bool startUp = true;
+    QTimer probe;
+    probe.setInterval(10);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        auto *start = qobject_cast<TFormStart *>(QApplication::activeModalWidget());
+        if (closed || !start || !start->isVisible())
+            return;
+        closed = form->close();
+        startUp = start->isVisible();
+    });
+    probe.start();
+    form->show();
+    ASSERT_TRUE(WaitFor([&] { return closed; }));
+    EXPECT_FALSE(startUp);
+}
+
+// The result export: the first asks for its file through the bus's save dialog, keeps it in the options
+// and offers the export into it by name. The export that made the file wrote its header and keeps no
+// place, so the next one appends; from then on the same measurement again replaces its line, another
+// one is appended. A cancelled dialog changes nothing.
+TEST_F(MainFormTest, ResultExportAsksItsFileOnceAndAppends)
+{
+    options.ExportOpt.Header = true;
+    const auto form = Started({file});
+    QAction *intoFile = form->Action(QStringLiteral("ExportResultFile"));
+    EXPECT_FALSE(intoFile->isVisible()) << "no file yet";
+    const QString csv = dir.filePath(QStringLiteral("Tür & Tor.csv"));
+    Choose(*MessageSaveDialog, csv);
+    form->Action(QStringLiteral("ExportResultDlg"))->trigger();
+    EXPECT_EQ(MessageSaveDialog->windowTitle(), QStringLiteral("Ergebnis Daten speichern unter"));
+    const auto lines = [&] {
+        QFile read(csv);
+        return read.open(QIODevice::ReadOnly) ? read.readAll().split('\n') : QList<QByteArray>();
+    };
+    QList<QByteArray> written = lines();
+    ASSERT_EQ(written.size(), 3) << "header and one line, each ended by CR LF";
+    EXPECT_TRUE(written[0].startsWith("Ident;Fmax;Feff;Fstat;Tdyn;Ttot;Energy;Speed;Date;Device\r"));
+    EXPECT_TRUE(written[1].startsWith("Tuer_7;")) << written[1].toStdString();
+    EXPECT_EQ(written[1].count(';'), 9);
+    EXPECT_TRUE(written[2].isEmpty());
+
+    EXPECT_TRUE(intoFile->isVisible());
+    EXPECT_EQ(intoFile->text(), QStringLiteral("Ergebnis Export (Tür && Tor.csv)"));
+    EXPECT_EQ(intoFile->toolTip(), QStringLiteral("Messung in Ergebnis-Datei \"Tür & Tor.csv\" anfügen"));
+    TOptions stored;
+    stored.Load({QStringLiteral("Morvellant")});
+    EXPECT_EQ(stored.ExportOpt.ManuPath, csv) << "the file is kept in the stored options";
+
+    intoFile->trigger();
+    written = lines();
+    ASSERT_EQ(written.size(), 4);
+    EXPECT_EQ(written[2], written[1]);
+    intoFile->trigger();
+    EXPECT_EQ(lines(), written) << "the same measurement replaces its line";
+    const QString other = dir.filePath(QStringLiteral("Zweite.qzdx"));
+    ASSERT_TRUE(QFile::copy(file, other));
+    ASSERT_TRUE(form->LoadMeasFile(other));
+    intoFile->trigger();
+    written = lines();
+    ASSERT_EQ(written.size(), 5);
+    EXPECT_TRUE(written[3].startsWith("Zweite;")) << written[3].toStdString();
+
+    QTimer::singleShot(0, MessageSaveDialog, [] { MessageSaveDialog->reject(); });
+    form->Action(QStringLiteral("ExportResultDlg"))->trigger();
+    EXPECT_EQ(lines(), written);
+    EXPECT_EQ(options.ExportOpt.ManuPath, csv);
+}
+
+// A result file kept from an earlier run is offered from the start.
+TEST_F(MainFormTest, ResultFileOfTheOptionsIsOfferedFromTheStart)
+{
+    options.ExportOpt.ManuPath = dir.filePath(QStringLiteral("Serie.csv"));
+    const auto form = Started({});
+    QAction *intoFile = form->Action(QStringLiteral("ExportResultFile"));
+    EXPECT_TRUE(intoFile->isVisible());
+    EXPECT_EQ(intoFile->text(), QStringLiteral("Ergebnis Export (Serie.csv)"));
+}
+
+// The language menu shows the flag of the options' language, and a globe for the system's; the menu
+// bar shows the flag beside the menu's name, not instead of it.
+TEST_F(MainFormTest, LanguageMenuShowsTheLanguagesPicture)
+{
+    const auto form = Started({});
+    const struct
+    {
+        const char *action;
+        QPoint at[2];
+        QRgb colour[2];
+    } cases[] = {
+        {"Lokalsprache", {{7, 6}, {1, 1}}, {0xff6fa8dc, 0x00000000}},
+        {"Englisch", {{12, 8}, {8, 1}}, {0xffc8102e, 0xff012169}},
+        {"Franzoesisch", {{2, 8}, {21, 8}}, {0xff002395, 0xffed2939}},
+        {"Italienisch", {{2, 8}, {21, 8}}, {0xff009246, 0xffce2b37}},
+        {"Spanisch", {{12, 1}, {12, 8}}, {0xffaa151b, 0xfff1bf00}},
+        {"Deutsch", {{12, 2}, {12, 13}}, {0xff000000, 0xffffce00}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.action);
+        form->Action(QString::fromLatin1(c.action))->trigger();
+        const TActionClient menu = FindClientByTag({form->menuBar()}, 700);
+        ASSERT_TRUE(menu.Action);
+        const QImage picture = menu.Action->icon().pixmap(QSize(24, 16), 1.0).toImage();
+        ASSERT_EQ(picture.size(), QSize(24, 16));
+        for (int i = 0; i < 2; ++i) {
+            const QColor seen = picture.pixelColor(c.at[i]);
+            const QColor expected = QColor::fromRgba(c.colour[i]);
+            EXPECT_LE(std::abs(seen.red() - expected.red()) + std::abs(seen.green() - expected.green()) +
+                          std::abs(seen.blue() - expected.blue()) + std::abs(seen.alpha() - expected.alpha()),
+                      60)
+                << seen.name(QColor::HexArgb).toStdString() << " at " << c.at[i].x() << "," << c.at[i].y();
+        }
+    }
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    const TActionClient menu = FindClientByTag({form->menuBar()}, 700);
+    EXPECT_GT(form->menuBar()->actionGeometry(menu.Action).width(),
+              form->menuBar()->fontMetrics().horizontalAdvance(QStringLiteral("Sprache")) + 16)
+        << "the flag and the caption";
+    Keep(*form, "Hauptfenster-Sprache");
+}
+} // namespace

@@ -49,6 +49,8 @@ protected:
     {
         InstanceName = QStringLiteral("Shell%1").arg(QCoreApplication::applicationPid());
         options.Load({QStringLiteral("Morvellant")});
+        // The start window would only hold up the first show here.
+        options.DisplFlags.exclude(dfShowLogo);
         ASSERT_TRUE(QFile::copy(QStringLiteral(MORV_TEST_DATA "/Tuer_7.qzdx"), file));
         QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
     }

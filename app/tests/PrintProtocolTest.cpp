@@ -9,16 +9,22 @@
 #include "measurement/Rows.h"
 #include "measurement/Rule.Result.h"
 #include "testsupport/WaitFor.h"
+#include "ui/PrintersX.h"
 #include "ui/tests/EmfSvg.h"
 #include "ui/tests/Screenshot.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QImageReader>
 #include <QLabel>
+#include <QPageSetupDialog>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -143,6 +149,67 @@ TEST_F(PrintProtocolTest, MenuActionsExportAndPreviewTheProtocol)
     });
     form->Action(QStringLiteral("Druckvorschau"))->trigger();
     EXPECT_EQ(status, QStringLiteral("Seite 1 von 1"));
+}
+
+// The page size in points of a PDF file, as pdfinfo gives it.
+QSizeF PdfPageSize(const QString &pdf)
+{
+    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("^([0-9.]+) x ([0-9.]+) pts"))
+                                              .match(PdfInfo(pdf, QStringLiteral("Page size")));
+    return match.hasMatch() ? QSizeF(match.captured(1).toDouble(), match.captured(2).toDouble()) : QSizeF();
+}
+
+// What the printer set-up chooses stays with the program's printer: the next print has that paper and
+// orientation; a cancelled set-up keeps what was chosen before.
+TEST_F(PrintProtocolTest, PrinterSetupHoldsForTheNextPrint)
+{
+    TExtPrinter &printer = ExtPrinter();
+    const QPageLayout layout = printer.pageLayout();
+    const QPrinter::OutputFormat format = printer.outputFormat();
+    const QString output = printer.outputFileName();
+    const auto restore = qScopeGuard([&] {
+        printer.setPageLayout(layout);
+        printer.setOutputFormat(format);
+        printer.setOutputFileName(output);
+    });
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+    // Chooses paper and orientation in the set-up as the user would, then confirms or cancels.
+    const auto setUp = [&](const char *paper, const char *orientation, bool confirm) {
+        QTimer::singleShot(0, [=] {
+            ASSERT_TRUE(
+                WaitFor([] { return qobject_cast<QPageSetupDialog *>(QApplication::activeModalWidget()); }));
+            auto *dialog = qobject_cast<QPageSetupDialog *>(QApplication::activeModalWidget());
+            auto *size = dialog->findChild<QComboBox *>(QStringLiteral("pageSizeCombo"));
+            auto *turn = dialog->findChild<QRadioButton *>(QString::fromLatin1(orientation));
+            if (!size || !turn) {
+                dialog->reject();
+                FAIL() << "the set-up has no paper sizes or orientations";
+            }
+            size->setCurrentIndex(size->findText(QString::fromLatin1(paper), Qt::MatchStartsWith));
+            turn->click();
+            Keep(*dialog, "Druckereinstellungen");
+            confirm ? dialog->accept() : dialog->reject();
+        });
+        form->Action(QStringLiteral("FilePrintSetup"))->trigger();
+    };
+    const auto print = [&](const char *name) {
+        const QString pdf = Path(name);
+        printer.setOutputFileName(pdf);
+        form->Action(QStringLiteral("Drucken"))->trigger();
+        EXPECT_TRUE(PdfText(pdf).contains(QStringLiteral("Report: Messung")));
+        return PdfPageSize(pdf);
+    };
+    EXPECT_EQ(form->Action(QStringLiteral("FilePrintSetup"))->text(),
+              QStringLiteral("Dru&ckereinstellungen ..."));
+    setUp("A5", "landscape", true);
+    QSizeF page = print("A5quer.pdf");
+    EXPECT_NEAR(page.width(), 595.3, 1) << "A5 landscape: 210 mm wide";
+    EXPECT_NEAR(page.height(), 419.5, 1) << "and 148 mm high";
+    setUp("A4", "portrait", false);
+    page = print("Abgebrochen.pdf");
+    EXPECT_NEAR(page.width(), 595.3, 1) << "a cancelled set-up changes nothing";
+    EXPECT_NEAR(page.height(), 419.5, 1);
 }
 
 TEST_F(PrintProtocolTest, CancelledExportWritesNothing)
