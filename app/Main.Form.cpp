@@ -257,7 +257,14 @@ void TFormMain::CreateActions()
           std::tuple{"Justierung", "&Justierung", QKeySequence(), "Adjust"},
           std::tuple{"Details", "&Details", QKeySequence(Qt::Key_F4), "Details"},
           std::tuple{"Info", "&Info", QKeySequence(), "Info"},
-          std::tuple{"DeviceMan", "Gerätemanager", QKeySequence(), "DevMan"}})
+          std::tuple{"DeviceMan", "Gerätemanager", QKeySequence(), "DevMan"},
+          // The service actions, which reach a menu only through the customisation dialog.
+          std::tuple{"TestFlags", "Debug-Flags", QKeySequence(), "Flags"},
+          std::tuple{"SensorLogger", "Sensor-Protokoll", QKeySequence(), "SenLogger"},
+          std::tuple{"DbLogger", "Datenbank-Protokoll", QKeySequence(), "DbLogger"},
+          std::tuple{"DdeLogger", "DDE-Protokoll", QKeySequence(), "DdeLogger"},
+          std::tuple{"XmlLogger", "XML-Protokoll", QKeySequence(), "XmlLogger"},
+          std::tuple{"RemoteLogger", "Fernsteuerungs-Protokoll", QKeySequence(), "RemLogger"}})
         connect(AddAction(QString::fromLatin1(name), QString::fromUtf8(caption), key, nullptr),
                 &QAction::triggered, this,
                 [this, form] { FFormMan->ShowForm(QString::fromLatin1(form), QString()); });

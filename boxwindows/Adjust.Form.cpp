@@ -97,6 +97,29 @@ QPushButton *TFormCalAdj::ButtonFor(QAction &action, const QString &name)
     return button;
 }
 
+TFormCalAdj::TDisplayWidgets TFormCalAdj::AddDisplay(QBoxLayout &layout, const TDisplaySpec &spec, int width)
+{
+    auto *caption = new QLabel(QString::fromUtf8(spec.Caption), this);
+    layout.addWidget(caption);
+    auto *holder = new QWidget(this);
+    holder->setFixedSize(Scale(width), Scale(40));
+    auto *panel = new QLabel(holder);
+    panel->setObjectName(QString::fromLatin1(spec.Name));
+    panel->setToolTip(QString::fromUtf8(spec.Hint));
+    QFont font = panel->font();
+    font.setPixelSize(Scale(22));
+    font.setBold(true);
+    panel->setFont(font);
+    panel->setGeometry(0, 0, Scale(width), Scale(40));
+    QLineEdit *edit = nullptr;
+    if (spec.Edit) {
+        edit = new QLineEdit(holder);
+        edit->setObjectName(QString::fromLatin1(spec.Edit));
+    }
+    layout.addWidget(holder);
+    return {caption, panel, edit};
+}
+
 TStability TFormCalAdj::Stability() const
 {
     const TOptions &options = TBoxWindows::Current().Options();

@@ -3,6 +3,8 @@
 #include "boxwindows/Adjust.Display.h"
 #include "boxwindows/Sensor.Form.h"
 
+#include <QBoxLayout>
+#include <QLineEdit>
 #include <QTimer>
 
 #include <array>
@@ -80,6 +82,21 @@ protected:
     TStability Stability() const;
     // A button of the window that runs the action and follows its enabled and visible state.
     QPushButton *ButtonFor(QAction &action, const QString &name);
+
+    // One live value as the window shows it: its caption, its panel and, where the value may be typed
+    // while its box is offline, an edit over the panel.
+    struct TDisplaySpec
+    {
+        const char *Name, *Caption, *Hint, *Edit;
+    };
+    struct TDisplayWidgets
+    {
+        QLabel *Caption;
+        QLabel *Panel;
+        QLineEdit *Edit;
+    };
+    // Lays caption and panel (width pixels wide at 96 dpi) into the layout.
+    TDisplayWidgets AddDisplay(QBoxLayout &layout, const TDisplaySpec &spec, int width);
 
     // The box under test measures raw values; set by the subclass's constructor.
     bool FInAdjust = false;

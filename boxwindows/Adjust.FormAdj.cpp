@@ -89,42 +89,18 @@ TFormAdjust::TFormAdjust(QWidget *owner) : TFormCalAdj(owner)
     points->setRowStretch(7, 1);
 
     const TStability stability = Stability();
-    struct TDisplay
-    {
-        const char *Name, *Caption, *Hint, *Edit;
-    };
-    const TDisplay displays[] = {
+    const TDisplaySpec displays[] = {
         {"DisplayRoh", "Rohwert", "Rohwert von der zu justierenden OTR2", nullptr},
         {"DisplayKraft", "Kraftwert", "Kraftwert von der Referenz-OTR2", "EditKraft"},
         {"DisplayWeg", "Wegwert", "Wegwert von der Messuhr", "EditWeg"},
     };
-    std::array<std::pair<QLabel *, QLineEdit *>, 3> made{};
-    std::array<QLabel *, 3> captions{};
-    for (std::size_t i = 0; i < 3; ++i) {
-        captions[i] = new QLabel(QString::fromUtf8(displays[i].Caption), this);
-        right->addWidget(captions[i]);
-        auto *holder = new QWidget(this);
-        holder->setFixedSize(Scale(220), Scale(40));
-        auto *panel = new QLabel(holder);
-        panel->setObjectName(QString::fromLatin1(displays[i].Name));
-        panel->setToolTip(QString::fromUtf8(displays[i].Hint));
-        QFont font = panel->font();
-        font.setPixelSize(Scale(22));
-        font.setBold(true);
-        panel->setFont(font);
-        panel->setGeometry(0, 0, Scale(220), Scale(40));
-        QLineEdit *edit = nullptr;
-        if (displays[i].Edit) {
-            edit = new QLineEdit(holder);
-            edit->setObjectName(QString::fromLatin1(displays[i].Edit));
-        }
-        right->addWidget(holder);
-        made[i] = {panel, edit};
-    }
+    std::array<TDisplayWidgets, 3> made{};
+    for (std::size_t i = 0; i < 3; ++i)
+        made[i] = AddDisplay(*right, displays[i], 220);
     right->addStretch(1);
-    MakeValues(std::make_unique<TMesswert>(*made[0].first, mRoh, nullptr, *captions[0], stability),
-               std::make_unique<TMesswert>(*made[1].first, mKraft, made[1].second, *captions[1], stability),
-               std::make_unique<TWegwert>(*made[2].first, mWeg, made[2].second, *captions[2], stability));
+    MakeValues(std::make_unique<TMesswert>(*made[0].Panel, mRoh, nullptr, *made[0].Caption, stability),
+               std::make_unique<TMesswert>(*made[1].Panel, mKraft, made[1].Edit, *made[1].Caption, stability),
+               std::make_unique<TWegwert>(*made[2].Panel, mWeg, made[2].Edit, *made[2].Caption, stability));
 
     Body().addWidget(&StatusPanel());
     auto *buttons = new QHBoxLayout;

@@ -107,43 +107,20 @@ void TFormCalib::BuildDisplays()
     const TStability stability = Stability();
     auto *row = new QHBoxLayout;
     Body().addLayout(row);
-    struct TDisplay
-    {
-        const char *Name, *Caption, *Hint, *Edit;
-    };
-    const TDisplay displays[] = {
+    const TDisplaySpec displays[] = {
         {"DisplaySoll", "Referenz", "Sollwert von der Referenz-System", "EditSoll"},
         {"DisplayIst", "Prüfling", "Messwert des Prüflings", "EditIst"},
         {"DisplayDiff", "Differenz", "Unterschied Referenz - Prüfling", nullptr},
     };
-    std::array<std::pair<QLabel *, QLineEdit *>, 3> made{};
-    std::array<QLabel *, 3> captions{};
+    std::array<TDisplayWidgets, 3> made{};
     for (std::size_t i = 0; i < 3; ++i) {
         auto *column = new QVBoxLayout;
         row->addLayout(column);
-        captions[i] = new QLabel(QString::fromUtf8(displays[i].Caption), this);
-        column->addWidget(captions[i]);
-        auto *holder = new QWidget(this);
-        holder->setFixedSize(Scale(156), Scale(40));
-        auto *panel = new QLabel(holder);
-        panel->setObjectName(QString::fromLatin1(displays[i].Name));
-        panel->setToolTip(QString::fromUtf8(displays[i].Hint));
-        QFont font = panel->font();
-        font.setPixelSize(Scale(22));
-        font.setBold(true);
-        panel->setFont(font);
-        panel->setGeometry(0, 0, Scale(156), Scale(40));
-        QLineEdit *edit = nullptr;
-        if (displays[i].Edit) {
-            edit = new QLineEdit(holder);
-            edit->setObjectName(QString::fromLatin1(displays[i].Edit));
-        }
-        column->addWidget(holder);
-        made[i] = {panel, edit};
+        made[i] = AddDisplay(*column, displays[i], 156);
     }
-    MakeValues(std::make_unique<TMesswert>(*made[1].first, mKraft, made[1].second, *captions[1], stability),
-               std::make_unique<TMesswert>(*made[0].first, mKraft, made[0].second, *captions[0], stability),
-               std::make_unique<TMesswert>(*made[2].first, mKraft, nullptr, *captions[2], stability));
+    MakeValues(std::make_unique<TMesswert>(*made[1].Panel, mKraft, made[1].Edit, *made[1].Caption, stability),
+               std::make_unique<TMesswert>(*made[0].Panel, mKraft, made[0].Edit, *made[0].Caption, stability),
+               std::make_unique<TMesswert>(*made[2].Panel, mKraft, nullptr, *made[2].Caption, stability));
     // The difference follows the two boxes' values.
     const auto difference = [this] {
         const bool both = MesswertDUT().Exist() && MesswertRef().Exist();

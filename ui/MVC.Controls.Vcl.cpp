@@ -158,31 +158,8 @@ bool TTextProxy<T>::HasValue(TEditOp op) const
 template <class T>
 void TTextProxy<T>::DoAction(TEditOp op)
 {
-    T *edit = this->Ctrl();
-    if (!edit)
-        return;
-    switch (op) {
-    case opEditUndo:
-        edit->undo();
-        break;
-    case opEditCopy:
-        edit->copy();
-        break;
-    case opEditCut:
-        edit->cut();
-        break;
-    case opEditPaste:
-        edit->paste();
-        break;
-    case opEditDelete:
-        edit->clear();
-        break;
-    case opEditSelect:
-        edit->selectAll();
-        break;
-    case opEditNone:
-        break;
-    }
+    if (T *edit = this->Ctrl())
+        ApplyEditOp(*edit, op);
 }
 
 template <class T>

@@ -282,24 +282,11 @@ bool TControlListAdapter::eventFilter(QObject *watched, QEvent *event)
         FPressed = false;
         break;
     case QEvent::DragEnter:
-    case QEvent::DragMove: {
-        auto *drag = static_cast<QDragMoveEvent *>(event);
-        const bool accept = DragOver(drag);
-        if (accept || event->type() == QEvent::DragEnter)
-            drag->accept();
-        else
-            drag->ignore();
-        if (!accept && event->type() == QEvent::DragEnter)
-            drag->setDropAction(Qt::IgnoreAction);
-        return true;
-    }
-    case QEvent::Drop: {
-        auto *drop = static_cast<QDropEvent *>(event);
-        DragDrop(drop);
-        drop->setDropAction(Qt::IgnoreAction);
-        drop->accept();
-        return true;
-    }
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        return FilterDragEvent(
+            event, [this](QDropEvent *drag) { return DragOver(drag); },
+            [this](QDropEvent *drop) { DragDrop(drop); });
     default:
         break;
     }

@@ -1,6 +1,8 @@
 #include "ui/MVC.ListDrag.h"
 
 #include <QCoreApplication>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QMimeData>
 #include <QPainter>
 
@@ -70,4 +72,33 @@ quintptr ViewFromMime(const QMimeData *data)
     if (parts.size() != 2 || parts[0].toLongLong() != QCoreApplication::applicationPid())
         return 0;
     return quintptr(parts[1].toULongLong());
+}
+
+bool FilterDragEvent(QEvent *event, const std::function<bool(QDropEvent *)> &dragOver,
+                     const std::function<void(QDropEvent *)> &dragDrop)
+{
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto *drag = static_cast<QDragMoveEvent *>(event);
+        const bool accept = dragOver(drag);
+        if (accept || event->type() == QEvent::DragEnter)
+            drag->accept();
+        else
+            drag->ignore();
+        if (!accept && event->type() == QEvent::DragEnter)
+            drag->setDropAction(Qt::IgnoreAction);
+        return true;
+    }
+    case QEvent::Drop: {
+        auto *drop = static_cast<QDropEvent *>(event);
+        dragDrop(drop);
+        // The target moved or copied the records itself.
+        drop->setDropAction(Qt::IgnoreAction);
+        drop->accept();
+        return true;
+    }
+    default:
+        return false;
+    }
 }

@@ -4,6 +4,10 @@
 
 #include <QPixmap>
 
+#include <functional>
+
+class QDropEvent;
+class QEvent;
 class QMimeData;
 class QObject;
 
@@ -34,3 +38,9 @@ auto SourceFromMime(const QMimeData *data, const TMap &known) -> typename TMap::
     const auto found = view ? known.find(reinterpret_cast<const QObject *>(view)) : known.end();
     return found != known.end() ? found->second : nullptr;
 }
+
+// The drag events of a view whose records the target moves or copies itself: a drag entering or moving
+// is accepted where dragOver says so (an entered view always takes it, so that the moves over its rows
+// follow), a drop is carried out by dragDrop. False for every other event, which the view handles.
+bool FilterDragEvent(QEvent *event, const std::function<bool(QDropEvent *)> &dragOver,
+                     const std::function<void(QDropEvent *)> &dragDrop);

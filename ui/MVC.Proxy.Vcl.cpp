@@ -155,31 +155,8 @@ void SetControlCaption(QObject *control, const QString &caption)
 
 void DoControlAction(QObject *control, TEditOp op)
 {
-    QLineEdit *edit = LineEditOf(control);
-    if (!edit)
-        return;
-    switch (op) {
-    case opEditUndo:
-        edit->undo();
-        break;
-    case opEditCopy:
-        edit->copy();
-        break;
-    case opEditCut:
-        edit->cut();
-        break;
-    case opEditPaste:
-        edit->paste();
-        break;
-    case opEditDelete:
-        edit->clear();
-        break;
-    case opEditSelect:
-        edit->selectAll();
-        break;
-    case opEditNone:
-        break;
-    }
+    if (QLineEdit *edit = LineEditOf(control))
+        ApplyEditOp(*edit, op);
 }
 
 TEditMenu::TEditMenu(TProxy *proxy, const QMetaObject &controlClass)

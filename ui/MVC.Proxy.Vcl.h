@@ -46,6 +46,34 @@ private:
     std::unique_ptr<TImageList> FImages;
 };
 
+// Carries out an edit operation on a line, text or plain-text edit.
+template <class TEdit>
+void ApplyEditOp(TEdit &edit, TEditOp op)
+{
+    switch (op) {
+    case opEditUndo:
+        edit.undo();
+        break;
+    case opEditCopy:
+        edit.copy();
+        break;
+    case opEditCut:
+        edit.cut();
+        break;
+    case opEditPaste:
+        edit.paste();
+        break;
+    case opEditDelete:
+        edit.clear();
+        break;
+    case opEditSelect:
+        edit.selectAll();
+        break;
+    case opEditNone:
+        break;
+    }
+}
+
 // The caption of a control as a proxy reports it: the label of a labelled control; empty for labels,
 // edits, group boxes and lists; the text of buttons; the title of windows; empty for what is no widget.
 QString ControlCaption(const QObject *control);

@@ -254,26 +254,11 @@ bool TListAdapterTable::eventFilter(QObject *watched, QEvent *event)
             return true;
         break;
     case QEvent::DragEnter:
-    case QEvent::DragMove: {
-        auto *drag = static_cast<QDragMoveEvent *>(event);
-        const bool accept = DragOver(drag);
-        // An entered view takes the drag, so that the moves over its rows follow.
-        if (accept || event->type() == QEvent::DragEnter)
-            drag->accept();
-        else
-            drag->ignore();
-        if (!accept && event->type() == QEvent::DragEnter)
-            drag->setDropAction(Qt::IgnoreAction);
-        return true;
-    }
-    case QEvent::Drop: {
-        auto *drop = static_cast<QDropEvent *>(event);
-        DragDrop(drop);
-        // The table moved or copied the records itself.
-        drop->setDropAction(Qt::IgnoreAction);
-        drop->accept();
-        return true;
-    }
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        return FilterDragEvent(
+            event, [this](QDropEvent *drag) { return DragOver(drag); },
+            [this](QDropEvent *drop) { DragDrop(drop); });
     default:
         break;
     }

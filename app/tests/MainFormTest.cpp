@@ -15,6 +15,7 @@
 #include "testsupport/WaitFor.h"
 #include "ui/Dialogs.FileDialogs.h"
 #include "ui/ExtCtrlsX.h"
+#include "ui/FormManager.h"
 #include "ui/tests/Screenshot.h"
 
 #include <QAbstractButton>
@@ -509,5 +510,39 @@ TEST_F(MainFormTest, LanguageMenuShowsTheLanguagesPicture)
               form->menuBar()->fontMetrics().horizontalAdvance(QStringLiteral("Sprache")) + 16)
         << "the flag and the caption";
     Keep(*form, "Hauptfenster-Sprache");
+}
+} // namespace
+
+namespace {
+// The service actions reach a menu only through the customisation dialog: each one opens the window
+// registered under its name.
+TEST_F(MainFormTest, ServiceActionsOpenTheirRegisteredWindows)
+{
+    const auto form = Started({});
+    const struct
+    {
+        const char *action, *window;
+    } cases[] = {{"TestFlags", "Flags"},     {"SensorLogger", "SenLogger"}, {"DbLogger", "DbLogger"},
+                 {"DdeLogger", "DdeLogger"}, {"XmlLogger", "XmlLogger"},    {"RemoteLogger", "RemLogger"}};
+    QStringList made;
+    for (const auto &c : cases) {
+        const QString window = QString::fromLatin1(c.window);
+        TFormManager::Instance()->FormLook(window).FormClass = [&made, window](QWidget *owner) -> QWidget * {
+            made << window;
+            // The loggers are modal: the window ends its own wait.
+            auto *form = new QWidget(owner, Qt::Window);
+            QTimer::singleShot(0, form, &QWidget::close);
+            return form;
+        };
+    }
+    for (const auto &c : cases) {
+        QAction *action = form->Action(QString::fromLatin1(c.action));
+        ASSERT_TRUE(action) << c.action;
+        EXPECT_FALSE(action->text().isEmpty()) << c.action;
+        action->trigger();
+        ASSERT_FALSE(made.isEmpty()) << c.action;
+        EXPECT_EQ(made.last(), QString::fromLatin1(c.window)) << c.action;
+    }
+    EXPECT_EQ(made.size(), static_cast<qsizetype>(std::size(cases)));
 }
 } // namespace

@@ -195,6 +195,8 @@ TEST(DetailsLines, OddBoxRecordsGiveTextsNotFailures)
 TEST(DetailsWindow, OpenedWithF4AndFollowingTheMeasurement)
 {
     BoxRig rig;
+    // The start window would hold the keys of the main window's first show.
+    rig.options.DisplFlags.exclude(dfShowLogo);
     auto main = std::make_unique<TFormMain>(rig.options, QStringList{QStringLiteral("Morvellant")});
     ASSERT_TRUE(WaitFor([&] { return main->PendingIdleActions() == 0; }));
     rig.windows = std::make_unique<TBoxWindows>(rig.options, main->Meas());
