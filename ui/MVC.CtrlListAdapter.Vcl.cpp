@@ -2,12 +2,16 @@
 
 #include "ui/ControlList.h"
 #include "ui/MVC.DataSet.h"
+#include "ui/MVC.EntryTypes.h"
+#include "ui/MVC.Link.Entry.h"
 #include "ui/MVC.ListAction.Vcl.h"
 #include "ui/MVC.TableAdapter.Vcl.h"
 #include "ui/MVC.Types.h"
+#include "ui/MVC.ViewUtils.h"
 
 #include <QDrag>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTreeView>
@@ -107,6 +111,22 @@ void TCtrlListAdapter::Reload(TEntryList *entryList)
 {
     if (!entryList)
         FCtrlList->viewport()->update();
+}
+
+void TCtrlListAdapter::SaveAs()
+{
+    if (!FSaveDialog) {
+        FSaveDialog = new QFileDialog(FCtrlList, QStringLiteral("Liste speichern unter"));
+        if (const TEntryTypeSet *typeSet = FEntries->EntityTypeSet())
+            FSaveDialog->selectFile(typeSet->DataSetName(quAll));
+    }
+    QStringList titles;
+    for (const auto &link : Links())
+        titles << link->EntryType()->Caption();
+    BeforeDrawItems();
+    const TControlRows rows{FCtrlList->objectName(), FCtrlList->ItemCount(), FCtrlList->ItemPanel(),
+                            [this](int row) { BeforeDrawItem(row); }};
+    TViewToStrings::SaveListAs(rows, titles, *FSaveDialog);
 }
 
 void TCtrlListAdapter::InitMenu()

@@ -9,6 +9,7 @@
 #include <memory>
 
 class QDropEvent;
+class QFileDialog;
 class TControlList;
 class TPopupActionsList;
 class TPopupActionsTable;
@@ -30,6 +31,9 @@ public:
     void ScrollToEnd(bool andSelect) override;
     void Refresh(TEntry *entry) override;
     void InitMenu() override;
+    // Asks for a file and writes the list there as CSV, JSON or XML: a column per linked entry type,
+    // titled with its caption, a row per item as its controls show it.
+    void SaveAs() override;
     // nullptr paints the whole list again; a single record changes nothing.
     virtual void Reload(TEntryList *entryList);
 
@@ -43,6 +47,7 @@ private:
     TEntries *FEntries;
     std::unique_ptr<TPopupActionsList> FPopupActions;
     TControlList *FCtrlList;
+    QFileDialog *FSaveDialog = nullptr;
 };
 
 // Holds the single-record collection that fills the item panel; it must exist before the adapter

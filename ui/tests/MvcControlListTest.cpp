@@ -1,4 +1,5 @@
 #include "ui/ControlList.h"
+#include "ui/Dialogs.FileDialogs.h"
 #include "ui/MVC.CtrlListAdapter.Vcl.h"
 #include "ui/MVC.Data.List.h"
 #include "ui/MVC.EntryTypes.h"
@@ -10,11 +11,15 @@
 #include <gtest/gtest.h>
 
 #include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -102,6 +107,26 @@ TEST_F(ControlLists, EachItemIsDrawnFromThePanelFilledWithItsRecord)
         EXPECT_EQ(countLabel->text(), QString::number((index + 1) * 10)) << "bound after the prefix lbl";
     }
     EXPECT_NE(shown.copy(list.ItemRect(0)), shown.copy(list.ItemRect(1))) << "the items differ on screen";
+}
+
+// The list's export writes what its items show: a column per bound entry type, titled with its caption.
+TEST_F(ControlLists, TheExportWritesEachItemAsItsControlsShowIt)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("karten.csv");
+    QTimer::singleShot(0, &list, [&] {
+        auto *dialog = list.findChild<QFileDialog *>();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), "Liste speichern unter");
+        dialog->selectNameFilter(FileFormatFilter(ftCsv));
+        dialog->selectFile(file);
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    Adapter().SaveAs();
+    QFile saved(file);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray text = saved.readAll().mid(3);
+    EXPECT_EQ(text, "Name;Count\r\na;10\r\nb;20\r\nc;30\r\nd;40\r\ne;50\r\n");
 }
 
 TEST_F(ControlLists, AClickSelectsTheRecordAndBuildsTheSetsMenu)
