@@ -142,6 +142,10 @@ TEST_F(MeasureModelOlder, CommandsSetWhileOneWaitsReachTheBoxAsTheLast)
     const auto commands = rig.older->Commands();
     const std::vector<TAnweisung> sent(commands.begin() + std::ptrdiff_t(before), commands.end());
     EXPECT_LT(sent.size(), 3u) << "three commands set in quick succession are not queued";
-    EXPECT_EQ(std::count(sent.begin(), sent.end(), cmTrigger), 0) << "the command in between is never sent";
+    // The thread may have taken the first or the second command before the slot held it; the one it did
+    // not take was replaced and is never sent.
+    EXPECT_LE(std::count(sent.begin(), sent.end(), cmTara) + std::count(sent.begin(), sent.end(), cmTrigger),
+              1)
+        << "only the command in flight is sent before the last";
 }
 } // namespace
