@@ -1,31 +1,9 @@
 #include "servicetools/Debugger.Flags.h"
 
-#include "foundation/registry/Registry.h"
 #include "foundation/registry/tests/TempHives.h"
+#include "servicetools/tests/StoredDebugFlags.h"
 
 #include <gtest/gtest.h>
-
-namespace {
-
-const QString DebugKey = QStringLiteral("\\Software\\Quarnetix\\Morvellant\\Debug");
-
-// The stored flag bytes; empty while nothing is stored.
-QByteArray StoredFlags()
-{
-    TRegistry registry;
-    QByteArray stored;
-    if (registry.OpenKey(DebugKey, false))
-        registry.ReadBinary(QStringLiteral("DebugFlags"), stored, 64);
-    return stored;
-}
-
-QByteArray BytesOf(const TDebugFlags &flags)
-{
-    return QByteArray(reinterpret_cast<const char *>(flags.bytes().data()),
-                      qsizetype(TDebugFlags::ByteCount));
-}
-
-} // namespace
 
 TEST(DebugFlagAgent, DependentFlagsHangBelowAndFollowTheirMasters)
 {

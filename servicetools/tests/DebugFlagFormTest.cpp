@@ -5,8 +5,8 @@
 
 #include "foundation/base/DebugFlags.h"
 #include "foundation/registry/DebugFlagsStore.h"
-#include "foundation/registry/Registry.h"
 #include "foundation/registry/tests/TempHives.h"
+#include "servicetools/tests/StoredDebugFlags.h"
 #include "testsupport/WaitFor.h"
 #include "ui/FormManager.h"
 #include "ui/tests/Screenshot.h"
@@ -24,23 +24,6 @@
 #include <memory>
 
 namespace {
-
-const QString DebugKey = QStringLiteral("\\Software\\Quarnetix\\Morvellant\\Debug");
-
-QByteArray StoredFlags()
-{
-    TRegistry registry;
-    QByteArray stored;
-    if (registry.OpenKey(DebugKey, false))
-        registry.ReadBinary(QStringLiteral("DebugFlags"), stored, 64);
-    return stored;
-}
-
-QByteArray BytesOf(const TDebugFlags &flags)
-{
-    return QByteArray(reinterpret_cast<const char *>(flags.bytes().data()),
-                      qsizetype(TDebugFlags::ByteCount));
-}
 
 QListWidget *ListOf(QWidget *form)
 {
