@@ -337,7 +337,16 @@ void TFormSensor::ProcessMessages()
 
 void TFormSensor::Shutdown()
 {
-    close();
+    // Closed from a timer of its own: a task asks for the close through a call the main thread runs
+    // while it delivers queued work, and closing waits for the box's ticker, whose own queued answer
+    // would not be delivered inside that delivery.
+    auto *timer = new QTimer(this);
+    timer->setSingleShot(true);
+    connect(timer, &QTimer::timeout, this, [this, timer] {
+        timer->deleteLater();
+        close();
+    });
+    timer->start(0);
 }
 
 void TFormSensor::Restart()
