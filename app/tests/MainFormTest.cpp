@@ -36,6 +36,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using testing::ElementsAre;
 
 namespace {
@@ -467,6 +469,23 @@ TEST_F(MainFormTest, ResultFileOfTheOptionsIsOfferedFromTheStart)
     QAction *intoFile = form->Action(QStringLiteral("ExportResultFile"));
     EXPECT_TRUE(intoFile->isVisible());
     EXPECT_EQ(intoFile->text(), QStringLiteral("Ergebnis Export (Serie.csv)"));
+
+    // The file and export menus as the user opens them.
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    for (const auto &[title, action] :
+         {std::pair{"Datei", "FilePrintSetup"}, std::pair{"Export", "ExportResultDlg"}}) {
+        QMenu *menu = nullptr;
+        for (QAction *item : form->menuBar()->actions())
+            if (item->text().remove(u'&') == QLatin1String(title))
+                menu = item->menu();
+        ASSERT_TRUE(menu) << title;
+        menu->popup(form->mapToGlobal(QPoint(0, form->menuBar()->height())));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        EXPECT_TRUE(menu->actions().contains(form->Action(QString::fromLatin1(action)))) << title;
+        Keep(*menu, (QByteArray("Menue-") + title).constData());
+        menu->hide();
+    }
 }
 
 // The language menu shows the flag of the options' language, and a globe for the system's; the menu
