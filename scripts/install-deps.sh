@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build ccache mold lld pkg-config clang clang-format libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   qt6-serialport-dev qt6-connectivity-dev qt6-svg-dev qt6-charts-dev
-  qt6-image-formats-plugins qt6-webengine-dev qt6-pdf-dev
+  qt6-image-formats-plugins qt6-webengine-dev qt6-pdf-dev qt6-translations-l10n
   libqt6sql6-sqlite libqt6sql6-mysql libqt6sql6-odbc libqt6opengl6-dev libgl-dev
   libxml2-dev libxslt1-dev zlib1g-dev libsqlite3-dev libudev-dev unixodbc-dev odbcinst libsqliteodbc
   libgtest-dev libgmock-dev libbenchmark-dev libemf2svg-dev poppler-utils fonts-liberation2 fonts-dejavu-core

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 
@@ -79,6 +80,19 @@ std::uint32_t UserLocale()
     return sameLanguage;
 }
 
+// The locale's language and territory; the built-in texts are German.
+QLocale QtLocaleOf(std::uint32_t locale)
+{
+    if (locale == 0)
+        return QLocale(QLocale::German, QLocale::Germany);
+    if (locale == UserDefaultLocale || locale == SystemDefaultLocale)
+        return QLocale::system();
+    for (const TLocaleName &name : LocaleNames)
+        if (name.Id == locale)
+            return QLocale(name.Language, name.Territory);
+    return QLocale::system();
+}
+
 TVersion ModuleVersion(const QTranslator &module)
 {
     TVersion version;
@@ -116,6 +130,23 @@ TLanguageModules::~TLanguageModules()
 {
     if (FModule)
         QCoreApplication::removeTranslator(FModule.get());
+    if (FQtTexts)
+        QCoreApplication::removeTranslator(FQtTexts.get());
+}
+
+void TLanguageModules::UseQtTexts()
+{
+    if (FQtTextsLocale == FLocale)
+        return;
+    if (FQtTexts)
+        QCoreApplication::removeTranslator(FQtTexts.get());
+    FQtTexts = std::make_unique<QTranslator>();
+    if (FQtTexts->load(QtLocaleOf(FLocale), QStringLiteral("qtbase"), QStringLiteral("_"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(FQtTexts.get());
+    else
+        FQtTexts.reset();
+    FQtTextsLocale = FLocale;
 }
 
 std::unique_ptr<QTranslator> TLanguageModules::TryModule(const QString &fileName) const
@@ -136,6 +167,7 @@ void TLanguageModules::Use(std::unique_ptr<QTranslator> module, const QString &f
         QCoreApplication::installTranslator(FModule.get());
     FModuleFile = fileName;
     FLocale = locale;
+    UseQtTexts();
 }
 
 bool TLanguageModules::LoadResourceLanguage(std::uint32_t locale)
@@ -165,6 +197,8 @@ bool TLanguageModules::SetUILanguage(std::uint32_t locale)
     if (locale != FLocale && !LoadResourceLanguage(locale) && !LoadResourceLanguage(UserDefaultLocale) &&
         (QLocale::system().language() == QLocale::German || !LoadResourceLanguage(EnglishUSLocale)))
         LoadResourceLanguage(0);
+    // At the start the built-in texts need no module, but Qt's own texts still follow them.
+    UseQtTexts();
     return FLocale != before;
 }
 

@@ -30,7 +30,9 @@ bool IsGermanLocale(std::uint32_t locale);
 QString LocaleAbbreviation(std::uint32_t locale);
 
 // The language modules of one program file. Main thread only: the chosen module is installed in the
-// application object, which sends every widget its language-change event.
+// application object, which sends every widget its language-change event. Qt's own texts (the buttons
+// and labels of its standard dialogs) follow the language in use, from Qt's translations where the
+// machine has them.
 class TLanguageModules
 {
 public:
@@ -50,12 +52,16 @@ public:
 private:
     std::unique_ptr<QTranslator> TryModule(const QString &fileName) const;
     void Use(std::unique_ptr<QTranslator> module, const QString &fileName, std::uint32_t locale);
+    void UseQtTexts();
 
     QString FProgramFile;
     TVersion FProgramVersion;
     std::uint32_t FLocale = 0;
     std::unique_ptr<QTranslator> FModule;
     QString FModuleFile;
+    std::unique_ptr<QTranslator> FQtTexts;
+    // The locale Qt's texts were chosen for; none yet at the start.
+    std::uint32_t FQtTextsLocale = 0xFFFFFFFF;
 };
 
 // The program's own language modules (its file and version).

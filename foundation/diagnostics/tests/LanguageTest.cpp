@@ -74,6 +74,23 @@ TEST_F(LanguageTest, SetUILanguageFallsBackToTheBuiltInTexts)
     EXPECT_EQ(Text(), QStringLiteral("Fehler"));
 }
 
+// Qt's standard dialogs speak the program's language: German with the built-in texts from the start,
+// French with the French module, and none of Qt's texts stay behind the modules.
+TEST_F(LanguageTest, QtsOwnTextsFollowTheLanguageInUse)
+{
+    const auto cancel = [] { return QCoreApplication::translate("QPlatformTheme", "Cancel"); };
+    {
+        TLanguageModules modules(Program({QStringLiteral("FRA")}), ProgramVersion());
+        EXPECT_FALSE(modules.SetUILanguage(0));
+        EXPECT_EQ(cancel(), QStringLiteral("Abbrechen"));
+        ASSERT_TRUE(modules.SetUILanguage(1036));
+        EXPECT_EQ(cancel(), QStringLiteral("Annuler"));
+        ASSERT_TRUE(modules.LoadResourceLanguage(0));
+        EXPECT_EQ(cancel(), QStringLiteral("Abbrechen"));
+    }
+    EXPECT_EQ(cancel(), QStringLiteral("Cancel")) << "the modules took their translations with them";
+}
+
 TEST(Language, LocaleHelpers)
 {
     EXPECT_EQ(LocaleLanguageId(0), 0);
