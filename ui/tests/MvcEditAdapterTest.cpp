@@ -39,15 +39,7 @@ struct EditForms : ::testing::Test
 {
     EditForms()
     {
-        cursor.SetEntity(RowEntity);
-        cursor.Open();
-        for (const char *name : {"a", "b", "c"}) {
-            cursor.Append();
-            cursor.SetCaption(QString::fromLatin1(name));
-            cursor.SetFieldValue("Count", cursor.GetRecordCount());
-            cursor.SetFieldValue("Weight", cursor.GetRecordCount() * 0.5);
-        }
-        cursor.Post();
+        FillRows(cursor, RowEntity, {"a", "b", "c"});
         TEntryTypeSet *types =
             base.Add(std::make_unique<TEntryTypeSet>("Zeilen", "Zeile", "Zeilen", RowEntity));
         for (const auto &[name, editType, fieldClass] :

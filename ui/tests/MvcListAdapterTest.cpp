@@ -41,15 +41,7 @@ struct ListViews : ::testing::Test
 {
     ListViews()
     {
-        cursor.SetEntity(RowEntity);
-        cursor.Open();
-        for (const char *name : {"a", "b", "c"}) {
-            cursor.Append();
-            cursor.SetCaption(QString::fromLatin1(name));
-            cursor.SetFieldValue("Count", cursor.GetRecordCount());
-            cursor.SetFieldValue("Weight", cursor.GetRecordCount() * 0.5);
-        }
-        cursor.Post();
+        FillRows(cursor, RowEntity, {"a", "b", "c"});
         types = base.Add(std::make_unique<TEntryTypeSet>("Zeilen", "Zeile", "Zeilen", RowEntity));
         AddType("Name", etString, sfcLabel, 120).Hint = "Der Name der Zeile";
         AddType("Count", etInteger, sfcNone, 0);

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QString>
 
+#include <initializer_list>
+
 // Records that the model-view tests keep in list cursors: their Qt properties are the fields.
 class TTestRow
 {
@@ -57,3 +59,18 @@ public:
     QString Name;
     bool Active = true;
 };
+
+// Opens the cursor for the entity with one row per name: counts 1, 2, 3 ... and weights 0.5 apart.
+template <class TCursor>
+void FillRows(TCursor &cursor, int entity, std::initializer_list<const char *> names)
+{
+    cursor.SetEntity(entity);
+    cursor.Open();
+    for (const char *name : names) {
+        cursor.Append();
+        cursor.SetCaption(QString::fromLatin1(name));
+        cursor.SetFieldValue("Count", cursor.GetRecordCount());
+        cursor.SetFieldValue("Weight", cursor.GetRecordCount() * 0.5);
+    }
+    cursor.Post();
+}
