@@ -1,5 +1,7 @@
 #include "ui/CalendarPicker.h"
 
+#include "ui/ControlEvents.h"
+
 #include <QCalendarWidget>
 #include <QCoreApplication>
 #include <QFrame>
@@ -131,6 +133,10 @@ void TCalendarPicker::Choose(const QDate &date)
 
 bool TCalendarPicker::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == FEdit && event->type() == QEvent::FocusIn) {
+        ForwardFocusIn(*this, *static_cast<QFocusEvent *>(event));
+        return false;
+    }
     if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     const auto *key = static_cast<const QKeyEvent *>(event);

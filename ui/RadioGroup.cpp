@@ -1,5 +1,7 @@
 #include "ui/RadioGroup.h"
 
+#include "ui/ControlEvents.h"
+
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -81,6 +83,10 @@ QRadioButton *TRadioGroup::Button(int index) const
 
 bool TRadioGroup::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::FocusIn) {
+        ForwardFocusIn(*this, *static_cast<QFocusEvent *>(event));
+        return false;
+    }
     if (event->type() != QEvent::KeyPress)
         return QGroupBox::eventFilter(watched, event);
     const int from = FButtons->id(qobject_cast<QAbstractButton *>(watched));

@@ -1,6 +1,6 @@
 #include "ui/StaticText.h"
 
-#include "ui/ClickWatcher.h"
+#include "ui/ControlEvents.h"
 
 TStaticText::TStaticText(QWidget *parent) : TStaticText(QString(), parent)
 {}

@@ -1,6 +1,6 @@
 #include "ui/VirtualImage.h"
 
-#include "ui/ClickWatcher.h"
+#include "ui/ControlEvents.h"
 #include "ui/MVC.ImageList.Types.h"
 
 #include <QPainter>

@@ -10,6 +10,7 @@
 
 #include "foundation/base/Exceptions.h"
 #include "testsupport/Caught.h"
+#include "testsupport/WaitFor.h"
 
 #include <QCalendarWidget>
 #include <QFormLayout>
@@ -20,6 +21,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -349,6 +351,51 @@ TEST_F(VirtualImage, ShrinksALargePictureToFitButNeverEnlarges)
     shown = image.grab().toImage();
     EXPECT_EQ(shown.pixelColor(50, 25), QColor(Qt::red));
     EXPECT_EQ(shown.pixelColor(50, 5), background);
+}
+
+// Counts the focus events a control hears.
+struct TFocusCount : QObject
+{
+    int Count = 0;
+    explicit TFocusCount(QWidget *control) { control->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        Count += event->type() == QEvent::FocusIn ? 1 : 0;
+        return false;
+    }
+};
+
+// Whoever watches a control's focus (an edit form switching its entry) sees the parts' focus as the
+// control's.
+TEST(OwnControls, HearTheFocusTheirPartsTake)
+{
+    QWidget form;
+    auto *layout = new QVBoxLayout(&form);
+    auto *before = new QLineEdit;
+    auto *group = new TRadioGroup;
+    group->SetItems({QStringLiteral("Öffnen"), QStringLiteral("Schließen")});
+    group->SetItemIndex(0);
+    auto *picker = new TCalendarPicker;
+    for (QWidget *control :
+         {static_cast<QWidget *>(before), static_cast<QWidget *>(group), static_cast<QWidget *>(picker)})
+        layout->addWidget(control);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    TFocusCount groupFocus(group);
+    TFocusCount pickerFocus(picker);
+
+    QTest::mouseClick(group->Button(1), Qt::LeftButton, {}, QPoint(5, group->Button(1)->height() / 2));
+    ASSERT_TRUE(WaitFor([&] { return group->Button(1)->hasFocus(); }));
+    EXPECT_EQ(groupFocus.Count, 1);
+    QTest::keyClick(group->Button(1), Qt::Key_Up);
+    ASSERT_TRUE(WaitFor([&] { return group->Button(0)->hasFocus(); })) << "the arrow moves the focus along";
+    EXPECT_EQ(group->ItemIndex(), 0);
+
+    picker->setFocus();
+    ASSERT_TRUE(WaitFor([&] { return picker->Edit()->hasFocus(); }));
+    EXPECT_EQ(pickerFocus.Count, 1);
+    EXPECT_EQ(groupFocus.Count, 2);
 }
 
 // The five controls as a user sees them on a form.

@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+class QFocusEvent;
 class QWidget;
 
 // Turns a widget's mouse presses and releases into clicks: the left button pressed over the widget and
@@ -22,3 +23,7 @@ protected:
 private:
     bool FPressed = false;
 };
+
+// Tells a control made of parts that one of its parts took the focus: the control hears the same focus
+// event, as a control of one piece would, so that whoever watches the control's focus sees it.
+void ForwardFocusIn(QWidget &control, const QFocusEvent &event);

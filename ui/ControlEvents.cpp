@@ -1,5 +1,6 @@
-#include "ui/ClickWatcher.h"
+#include "ui/ControlEvents.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -27,4 +28,10 @@ bool TClickWatcher::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     return QObject::eventFilter(watched, event);
+}
+
+void ForwardFocusIn(QWidget &control, const QFocusEvent &event)
+{
+    QFocusEvent forwarded(QEvent::FocusIn, event.reason());
+    QCoreApplication::sendEvent(&control, &forwarded);
 }
