@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -15,23 +16,16 @@ namespace {
 
 const QString DateFormat = QStringLiteral("dd.MM.yyyy");
 
-// Day, month and year separated by dots; a year of one or two digits lies in this century.
+// Day, month and year separated by dots; a two-digit year lies in this century.
 QDate ParseDate(const QString &text)
 {
-    const QStringList parts = text.trimmed().split(u'.');
-    if (parts.size() != 3)
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{1,2})\\.(\\d{1,2})\\.(\\d{2}|\\d{4})$"));
+    const QRegularExpressionMatch match = pattern.match(text.trimmed());
+    if (!match.hasMatch())
         return {};
-    bool dayOk = false;
-    bool monthOk = false;
-    bool yearOk = false;
-    const int day = parts[0].toInt(&dayOk);
-    const int month = parts[1].toInt(&monthOk);
-    int year = parts[2].toInt(&yearOk);
-    if (!dayOk || !monthOk || !yearOk || parts[2].size() == 3 || parts[2].size() > 4)
-        return {};
-    if (parts[2].size() <= 2)
-        year += 2000;
-    return QDate(year, month, day);
+    const QString year = match.captured(3);
+    return QDate(year.toInt() + (year.size() == 2 ? 2000 : 0), match.captured(2).toInt(),
+                 match.captured(1).toInt());
 }
 
 } // namespace
@@ -100,9 +94,7 @@ void TCalendarPicker::DropDown()
         layout->setContentsMargins(1, 1, 1, 1);
         FCalendar = new QCalendarWidget(FPopup);
         layout->addWidget(FCalendar);
-        FCalendar->setFirstDayOfWeek(Qt::Monday);
         FCalendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-        FCalendar->setLocale(QLocale(QLocale::German, QLocale::Germany));
         connect(FCalendar, &QCalendarWidget::clicked, this, &TCalendarPicker::Choose);
         connect(FCalendar, &QCalendarWidget::activated, this, &TCalendarPicker::Choose);
     }

@@ -52,7 +52,7 @@ void TRadioGroup::Arrange()
     const int count = int(FItems.size());
     const int rows = (count + FColumns - 1) / FColumns;
     for (int i = 0; i < count; ++i)
-        FGrid->addWidget(FButtons->button(i), i % std::max(1, rows), i / std::max(1, rows));
+        FGrid->addWidget(FButtons->button(i), i % rows, i / rows);
 }
 
 int TRadioGroup::ItemIndex() const

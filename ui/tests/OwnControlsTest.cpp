@@ -6,6 +6,7 @@
 #include "ui/StaticText.h"
 #include "ui/ToggleSwitch.h"
 #include "ui/VirtualImage.h"
+#include "ui/tests/LocaleGuard.h"
 #include "ui/tests/Screenshot.h"
 
 #include "foundation/base/Exceptions.h"
@@ -199,9 +200,13 @@ TEST_F(CalendarPicker, TakesTypedDatesAndFallsBackOnTextThatIsNone)
         const char *Shown;
     };
     const TCase cases[] = {
-        {"3.4.26", QDate(2026, 4, 3), "03.04.2026"},       {"14.12.2026", QDate(2026, 12, 14), "14.12.2026"},
-        {"31.02.2026", QDate(2026, 12, 14), "14.12.2026"}, {"1.1.202", QDate(2026, 12, 14), "14.12.2026"},
-        {"morgen", QDate(2026, 12, 14), "14.12.2026"},     {"", QDate(), ""},
+        {"3.4.26", QDate(2026, 4, 3), "03.04.2026"},
+        {"14.12.2026", QDate(2026, 12, 14), "14.12.2026"},
+        {"31.02.2026", QDate(2026, 12, 14), "14.12.2026"},
+        {"1.1.202", QDate(2026, 12, 14), "14.12.2026"},
+        {"morgen", QDate(2026, 12, 14), "14.12.2026"},
+        {"1.1.-5", QDate(2026, 12, 14), "14.12.2026"},
+        {"", QDate(), ""},
         {"29.2.2028", QDate(2028, 2, 29), "29.02.2028"},
     };
     QDate before = picker.Date();
@@ -401,6 +406,7 @@ TEST(OwnControls, HearTheFocusTheirPartsTake)
 // The five controls as a user sees them on a form.
 TEST(OwnControls, LookRightOnAForm)
 {
+    const LocaleGuard german(QLocale(QLocale::German, QLocale::Germany));
     TImageList images;
     QPixmap door(48, 48);
     door.fill(Qt::transparent);
