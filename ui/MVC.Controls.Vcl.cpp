@@ -1,15 +1,21 @@
 #include "ui/MVC.Controls.Vcl.h"
 
+#include "foundation/base/Exceptions.h"
 #include "foundation/base/Numerics.h"
 #include "ui/ButtonedEdit.h"
+#include "ui/CalendarPicker.h"
 #include "ui/CheckListBox.h"
 #include "ui/ComCtrlsX.h"
 #include "ui/Edit.Image.h"
 #include "ui/Edits.h"
 #include "ui/MVC.ImageList.Types.h"
 #include "ui/MVC.Types.h"
+#include "ui/RadioGroup.h"
 #include "ui/Rich.Edit.h"
 #include "ui/RichEditX.h"
+#include "ui/StaticText.h"
+#include "ui/ToggleSwitch.h"
+#include "ui/VirtualImage.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -178,6 +184,10 @@ template class TTextProxy<THexEdit>;
 template class TTextProxy<TNumEdit>;
 template class TTextProxy<TRealEdit>;
 template class TClickProxy<QCheckBox>;
+template class TClickProxy<TToggleSwitch>;
+template class TClickProxy<TRadioGroup>;
+template class TClickProxy<TStaticText>;
+template class TClickProxy<TVirtualImage>;
 template class TClickProxy<QRadioButton>;
 template class TClickProxy<QPushButton>;
 template class TClickProxy<QToolButton>;
@@ -308,6 +318,52 @@ void TProxyRadioButton::DoSetValue(const QVariant &value)
 QMetaObject::Connection TProxyRadioButton::ConnectClick()
 {
     return QObject::connect(Ctrl(), &QRadioButton::toggled, [this] { ControlChanged(); });
+}
+
+QVariant TProxySwitch::GetValue() const
+{
+    return Ctrl() && Ctrl()->State() == TToggleSwitch::tssOn;
+}
+
+void TProxySwitch::DoSetValue(const QVariant &value)
+{
+    const int state = ProxyToInt(value);
+    if (state != TToggleSwitch::tssOff && state != TToggleSwitch::tssOn)
+        throw EConvertError(QCoreApplication::translate(
+                                "MVC.Controls.Vcl", "Der Wert \"%1\" ist kein Schalterzustand (0 oder 1).")
+                                .arg(state));
+    if (Ctrl())
+        Ctrl()->SetState(TToggleSwitch::TState(state));
+}
+
+QMetaObject::Connection TProxySwitch::ConnectClick()
+{
+    return QObject::connect(Ctrl(), &TToggleSwitch::toggled, [this] { ControlChanged(); });
+}
+
+QVariant TProxyRadio::GetValue() const
+{
+    return Ctrl() ? Ctrl()->ItemIndex() : -1;
+}
+
+void TProxyRadio::DoSetValue(const QVariant &value)
+{
+    const int index = ProxyToInt(value);
+    if (Ctrl())
+        Ctrl()->SetItemIndex(index);
+}
+
+QMetaObject::Connection TProxyRadio::ConnectClick()
+{
+    return QObject::connect(Ctrl(), &TRadioGroup::ItemIndexChanged, [this] { ControlChanged(); });
+}
+
+void TProxyRadio::InitType()
+{
+    QStringList items;
+    DoSetEditStrings(items);
+    if (Ctrl())
+        Ctrl()->SetItems(items);
 }
 
 void TProxyButton::DoSetValue(const QVariant &value)
@@ -612,6 +668,27 @@ QMetaObject::Connection TProxyTime::Hook()
     return QObject::connect(Ctrl(), &QTimeEdit::timeChanged, [this] { ControlChanged(); });
 }
 
+QVariant TProxyCalend::GetValue() const
+{
+    if (!Ctrl() || Ctrl()->IsEmpty())
+        return VarNull();
+    return Ctrl()->Date();
+}
+
+void TProxyCalend::DoSetValue(const QVariant &value)
+{
+    const bool clear = VarIsNullOrEmpty(value) ||
+                       (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty());
+    const QDate date = clear ? QDate() : ProxyToDateTime(value).date();
+    if (Ctrl())
+        Ctrl()->SetDate(date);
+}
+
+QMetaObject::Connection TProxyCalend::Hook()
+{
+    return QObject::connect(Ctrl(), &TCalendarPicker::DateChanged, [this] { ControlChanged(); });
+}
+
 QVariant TProxyCalendar::GetValue() const
 {
     return Ctrl() ? QVariant(Ctrl()->selectedDate()) : QVariant();
@@ -658,16 +735,52 @@ void TProxyImage::DoSetValue(const QVariant &value)
         label->setPixmap(pixmap);
 }
 
-QVariant TProxyLabel::GetValue() const
+template <class T>
+QVariant TCaptionProxy<T>::GetValue() const
 {
-    return Ctrl() ? Ctrl()->text() : QString();
+    return this->Ctrl() ? this->Ctrl()->text() : QString();
 }
 
-void TProxyLabel::DoSetValue(const QVariant &value)
+template <class T>
+void TCaptionProxy<T>::DoSetValue(const QVariant &value)
 {
     const QString text = ProxyToText(value);
+    if (this->Ctrl())
+        this->Ctrl()->setText(text);
+}
+
+template class TCaptionProxy<QLabel>;
+template class TCaptionProxy<TStaticText>;
+
+QMetaObject::Connection TProxyStaticText::ConnectClick()
+{
+    return QObject::connect(Ctrl(), &TStaticText::Clicked, [this] { ControlChanged(); });
+}
+
+QVariant TProxyVirtImage::GetValue() const
+{
+    const TVirtualImage *image = Ctrl();
+    if (ValueType() == vtIndex)
+        return image ? image->ImageIndex() : -1;
+    return image ? image->ImageName() : QString();
+}
+
+void TProxyVirtImage::DoSetValue(const QVariant &value)
+{
+    if (VariantIsNumeric(value)) {
+        const int index = ProxyToInt(value);
+        if (Ctrl())
+            Ctrl()->SetImageIndex(index);
+        return;
+    }
+    const QString name = ProxyToText(value);
     if (Ctrl())
-        Ctrl()->setText(text);
+        Ctrl()->SetImageName(name);
+}
+
+QMetaObject::Connection TProxyVirtImage::ConnectClick()
+{
+    return QObject::connect(Ctrl(), &TVirtualImage::Clicked, [this] { ControlChanged(); });
 }
 
 QVariant TProxyPanel::GetValue() const
@@ -921,13 +1034,15 @@ struct TProxyRow
     bool EditToo;
 };
 
-const std::array<TProxyRow, 34> ProxyRows = {{
+const std::array<TProxyRow, 39> ProxyRows = {{
     {Is<QAction>, Make<TProxyAction>, false},
     {Is<QFileDialog>, Make<TProxyFileDialg>, true},
     {Is<TEditPicture>, Make<TProxyPicture>, true},
     {Is<TRichEditor>, Make<TProxyRichDialog>, true},
     {Is<QDialog>, nullptr, false},
+    {Is<TStaticText>, Make<TProxyStaticText>, false},
     {IsPicture, Make<TProxyImage>, false},
+    {Is<TVirtualImage>, Make<TProxyVirtImage>, false},
     {Is<QLabel>, Make<TProxyLabel>, false},
     {IsSeparatorButton, nullptr, false},
     {Is<QToolButton>, Make<TProxyToolButton>, true},
@@ -941,11 +1056,13 @@ const std::array<TProxyRow, 34> ProxyRows = {{
     {Is<QCheckBox>, Make<TProxyCheck>, true},
     {Is<QPushButton>, Make<TProxyButton>, true},
     {Is<QRadioButton>, Make<TProxyRadioButton>, true},
+    {Is<TToggleSwitch>, Make<TProxySwitch>, true},
     {Is<TCheckListBox>, Make<TProxyCheckList>, true},
     {Is<QListWidget>, Make<TProxyList>, true},
     {Is<QComboBox>, Make<TProxyCombo>, true},
     {Is<TListView>, Make<TProxyListView>, true},
     {Is<QTreeWidget>, Make<TProxyTreeView>, true},
+    {Is<TCalendarPicker>, Make<TProxyCalend>, true},
     {Is<QDateEdit>, Make<TProxyDate>, true},
     {Is<QTimeEdit>, Make<TProxyTime>, true},
     {Is<QDateTimeEdit>, Make<TProxyDateTime>, true},
@@ -953,6 +1070,7 @@ const std::array<TProxyRow, 34> ProxyRows = {{
     {Is<QTabWidget>, Make<TProxyPage>, true},
     {Is<QSlider>, Make<TProxyTrackBar>, true},
     {Is<QProgressBar>, Make<TProxyProgressBar>, false},
+    {Is<TRadioGroup>, Make<TProxyRadio>, true},
     {Is<QGroupBox>, Make<TProxyPanel>, false},
     {IsTabPage, Make<TProxySheet>, false},
     {[](const QObject *) { return true; }, nullptr, false},

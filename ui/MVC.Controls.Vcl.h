@@ -1,13 +1,18 @@
 #pragma once
 
 #include "ui/ButtonedEdit.h"
+#include "ui/CalendarPicker.h"
 #include "ui/CheckListBox.h"
 #include "ui/ComCtrlsX.h"
 #include "ui/Edit.Image.h"
 #include "ui/Edits.h"
 #include "ui/MVC.Proxy.Vcl.h"
+#include "ui/RadioGroup.h"
 #include "ui/Rich.Edit.h"
 #include "ui/RichEditX.h"
+#include "ui/StaticText.h"
+#include "ui/ToggleSwitch.h"
+#include "ui/VirtualImage.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -32,8 +37,9 @@
 #include <memory>
 
 // One proxy class per kind of control, and TLink::BuildProxy, which picks the class for a control.
-// Values: texts for edits and labels, item indexes for lists, combo boxes, tab widgets and sliders,
-// booleans for check boxes and radio buttons, dates and times as QDate, QTime and QDateTime.
+// Values: texts for edits and labels, item indexes for lists, radio groups, combo boxes, tab widgets and
+// sliders, booleans for check boxes, radio buttons and switches, dates and times as QDate, QTime and
+// QDateTime.
 
 // Edits: the value is the text; the edit menu works through the edit's own operations.
 template <class T>
@@ -147,6 +153,32 @@ class TProxyRadioButton : public TClickProxy<QRadioButton>
 {
 public:
     using TClickProxy::TClickProxy;
+
+protected:
+    QVariant GetValue() const override;
+    void DoSetValue(const QVariant &value) override;
+    QMetaObject::Connection ConnectClick() override;
+};
+
+// True when on; 0 turns the switch off, 1 on, any other value raises EConvertError.
+class TProxySwitch : public TClickProxy<TToggleSwitch>
+{
+public:
+    using TClickProxy::TClickProxy;
+
+protected:
+    QVariant GetValue() const override;
+    void DoSetValue(const QVariant &value) override;
+    QMetaObject::Connection ConnectClick() override;
+};
+
+// The chosen item, -1 for none; the items come from the link.
+class TProxyRadio : public TClickProxy<TRadioGroup>
+{
+public:
+    using TClickProxy::TClickProxy;
+
+    void InitType() override;
 
 protected:
     QVariant GetValue() const override;
@@ -280,6 +312,18 @@ protected:
     QMetaObject::Connection Hook() override;
 };
 
+// The chosen date, Null while none is chosen; Null or an empty text clears it.
+class TProxyCalend : public TProxyBase<TCalendarPicker>
+{
+public:
+    using TProxyBase::TProxyBase;
+
+protected:
+    QVariant GetValue() const override;
+    void DoSetValue(const QVariant &value) override;
+    QMetaObject::Connection Hook() override;
+};
+
 class TProxyCalendar : public TClickProxy<QCalendarWidget>
 {
 public:
@@ -303,16 +347,46 @@ protected:
     void DoSetValue(const QVariant &value) override;
 };
 
-// Display only: the text of a label or the title of a group box.
-class TProxyLabel : public TClickProxy<QLabel>
+// Display only: the text of a label.
+template <class T>
+class TCaptionProxy : public TClickProxy<T>
 {
 public:
-    using TClickProxy::TClickProxy;
-    void InitType() override { SetValueType(vtStatic); }
+    using TClickProxy<T>::TClickProxy;
+    void InitType() override { this->SetValueType(vtStatic); }
 
 protected:
     QVariant GetValue() const override;
     void DoSetValue(const QVariant &value) override;
+};
+
+class TProxyLabel : public TCaptionProxy<QLabel>
+{
+public:
+    using TCaptionProxy::TCaptionProxy;
+};
+
+// Also reports the text's clicks.
+class TProxyStaticText : public TCaptionProxy<TStaticText>
+{
+public:
+    using TCaptionProxy::TCaptionProxy;
+
+protected:
+    QMetaObject::Connection ConnectClick() override;
+};
+
+// vtIndex: the picture's index; otherwise its name. A number chooses by index, a text by name. Reports
+// clicks.
+class TProxyVirtImage : public TClickProxy<TVirtualImage>
+{
+public:
+    using TClickProxy::TClickProxy;
+
+protected:
+    QVariant GetValue() const override;
+    void DoSetValue(const QVariant &value) override;
+    QMetaObject::Connection ConnectClick() override;
 };
 
 class TProxyPanel : public TClickProxy<QGroupBox>

@@ -22,6 +22,7 @@ public:
     // The index of the picture of that name, without regard to case; -1 when there is none.
     int IndexOfName(const QString &name) const;
     const QPixmap &Image(int index) const { return FImages[size_t(index)].Image; }
+    const QString &Name(int index) const { return FImages[size_t(index)].Name; }
 
 private:
     struct TNamedImage

@@ -2,6 +2,7 @@
 
 #include "ui/ExtCtrlsX.h"
 #include "ui/MVC.ImageList.Types.h"
+#include "ui/RadioGroup.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -141,6 +142,9 @@ QString ControlCaption(const QObject *control)
         return labelled->EditLabel() ? labelled->EditLabel()->text() : QString();
     if (const auto *button = qobject_cast<const QAbstractButton *>(control))
         return button->text();
+    // A plain group box is a panel, whose caption stays empty; a radio group's title names its choice.
+    if (const auto *group = qobject_cast<const TRadioGroup *>(control))
+        return group->title();
     const auto *widget = qobject_cast<const QWidget *>(control);
     if (widget && widget->isWindow())
         return widget->windowTitle();

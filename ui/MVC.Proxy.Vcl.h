@@ -75,7 +75,8 @@ void ApplyEditOp(TEdit &edit, TEditOp op)
 }
 
 // The caption of a control as a proxy reports it: the label of a labelled control; empty for labels,
-// edits, group boxes and lists; the text of buttons; the title of windows; empty for what is no widget.
+// edits, group boxes and lists; the text of buttons; the title of radio groups and windows; empty for
+// what is no widget.
 QString ControlCaption(const QObject *control);
 // Writes the label of a labelled control; does nothing for any other component.
 void SetControlCaption(QObject *control, const QString &caption);

@@ -56,6 +56,16 @@ QLabel *PictureLabel(QWidget &host)
     return label;
 }
 
+// A static text stays one when it shows a picture.
+QLabel *StaticTextPicture(QWidget &host)
+{
+    auto *text = new TStaticText(&host);
+    QPixmap pixmap(4, 4);
+    pixmap.fill(Qt::red);
+    text->setPixmap(pixmap);
+    return text;
+}
+
 QToolButton *ToolButton(QWidget &host, bool separator)
 {
     auto *button = new QToolButton(&host);
@@ -88,6 +98,9 @@ const TBuildCase BuildCases[] = {
     {"RichDialog", Widget<TRichEditor>, Is<TProxyRichDialog>, Is<TProxyRichDialog>},
     {"OtherDialog", Widget<QDialog>, None, None},
     {"Picture", PictureLabel, Is<TProxyImage>, None},
+    {"StaticText", Widget<TStaticText>, Is<TProxyStaticText>, None},
+    {"StaticTextWithPicture", StaticTextPicture, Is<TProxyStaticText>, None},
+    {"VirtualImage", Widget<TVirtualImage>, Is<TProxyVirtImage>, None},
     {"Label", Widget<QLabel>, Is<TProxyLabel>, None},
     {"SeparatorToolButton", [](QWidget &host) { return ToolButton(host, true); }, None, None},
     {"ToolButton", [](QWidget &host) { return ToolButton(host, false); }, Is<TProxyToolButton>,
@@ -104,12 +117,14 @@ const TBuildCase BuildCases[] = {
     {"CheckBox", Widget<QCheckBox>, Is<TProxyCheck>, Is<TProxyCheck>},
     {"PushButton", Widget<QPushButton>, Is<TProxyButton>, Is<TProxyButton>},
     {"RadioButton", Widget<QRadioButton>, Is<TProxyRadioButton>, Is<TProxyRadioButton>},
+    {"ToggleSwitch", Widget<TToggleSwitch>, Is<TProxySwitch>, Is<TProxySwitch>},
     {"CheckListBox", Widget<TCheckListBox>, Is<TProxyCheckList>, Is<TProxyCheckList>},
     {"ListBox", Widget<QListWidget>, Is<TProxyList>, Is<TProxyList>},
     {"ComboBox", Widget<QComboBox>, Is<TProxyCombo>, Is<TProxyCombo>},
     {"LabelComboBox", Widget<TLabelComboBox>, Is<TProxyCombo>, Is<TProxyCombo>},
     {"ListView", Widget<TListView>, Is<TProxyListView>, Is<TProxyListView>},
     {"TreeView", Widget<TTreeView>, Is<TProxyTreeView>, Is<TProxyTreeView>},
+    {"CalendarPicker", Widget<TCalendarPicker>, Is<TProxyCalend>, Is<TProxyCalend>},
     {"DateEdit", Widget<QDateEdit>, Is<TProxyDate>, Is<TProxyDate>},
     {"TimeEdit", Widget<QTimeEdit>, Is<TProxyTime>, Is<TProxyTime>},
     {"DateTimeEdit", Widget<TLabelDateTimePicker>, Is<TProxyDateTime>, Is<TProxyDateTime>},
@@ -118,6 +133,7 @@ const TBuildCase BuildCases[] = {
     {"TabPage", TabPage, Is<TProxySheet>, None},
     {"Slider", Widget<QSlider>, Is<TProxyTrackBar>, Is<TProxyTrackBar>},
     {"ProgressBar", Widget<QProgressBar>, Is<TProxyProgressBar>, None},
+    {"RadioGroup", Widget<TRadioGroup>, Is<TProxyRadio>, Is<TProxyRadio>},
     {"GroupBox", Widget<QGroupBox>, Is<TProxyPanel>, None},
     {"Frame", Widget<QFrame>, None, None},
     {"TableView", Widget<QTableView>, None, None},
