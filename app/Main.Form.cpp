@@ -259,6 +259,7 @@ void TFormMain::CreateActions()
           std::tuple{"Info", "&Info", QKeySequence(), "Info"},
           std::tuple{"DeviceMan", "Gerätemanager", QKeySequence(), "DevMan"},
           // The service actions, which reach a menu only through the customisation dialog.
+          std::tuple{"SensorWatch", "Überwachung", QKeySequence(), "Watch"},
           std::tuple{"TestFlags", "Debug-Flags", QKeySequence(), "Flags"},
           std::tuple{"SensorLogger", "Sensor-Protokoll", QKeySequence(), "SenLogger"},
           std::tuple{"DbLogger", "Datenbank-Protokoll", QKeySequence(), "DbLogger"},

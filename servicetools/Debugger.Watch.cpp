@@ -107,7 +107,7 @@ QString TWatchItem::AddrString() const
     default:
         break;
     }
-    return QStringLiteral("0x%1").arg(FSymbol->Address(), digits, 16, QLatin1Char('0'));
+    return QStringLiteral("0x%1").arg(FSymbol->Address() + FOffset, digits, 16, QLatin1Char('0'));
 }
 
 void TWatchItem::Rebind(TSymbolPtr symbol, std::uint32_t offset)

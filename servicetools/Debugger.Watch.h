@@ -71,7 +71,7 @@ public:
     QString AsString() const;
     // The value can be followed as an address.
     bool CanLink() const;
-    // The address by the device's width.
+    // The address read, the offset included, by the device's width.
     virtual QString AddrString() const;
 
     // The list looks the item up again after a reload of the symbol table; a read still running for the

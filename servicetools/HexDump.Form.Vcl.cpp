@@ -35,6 +35,12 @@ TFormHexDump::TFormHexDump(QWidget *parent) : QWidget(parent), FHexDump(new THex
             [this] { FHexDump->SetAddress(FEditAddress->Value()); });
 }
 
+void TFormHexDump::SetAddress(qint32 address)
+{
+    FEditAddress->SetValue(address);
+    FHexDump->SetAddress(address);
+}
+
 TFormHexDump::~TFormHexDump()
 {
     // Freeing the window takes the focus from the edit, which then normalises its text; by then the

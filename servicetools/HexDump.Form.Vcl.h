@@ -17,6 +17,8 @@ public:
     ~TFormHexDump() override;
 
     THexDump *HexDump() const { return FHexDump; }
+    // The address of the first byte, in the edit and the dump.
+    void SetAddress(qint32 address);
 
 private:
     THexEdit *FEditAddress;

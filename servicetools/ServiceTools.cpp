@@ -1,9 +1,15 @@
 #include "servicetools/ServiceTools.h"
 
 #include "servicetools/Debugger.Flags.Vcl.h"
+#include "servicetools/Debugger.Form.Edit.h"
+#include "servicetools/Debugger.Form.Watch.h"
 #include "ui/FormManager.h"
 
 void RegisterServiceForms(TFormManager &manager)
 {
     manager.FormLook(QStringLiteral("Flags")).FormCreate = TDebugFlagFactory::CreateFlagForm;
+    manager.FormLook(QStringLiteral("Watch")).FormClass = [](QWidget *owner) -> QWidget * {
+        return TFormSensor::New<TFormWatch>(owner);
+    };
+    manager.FormLook(QStringLiteral("DbgEdit")).FormClass = TFormManager::FormClassOf<TFormDebugEdit>();
 }

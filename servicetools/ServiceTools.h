@@ -2,6 +2,6 @@
 
 class TFormManager;
 
-// Binds the service tools' windows to the names the main window registered ("Flags"). Main thread
-// only, once after the main window has registered its names.
+// Binds the service tools' windows to the names the main window registered ("Flags", "Watch", "DbgEdit").
+// Main thread only, once after the main window has registered its names.
 void RegisterServiceForms(TFormManager &manager);

@@ -542,7 +542,8 @@ TEST_F(MainFormTest, ServiceActionsOpenTheirRegisteredWindows)
     {
         const char *action, *window;
     } cases[] = {{"TestFlags", "Flags"},     {"SensorLogger", "SenLogger"}, {"DbLogger", "DbLogger"},
-                 {"DdeLogger", "DdeLogger"}, {"XmlLogger", "XmlLogger"},    {"RemoteLogger", "RemLogger"}};
+                 {"DdeLogger", "DdeLogger"}, {"XmlLogger", "XmlLogger"},    {"RemoteLogger", "RemLogger"},
+                 {"SensorWatch", "Watch"}};
     QStringList made;
     for (const auto &c : cases) {
         const QString window = QString::fromLatin1(c.window);
