@@ -3,6 +3,7 @@
 #include "app/ActnMan.Layout.h"
 #include "app/ActnManX.h"
 #include "app/CustomForm.h"
+#include "app/DDE.Form.h"
 #include "app/Dialogs.Handler.h"
 #include "app/FileList.h"
 #include "app/Logging.Auto.h"
@@ -11,6 +12,7 @@
 #include "app/Main.Macros.h"
 #include "app/Main.Manuals.h"
 #include "app/Meas.Dialogs.h"
+#include "app/Meas.Naming.h"
 #include "app/MenuBar.Style.h"
 #include "app/Paint.Charts.h"
 #include "app/Paint.Protokoll.h"
@@ -143,7 +145,7 @@ TFormMain::TFormMain(TOptions &options, QStringList arguments)
     : FOptions(options), FArguments(std::move(arguments)),
       FUploadSettings(std::make_unique<TUploadSettings>(options)),
       FDialogHandler(std::make_unique<TDialogHandlerVcl>()),
-      FMeasDialogs(std::make_unique<TMeasDialogs>(this))
+      FMeasDialogs(std::make_unique<TMeasDialogs>(this)), FMeasNaming(std::make_unique<TMeasNaming>())
 {
     setObjectName(QStringLiteral("FormMain"));
     setAcceptDrops(true);
@@ -163,7 +165,8 @@ TFormMain::TFormMain(TOptions &options, QStringList arguments)
     CreateMenus();
     CreateStatusBar();
     FActionManager = new TActionManager(*this, *menuBar(), *FToolBar);
-    FMeas = std::make_unique<TMeas>(DefaultStandard(), *FUploadSettings, FMeasDialogs.get());
+    FMeas =
+        std::make_unique<TMeas>(DefaultStandard(), *FUploadSettings, FMeasDialogs.get(), FMeasNaming.get());
     FMeas->SetOptions(&FOptions);
     FResultGrid = std::make_unique<TResultGrid>(*FStringGrid);
     TAutoLog::Execute();
@@ -188,6 +191,7 @@ TFormMain::~TFormMain()
     FActnFileHist.reset();
     FDirList.reset();
     FManuals.reset();
+    FFormDDE.reset();
     FDdeServer.reset();
     FChartManager.reset();
     TFormManager::Free();
@@ -633,6 +637,7 @@ void TFormMain::RunIdleAction()
 void TFormMain::InitialSetup()
 {
     FDdeServer = std::make_unique<TDdeServer>(ProgramServiceName());
+    FFormDDE = std::make_unique<TFormDDE>(*FDdeServer);
     FManuals = std::make_unique<TManual>();
     FActnFileHist = std::make_unique<TActnFileHist>(HistoryKey(), QIcon(), FOptions.History, this);
     FActnFileHist->OnSelect = [this](const QString &name, QObject *source) {

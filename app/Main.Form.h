@@ -24,6 +24,7 @@ class TChartManager;
 class TActionManager;
 class TCustomizeDlg;
 class TDdeServer;
+class TFormDDE;
 struct TLayoutBar;
 class IPlugInMenuHost;
 class TDialogHandlerVcl;
@@ -35,6 +36,7 @@ class TOptions;
 class TPaintProtokoll;
 class TUploadSettings;
 class TMeasDialogs;
+class TMeasNaming;
 class TResultGrid;
 using TFileFormats = TEnumSetOf<TFileFormat>;
 
@@ -95,6 +97,8 @@ public:
     void UpdatePlugInMenus();
     // The program's DDE service, from the set-up after the window is shown on; nullptr before.
     TDdeServer *DdeServer() const { return FDdeServer.get(); }
+    // Its topic "System" with the items, made with the service.
+    TFormDDE *FormDDE() const { return FFormDDE.get(); }
 
     // The file commands.
     void OpenFile(const QString &fileName);
@@ -198,6 +202,7 @@ private:
     std::unique_ptr<TUploadSettings> FUploadSettings;
     std::unique_ptr<TDialogHandlerVcl> FDialogHandler;
     std::unique_ptr<TMeasDialogs> FMeasDialogs;
+    std::unique_ptr<TMeasNaming> FMeasNaming;
     TFormManager *FFormMan = nullptr;
     std::unique_ptr<TMeas> FMeas;
     std::unique_ptr<TChartManager> FChartManager;
@@ -206,6 +211,7 @@ private:
     std::unique_ptr<TDirList> FDirList;
     std::unique_ptr<TManual> FManuals;
     std::unique_ptr<TDdeServer> FDdeServer;
+    std::unique_ptr<TFormDDE> FFormDDE;
     IPlugInMenuHost *FPlugInHost = nullptr;
     TActionManager *FActionManager = nullptr;
     TCustomizeDlg *FCustomizeDlg = nullptr;

@@ -1,5 +1,6 @@
 #include "boxwindows/Form_Mess.h"
 
+#include "app/DDE.Form.h"
 #include "app/Rule.Ctrls.h"
 #include "app/Unit_Options.h"
 #include "box/drivers/Sensor.API.h"
@@ -126,6 +127,8 @@ TFormMess::TFormMess(QWidget *owner) : TFormSensorRule(owner)
                 {QStringLiteral("cancel"), cbAbbruch}, {QStringLiteral("save"), cbSpeich},
                 {QStringLiteral("tare"), cbTara},      {QStringLiteral("trigger"), cbTrigger},
                 {QStringLiteral("clear"), cbClear},    {QStringLiteral("close"), cbClose}};
+    if (TFormDDE *dde = TFormDDE::Instance())
+        dde->Measuring.OnPokeData = [this](TDdeServerItem &item) { PokeMeasuring(item.Text()); };
 }
 
 TFormMess::~TFormMess()
@@ -133,6 +136,8 @@ TFormMess::~TFormMess()
     // The model stops calling this window before its parts go.
     if (FModel)
         FModel->Close();
+    if (TFormDDE *dde = TFormDDE::Instance())
+        dde->Finish();
 }
 
 void TFormMess::BuildControls()
@@ -412,18 +417,21 @@ void TFormMess::SensorEvent(ISensor *sender, TModus mode, TModus lastMode)
         DoButton(cbReihe);
     FExtEnable = true;
 
+    TFormDDE *dde = TFormDDE::Instance();
+    if (!dde)
+        return;
     if (mode == smResult) {
-        FDdeItems[QStringLiteral("Force")] = Number(4, 1, measures.Spitzenkraft);
-        FDdeItems[QStringLiteral("MeasState")] = measures.Bewertung == fBad    ? QStringLiteral("Nok")
-                                                 : measures.Bewertung == fGood ? QStringLiteral("Ok")
-                                                                               : ModusToStr(smResult);
+        dde->Force.SetText(Number(4, 1, measures.Spitzenkraft));
+        dde->MeasState.SetText(measures.Bewertung == fBad    ? QStringLiteral("Nok")
+                               : measures.Bewertung == fGood ? QStringLiteral("Ok")
+                                                             : ModusToStr(smResult));
     } else {
-        FDdeItems[QStringLiteral("MeasState")] = ModusToStr(mode);
+        dde->MeasState.SetText(ModusToStr(mode));
     }
     if (lastMode == smResult && mode == smReady)
-        FDdeItems[QStringLiteral("Saved")] = QStringLiteral("T");
+        dde->Saved.SetText(QStringLiteral("T"));
     if (mode == smThreshold || mode == smMeasure || mode == smLong || mode == smAuto)
-        FDdeItems[QStringLiteral("Saved")] = QStringLiteral("F");
+        dde->Saved.SetText(QStringLiteral("F"));
 }
 
 void TFormMess::SensorConnected(ISensor &sender, bool online)
@@ -590,16 +598,21 @@ void TFormMess::ComboBoxReiheChange()
 
 void TFormMess::PokeMeasuring(const QString &text)
 {
+    TFormDDE *dde = TFormDDE::Instance();
+    const auto answer = [dde](const QString &error) {
+        if (dde)
+            dde->Error.SetText(error);
+    };
     const auto found = FCmdList.constFind(text.trimmed().toLower());
     if (found == FCmdList.cend()) {
-        FDdeItems[QStringLiteral("Error")] = Tr("Anforderung unbekannt");
+        answer(Tr("Anforderung unbekannt"));
         return;
     }
     if (!FBtnEnable.contains(*found)) {
-        FDdeItems[QStringLiteral("Error")] = Tr("Funktion nicht verfügar");
+        answer(Tr("Funktion nicht verfügar"));
         return;
     }
-    FDdeItems[QStringLiteral("Error")].clear();
+    answer(QString());
     DoButton(*found);
 }
 

@@ -34,8 +34,9 @@ void ReadStraightMeasurement(TMeas &meas, TSensorModel &model);
 // The live measuring window "Messen": start, stop, save or discard measurements of the main box, the
 // force, travel and duration live and the peak values and rating after each run, the measuring kind and
 // sequence, and what happens with a finished measurement, which is read out of the box and filed at
-// once. It answers the measuring commands of a DDE client ("Measuring") and of a plug-in (start, save).
-// Main thread only.
+// once. It answers the measuring commands of a plug-in (start, save) and, while it is open, those of DDE
+// clients: it takes the command item "Measuring" of the program's DDE form and writes its "MeasState",
+// "Force", "Saved" and "Error" (see app/DDE.Form.h). Main thread only.
 class TFormMess : public TFormSensorRule
 {
     Q_OBJECT
@@ -50,10 +51,9 @@ public:
     TMeasureModel &MeasModel() const { return static_cast<TMeasureModel &>(Model()); }
     TCtrlBtns Enabled() const { return FBtnEnable; }
 
-    // A DDE client's poke of the item "Measuring": a button word, any case; the answer goes to "Error".
+    // A DDE client's command, the first line poked into "Measuring": a button word in any case; the
+    // answer goes to "Error".
     void PokeMeasuring(const QString &text);
-    // The items the window writes for DDE clients: "Error", "MeasState", "Force", "Saved".
-    QString DdeItem(const QString &name) const { return FDdeItems.value(name); }
     // A plug-in's command: 1 start (with the travel offset), 2 save; 1 when carried out, else 0. One
     // command per mode change.
     int HostCommand(int command, int offset);
@@ -136,6 +136,5 @@ private:
     bool FExtEnable = false;
     TCtrlBtns FBtnEnable;
     QHash<QString, TCtrlBtn> FCmdList;
-    QHash<QString, QString> FDdeItems;
     QColor FResultColor;
 };

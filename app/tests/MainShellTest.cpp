@@ -1,10 +1,13 @@
 #include "app/ActnManX.h"
+#include "app/DDE.Form.h"
 #include "app/FileList.h"
 #include "app/Main.Charts.h"
 #include "app/Main.Form.h"
 #include "app/Main.Macros.h"
 #include "app/PlugIn.Menus.h"
+#include "app/Startup.h"
 #include "app/Unit_Options.h"
+#include "foundation/base/DDE.Client.h"
 #include "foundation/base/DDE.Server.h"
 #include "foundation/base/Global.h"
 #include "foundation/base/Lookup3.h"
@@ -259,6 +262,59 @@ TEST_F(MainShellTest, BringToFrontArrivesOverTheBus)
     }
     EXPECT_TRUE(WaitFor([&] { return !form->isMinimized(); }, 10000));
     QDBusConnection::disconnectFromBus(name);
+}
+
+// The deferred start makes the DDE items with their first values; a command without a measuring window
+// is refused in "Error", which a watching client hears of.
+TEST_F(MainShellTest, DdeItemsAnswerFromTheStartAndCommandsNeedTheMeasuringWindow)
+{
+    const auto form = Started({});
+    const QString service = ProgramServiceName();
+    ASSERT_TRUE(form->FormDDE());
+    EXPECT_EQ(TFormDDE::Instance(), form->FormDDE());
+    TDdeAdvise advise(service, QStringLiteral("System"));
+    QStringList errors;
+    advise.OnAdvise = [&](const QString &item, const QString &text) {
+        if (item == QLatin1String("Error"))
+            errors << text;
+    };
+    const struct
+    {
+        const char *Item;
+        QString Text;
+    } first[] = {{"Version", ProgramVersionText()},
+                 {"Measuring", QString()},
+                 {"MeasState", QStringLiteral("Close")},
+                 {"ObjectName", QString()},
+                 {"SerialNumber", QString()},
+                 {"Force", QString()},
+                 {"Saved", QStringLiteral("F")},
+                 {"Error", QString()}};
+    for (const auto &row : first) {
+        QString text, error;
+        EXPECT_TRUE(DdeRequest(service, QStringLiteral("System"), QLatin1String(row.Item), text, &error))
+            << row.Item << ": " << error.toStdString();
+        EXPECT_EQ(text, row.Text) << row.Item;
+    }
+    ASSERT_TRUE(
+        DdePoke(service, QStringLiteral("System"), QStringLiteral("Measuring"), QStringLiteral("Start")));
+    EXPECT_EQ(form->FormDDE()->Error.Text(), QStringLiteral("Messfenster fehlt"));
+    EXPECT_TRUE(WaitFor([&] { return errors == QStringList{QStringLiteral("Messfenster fehlt")}; }))
+        << errors.join(u'|').toStdString();
+}
+
+// A second instance without a name of its own answers under the service name with its number.
+TEST_F(MainShellTest, SecondInstanceServesUnderItsNumber)
+{
+    InstanceName.clear();
+    InstanceNumber = 2;
+    const auto form = Started({});
+    ASSERT_TRUE(form->DdeServer()->Registered());
+    EXPECT_EQ(form->DdeServer()->BusName(), QStringLiteral("com.quarnetix.Morvellant-2"));
+    QString state;
+    EXPECT_TRUE(DdeRequest(QStringLiteral("Morvellant-2"), QStringLiteral("System"),
+                           QStringLiteral("MeasState"), state));
+    EXPECT_EQ(state, QStringLiteral("Close"));
 }
 
 // A plug-in host that records what the window asks of it.

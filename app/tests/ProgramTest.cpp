@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -82,6 +83,17 @@ TEST(ProgramTest, SecondStartHandsItsFileToTheRunningInstance)
     ASSERT_TRUE(second.waitForFinished(120000));
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(first.state(), QProcess::Running);
+
+    // The running program names its version to DDE clients.
+    QDBusMessage version = QDBusMessage::createMethodCall(
+        service, QStringLiteral("/System"), QStringLiteral("com.quarnetix.Dde"), QStringLiteral("Request"));
+    version << QStringLiteral("Version");
+    const QDBusMessage versionReply = peer.call(version);
+    ASSERT_EQ(versionReply.type(), QDBusMessage::ReplyMessage) << versionReply.errorMessage().toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d\\d\\.\\d+$"))
+                    .match(versionReply.arguments().value(0).toString())
+                    .hasMatch())
+        << versionReply.arguments().value(0).toString().toStdString();
 
     QDBusMessage exit = QDBusMessage::createMethodCall(
         service, QStringLiteral("/System"), QStringLiteral("com.quarnetix.Dde"), QStringLiteral("Execute"));

@@ -20,7 +20,7 @@ BoxRig::BoxRig(TKind kind, bool withSpare)
     log.Open(QStringLiteral("Traffic.log"));
     options.Load({QStringLiteral("Morvellant")});
     options.SensPath = folder.path() + QStringLiteral("/Messungen");
-    meas = std::make_unique<TMeas>(richtKein, settings);
+    meas = std::make_unique<TMeas>(richtKein, settings, nullptr, &naming);
     auto manager = std::make_unique<TDeviceManager>(ports);
     if (kind == bkSim) {
         SetDebugFlags(TDebugFlags{debugSensorSimulation});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Meas.Naming.h"
 #include "app/Unit_Options.h"
 #include "app/Upload.Settings.h"
 #include "box/conversation/fake/FakeBox.h"
@@ -23,9 +24,9 @@
 #include <optional>
 
 // The program around the box windows: options in temporary hives, the main window's measurement filing
-// into a temporary folder, the traffic log as text, and the sensor service with the box of the test's
-// choice in its main slot: the simulated box, or an older or a newer box played by the fake box over a
-// real pseudo-terminal.
+// into a temporary folder and named as the program names it, the traffic log as text, and the sensor service
+// with the box of the test's choice in its main slot: the simulated box, or an older or a newer box played by
+// the fake box over a real pseudo-terminal.
 class BoxRig
 {
 public:
@@ -55,6 +56,7 @@ public:
     QTemporaryDir folder;
     TOptions options;
     TUploadSettings settings{options};
+    TMeasNaming naming;
     std::unique_ptr<TMeas> meas;
     TestPortOptions ports;
     TFakeBox box;

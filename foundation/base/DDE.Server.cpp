@@ -1,15 +1,10 @@
 #include "foundation/base/DDE.Server.h"
 
+#include "foundation/base/DDE.Item.h"
+
 #include <QDBusConnectionInterface>
 #include <QRegularExpression>
 #include <QTimer>
-
-namespace {
-QString TopicPath(const QString &topic)
-{
-    return QLatin1Char('/') + topic;
-}
-} // namespace
 
 QString DdeBusName(const QString &service)
 {
@@ -20,12 +15,71 @@ QString DdeBusName(const QString &service)
     return QStringLiteral("com.quarnetix.") + name;
 }
 
+QString DdeTopicPath(const QString &topic)
+{
+    return QLatin1Char('/') + topic;
+}
+
+QStringList DdeLines(const QString &text)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
+    return text.split(lineBreak);
+}
+
 TDdeTopic::TDdeTopic(const QString &name) : FName(name)
 {}
 
+TDdeTopic::~TDdeTopic()
+{
+    Q_ASSERT(FItems.empty());
+}
+
+TDdeServerItem *TDdeTopic::FindItem(const QString &name) const
+{
+    const auto found = FItems.find(name);
+    return found == FItems.end() ? nullptr : found->second;
+}
+
+void TDdeTopic::AddItem(TDdeServerItem &item)
+{
+    FItems[item.Name()] = &item;
+}
+
+void TDdeTopic::RemoveItem(const TDdeServerItem &item)
+{
+    FItems.erase(item.Name());
+}
+
+TDdeServerItem *TDdeTopic::ItemForCall(const QString &name)
+{
+    TDdeServerItem *item = FindItem(name);
+    if (!item && calledFromDBus())
+        sendErrorReply(QLatin1String(UnknownItemError),
+                       QStringLiteral("Das Thema \"%1\" hat keinen Eintrag \"%2\".").arg(FName, name));
+    return item;
+}
+
+QString TDdeTopic::Request(const QString &item)
+{
+    const TDdeServerItem *found = ItemForCall(item);
+    return found ? found->WholeText() : QString();
+}
+
+void TDdeTopic::Poke(const QString &item, const QString &text)
+{
+    TDdeServerItem *found = ItemForCall(item);
+    if (!found)
+        return;
+    if (calledFromDBus()) {
+        setDelayedReply(true);
+        connection().send(message().createReply());
+    }
+    found->Poke(text);
+}
+
 void TDdeTopic::Execute(const QString &macro)
 {
-    const QStringList lines = macro.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    const QStringList lines = DdeLines(macro);
     QTimer::singleShot(0, this, [this, lines] {
         if (OnExecuteMacro)
             OnExecuteMacro(lines);
@@ -44,7 +98,7 @@ TDdeServer::~TDdeServer()
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     for (const auto &[name, topic] : FTopics)
-        bus.unregisterObject(TopicPath(name));
+        bus.unregisterObject(DdeTopicPath(name));
     if (FRegistered)
         bus.unregisterService(FBusName);
 }
@@ -55,8 +109,9 @@ TDdeTopic &TDdeServer::Topic(const QString &name)
     if (found == FTopics.end()) {
         found = FTopics.emplace(name, std::make_unique<TDdeTopic>(name)).first;
         if (FRegistered)
-            QDBusConnection::sessionBus().registerObject(TopicPath(name), found->second.get(),
-                                                         QDBusConnection::ExportScriptableSlots);
+            QDBusConnection::sessionBus().registerObject(DdeTopicPath(name), found->second.get(),
+                                                         QDBusConnection::ExportScriptableSlots |
+                                                             QDBusConnection::ExportScriptableSignals);
     }
     return *found->second;
 }

@@ -1,11 +1,18 @@
 #include "foundation/base/DDE.Client.h"
+#include "foundation/base/DDE.Item.h"
 #include "foundation/base/DDE.Server.h"
 
 #include "testsupport/WaitFor.h"
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <utility>
+
+using testing::ElementsAre;
+using testing::Pair;
 
 namespace {
 // Test programs share the session bus: every service name carries this process's id.
@@ -13,6 +20,61 @@ QString Service(const char *name)
 {
     return QStringLiteral("%1-%2").arg(QLatin1String(name)).arg(QCoreApplication::applicationPid());
 }
+
+// Runs gdbus with arguments as an outside program would; its standard output.
+QString Gdbus(const QStringList &arguments)
+{
+    QProcess gdbus;
+    gdbus.start(QStringLiteral("gdbus"), arguments);
+    EXPECT_TRUE(WaitFor([&] { return gdbus.state() == QProcess::NotRunning; }, 10000));
+    EXPECT_EQ(gdbus.exitCode(), 0) << gdbus.readAllStandardError().toStdString();
+    return QString::fromUtf8(gdbus.readAllStandardOutput()).trimmed();
+}
+
+QStringList GdbusCall(const TDdeServer &server, const char *method, const QStringList &arguments)
+{
+    return QStringList{QStringLiteral("call"),
+                       QStringLiteral("--session"),
+                       QStringLiteral("--dest"),
+                       server.BusName(),
+                       QStringLiteral("--object-path"),
+                       QStringLiteral("/System"),
+                       QStringLiteral("--method"),
+                       QStringLiteral("com.quarnetix.Dde.") + QLatin1String(method)} +
+           arguments;
+}
+
+// A service with the topic "System" and two items, a command and the answer its poke handler gives,
+// watched by a client in this process.
+class DdeItemTest : public testing::Test
+{
+protected:
+    TDdeServer server{Service("DdeItems")};
+    TDdeServerItem command{server.Topic(QStringLiteral("System")), QStringLiteral("Command")};
+    TDdeServerItem answer{server.Topic(QStringLiteral("System")), QStringLiteral("Answer")};
+    TDdeAdvise advise{Service("DdeItems"), QStringLiteral("System")};
+    QList<std::pair<QString, QString>> advised;
+    QStringList changed;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.Registered());
+        ASSERT_TRUE(advise.Connected());
+        advise.OnAdvise = [this](const QString &item, const QString &text) { advised.append({item, text}); };
+        command.OnChange = [this](TDdeServerItem &item) { changed.append(item.Name()); };
+        command.OnPokeData = [this](TDdeServerItem &item) {
+            answer.SetText(item.Text() == QLatin1String("Start") ? QString() : QStringLiteral("unbekannt"));
+        };
+    }
+    // Waits for every announcement made so far: one last change comes after them.
+    void Settle()
+    {
+        TDdeServerItem marker(server.Topic(QStringLiteral("System")), QStringLiteral("Marker"));
+        marker.SetText(QStringLiteral("x"));
+        ASSERT_TRUE(WaitFor([&] { return !advised.isEmpty() && advised.back().first == marker.Name(); }));
+        advised.removeLast();
+    }
+};
 
 TEST(DdeTest, BusNamesKeepOnlyWhatTheBusAllows)
 {
@@ -78,5 +140,79 @@ TEST(DdeTest, ExecuteWithoutServiceFailsWithTheBusReason)
     EXPECT_FALSE(
         DdeExecute(Service("DdeNobody"), QStringLiteral("System"), QStringLiteral("[New]"), &error, 2000));
     EXPECT_FALSE(error.isEmpty());
+}
+// An outside program pokes a command, reads the answer the poke handler gave, and pokes several lines.
+TEST_F(DdeItemTest, OutsideClientPokesAndRequestsItems)
+{
+    Gdbus(GdbusCall(server, "Poke", {QStringLiteral("Command"), QStringLiteral("Stopp")}));
+    EXPECT_EQ(command.Text(), QStringLiteral("Stopp"));
+    EXPECT_EQ(Gdbus(GdbusCall(server, "Request", {QStringLiteral("Answer")})),
+              QStringLiteral("('unbekannt',)"))
+        << "a request after the poke's answer reads what the handler wrote";
+
+    Gdbus(GdbusCall(server, "Poke", {QStringLiteral("Command"), QStringLiteral("Start\r\nzwei\rdrei")}));
+    EXPECT_THAT(command.Lines(), ElementsAre("Start", "zwei", "drei"));
+    EXPECT_EQ(command.Text(), QStringLiteral("Start"));
+    EXPECT_EQ(answer.Text(), QString());
+    EXPECT_EQ(Gdbus(GdbusCall(server, "Request", {QStringLiteral("Command")})),
+              QStringLiteral("('Start\\nzwei\\ndrei',)"));
+    EXPECT_THAT(changed, ElementsAre("Command", "Command"));
+}
+
+// Every change through the item is announced with the item's whole text, a poke's own text first, then
+// what the handler changed; emptying the item quietly announces nothing.
+TEST_F(DdeItemTest, ChangesAreAnnouncedButQuietEmptyingIsNot)
+{
+    QString error;
+    ASSERT_TRUE(DdePoke(Service("DdeItems"), QStringLiteral("System"), QStringLiteral("Command"),
+                        QStringLiteral("Tara"), &error))
+        << error.toStdString();
+    command.SetLines({QStringLiteral("a"), QStringLiteral("b")});
+    command.SetLines({QStringLiteral("a"), QStringLiteral("b")});
+    answer.Clear();
+    command.Clear();
+    QString text;
+    ASSERT_TRUE(
+        DdeRequest(Service("DdeItems"), QStringLiteral("System"), QStringLiteral("Answer"), text, &error))
+        << error.toStdString();
+    EXPECT_EQ(text, QString()) << "emptied";
+    Settle();
+    EXPECT_THAT(advised, ElementsAre(Pair("Command", "Tara"), Pair("Answer", "unbekannt"),
+                                     Pair("Command", "a\nb"), Pair("Command", "a\nb")))
+        << "unchanged lines are announced again";
+    EXPECT_THAT(changed, ElementsAre("Command", "Command", "Command"));
+}
+
+TEST_F(DdeItemTest, ItemsTheTopicDoesNotHaveAreRefusedWithTheirName)
+{
+    QString error;
+    QString text = QStringLiteral("vorher");
+    EXPECT_FALSE(
+        DdeRequest(Service("DdeItems"), QStringLiteral("System"), QStringLiteral("command"), text, &error))
+        << "names count case";
+    EXPECT_EQ(text, QStringLiteral("vorher"));
+    EXPECT_EQ(error, QStringLiteral("Das Thema \"System\" hat keinen Eintrag \"command\"."));
+    error.clear();
+    EXPECT_FALSE(DdePoke(Service("DdeItems"), QStringLiteral("System"), QStringLiteral("Fehlt"),
+                         QStringLiteral("1"), &error));
+    EXPECT_EQ(error, QStringLiteral("Das Thema \"System\" hat keinen Eintrag \"Fehlt\"."));
+    EXPECT_FALSE(
+        DdeRequest(Service("DdeItems"), QStringLiteral("Andere"), QStringLiteral("Command"), text, &error))
+        << "no such topic";
+    Settle();
+    EXPECT_TRUE(advised.isEmpty());
+}
+
+// An item that goes leaves the topic: its name is unknown afterwards, and a new item may take it.
+TEST_F(DdeItemTest, AnItemLeavesTheTopicWithItsLife)
+{
+    TDdeTopic &topic = server.Topic(QStringLiteral("System"));
+    {
+        TDdeServerItem passing(topic, QStringLiteral("Passing"));
+        EXPECT_EQ(topic.FindItem(QStringLiteral("Passing")), &passing);
+    }
+    EXPECT_EQ(topic.FindItem(QStringLiteral("Passing")), nullptr);
+    QString text;
+    EXPECT_FALSE(DdeRequest(Service("DdeItems"), QStringLiteral("System"), QStringLiteral("Passing"), text));
 }
 } // namespace
