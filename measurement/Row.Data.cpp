@@ -8,12 +8,20 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -95,6 +103,45 @@ bool IsDigit(char c)
     return static_cast<unsigned char>(c - '0') < 10;
 }
 
+// For n up to 22: the inverse of 5^n modulo 2^64 (5 is odd, so it has one), the largest quotient by
+// 5^n and 2^-n.
+struct TFivePower
+{
+    std::uint64_t inverse;
+    std::uint64_t largest;
+    double half;
+};
+
+constexpr std::array<TFivePower, 23> FivePowers = [] {
+    std::array<TFivePower, 23> table{};
+    std::uint64_t power = 1;
+    double half = 1.0;
+    for (TFivePower &entry : table) {
+        // Newton's step doubles the correct low bits of an inverse; x = power is right in the lowest three.
+        std::uint64_t inverse = power;
+        for (int i = 0; i < 6; ++i)
+            inverse *= 2 - power * inverse;
+        entry = {inverse, std::numeric_limits<std::uint64_t>::max() / power, half};
+        power *= 5;
+        half /= 2;
+    }
+    return table;
+}();
+
+// mantissa / 10^decimals, rounded once. Samples are multiples of a binary step, so that the mantissa
+// of their decimal text is as a rule a multiple of 5^decimals: then the quotient is an integer times a
+// power of two, which two multiplications give exactly, where a division would wait many cycles.
+inline double DecimalQuotient(std::uint64_t mantissa, std::ptrdiff_t decimals, const double *pow10)
+{
+    const TFivePower &five = FivePowers[static_cast<std::size_t>(decimals)];
+    // Multiplying by the inverse divides every multiple of 5^n exactly and maps every other number
+    // above the largest possible quotient.
+    const std::uint64_t quotient = mantissa * five.inverse;
+    if (quotient <= five.largest)
+        return static_cast<double>(quotient) * five.half;
+    return static_cast<double>(mantissa) / pow10[decimals];
+}
+
 // Called once for each of hundreds of thousands of samples: the integer and the fraction digits are
 // read in two plain loops, and the limits are checked once at the end.
 inline TPlainNumber ScanPlainNumber(const char *first, const char *last)
@@ -119,8 +166,33 @@ inline TPlainNumber ScanPlainNumber(const char *first, const char *last)
     // Beyond 18 digits the mantissa may have wrapped: such a number is read again by from_chars.
     if (digits == 0 || digits > 18 || mantissa >= (std::uint64_t(1) << 53) || decimals > 22)
         return {0.0, p, false};
-    const double value = decimals > 0 ? double(mantissa) / Pow10[decimals] : double(mantissa);
+    const double value = decimals > 0 ? DecimalQuotient(mantissa, decimals, Pow10) : double(mantissa);
     return {negative ? -value : value, p, true};
+}
+
+// How often byte stands in the text.
+std::size_t CountOf(const char *first, const char *last, char byte)
+{
+    std::size_t count = 0;
+#if defined(__SSE2__)
+    // Each comparison gives -1 per match, subtracted into sixteen byte counters; before any of them can
+    // pass 255 the sum of absolute differences adds them up.
+    const __m128i wanted = _mm_set1_epi8(byte);
+    const __m128i zero = _mm_setzero_si128();
+    while (last - first >= 16) {
+        __m128i counters = zero;
+        const std::ptrdiff_t blocks = std::min<std::ptrdiff_t>((last - first) / 16, 255);
+        for (std::ptrdiff_t i = 0; i < blocks; ++i, first += 16)
+            counters = _mm_sub_epi8(
+                counters, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(first)), wanted));
+        const __m128i sums = _mm_sad_epu8(counters, zero);
+        count += static_cast<std::size_t>(_mm_cvtsi128_si64(sums)) +
+                 static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+    }
+#endif
+    for (; first < last; ++first)
+        count += *first == byte ? 1 : 0;
+    return count;
 }
 
 // A number in the machine format ('.' as decimal point), 0 for anything else: the plain form directly,
@@ -133,6 +205,38 @@ double MachineNumber(const char *first, const char *last)
     double value = 0.0;
     const auto result = std::from_chars(first, last, value);
     return result.ec == std::errc() && result.ptr == last ? value : 0.0;
+}
+
+// "00" to "99": two digits at a time halve the divisions of a number's text.
+constexpr std::array<char, 200> DigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[2 * i] = static_cast<char>('0' + i / 10);
+        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+
+// The eight decimals of fraction (1 to 10^8 - 1) without their trailing zeros, written from out, where
+// eight bytes are free.
+char *WriteDecimals(char *out, std::uint32_t fraction)
+{
+    const std::uint32_t parts[] = {fraction / 1000000, fraction / 10000 % 100, fraction / 100 % 100,
+                                   fraction % 100};
+    for (int i = 0; i < 4; ++i)
+        std::memcpy(out + 2 * i, DigitPairs.data() + 2 * parts[i], 2);
+    if constexpr (std::endian::native == std::endian::little) {
+        // As one word the first decimal is the lowest byte: the highest byte that is no '0' ends them,
+        // found without a loop whose end the processor would guess wrong from number to number.
+        std::uint64_t digits = 0;
+        std::memcpy(&digits, out, sizeof digits);
+        digits -= 0x3030303030303030;
+        return out + 8 - std::countl_zero(digits) / 8;
+    }
+    char *end = out + 8;
+    while (end[-1] == '0')
+        --end;
+    return end;
 }
 
 // The shortest text that reads back as v, in fixed form, as std::to_chars writes it. Samples are
@@ -153,16 +257,10 @@ char *WriteMachineNumber(char *out, char *last, double v)
     }
     out = std::to_chars(out, last, units >> 8).ptr;
     // One 256th is 0.00390625: the fraction as eight decimals, trailing zeros left out.
-    std::int64_t fraction = (units & 0xFF) * 390625;
+    const auto fraction = static_cast<std::uint32_t>((units & 0xFF) * 390625);
     if (fraction != 0) {
         *out++ = '.';
-        char digits[8];
-        for (int i = 7; i >= 0; --i, fraction /= 10)
-            digits[i] = static_cast<char>('0' + fraction % 10);
-        int count = 8;
-        while (digits[count - 1] == '0')
-            --count;
-        out = std::copy(digits, digits + count, out);
+        out = WriteDecimals(out, fraction);
     }
     return out;
 }
@@ -286,9 +384,9 @@ void TRowDecode::SetData(const TRowData &rowData)
         PackData();
 }
 
-void TRowDecode::SetPack(const TSamples &pack)
+void TRowDecode::SetPack(TSamples pack)
 {
-    FPack = pack;
+    FPack = std::move(pack);
     UnpackData();
 }
 
@@ -460,15 +558,27 @@ QByteArray TRowDecode::GetStoredText(QByteArrayView lineEnd)
         const qsizetype room = 400 + lineEnd.size();
         text.resize(static_cast<qsizetype>(FData.size()) * 12 + room);
         char *out = text.data();
+        char *last = out + text.size();
+        // A line end of one or two bytes is written without a call that copies it.
+        const bool shortEnd = lineEnd.size() <= 2;
+        const char endBytes[2] = {lineEnd.size() > 0 ? lineEnd[0] : '\0',
+                                  lineEnd.size() > 1 ? lineEnd[1] : '\0'};
         for (double v : FData) {
-            if (text.data() + text.size() - out < room) {
+            if (last - out < room) {
                 const qsizetype used = out - text.data();
                 text.resize(text.size() * 2);
                 out = text.data() + used;
+                last = text.data() + text.size();
             }
             if (!std::isnan(v))
-                out = WriteMachineNumber(out, text.data() + text.size(), v);
-            out = std::copy(lineEnd.begin(), lineEnd.end(), out);
+                out = WriteMachineNumber(out, last, v);
+            if (shortEnd) {
+                out[0] = endBytes[0];
+                out[1] = endBytes[1];
+                out += lineEnd.size();
+            } else {
+                out = std::copy(lineEnd.begin(), lineEnd.end(), out);
+            }
         }
         text.truncate(out - text.data());
     }
@@ -501,10 +611,7 @@ void TRowDecode::SetStoredText(const QByteArray &text)
         const char separator = found != end ? *found : ';';
         FData.clear();
         if (begin < end) {
-            // A plain loop, which the compiler counts many characters at a time.
-            std::size_t pieces = 1;
-            for (const char *c = begin; c < end; ++c)
-                pieces += *c == separator ? 1 : 0;
+            const std::size_t pieces = 1 + CountOf(begin, end, separator);
             CheckLength(pieces);
             FData.reserve(pieces);
         }

@@ -85,7 +85,7 @@ public:
     // Converts the values to another unit; the stored digits stay valid because Scalar follows.
     void ChangePhysic(TPhysUnit unit);
     void SetData(const TRowData &rowData);
-    void SetPack(const TSamples &pack);
+    void SetPack(TSamples pack);
     const TSamples &Pack() const { return FPack; }
     // The stored bytes: the codec bytes, or the samples two bytes each, low byte first.
     QByteArray Values();

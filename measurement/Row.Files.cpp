@@ -17,7 +17,16 @@ void TFileRow::SaveToTagFile(TTag tag, TTagFileWriter &tagFile)
 
 void TFileRow::LoadFromTagFile(TTagFileReader &tagFile)
 {
-    SetValues(tagFile.LoadAll());
+    // Samples without a codec stand in the file as they stand in memory on a little-endian host: the
+    // file is read straight into the pack, without a buffer in between.
+    if (FCodec == cdNone && QSysInfo::ByteOrder == QSysInfo::LittleEndian && tagFile.Size() % 2 == 0) {
+        TSamples pack(static_cast<std::size_t>(tagFile.Size() / 2));
+        tagFile.Load(pack.data(), 0);
+        FRaw.clear();
+        SetPack(std::move(pack));
+    } else {
+        SetValues(tagFile.LoadAll());
+    }
 }
 
 void TFileRow2::SetIncrFactor(double factor)

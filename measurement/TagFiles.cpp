@@ -2,9 +2,11 @@
 
 #include <QCoreApplication>
 
-#include <algorithm>
-
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 void TCheckSum::AddHeader(const TTagBytes &tag, std::int32_t size)
 {
@@ -21,18 +23,27 @@ void TCheckSum::AddHeader(const TTagBytes &tag, std::int32_t size)
 
 void TCheckSum::AddData(const char *block, std::int64_t count)
 {
-    // Sums of at most 2^24 bytes fit 32 bits, which the compiler adds many at a time.
-    constexpr std::int64_t Piece = std::int64_t(1) << 24;
     const auto *bytes = reinterpret_cast<const unsigned char *>(block);
-    std::int64_t sum = 0;
-    for (std::int64_t start = 0; start < count; start += Piece) {
-        const std::int64_t end = std::min(count, start + Piece);
-        std::uint32_t part = 0;
-        for (std::int64_t i = start; i < end; ++i)
-            part += bytes[i];
-        sum += part;
+    std::uint64_t sum = 0;
+    std::int64_t i = 0;
+#if defined(__SSE2__)
+    // The sum of absolute differences against zero adds sixteen bytes into two 64-bit lanes at once,
+    // several times as fast as widening the bytes step by step; two sums keep two additions in flight.
+    const __m128i zero = _mm_setzero_si128();
+    __m128i first = zero;
+    __m128i second = zero;
+    for (; i + 32 <= count; i += 32) {
+        const auto *at = reinterpret_cast<const __m128i *>(bytes + i);
+        first = _mm_add_epi64(first, _mm_sad_epu8(_mm_loadu_si128(at), zero));
+        second = _mm_add_epi64(second, _mm_sad_epu8(_mm_loadu_si128(at + 1), zero));
     }
-    if (__builtin_add_overflow(FChecksum, sum, &FChecksum))
+    const __m128i lanes = _mm_add_epi64(first, second);
+    sum = static_cast<std::uint64_t>(_mm_cvtsi128_si64(lanes)) +
+          static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(lanes, lanes)));
+#endif
+    for (; i < count; ++i)
+        sum += bytes[i];
+    if (__builtin_add_overflow(FChecksum, static_cast<std::int64_t>(sum), &FChecksum))
         throw EIntOverflow();
     FLastTag = 0;
 }

@@ -8,6 +8,10 @@
 #include <algorithm>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Output is handed to the device in pieces of about this size.
@@ -22,6 +26,45 @@ bool IsXmlChar(char32_t c)
     if (c >= 0xD800 && c <= 0xDFFF)
         return false;
     return c != 0xFFFE && c != 0xFFFF;
+}
+
+// Bytes that text carries as they are: printable ASCII but the markup characters, line feed and tab.
+bool IsPlain(char c)
+{
+    return (c >= 0x20 && c != '&' && c != '<' && c != '>') || c == '\n' || c == '\t';
+}
+
+// Whether no byte has its high bit set. Numbers lists and packed rows run to megabytes: sixteen bytes
+// are looked at in one step where the processor can.
+bool IsAscii(const char *first, const char *last)
+{
+#if defined(__SSE2__)
+    __m128i any = _mm_setzero_si128();
+    for (; last - first >= 16; first += 16)
+        any = _mm_or_si128(any, _mm_loadu_si128(reinterpret_cast<const __m128i *>(first)));
+    if (_mm_movemask_epi8(any) != 0)
+        return false;
+#endif
+    return std::none_of(first, last, [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+// The first byte from first on that is not plain, or last; ASCII bytes only.
+const char *PlainEnd(const char *first, const char *last)
+{
+#if defined(__SSE2__)
+    const auto same = [](__m128i bytes, char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
+    for (; last - first >= 16; first += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(first));
+        const __m128i control = _mm_andnot_si128(_mm_or_si128(same(bytes, '\n'), same(bytes, '\t')),
+                                                 _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)));
+        const __m128i markup =
+            _mm_or_si128(same(bytes, '&'), _mm_or_si128(same(bytes, '<'), same(bytes, '>')));
+        const int found = _mm_movemask_epi8(_mm_or_si128(control, markup));
+        if (found != 0)
+            return first + __builtin_ctz(static_cast<unsigned>(found));
+    }
+#endif
+    return std::find_if_not(first, last, IsPlain);
 }
 
 [[noreturn]] void RaiseBadChar(char32_t c)
@@ -155,13 +198,12 @@ void TSAXWriter::Utf8Characters(QByteArrayView chars)
 {
     // ASCII, the form of number lists and packed rows, is escaped byte by byte; other text takes the
     // checked way through UTF-16.
-    if (std::any_of(chars.begin(), chars.end(),
-                    [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+    if (!IsAscii(chars.data(), chars.data() + chars.size())) {
         Characters(QString::fromUtf8(chars));
         return;
     }
     // Written straight into room for the longest escape of every byte, a slice at a time so that the
-    // room stays small; a number list escapes one line end per number.
+    // room stays small; runs of bytes that go out as they are (a whole number list) are copied at once.
     constexpr qsizetype Slice = 16384;
     for (qsizetype first = 0; first < chars.size(); first += Slice) {
         const QByteArrayView slice = chars.sliced(first, std::min(Slice, chars.size() - first));
@@ -171,12 +213,13 @@ void TSAXWriter::Utf8Characters(QByteArrayView chars)
         const auto put = [&out](std::string_view replacement) {
             out = std::copy(replacement.begin(), replacement.end(), out);
         };
-        for (const char c : slice) {
-            if (c >= 0x20 && c != '&' && c != '<' && c != '>') {
-                *out++ = c;
-                continue;
-            }
-            switch (c) {
+        for (const char *c = slice.begin(); c != slice.end(); ++c) {
+            const char *const plainEnd = PlainEnd(c, slice.end());
+            out = std::copy(c, plainEnd, out);
+            c = plainEnd;
+            if (c == slice.end())
+                break;
+            switch (*c) {
             case '&':
                 put("&amp;");
                 break;
@@ -189,13 +232,9 @@ void TSAXWriter::Utf8Characters(QByteArrayView chars)
             case '\r':
                 put("&#13;");
                 break;
-            case '\n':
-            case '\t':
-                *out++ = c;
-                break;
             default:
                 m_buffer.truncate(used);
-                RaiseBadChar(static_cast<char32_t>(c));
+                RaiseBadChar(static_cast<char32_t>(*c));
             }
         }
         m_buffer.truncate(out - m_buffer.data());

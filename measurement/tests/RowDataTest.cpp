@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -271,6 +273,70 @@ TEST(RowDecode, NumberListWritesTheShortestFixedForm)
                   std::string(expected, static_cast<std::size_t>(end - expected)))
             << i;
     }
+}
+
+// Every decimal text reads as the double nearest to it, as from_chars reads it: binary fractions with
+// up to 22 decimals (which the reader divides without a division) and decimals that are none.
+TEST(RowDecode, NumberListReadsTheNearestDouble)
+{
+    std::vector<std::string> texts = {"0.1",
+                                      "0.3",
+                                      "123.456789",
+                                      "-0.0625",
+                                      "1.7976931348",
+                                      "0.00390625",
+                                      "9007199254740.992",
+                                      "-0.5",
+                                      "4503599627370495.5",
+                                      "0.000000000000000000000001",
+                                      "0.9999999999999999",
+                                      "1.00000000000000022"};
+    for (int bits = 1; bits <= 22; ++bits)
+        for (const long long k : {1LL, 3LL, 5LL, 77LL, 255LL, 1000003LL}) {
+            char text[64];
+            const char *end = std::to_chars(text, text + sizeof text, std::ldexp(double(k), -bits),
+                                            std::chars_format::fixed)
+                                  .ptr;
+            texts.emplace_back(text, static_cast<std::size_t>(end - text));
+            // Decimals that are no multiple of a binary step.
+            texts.push_back("0.0" + std::to_string(k) + "1");
+        }
+    QByteArray list;
+    TData expected;
+    for (const std::string &text : texts) {
+        list += QByteArray::fromStdString(text) + '\n';
+        double value = 0;
+        std::from_chars(text.data(), text.data() + text.size(), value);
+        expected.push_back(value);
+    }
+    TRowDecode row;
+    Channel(row, puNewton, {});
+    row.SetStoredText(list);
+    ASSERT_EQ(row.Profile().size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(row.Profile()[i], expected[i]) << texts[i];
+}
+
+// The list's numbers are counted before any is read: exactly the limit passes and one more is refused,
+// however long the text, whichever the separator.
+TEST(RowDecode, NumberListCountsItsNumbersAgainstTheLimit)
+{
+    for (const int count : {1, 15, 16, 17, 1021, 1022, 4096, 20000})
+        for (const char separator : {'\n', ';'}) {
+            QByteArray list;
+            for (int i = 0; i < count; ++i)
+                list += QByteArray::number(i % 10) + separator;
+            list.chop(1);
+            TRowDecode exact;
+            Channel(exact, puNewton, {});
+            exact.SetSampleLimit(count);
+            exact.SetStoredText(list);
+            EXPECT_EQ(exact.Len(), count);
+            TRowDecode tight;
+            Channel(tight, puNewton, {});
+            tight.SetSampleLimit(count - 1);
+            EXPECT_THROW(tight.SetStoredText(list), ERangeError) << count << separator;
+        }
 }
 
 // Numbers far longer than usual (the text grows while it is written) come back exactly.

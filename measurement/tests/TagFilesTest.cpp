@@ -200,6 +200,23 @@ TEST_F(TagFiles, SmallPiecesAndLargeBlocksKeepTheirPlaces)
     EXPECT_EQ(r.Checksum()->Value(), written);
 }
 
+// The sum counts every data byte once as an unsigned number, wherever a block starts and ends.
+TEST(TagChecksum, AddsEveryByteOfAnyBlock)
+{
+    QByteArray bytes(5000, Qt::Uninitialized);
+    for (int k = 0; k < bytes.size(); ++k)
+        bytes[k] = static_cast<char>(255 - k * 13 % 256);
+    for (const int start : {0, 1, 7, 15})
+        for (const int count : {0, 1, 15, 16, 17, 31, 32, 33, 4095, 4960}) {
+            std::int64_t expected = 0;
+            for (int k = start; k < start + count; ++k)
+                expected += static_cast<unsigned char>(bytes[k]);
+            TCheckSum sum;
+            sum.AddData(bytes.constData() + start, count);
+            EXPECT_EQ(sum.Value(), expected) << start << " " << count;
+        }
+}
+
 TEST_F(TagFiles, StoreReplacesInsertsDeletesAndKeepsUnknownChunks)
 {
     const QString path = Path("f.tag");
