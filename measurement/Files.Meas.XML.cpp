@@ -472,7 +472,9 @@ void TXmlFile::TContent::Measurement(TRule &rule, int index)
     if (!E.HandleChild(elemValues))
         return;
     Values(row, index, 0);
-    if (E.Quality(TRowType::Exists(row.S())))
+    // Reading takes the channel from the element, whichever it is: a second visit would read the
+    // same element, and the megabytes of its text, once more.
+    if (!Reading() && E.Quality(TRowType::Exists(row.S())))
         Values(row, index, 1);
 }
 

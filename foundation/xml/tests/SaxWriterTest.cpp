@@ -89,7 +89,10 @@ TEST(SaxWriter, WritesUtf8TextAsItWritesTheSameString)
                                 "e & \xF0\x9F\x98\x80",
                                 "", "\xFF\xFE broken",
                                 // longer than the writer's slices, with escapes across their borders
-                                QByteArray("12.5\r\n&<>\t").repeated(4000)};
+                                QByteArray("12.5\r\n&<>\t").repeated(4000),
+                                // long plain runs: one escape or one non-ASCII letter well inside
+                                QByteArray(50, '7') + "&" + QByteArray(20, '8'),
+                                QByteArray(37, '7') + "\xC3\xBC" + QByteArray(20, '8')};
     for (const QByteArray &text : texts) {
         TSAXWriter bytes(true, true);
         bytes.StartDocument();
@@ -102,6 +105,7 @@ TEST(SaxWriter, WritesUtf8TextAsItWritesTheSameString)
     TSAXWriter writer;
     writer.StartDocument();
     EXPECT_THROW(writer.Utf8Characters("a\x01"), Exception);
+    EXPECT_THROW(writer.Utf8Characters(QByteArray(40, 'a') + '\x02' + QByteArray(40, 'b')), Exception);
 }
 
 TEST(SaxWriter, RefusesCharactersThatXmlCannotCarry)
