@@ -20,7 +20,9 @@ enum TSymbType
     stType,
 };
 
-struct TSymbol
+// Named apart from the firmware symbols of the service tools: both are in the program, and two classes
+// of one name would share one destructor.
+struct TMapSymbol
 {
     QString Name;
     std::uint64_t Addr = 0; // offset within the segment
@@ -39,7 +41,7 @@ struct TModule
     QString Name;
     std::uint64_t Addr = 0; // offset within the segment
     std::uint64_t Size = 0;
-    std::vector<TSymbol> Symbols;
+    std::vector<TMapSymbol> Symbols;
     std::vector<TNumber> Numbers;
 };
 
