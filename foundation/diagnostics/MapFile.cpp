@@ -72,7 +72,7 @@ void TMap::SetNames(std::unique_ptr<TUniqueNames> names)
 bool TMap::MapAddress(std::uint64_t addr, TResult &result) const
 {
     result = TResult();
-    const auto segment = std::find_if(FSegments.begin(), FSegments.end(), [addr](const TSegment &s) {
+    const auto segment = std::find_if(FSegments.begin(), FSegments.end(), [addr](const TMapSegment &s) {
         return s.Addr <= addr && addr - s.Addr < s.Size;
     });
     if (segment == FSegments.end())
@@ -100,15 +100,15 @@ bool TMap::MapAddress(std::uint64_t addr, TResult &result) const
     return true;
 }
 
-TSegment *TMap::FindSegment(const QString &name)
+TMapSegment *TMap::FindSegment(const QString &name)
 {
-    for (TSegment &segment : FSegments)
+    for (TMapSegment &segment : FSegments)
         if (segment.Name == name || segment.Ident == name)
             return &segment;
     return nullptr;
 }
 
-int TMap::FindModule(const TSegment &segment, const QString &name)
+int TMap::FindModule(const TMapSegment &segment, const QString &name)
 {
     for (std::size_t i = 0; i < segment.Modules.size(); ++i)
         if (segment.Modules[i].Name == name)
@@ -143,7 +143,7 @@ void TUniqueNames::Unique(QString &name)
 void TUniqueNames::Consolidate()
 {
     Unique(FMap.FName);
-    for (TSegment &segment : FMap.FSegments) {
+    for (TMapSegment &segment : FMap.FSegments) {
         Unique(segment.Name);
         Unique(segment.Ident);
         for (TModule &module : segment.Modules) {
@@ -234,11 +234,11 @@ void TMapFile::Load(const QString &fileName)
         FMap->SetNames(std::move(names));
 }
 
-TSegment *TMapFile::SegmentOfId(int id)
+TMapSegment *TMapFile::SegmentOfId(int id)
 {
     if (FLastSegment && FLastSegment->ID == id)
         return FLastSegment;
-    for (TSegment &segment : FMap->Segments())
+    for (TMapSegment &segment : FMap->Segments())
         if (segment.ID == id) {
             FLastSegment = &segment;
             FLastModule = nullptr;
@@ -247,16 +247,16 @@ TSegment *TMapFile::SegmentOfId(int id)
     return nullptr;
 }
 
-TSegment *TMapFile::SegmentOfLine(const QString &line)
+TMapSegment *TMapFile::SegmentOfLine(const QString &line)
 {
     const int id = int(HexField(line, MapLayout::IdColumn, MapLayout::IdLength));
-    TSegment *segment = SegmentOfId(id);
+    TMapSegment *segment = SegmentOfId(id);
     if (!segment)
         AddError(SegmentError(id));
     return segment;
 }
 
-TModule *TMapFile::ModuleOfAddress(TSegment &segment, std::uint64_t address)
+TModule *TMapFile::ModuleOfAddress(TMapSegment &segment, std::uint64_t address)
 {
     const auto holds = [address](const TModule &m) { return m.Addr <= address && address - m.Addr < m.Size; };
     if (FLastModule && holds(*FLastModule))
@@ -271,7 +271,7 @@ TModule *TMapFile::ModuleOfAddress(TSegment &segment, std::uint64_t address)
 void TMapFile::ParseSegment(const QString &line)
 {
     using namespace MapLayout;
-    TSegment segment;
+    TMapSegment segment;
     segment.ID = int(HexField(line, IdColumn, IdLength));
     segment.Addr = HexField(line, AddressColumn, AddressDigits);
     segment.Size = HexField(line, SizeColumn, AddressDigits);
@@ -285,7 +285,7 @@ void TMapFile::ParseSegment(const QString &line)
 void TMapFile::ParseModule(const QString &line)
 {
     using namespace MapLayout;
-    TSegment *segment = SegmentOfLine(line);
+    TMapSegment *segment = SegmentOfLine(line);
     if (!segment)
         return;
     TModule module;
@@ -299,7 +299,7 @@ void TMapFile::ParseModule(const QString &line)
 void TMapFile::ParsePublic(const QString &line)
 {
     using namespace MapLayout;
-    TSegment *segment = SegmentOfLine(line);
+    TMapSegment *segment = SegmentOfLine(line);
     if (!segment)
         return;
     TMapSymbol symbol;
@@ -337,7 +337,7 @@ void TMapFile::ParseLineHeader(const QString &line)
     // The block's numbers are stored only into its own module: a block whose module is not in the
     // map stores nothing rather than filling another module with foreign line numbers.
     FSourceModule = nullptr;
-    TSegment *segment = FMap->FindSegment(segmentName);
+    TMapSegment *segment = FMap->FindSegment(segmentName);
     const int index = segment ? TMap::FindModule(*segment, module) : -1;
     if (index < 0) {
         AddError(QCoreApplication::translate("MapFile", "Modul %1 gibt es im %2-Segment nicht")
@@ -364,7 +364,7 @@ void TMapFile::ParseLineNumbers(const QString &line)
         const std::uint64_t number = line.mid(start, end - start).toULongLong();
         const int id = int(HexField(line, k + LineIdOffset, IdLength));
         const std::uint64_t address = HexField(line, k + LineAddressOffset, AddressDigits);
-        TSegment *segment = SegmentOfId(id);
+        TMapSegment *segment = SegmentOfId(id);
         if (!segment) {
             AddError(SegmentError(id));
             continue;
@@ -397,7 +397,7 @@ void TMapFile::ParseLineNumbers(const QString &line)
 
 void TMapFile::BindMembers()
 {
-    for (TSegment &segment : FMap->Segments()) {
+    for (TMapSegment &segment : FMap->Segments()) {
         for (TModule &module : segment.Modules) {
             for (std::size_t i = 0; i < module.Symbols.size(); ++i) {
                 for (;;) {

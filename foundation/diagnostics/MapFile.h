@@ -45,7 +45,7 @@ struct TModule
     std::vector<TNumber> Numbers;
 };
 
-struct TSegment
+struct TMapSegment
 {
     QString Name;  // the segment's class ("CODE")
     QString Ident; // the section (".text")
@@ -76,8 +76,8 @@ public:
     ~TMap();
 
     const QString &Name() const { return FName; }
-    std::vector<TSegment> &Segments() { return FSegments; }
-    const std::vector<TSegment> &Segments() const { return FSegments; }
+    std::vector<TMapSegment> &Segments() { return FSegments; }
+    const std::vector<TMapSegment> &Segments() const { return FSegments; }
     TUniqueNames *Names() const { return FNames.get(); }
     void SetNames(std::unique_ptr<TUniqueNames> names);
 
@@ -85,9 +85,9 @@ public:
     // empty result.
     bool MapAddress(std::uint64_t addr, TResult &result) const;
     // By Name or Ident; nullptr when absent.
-    TSegment *FindSegment(const QString &name);
+    TMapSegment *FindSegment(const QString &name);
     // The index of the first module of that name, or -1.
-    static int FindModule(const TSegment &segment, const QString &name);
+    static int FindModule(const TMapSegment &segment, const QString &name);
     // The index of the symbol with that name and bind, or -1.
     static int FindSymbol(const TModule &module, const QString &symbolName, int symbolBind);
 
@@ -95,7 +95,7 @@ private:
     friend class TUniqueNames;
 
     QString FName;
-    std::vector<TSegment> FSegments;
+    std::vector<TMapSegment> FSegments;
     std::unique_ptr<TUniqueNames> FNames;
 };
 
@@ -156,16 +156,16 @@ private:
     void ParseLineHeader(const QString &line);
     void ParseLineNumbers(const QString &line);
     void BindMembers();
-    TSegment *SegmentOfId(int id);
+    TMapSegment *SegmentOfId(int id);
     // The segment of the id at the start of a line; nullptr with the fault recorded.
-    TSegment *SegmentOfLine(const QString &line);
-    TModule *ModuleOfAddress(TSegment &segment, std::uint64_t address);
+    TMapSegment *SegmentOfLine(const QString &line);
+    TModule *ModuleOfAddress(TMapSegment &segment, std::uint64_t address);
     void AddError(const QString &text);
 
     std::unique_ptr<TMap> FMap;
     TOptions FOptions;
     TErrors FErrors;
-    TSegment *FLastSegment = nullptr;
+    TMapSegment *FLastSegment = nullptr;
     TModule *FLastModule = nullptr;
     QStringList FLines;
     int FLineNr = 0;

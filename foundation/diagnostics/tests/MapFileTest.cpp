@@ -24,7 +24,7 @@ TEST(MapFile, ReadsSegmentsModulesSymbolsAndLines)
     const auto map = Load({});
     EXPECT_EQ(map->Name(), QStringLiteral("Sample"));
     ASSERT_EQ(map->Segments().size(), 1u);
-    const TSegment &text = map->Segments()[0];
+    const TMapSegment &text = map->Segments()[0];
     EXPECT_EQ(text.Ident, QStringLiteral(".text"));
     EXPECT_EQ(text.Name, QStringLiteral("CODE"));
     EXPECT_EQ(text.Addr, 0x1000u);
