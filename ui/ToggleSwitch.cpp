@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QPainter>
-#include <QStyleOptionFocusRect>
 
 #include <algorithm>
 
@@ -73,10 +72,11 @@ void TToggleSwitch::paintEvent(QPaintEvent *)
     painter.setPen(ink);
     painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, caption);
 
+    // A ring of the selection colour around the track, whatever the style does with focus frames.
     if (hasFocus()) {
-        QStyleOptionFocusRect focus;
-        focus.initFrom(this);
-        focus.rect = TrackRect().adjusted(-2, -2, 2, 2);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+        painter.setPen(QPen(colors.color(QPalette::Highlight), 1.5));
+        painter.setBrush(Qt::NoBrush);
+        const QRectF ring = track.adjusted(-2, -2, 2, 2);
+        painter.drawRoundedRect(ring, ring.height() / 2, ring.height() / 2);
     }
 }

@@ -458,6 +458,11 @@ TEST(OwnControls, LookRightOnAForm)
     layout->addRow(QStringLiteral("Bauteil:"), picture);
     form.resize(360, 330);
     form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    // A keyboard user sees where the space key would act.
+    passive->setFocus();
+    ASSERT_TRUE(WaitFor([&] { return passive->hasFocus(); }));
     Keep(form, "own_controls");
     date->DropDown();
     Keep(*date->Calendar()->parentWidget(), "calendar_picker_open");
