@@ -1,9 +1,13 @@
 #include "servicetools/ServiceTools.h"
 
 #include "servicetools/Debugger.Flags.Vcl.h"
+#include "servicetools/Debugger.Form.h"
 #include "ui/FormManager.h"
 
 void RegisterServiceForms(TFormManager &manager)
 {
     manager.FormLook(QStringLiteral("Flags")).FormCreate = TDebugFlagFactory::CreateFlagForm;
+    manager.FormLook(QStringLiteral("Debug")).FormClass = [](QWidget *owner) -> QWidget * {
+        return TFormSensor::New<TFormDebug>(owner);
+    };
 }
