@@ -85,7 +85,7 @@ bool TMap::MapAddress(std::uint64_t addr, TResult &result) const
     result.SymbAddr = offset;
     result.SymbOffs = offset;
     result.Module = module->Name;
-    if (const TSymbol *symbol = LastAtOrBelow(module->Symbols, offset)) {
+    if (const TMapSymbol *symbol = LastAtOrBelow(module->Symbols, offset)) {
         result.Symbol = symbol->Name;
         result.SymbOffs = offset - symbol->Addr;
         result.SymbType = symbol->Typ;
@@ -148,7 +148,7 @@ void TUniqueNames::Consolidate()
         Unique(segment.Ident);
         for (TModule &module : segment.Modules) {
             Unique(module.Name);
-            for (TSymbol &symbol : module.Symbols)
+            for (TMapSymbol &symbol : module.Symbols)
                 Unique(symbol.Name);
         }
     }
@@ -302,7 +302,7 @@ void TMapFile::ParsePublic(const QString &line)
     TSegment *segment = SegmentOfLine(line);
     if (!segment)
         return;
-    TSymbol symbol;
+    TMapSymbol symbol;
     symbol.Addr = HexField(line, AddressColumn, AddressDigits);
     QString name = line.mid(PublicNameColumn - 1).trimmed();
     TModule *module = ModuleOfAddress(*segment, symbol.Addr);
@@ -423,7 +423,7 @@ void TMapFile::BindMembers()
                         break;
                     const QString owner = name.left(dot);
                     const QString rest = name.mid(dot + 1);
-                    TSymbol &symbol = module.Symbols[i];
+                    TMapSymbol &symbol = module.Symbols[i];
                     if (symbol.Typ == stGlobal)
                         symbol.Typ = stMember;
                     int index = TMap::FindSymbol(module, owner, symbol.Bind);

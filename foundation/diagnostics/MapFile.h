@@ -20,7 +20,7 @@ enum TSymbType
     stType,
 };
 
-struct TSymbol
+struct TMapSymbol
 {
     QString Name;
     std::uint64_t Addr = 0; // offset within the segment
@@ -39,7 +39,7 @@ struct TModule
     QString Name;
     std::uint64_t Addr = 0; // offset within the segment
     std::uint64_t Size = 0;
-    std::vector<TSymbol> Symbols;
+    std::vector<TMapSymbol> Symbols;
     std::vector<TNumber> Numbers;
 };
 

@@ -239,7 +239,8 @@ TEST(ServiceForms, TheFlagWindowOpensByItsNameAndIsFreedWhenClosed)
     QWidget mainWindow;
     TFormManager *manager = TFormManager::Create(
         QStringLiteral("Main"), &mainWindow, QStringLiteral("Software\\Quarnetix\\Morvellant\\Windows\\"));
-    manager->AddForm(QStringLiteral("Flags"), TFormLook::TFormClass(), true);
+    for (const QString &name : {QStringLiteral("Flags"), QStringLiteral("Debug")})
+        manager->AddForm(name, TFormLook::TFormClass(), true);
     RegisterServiceForms(*manager);
     manager->ShowForm(QStringLiteral("Flags"), QString());
     QPointer<QWidget> form = manager->FormLook(QStringLiteral("Flags")).Form();
