@@ -265,6 +265,7 @@ void TFormMain::CreateActions()
           // The service actions, which reach a menu only through the customisation dialog.
           std::tuple{"SensorWatch", "Überwachung", QKeySequence(), "Watch"},
           std::tuple{"TestFlags", "Debug-Flags", QKeySequence(), "Flags"},
+          std::tuple{"SensorDebug", "Debugger", QKeySequence(), "Debug"},
           std::tuple{"SensorLogger", "Sensor-Protokoll", QKeySequence(), "SenLogger"},
           std::tuple{"DbLogger", "Datenbank-Protokoll", QKeySequence(), "DbLogger"},
           std::tuple{"DdeLogger", "DDE-Protokoll", QKeySequence(), "DdeLogger"},

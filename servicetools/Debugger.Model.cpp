@@ -7,9 +7,13 @@
 #include "box/simulation/Sensor.Mess.h"
 #include "foundation/base/Global.h"
 #include "foundation/base/Numerics.h"
+#include "servicetools/Debugger.Lists.h"
+#include "ui/MVC.Entry.h"
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -403,10 +407,17 @@ void TDebugModel::Delete()
 
 void TDebugModel::LoadMessdaten(const QString &fileName)
 {
-    if (!FMessdaten)
-        FMessdaten = std::make_unique<TSensorMess>();
-    FMessdaten->LoadFromFile(fileName);
-    FMessdaten->CalcSignals(FRate);
+    // A file that fails leaves no empty or half-read curve behind for a transfer to send.
+    if (!QFileInfo(fileName).isFile())
+        throw EMorvellant(
+            Tr("Die Verlaufsdatei \"%1\" gibt es nicht.").arg(QDir::toNativeSeparators(fileName)));
+    auto messdaten = std::make_unique<TSensorMess>();
+    messdaten->LoadFromFile(fileName);
+    messdaten->CalcSignals(FRate);
+    if (messdaten->Kraft().empty())
+        throw EMorvellant(
+            Tr("Die Datei \"%1\" enthält keinen Kurvenverlauf.").arg(QDir::toNativeSeparators(fileName)));
+    FMessdaten = std::move(messdaten);
 }
 
 TCompareResult TDebugModel::Compare(TKomprimModus komprimiert)
@@ -483,10 +494,49 @@ QString TDebugModel::GetModelName() const
 
 // ---- Stored results and table of contents ------------------------------------------------------------
 
+void TDebugModel::CloseSensor()
+{
+    FTocAgent.reset();
+    FBelegAgent.reset();
+    TWatchModel::CloseSensor();
+}
+
+void TDebugModel::PrepareErgebnisse(const TFactoryCall &factoryCall)
+{
+    if (FBelegAgent)
+        return;
+    FBelegAgent = std::make_unique<TDebugListAgent>(
+        ErgebnisEntity, [](TEntryTypeBase &typeBase) { TErgebnisTypeFactory::Build(typeBase); }, factoryCall,
+        false);
+}
+
+void TDebugModel::PrepareTOC(const TFactoryCall &factoryCall)
+{
+    if (FTocAgent)
+        return;
+    if (!FTocCursor)
+        PrepareToc();
+    FTocFactoryCall = factoryCall;
+    MakeTocAgent();
+}
+
+void TDebugModel::MakeTocAgent()
+{
+    const auto buildTypes = [this](TEntryTypeBase &typeBase) {
+        TEntryTypeSet *types = TTocTypeFactory::Build(typeBase, FTocCursor->Columns());
+        // After a repair every field shows as changed until the table is read again.
+        for (const auto &type : types->Types())
+            type->OnValidate = [this](TEntry *, int &code) { code = FRecovered > 0 ? 1 : 0; };
+    };
+    FTocAgent = std::make_unique<TDebugListAgent>(TocEntity, buildTypes, FTocFactoryCall, true);
+}
+
 void TDebugModel::LoadErgebnisse(TUpdate update)
 {
-    if (!FErgebCursor)
+    if (!FErgebCursor) {
         FErgebCursor = std::make_unique<TErgebCursor>();
+        FErgebCursor->SetEntity(ErgebnisEntity);
+    }
     AddTask([this, update = std::move(update)] {
         std::vector<TErgebnis> results;
         std::exception_ptr error;
@@ -506,6 +556,8 @@ void TDebugModel::LoadErgebnisse(TUpdate update)
             FErgebCursor->Open();
             for (const TErgebnis &result : results)
                 FErgebCursor->Append(std::make_unique<TDataErgebnis>(result));
+            if (FBelegAgent)
+                FBelegAgent->Load(*FErgebCursor);
             FErgebCursor->Close();
             if (update)
                 update();
@@ -529,13 +581,20 @@ void TDebugModel::PrepareToc()
     FTOC = table->Shared(toc);
     FTocTable = table;
     FTocCursor = std::make_unique<TTocCursor>(TocColumns(*entry), entry->Size(), item->Count());
+    FTocCursor->SetEntity(TocEntity);
 }
 
 void TDebugModel::LoadToc(bool alle, TUpdate update)
 {
     // A box with another firmware build brings its own table layout.
-    if (!FTocCursor || FSymbols.Table() != FTocTable)
+    if (!FTocCursor || FSymbols.Table() != FTocTable) {
+        // The shown agent's entries point into the old cursor: it goes first.
+        const bool shown = FTocAgent != nullptr;
+        FTocAgent.reset();
         PrepareToc();
+        if (shown)
+            MakeTocAgent();
+    }
     FRecovered = 0;
     const unsigned entrySize = FTocCursor->EntrySize();
     const int count = int(FTocCursor->Capacity());
@@ -574,6 +633,8 @@ void TDebugModel::LoadToc(bool alle, TUpdate update)
             FTocCursor->DeleteRecords();
             for (const auto &[id, direkt] : entries)
                 FTocCursor->AddRecord(id, direkt);
+            if (FTocAgent)
+                FTocAgent->Load(*FTocCursor);
             if (update)
                 update();
         });
@@ -675,6 +736,10 @@ int TDebugModel::RecoverToc(TReihung reihung)
             } else {
                 toc.SetFieldValue(QStringLiteral("Id.Num"), simulator.MessIndex().Ident);
                 toc.SetFieldValue(QStringLiteral("Id.Sub"), simulator.MessIndex().Messung);
+                if (FTocAgent) {
+                    FTocAgent->UpdateField(toc.GetLocation(), QStringLiteral("Id.Num"));
+                    FTocAgent->UpdateField(toc.GetLocation(), QStringLiteral("Id.Sub"));
+                }
                 ++filled;
             }
             simulator.Next();

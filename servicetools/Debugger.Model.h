@@ -4,6 +4,7 @@
 #include "box/drivers/Sensor.API.h"
 #include "box/drivers/Sensor.Spline.h"
 #include "boxwindows/Sensor.Model.h"
+#include "servicetools/Debugger.ListAgent.h"
 #include "servicetools/Debugger.Memory.h"
 #include "servicetools/Debugger.Symbols.h"
 #include "ui/MVC.Data.List.h"
@@ -122,6 +123,12 @@ public:
 
     // ---- Stored results and table of contents --------------------------------------------------------
     using TErgebCursor = TListCursor<TDataErgebnis>;
+    // Gives a list's agent its entries and its view; main thread.
+    using TFactoryCall = TDebugListAgent::TFactoryCall;
+    // Makes the results list's agent with the columns "Ergebnisse" once, hands it to factoryCall and
+    // keeps its entries read-only. Every later LoadErgebnisse shows what it read through it.
+    void PrepareErgebnisse(const TFactoryCall &factoryCall);
+    TDebugListAgent *BelegAgent() const { return FBelegAgent.get(); }
     // Reads the results of every used slot of the box into the results cursor (made on first use);
     // update afterwards, also after a failure.
     void LoadErgebnisse(TUpdate update);
@@ -133,6 +140,12 @@ public:
     void LoadToc(bool alle, TUpdate update);
     // Null before the first load.
     TTocCursor *TocCursor() const { return FTocCursor.get(); }
+    // Makes the table's agent with the columns "TOC" of the current symbols once and hands it to
+    // factoryCall; its entries are editable and all show as errors after a repair until the next load.
+    // When a later load meets another firmware build, the agent is made again for the new columns and
+    // handed to factoryCall again.
+    void PrepareTOC(const TFactoryCall &factoryCall);
+    TDebugListAgent *TocAgent() const { return FTocAgent.get(); }
     // Writes every changed field of the table back into the box; after a repair that got further than
     // the box's "TocIndex", also the index, the end of the used data and the measurement index, and
     // tells the box it is ready.
@@ -148,7 +161,8 @@ public:
     std::int64_t DataEnd() const { return FDataEnd; }
 
     // ---- Main thread, no box -----------------------------------------------------------------------
-    // Loads a force profile and computes it at the box's rate.
+    // Loads a force profile and computes it at the box's rate. A missing file or one without a force
+    // curve raises EMorvellant and keeps the curve loaded before.
     void LoadMessdaten(const QString &fileName);
     bool HasMessdaten() const { return FMessdaten != nullptr; }
     TCompareResult Compare(TKomprimModus komprimiert);
@@ -167,6 +181,10 @@ public:
     void SensorMessage(ISensor &sender, TModus mode, TModus lastMode) override;
     QString GetModelName() const override;
 
+protected:
+    // The agents go with the window: their adapters sit on its views.
+    void CloseSensor() override;
+
 private:
     // Queues body with a login of interface I at the main slot; the login ends before the task does.
     template <DriverInterface I, class Body>
@@ -177,6 +195,7 @@ private:
     // The table of contents of the current symbols: the "Toc" symbol and its entry record; raises a
     // clear error when the symbols have none.
     void PrepareToc();
+    void MakeTocAgent();
     // The number a symbol holds in the box; 0 when the device has no symbol of that name.
     std::uint32_t ReadSymbolNumber(const TSymbolTable &table, const QString &name, TSymbDevice device);
     // Writes value into the symbol's bytes; a name that is no symbol of the device is passed over.
@@ -194,6 +213,9 @@ private:
     TSamples FWeg;
     std::unique_ptr<TErgebCursor> FErgebCursor;
     std::unique_ptr<TTocCursor> FTocCursor;
+    std::unique_ptr<TDebugListAgent> FBelegAgent;
+    std::unique_ptr<TDebugListAgent> FTocAgent;
+    TFactoryCall FTocFactoryCall;
     // The table-of-contents symbol and the table its cursor's columns come from.
     TSymbolPtr FTOC;
     TSymbolTablePtr FTocTable;

@@ -3,6 +3,7 @@
 #include "servicetools/Debugger.Flags.Vcl.h"
 #include "servicetools/Debugger.Form.Edit.h"
 #include "servicetools/Debugger.Form.Watch.h"
+#include "servicetools/Debugger.Form.h"
 #include "ui/FormManager.h"
 
 void RegisterServiceForms(TFormManager &manager)
@@ -12,4 +13,7 @@ void RegisterServiceForms(TFormManager &manager)
         return TFormSensor::New<TFormWatch>(owner);
     };
     manager.FormLook(QStringLiteral("DbgEdit")).FormClass = TFormManager::FormClassOf<TFormDebugEdit>();
+    manager.FormLook(QStringLiteral("Debug")).FormClass = [](QWidget *owner) -> QWidget * {
+        return TFormSensor::New<TFormDebug>(owner);
+    };
 }

@@ -1,5 +1,13 @@
 #include "ui/MVC.TypeFactory.h"
 
+TEntryTypeSet *TEntryTypeFactory::Build(TEntryTypeBase &typeBase, std::unique_ptr<TEntryTypeSet> typeSet,
+                                        TEntryTypeFactory &factory)
+{
+    factory.FTypeSet = typeBase.Add(std::move(typeSet));
+    factory.DefineTypes();
+    return factory.FTypeSet;
+}
+
 void TEntryTypeFactory::DefaultColWidth(TTypeParam &params)
 {
     switch (params.EditType) {

@@ -17,11 +17,12 @@ public:
     static TEntryTypeSet *Build(TEntryTypeBase &typeBase, std::unique_ptr<TEntryTypeSet> typeSet)
     {
         F made;
-        TEntryTypeFactory &factory = made;
-        factory.FTypeSet = typeBase.Add(std::move(typeSet));
-        factory.DefineTypes();
-        return factory.FTypeSet;
+        return Build(typeBase, std::move(typeSet), made);
     }
+    // The same with a factory the caller made, for factories that need more than a default
+    // construction (the columns of a record known only at run time).
+    static TEntryTypeSet *Build(TEntryTypeBase &typeBase, std::unique_ptr<TEntryTypeSet> typeSet,
+                                TEntryTypeFactory &factory);
 
     // The default widths by edit type (position and primary 50; text, date and list 80; a Boolean drawn
     // as text and icon 60; picture files 100), for subclasses' AdjustParams.
@@ -47,9 +48,9 @@ protected:
                             const QString &hint = {});
 
     TEntryTypeSet *TypeSet() const { return FTypeSet; }
-
-private:
+    // Adds a type from parameters filled beyond what the helpers above set.
     TEntryType *Add(TTypeParam &params);
 
+private:
     TEntryTypeSet *FTypeSet = nullptr;
 };

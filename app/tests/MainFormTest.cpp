@@ -541,9 +541,9 @@ TEST_F(MainFormTest, ServiceActionsOpenTheirRegisteredWindows)
     const struct
     {
         const char *action, *window;
-    } cases[] = {{"TestFlags", "Flags"},     {"SensorLogger", "SenLogger"}, {"DbLogger", "DbLogger"},
-                 {"DdeLogger", "DdeLogger"}, {"XmlLogger", "XmlLogger"},    {"RemoteLogger", "RemLogger"},
-                 {"SensorWatch", "Watch"}};
+    } cases[] = {{"TestFlags", "Flags"},        {"SensorDebug", "Debug"},     {"SensorWatch", "Watch"},
+                 {"SensorLogger", "SenLogger"}, {"DbLogger", "DbLogger"},     {"DdeLogger", "DdeLogger"},
+                 {"XmlLogger", "XmlLogger"},    {"RemoteLogger", "RemLogger"}};
     QStringList made;
     for (const auto &c : cases) {
         const QString window = QString::fromLatin1(c.window);

@@ -239,7 +239,7 @@ TEST(ServiceForms, TheFlagWindowOpensByItsNameAndIsFreedWhenClosed)
     QWidget mainWindow;
     TFormManager *manager = TFormManager::Create(
         QStringLiteral("Main"), &mainWindow, QStringLiteral("Software\\Quarnetix\\Morvellant\\Windows\\"));
-    for (const char *name : {"Flags", "Watch", "DbgEdit"})
+    for (const char *name : {"Flags", "Watch", "DbgEdit", "Debug"})
         manager->AddForm(QString::fromLatin1(name), TFormLook::TFormClass(), true);
     RegisterServiceForms(*manager);
     manager->ShowForm(QStringLiteral("Flags"), QString());

@@ -44,3 +44,18 @@ bool DebugRig::Settle()
 {
     return WaitFor([this] { return m_model->PendingTasks() == 0; });
 }
+
+EmbeddedSymbols::EmbeddedSymbols()
+{
+    TRegistry reg;
+    reg.SetRootKey(HKEY_CURRENT_USER);
+    if (reg.OpenKey(QStringLiteral("Software\\Quarnetix\\Morvellant\\Debug"), true))
+        reg.WriteString(QStringLiteral("Firmware"), firmware.path());
+}
+
+const TType &EmbeddedSymbols::Entry()
+{
+    symbols.SetBuild(71);
+    const TSymbol *toc = symbols.Table()->FindByName(QStringLiteral("Toc"), devRAM);
+    return *toc->TypeDef()->TypeList().front()->RefType();
+}

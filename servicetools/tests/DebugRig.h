@@ -2,9 +2,11 @@
 
 #include "boxwindows/Sensor.Model.h"
 #include "boxwindows/tests/BoxRig.h"
+#include "servicetools/Debugger.Symbols.h"
 #include "servicetools/tests/BoxRam.h"
 
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <memory>
 #include <vector>
@@ -66,4 +68,18 @@ private:
     void WaitOnline();
 
     std::shared_ptr<TSensorModel> m_model;
+};
+
+// The program's own symbol description, with a firmware folder that holds no symbol list (one may be
+// written into it before a build is set). The registry names the folder: temporary hives must exist.
+class EmbeddedSymbols
+{
+public:
+    EmbeddedSymbols();
+
+    // The record of one entry of the table of contents ("Toc" in RAM) of build 71.
+    const TType &Entry();
+
+    QTemporaryDir firmware;
+    TSymbols symbols;
 };

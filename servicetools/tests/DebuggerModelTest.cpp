@@ -207,6 +207,42 @@ TEST_F(DebugModelTest, WithoutALoadedCurveTheCurveOperationsRefuseClearly)
     EXPECT_TRUE(rig.rig.box.Requests(JobMessdaten).empty());
 }
 
+TEST_F(DebugModelTest, ACurveFileThatIsMissingOrHoldsNoForceCurveIsRefused)
+{
+    model->LoadMessdaten(CurveFile(Pulse));
+    const TSamples loaded = Computed(Pulse).Kraft;
+    const struct
+    {
+        QString file;
+        const char *message;
+    } cases[] = {
+        {dir.filePath(QStringLiteral("fehlt.xml")), "gibt es nicht"},
+        {CurveFile("kein XML"), "enthält keinen Kurvenverlauf"},
+        {CurveFile("<Verlauf><Weg><Rampe Länge=\"9\" Beginn=\"0\" Ende=\"9\"/></Weg></Verlauf>"),
+         "enthält keinen Kurvenverlauf"},
+    };
+    for (const auto &c : cases) {
+        try {
+            model->LoadMessdaten(c.file);
+            ADD_FAILURE() << "no error for " << c.file.toStdString();
+        } catch (const EMorvellant &error) {
+            EXPECT_TRUE(error.message().contains(QString::fromUtf8(c.message)))
+                << error.message().toStdString();
+        }
+        EXPECT_TRUE(model->HasMessdaten());
+    }
+    rig.rig.box.Standing(JobMessdaten, QByteArray(1, char(dnBegin)));
+    model->Download(kompKeine);
+    ASSERT_TRUE(WaitDone(1));
+    TSamples sent;
+    for (const TSegment &request : rig.rig.box.Requests(JobMessdaten)) {
+        const TMessdaten piece = request.Get<TMessdaten>();
+        if (piece.Download == dnKraft)
+            sent.insert(sent.end(), piece.Data.begin(), piece.Data.begin() + piece.Len);
+    }
+    EXPECT_EQ(sent, loaded) << "the curve loaded before is kept";
+}
+
 TEST_F(DebugModelTest, DownloadSwitchesCompressedStorageForTheTransferOnly)
 {
     rig.rig.box.Standing(JobMessdaten, QByteArray(1, char(dnBegin)));

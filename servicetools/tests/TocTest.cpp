@@ -2,11 +2,11 @@
 // the embedded symbol description, the validity rules of a repair, and reading, repairing and writing
 // back against an older box played by the fake box over a pseudo-terminal.
 #include "box/drivers/Sensor.API.h"
-#include "foundation/registry/Registry.h"
 #include "foundation/registry/tests/TempHives.h"
 #include "servicetools/Debugger.Memory.h"
 #include "servicetools/Debugger.Model.h"
 #include "servicetools/tests/DebugRig.h"
+#include "servicetools/tests/TocEntries.h"
 #include "testsupport/WaitFor.h"
 
 #include <gtest/gtest.h>
@@ -17,63 +17,6 @@
 #include <map>
 
 namespace {
-constexpr std::uint32_t TocAddress = 24;
-constexpr unsigned EntrySize = 56;
-constexpr std::int64_t DataStart = 14360;
-constexpr std::int64_t DataLimit = 524288;
-
-// The program's own symbol description, with no symbol list of the firmware.
-class EmbeddedSymbols
-{
-public:
-    EmbeddedSymbols()
-    {
-        TRegistry reg;
-        reg.SetRootKey(HKEY_CURRENT_USER);
-        if (reg.OpenKey(QStringLiteral("Software\\Quarnetix\\Morvellant\\Debug"), true))
-            reg.WriteString(QStringLiteral("Firmware"), firmware.path());
-    }
-
-    const TType &Entry()
-    {
-        symbols.SetBuild(71);
-        const TSymbol *toc = symbols.Table()->FindByName(QStringLiteral("Toc"), devRAM);
-        return *toc->TypeDef()->TypeList().front()->RefType();
-    }
-
-    QTemporaryDir firmware;
-    TSymbols symbols;
-};
-
-// A table entry by field name; the fields not named are 0.
-using TFields = std::map<QString, std::int64_t>;
-
-// A valid entry of a stored measurement at the start of the data area.
-TFields Stored(std::int64_t data, std::int64_t length0, std::int64_t length1)
-{
-    return {{"Id.Num", 1},      {"Clock.Year", 2024}, {"Clock.Month", 5},   {"Clock.Day", 6},
-            {"Data", data},     {"Length0", length0}, {"Length1", length1}, {"Codec0", 2},
-            {"Hardware", 0x14}, {"Result.Valid", 2},  {"Result.Rule", 3}};
-}
-
-// The bytes of an entry, big-endian as the box keeps them.
-QByteArray EntryBytes(const std::vector<TTocColumn> &columns, const TFields &fields)
-{
-    TTocCursor scratch(columns, EntrySize, 1);
-    scratch.AddRecord(1, {});
-    for (const auto &[name, value] : fields)
-        scratch.SetFieldValue(name, qlonglong(value));
-    return scratch.RecordBytes(0);
-}
-
-TDirekt Direct(const QByteArray &bytes)
-{
-    TDirekt direkt;
-    direkt.Adresse.Laenge = uint16_t(bytes.size());
-    direkt.SetBytes(bytes, 0);
-    return direkt;
-}
-
 class TocTable : public testing::Test
 {
 protected:
