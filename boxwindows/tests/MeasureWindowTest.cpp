@@ -185,8 +185,9 @@ TEST_F(MeasureWindowTest, ClosingTheWindowIsAnnouncedAndTheCommandsComeBack)
 
     EXPECT_EQ(Command(QStringLiteral("Start")), QStringLiteral("Messfenster fehlt"));
     EXPECT_EQ(Request("Measuring"), QStringLiteral("Start")) << "the word stays";
-    Settle();
-    EXPECT_EQ(advised.back(), std::pair(QStringLiteral("Error"), QStringLiteral("Messfenster fehlt")));
+    EXPECT_TRUE(WaitFor([&] {
+        return advised.contains(std::pair(QStringLiteral("Error"), QStringLiteral("Messfenster fehlt")));
+    }));
 }
 
 // The object name and serial number a client pokes name the next measurement filed, which takes them.

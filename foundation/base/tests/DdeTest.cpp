@@ -167,6 +167,12 @@ TEST_F(DdeItemTest, ChangesAreAnnouncedButQuietEmptyingIsNot)
     ASSERT_TRUE(DdePoke(Service("DdeItems"), QStringLiteral("System"), QStringLiteral("Command"),
                         QStringLiteral("Tara"), &error))
         << error.toStdString();
+    // A poke this process sends itself announces once the call is over, which may be after changes
+    // made later outside the call: the poke's announcements are awaited by themselves.
+    ASSERT_TRUE(WaitFor([&] { return advised.size() >= 2; }));
+    EXPECT_THAT(advised, ElementsAre(Pair("Command", "Tara"), Pair("Answer", "unbekannt")));
+    advised.clear();
+
     command.SetLines({QStringLiteral("a"), QStringLiteral("b")});
     command.SetLines({QStringLiteral("a"), QStringLiteral("b")});
     answer.Clear();
@@ -177,8 +183,7 @@ TEST_F(DdeItemTest, ChangesAreAnnouncedButQuietEmptyingIsNot)
         << error.toStdString();
     EXPECT_EQ(text, QString()) << "emptied";
     Settle();
-    EXPECT_THAT(advised, ElementsAre(Pair("Command", "Tara"), Pair("Answer", "unbekannt"),
-                                     Pair("Command", "a\nb"), Pair("Command", "a\nb")))
+    EXPECT_THAT(advised, ElementsAre(Pair("Command", "a\nb"), Pair("Command", "a\nb")))
         << "unchanged lines are announced again";
     EXPECT_THAT(changed, ElementsAre("Command", "Command", "Command"));
 }
