@@ -95,6 +95,11 @@ public:
     void UpdatePlugInMenus();
     // The program's DDE service, from the set-up after the window is shown on; nullptr before.
     TDdeServer *DdeServer() const { return FDdeServer.get(); }
+    // What the switch "Local" starts: the live link to the localisation tool, which lies above this
+    // layer; it gets whether "Debug" was given and the refresh of the whole view. Set before the
+    // command line is handled; without it the switch does nothing.
+    using TLocalizer = std::function<void(bool debug, std::function<void()> onResUpdate)>;
+    void SetLocalizer(TLocalizer localizer) { FLocalizer = std::move(localizer); }
 
     // The file commands.
     void OpenFile(const QString &fileName);
@@ -195,6 +200,7 @@ private:
 
     TOptions &FOptions;
     QStringList FArguments;
+    TLocalizer FLocalizer;
     std::unique_ptr<TUploadSettings> FUploadSettings;
     std::unique_ptr<TDialogHandlerVcl> FDialogHandler;
     std::unique_ptr<TMeasDialogs> FMeasDialogs;
