@@ -118,8 +118,10 @@ TFormLocal::TFormLocal(std::function<void()> onResUpdate, const QString &service
     // Reset and announced before the tool's present record is taken, which would otherwise be cleared.
     DdeClientConv->OnOpen = [this] { ResetLink(); };
     qApp->installEventFilter(this);
+    // The actions in place now; those added later announce themselves to the event filter.
     for (QWidget *widget : QApplication::allWidgets())
-        HookActions(widget);
+        for (QAction *action : widget->actions())
+            HookAction(action);
     if (!DdeClientConv->OpenLink())
         TMessageDialog::Error(Tr("Keine Verbindung mit dem Lokalisierungs-Tool herstellbar"));
 }
@@ -155,7 +157,7 @@ bool TFormLocal::eventFilter(QObject *watched, QEvent *event)
         return handled;
     }
     case QEvent::ActionAdded:
-        HookActions(qobject_cast<QWidget *>(watched));
+        HookAction(static_cast<QActionEvent *>(event)->action());
         return false;
     case QEvent::Shortcut:
         // An action's own shortcut: with Shift and Ctrl held it is described instead of carried out.
@@ -171,13 +173,10 @@ bool TFormLocal::eventFilter(QObject *watched, QEvent *event)
     }
 }
 
-void TFormLocal::HookActions(QWidget *widget)
+void TFormLocal::HookAction(QAction *action)
 {
-    if (!widget)
-        return;
-    for (QAction *action : widget->actions())
-        if (!action->isSeparator())
-            connect(action, &QAction::triggered, this, &TFormLocal::ActionTriggered, Qt::UniqueConnection);
+    if (!action->isSeparator())
+        connect(action, &QAction::triggered, this, &TFormLocal::ActionTriggered, Qt::UniqueConnection);
 }
 
 void TFormLocal::ActionTriggered()

@@ -61,7 +61,7 @@ private:
     void ResetLink();
     void SendVersion();
     void SendDone();
-    void HookActions(QWidget *widget);
+    void HookAction(QAction *action);
     // Describes element, the way a click or an action found it, to the tool.
     void Describe(QObject *element);
     void ReadControl(QWidget *control);
