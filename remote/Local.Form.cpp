@@ -77,6 +77,8 @@ TFormLocal::TFormLocal(std::function<void()> onResUpdate, const QString &service
 {
     setObjectName(QStringLiteral("FormLocal"));
     setWindowTitle(Tr("Lokalisierung"));
+    // The program ends with its main window, whether this one is open or not.
+    setAttribute(Qt::WA_QuitOnClose, false);
     // Room above each labelled edit for its caption label.
     const int labelRoom = fontMetrics().height() + 6;
     auto *layout = new QVBoxLayout(this);
@@ -150,10 +152,7 @@ bool TFormLocal::eventFilter(QObject *watched, QEvent *event)
                              mouse->modifiers() == (Qt::ShiftModifier | Qt::ControlModifier);
         FResChange = false;
         QWidget *form = WidgetOf(static_cast<QWindow *>(watched));
-        if (form)
-            Describe(Local::ElementAt(form, mouse->position().toPoint()));
-        else
-            Describe(nullptr);
+        Describe(form ? Local::ElementAt(form, mouse->position().toPoint()) : nullptr);
         return handled;
     }
     case QEvent::ActionAdded:

@@ -79,4 +79,18 @@ TEST(DdeTest, ExecuteWithoutServiceFailsWithTheBusReason)
         DdeExecute(Service("DdeNobody"), QStringLiteral("System"), QStringLiteral("[New]"), &error, 2000));
     EXPECT_FALSE(error.isEmpty());
 }
+
+// Without the service a conversation does not open, and its pokes fail without a word.
+TEST(DdeTest, ConversationWithoutServiceStaysClosed)
+{
+    TDdeClientConv conv(Service("DdeNobody"), QStringLiteral("Localize"), 2000);
+    bool opened = false;
+    conv.OnOpen = [&] { opened = true; };
+    const TDdeClientItem &item = conv.Item(QStringLiteral("Update"));
+    EXPECT_FALSE(conv.OpenLink());
+    EXPECT_FALSE(conv.Connected());
+    EXPECT_FALSE(opened);
+    EXPECT_TRUE(item.Lines().isEmpty());
+    EXPECT_FALSE(conv.PokeDataLines(QStringLiteral("Live"), {QStringLiteral("a"), QStringLiteral("b")}));
+}
 } // namespace
