@@ -810,6 +810,8 @@ void TFormMain::ProcessCommandLine()
         SystemExecuteMacro(*this, lines);
     };
     NewFile();
+    if (HasSwitch(QStringLiteral("Local")) && FLocalizer)
+        FLocalizer(HasSwitch(QStringLiteral("Debug")), [this] { UpdateView(0x0142); });
     for (int slot = 1; slot <= 6; ++slot) {
         if (HasSwitch(QString::number(slot))) {
             FChartManager->SwitchSingle(slot);

@@ -99,6 +99,11 @@ public:
     TDdeServer *DdeServer() const { return FDdeServer.get(); }
     // Its topic "System" with the items, made with the service.
     TFormDDE *FormDDE() const { return FFormDDE.get(); }
+    // What the switch "Local" starts: the live link to the localisation tool, which lies above this
+    // layer; it gets whether "Debug" was given and the refresh of the whole view. Set before the
+    // command line is handled; without it the switch does nothing.
+    using TLocalizer = std::function<void(bool debug, std::function<void()> onResUpdate)>;
+    void SetLocalizer(TLocalizer localizer) { FLocalizer = std::move(localizer); }
 
     // The file commands.
     void OpenFile(const QString &fileName);
@@ -199,6 +204,7 @@ private:
 
     TOptions &FOptions;
     QStringList FArguments;
+    TLocalizer FLocalizer;
     std::unique_ptr<TUploadSettings> FUploadSettings;
     std::unique_ptr<TDialogHandlerVcl> FDialogHandler;
     std::unique_ptr<TMeasDialogs> FMeasDialogs;

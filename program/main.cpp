@@ -8,6 +8,7 @@
 #include "box/transport/Sensor.BleLink.h"
 #include "boxwindows/BoxWindows.h"
 #include "foundation/diagnostics/ErrorLog.h"
+#include "remote/Local.Form.h"
 #include "servicetools/ServiceTools.h"
 #include "ui/ExceptionDialog.h"
 #include "ui/FormManager.h"
@@ -30,6 +31,7 @@ int main(int argc, char **argv)
         return instance == TStartup::inFailed ? 1 : 0;
     TBoxService boxes(*startup.Options(), CreateQtBleRadio());
     TFormMain form(*startup.Options(), QApplication::arguments());
+    form.SetLocalizer(&TFormLocal::Localize);
     TBoxWindows boxWindows(*startup.Options(), form.Meas());
     TBoxWindows::RegisterForms(*TFormManager::Instance());
     RegisterServiceForms(*TFormManager::Instance());

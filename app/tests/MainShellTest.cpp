@@ -208,6 +208,38 @@ TEST_F(MainShellTest, SwitchesOpenTheFirstWindowOfTheirRank)
     }
 }
 
+// "Local" starts the localisation link, in its debug mode with "Debug"; the link gets the window's
+// refresh of the whole view.
+TEST_F(MainShellTest, LocalSwitchStartsTheLocalisationLink)
+{
+    const struct
+    {
+        QStringList arguments;
+        int calls;
+        bool debug;
+    } cases[] = {
+        {{QStringLiteral("-local")}, 1, false},
+        {{QStringLiteral("/Debug"), QStringLiteral("-LOCAL")}, 1, true},
+        {{QStringLiteral("-Debug")}, 0, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        auto form =
+            std::make_unique<TFormMain>(options, QStringList{QStringLiteral("Morvellant")} + c.arguments);
+        int calls = 0;
+        bool debug = false;
+        form->SetLocalizer([&](bool withDebug, std::function<void()> onResUpdate) {
+            ++calls;
+            debug = withDebug;
+            onResUpdate();
+        });
+        ASSERT_TRUE(WaitFor([&] { return form->PendingIdleActions() == 0 && form->DdeServer(); }));
+        ASSERT_TRUE(WaitFor([&] { return form->PendingIdleActions() == 0; }));
+        EXPECT_EQ(calls, c.calls);
+        EXPECT_EQ(debug, c.debug);
+    }
+}
+
 TEST_F(MainShellTest, OpenSwitchRunsTheOpenDialogAndIgnoresTheFileArgument)
 {
     auto form = std::make_unique<TFormMain>(

@@ -3,7 +3,10 @@
 #include "foundation/base/DDE.Server.h"
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusServiceWatcher>
+#include <QRegularExpression>
 
 namespace {
 // Calls method of the topic with arguments; the reply, or an error message with the reason.
@@ -71,4 +74,85 @@ void TDdeAdvise::Advised(const QString &item, const QString &text)
 {
     if (OnAdvise)
         OnAdvise(item, text);
+}
+
+TDdeClientConv::TDdeClientConv(QString service, QString topic, int timeoutMs)
+    : FService(std::move(service)), FTopic(std::move(topic)), FTimeoutMs(timeoutMs)
+{}
+
+TDdeClientConv::~TDdeClientConv() = default;
+
+TDdeClientItem &TDdeClientConv::Item(const QString &name)
+{
+    auto found = FItems.find(name);
+    if (found == FItems.end())
+        found = FItems.emplace(name, std::make_unique<TDdeClientItem>(name)).first;
+    return *found->second;
+}
+
+bool TDdeClientConv::OpenLink()
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    const QString busName = DdeBusName(FService);
+    if (FOpen || !bus.isConnected() || !bus.interface()->isServiceRegistered(busName).value())
+        return false;
+    auto advise = std::make_unique<TDdeAdvise>(FService, FTopic);
+    if (!advise->Connected())
+        return false;
+    advise->OnAdvise = [this](const QString &item, const QString &text) {
+        const auto found = FItems.find(item);
+        if (FOpen && found != FItems.end())
+            TakeData(*found->second, text);
+    };
+    FAdvise = std::move(advise);
+    FWatcher =
+        std::make_unique<QDBusServiceWatcher>(busName, bus, QDBusServiceWatcher::WatchForUnregistration);
+    connect(FWatcher.get(), &QDBusServiceWatcher::serviceUnregistered, this, [this] { ServerGone(); });
+    FOpen = true;
+    if (OnOpen)
+        OnOpen();
+    for (const auto &[name, item] : FItems)
+        if (FOpen)
+            RefreshData(*item);
+    return true;
+}
+
+void TDdeClientConv::CloseLink()
+{
+    ServerGone();
+}
+
+void TDdeClientConv::ServerGone()
+{
+    if (!FOpen)
+        return;
+    FOpen = false;
+    FAdvise.reset();
+    // Dropped later: this may run inside the watcher's own signal.
+    FWatcher.release()->deleteLater();
+}
+
+bool TDdeClientConv::PokeData(const QString &item, const QString &text)
+{
+    return FOpen && DdePoke(FService, FTopic, item, text, nullptr, FTimeoutMs);
+}
+
+bool TDdeClientConv::PokeDataLines(const QString &item, const QStringList &lines)
+{
+    return PokeData(item, lines.join(QStringLiteral("\r\n")));
+}
+
+void TDdeClientConv::RefreshData(TDdeClientItem &item)
+{
+    QString text;
+    if (DdeRequest(FService, FTopic, item.Name(), text, nullptr, FTimeoutMs))
+        TakeData(item, text);
+}
+
+void TDdeClientConv::TakeData(TDdeClientItem &item, const QString &text)
+{
+    item.FLines =
+        text.isEmpty() ? QStringList() : text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    if (item.OnChange)
+        item.OnChange();
 }

@@ -2,8 +2,13 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <map>
+#include <memory>
+
+class QDBusServiceWatcher;
 
 // The client side of the DDE service of a running program (see DDE.Server.h). The calls wait at most
 // timeoutMs for the service's answer and answer false when no such service runs, the topic has no
@@ -41,4 +46,65 @@ private:
     QString FBusName;
     QString FPath;
     bool FConnected = false;
+};
+
+// An item of a client conversation: the lines the server last gave for it (its text split at line
+// breaks; none for an empty text).
+class TDdeClientItem
+{
+public:
+    explicit TDdeClientItem(QString name) : FName(std::move(name)) {}
+
+    const QString &Name() const { return FName; }
+    const QStringList &Lines() const { return FLines; }
+    // Raised whenever new data arrived, also when it equals the old.
+    std::function<void()> OnChange;
+
+private:
+    friend class TDdeClientConv;
+    QString FName;
+    QStringList FLines;
+};
+
+// A conversation with a topic of another program's DDE service: it follows the items it was asked for
+// and pokes texts (lines joined by CR LF). The conversation is open while the service's bus name has
+// an owner; it closes when the owner goes away and is not reopened by itself. Requests and pokes wait
+// for the server's answer without running the event loop, so no handler runs in between.
+class TDdeClientConv : public QObject
+{
+    Q_OBJECT
+
+public:
+    TDdeClientConv(QString service, QString topic, int timeoutMs = 5000);
+    ~TDdeClientConv() override;
+
+    // Runs once the conversation is open, before the items fetch their present texts.
+    std::function<void()> OnOpen;
+
+    // The item of that name, made on first use. Its changes are followed while the conversation is open;
+    // OpenLink fetches its present text.
+    TDdeClientItem &Item(const QString &name);
+
+    // False when already open or when the service does not run. Else the advise links start, OnOpen
+    // runs, and every item fetches its present text.
+    bool OpenLink();
+    void CloseLink();
+    bool Connected() const { return FOpen; }
+
+    // True when the server took the poke; false while closed.
+    bool PokeData(const QString &item, const QString &text);
+    bool PokeDataLines(const QString &item, const QStringList &lines);
+
+private:
+    void ServerGone();
+    void TakeData(TDdeClientItem &item, const QString &text);
+    void RefreshData(TDdeClientItem &item);
+
+    QString FService;
+    QString FTopic;
+    int FTimeoutMs;
+    bool FOpen = false;
+    std::map<QString, std::unique_ptr<TDdeClientItem>> FItems;
+    std::unique_ptr<TDdeAdvise> FAdvise;
+    std::unique_ptr<QDBusServiceWatcher> FWatcher;
 };

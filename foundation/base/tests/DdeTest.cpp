@@ -219,5 +219,50 @@ TEST_F(DdeItemTest, AnItemLeavesTheTopicWithItsLife)
     EXPECT_EQ(topic.FindItem(QStringLiteral("Passing")), nullptr);
     QString text;
     EXPECT_FALSE(DdeRequest(Service("DdeItems"), QStringLiteral("System"), QStringLiteral("Passing"), text));
-}
+
+    // Without the service a conversation does not open, and its pokes fail without a word.
+    TEST(DdeTest, ConversationWithoutServiceStaysClosed)
+    {
+        TDdeClientConv conv(Service("DdeNobody"), QStringLiteral("Localize"), 2000);
+        bool opened = false;
+        conv.OnOpen = [&] { opened = true; };
+        const TDdeClientItem &item = conv.Item(QStringLiteral("Update"));
+        EXPECT_FALSE(conv.OpenLink());
+        EXPECT_FALSE(conv.Connected());
+        EXPECT_FALSE(opened);
+        EXPECT_TRUE(item.Lines().isEmpty());
+        EXPECT_FALSE(conv.PokeDataLines(QStringLiteral("Live"), {QStringLiteral("a"), QStringLiteral("b")}));
+    }
 } // namespace
+
+// A conversation with a running service fetches the present texts when it opens, follows the changes
+// of the items it asked for, pokes lines, and closes when the service goes.
+TEST_F(DdeItemTest, AConversationFollowsItsItemsWhileTheServiceRuns)
+{
+    answer.SetText(QStringLiteral("bereit"));
+    TDdeClientConv conv(Service("DdeItems"), QStringLiteral("System"));
+    TDdeClientItem &watched = conv.Item(QStringLiteral("Answer"));
+    int changes = 0;
+    watched.OnChange = [&] { ++changes; };
+    ASSERT_TRUE(conv.OpenLink());
+    EXPECT_FALSE(conv.OpenLink()) << "already open";
+    EXPECT_THAT(watched.Lines(), ElementsAre("bereit"));
+
+    ASSERT_TRUE(
+        conv.PokeDataLines(QStringLiteral("Command"), {QStringLiteral("Stopp"), QStringLiteral("2")}));
+    EXPECT_THAT(command.Lines(), ElementsAre("Stopp", "2"));
+    ASSERT_TRUE(WaitFor([&] { return watched.Lines() == QStringList{QStringLiteral("unbekannt")}; }));
+
+    const int before = changes;
+    command.SetText(QStringLiteral("nicht beobachtet"));
+    answer.SetText(QStringLiteral("a\nb"));
+    ASSERT_TRUE(WaitFor([&] { return watched.Lines().size() == 2; }));
+    EXPECT_EQ(changes, before + 1) << "only the item asked for";
+
+    conv.CloseLink();
+    EXPECT_FALSE(conv.Connected());
+    EXPECT_FALSE(conv.PokeData(QStringLiteral("Command"), QStringLiteral("x")));
+    answer.SetText(QStringLiteral("danach"));
+    Settle();
+    EXPECT_THAT(watched.Lines(), ElementsAre("a", "b")) << "a closed conversation follows nothing";
+}
