@@ -219,24 +219,24 @@ TEST_F(DdeItemTest, AnItemLeavesTheTopicWithItsLife)
     EXPECT_EQ(topic.FindItem(QStringLiteral("Passing")), nullptr);
     QString text;
     EXPECT_FALSE(DdeRequest(Service("DdeItems"), QStringLiteral("System"), QStringLiteral("Passing"), text));
+}
 
-    // Without the service a conversation does not open, and its pokes fail without a word.
-    TEST(DdeTest, ConversationWithoutServiceStaysClosed)
-    {
-        TDdeClientConv conv(Service("DdeNobody"), QStringLiteral("Localize"), 2000);
-        bool opened = false;
-        conv.OnOpen = [&] { opened = true; };
-        const TDdeClientItem &item = conv.Item(QStringLiteral("Update"));
-        EXPECT_FALSE(conv.OpenLink());
-        EXPECT_FALSE(conv.Connected());
-        EXPECT_FALSE(opened);
-        EXPECT_TRUE(item.Lines().isEmpty());
-        EXPECT_FALSE(conv.PokeDataLines(QStringLiteral("Live"), {QStringLiteral("a"), QStringLiteral("b")}));
-    }
-} // namespace
+// Without the service a conversation does not open, and its pokes fail without a word.
+TEST(DdeTest, ConversationWithoutServiceStaysClosed)
+{
+    TDdeClientConv conv(Service("DdeNobody"), QStringLiteral("Localize"), 2000);
+    bool opened = false;
+    conv.OnOpen = [&] { opened = true; };
+    const TDdeClientItem &item = conv.Item(QStringLiteral("Update"));
+    EXPECT_FALSE(conv.OpenLink());
+    EXPECT_FALSE(conv.Connected());
+    EXPECT_FALSE(opened);
+    EXPECT_TRUE(item.Lines().isEmpty());
+    EXPECT_FALSE(conv.PokeDataLines(QStringLiteral("Live"), {QStringLiteral("a"), QStringLiteral("b")}));
+}
 
 // A conversation with a running service fetches the present texts when it opens, follows the changes
-// of the items it asked for, pokes lines, and closes when the service goes.
+// of the items it asked for and pokes lines; closed, it follows nothing.
 TEST_F(DdeItemTest, AConversationFollowsItsItemsWhileTheServiceRuns)
 {
     answer.SetText(QStringLiteral("bereit"));
@@ -266,3 +266,4 @@ TEST_F(DdeItemTest, AConversationFollowsItsItemsWhileTheServiceRuns)
     Settle();
     EXPECT_THAT(watched.Lines(), ElementsAre("a", "b")) << "a closed conversation follows nothing";
 }
+} // namespace
