@@ -1,3 +1,4 @@
+#include "app/Main.Dialogs.h"
 #include "servicetools/Debugger.Flags.Vcl.h"
 #include "servicetools/Debugging.Flags.Form.Vcl.h"
 #include "servicetools/Debugging.Flags.Utils.Vcl.h"
@@ -239,8 +240,7 @@ TEST(ServiceForms, TheFlagWindowOpensByItsNameAndIsFreedWhenClosed)
     QWidget mainWindow;
     TFormManager *manager = TFormManager::Create(
         QStringLiteral("Main"), &mainWindow, QStringLiteral("Software\\Quarnetix\\Morvellant\\Windows\\"));
-    for (const char *name : {"Flags", "Watch", "DbgEdit", "Debug"})
-        manager->AddForm(QString::fromLatin1(name), TFormLook::TFormClass(), true);
+    TDialogs::RegisterDialogs(*manager);
     RegisterServiceForms(*manager);
     manager->ShowForm(QStringLiteral("Flags"), QString());
     QPointer<QWidget> form = manager->FormLook(QStringLiteral("Flags")).Form();

@@ -1,6 +1,7 @@
 // The debugger window against an older box played by the fake box over a pseudo-terminal, driven by
 // clicks and keys: memory dump, processes, multiplication checks, the curve-transfer test, the
 // calibration spline, the results list and the table of contents; and the window's pure rules.
+#include "app/Main.Dialogs.h"
 #include "box/drivers/Sensor.Spline.h"
 #include "box/protocol/Compression.h"
 #include "box/service/Sensor.Service.h"
@@ -195,8 +196,7 @@ TEST_F(DebugWindow, TheWindowOpensByItsRegisteredName)
     {
         ~Free() { TFormManager::Free(); }
     } free;
-    for (const QString &name : {QStringLiteral("Flags"), QStringLiteral("Debug")})
-        manager->AddForm(name, TFormLook::TFormClass(), true);
+    TDialogs::RegisterDialogs(*manager);
     RegisterServiceForms(*manager);
     manager->ShowForm(QStringLiteral("Debug"), QString());
     QPointer<QWidget> shown = manager->FormLook(QStringLiteral("Debug")).Form();
