@@ -720,7 +720,7 @@ TEST_F(ListViews, PaintedCellsOfASetMarkTheSelectedAndTheHotRow)
     pending[2].EditType = etBool;
     pending[2].PaintType = ptIcon;
     pending[2].ColWidth = 120;
-    LoadSet();
+    TListAdapterSet &adapter = LoadSet();
     view.setCurrentIndex(view.model()->index(1, 0));
     QTest::mouseMove(view.viewport(), Center(2, 0));
     const auto background = [&](int row) {
@@ -735,6 +735,16 @@ TEST_F(ListViews, PaintedCellsOfASetMarkTheSelectedAndTheHotRow)
     QTest::mouseMove(view.viewport(), Center(0, 0));
     EXPECT_TRUE(WaitFor([&] { return background(2) == view.palette().color(QPalette::Base); }))
         << "the mouse left the row";
+
+    // While an editor has the focus, the selected row's name is no longer highlighted.
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, Center(2, 1));
+    ASSERT_NE(Editor(adapter), nullptr);
+    const QRect name = view.visualRect(view.model()->index(2, 0));
+    EXPECT_TRUE(WaitFor([&] {
+        return view.viewport()->grab().toImage().pixelColor(name.right() - 3, name.center().y()) ==
+               view.palette().color(QPalette::Button);
+    }));
+    Keep(form, "list_icons_editing");
 }
 
 } // namespace
