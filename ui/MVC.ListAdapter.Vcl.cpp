@@ -3,8 +3,11 @@
 #include "ui/MVC.Agents.h"
 #include "ui/MVC.DataSet.h"
 #include "ui/MVC.EntryTypes.h"
+#include "ui/MVC.ImageList.h"
 #include "ui/MVC.InplaceEdit.Vcl.h"
 #include "ui/MVC.ListAction.Vcl.h"
+#include "ui/MVC.ListClickEdit.h"
+#include "ui/MVC.ListPainter.h"
 #include "ui/MVC.Types.h"
 #include "ui/MVC.ViewUtils.h"
 
@@ -14,16 +17,22 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QToolTip>
 #include <QTreeView>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
-// Lays the adapter's in-place editor over the cell. The editors belong to the adapter's editor list and
-// outlive the edit (hidden in between); they hand their keys to the adapter themselves, so Qt's own
-// commit and revert of editors stays out of the way.
+// A painted cell's 16-pixel icon with a pixel above and below.
+constexpr int PaintedRowHeight = 18;
+
+// Draws the cells that paint themselves and lays the adapter's in-place editor over the cell. The editors
+// belong to the adapter's editor list and outlive the edit (hidden in between); they hand their keys to the
+// adapter themselves, so Qt's own commit and revert of editors stays out of the way.
 class TCellEditDelegate : public QStyledItemDelegate
 {
 public:
@@ -70,6 +79,19 @@ public:
         FCell = QRect(viewport->mapTo(control->parentWidget(), option.rect.topLeft()), option.rect.size());
         editor->SetBounds(FCell);
     }
+    // The view gives every row the first row's height: rows grow to the icons when any column paints.
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        if (FAdapter->HasPaintedCells())
+            size.setHeight(std::max(size.height(), PaintedRowHeight));
+        return size;
+    }
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        if (!FAdapter->PaintCell(*painter, option, index))
+            QStyledItemDelegate::paint(painter, option, index);
+    }
     // The adapter stores the value itself (DoneEdit).
     void setModelData(QWidget *, QAbstractItemModel *, const QModelIndex &) const override {}
     // The editor list keeps the control for the next edit.
@@ -81,6 +103,15 @@ public:
 
 protected:
     bool eventFilter(QObject *, QEvent *) override { return false; }
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QBrush brush = FAdapter->CaptionBackground(index);
+        if (brush.style() != Qt::NoBrush) {
+            option->backgroundBrush = brush;
+            option->state &= ~QStyle::State_Selected;
+        }
+    }
 
 private:
     TListViewAdapter *FAdapter;
@@ -96,6 +127,9 @@ constexpr TGridPoint NoPoint{-1, -1};
 constexpr TGridPoint NoHint{-2, -2};
 // A mouse that moved farther between press and release dragged instead of clicking.
 constexpr double ClickDistance = 3.0;
+// The backgrounds of painted cells in selected rows and in the row under the mouse of a set.
+const QColor SelectedBackground(198, 230, 255);
+const QColor HotBackground(228, 246, 255);
 
 QModelIndex Root()
 {
@@ -105,8 +139,10 @@ QModelIndex Root()
 } // namespace
 
 TListViewAdapter::TListViewAdapter(QTreeView *listView, TEntryCollection *entries)
-    : FEntries(entries), FListView(listView), FEditorList(std::make_unique<TEditorList>(this, listView)),
-      FDelegate(new TCellEditDelegate(this))
+    : FEntries(entries), FListView(listView), FImageListServer(std::make_unique<TImageListServer>()),
+      FPainterList(std::make_unique<ListPainter::TPainterList>(FImageListServer.get())),
+      FEditorList(std::make_unique<TEditorList>(this, listView)),
+      FClickEditList(std::make_unique<TClickEditList>()), FDelegate(new TCellEditDelegate(this))
 {
     FListView->setModel(this);
     FListView->setRootIsDecorated(false);
@@ -288,7 +324,7 @@ QString TListViewAdapter::CellText(TEntry *entry, int column) const
     return (folders.isEmpty() ? QString(QChar(0x2026)) : folders) + fileName;
 }
 
-bool TListViewAdapter::BeginEdit(TGridPoint cell)
+bool TListViewAdapter::BeginEdit(TGridPoint cell, bool byClick)
 {
     if (cell.Row < 0 && FListView->currentIndex().isValid())
         cell.Row = FListView->currentIndex().row();
@@ -298,8 +334,75 @@ bool TListViewAdapter::BeginEdit(TGridPoint cell)
     TEntry *entry = EntryAt(cell);
     if (!entry->CanEdit())
         return false;
-    OpenEditor(entry, cell);
+    if (byClick && ClickEdit(entry, cell))
+        CommitClick(entry);
+    else
+        OpenEditor(entry, cell);
     return true;
+}
+
+bool TListViewAdapter::ClickEdit(TEntry *entry, TGridPoint cell)
+{
+    TClickEdit *edit = FClickEditList->GetEditor(entry->EntryType()->PaintType());
+    return edit && edit->Click(entry, CellRect(cell), FirstValueColumn() > 0, FClickPoint);
+}
+
+QRect TListViewAdapter::CellRect(TGridPoint cell) const
+{
+    QRect rect = FListView->visualRect(index(cell.Row, cell.Col));
+    // The first column reaches to the row's left edge, whatever the view indents.
+    if (cell.Col == 0)
+        rect.setLeft(FListView->header()->sectionViewportPosition(0));
+    return rect;
+}
+
+bool TListViewAdapter::PaintCell(QPainter &painter, const QStyleOptionViewItem &option,
+                                 const QModelIndex &index)
+{
+    const TGridPoint cell{index.row(), index.column()};
+    // The first column of a list with more columns holds the captions, or the records' names.
+    if (!ValidPoint(cell) || (cell.Col == 0 && FCaptions.size() > 1))
+        return false;
+    TEntry *entry = EntryAt(cell);
+    ListPainter::TPainter *cellPainter = FPainterList->GetPainter(entry->EntryType()->PaintType());
+    if (!cellPainter || VarIsNull(entry->Value()))
+        return false;
+    painter.save();
+    painter.fillRect(option.rect, PaintBackground(cell, option));
+    painter.setFont(option.font);
+    painter.setPen(entry->Color().isValid() ? entry->Color() : option.palette.color(QPalette::Text));
+    cellPainter->Draw(entry, painter, CellRect(cell), CellText(entry, cell.Col), FirstValueColumn() > 0);
+    painter.restore();
+    return true;
+}
+
+bool TListViewAdapter::HasPaintedCells() const
+{
+    const TEntryTypeSet *typeSet = FEntries->EntityTypeSet();
+    return typeSet && std::ranges::any_of(typeSet->Types(), [this](const auto &type) {
+               return FEntries->CanShow(type.get()) &&
+                      ListPainter::TPainterList::HasPainter(type->PaintType());
+           });
+}
+
+QColor TListViewAdapter::PaintBackground(TGridPoint cell, const QStyleOptionViewItem &option) const
+{
+    const bool rowColours =
+        FirstValueColumn() == 0 &&
+        (FListView->selectionBehavior() == QAbstractItemView::SelectRows || cell.Col == 0);
+    if (rowColours && (option.state & QStyle::State_Selected))
+        return SelectedBackground;
+    if (rowColours && cell.Row == FMouseIndex.Row)
+        return HotBackground;
+    return option.palette.color(QPalette::Base);
+}
+
+QBrush TListViewAdapter::CaptionBackground(const QModelIndex &index) const
+{
+    if (index.column() != 0 || !FInEdit || FListView->hasFocus() ||
+        !FListView->selectionModel()->isSelected(index))
+        return {};
+    return FListView->palette().button();
 }
 
 void TListViewAdapter::OpenEditor(TEntry *entry, TGridPoint cell)
@@ -385,7 +488,7 @@ void TListViewAdapter::HandleClick(QPoint pos)
         return;
     const TGridPoint cell = CellAt(pos);
     if (cell.Row >= 0 && cell.Col >= FirstValueColumn())
-        BeginEdit(cell);
+        BeginEdit(cell, true);
 }
 
 QString TListViewAdapter::HintAt(TGridPoint cell) const
@@ -402,9 +505,22 @@ QString TListViewAdapter::HintAt(TGridPoint cell) const
     return FHint;
 }
 
+void TListViewAdapter::UpdateRow(int row)
+{
+    if (row < 0 || row >= FRowCount)
+        return;
+    const QRect cell = FListView->visualRect(index(row, 0));
+    FListView->viewport()->update(0, cell.top(), FListView->viewport()->width(), cell.height());
+}
+
 void TListViewAdapter::MouseMove(QPoint pos)
 {
+    const int oldRow = FMouseIndex.Row;
     FMouseIndex = CellAt(pos);
+    if (FMouseIndex.Row != oldRow) {
+        UpdateRow(oldRow);
+        UpdateRow(FMouseIndex.Row);
+    }
     if (FMouseIndex == FLastHint)
         return;
     FLastHint = FMouseIndex;
@@ -441,7 +557,9 @@ bool TListViewAdapter::eventFilter(QObject *watched, QEvent *event)
         FClickPoint = mouse->position().toPoint();
         FClickButton = mouse->button();
         FClickShift = mouse->modifiers();
-        if (FListView->selectionBehavior() != QAbstractItemView::SelectRows && FirstValueColumn() == 0) {
+        FPressHandled =
+            FListView->selectionBehavior() != QAbstractItemView::SelectRows && FirstValueColumn() == 0;
+        if (FPressHandled) {
             FListView->setCurrentIndex(FListView->indexAt(FClickPoint));
             HandleClick(FClickPoint);
             return true;
@@ -451,7 +569,7 @@ bool TListViewAdapter::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonRelease: {
         const QPoint pos = static_cast<QMouseEvent *>(event)->position().toPoint();
         const QPoint moved = pos - FClickPoint;
-        if (std::hypot(moved.x(), moved.y()) <= ClickDistance)
+        if (!std::exchange(FPressHandled, false) && std::hypot(moved.x(), moved.y()) <= ClickDistance)
             HandleClick(pos);
         break;
     }
@@ -465,6 +583,7 @@ bool TListViewAdapter::eventFilter(QObject *watched, QEvent *event)
         MouseMove(static_cast<QMouseEvent *>(event)->position().toPoint());
         break;
     case QEvent::Leave:
+        UpdateRow(FMouseIndex.Row);
         FMouseIndex = NoPoint;
         break;
     default:

@@ -2,8 +2,11 @@
 
 #include "ui/MVC.ListAdapter.Types.h"
 
+#include <QBrush>
+#include <QColor>
 #include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -11,14 +14,21 @@
 
 class QFileDialog;
 class QItemSelection;
+class QPainter;
+class QStyleOptionViewItem;
 class QTreeView;
 class QWidget;
 class TCellEditDelegate;
+class TClickEditList;
 class TEditor;
 class TEditorList;
 class TEntries;
 class TEntrySet;
+class TImageListServer;
 class TPopupActionsList;
+namespace ListPainter {
+class TPainterList;
+}
 
 // A cell of a list: Row is the list row, Col the column (column 0 holds the row's caption).
 struct TGridPoint
@@ -29,8 +39,9 @@ struct TGridPoint
 };
 
 // A list view in report style bound to an entry collection: the adapter is the view's item model, its
-// cells show the entries' display texts, and values are edited in place over the cell (a click on a
-// cell, a key with aoCanKey, or the agent's StartEdit). The view itself is made read-only: the adapter
+// cells show the entries' display texts or, for icon types, their pictures, and values are edited in
+// place over the cell (a click on a cell, a key with aoCanKey, or the agent's StartEdit). A click on an
+// icon cell changes the value at once instead. The view itself is made read-only: the adapter
 // opens and closes the editors, so that every edit passes through the entries' validation and the
 // collection's EditDone.
 class TListViewAdapter : public TListAdapter
@@ -78,8 +89,16 @@ public:
     virtual TEntry *EntryAt(TGridPoint point) const = 0;
 
     // Opens the editor over the cell (a row below 0: the current row). False when the cell shows no
-    // entry that may be edited.
-    bool BeginEdit(TGridPoint cell);
+    // entry that may be edited. For a click (at the last mouse-down point) on a cell whose type takes
+    // clicks, the click changes the entry instead when it can; then no editor opens.
+    bool BeginEdit(TGridPoint cell, bool byClick = false);
+
+    // Draws the cell of an entry whose type paints itself; false leaves the cell to the view.
+    bool PaintCell(QPainter &painter, const QStyleOptionViewItem &option, const QModelIndex &index);
+    // Some entry type that the list shows draws its cells.
+    bool HasPaintedCells() const;
+    // The brush of the caption cell of a selected row while an edit has the focus, else none.
+    QBrush CaptionBackground(const QModelIndex &index) const;
 
     // The editor of the running edit, nullptr when none.
     TEditor *CurrentEditor() const { return FInEdit ? FEditor : nullptr; }
@@ -104,6 +123,10 @@ protected:
 private:
     void OpenEditor(TEntry *entry, TGridPoint cell);
     void CommitClick(TEntry *entry);
+    bool ClickEdit(TEntry *entry, TGridPoint cell);
+    QRect CellRect(TGridPoint cell) const;
+    QColor PaintBackground(TGridPoint cell, const QStyleOptionViewItem &option) const;
+    void UpdateRow(int row);
     void HandleClick(QPoint pos);
     void MouseMove(QPoint pos);
     bool KeyPress(const QString &text);
@@ -112,7 +135,10 @@ private:
 
     TEntryCollection *FEntries;
     QPointer<QTreeView> FListView;
+    std::unique_ptr<TImageListServer> FImageListServer;
+    std::unique_ptr<ListPainter::TPainterList> FPainterList;
     std::unique_ptr<TEditorList> FEditorList;
+    std::unique_ptr<TClickEditList> FClickEditList;
     std::unique_ptr<TPopupActionsList> FPopupActions;
     // Made on the first export, owned by the list view.
     QPointer<QFileDialog> FSaveDialog;
@@ -130,6 +156,8 @@ private:
     QPoint FClickPoint;
     Qt::MouseButton FClickButton = Qt::NoButton;
     Qt::KeyboardModifiers FClickShift;
+    // The press was handled at once: its release is no second click.
+    bool FPressHandled = false;
     bool FSelectionHooked = false;
 };
 

@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+namespace ListPainter {
+
 void TPaintIcon::Draw(TEntry *entry, QPainter &painter, const QRect &cell, const QString &, bool single)
 {
     const int left = single ? cell.left() + 4 : cell.left() + std::min(cell.width(), 80) / 2 - 8;
@@ -35,3 +37,5 @@ TPainter *TPainterList::GetPainter(TPaintType paintType)
     }
     return slot.get();
 }
+
+} // namespace ListPainter

@@ -12,6 +12,10 @@ class QPainter;
 class TEntry;
 class TImageListServer;
 
+// The printing has a TPainter of its own: the list painters keep to their namespace so that the two
+// classes never share symbols.
+namespace ListPainter {
+
 // Draws a cell of a list view whose entry type paints itself. text is what the view would write into
 // the cell; single is true for a list of one record (one row per entry).
 class TPainter
@@ -55,3 +59,5 @@ private:
     TImageListServer *FImages;
     std::array<std::unique_ptr<TPainter>, 5> FPainter;
 };
+
+} // namespace ListPainter

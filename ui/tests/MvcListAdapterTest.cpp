@@ -2,6 +2,7 @@
 #include "ui/MVC.Agents.h"
 #include "ui/MVC.Data.List.h"
 #include "ui/MVC.EntryTypes.h"
+#include "ui/MVC.ImageList.h"
 #include "ui/MVC.ListAdapter.Vcl.h"
 #include "ui/MVC.Types.h"
 #include "ui/Rich.Edit.h"
@@ -34,6 +35,20 @@
 namespace {
 
 constexpr int RowEntity = 1;
+
+// An agent that lists the entries whose edit the view finished.
+template <class TAgent>
+class TWatchedAgent : public TAgent
+{
+public:
+    TWatchedAgent(TEntryTypeBase *base, int entity, QList<TEntry *> &edited)
+        : TAgent(base, entity), FEdited(edited)
+    {}
+    void AfterEdit(TEntry *entry) override { FEdited << entry; }
+
+private:
+    QList<TEntry *> &FEdited;
+};
 
 // Rows "a", "b", "c" (counts 1 to 3, weights 0.5 apart) of entity 1 in a cursor, the types Name, Count
 // and Weight, and a list view shown offscreen.
@@ -74,7 +89,7 @@ struct ListViews : ::testing::Test
     TListAdapterSet &LoadSet()
     {
         CreateTypes();
-        setAgent = std::make_unique<TSetAgent>(&base, RowEntity);
+        setAgent = std::make_unique<TWatchedAgent<TSetAgent>>(&base, RowEntity, afterEdit);
         setAgent->SetEntries(std::make_unique<TEntrySet>(&base));
         auto *adapter = new TListAdapterSet(&view, setAgent->Entries());
         setAgent->SetAdapter(adapter);
@@ -86,7 +101,7 @@ struct ListViews : ::testing::Test
     TListAdapterSingle &LoadSingle(int dataID)
     {
         CreateTypes();
-        listAgent = std::make_unique<TListAgent>(&base, RowEntity);
+        listAgent = std::make_unique<TWatchedAgent<TListAgent>>(&base, RowEntity, afterEdit);
         listAgent->SetEntries(std::make_unique<TEntries>(&base));
         auto *adapter = new TListAdapterSingle(&view, listAgent->Entries());
         listAgent->SetAdapter(adapter);
@@ -127,6 +142,7 @@ struct ListViews : ::testing::Test
     std::vector<TTypeParam> pending;
     QWidget form;
     QTreeView view;
+    QList<TEntry *> afterEdit;
     std::unique_ptr<TSetAgent> setAgent;
     std::unique_ptr<TListAgent> listAgent;
 };
@@ -587,6 +603,148 @@ TEST_F(ListViews, ClosingTheDateCalendarEndsTheEditWithoutStoring)
     QTest::keyClick(date, Qt::Key_Return);
     ASSERT_EQ(done.size(), 1) << "typed into the edit, the date is committed";
     EXPECT_EQ(done.first()->Value().toDate(), QDate(2026, 12, 14));
+}
+
+// Whether the shot of the view's viewport shows the list icon with its top left at the point.
+bool ShowsIcon(const QImage &shot, QPoint topLeft, TListIcon icon)
+{
+    const QImage picture = ListIconImage(icon).toImage();
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (shot.pixelColor(topLeft + QPoint(x, y)) != picture.pixelColor(x, y))
+                return false;
+    return true;
+}
+
+struct IconCase
+{
+    const char *name;
+    bool single;
+    TPaintType paintType;
+    QAbstractItemView::SelectionBehavior selection;
+    // The icon's left edge, a click on the icon and a click beside it, from the cell's left edge.
+    int iconLeft;
+    int hit;
+    int miss;
+    // A miss beside a text-and-icon cell edits it in place; the check box of an icon cell takes it
+    // without change.
+    bool missEdits;
+};
+
+// A list whose "Active" flag is drawn as a check box, alone or before its text.
+struct IconCells : ListViews, ::testing::WithParamInterface<IconCase>
+{
+    IconCells()
+    {
+        pending[2].Name = pending[2].Caption = "Active";
+        pending[2].EditType = etBool;
+        pending[2].PaintType = GetParam().paintType;
+        view.setSelectionBehavior(GetParam().selection);
+    }
+
+    // The cell of the flag of record "b".
+    QModelIndex Flag() const
+    {
+        return view.model()->index(GetParam().single ? 2 : 1, GetParam().single ? 1 : 2);
+    }
+    TEntry *FlagEntry()
+    {
+        return GetParam().single ? listAgent->Entries()->Items().Items(2)
+                                 : setAgent->Entries()->Items().Items(1)->Items(2);
+    }
+    TListViewAdapter &Load()
+    {
+        if (GetParam().single)
+            return LoadSingle(cursor.IdFromIndex(1));
+        return LoadSet();
+    }
+    bool Shows(TListIcon icon) const
+    {
+        const QRect cell = view.visualRect(Flag());
+        return ShowsIcon(view.viewport()->grab().toImage(), cell.topLeft() + QPoint(GetParam().iconLeft, 1),
+                         icon);
+    }
+    void Click(int x)
+    {
+        const QRect cell = view.visualRect(Flag());
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, QPoint(cell.left() + x, cell.center().y()));
+    }
+};
+
+TEST_P(IconCells, AClickOnTheIconTogglesTheFlagAndABesideDoesNot)
+{
+    TListViewAdapter &adapter = Load();
+    QList<TEntry *> editDone;
+    (GetParam().single ? static_cast<TBaseAgent *>(listAgent.get()) : setAgent.get())->OnEditChanged =
+        [&](TEntry *entry) { editDone << entry; };
+    TEntry *flag = FlagEntry();
+    ASSERT_EQ(flag->EntryType()->PaintType(), GetParam().paintType);
+    ASSERT_TRUE(flag->Value().toBool());
+    EXPECT_TRUE(Shows(iconChecked));
+    Keep(form, (std::string("list_icons_") + GetParam().name).c_str());
+
+    Click(GetParam().hit);
+    EXPECT_FALSE(flag->Value().toBool());
+    EXPECT_FALSE(adapter.InEdit()) << "the click changed the value, no editor opens";
+    EXPECT_EQ(editDone, QList<TEntry *>{flag});
+    EXPECT_EQ(afterEdit, QList<TEntry *>{flag});
+    EXPECT_TRUE(WaitFor([&] { return Shows(iconUnchecked); })) << "the cell shows the new value";
+    if (!GetParam().single) {
+        EXPECT_EQ(Stored(1, "Active"), "false");
+    }
+
+    Click(GetParam().miss);
+    EXPECT_FALSE(flag->Value().toBool());
+    EXPECT_EQ(editDone.size(), 1) << "nothing changed, nothing committed";
+    EXPECT_EQ(adapter.InEdit(), GetParam().missEdits);
+    if (GetParam().missEdits) {
+        EXPECT_NE(Editor<QListWidget>(adapter), nullptr);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, IconCells,
+    ::testing::Values(
+        // Centred in the first 80 pixels of the set's cell; its right quarter is no hot area.
+        IconCase{"set", false, ptIcon, QAbstractItemView::SelectRows, 32, 10, 70, false},
+        // Without row selection a set's press is the click; its release must not toggle back.
+        IconCase{"set_cells", false, ptIcon, QAbstractItemView::SelectItems, 32, 50, 70, false},
+        IconCase{"set_text", false, ptTextIcon, QAbstractItemView::SelectRows, 4, 10, 30, true},
+        IconCase{"single", true, ptIcon, QAbstractItemView::SelectRows, 4, 10, 40, false},
+        IconCase{"single_text", true, ptTextIcon, QAbstractItemView::SelectRows, 4, 20, 30, true}),
+    [](const ::testing::TestParamInfo<IconCase> &info) { return std::string(info.param.name); });
+
+TEST_F(ListViews, PaintedCellsOfASetMarkTheSelectedAndTheHotRow)
+{
+    pending[2].Name = pending[2].Caption = "Active";
+    pending[2].EditType = etBool;
+    pending[2].PaintType = ptIcon;
+    pending[2].ColWidth = 120;
+    TListAdapterSet &adapter = LoadSet();
+    view.setCurrentIndex(view.model()->index(1, 0));
+    QTest::mouseMove(view.viewport(), Center(2, 0));
+    const auto background = [&](int row) {
+        const QRect cell = view.visualRect(view.model()->index(row, 2));
+        return view.viewport()->grab().toImage().pixelColor(cell.right() - 3, cell.center().y());
+    };
+    EXPECT_TRUE(WaitFor([&] { return background(2) == QColor(228, 246, 255); })) << "under the mouse";
+    EXPECT_EQ(background(1), QColor(198, 230, 255)) << "selected";
+    EXPECT_EQ(background(0), view.palette().color(QPalette::Base));
+    Keep(form, "list_icons_marked");
+
+    QTest::mouseMove(view.viewport(), Center(0, 0));
+    EXPECT_TRUE(WaitFor([&] { return background(2) == view.palette().color(QPalette::Base); }))
+        << "the mouse left the row";
+
+    // While an editor has the focus, the selected row's name is no longer highlighted.
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, Center(2, 1));
+    ASSERT_NE(Editor(adapter), nullptr);
+    const QRect name = view.visualRect(view.model()->index(2, 0));
+    EXPECT_TRUE(WaitFor([&] {
+        return view.viewport()->grab().toImage().pixelColor(name.right() - 3, name.center().y()) ==
+               view.palette().color(QPalette::Button);
+    }));
+    Keep(form, "list_icons_editing");
 }
 
 } // namespace

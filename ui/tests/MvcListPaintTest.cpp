@@ -10,6 +10,9 @@
 
 namespace {
 
+using ListPainter::TPainter;
+using ListPainter::TPainterList;
+
 QPixmap Solid(const QColor &color)
 {
     QPixmap image(16, 16);
