@@ -13,6 +13,7 @@
 
 using testing::ElementsAre;
 using testing::Pair;
+using testing::UnorderedElementsAre;
 
 namespace {
 // Test programs share the session bus: every service name carries this process's id.
@@ -159,18 +160,19 @@ TEST_F(DdeItemTest, OutsideClientPokesAndRequestsItems)
     EXPECT_THAT(changed, ElementsAre("Command", "Command"));
 }
 
-// Every change through the item is announced with the item's whole text, a poke's own text first, then
-// what the handler changed; emptying the item quietly announces nothing.
+// Every change through the item is announced with the item's whole text, a poke's own text and what the
+// handler changed; emptying the item quietly announces nothing.
 TEST_F(DdeItemTest, ChangesAreAnnouncedButQuietEmptyingIsNot)
 {
     QString error;
     ASSERT_TRUE(DdePoke(Service("DdeItems"), QStringLiteral("System"), QStringLiteral("Command"),
                         QStringLiteral("Tara"), &error))
         << error.toStdString();
-    // A poke this process sends itself announces once the call is over, which may be after changes
-    // made later outside the call: the poke's announcements are awaited by themselves.
+    // A poke this process sends itself is handled inside the call, and its announcements may reach this
+    // process in either order and after changes made later outside the call: they are awaited by
+    // themselves.
     ASSERT_TRUE(WaitFor([&] { return advised.size() >= 2; }));
-    EXPECT_THAT(advised, ElementsAre(Pair("Command", "Tara"), Pair("Answer", "unbekannt")));
+    EXPECT_THAT(advised, UnorderedElementsAre(Pair("Command", "Tara"), Pair("Answer", "unbekannt")));
     advised.clear();
 
     command.SetLines({QStringLiteral("a"), QStringLiteral("b")});
