@@ -6,7 +6,6 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusServiceWatcher>
-#include <QRegularExpression>
 
 namespace {
 // Calls method of the topic with arguments; the reply, or an error message with the reason.
@@ -151,8 +150,7 @@ void TDdeClientConv::RefreshData(TDdeClientItem &item)
 
 void TDdeClientConv::TakeData(TDdeClientItem &item, const QString &text)
 {
-    item.FLines =
-        text.isEmpty() ? QStringList() : text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    item.FLines = text.isEmpty() ? QStringList() : DdeLines(text);
     if (item.OnChange)
         item.OnChange();
 }

@@ -238,11 +238,19 @@ TEST(DdeTest, ConversationWithoutServiceStaysClosed)
 }
 
 // A conversation with a running service fetches the present texts when it opens, follows the changes
-// of the items it asked for and pokes lines; closed, it follows nothing.
-TEST_F(DdeItemTest, AConversationFollowsItsItemsWhileTheServiceRuns)
+// of the items it asked for and pokes lines; closed, it follows nothing. The service has no other
+// listener in this process, as a tool's service has none.
+TEST(DdeTest, AConversationFollowsItsItemsWhileTheServiceRuns)
 {
-    answer.SetText(QStringLiteral("bereit"));
-    TDdeClientConv conv(Service("DdeItems"), QStringLiteral("System"));
+    TDdeServer server{Service("DdeConv")};
+    ASSERT_TRUE(server.Registered());
+    TDdeTopic &topic = server.Topic(QStringLiteral("System"));
+    TDdeServerItem command{topic, QStringLiteral("Command")};
+    TDdeServerItem answer{topic, QStringLiteral("Answer"), {QStringLiteral("bereit")}};
+    command.OnPokeData = [&](TDdeServerItem &item) {
+        answer.SetText(item.Text() == QLatin1String("Start") ? QString() : QStringLiteral("unbekannt"));
+    };
+    TDdeClientConv conv(Service("DdeConv"), QStringLiteral("System"));
     TDdeClientItem &watched = conv.Item(QStringLiteral("Answer"));
     int changes = 0;
     watched.OnChange = [&] { ++changes; };
@@ -264,8 +272,11 @@ TEST_F(DdeItemTest, AConversationFollowsItsItemsWhileTheServiceRuns)
     conv.CloseLink();
     EXPECT_FALSE(conv.Connected());
     EXPECT_FALSE(conv.PokeData(QStringLiteral("Command"), QStringLiteral("x")));
+    TDdeAdvise marker{Service("DdeConv"), QStringLiteral("System")};
+    bool danach = false;
+    marker.OnAdvise = [&](const QString &, const QString &text) { danach = text == QLatin1String("danach"); };
     answer.SetText(QStringLiteral("danach"));
-    Settle();
+    ASSERT_TRUE(WaitFor([&] { return danach; }));
     EXPECT_THAT(watched.Lines(), ElementsAre("a", "b")) << "a closed conversation follows nothing";
 }
 } // namespace
