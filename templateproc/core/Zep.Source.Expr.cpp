@@ -1,6 +1,7 @@
 #include "templateproc/core/Zep.Source.Expr.h"
 
 #include "templateproc/core/Zep.Funct.Explore.h"
+#include "templateproc/core/Zep.Plugins.h"
 #include "templateproc/core/Zep.Session.h"
 #include "templateproc/core/Zep.Source.h"
 
@@ -70,9 +71,10 @@ bool TSourceExpr::HasValue(const QString &text)
     return FSource.Variables().HasValue(text);
 }
 
-bool TSourceExpr::ExternRead(const QString &, QString &)
+bool TSourceExpr::ExternRead(const QString &value, QString &text)
 {
-    return false;
+    TPlugins *plugins = FSource.Plugins();
+    return plugins && plugins->Read(value, text);
 }
 
 TZelVers TSourceExpr::Version()

@@ -1,5 +1,6 @@
 #include "templateproc/core/Zep.Store.h"
 
+#include "foundation/base/PathUtils.h"
 #include "templateproc/core/XmlUtils.Check.h"
 #include "templateproc/core/XmlUtils.Enum.h"
 #include "templateproc/core/XmlUtils.Naming.h"
@@ -11,6 +12,8 @@
 #include "templateproc/core/Zep.Import.Resources.h"
 #include "templateproc/core/Zep.Import.System.h"
 #include "templateproc/core/Zep.Import.Values.h"
+#include "templateproc/core/Zep.Plugins.h"
+#include "templateproc/core/Zep.Register.h"
 
 #include <QCoreApplication>
 #include <QSqlDatabase>
@@ -99,11 +102,15 @@ void TStore::Init()
 
 void TStore::Done()
 {
+    const std::unique_ptr<TPlugins> plugins = std::move(FPlugins);
     DocumentChanged();
     FSysNode = nullptr;
     FreeDatabase();
     FVariables.Clear();
     TZelBase::Done();
+    // Last, so that a plug-in failing to close leaves the store ended all the same.
+    if (plugins)
+        plugins->Close();
 }
 
 TXMLDOMDocument &TStore::Document()
@@ -175,6 +182,8 @@ void TStore::ImportSource(TOrigin origin, const TAddSource &source)
 
 void TStore::AddValue(const QVariant &value, const QString &name)
 {
+    if (value.typeId() == QMetaType::QString && OfferTextToPlugins(value.toString(), name))
+        return;
     TAddSource source = DefaultRecord(name);
     source.Value = value;
     ImportSource(origExtern, source);
@@ -182,17 +191,54 @@ void TStore::AddValue(const QVariant &value, const QString &name)
 
 void TStore::AddIntValue(const TAddSource &source)
 {
+    if (source.Value.typeId() == QMetaType::QString && OfferToPlugins(source))
+        return;
     ImportSource(origIntern, source);
 }
 
 void TStore::AddFile(const QString &fileName, TSrcFileType type)
 {
+    if (OfferTextToPlugins(fileName, ExtractBareFileName(fileName)))
+        return;
+    if (FPlugins && !FPlugins->IsEmpty())
+        throw EZelDecline();
     // A name without a listed extension, also one ending in a bare dot, is read as text.
     if (type == stNull && (!SrcFileTypeOf(fileName, type) || type == stNull))
         type = stTxtFile;
     std::unique_ptr<TImport> import = CreateFileImport(fileName, type);
     import->SetStdName(QStringLiteral("file"));
     import->Execute(origExtern, DefaultRecord(QString()));
+}
+
+void TStore::LoadPlugin(const QString &name, const QString &config)
+{
+    if (!FPlugins)
+        FPlugins = std::make_unique<TPlugins>();
+    QString fileName;
+    if (!GetPluginFile(name, fileName))
+        fileName = FZelSession.PluginPath().Expand(name);
+    FPlugins->Load(fileName, config);
+}
+
+bool TStore::OfferToPlugins(const TAddSource &source)
+{
+    if (!FPlugins)
+        return false;
+    const QString text = source.Value.toString();
+    if (FPlugins->Open(source.Name, text))
+        return true;
+    QString xml;
+    if (!FPlugins->Import(source.Name, text, xml))
+        return false;
+    MakeImport<TXML>(*this, &TImport::CreateFromText, xml)->Execute(origPlugin, source);
+    return true;
+}
+
+bool TStore::OfferTextToPlugins(const QString &text, const QString &name)
+{
+    TAddSource source = DefaultRecord(name);
+    source.Value = text;
+    return OfferToPlugins(source);
 }
 
 xmlNode *TStore::EncodeNode(const QVariant &value, const QString &name)

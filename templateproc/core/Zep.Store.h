@@ -10,10 +10,13 @@
 
 #include <memory>
 
+class TPlugins;
+
 // The XML document a template reads: below the root element "source" a system element describes the run
 // and lists every import in its catalogue ("toc"), and the imported sources follow in the order of their
-// import. The store owns the template variables and the database connection that SQL sources use. One
-// store per processor; Init and Done frame a run. Used by the thread of the run only.
+// import. The store owns the template variables, the plug-in libraries loaded for a run and the database
+// connection that SQL sources use. One store per processor; Init and Done frame a run. Used by the thread
+// of the run only.
 class TStore : public TZelBase
 {
 public:
@@ -29,6 +32,8 @@ public:
     TXMLDOMDocument &Document();
     TSession &ZelSession() const { return FZelSession; }
     TVariables &Variables() { return FVariables; }
+    // The plug-ins loaded for this run; nullptr before the first LoadPlugin of a run.
+    TPlugins *Plugins() const { return FPlugins.get(); }
     // The namespaces kept by name when nodes are copied into the store: only "zel".
     const TNamespaces &ZelSpace() const { return FZelSpace; }
 
@@ -40,12 +45,20 @@ public:
     // A new entry at the end of the catalogue.
     xmlNode *NewTocItem();
 
-    // A source of the client.
+    // A source of the client; a text is first offered to the plug-ins.
     void AddValue(const QVariant &value, const QString &name);
-    // A source record of a rule.
+    // A source record of a rule; a text is first offered to the plug-ins.
     void AddIntValue(const TAddSource &source);
-    // A source file of a type; stNull takes the type from the extension, text for an unknown one.
+    // A source file of a type; stNull takes the type from the extension, text for an unknown one. While
+    // plug-ins are loaded the file must be taken by one of them: EZelDecline when none takes it.
     void AddFile(const QString &fileName, TSrcFileType type);
+    // Loads the plug-in library registered for name, else name in the session's plug-in folder, and
+    // hands it config.
+    void LoadPlugin(const QString &name, const QString &config);
+    // True when a plug-in opens the record's text (and will answer reads of it) or imports it as XML,
+    // which is added with the origin "Plugin"; false without plug-ins.
+    bool OfferToPlugins(const TAddSource &source);
+    bool OfferTextToPlugins(const QString &text, const QString &name);
     // Sets the source folders from the record and imports its value; nothing for an empty value.
     void ImportSource(TOrigin origin, const TAddSource &source);
     // The node or element a value makes, not linked into the store; nullptr for an empty value.
@@ -78,6 +91,7 @@ private:
     TSession &FZelSession;
     xmlNode *FSysNode = nullptr;
     TVariables FVariables;
+    std::unique_ptr<TPlugins> FPlugins;
     TNamespaces FZelSpace;
     QString FConnection;
     QString FMyConnection;
