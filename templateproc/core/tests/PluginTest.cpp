@@ -381,4 +381,38 @@ TEST_F(Plugins, RunEndClosesThePluginsAndDropsThem)
     EXPECT_TRUE(Eval(QStringLiteral("extern{price}"))->IsNull());
 }
 
+TEST_F(Plugins, RunEndsAlsoWhenAPluginFailsToClose)
+{
+    source.LoadPlugin(QStringLiteral(ZPT_PLUGIN_ZptLabVIEWNoInfo),
+                      Config(QStringLiteral("failing.log")) + QStringLiteral(";closefail"));
+    source.LoadPlugin(QStringLiteral(ZPT_PLUGIN_ZptPlain), Config(QStringLiteral("plain.log")));
+    source.AddValue(QStringLiteral("<kept/>"), QString());
+    Calls(QStringLiteral("failing.log"));
+    Calls(QStringLiteral("plain.log"));
+
+    EXPECT_EQ(Caught<EPluginError>([&] { source.Done(); }).message(), QStringLiteral("Fehler 9 bei Close"));
+    EXPECT_EQ(Calls(QStringLiteral("failing.log")), QStringList(QStringLiteral("Close")));
+    EXPECT_EQ(Calls(QStringLiteral("plain.log")), QStringList(QStringLiteral("Close")));
+    EXPECT_EQ(source.Plugins(), nullptr);
+    source.Init();
+    EXPECT_EQ(Imports(), QString());
+}
+
+TEST_F(Plugins, OutValuesOfRefusedCallsAreEmpty)
+{
+    for (const TKind &kind : Kinds) {
+        SCOPED_TRACE(kind.name);
+        source.LoadPlugin(QString::fromUtf8(kind.file), Config());
+        TPlugin *plugin = source.Plugins()->CanExport(QStringLiteral("x.zpt"));
+        ASSERT_NE(plugin, nullptr);
+        QString value = QStringLiteral("before");
+        EXPECT_FALSE(plugin->Read(QStringLiteral("order.none"), value));
+        EXPECT_EQ(value, QString());
+        value = QStringLiteral("before");
+        EXPECT_FALSE(plugin->Import(QStringLiteral("n"), QStringLiteral("file.txt"), value));
+        EXPECT_EQ(value, QString());
+        NextRun();
+    }
+}
+
 } // namespace

@@ -3,7 +3,8 @@
 // allocated with malloc. Each call is logged with its arguments ("<nil>" for a null handle pointer).
 //
 // "Read" of "fail:<code>:<source>" fills the error cluster with status true, that code and source;
-// "quiet:<code>:<source>" fills it with status false. Built in variants: ZPT_ERRINFO exports "ErrInfo",
+// "quiet:<code>:<source>" fills it with status false; "Close" fills it as for "fail:9:Close" when the
+// configuration holds "closefail". Built in variants: ZPT_ERRINFO exports "ErrInfo",
 // ZPT_NO_ENGINE reports no module, ZPT_NOT_READY reports the status 42.
 
 #include "templateproc/core/ZelPluginApi.h"
@@ -32,6 +33,8 @@ ZEL_PLUGIN_EXPORT std::int32_t DSDisposeHandle(void **handle)
 }
 
 namespace {
+
+bool CloseFails = false;
 
 QString Text(PLStringHandle argument)
 {
@@ -91,7 +94,9 @@ ZEL_PLUGIN_EXPORT ZelBool Supports(std::int32_t feature)
 
 ZEL_PLUGIN_EXPORT void Config(PLStringHandle data, TLError *)
 {
-    ZptFormat::Configure(data ? Text(data) : QString());
+    const QString config = data ? Text(data) : QString();
+    CloseFails = config.contains(QLatin1String("closefail"));
+    ZptFormat::Configure(config);
 }
 
 ZEL_PLUGIN_EXPORT ZelBool Open(PLStringHandle name, PLStringHandle fileName, TLError *)
@@ -100,10 +105,12 @@ ZEL_PLUGIN_EXPORT ZelBool Open(PLStringHandle name, PLStringHandle fileName, TLE
     return ZptFormat::Open(Text(name), Text(fileName));
 }
 
-ZEL_PLUGIN_EXPORT void Close(TLError *)
+ZEL_PLUGIN_EXPORT void Close(TLError *error)
 {
     ZptFormat::Log(QStringLiteral("Close"));
     ZptFormat::Close();
+    if (CloseFails)
+        Fail(QStringLiteral("fail:9:Close"), error);
 }
 
 ZEL_PLUGIN_EXPORT ZelBool Read(PLStringHandle expr, PLStringHandle value, TLError *error)
