@@ -21,12 +21,10 @@ void PrefaultForWrite([[maybe_unused]] void *block, [[maybe_unused]] std::size_t
     if (end <= start)
         return;
     // Memory that the allocator hands out again is resident already, and asking for it would walk
-    // every page once more for nothing: fresh blocks are told by their first and last page.
-    unsigned char resident[1] = {};
-    const auto isResident = [&](std::uintptr_t at) {
-        return mincore(reinterpret_cast<void *>(at), page, resident) == 0 && (resident[0] & 1) != 0;
-    };
-    if (isResident(start) && isResident(end - page))
+    // every page once more for nothing. Such a block was written up to its end before, while a new
+    // block or one that grows the heap was not: the last page tells them apart in one call.
+    unsigned char resident = 0;
+    if (mincore(reinterpret_cast<void *>(end - page), page, &resident) == 0 && (resident & 1) != 0)
         return;
     // A system without this advice refuses it; the pages then come with the writes.
     madvise(reinterpret_cast<void *>(start), end - start, MADV_POPULATE_WRITE);

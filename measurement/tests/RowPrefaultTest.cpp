@@ -65,7 +65,8 @@ bool SystemPopulates()
 } // namespace
 
 // Only the whole pages inside a large block become resident: the pages it shares with its
-// neighbours, and every page of a small block or of one already in use, are left as they are.
+// neighbours, and every page of a small block or of one written to its end before, are left as they
+// are.
 TEST(RowPrefault, PopulatesTheWholePagesOfLargeFreshBlocks)
 {
     if (!SystemPopulates())
@@ -77,13 +78,13 @@ TEST(RowPrefault, PopulatesTheWholePagesOfLargeFreshBlocks)
         std::size_t offset;      // of the block from the mapping's start, in bytes
         std::size_t bytes;       // of the block
         std::size_t touched = 0; // pages written before, from the block's first whole page on
-        bool touchLast = false;  // and its last whole page
+        bool touchLast = false;  // its last whole page written before
     } cases[] = {
         {"page-aligned", Page, large * Page},
         {"ends inside pages", Page + 100, large * Page},
         {"too small", Page, 16 * Page},
-        {"first page in use only", Page, large * Page, 1},
-        {"first and last page in use", Page, large * Page, 1, true},
+        {"first pages in use only", Page, large * Page, 3},
+        {"last page in use", Page, large * Page, 0, true},
     };
     for (const auto &c : cases) {
         TMapping mapping(large + 3);
@@ -98,7 +99,7 @@ TEST(RowPrefault, PopulatesTheWholePagesOfLargeFreshBlocks)
         const std::string before = mapping.Residency();
         PrefaultForWrite(block, c.bytes);
         std::string expected = before;
-        const bool populates = c.bytes >= 256 * 1024 && !(c.touched > 0 && c.touchLast);
+        const bool populates = c.bytes >= 256 * 1024 && !c.touchLast;
         if (populates)
             for (std::size_t p = firstWhole; p < endWhole; ++p)
                 expected[p] = 'r';
