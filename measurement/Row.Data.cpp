@@ -2,6 +2,8 @@
 
 #include "box/protocol/Sensor.Types.h"
 #include "foundation/base/Numerics.h"
+#include "measurement/Row.Base64.h"
+#include "measurement/Row.Prefault.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -75,6 +77,10 @@ private:
 template <class T, class TMake>
 void AssignMade(std::vector<T> &target, std::size_t count, const TMake &make)
 {
+    // Emptied first, so that a smaller old storage is given up without copying its elements over.
+    target.clear();
+    target.reserve(count);
+    PrefaultForWrite(target.data(), count * sizeof(T));
     target.assign(TMadeRange<TMake>(make, 0), TMadeRange<TMake>(make, count));
 }
 
@@ -594,7 +600,7 @@ void TRowDecode::SetText(const QString &text)
 void TRowDecode::SetStoredText(const QByteArray &text)
 {
     if (FCodec != cdNone) {
-        FRaw = QByteArray::fromBase64(text);
+        FRaw = DecodeBase64(text);
         FPack.clear();
         UnpackData();
     } else {

@@ -1,6 +1,7 @@
 #include "measurement/Row.Files.h"
 
 #include "foundation/base/Numerics.h"
+#include "measurement/Row.Prefault.h"
 
 void TFileRow::SaveToTagFile(TTag tag, TTagFileWriter &tagFile)
 {
@@ -20,7 +21,11 @@ void TFileRow::LoadFromTagFile(TTagFileReader &tagFile)
     // Samples without a codec stand in the file as they stand in memory on a little-endian host: the
     // file is read straight into the pack, without a buffer in between.
     if (FCodec == cdNone && QSysInfo::ByteOrder == QSysInfo::LittleEndian && tagFile.Size() % 2 == 0) {
-        TSamples pack(static_cast<std::size_t>(tagFile.Size() / 2));
+        const auto count = static_cast<std::size_t>(tagFile.Size() / 2);
+        TSamples pack;
+        pack.reserve(count);
+        PrefaultForWrite(pack.data(), count * sizeof(std::int16_t));
+        pack.resize(count);
         tagFile.Load(pack.data(), 0);
         FRaw.clear();
         SetPack(std::move(pack));
