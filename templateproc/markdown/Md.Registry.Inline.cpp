@@ -1,0 +1,11 @@
+#include "templateproc/markdown/Md.Registry.h"
+
+namespace Markdown {
+
+TInlineGenerators::TInlineGenerators()
+{}
+
+void CreateInlineExtras(TFinders &)
+{}
+
+} // namespace Markdown
