@@ -1,5 +1,7 @@
 #include "templateproc/markdown/Md.Registry.h"
 
+#include "templateproc/markdown/Md.Attrib.Blocks.h"
+#include "templateproc/markdown/Md.Block.Detectors.h"
 #include "templateproc/markdown/Md.Inline.Code.h"
 #include "templateproc/markdown/Md.Inline.Emphasis.h"
 #include "templateproc/markdown/Md.Inline.Html.h"
@@ -43,6 +45,9 @@ TInlineGenerators::TInlineGenerators()
     Add(new THtmlGenerator);
     Add(new TFootnoteGenerator);
     Add(new TTInlineMacroGenerator);
+    Add(new TAttribsInlineGenerator);
+    Add(new TLostSpaceDetector);
+    Add(new TUndefDetector);
 }
 
 void CreateInlineExtras(TFinders &Finders)
@@ -50,6 +55,7 @@ void CreateInlineExtras(TFinders &Finders)
     const TGenerators &inlineGenerators = *Finders.GeneratorsList->InlineGenerators;
     Finders.TextGenerator = inlineGenerators.FindByClass<TTextGenerator>();
     Finders.CharGenerator = inlineGenerators.FindByClass<TCharGenerator>();
+    Finders.UndefDetector = inlineGenerators.FindByClass<TUndefDetector>();
 }
 
 } // namespace Markdown

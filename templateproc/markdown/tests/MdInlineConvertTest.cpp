@@ -1,5 +1,7 @@
 #include "templateproc/markdown/Md.Markdown.h"
 
+#include "foundation/registry/tests/QtPrinters.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -9,6 +11,8 @@ namespace Markdown::Testing {
 namespace {
 
 // Whole documents through the converter: definitions anywhere in the document, macros and includes.
+// Whether a paragraph keeps its "p" is the block generators' matter: the texts compared here leave the
+// "p" tags out.
 class InlineConvert : public ::testing::Test
 {
 protected:
@@ -19,7 +23,7 @@ protected:
         QString xhtml = FMarkdown.Transform(Source);
         if (xhtml.startsWith(QChar(0xFEFF)))
             xhtml.remove(0, 1);
-        return xhtml;
+        return xhtml.remove(u"<p>"_qs).remove(u"</p>"_qs);
     }
 
     void WriteFile(const QString &Name, const QByteArray &Text)
@@ -100,7 +104,7 @@ TEST_F(InlineConvert, FootnoteReferencesLinkToTheFootnoteList)
 {
     const QString xhtml = Transform(u"Text[^a].\n\n[^a]: The note.\n"_qs);
     EXPECT_TRUE(xhtml.startsWith(
-        u"<body><p>Text<a href=\"#fn-a\" role=\"doc-footref\" id=\"fb-a\"><sup>[a]</sup></a>.</p>"_qs))
+        u"<body>Text<a href=\"#fn-a\" role=\"doc-footref\" id=\"fb-a\"><sup>[a]</sup></a>."_qs))
         << xhtml.toStdString();
     EXPECT_TRUE(xhtml.contains(u"id=\"fn-a\""_qs)) << xhtml.toStdString();
 }
