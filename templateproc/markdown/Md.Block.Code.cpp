@@ -85,9 +85,12 @@ TElement *TFencedCodeGenerator::CreateElement(int StartPos)
 void TFencedCodeGenerator::Generate(int &Cursor, TElement *Element)
 {
     // The code loop asks for the end only after a line: a closing fence right after the opening one
-    // would otherwise be read as code.
-    if (!CheckCodeEnd(Cursor, Element))
-        TCodeBlockGenerator::Generate(Cursor, Element);
+    // would be read as code, and blank first lines would leave no line break behind.
+    if (CheckCodeEnd(Cursor, Element))
+        return;
+    if (Parser().IsLineEnd(Cursor) && BlockEnd(Cursor, Element))
+        return;
+    TCodeBlockGenerator::Generate(Cursor, Element);
 }
 
 bool TFencedCodeGenerator::CheckCodeEnd(int &Cursor, TElement *Element)

@@ -17,6 +17,16 @@ TGeneratorFlags TFlatCellGenerator::Flags() const
     return gfNormal | gfInnerBlockIndent | gfIsDelegated | gfNoBlankLines;
 }
 
+bool TFlatCellGenerator::BlockEnd(int &Cursor, TElement *Element)
+{
+    if (!Parser().IsBoL(Cursor)) {
+        int next = Cursor;
+        if (CheckNextLine(next, Element) && !Parser().IsLineEnd(next))
+            Cursor = next;
+    }
+    return TCellGenerator::BlockEnd(Cursor, Element);
+}
+
 TCharSet TFlatCellGenerator::StartChars() const
 {
     return CharsOf(CellMarker);

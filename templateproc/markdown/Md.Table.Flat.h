@@ -10,6 +10,9 @@ class TFlatCellGenerator : public TCellGenerator
 {
 public:
     TGeneratorFlags Flags() const override;
+    // A one-line block (heading, rule) ends at its line end: the cell goes on with the next line, but
+    // a blank line ends it.
+    bool BlockEnd(int &Cursor, TElement *Element) override;
     TCharSet StartChars() const override;
     bool Detect(int &Cursor, TElement *Parent) override;
 

@@ -109,7 +109,7 @@ bool TGridCellGenerator::CheckInner(int &Cursor, TElement *Element)
     int probe = Cursor;
     parser.CheckKey(probe, QChar(Bar));
     for (const TElement *cell : *Element->Parent()->Elements()) {
-        if (cell == Element || !dynamic_cast<const TCell *>(cell) || !cell->Closed())
+        if (!dynamic_cast<const TCell *>(cell) || !cell->Closed())
             continue;
         if (!parser.IsLineEnd(probe) && parser.SkipTo(probe, QChar(Bar)))
             ++probe;
