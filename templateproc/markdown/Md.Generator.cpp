@@ -282,6 +282,8 @@ bool TGenerator::CheckLineRest(int &Cursor, TElement *Element)
         return true;
     int probe = Cursor;
     TParser &parser = Parser();
+    // Blanks may stand between the marker and its attribute block, as the attribute detector allows.
+    parser.SkipSpace(probe);
     if (!parser.CheckParenthesed(probe, QStringLiteral("{}")) || parser.TextLength() < 2 ||
         !generator->CheckRangeEnd(probe, Element))
         return false;

@@ -12,6 +12,8 @@
 #include "templateproc/markdown/Md.Block.Rule.h"
 #include "templateproc/markdown/Md.Definition.Block.h"
 #include "templateproc/markdown/Md.Definition.Line.h"
+#include "templateproc/markdown/Md.Inline.Text.h"
+#include "templateproc/markdown/Md.Macros.h"
 #include "templateproc/markdown/Md.Table.Flat.h"
 #include "templateproc/markdown/Md.Table.Grid.h"
 
@@ -36,6 +38,7 @@ TBlockGenerators::TBlockGenerators()
     Add(new TPreCodeGenerator);
     Add(new TPreFencedGenerator);
     Add(new TBlockQuoteGenerator);
+    Add(new TBlockMacroGenerator);
     Add(new TDefineFootGenerator);
     Add(new TDefineLinkGenerator);
     Add(new TDefineAbbrGenerator);
@@ -44,7 +47,9 @@ TBlockGenerators::TBlockGenerators()
 }
 
 TBlockCodeGenerators::TBlockCodeGenerators()
-{}
+{
+    Add(new TTextRunGenerator);
+}
 
 TAttributeGenerators::TAttributeGenerators()
 {
