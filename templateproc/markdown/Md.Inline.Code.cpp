@@ -3,6 +3,7 @@
 #include "templateproc/markdown/Md.Elements.h"
 #include "templateproc/markdown/Md.Finder.h"
 #include "templateproc/markdown/Md.Generators.h"
+#include "templateproc/markdown/Md.Inline.Depth.h"
 #include "templateproc/markdown/Md.Parser.h"
 
 namespace Markdown {
@@ -17,9 +18,9 @@ TCharSet TCodeGenerator::StartChars() const
     return CharsOf(QStringLiteral("`"));
 }
 
-bool TCodeGenerator::Detect(int &Cursor, TElement *)
+bool TCodeGenerator::Detect(int &Cursor, TElement *Parent)
 {
-    return Parser().CheckKey(Cursor, QChar(u'`'));
+    return !InlineDepthExhausted(Parent) && Parser().CheckKey(Cursor, QChar(u'`'));
 }
 
 TGenerator_F *TCodeGenerator::SeekChild(int &Cursor, TElement *Element)

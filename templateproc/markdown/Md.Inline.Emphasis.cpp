@@ -1,6 +1,7 @@
 #include "templateproc/markdown/Md.Inline.Emphasis.h"
 
 #include "templateproc/markdown/Md.Elements.h"
+#include "templateproc/markdown/Md.Inline.Depth.h"
 #include "templateproc/markdown/Md.Parser.h"
 
 namespace Markdown {
@@ -19,11 +20,12 @@ TCharSet TMarkupGenerator::StartChars() const
     return CharsOf(Markup().left(1));
 }
 
-bool TMarkupGenerator::Detect(int &Cursor, TElement *)
+bool TMarkupGenerator::Detect(int &Cursor, TElement *Parent)
 {
     const QString markup = Markup();
     int probe = Cursor;
-    if (!Parser().CheckEqual(probe, markup) || (TextAfterOpening() && IsWhite(Parser().At(probe))))
+    if (!Parser().CheckEqual(probe, markup) || (TextAfterOpening() && IsWhite(Parser().At(probe))) ||
+        InlineDepthExhausted(Parent))
         return false;
     Cursor = probe;
     return true;
@@ -31,9 +33,13 @@ bool TMarkupGenerator::Detect(int &Cursor, TElement *)
 
 bool TMarkupGenerator::CheckEnd(int &Cursor, TElement *Element)
 {
-    if (Parser().IsBoF(Cursor) || IsWhite(Parser().At(Cursor - 1)) || (!ClosesEmpty() && Element->Empty()))
+    // Asked before every child of every open element: the test of the content, which walks it, comes last.
+    int probe = Cursor;
+    if (Parser().IsBoF(Cursor) || IsWhite(Parser().At(Cursor - 1)) || !Parser().CheckEqual(probe, Markup()) ||
+        (!ClosesEmpty() && Element->Empty()))
         return false;
-    return Parser().CheckEqual(Cursor, Markup());
+    Cursor = probe;
+    return true;
 }
 
 QString TEmph1Generator::ElementClass() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "templateproc/markdown/Md.Generator.Inline.h"
+#include "templateproc/markdown/Md.Inline.GiveUp.h"
 
 namespace Markdown {
 
@@ -48,7 +49,7 @@ protected:
 };
 
 // "**": "strong"; given up when its closing markup does not come.
-class TStrong1Generator : public TEmph1Generator
+class TStrong1Generator : public TGiveUpOnce<TEmph1Generator>
 {
 public:
     TGeneratorFlags Flags() const override;

@@ -1,6 +1,7 @@
 #include "templateproc/markdown/Md.Inline.Html.h"
 
 #include "templateproc/markdown/Md.Elements.h"
+#include "templateproc/markdown/Md.Inline.Depth.h"
 #include "templateproc/markdown/Md.Parser.h"
 
 namespace Markdown {
@@ -33,11 +34,12 @@ TCharSet THtmlGenerator::StartChars() const
     return CharsOf(QStringLiteral("<"));
 }
 
-bool THtmlGenerator::Detect(int &Cursor, TElement *)
+bool THtmlGenerator::Detect(int &Cursor, TElement *Parent)
 {
     int probe = Cursor;
     QString tag;
-    if (!Parser().DecodeParenthesed(probe, AngleBrackets, tag) || !NamesXmlElement(tag))
+    if (InlineDepthExhausted(Parent) || !Parser().DecodeParenthesed(probe, AngleBrackets, tag) ||
+        !NamesXmlElement(tag))
         return false;
     FTag = tag;
     Cursor = probe;

@@ -3,6 +3,7 @@
 #include "templateproc/markdown/Md.Attribute.h"
 #include "templateproc/markdown/Md.Define.h"
 #include "templateproc/markdown/Md.Elements.h"
+#include "templateproc/markdown/Md.Inline.Depth.h"
 #include "templateproc/markdown/Md.Parser.h"
 #include "templateproc/markdown/Md.Session.h"
 
@@ -39,9 +40,10 @@ TCharSet TLinkGenerator::StoppChars() const
     return CharsOf(QStringLiteral("]"));
 }
 
-bool TLinkGenerator::Detect(int &Cursor, TElement *)
+bool TLinkGenerator::Detect(int &Cursor, TElement *Parent)
 {
-    if (Parser().At(Cursor) != u'[' || !BeginsLinkText(Parser().At(Cursor + 1)))
+    if (Parser().At(Cursor) != u'[' || !BeginsLinkText(Parser().At(Cursor + 1)) ||
+        InlineDepthExhausted(Parent))
         return false;
     ++Cursor;
     FTextPos = Cursor;
@@ -81,7 +83,7 @@ bool TLinkGenerator::IsValidElement(TElement *)
 
 void TLinkGenerator::CloseElement(int &Cursor, TElement *Element)
 {
-    TInlineGenerator::CloseElement(Cursor, Element);
+    TGiveUpOnce::CloseElement(Cursor, Element);
     Element->SetName(FName);
     ApplyLink(Element);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "templateproc/markdown/Md.Generator.Inline.h"
+#include "templateproc/markdown/Md.Inline.GiveUp.h"
 
 namespace Markdown {
 
@@ -8,7 +9,7 @@ namespace Markdown {
 // the name). A reference link gets its URL in the resolve pass from the link definition of its name and
 // falls back to its source text without one. The fields hold the values of the last link read: the
 // element is made and closed from them right after its detection.
-class TLinkGenerator : public TInlineGenerator
+class TLinkGenerator : public TGiveUpOnce<TInlineGenerator>
 {
 public:
     TCharSet StartChars() const override;
