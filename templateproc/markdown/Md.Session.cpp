@@ -93,11 +93,12 @@ TElement *TSubSession::Include(const QString &Path)
     return FMain->Include(Path);
 }
 
-TMainSession::TMainSession()
+TMainSession::TMainSession(std::unique_ptr<TFinders_> Finders) : FOwnFinders(std::move(Finders))
 {
     FMain = this;
     FOwnParser = std::make_unique<TParser>();
-    FOwnFinders = std::make_unique<TFinders>();
+    if (!FOwnFinders)
+        FOwnFinders = std::make_unique<TFinders>();
     FOwnDefStoreInt = std::make_unique<TDefineStore>();
     FParser = FOwnParser.get();
     FFinders = FOwnFinders.get();
@@ -129,8 +130,10 @@ void TMainSession::Clear()
 
 TElement *TMainSession::Include(const QString &Path)
 {
+    // Read first, so that a file error leaves the main session deployed.
+    const QString text = ReadSource(Path);
     TSubSession *sub = NewSubSession();
-    sub->SetSource(ReadSource(Path));
+    sub->SetSource(text);
     if (FFinders->BodyGenerator)
         FFinders->BodyGenerator->Start(QString());
     Deploy();

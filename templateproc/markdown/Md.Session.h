@@ -99,7 +99,8 @@ protected:
 class TMainSession : public TSubSession
 {
 public:
-    TMainSession();
+    // Finders of its own replace the registry's (for converters with other generators).
+    explicit TMainSession(std::unique_ptr<TFinders_> Finders = nullptr);
     ~TMainSession() override;
 
     // Clears source, body, trace list, included sub-sessions and internal definitions; macro sessions
