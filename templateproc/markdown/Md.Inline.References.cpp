@@ -6,6 +6,8 @@
 #include "templateproc/markdown/Md.Parser.h"
 #include "templateproc/markdown/Md.Session.h"
 
+#include <algorithm>
+
 namespace Markdown {
 
 namespace {
@@ -62,8 +64,10 @@ bool TAbbrGenerator::Detect(int &Cursor, TElement *)
     TParser &parser = Parser();
     int probe = Cursor;
     QString name;
+    // The name is written as text, so a control character in it (which XML cannot carry) makes it none.
     if (!parser.CheckKey(probe, QChar(u'*')) || !parser.DecodeParenthesedName(probe, SquareBrackets, name) ||
-        parser.At(probe) == u':')
+        parser.At(probe) == u':' ||
+        std::any_of(name.cbegin(), name.cend(), [](QChar Ch) { return Ch.unicode() < 32 && Ch != u'\t'; }))
         return false;
     // With a second text in brackets, "*[text][name]" opens an emphasis around a reference link.
     int next = probe;

@@ -1,5 +1,6 @@
 #include "templateproc/markdown/Md.Markdown.h"
 
+#include "foundation/base/Exceptions.h"
 #include "foundation/registry/tests/QtPrinters.h"
 
 #include <QFile>
@@ -97,7 +98,7 @@ TEST_F(InlineConvert, AMissingIncludeFileFailsTheConversion)
 {
     ASSERT_TRUE(FDir.isValid());
     FMarkdown.SetIncludePath(FDir.path());
-    EXPECT_ANY_THROW(Transform(u"[[]] <missing.md>\n"_qs));
+    EXPECT_THROW(Transform(u"[[]] <missing.md>\n"_qs), EReadError);
 }
 
 TEST_F(InlineConvert, FootnoteReferencesLinkToTheFootnoteList)

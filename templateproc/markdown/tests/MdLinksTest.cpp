@@ -14,6 +14,8 @@ TEST_F(InlineLinks, InlineLinksTakeUrlAndTitle)
         {u"[ab](u \"T t\")"_qs, u"<a href=\"u\" title=\"T t\">ab</a>"_qs},
         {u"[ab](u 'T')"_qs, u"<a href=\"u\" title=\"T\">ab</a>"_qs},
         {u"[ab](<u v>)"_qs, u"<a href=\"u v\">ab</a>"_qs},
+        // Control characters cannot be written in XML: they leave the title.
+        {u"[ab](u \"T\u0001t\")"_qs, u"<a href=\"u\" title=\"Tt\">ab</a>"_qs},
         {u"[a *b*](u)"_qs, u"<a href=\"u\">a <em>b</em></a>"_qs},
         // Without visible text the URL is the text.
         {u"[](http://x)"_qs, u"<a href=\"http://x\">http://x</a>"_qs},
@@ -112,6 +114,7 @@ TEST_F(InlineLinks, AbbreviationsTakeTheTitleOfTheirDefinition)
         {u"*[HTML]:"_qs, u"*[HTML]:"_qs},
         {u"*[HTML] [x]*"_qs, u"<em>[HTML] [x]</em>"_qs},
         {u"*[]"_qs, u"*[]"_qs},
+        {u"*[A\u0001B]"_qs, u"*[AB]"_qs},
     });
 }
 
