@@ -195,6 +195,17 @@ bool TGridRowGenerator::Detect(int &Cursor, TElement *Parent)
     return true;
 }
 
+TGenerator_F *TGridRowGenerator::SeekChild(int &Cursor, TElement *Element)
+{
+    if (Parser().IsBoL(Cursor)) {
+        int probe = Cursor;
+        if (!CheckNesting(probe, Element))
+            return nullptr;
+        Cursor = probe;
+    }
+    return TRowGenerator::SeekChild(Cursor, Element);
+}
+
 bool TGridRowGenerator::CheckInner(int &Cursor, TElement *Element)
 {
     TParser &parser = Parser();

@@ -35,6 +35,9 @@ public:
     bool BlockEnd(int &Cursor, TElement *Element) override;
     bool CanDetect(int &Cursor, TElement *Parent) override;
     bool Detect(int &Cursor, TElement *Parent) override;
+    // At the start of the row's first content line the markers of the containers (a quote's '>', an
+    // item's indent) come before the first cell.
+    TGenerator_F *SeekChild(int &Cursor, TElement *Element) override;
     // A content line: normal indent and a '|' that opens no separator.
     bool CheckInner(int &Cursor, TElement *Element) override;
     TGenerator *CreateItemGenerator() override;

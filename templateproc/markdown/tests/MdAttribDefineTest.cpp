@@ -38,6 +38,7 @@ const TMdCase AttributeBlocks[] = {
      "<body><pre class=\"lang\"><code>code\n</code></pre></body>"},
     {"RuleAttributes", "*** {#r}", "<body><hr id=\"r\"></hr></body>"},
     {"SetextUnderlineAttributes", "Title\n=== {#t}", "<body><h1 id=\"t\">Title</h1></body>"},
+    {"UnderlinedAtxHeadingAttributesOnce", "# A\n=== {#x}", "<body><h1 id=\"x\"># A</h1></body>"},
     {"GridTableAttributes", "|---| {.t}\n| a |\n|---|",
      "<body><table class=\"t\"><tr><td>a</td></tr></table></body>"},
     {"LaterSeparatorAttributesGoToRow", "|---|\n| a |\n|---| {.r}\n| b |\n|---|",

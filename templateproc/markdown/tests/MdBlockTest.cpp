@@ -112,6 +112,22 @@ const TMdCase Code[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Code, MdBlockTest, ::testing::ValuesIn(Code), CaseName);
 
+// Nesting as deep as a text can make it is read without running out of stack: every level checks the
+// markers of all levels above it on every line.
+TEST(MdBlockDepthTest, DeepQuotesAndListsNest)
+{
+    const QString quotes = MdToXhtml(QString(200, QChar(u'>')) + QStringLiteral(" a\n") +
+                                     QString(200, QChar(u'>')) + QStringLiteral(" b"));
+    EXPECT_EQ(quotes.count(QStringLiteral("<blockquote>")), 200);
+    EXPECT_TRUE(quotes.contains(QStringLiteral("<p>a\nb</p>")));
+    QString items;
+    for (int level = 0; level < 40; ++level)
+        items += QString(4 * level, QChar(u' ')) + QStringLiteral("- x\n");
+    const QString lists = MdToXhtml(items);
+    EXPECT_EQ(lists.count(QStringLiteral("<ul>")), 40);
+    EXPECT_EQ(lists.count(QStringLiteral("<li>")), 40);
+}
+
 // The element-class switch names the marker of each item, rule and heading.
 const TMdCase Classes[] = {
     {"BulletMarkers", "* a\n+ b\n- c",

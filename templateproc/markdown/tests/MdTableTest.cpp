@@ -32,6 +32,10 @@ const TMdCase FlatTables[] = {
     {"RowEndsParagraph", "intro\n%- a", "<body>intro<table><tr><td>a</td></tr></table></body>"},
     {"CellContinuesOverBlockIndent", "%- a\n    more\n%  b",
      "<body><table><tr><td>a\nmore</td><td>b</td></tr></table></body>"},
+    {"InsideListItem", "- item\n\n    %- a\n    %  b",
+     "<body><ul><li><p>item</p><table><tr><td>a</td><td>b</td></tr></table></li></ul></body>"},
+    {"InsideQuote", "> %- a\n> %  b",
+     "<body><blockquote><table><tr><td>a</td><td>b</td></tr></table></blockquote></body>"},
     {"CellHoldsBlocks", "%- # Head\n%  - x",
      "<body><table><tr><td><h1>Head</h1></td><td><ul><li><p>x</p></li></ul></td></tr></table></body>"},
 };
@@ -60,6 +64,12 @@ const TMdCase GridTables[] = {
      "<body><table><tr><td>a\nc</td><td>b\nd</td></tr></table></body>"},
     {"RowsAfterEverySeparator", "|---|\n| a |\n|---|\n| b |\n|---|",
      "<body><table><tr><td>a</td></tr><tr><td>b</td></tr></table></body>"},
+    {"InsideQuote", "> |---|\n> | a |\n> |---|",
+     "<body><blockquote><table><tr><td>a</td></tr></table></blockquote></body>"},
+    {"IndentedContentLines", "|---|\n  | a |\n   | b |\n|---|",
+     "<body><table><tr><td>a\nb</td></tr></table></body>"},
+    {"CellHoldsList", "|---|\n| - x |\n| - y |\n|---|",
+     "<body><table><tr><td><ul><li>x</li><li>y</li></ul></td></tr></table></body>"},
     {"TextAfterTableEndsIt", "|---|\n| a |\n|---|\nafter",
      "<body><table><tr><td>a</td></tr></table><p>after</p></body>"},
 };
