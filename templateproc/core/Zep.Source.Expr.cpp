@@ -51,9 +51,9 @@ xmlNode *TSourceExpr::ParseXml(const QString &text)
     return FSource.ParseXml(text);
 }
 
-xmlNode *TSourceExpr::ParseMd(const QString &)
+xmlNode *TSourceExpr::ParseMd(const QString &text)
 {
-    UnsupportedSource(QStringLiteral("Markdown"));
+    return FSource.ParseMd(text);
 }
 
 bool TSourceExpr::IsVariable(const QString &text)

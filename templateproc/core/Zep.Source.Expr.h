@@ -9,8 +9,8 @@ class TSource;
 
 // The data store as the expression language's source: look-ups, formatting and fragments go through the
 // store's source evaluation with the frame's context, variables through the store's variables, version and
-// debug switches come from the session. There is no transformation report yet, and Markdown fragments are
-// refused. Owned by its TSource; used on the thread that runs the session.
+// debug switches come from the session. There is no transformation report yet.
+// Owned by its TSource; used on the thread that runs the session.
 class TSourceExpr : public IExprSource
 {
 public:
@@ -25,7 +25,6 @@ public:
     QString NodeLabel(xmlNode *node, const TExprFrame &frame) override;
     QString FormatValue(const QString &value, TContext *context) override;
     xmlNode *ParseXml(const QString &text) override;
-    // Raises EImportError: this build has no Markdown converter.
     xmlNode *ParseMd(const QString &text) override;
     bool IsVariable(const QString &text) override;
     bool IsDefined(const QString &text) override;

@@ -3,6 +3,7 @@
 #include "templateproc/core/LocalTime.h"
 #include "templateproc/core/XmlUtils.Naming.h"
 #include "templateproc/core/Zep.Format.h"
+#include "templateproc/core/Zep.Import.Markdown.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -329,6 +330,14 @@ xmlNode *TSource::ParseXml(const QString &value)
     LoadFromText(QString(), *fragment,
                  (QStringLiteral("<temp-XML>") + value + QStringLiteral("</temp-XML>")).toUtf8());
     FFragments.push_back(std::move(fragment));
+    return FFragments.back()->DocumentElement();
+}
+
+xmlNode *TSource::ParseMd(const QString &value)
+{
+    TMarkdn import(*this);
+    import.CreateFromText(value);
+    FFragments.push_back(import.TakeDocument(QStringLiteral("markdown")));
     return FFragments.back()->DocumentElement();
 }
 

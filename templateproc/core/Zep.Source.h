@@ -85,6 +85,9 @@ public:
     QString FormatValue(const QString &value, const TContext &context) const;
     // The fragment below a wrapper element "temp-XML" of a document the source keeps until Done.
     xmlNode *ParseXml(const QString &value);
+    // The element "markdown" the Markdown importer makes of the text, in a document the source keeps until
+    // Done; not added to the store.
+    xmlNode *ParseMd(const QString &value);
     // The stylesheet that SelectText evaluates.
     QString StylesheetText(const QString &expression, const QString &match);
 

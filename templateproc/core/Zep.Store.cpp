@@ -8,6 +8,7 @@
 #include "templateproc/core/Zep.Import.Catalog.h"
 #include "templateproc/core/Zep.Import.Database.h"
 #include "templateproc/core/Zep.Import.Docs.h"
+#include "templateproc/core/Zep.Import.Markdown.h"
 #include "templateproc/core/Zep.Import.OneNote.h"
 #include "templateproc/core/Zep.Import.Resources.h"
 #include "templateproc/core/Zep.Import.System.h"
@@ -369,9 +370,12 @@ std::unique_ptr<TImport> TStore::CreateTextImport(const QString &value)
         return MakeImport<TOneNoteCatalog>(*this, fromText, text);
     if (CutPrefix(text, "Res="))
         return MakeImport<TRes>(*this, fromFile, text);
-    for (const char *prefix : {"Markdown=", "MD.Macros=", "MD.Options="})
-        if (text.startsWith(QLatin1String(prefix), Qt::CaseInsensitive))
-            UnsupportedSource(whole);
+    if (CutPrefix(text, "Markdown="))
+        return MakeImport<TMarkdn>(*this, fromFile, text);
+    if (CutPrefix(text, "MD.Macros="))
+        return MakeImport<TMdMacros>(*this, fromText, text);
+    if (CutPrefix(text, "MD.Options="))
+        return MakeImport<TMdOptions>(*this, fromText, text);
     if (CutPrefix(text, "Catalog="))
         return MakeImport<TInventory>(*this, fromText, text);
     if (CutPrefix(text, "Namespace="))
@@ -417,6 +421,8 @@ std::unique_ptr<TImport> TStore::CreateFileImport(const QString &fileName, TSrcF
         return MakeImport<TBinary>(*this, fromFile, fileName);
     case stJsonFile:
         return MakeImport<TJSON>(*this, fromFile, fileName);
+    case stMdFile:
+        return MakeImport<TMarkdn>(*this, fromFile, fileName);
     case stSqlFile:
         return MakeImport<TDataSet>(*this, fromFile, fileName);
     case stMdbFile:

@@ -110,13 +110,26 @@ TEST_F(ExprStore, SessionSettingsReachTheExpressions)
     EXPECT_EQ(Eval(QStringLiteral("{}")), Eval(QStringLiteral("{}")));
 }
 
-TEST_F(ExprStore, UnknownVariableAndMarkdownAreRefused)
+TEST_F(ExprStore, UnknownVariableIsRefused)
 {
     const EValError error = Caught<EValError>([&] { Eval(QStringLiteral("$nope"), parSelect)->AsValue(); });
     EXPECT_EQ(error.Value(), QStringLiteral("$nope"));
     EXPECT_EQ(error.Param(), QStringLiteral("select"));
-    EXPECT_EQ(Caught<EImportError>([&] { Eval(QStringLiteral("parseMd{'*x*'}"))->AsText(); }).message(),
-              QStringLiteral("Die Datenquelle \"Markdown\" wird hier nicht unterstützt"));
+}
+
+TEST_F(ExprStore, MarkdownIsParsedBesideTheStore)
+{
+    const unsigned long before = xmlChildElementCount(source.Document().DocumentElement());
+    TFunctItem *item = Eval(QStringLiteral("parseMd{'*x* and y'}"));
+    xmlNode *node = item->GetNode();
+    ASSERT_TRUE(node);
+    EXPECT_STREQ(reinterpret_cast<const char *>(node->name), "markdown");
+    EXPECT_NE(node->doc, source.Document().Doc()) << "not added to the store";
+    EXPECT_EQ(xmlChildElementCount(source.Document().DocumentElement()), before);
+    const TNodeListRef nodes = item->AsNodes();
+    ASSERT_TRUE(nodes);
+    ASSERT_EQ(nodes->length(), 2) << "the emphasis and the text after it";
+    EXPECT_STREQ(reinterpret_cast<const char *>(nodes->item(0)->name), "em");
 }
 
 } // namespace

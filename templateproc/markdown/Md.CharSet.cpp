@@ -1,0 +1,27 @@
+#include "templateproc/markdown/Md.CharSet.h"
+
+namespace Markdown {
+
+TCharSet CharRange(int first, int last)
+{
+    TCharSet set;
+    for (int ch = first; ch <= last; ++ch)
+        set.set(std::size_t(ch));
+    return set;
+}
+
+TCharSet CharsOf(const QString &chars)
+{
+    TCharSet set;
+    for (const QChar ch : chars)
+        if (ch.unicode() < 256)
+            set.set(ch.unicode());
+    return set;
+}
+
+bool InSet(const TCharSet &set, QChar ch)
+{
+    return ch.unicode() < 256 && set.test(ch.unicode());
+}
+
+} // namespace Markdown

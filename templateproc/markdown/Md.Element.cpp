@@ -1,0 +1,587 @@
+#include "templateproc/markdown/Md.Element.h"
+
+#include "foundation/base/Exceptions.h"
+#include "foundation/xml/SaxWriter.h"
+#include "templateproc/markdown/Md.Attribute.h"
+#include "templateproc/markdown/Md.Generator.h"
+#include "templateproc/markdown/Md.Session.h"
+
+#include <algorithm>
+
+namespace Markdown {
+
+bool ElementClassEnabled = false;
+
+namespace {
+
+const QString NoChildrenMessage = QStringLiteral("Element kann keine Unter-Elemente aufnehmen");
+
+QString TraceSource(const TSession *session, int start)
+{
+    QString text = session->AsText(start, 20);
+    for (QChar &ch : text)
+        if (ch == QChar(13) || ch == QChar(10) || ch == QChar(28))
+            ch = QChar(0x00AC);
+    return QStringLiteral("\u00BB") + text + QStringLiteral("\u00AB");
+}
+
+} // namespace
+
+TElementList::~TElementList()
+{
+    Clear();
+}
+
+int TElementList::IndexOf(const TElement *Element) const
+{
+    const auto found = std::find(FItems.begin(), FItems.end(), Element);
+    return found == FItems.end() ? -1 : int(found - FItems.begin());
+}
+
+void TElementList::Append(TElement *Element)
+{
+    FItems.push_back(Element);
+}
+
+void TElementList::Insert(int Index, TElement *Element)
+{
+    FItems.insert(FItems.begin() + Index, Element);
+}
+
+TElement *TElementList::Take(int Index)
+{
+    TElement *element = FItems.at(std::size_t(Index));
+    FItems.erase(FItems.begin() + Index);
+    return element;
+}
+
+void TElementList::Clear()
+{
+    std::vector<TElement *> items;
+    items.swap(FItems);
+    if (FOwnsElements)
+        for (TElement *element : items)
+            delete element;
+}
+
+TElement::TElement(TGenerator_ *Generator, int StartPos)
+    : FStartPos(StartPos), FGenerator(Generator), FSession(Generator ? Generator->Session() : nullptr)
+{
+    if (ElementClassEnabled && Generator) {
+        const QString elementClass = Generator->ElementClass();
+        if (!elementClass.isEmpty())
+            AddAttribute(new TClassAttr(elementClass));
+    }
+}
+
+TElement::TElement(TGenerator_ *Generator, int StartPos, const QString &Name, TAsDefinition)
+    : TElement(Generator, StartPos)
+{
+    FName = Name;
+    FIsDefinition = true;
+}
+
+TElement::~TElement() = default;
+
+QString TElement::ToString() const
+{
+    QString text = ClassNameOf(typeid(*this));
+    if (FGenerator)
+        text += QStringLiteral(" <- ") + ClassNameOf(typeid(*FGenerator));
+    return text;
+}
+
+bool TElement::IsCancelExempt() const
+{
+    return false;
+}
+
+void TElement::MoveChildren(TElement *)
+{}
+
+void TElement::Assign(const TElement *Source)
+{
+    FName = Source->FName;
+    FOrder = Source->FOrder;
+    FStartPos = Source->FStartPos;
+    FStopPos = Source->FStopPos;
+    FClosed = Source->FClosed;
+    FCanceled = Source->FCanceled;
+    FIgnored = Source->FIgnored;
+    FIsDefinition = Source->FIsDefinition;
+    FBegPos = Source->FBegPos;
+    FEndPos = Source->FEndPos;
+    FTabHeader = Source->FTabHeader;
+    FGenerator = Source->FGenerator;
+    FSession = Source->FSession;
+    FParent = Source->FParent;
+    if (Source->FAttributes)
+        for (const auto &attribute : *Source->FAttributes)
+            AddAttribute(attribute->CopyAttribute());
+}
+
+void TElement::BuildChildren(TSAXWriter &) const
+{}
+
+QString TElement::TraceText() const
+{
+    QString text;
+    if (!FName.isEmpty())
+        text = QStringLiteral("[") + FName + QStringLiteral("]");
+    if (FSession)
+        text += TraceSource(FSession, FStartPos);
+    return text;
+}
+
+void TElement::CopyChildren(const TElement *)
+{}
+
+void TElement::Clear()
+{}
+
+void TElement::Close(int Cursor)
+{
+    FClosed = true;
+    FStopPos = Cursor;
+}
+
+void TElement::Ignore()
+{
+    FIgnored = true;
+}
+
+void TElement::Finalize()
+{}
+
+bool TElement::Terminated() const
+{
+    return FClosed && !FCanceled && !FIgnored;
+}
+
+bool TElement::Finalized() const
+{
+    return true;
+}
+
+bool TElement::CanBuildNode() const
+{
+    return Terminated() && !ElementName().isEmpty();
+}
+
+void TElement::SetLink(const QString &, const QString &)
+{
+    throw Exception(QStringLiteral("Element kann keinen Link aufnehmen"));
+}
+
+void TElement::GetLink(QString &, QString &) const
+{
+    throw Exception(QStringLiteral("Element hat keinen Link"));
+}
+
+void TElement::Restart(int)
+{
+    FClosed = false;
+    FStopPos = 0;
+}
+
+void TElement::Expand(const TElement *Element)
+{
+    if (Element->FAttributes)
+        for (const auto &attribute : *Element->FAttributes)
+            AddAttribute(attribute->CopyAttribute());
+}
+
+QString TElement::ElementName() const
+{
+    return QString();
+}
+
+bool TElement::Space(bool) const
+{
+    return false;
+}
+
+bool TElement::IsWhite() const
+{
+    return Space(true);
+}
+
+bool TElement::IsBlock() const
+{
+    return false;
+}
+
+bool TElement::IsInline() const
+{
+    return false;
+}
+
+bool TElement::IsBlankLine() const
+{
+    return false;
+}
+
+bool TElement::CanTrimLine() const
+{
+    return true;
+}
+
+bool TElement::NoSingleParagraph() const
+{
+    return false;
+}
+
+TTrimResult TElement::TrimFormat(int)
+{
+    return trNone;
+}
+
+bool TElement::IsTextOnly(int &Len) const
+{
+    Len = 0;
+    return false;
+}
+
+QString TElement::GetText() const
+{
+    return QString();
+}
+
+void TElement::BuildNode(TSAXWriter &Writer) const
+{
+    if (FIsDefinition || FIgnored)
+        return;
+    if (!CanBuildNode()) {
+        BuildChildren(Writer);
+        return;
+    }
+    Writer.ClearAttributes();
+    if (FAttributes)
+        for (const auto &attribute : *FAttributes)
+            attribute->BuildAttr(Writer);
+    const QString name = ElementName();
+    Writer.StartElement(name);
+    BuildChildren(Writer);
+    Writer.EndElement(name);
+}
+
+QString TElement::TraceStatus() const
+{
+    if (Terminated())
+        return QString();
+    if (FIgnored)
+        return QStringLiteral("ignored ");
+    if (FCanceled)
+        return QStringLiteral("canceled ");
+    if (!FClosed)
+        return QStringLiteral("open ");
+    if (Finalized())
+        return IsWhite() ? QStringLiteral("white ") : QString();
+    return QStringLiteral("unfinished ");
+}
+
+void TElement::ToStrings(QStringList &Strings) const
+{
+    const QString indent = ScriptIndent();
+    if (FStartPos > 0)
+        Strings.append(QStringLiteral("%1[%2,%3] %4%5 %6")
+                           .arg(indent)
+                           .arg(FStartPos)
+                           .arg(FStopPos)
+                           .arg(TraceStatus(), ToString(), TraceText()));
+    else
+        Strings.append(indent + TraceStatus() + ToString() + QStringLiteral(" ") + TraceText());
+}
+
+void TElement::CancelType(int, const std::type_info &Target)
+{
+    for (TElement *element = this; element; element = element->FParent)
+        if (!element->IsCancelExempt() && typeid(*element) == Target)
+            element->Cancel();
+}
+
+void TElement::AddAttribute(TAttribute *Attribute)
+{
+    AttributeList().emplace_back(Attribute);
+}
+
+void TElement::MoveAttributes(TElement *Target)
+{
+    if (!FAttributes)
+        return;
+    for (auto &attribute : *FAttributes)
+        Target->AttributeList().push_back(std::move(attribute));
+    FAttributes.reset();
+}
+
+void TElement::ExecuteAttributes()
+{
+    if (!FAttributes)
+        return;
+    for (std::size_t i = 0; i < FAttributes->size(); ++i)
+        (*FAttributes)[i]->Execute(this);
+}
+
+void TElement::Delete()
+{
+    if (!FParent)
+        return;
+    FParent->Remove(this);
+    delete this;
+}
+
+TElement *TElement::DeleteBack()
+{
+    TElement *previous = PrevSibling();
+    Delete();
+    return previous;
+}
+
+TElement *TElement::DeleteFromFirst()
+{
+    TComplex *parent = FParent;
+    Delete();
+    return parent ? parent->FirstChild() : nullptr;
+}
+
+TElement *TElement::DeleteFromLast()
+{
+    TComplex *parent = FParent;
+    Delete();
+    return parent ? parent->LastChild() : nullptr;
+}
+
+bool TElement::HasChildren() const
+{
+    return ChildCount() > 0;
+}
+
+int TElement::ChildCount() const
+{
+    return FElements ? FElements->Count() : 0;
+}
+
+TElement *TElement::FirstChild() const
+{
+    return HasChildren() ? FElements->At(0) : nullptr;
+}
+
+TElement *TElement::LastChild() const
+{
+    return HasChildren() ? FElements->At(FElements->Count() - 1) : nullptr;
+}
+
+TElement *TElement::PrevSibling() const
+{
+    return FParent ? FParent->PrevChild(this) : nullptr;
+}
+
+void TElement::Convert(TElement *Target)
+{
+    MoveChildren(Target);
+    MoveAttributes(Target);
+    FParent->Replace(this, Target);
+}
+
+QString TElement::ScriptIndent(const QString &Space) const
+{
+    QString indent;
+    for (const TElement *element = FParent; element && indent.size() + Space.size() <= 80;
+         element = element->FParent)
+        indent += Space;
+    return indent;
+}
+
+TElementList &TElement::ElementList()
+{
+    if (!FElements)
+        FElements = std::make_unique<TElementList>();
+    return *FElements;
+}
+
+TAttributeList &TElement::AttributeList()
+{
+    if (!FAttributes)
+        FAttributes = std::make_unique<TAttributeList>();
+    return *FAttributes;
+}
+
+void TComplex::MoveChildren(TElement *Target)
+{
+    TComplex *target = Target->AsParent();
+    if (FElements)
+        for (TElement *child : *FElements)
+            child->FParent = target;
+    Target->FElements = std::move(FElements);
+}
+
+void TComplex::BuildChildren(TSAXWriter &Writer) const
+{
+    if (FElements)
+        for (const TElement *child : *FElements)
+            child->BuildNode(Writer);
+}
+
+void TComplex::CopyChildren(const TElement *Source)
+{
+    if (!Source->FElements)
+        return;
+    for (const TElement *child : *Source->FElements) {
+        TElement *copy = child->NewInstance();
+        copy->Assign(child);
+        Add(copy);
+        copy->CopyChildren(child);
+    }
+}
+
+void TComplex::Clear()
+{
+    if (FElements)
+        FElements->Clear();
+}
+
+void TComplex::Add(TElement *Element)
+{
+    ElementList().Append(Element);
+    Element->FParent = this;
+    Element->FOrder = FElements->Count();
+}
+
+void TComplex::AddAt(int Index, TElement *Element)
+{
+    ElementList().Insert(Index, Element);
+    Element->FParent = this;
+    Element->FOrder = 0;
+}
+
+void TComplex::Expand(const TElement *Element)
+{
+    TElement::Expand(Element);
+    CopyChildren(Element);
+}
+
+bool TComplex::IsWhite() const
+{
+    if (FElements)
+        for (const TElement *child : *FElements)
+            if (!child->IsWhite())
+                return false;
+    return true;
+}
+
+bool TComplex::Empty() const
+{
+    if (FElements)
+        for (const TElement *child : *FElements)
+            if (!child->Empty())
+                return false;
+    return true;
+}
+
+QString TComplex::GetString() const
+{
+    QString text;
+    if (FElements)
+        for (const TElement *child : *FElements) {
+            int length = 0;
+            if (child->IsTextOnly(length))
+                text += child->GetText();
+        }
+    return text;
+}
+
+TComplex *TComplex::AsParent()
+{
+    return this;
+}
+
+TTrimResult TComplex::TrimFormat(int)
+{
+    return IsBlock() && !FIsDefinition && BlockCount() > 1 ? trBlock : trNone;
+}
+
+void TComplex::ToStrings(QStringList &Strings) const
+{
+    TElement::ToStrings(Strings);
+    if (FElements)
+        for (const TElement *child : *FElements)
+            child->ToStrings(Strings);
+}
+
+void TComplex::Remove(TElement *Element)
+{
+    if (!FElements)
+        return;
+    const int last = FElements->Count() - 1;
+    const int index = last >= 0 && FElements->At(last) == Element ? last : FElements->IndexOf(Element);
+    if (index >= 0)
+        FElements->Take(index);
+}
+
+void TComplex::Replace(TElement *Old, TElement *New)
+{
+    const int index = FElements ? FElements->IndexOf(Old) : -1;
+    if (index < 0)
+        return;
+    delete FElements->Take(index);
+    FElements->Insert(index, New);
+    New->FParent = this;
+}
+
+TElement *TComplex::PrevChild(const TElement *Child) const
+{
+    const int index = FElements ? FElements->IndexOf(Child) : -1;
+    return index > 0 ? FElements->At(index - 1) : nullptr;
+}
+
+int TComplex::BlockCount() const
+{
+    int count = 0;
+    if (FElements)
+        for (const TElement *child : *FElements)
+            if (child->IsBlock() && !child->IsDefinition())
+                ++count;
+    return count;
+}
+
+void TSingle::Add(TElement *)
+{
+    throw Exception(NoChildrenMessage);
+}
+
+void TSingle::AddAt(int, TElement *)
+{
+    throw Exception(NoChildrenMessage);
+}
+
+bool TSingle::Empty() const
+{
+    return false;
+}
+
+QString TSingle::GetString() const
+{
+    return QString();
+}
+
+TComplex *TSingle::AsParent()
+{
+    throw Exception(NoChildrenMessage);
+}
+
+int CompareElementNames(const TElement *Left, const TElement *Right)
+{
+    const QString &left = Left->Name();
+    const QString &right = Right->Name();
+    const auto upper = [](char16_t ch) { return ch >= 'a' && ch <= 'z' ? char16_t(ch - 32) : ch; };
+    const qsizetype count = std::min(left.size(), right.size());
+    for (qsizetype i = 0; i < count; ++i) {
+        const char16_t l = upper(left.at(i).unicode());
+        const char16_t r = upper(right.at(i).unicode());
+        if (l != r)
+            return l < r ? -1 : 1;
+    }
+    return left.size() == right.size() ? 0 : (left.size() < right.size() ? -1 : 1);
+}
+
+} // namespace Markdown

@@ -1,0 +1,254 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <typeinfo>
+#include <vector>
+
+class TSAXWriter;
+
+namespace Markdown {
+
+class TAttribute;
+class TComplex;
+class TElement;
+class TGenerator_;
+class TSession;
+
+// Results of the formatting pass, in the order in which they win over each other.
+enum TTrimResult
+{
+    trNone,
+    trLine,
+    trBlock
+};
+
+// Marks the constructor of a definition.
+struct TAsDefinition
+{
+};
+
+// Whether new elements get a "class" attribute with their generator's element class; one switch for the
+// whole converter, used by its thread only.
+extern bool ElementClassEnabled;
+
+// A list of elements that owns them unless it is made as a reference list (definition lists).
+class TElementList
+{
+public:
+    explicit TElementList(bool ownsElements = true) : FOwnsElements(ownsElements) {}
+    ~TElementList();
+    TElementList(const TElementList &) = delete;
+    TElementList &operator=(const TElementList &) = delete;
+
+    bool OwnsElements() const { return FOwnsElements; }
+    int Count() const { return int(FItems.size()); }
+    TElement *At(int Index) const { return FItems.at(std::size_t(Index)); }
+    int IndexOf(const TElement *Element) const;
+    void Append(TElement *Element);
+    void Insert(int Index, TElement *Element);
+    // Takes the element out of the list without freeing it.
+    TElement *Take(int Index);
+    // Frees (when owning) and forgets all elements.
+    void Clear();
+    std::vector<TElement *>::const_iterator begin() const { return FItems.begin(); }
+    std::vector<TElement *>::const_iterator end() const { return FItems.end(); }
+
+private:
+    std::vector<TElement *> FItems;
+    bool FOwnsElements;
+};
+
+using TAttributeList = std::vector<std::unique_ptr<TAttribute>>;
+
+// A node of the tree a Markdown text is parsed into: the generator that produced it, its source span,
+// its state, its children and its attributes. Elements are owned by their parent's child list.
+class TElement
+{
+public:
+    TElement(TGenerator_ *Generator, int StartPos);
+    // A definition (link, abbreviation, footnote, macro) named Name; definitions are never written.
+    TElement(TGenerator_ *Generator, int StartPos, const QString &Name, TAsDefinition);
+    virtual ~TElement();
+    TElement(const TElement &) = delete;
+    TElement &operator=(const TElement &) = delete;
+
+    // A new element of the same class without content, for deep copies.
+    virtual TElement *NewInstance() const = 0;
+    // The class name, with " <- " and the generator's class name when there is a generator.
+    virtual QString ToString() const;
+
+    virtual bool IsCancelExempt() const;
+    virtual void MoveChildren(TElement *Target);
+    virtual void Assign(const TElement *Source);
+    virtual void BuildChildren(TSAXWriter &Writer) const;
+    virtual QString TraceText() const;
+    virtual void CopyChildren(const TElement *Source);
+    virtual void Clear();
+    virtual void Close(int Cursor);
+    virtual void Ignore();
+    virtual void Finalize();
+    virtual bool Terminated() const;
+    virtual bool Finalized() const;
+    virtual bool CanBuildNode() const;
+    virtual void SetLink(const QString &Url, const QString &Title);
+    virtual void GetLink(QString &Url, QString &Title) const;
+    virtual void Restart(int Cursor);
+    virtual void Add(TElement *Element) = 0;
+    virtual void AddAt(int Index, TElement *Element) = 0;
+    virtual void Expand(const TElement *Element);
+    virtual QString ElementName() const;
+    virtual bool Space(bool Any) const;
+    virtual bool IsWhite() const;
+    virtual bool Empty() const = 0;
+    virtual QString GetString() const = 0;
+    virtual TComplex *AsParent() = 0;
+    virtual bool IsBlock() const;
+    virtual bool IsInline() const;
+    virtual bool IsBlankLine() const;
+    virtual bool CanTrimLine() const;
+    virtual bool NoSingleParagraph() const;
+    virtual TTrimResult TrimFormat(int Level);
+    virtual bool IsTextOnly(int &Len) const;
+    virtual QString GetText() const;
+    virtual void BuildNode(TSAXWriter &Writer) const;
+    virtual void ToStrings(QStringList &Strings) const;
+
+    const QString &Name() const { return FName; }
+    void SetName(const QString &Value) { FName = Value; }
+    TComplex *Parent() const { return FParent; }
+    void SetParent(TComplex *Value) { FParent = Value; }
+    TGenerator_ *Generator() const { return FGenerator; }
+    TSession *Session() const { return FSession; }
+    int StartPos() const { return FStartPos; }
+    void SetStartPos(int Value) { FStartPos = Value; }
+    int StopPos() const { return FStopPos; }
+    void SetStopPos(int Value) { FStopPos = Value; }
+    int BegPos() const { return FBegPos; }
+    void SetBegPos(int Value) { FBegPos = Value; }
+    int EndPos() const { return FEndPos; }
+    void SetEndPos(int Value) { FEndPos = Value; }
+    bool Closed() const { return FClosed; }
+    bool Canceled() const { return FCanceled; }
+    bool Ignored() const { return FIgnored; }
+    int Order() const { return FOrder; }
+    void SetOrder(int Value) { FOrder = Value; }
+    bool TabHeader() const { return FTabHeader; }
+    void SetTabHeader(bool Value) { FTabHeader = Value; }
+    bool IsDefinition() const { return FIsDefinition; }
+    // The child list; null until the first child arrives.
+    TElementList *Elements() const { return FElements.get(); }
+    // The attributes; null until the first attribute arrives.
+    TAttributeList *Attributes() const { return FAttributes.get(); }
+
+    void Cancel() { FCanceled = true; }
+    // Cancels this element and every ancestor of exactly Target's class that is not exempt.
+    void CancelType(int Cursor, const std::type_info &Target);
+    void AddFirst(TElement *Element) { AddAt(0, Element); }
+    // Takes ownership of the attribute.
+    void AddAttribute(TAttribute *Attribute);
+    void MoveAttributes(TElement *Target);
+    void ExecuteAttributes();
+    // The parent removes and frees this element.
+    void Delete();
+    // Deletes this element; answers its previous sibling (null when none).
+    TElement *DeleteBack();
+    TElement *DeleteFromFirst();
+    TElement *DeleteFromLast();
+    bool HasChildren() const;
+    int ChildCount() const;
+    TElement *FirstChild() const;
+    TElement *LastChild() const;
+    TElement *PrevSibling() const;
+    // Target (owned from now on by this element's parent) takes this element's children, attributes and
+    // place; this element is freed.
+    void Convert(TElement *Target);
+    // Four blanks per ancestor, at most 80.
+    QString ScriptIndent(const QString &Space = QStringLiteral("    ")) const;
+
+protected:
+    // The element's list, created on first use.
+    TElementList &ElementList();
+    TAttributeList &AttributeList();
+    void SetClosed(bool Value) { FClosed = Value; }
+    void SetIgnored(bool Value) { FIgnored = Value; }
+    // The status word of the element dump.
+    QString TraceStatus() const;
+
+    QString FName;
+    int FOrder = 0;
+    int FStartPos = 0;
+    int FStopPos = 0;
+    bool FClosed = false;
+    bool FCanceled = false;
+    bool FIgnored = false;
+    bool FIsDefinition = false;
+    int FBegPos = 0;
+    int FEndPos = 0;
+    bool FTabHeader = false;
+    TGenerator_ *FGenerator = nullptr;
+    TSession *FSession = nullptr;
+    TComplex *FParent = nullptr;
+    std::unique_ptr<TElementList> FElements;
+    std::unique_ptr<TAttributeList> FAttributes;
+
+    friend class TComplex;
+};
+
+// An element that may hold children.
+class TComplex : public TElement
+{
+public:
+    using TElement::TElement;
+
+    void MoveChildren(TElement *Target) override;
+    void BuildChildren(TSAXWriter &Writer) const override;
+    void CopyChildren(const TElement *Source) override;
+    void Clear() override;
+    void Add(TElement *Element) override;
+    void AddAt(int Index, TElement *Element) override;
+    void Expand(const TElement *Element) override;
+    bool IsWhite() const override;
+    bool Empty() const override;
+    QString GetString() const override;
+    TComplex *AsParent() override;
+    TTrimResult TrimFormat(int Level) override;
+    void ToStrings(QStringList &Strings) const override;
+
+    // Takes the element out of the child list without freeing it (the last child is looked at first).
+    void Remove(TElement *Element);
+    // New takes Old's place; Old is freed.
+    void Replace(TElement *Old, TElement *New);
+    TElement *PrevChild(const TElement *Child) const;
+    // The number of children that are blocks.
+    int BlockCount() const;
+};
+
+// A leaf.
+class TSingle : public TElement
+{
+public:
+    using TElement::TElement;
+
+    void Add(TElement *Element) override;
+    void AddAt(int Index, TElement *Element) override;
+    bool Empty() const override;
+    QString GetString() const override;
+    TComplex *AsParent() override;
+};
+
+// Gives a class its NewInstance; Self needs a constructor (Generator, StartPos).
+template <class Self, class Base>
+class TElementOf : public Base
+{
+public:
+    using Base::Base;
+    TElement *NewInstance() const override { return new Self(nullptr, 0); }
+};
+
+// Ordinal comparison of the names, ASCII letters without case: below, equal or above zero.
+int CompareElementNames(const TElement *Left, const TElement *Right);
+
+} // namespace Markdown

@@ -1,0 +1,176 @@
+#pragma once
+
+#include "templateproc/markdown/Md.CharSet.h"
+
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace Markdown {
+
+class TElement;
+class TFinders_;
+class TGenerator_F;
+class TGenerators;
+class THashTable;
+class TSession;
+
+using TGeneratorRefs = std::vector<TGenerator_F *>;
+
+// An entry of the character table.
+class THashBox
+{
+public:
+    virtual ~THashBox() = default;
+    // Adds the generator under Key; an entry that must become a list replaces itself in the table.
+    virtual void Add(int Key, TGenerator_F *Generator, THashTable &Table) = 0;
+    virtual TGenerator_F *Hash(int &Cursor, TElement *Parent) = 0;
+};
+
+// One generator, asked with Detection.
+class THashItem : public THashBox
+{
+public:
+    explicit THashItem(TGenerator_F *Generator = nullptr) : FGenerator(Generator) {}
+    void Add(int Key, TGenerator_F *Generator, THashTable &Table) override;
+    TGenerator_F *Hash(int &Cursor, TElement *Parent) override;
+    virtual THashBox *CreateList();
+    TGenerator_F *Generator() const { return FGenerator; }
+
+protected:
+    TGenerator_F *FGenerator;
+};
+
+// One generator, asked with CanDetect.
+class TCanHashItem : public THashItem
+{
+public:
+    using THashItem::THashItem;
+    TGenerator_F *Hash(int &Cursor, TElement *Parent) override;
+    THashBox *CreateList() override;
+};
+
+// Several generators, tried in registration order with Detection.
+class THashList : public THashBox
+{
+public:
+    void Add(int Key, TGenerator_F *Generator, THashTable &Table) override;
+    TGenerator_F *Hash(int &Cursor, TElement *Parent) override;
+    const TGeneratorRefs &Generators() const { return FGenerators; }
+
+protected:
+    TGeneratorRefs FGenerators;
+};
+
+// Several generators, tried in registration order with CanDetect.
+class TCanHashList : public THashList
+{
+public:
+    TGenerator_F *Hash(int &Cursor, TElement *Parent) override;
+};
+
+// The generators by the character at the cursor: 256 entries; characters above 255 use the entry of "A".
+class THashTable
+{
+public:
+    virtual ~THashTable() = default;
+    virtual THashBox *CreateItem();
+    virtual TGenerator_F *Hash(int Key, int &Cursor, TElement *Parent);
+
+    void Add(const TCharSet &Keys, TGenerator_F *Generator);
+    // The table takes List and frees the entry it replaces.
+    void ReplaceEntry(int Key, THashBox *List);
+    THashBox *Entry(int Key) const { return FTable[std::size_t(Key)].get(); }
+
+private:
+    std::array<std::unique_ptr<THashBox>, 256> FTable;
+};
+
+// The table whose entries ask CanDetect.
+class TCanHashTable : public THashTable
+{
+public:
+    THashBox *CreateItem() override;
+};
+
+// Answers which generator takes the source at the cursor for one kind of content.
+class TFinder_
+{
+public:
+    explicit TFinder_(TFinders_ &Owner) : FOwner(Owner) {}
+    virtual ~TFinder_() = default;
+    TFinder_(const TFinder_ &) = delete;
+    TFinder_ &operator=(const TFinder_ &) = delete;
+
+    virtual void RegisterGenerators(TGenerators &Generators) = 0;
+    virtual TGenerators &GeneratorList() = 0;
+    virtual void Init(TSession *Session);
+    // The generator whose detection succeeded (the cursor behind its markup), or null.
+    virtual TGenerator_F *Seek(int &Cursor, TElement *Parent) = 0;
+    // The characters a backslash masks because of this finder's generators.
+    virtual TCharSet Maskable() const;
+
+    void AddGenerators() { RegisterGenerators(GeneratorList()); }
+    TSession *Session() const { return FSession; }
+
+protected:
+    TFinders_ &FOwner;
+    TSession *FSession = nullptr;
+};
+
+class TFinder : public TFinder_
+{
+public:
+    using TFinder_::TFinder_;
+    void RegisterGenerators(TGenerators &Generators) override;
+    virtual void AddGenerator(TGenerator_F *Generator) = 0;
+    virtual bool Accepts(TGenerator_F *Generator) const;
+
+    // The first generator whose Detection succeeds, in list order.
+    template <class List>
+    static TGenerator_F *Scan(int &Cursor, TElement *Parent, const List &Generators);
+    // The first generator whose CanDetect succeeds on a copy of the cursor.
+    template <class List>
+    static TGenerator_F *CanScan(int &Cursor, TElement *Parent, const List &Generators);
+};
+
+class THashFinder : public TFinder
+{
+public:
+    explicit THashFinder(TFinders_ &Owner);
+    ~THashFinder() override;
+    virtual THashTable *CreateHashTable();
+    // The table, created on first use (a constructor cannot reach the subclass's creator).
+    THashTable &Table();
+
+protected:
+    std::unique_ptr<THashTable> FHashTable;
+};
+
+} // namespace Markdown
+
+#include "templateproc/markdown/Md.Generator.h"
+
+namespace Markdown {
+
+template <class List>
+TGenerator_F *TFinder::Scan(int &Cursor, TElement *Parent, const List &Generators)
+{
+    for (const auto &generator : Generators)
+        if (generator->Detection(Cursor, Parent))
+            return &*generator;
+    return nullptr;
+}
+
+template <class List>
+TGenerator_F *TFinder::CanScan(int &Cursor, TElement *Parent, const List &Generators)
+{
+    for (const auto &generator : Generators) {
+        int probe = Cursor;
+        if (generator->CanDetect(probe, Parent))
+            return &*generator;
+    }
+    return nullptr;
+}
+
+} // namespace Markdown

@@ -1,0 +1,71 @@
+#include "templateproc/markdown/Md.Generator.Inline.h"
+
+#include "templateproc/markdown/Md.Elements.h"
+#include "templateproc/markdown/Md.Finder.h"
+#include "templateproc/markdown/Md.Generators.h"
+
+namespace Markdown {
+
+void TSingleGenerator::CloseElement(int &Cursor, TElement *Element)
+{
+    TGenerator::CloseElement(Cursor, Element);
+    Element->Finalize();
+}
+
+TCharSet TInlineGenerator::StoppChars() const
+{
+    return StartChars();
+}
+
+bool TInlineGenerator::CheckInlineEnd(int &Cursor, TElement *Element)
+{
+    if (Element->Finalized())
+        return true;
+    if (!Element->Canceled() && CheckEnd(Cursor, Element)) {
+        Element->Finalize();
+        if (TElement *parent = Element->Parent())
+            parent->CancelType(Cursor, typeid(*Element));
+        return true;
+    }
+    TElement *parent = Element->Parent();
+    return parent && parent->Generator() && parent->Generator()->CheckInlineEnd(Cursor, parent);
+}
+
+TGenerator_F *TInlineGenerator::SeekChild(int &Cursor, TElement *Element)
+{
+    return Finders().InlineFinder->Seek(Cursor, Element);
+}
+
+void TInlineGenerator::Generate(int &Cursor, TElement *Element)
+{
+    while (!CheckInlineEnd(Cursor, Element) && SeekAndRun(Cursor, Element) && !IsBlockEnd(Cursor, Element)) {
+    }
+}
+
+void TInlineGenerator::CloseElement(int &Cursor, TElement *Element)
+{
+    TGenerator::CloseElement(Cursor, Element);
+    if (Element->Terminated())
+        return;
+    const int start = Element->StartPos();
+    int markupEnd = start;
+    if (Detect(markupEnd, Element->Parent()) && markupEnd > start)
+        AddClosed(Element, new TText(this, start, markupEnd), true);
+}
+
+bool TInlineGenerator::CheckEnd(int &, TElement *)
+{
+    return false;
+}
+
+TGeneratorFlags TPseudoGenerator::Flags() const
+{
+    return gfInCode;
+}
+
+void TPseudoGenerator::MountAndRun(int &Cursor, TElement *Parent)
+{
+    TraceBegin(Cursor, Parent);
+}
+
+} // namespace Markdown

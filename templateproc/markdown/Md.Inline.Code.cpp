@@ -1,0 +1,44 @@
+#include "templateproc/markdown/Md.Inline.Code.h"
+
+#include "templateproc/markdown/Md.Elements.h"
+#include "templateproc/markdown/Md.Finder.h"
+#include "templateproc/markdown/Md.Generators.h"
+#include "templateproc/markdown/Md.Inline.Depth.h"
+#include "templateproc/markdown/Md.Parser.h"
+
+namespace Markdown {
+
+TGeneratorFlags TCodeGenerator::Flags() const
+{
+    return TGeneratorFlags(gfRestart) | gfWhiteRestart;
+}
+
+TCharSet TCodeGenerator::StartChars() const
+{
+    return CharsOf(QStringLiteral("`"));
+}
+
+bool TCodeGenerator::Detect(int &Cursor, TElement *Parent)
+{
+    return !InlineDepthExhausted(Parent) && Parser().CheckKey(Cursor, QChar(u'`'));
+}
+
+TGenerator_F *TCodeGenerator::SeekChild(int &Cursor, TElement *Element)
+{
+    return Finders().InlineCodeFinder->Seek(Cursor, Element);
+}
+
+TElement *TCodeGenerator::CreateElement(int StartPos)
+{
+    return new TCode(this, StartPos);
+}
+
+bool TCodeGenerator::CheckEnd(int &Cursor, TElement *Element)
+{
+    if (Parser().At(Cursor) != u'`' || Parser().At(Cursor + 1) == u'`' || Element->Empty())
+        return false;
+    ++Cursor;
+    return true;
+}
+
+} // namespace Markdown

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "templateproc/markdown/Md.Generator.Inline.h"
+
+namespace Markdown {
+
+// Text between grave accents: "code". Inside, only the generators marked for code are asked, so no other
+// markup is recognised; code that stays open, is empty or holds only white space is given up and its
+// grave accent read as a character.
+class TCodeGenerator : public TInlineGenerator
+{
+public:
+    TGeneratorFlags Flags() const override;
+    TCharSet StartChars() const override;
+    bool Detect(int &Cursor, TElement *Parent) override;
+    TGenerator_F *SeekChild(int &Cursor, TElement *Element) override;
+    TElement *CreateElement(int StartPos) override;
+    // A grave accent not followed by another one, after some content.
+    bool CheckEnd(int &Cursor, TElement *Element) override;
+};
+
+} // namespace Markdown

@@ -1,0 +1,16 @@
+#include "templateproc/markdown/Md.Inline.Depth.h"
+
+#include "templateproc/markdown/Md.Element.h"
+
+namespace Markdown {
+
+bool InlineDepthExhausted(const TElement *Parent)
+{
+    int depth = 0;
+    for (const TElement *element = Parent; element && element->IsInline(); element = element->Parent())
+        if (++depth >= MaxInlineDepth)
+            return true;
+    return false;
+}
+
+} // namespace Markdown

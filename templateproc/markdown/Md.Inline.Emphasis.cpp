@@ -1,0 +1,235 @@
+#include "templateproc/markdown/Md.Inline.Emphasis.h"
+
+#include "templateproc/markdown/Md.Elements.h"
+#include "templateproc/markdown/Md.Inline.Depth.h"
+#include "templateproc/markdown/Md.Parser.h"
+
+namespace Markdown {
+
+namespace {
+
+bool IsWhite(QChar Ch)
+{
+    return InSet(TParser::EmptySet(), Ch);
+}
+
+} // namespace
+
+TCharSet TMarkupGenerator::StartChars() const
+{
+    return CharsOf(Markup().left(1));
+}
+
+bool TMarkupGenerator::Detect(int &Cursor, TElement *Parent)
+{
+    const QString markup = Markup();
+    int probe = Cursor;
+    if (!Parser().CheckEqual(probe, markup) || (TextAfterOpening() && IsWhite(Parser().At(probe))) ||
+        InlineDepthExhausted(Parent))
+        return false;
+    Cursor = probe;
+    return true;
+}
+
+bool TMarkupGenerator::CheckEnd(int &Cursor, TElement *Element)
+{
+    // Asked before every child of every open element: the test of the content, which walks it, comes last.
+    int probe = Cursor;
+    if (Parser().IsBoF(Cursor) || IsWhite(Parser().At(Cursor - 1)) || !Parser().CheckEqual(probe, Markup()) ||
+        (!ClosesEmpty() && Element->Empty()))
+        return false;
+    Cursor = probe;
+    return true;
+}
+
+QString TEmph1Generator::ElementClass() const
+{
+    return QStringLiteral("asterisk");
+}
+
+bool TEmph1Generator::Detect(int &Cursor, TElement *Parent)
+{
+    // "**" belongs to strong; when strong gives up, its first "*" falls to the character generator.
+    return Parser().At(Cursor + 1) != Markup().at(0) && TMarkupGenerator::Detect(Cursor, Parent);
+}
+
+TElement *TEmph1Generator::CreateElement(int StartPos)
+{
+    return new TEmphasis(this, StartPos);
+}
+
+QString TEmph1Generator::Markup() const
+{
+    return QStringLiteral("*");
+}
+
+bool TEmph1Generator::TextAfterOpening() const
+{
+    return true;
+}
+
+bool TEmph1Generator::ClosesEmpty() const
+{
+    return true;
+}
+
+QString TEmph2Generator::ElementClass() const
+{
+    return QStringLiteral("underline");
+}
+
+QString TEmph2Generator::Markup() const
+{
+    return QStringLiteral("_");
+}
+
+TGeneratorFlags TStrong1Generator::Flags() const
+{
+    return gfRestart;
+}
+
+bool TStrong1Generator::Detect(int &Cursor, TElement *Parent)
+{
+    return TMarkupGenerator::Detect(Cursor, Parent);
+}
+
+TElement *TStrong1Generator::CreateElement(int StartPos)
+{
+    return new TStrong(this, StartPos);
+}
+
+QString TStrong1Generator::Markup() const
+{
+    return QStringLiteral("**");
+}
+
+bool TStrong1Generator::TextAfterOpening() const
+{
+    return false;
+}
+
+bool TStrong1Generator::ClosesEmpty() const
+{
+    return false;
+}
+
+QString TStrong2Generator::ElementClass() const
+{
+    return QStringLiteral("underline");
+}
+
+QString TStrong2Generator::Markup() const
+{
+    return QStringLiteral("__");
+}
+
+TElement *TBoldGenerator::CreateElement(int StartPos)
+{
+    return new TBold(this, StartPos);
+}
+
+QString TBoldGenerator::Markup() const
+{
+    return QString(QChar(0x00B4));
+}
+
+bool TBoldGenerator::TextAfterOpening() const
+{
+    return true;
+}
+
+bool TBoldGenerator::ClosesEmpty() const
+{
+    return false;
+}
+
+TElement *TDeletedGenerator::CreateElement(int StartPos)
+{
+    return new TDeleted(this, StartPos);
+}
+
+QString TDeletedGenerator::Markup() const
+{
+    return QStringLiteral("~~");
+}
+
+bool TDeletedGenerator::TextAfterOpening() const
+{
+    return false;
+}
+
+bool TDeletedGenerator::ClosesEmpty() const
+{
+    return false;
+}
+
+TElement *TInsertedGenerator::CreateElement(int StartPos)
+{
+    return new TInserted(this, StartPos);
+}
+
+QString TInsertedGenerator::Markup() const
+{
+    return QStringLiteral("''");
+}
+
+bool TInsertedGenerator::TextAfterOpening() const
+{
+    return false;
+}
+
+bool TInsertedGenerator::ClosesEmpty() const
+{
+    return false;
+}
+
+TElement *TCiteGenerator::CreateElement(int StartPos)
+{
+    return new TCite(this, StartPos);
+}
+
+QString TCiteGenerator::Markup() const
+{
+    return QString(QChar(0x00B0));
+}
+
+bool TCiteGenerator::TextAfterOpening() const
+{
+    return true;
+}
+
+bool TCiteGenerator::ClosesEmpty() const
+{
+    return false;
+}
+
+TElement *TQuoteGenerator::CreateElement(int StartPos)
+{
+    return new TQuote(this, StartPos);
+}
+
+void TQuoteGenerator::CloseElement(int &Cursor, TElement *Element)
+{
+    TMarkupGenerator::CloseElement(Cursor, Element);
+    if (!Element->Terminated())
+        return;
+    AddClosed(Element, new TSymbol(this, Element->StartPos(), QChar(0x201C)), true);
+    AddClosed(Element, new TSymbol(this, Cursor, QChar(0x201D)));
+}
+
+QString TQuoteGenerator::Markup() const
+{
+    return QStringLiteral("\"");
+}
+
+bool TQuoteGenerator::TextAfterOpening() const
+{
+    return true;
+}
+
+bool TQuoteGenerator::ClosesEmpty() const
+{
+    return true;
+}
+
+} // namespace Markdown

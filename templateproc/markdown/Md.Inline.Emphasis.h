@@ -1,0 +1,136 @@
+#pragma once
+
+#include "templateproc/markdown/Md.Generator.Inline.h"
+#include "templateproc/markdown/Md.Inline.GiveUp.h"
+
+namespace Markdown {
+
+// Paired markup whose opening and closing are the same text: the opening may have to be followed by a
+// non-white character; the closing must follow a non-white character and is never at the first position
+// of the source.
+class TMarkupGenerator : public TInlineGenerator
+{
+public:
+    // The first character of the markup.
+    TCharSet StartChars() const override;
+    bool Detect(int &Cursor, TElement *Parent) override;
+    bool CheckEnd(int &Cursor, TElement *Element) override;
+
+protected:
+    virtual QString Markup() const = 0;
+    // Whether a non-white character must follow the opening markup.
+    virtual bool TextAfterOpening() const = 0;
+    // Whether an element without content may be closed.
+    virtual bool ClosesEmpty() const = 0;
+};
+
+// "*" not followed by white or a second "*": "em".
+class TEmph1Generator : public TMarkupGenerator
+{
+public:
+    QString ElementClass() const override;
+    bool Detect(int &Cursor, TElement *Parent) override;
+    TElement *CreateElement(int StartPos) override;
+
+protected:
+    QString Markup() const override;
+    bool TextAfterOpening() const override;
+    bool ClosesEmpty() const override;
+};
+
+// "_" not followed by white or a second "_": "em".
+class TEmph2Generator : public TEmph1Generator
+{
+public:
+    QString ElementClass() const override;
+
+protected:
+    QString Markup() const override;
+};
+
+// "**": "strong"; given up when its closing markup does not come.
+class TStrong1Generator : public TGiveUpOnce<TEmph1Generator>
+{
+public:
+    TGeneratorFlags Flags() const override;
+    bool Detect(int &Cursor, TElement *Parent) override;
+    TElement *CreateElement(int StartPos) override;
+
+protected:
+    QString Markup() const override;
+    bool TextAfterOpening() const override;
+    bool ClosesEmpty() const override;
+};
+
+// "__": "strong".
+class TStrong2Generator : public TStrong1Generator
+{
+public:
+    QString ElementClass() const override;
+
+protected:
+    QString Markup() const override;
+};
+
+// "´" (acute accent): "b".
+class TBoldGenerator : public TMarkupGenerator
+{
+public:
+    TElement *CreateElement(int StartPos) override;
+
+protected:
+    QString Markup() const override;
+    bool TextAfterOpening() const override;
+    bool ClosesEmpty() const override;
+};
+
+// "~~": "del".
+class TDeletedGenerator : public TMarkupGenerator
+{
+public:
+    TElement *CreateElement(int StartPos) override;
+
+protected:
+    QString Markup() const override;
+    bool TextAfterOpening() const override;
+    bool ClosesEmpty() const override;
+};
+
+// "''" (two apostrophes): "ins".
+class TInsertedGenerator : public TMarkupGenerator
+{
+public:
+    TElement *CreateElement(int StartPos) override;
+
+protected:
+    QString Markup() const override;
+    bool TextAfterOpening() const override;
+    bool ClosesEmpty() const override;
+};
+
+// "°" (degree sign): "cite".
+class TCiteGenerator : public TMarkupGenerator
+{
+public:
+    TElement *CreateElement(int StartPos) override;
+
+protected:
+    QString Markup() const override;
+    bool TextAfterOpening() const override;
+    bool ClosesEmpty() const override;
+};
+
+// Text in double quotes: the content between typographic quotation marks, without a tag.
+class TQuoteGenerator : public TMarkupGenerator
+{
+public:
+    TElement *CreateElement(int StartPos) override;
+    void CloseElement(int &Cursor, TElement *Element) override;
+
+protected:
+    QString Markup() const override;
+    bool TextAfterOpening() const override;
+    bool ClosesEmpty() const override;
+};
+
+} // namespace Markdown

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "templateproc/markdown/Md.Generator.Inline.h"
+
+namespace Markdown {
+
+// An HTML tag in inline text: the element keeps only the tag's name (attributes written in the tag are
+// dropped); its content up to the end tag of exactly that name is read as Markdown. A tag whose name is
+// followed directly by "/" closes itself; a tag whose name is no XML name is text.
+class THtmlGenerator : public TInlineGenerator
+{
+public:
+    TCharSet StartChars() const override;
+    bool Detect(int &Cursor, TElement *Parent) override;
+    TElement *CreateElement(int StartPos) override;
+    bool CheckEnd(int &Cursor, TElement *Element) override;
+
+protected:
+    // The text of the last opening tag read.
+    QString FTag;
+};
+
+} // namespace Markdown

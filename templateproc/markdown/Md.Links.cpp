@@ -1,0 +1,153 @@
+#include "templateproc/markdown/Md.Links.h"
+
+#include "templateproc/markdown/Md.Attribute.h"
+#include "templateproc/markdown/Md.Define.h"
+#include "templateproc/markdown/Md.Elements.h"
+#include "templateproc/markdown/Md.Inline.Depth.h"
+#include "templateproc/markdown/Md.Parser.h"
+#include "templateproc/markdown/Md.Session.h"
+
+namespace Markdown {
+
+namespace {
+
+// A link text begins with a blank, a letter or digit, "@" or "]" (empty text); not with punctuation,
+// a tab or another markup character.
+bool BeginsLinkText(QChar Ch)
+{
+    static const TCharSet chars = CharsOf(QStringLiteral(" @]")) | CharRange('0', '9') | CharRange('A', 'Z') |
+                                  CharRange('a', 'z') | CharRange(128, 159) | CharRange(192, 214) |
+                                  CharRange(216, 246) | CharRange(249, 255);
+    return Ch.unicode() > 255 || InSet(chars, Ch);
+}
+
+// A title in quotes may hold control characters that XML cannot carry; they are dropped.
+QString WithoutControlChars(QString Text)
+{
+    Text.removeIf([](QChar Ch) { return Ch.unicode() < 32 && Ch != u'\t'; });
+    return Text;
+}
+
+} // namespace
+
+TCharSet TLinkGenerator::StartChars() const
+{
+    return CharsOf(QStringLiteral("["));
+}
+
+TCharSet TLinkGenerator::StoppChars() const
+{
+    return CharsOf(QStringLiteral("]"));
+}
+
+bool TLinkGenerator::Detect(int &Cursor, TElement *Parent)
+{
+    if (Parser().At(Cursor) != u'[' || !BeginsLinkText(Parser().At(Cursor + 1)) ||
+        InlineDepthExhausted(Parent))
+        return false;
+    ++Cursor;
+    FTextPos = Cursor;
+    FName.clear();
+    FUrl.clear();
+    FTitle.clear();
+    return true;
+}
+
+bool TLinkGenerator::CheckEnd(int &Cursor, TElement *)
+{
+    TParser &parser = Parser();
+    if (parser.At(Cursor) != u']')
+        return false;
+    int probe = Cursor + 1;
+    FUrl.clear();
+    FTitle.clear();
+    if (parser.CheckLink(probe, FUrl, FTitle)) {
+        FTitle = WithoutControlChars(FTitle);
+        Cursor = probe;
+        return true;
+    }
+    FName.clear();
+    probe = Cursor + 1;
+    if (!parser.DecodeReference(probe, FName))
+        return false;
+    if (FName.isEmpty())
+        FName = Session()->AsText(FTextPos, Cursor - FTextPos);
+    Cursor = probe;
+    return true;
+}
+
+bool TLinkGenerator::IsValidElement(TElement *)
+{
+    return !FUrl.isEmpty() || !FName.isEmpty();
+}
+
+void TLinkGenerator::CloseElement(int &Cursor, TElement *Element)
+{
+    TGiveUpOnce::CloseElement(Cursor, Element);
+    Element->SetName(FName);
+    ApplyLink(Element);
+}
+
+void TLinkGenerator::Resolve(TElement *Element)
+{
+    TElement *definition = Session()->FindDefinition(refLinks, Element->Name());
+    if (!definition) {
+        RevertToText(Element);
+        return;
+    }
+    definition->GetLink(FUrl, FTitle);
+    ApplyLink(Element);
+}
+
+TElement *THyperlinkGenerator::CreateElement(int StartPos)
+{
+    return new THyperlink(this, StartPos);
+}
+
+void THyperlinkGenerator::ApplyLink(TElement *Element)
+{
+    if (!Element->Terminated() || FUrl.isEmpty())
+        return;
+    Element->SetLink(FUrl, FTitle);
+    if (Element->IsWhite()) {
+        Element->Clear();
+        AddClosed(Element, new TString(this, Element->StartPos(), FUrl));
+    }
+    Element->AddAttribute(new THrefAttr(FUrl));
+    Element->AddAttribute(new TTitleAttr(FTitle));
+}
+
+TCharSet TImageGenerator::StartChars() const
+{
+    return CharsOf(QStringLiteral("!"));
+}
+
+bool TImageGenerator::Detect(int &Cursor, TElement *Parent)
+{
+    if (Parser().At(Cursor) != u'!')
+        return false;
+    int probe = Cursor + 1;
+    if (!TLinkGenerator::Detect(probe, Parent))
+        return false;
+    Cursor = probe;
+    return true;
+}
+
+TElement *TImageGenerator::CreateElement(int StartPos)
+{
+    return new TImage(this, StartPos);
+}
+
+void TImageGenerator::ApplyLink(TElement *Element)
+{
+    if (!Element->Terminated() || FUrl.isEmpty())
+        return;
+    Element->SetLink(FUrl, FTitle);
+    Element->AddAttribute(new TSrcAttr(FUrl));
+    Element->AddAttribute(new TTitleAttr(FTitle));
+    if (!Element->IsWhite())
+        Element->AddAttribute(new TAltAttr(Element->GetString()));
+    Element->Clear();
+}
+
+} // namespace Markdown

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "templateproc/markdown/Md.CharSet.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace Markdown {
+
+class TSession_;
+
+// The end sentinel that follows every source.
+inline constexpr char16_t EndSentinel = 28;
+
+// The lexical rules of the converter: reads the source of the session it is bound to at a cursor, a
+// 1-based character position that the callers own and pass by reference. The scanner keeps only the
+// span of the last text it read (FBegText up to, not including, FEndText). Movers advance the cursor
+// also when they answer false; checks move it only when they answer true unless said otherwise.
+class TParser
+{
+public:
+    using TCheck = std::function<bool(int &Cursor)>;
+
+    static const TCharSet &LineEndSet();
+    static const TCharSet &BlankSet();
+    static const TCharSet &EmptySet();
+    static const TCharSet &TextStopSet();
+    static const TCharSet &AttribNameStopSet();
+    static const TCharSet &WordStopSet();
+
+    void Init(TSession_ *Session);
+    TSession_ *Session() const { return FSession; }
+    int FileEnd() const;
+    // The character at the position; the end sentinel outside the source.
+    QChar At(int Cursor) const;
+
+    bool IsEoF(int Cursor) const;
+    bool IsBoF(int Cursor) const;
+    bool IsXoF(int Cursor) const;
+    bool IsEoL(int Cursor) const;
+    bool IsBoL(int Cursor) const;
+    bool IsEmpty(int Cursor) const;
+    bool IsEqual(int Cursor, QChar Value) const;
+    bool IsEqual(int Cursor, const TCharSet &Value) const;
+    bool IsLineEnd(int Cursor) const;
+
+    bool SkipUntil(int &Cursor, const TCharSet &Set) const;
+    int SkipAll(int &Cursor, QChar Value) const;
+    int SkipAll(int &Cursor, const TCharSet &Value) const;
+    bool SkipTo(int &Cursor, QChar Value) const;
+    bool SkipSpace(int &Cursor) const;
+    bool SkipLine(int &Cursor) const;
+    void SeekEol(int &Cursor) const;
+    bool TrimTextEnd(int &Cursor);
+
+    int TextLength() const { return FEndText - FBegText; }
+    int BegText() const { return FBegText; }
+    int EndText() const { return FEndText; }
+    QChar AsKey(int Cursor) const { return At(Cursor); }
+    QString AsText() const;
+    QString AsString() const;
+    QString TextAtCursor(int Cursor) const;
+
+    bool CheckAny(int &Cursor, const TCheck &Check) const;
+    bool CheckKey(int &Cursor, QChar Value) const;
+    bool CheckKey(int &Cursor, const TCharSet &Value) const;
+    bool CheckKey(int &Cursor, QChar Value, int Count) const;
+    bool CheckEqual(int &Cursor, const QString &Ident) const;
+    bool CheckEoL(int &Cursor) const;
+    bool CheckBlank(int &Cursor) const;
+    bool CheckSpace(int &Cursor) const;
+    bool CheckLineEnd(int &Cursor) const;
+    bool CheckText(int &Cursor);
+    bool CheckIdent(int &Cursor, QString &Value);
+    bool CheckWord(int &Cursor, QString &Value);
+    bool CheckTextLine(int &Cursor);
+    bool CheckAttribName(int &Cursor);
+    bool CheckAttribText(int &Cursor);
+    bool CheckCodeText(int &Cursor, const TCharSet &Delimiter);
+    bool CheckNormalIndent(int &Cursor, const TCharSet &Delimiter) const;
+    bool CheckBlockIndent(int &Cursor) const;
+    bool CheckAnyIndent(int &Cursor) const;
+
+    // Brackets is a two-character text: the opening and the closing bracket.
+    bool DecodeParenthesed(int &Cursor, const QString &Brackets);
+    bool DecodeParenthesed(int &Cursor, const QString &Brackets, QString &Value);
+    bool DecodeParenthesedName(int &Cursor, const QString &Brackets, QString &Name);
+    bool CheckParenthesed(int &Cursor, const QString &Brackets);
+    bool CheckParenthesed(int &Cursor, const QString &Brackets, QString &Value);
+    bool CheckLink(int &Cursor, QString &Url, QString &Title);
+    bool DecodeReference(int &Cursor, QString &Reference);
+    bool DecodeDefinition(int &Cursor) const;
+
+private:
+    // Sets the span from start to the first character of stop (or the end of the source) and moves the
+    // cursor there; answers whether the span is not empty.
+    bool ScanSpan(int &Cursor, const TCharSet &Stop);
+
+    TSession_ *FSession = nullptr;
+    int FBegText = 0;
+    int FEndText = 0;
+};
+
+} // namespace Markdown

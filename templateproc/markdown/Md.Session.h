@@ -1,0 +1,131 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace Markdown {
+
+class TDefineStore;
+class TElement;
+class TFinders_;
+class TMainSession;
+class TParser;
+class TSubSession;
+struct TStatistics;
+enum TReference : int;
+
+// One source text with its end sentinel (character 28) at position FileEnd.
+class TSession_
+{
+public:
+    TSession_() = default;
+    virtual ~TSession_() = default;
+    TSession_(const TSession_ &) = delete;
+    TSession_ &operator=(const TSession_ &) = delete;
+
+    // Empties the source; FileEnd becomes 0.
+    virtual void Clear();
+    void SetSource(const QString &Value);
+    const QString &Source() const { return FSource; }
+    int FileEnd() const { return FFileEnd; }
+    // Len characters from position Cursor (1-based), shorter at the end.
+    QString AsText(int Cursor, int Len) const;
+
+    TStatistics *Statistics = nullptr;
+
+protected:
+    QString FSource;
+    int FFileEnd = 0;
+};
+
+// A source with its body and the shared parser, finders, definition stores and trace list.
+class TSession : public TSession_
+{
+public:
+    ~TSession() override;
+
+    void Clear() override;
+    // The body of the included file (owned by the sub-session that parsed it).
+    virtual TElement *Include(const QString &Path) = 0;
+
+    // The internal store's definition, else the external store's.
+    TElement *FindDefinition(TReference Reference, const QString &Name) const;
+
+    TElement *Body() const { return FBody.get(); }
+    // The session takes ownership of the body; the old one is freed.
+    void SetBody(TElement *Body);
+    TFinders_ &Finders() const { return *FFinders; }
+    TParser &Parser() const { return *FParser; }
+    TDefineStore &DefineStore() const { return *FDefStoreInt; }
+    // The external store (macros from outside) of the main session, created on first read.
+    TDefineStore &DefineStoreExt();
+    bool HasDefineStoreExt() const;
+    TMainSession *MainSession() const { return FMain; }
+    // The trace list, not owned; null without tracing.
+    QStringList *Trace() const { return FTrace; }
+    void SetTrace(QStringList *Trace) { FTrace = Trace; }
+
+protected:
+    std::unique_ptr<TElement> FBody;
+    TFinders_ *FFinders = nullptr;
+    TParser *FParser = nullptr;
+    TDefineStore *FDefStoreInt = nullptr;
+    QStringList *FTrace = nullptr;
+    // Owns what the sessions share, the external store among it.
+    TMainSession *FMain = nullptr;
+};
+
+using TSessions = std::vector<std::unique_ptr<TSubSession>>;
+
+// A session of an included file or macro text: shares everything of its main session but source and
+// body.
+class TSubSession : public TSession
+{
+public:
+    // A sub-session of Session, deployed.
+    static std::unique_ptr<TSubSession> CreateSub(TSession *Session);
+    // Binds the finders (and with them every generator), the parser and both stores to this session.
+    void Deploy();
+    TElement *Include(const QString &Path) override;
+
+protected:
+    TSubSession() = default;
+};
+
+// The session of the document handed to the converter; owns the parser, the finders and the stores.
+class TMainSession : public TSubSession
+{
+public:
+    // Finders of its own replace the registry's (for converters with other generators).
+    explicit TMainSession(std::unique_ptr<TFinders_> Finders = nullptr);
+    ~TMainSession() override;
+
+    // Clears source, body, trace list, included sub-sessions and internal definitions; macro sessions
+    // and the external store stay.
+    void Clear() override;
+    TElement *Include(const QString &Path) override;
+    // A new sub-session kept until the converter is destroyed.
+    TSubSession *MacroSession();
+    TSubSession *NewSubSession();
+    void SetSourcePath(const QString &Value) { FSourcePath = Value; }
+    const QString &SourcePath() const { return FSourcePath; }
+    // The text of the file, decoded by its byte-order mark (UTF-8 without one); a name that does not begin
+    // with "/" or "\\" and holds no ":" is read below the source path. Raises EReadError.
+    QString ReadSource(const QString &Path) const;
+
+private:
+    TSessions FSubSessions;
+    TSessions FMacroSessions;
+    QString FSourcePath;
+    std::unique_ptr<TParser> FOwnParser;
+    std::unique_ptr<TFinders_> FOwnFinders;
+    std::unique_ptr<TDefineStore> FOwnDefStoreInt;
+    std::unique_ptr<TDefineStore> FOwnDefStoreExt;
+
+    friend class TSession;
+};
+
+} // namespace Markdown

@@ -1,0 +1,102 @@
+#include "templateproc/markdown/Md.Trim.h"
+
+#include "templateproc/markdown/Md.Elements.h"
+
+#include <algorithm>
+
+namespace Markdown {
+
+void TTrimGenerator::TrimElement(TElement *Element)
+{
+    for (int i = 0; i < Element->ChildCount(); ++i) {
+        TElement *child = Element->Elements()->At(i);
+        TrimElement(child);
+        TGenerator_ *generator = child->Generator();
+        if (generator && generator != this)
+            generator->TrimElement(child);
+        // A hook may have taken the child out of the tree.
+        if (i < Element->ChildCount() && Element->Elements()->At(i) != child)
+            --i;
+    }
+}
+
+void TTrimGenerator::TrimEmpty(TElement *Element)
+{
+    for (int i = Element->ChildCount() - 1; i >= 0; --i) {
+        TElement *child = Element->Elements()->At(i);
+        TrimEmpty(child);
+        if (child->Empty() && !child->IsDefinition())
+            child->Delete();
+    }
+}
+
+void TTrimGenerator::TrimLine(TElement *Element)
+{
+    if (!Element->HasChildren() || Element->IsDefinition() || !Element->CanTrimLine())
+        return;
+    while (Element->HasChildren() && Element->FirstChild()->Space(false))
+        Element->FirstChild()->Delete();
+    while (Element->HasChildren() && Element->LastChild()->Space(false))
+        Element->LastChild()->Delete();
+    for (int i = 0; i < Element->ChildCount(); ++i)
+        TrimLine(Element->Elements()->At(i));
+}
+
+void TTrimGenerator::TrimText(TElement *Element)
+{
+    if (!Element->HasChildren() || Element->Empty() || Element->IsDefinition())
+        return;
+    const auto isText = [](const TElement *element) {
+        int length = 0;
+        return !element->IsDefinition() && element->IsTextOnly(length);
+    };
+    TElementList &children = *Element->Elements();
+    for (int i = 0; i < children.Count(); ++i) {
+        TrimText(children.At(i));
+        int end = i;
+        while (end < children.Count() && isText(children.At(end)))
+            ++end;
+        if (end - i < 2)
+            continue;
+        QString text;
+        for (int k = i; k < end; ++k)
+            if (!children.At(k)->Canceled())
+                text += children.At(k)->GetText();
+        const int start = children.At(i)->StartPos();
+        const int stop = children.At(end - 1)->StopPos();
+        for (int k = end - 1; k >= i; --k)
+            children.At(k)->Delete();
+        auto *merged = new TString(this, start, text);
+        Element->AddAt(i, merged);
+        merged->Close(stop);
+    }
+}
+
+TTrimResult TTrimGenerator::TrimFormat(TElement *Element, int Level)
+{
+    TTrimResult result = Element->TrimFormat(Level);
+    if (!Element->HasChildren() || Element->IsDefinition())
+        return result;
+    const bool tag = Element->CanBuildNode();
+    const int inner = tag ? Level + 1 : Level;
+    for (int i = 0; i < Element->ChildCount(); ++i)
+        result = std::max(result, TrimFormat(Element->Elements()->At(i), inner));
+    if (result == trLine && tag) {
+        InsertClosed(Element, TFormatLine::CreateIndent(this, inner), 0);
+        AddClosed(Element, TFormatLine::CreateIndent(this, inner - 1));
+    } else if (result == trBlock) {
+        bool inserted = false;
+        for (int i = Element->ChildCount() - 1; i >= 0; --i) {
+            const TElement *child = Element->Elements()->At(i);
+            if (child->CanBuildNode() && !child->IsDefinition()) {
+                InsertClosed(Element, TFormatLine::CreateIndent(this, inner), i);
+                inserted = true;
+            }
+        }
+        if (inserted)
+            AddClosed(Element, TFormatLine::CreateIndent(this, inner - 1));
+    }
+    return result;
+}
+
+} // namespace Markdown

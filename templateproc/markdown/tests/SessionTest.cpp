@@ -1,0 +1,149 @@
+#include "MdTestKit.h"
+
+#include "foundation/base/Exceptions.h"
+#include "templateproc/markdown/Md.Define.h"
+#include "templateproc/markdown/Md.Finder.h"
+#include "templateproc/markdown/Md.Parser.h"
+
+#include <QFile>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace MdTest;
+
+namespace {
+
+TElement *Definition(const QString &name, const QString &value)
+{
+    return new TString(nullptr, 0, name, value);
+}
+
+void WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+TEST(DefineTest, SortedSetFindsTheLastEnteredOfEqualNames)
+{
+    std::vector<std::unique_ptr<TElement>> owners;
+    TDefineSet set(nullptr, 0);
+    for (const auto &[name, value] : std::vector<std::pair<QString, QString>>{
+             {"Link", "1"}, {"b", "b"}, {"link", "2"}, {"A", "a"}, {"LINK", "3"}, {"_", "_"}}) {
+        owners.emplace_back(Definition(name, value));
+        set.Add(owners.back().get());
+    }
+    auto value = [&](const QString &name) {
+        TElement *found = set.FindDefine(name);
+        return found ? found->GetText() : QStringLiteral("none");
+    };
+    EXPECT_EQ(value("lInK"), QStringLiteral("3"));
+    EXPECT_EQ(value("a"), QStringLiteral("a"));
+    EXPECT_EQ(value("B"), QStringLiteral("b"));
+    EXPECT_EQ(value("_"), QStringLiteral("_")) << "'_' sorts after the upper-case letters";
+    EXPECT_EQ(value("lin"), QStringLiteral("none"));
+    EXPECT_EQ(owners.front()->Parent(), nullptr) << "the set does not become the parent";
+    QStringList order;
+    for (const TElement *element : *set.Elements())
+        order.append(element->Name());
+    EXPECT_EQ(order, QStringList({"A", "b", "LINK", "link", "Link", "_"}));
+}
+
+TEST(DefineTest, StoreKeepsFootnotesInOrderAndForgetsWithoutFreeing)
+{
+    TKit kit;
+    kit.AddStandard();
+    kit.Parse(QStringLiteral("x"));
+    TDefineStore &store = kit.Session().DefineStore();
+    std::unique_ptr<TElement> second(new TFootnote(nullptr, 0, QStringLiteral("b"), TAsDefinition{}));
+    std::unique_ptr<TElement> first(new TFootnote(nullptr, 0, QStringLiteral("a"), TAsDefinition{}));
+    std::unique_ptr<TElement> link(new TLink(nullptr, 0, QStringLiteral("L"), TAsDefinition{}));
+    store.EnterDefinition(refFoots, second.get());
+    store.EnterDefinition(refFoots, first.get());
+    store.EnterDefinition(refLinks, link.get());
+    ASSERT_TRUE(store.Footnotes());
+    EXPECT_EQ(store.Footnotes()->FirstChild(), second.get()) << "in the order entered";
+    EXPECT_EQ(second->Parent(), store.Footnotes());
+    EXPECT_EQ(store.Find(refFoots, QStringLiteral("a")), nullptr) << "footnotes are not looked up by name";
+    EXPECT_EQ(store.Find(refLinks, QStringLiteral("l")), link.get());
+    EXPECT_EQ(store.Find(refAbbrs, QStringLiteral("l")), nullptr);
+    EXPECT_EQ(kit.Session().FindDefinition(refLinks, QStringLiteral("L")), link.get());
+    store.Clear();
+    EXPECT_EQ(store.Footnotes(), nullptr);
+    EXPECT_EQ(store.Find(refLinks, QStringLiteral("L")), nullptr);
+    EXPECT_EQ(link->Name(), QStringLiteral("L")) << "still alive";
+}
+
+TEST(DefineTest, ExternalStoreIsAskedAfterTheInternalOneAndOutlivesClear)
+{
+    TKit kit;
+    kit.AddStandard();
+    kit.Open();
+    TMainSession &session = kit.Session();
+    EXPECT_FALSE(session.HasDefineStoreExt());
+    TSubSession *macros = session.MacroSession();
+    std::unique_ptr<TElement> external(Definition(QStringLiteral("m"), QStringLiteral("outside")));
+    macros->DefineStoreExt().EnterDefinition(refMacros, external.get());
+    session.Deploy();
+    EXPECT_TRUE(session.HasDefineStoreExt()) << "sub-sessions share the main session's store";
+    EXPECT_EQ(session.FindDefinition(refMacros, QStringLiteral("M")), external.get());
+    std::unique_ptr<TElement> internal(Definition(QStringLiteral("m"), QStringLiteral("inside")));
+    session.DefineStore().EnterDefinition(refMacros, internal.get());
+    EXPECT_EQ(session.FindDefinition(refMacros, QStringLiteral("m")), internal.get());
+    session.Clear();
+    EXPECT_EQ(session.FindDefinition(refMacros, QStringLiteral("m")), external.get())
+        << "clearing the document leaves the macros from outside";
+    EXPECT_EQ(kit.Finders().InlineFinder->Session(), &session) << "Clear deploys the main session again";
+}
+
+TEST(SessionTest, SourceCarriesTheSentinel)
+{
+    TKit kit;
+    kit.AddStandard();
+    kit.Open();
+    kit.Session().SetSource(QStringLiteral("abc"));
+    EXPECT_EQ(kit.Session().FileEnd(), 4);
+    EXPECT_EQ(kit.Session().Source().back(), QChar(EndSentinel));
+    EXPECT_EQ(kit.Session().AsText(2, 10), QStringLiteral("bc\u001C"));
+    EXPECT_TRUE(kit.Session().AsText(0, 2).isEmpty());
+    kit.Session().Clear();
+    EXPECT_EQ(kit.Session().FileEnd(), 0);
+}
+
+TEST(SessionTest, IncludeReadsBelowTheSourcePathAndDeploysTheMainSessionAgain)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+    WriteFile(dir.filePath(QStringLiteral("sub/in.md")), QByteArray("\xEF\xBB\xBFgr\xC3\xBC\xC3\x9F"));
+    QStringEncoder utf16(QStringConverter::Utf16LE, QStringEncoder::Flag::WriteBom);
+    WriteFile(dir.filePath(QStringLiteral("wide.md")), utf16(QStringLiteral("wei\u00DF")));
+
+    TKit kit;
+    kit.AddStandard();
+    kit.Parse(QStringLiteral("main"));
+    TMainSession &session = kit.Session();
+    session.SetSourcePath(dir.path());
+    TElement *included = session.Include(QStringLiteral("sub/in.md"));
+    ASSERT_TRUE(included);
+    EXPECT_EQ(WriteXml(included), QStringLiteral("<body><p>gr\u00FC\u00DF</p></body>"));
+    EXPECT_EQ(kit.Finders().BlockFinder->Session(), &session);
+    EXPECT_EQ(session.Parser().Session(), &session);
+    EXPECT_EQ(WriteXml(session.Body()), QStringLiteral("<body><p>main</p></body>")) << "the document stays";
+    EXPECT_EQ(WriteXml(session.Include(dir.filePath(QStringLiteral("wide.md")))),
+              QStringLiteral("<body><p>wei\u00DF</p></body>"))
+        << "an absolute name is read unchanged, UTF-16 by its byte-order mark";
+    try {
+        session.Include(QStringLiteral("missing.md"));
+        FAIL() << "a missing file was read";
+    } catch (const EReadError &error) {
+        EXPECT_TRUE(error.message().contains(dir.filePath(QStringLiteral("missing.md"))))
+            << qPrintable(error.message());
+    }
+    EXPECT_EQ(session.Parser().Session(), &session);
+}
