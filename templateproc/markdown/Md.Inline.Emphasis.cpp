@@ -90,6 +90,7 @@ TGeneratorFlags TStrong1Generator::Flags() const
 
 bool TStrong1Generator::Detect(int &Cursor, TElement *Parent)
 {
+    // Not the emphasis test, which refuses a doubled opening.
     return TMarkupGenerator::Detect(Cursor, Parent);
 }
 
