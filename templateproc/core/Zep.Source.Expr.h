@@ -9,8 +9,9 @@ class TSource;
 
 // The data store as the expression language's source: look-ups, formatting and fragments go through the
 // store's source evaluation with the frame's context, variables through the store's variables, version and
-// debug switches come from the session. There is no transformation report and no data plug-in yet, and
-// Markdown fragments are refused. Owned by its TSource; used on the thread that runs the session.
+// debug switches come from the session, report terms go into the session's transformation report. There
+// is no data plug-in yet, and Markdown fragments are refused. Owned by its TSource; used on the thread that
+// runs the session.
 class TSourceExpr : public IExprSource
 {
 public:
@@ -33,7 +34,7 @@ public:
     bool ExternRead(const QString &value, QString &text) override;
     TZelVers Version() override;
     int DebugSwitches() override;
-    bool HasReport() override { return false; }
+    bool HasReport() override;
     void AddTerm(TTermType type, TParamName param, const QString &value, const QString &result) override;
     Functs::TFunctItem *NullItem(const TExprFrame &frame) override;
 
