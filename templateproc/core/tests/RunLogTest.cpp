@@ -442,6 +442,13 @@ TEST_F(RunLogStore, ExpressionTermsGoIntoTheReport)
     EXPECT_EQ(TExplorer::Evaluate(tree.get(), nullptr, nullptr, frame)->AsValue(), QStringLiteral("12.50"));
     TFrame sourceFrame{&evaluator, &context, QStringLiteral("select")};
     EXPECT_EQ(evaluator.NodeLabel(context.SourceNode, sourceFrame), QStringLiteral("7"));
+    EXPECT_EQ(evaluator.Nodes(QStringLiteral("item"), sourceFrame).size(), 1u);
+    context.Rule = &rule;
+    session.OnGetSource = [](const QString &value, QVariant &result, IZelInfo *) {
+        if (value == QLatin1String("client"))
+            result = 5;
+    };
+    EXPECT_EQ(evaluator.Value(QStringLiteral("client"), sourceFrame), QStringLiteral("5"));
     evaluator.Done();
 
     TXMLDOMDocument &report = session.Report()->Report();
@@ -452,6 +459,10 @@ TEST_F(RunLogStore, ExpressionTermsGoIntoTheReport)
               QStringLiteral("12.50"));
     EXPECT_EQ(Attribute(report, "//param[@name='select']/term[@result='Label=7']/@value"),
               QStringLiteral("<order #7>"));
+    EXPECT_EQ(Attribute(report, "//param[@name='select']/term[@type='trans' and @value='item']/@result"),
+              QStringLiteral("<[1]>"));
+    EXPECT_EQ(Attribute(report, "//param[@name='select']/term[@type='ext' and @value='client']/@result"),
+              QStringLiteral("5"));
 }
 
 } // namespace
