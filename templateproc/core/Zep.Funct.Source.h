@@ -2,6 +2,7 @@
 
 #include "templateproc/core/XmlUtils.Enum.h"
 #include "templateproc/core/Zep.Param.Types.h"
+#include "templateproc/core/Zep.Report.Intf.h"
 #include "templateproc/core/Zep.Types.h"
 
 #include <QString>
@@ -15,9 +16,6 @@ class TFunctItem;
 // What the expression language needs of the data store it evaluates against: path look-ups at the
 // context's source node, variables, formatting, fragments, plug-ins, the report and the session's null
 // item. The store implements it; tests use a small one over a libxml2 document.
-
-// The kind of a term in the transformation report; written without "term", first letter lowered.
-MORV_ENUM(TTermType, termParam, termTrans, termEval, termConv, termExt, termParse, termError);
 
 // What every parse and evaluation carries: where paths are looked up, the context and the parameter
 // that the expression belongs to (written into every error).

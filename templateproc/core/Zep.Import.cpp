@@ -3,6 +3,8 @@
 #include "templateproc/core/XmlUtils.Copy.h"
 #include "templateproc/core/XmlUtils.Naming.h"
 #include "templateproc/core/Zep.Errors.h"
+#include "templateproc/core/Zep.Report.Types.h"
+#include "templateproc/core/Zep.Session.h"
 #include "templateproc/core/Zep.Store.h"
 
 #include <QCoreApplication>
@@ -112,6 +114,8 @@ xmlNode *TImport::ApplySelect(xmlNode *element, const QString &name)
 {
     xmlNode *root = SelectionRoot(element);
     const std::vector<xmlNode *> selected = SelectNodesOf(root, FSelect, FStore.Namespaces());
+    if (IReport *report = FStore.ZelSession().Report())
+        report->AddTerm(termTrans, parSource, NodeListLogText(selected), QString());
     xmlNode *holder = SelectionHolder(element, name);
     const bool moving = root == element;
     for (xmlNode *node : selected) {

@@ -14,9 +14,23 @@ QString NodeLogText(const xmlNode *node)
     return QLatin1Char('<') + (node ? NodeDisplayName(node) : QStringLiteral("ø")) + QLatin1Char('>');
 }
 
+namespace {
+
+QString CountLogText(qsizetype count)
+{
+    return QStringLiteral("<[%1]>").arg(count);
+}
+
+} // namespace
+
 QString NodeListLogText(const TXMLDOMNodeList *list)
 {
-    return list ? QStringLiteral("<[%1]>").arg(list->length()) : QStringLiteral("<ø>");
+    return list ? CountLogText(list->length()) : QStringLiteral("<ø>");
+}
+
+QString NodeListLogText(const std::vector<xmlNode *> &nodes)
+{
+    return CountLogText(qsizetype(nodes.size()));
 }
 
 QString IndexLogText(int index)

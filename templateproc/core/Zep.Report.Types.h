@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <vector>
+
 struct _xmlNode;
 typedef struct _xmlNode xmlNode;
 class TXMLDOMNodeList;
@@ -15,6 +17,7 @@ QString NullText(const QString &text);
 QString NodeLogText(const xmlNode *node);
 // "<[count]>"; "<ø>" for no list.
 QString NodeListLogText(const TXMLDOMNodeList *list);
+QString NodeListLogText(const std::vector<xmlNode *> &nodes);
 // "[index]"
 QString IndexLogText(int index);
 // Empty for an empty or null value; a node or node list as above, any other object pointer "▪" (empty

@@ -12,7 +12,8 @@ TSession::TSession(THttpServerFactory serverFactory)
       FMediaPath(*this, FSourcePath, FTemplPath), FPluginPath(*this, FTemplPath),
       FTargetPath(*this, FTemplPath), FProviderPath(*this, FTargetPath), FReportPath(*this, FTargetPath),
       FTargetName(*this, FTargetPath), FReportStore(*this), FErrorStore(*this), FCatalogStore(*this),
-      FSessionStore(*this), FServerFactory(std::move(serverFactory))
+      FSessionStore(*this), FServerFactory(std::move(serverFactory)),
+      FErrorLog(TLogFactory::CreateErrorLog(*this))
 {}
 
 TSession::~TSession() = default;
@@ -30,9 +31,14 @@ void TSession::Clear()
     ZelVersion = vers30;
     Empty = true;
     HasBreaks = false;
-    FHasReport = false;
-    FHasCatalog = false;
-    FHasSessionLog = false;
+    FReport.reset();
+    FCatalog.reset();
+    FSessionLog.reset();
+    FErrorLog->Clear();
+    if (FPageSetup)
+        FPageSetup->Clear();
+    if (FProvider)
+        FProvider->Clear();
 }
 
 void TSession::AssignTo(TSession &child, TInhTypes inheritance)
@@ -61,9 +67,9 @@ void TSession::AssignTo(TSession &child, TInhTypes inheritance)
     child.OnErrors = OnErrors;
     child.FServerPresent = ServerPresent();
     child.CreateReports = CreateReports;
-    if (FHasReport)
+    if (FReport)
         child.RequireReport();
-    if (FHasSessionLog)
+    if (FSessionLog)
         child.RequireSessionLog(true);
     ++FNextIndex;
     child.FIndex = FNextIndex;
@@ -72,11 +78,21 @@ void TSession::AssignTo(TSession &child, TInhTypes inheritance)
     child.DirtySysInfo = true;
 }
 
-void TSession::AssignFrom(const TSession &child, TInhTypes inheritance)
+void TSession::AssignFrom(TSession &child, TInhTypes inheritance, bool noExit)
 {
     if (!FProvider && !inheritance.contains(inhNoProv))
         FProvider = child.FProvider;
     FNextIndex = child.FNextIndex;
+    if (!noExit)
+        return;
+    if (FReport && child.FReport) {
+        FReport->RuleTarget(child.FTargetName.PathInfo());
+        FReport->Include(child.FReport->Report());
+    }
+    if (child.FErrorLog->HasErrors())
+        FErrorLog->Include(child.FErrorLog->Report());
+    if (FSessionLog && child.FSessionLog)
+        FSessionLog->Include(child.FSessionLog->Report());
 }
 
 std::shared_ptr<TProvider> TSession::Provider()
@@ -137,6 +153,8 @@ void TSession::OnReportSave(int level, const QString &fileName)
 {
     if (OnSaveFile)
         OnSaveFile(level, fileName);
+    if (FSessionLog)
+        FSessionLog->Add(fileName);
 }
 
 TOutMode TSession::MasterMode() const
@@ -155,18 +173,22 @@ void TSession::SetDebug(int value)
         RequireSessionLog(false);
 }
 
+void TSession::RequireReport()
+{
+    if (!FReport)
+        FReport = TLogFactory::CreateReport(*this);
+}
+
 void TSession::RequireCatalog()
 {
-    if (Level == 0)
-        FHasCatalog = true;
+    if (!FCatalog && Level == 0)
+        FCatalog = TLogFactory::CreateCatalog(*this);
 }
 
 void TSession::RequireSessionLog(bool inherited)
 {
-    if (FHasSessionLog)
-        return;
-    FHasSessionLog = true;
-    FSessionLogInherited = inherited;
+    if (!FSessionLog)
+        FSessionLog = TLogFactory::CreateSessionLog(*this, !inherited);
 }
 
 QString TSession::TemplateFolder() const

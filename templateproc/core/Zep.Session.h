@@ -2,6 +2,7 @@
 
 #include "templateproc/core/Zep.Base.h"
 #include "templateproc/core/Zep.Paths.h"
+#include "templateproc/core/Zep.Report.Intf.h"
 #include "templateproc/core/Zep.Rule.Types.h"
 #include "templateproc/core/Zep.Types.h"
 
@@ -27,7 +28,7 @@ using THttpServerFactory = std::function<std::unique_ptr<ISessionServer>(bool de
 
 // Everything one run of the template processor needs besides its documents: debug switches, the folders
 // and names where templates, includes, sources, media, plug-ins and results are read and written, the
-// logs asked for, the local HTTP server, document properties, the language version, limits and the
+// logs of the run, the local HTTP server, document properties, the language version, limits and the
 // client's event handlers. A nested transformation runs in a child session that takes settings with
 // AssignTo and hands results back with AssignFrom. Used by the thread of the run only.
 class TSession : public IBaseSession
@@ -50,8 +51,10 @@ public:
     void Clear();
     void AssignTo(TSession &child, TInhTypes inheritance);
     // Takes back the numbering of the sessions the child started, and the child's provider while this
-    // session has none and the inheritance does not exclude it.
-    void AssignFrom(const TSession &child, TInhTypes inheritance = {});
+    // session has none and the inheritance does not exclude it. With noExit (the child's run ended without
+    // an exit) its logs are merged: the report records the child's target and takes its report, the error
+    // log takes the child's errors, the session log the child's files.
+    void AssignFrom(TSession &child, TInhTypes inheritance = {}, bool noExit = false);
     // "1.0", "2.0" or "3.0"; an empty text keeps the version.
     void SetVersion(const QString &value);
     // ZelPrefix + ":" + the rule's template name.
@@ -66,23 +69,27 @@ public:
     void SetServerPresent(bool present) { FServerPresent = present; }
     // Taken only while none is set and CreateReports does not forbid it.
     void SetOutSourceFile(const QString &fileName);
-    // Tells the client about a file written at a level.
+    // Tells the client about a file written at a level and adds it to the session log.
     void OnReportSave(int level, const QString &fileName);
     // The output mode of the calling session; omAll without one.
     TOutMode MasterMode() const;
 
     int Debug() const { return FDebug; }
-    // Stores the switches and keeps the logs they ask for.
+    // Stores the switches and makes the logs they ask for.
     void SetDebug(int value);
-    void RequireReport() { FHasReport = true; }
-    // Only the outermost session keeps a catalog.
+    // The logs on demand: each is made when missing. Only the outermost session keeps a catalog; a session
+    // log taken over from a calling session (inherited) is not independent.
+    void RequireReport();
     void RequireCatalog();
     void RequireSessionLog(bool inherited);
-    bool HasReport() const { return FHasReport; }
-    bool HasCatalog() const { return FHasCatalog; }
-    bool HasSessionLog() const { return FHasSessionLog; }
-    // The session log follows its caller's (true) or stands alone.
-    bool SessionLogInherited() const { return FSessionLogInherited; }
+    bool HasReport() const { return FReport != nullptr; }
+    bool HasCatalog() const { return FCatalog != nullptr; }
+    bool HasSessionLog() const { return FSessionLog != nullptr; }
+    // The logs; nullptr for those not made. The error log always exists.
+    IErrorLog &ErrorLog() const { return *FErrorLog; }
+    IReport *Report() const { return FReport.get(); }
+    ISiteLog *Catalog() const { return FCatalog.get(); }
+    ISessionLog *SessionLog() const { return FSessionLog.get(); }
 
     int SessionIndex() const { return FIndex; }
     TSession *Master() const { return FMaster; }
@@ -168,14 +175,15 @@ private:
     THttpServerFactory FServerFactory;
     std::unique_ptr<ISessionServer> FHttpServer;
     bool FServerIsPrivate = false;
-    bool FHasReport = false;
-    bool FHasCatalog = false;
-    bool FHasSessionLog = false;
-    bool FSessionLogInherited = false;
     int FIndex = 0;
     int FNextIndex = 0;
     TSession *FMaster = nullptr;
     bool FServerPresent = false;
     std::shared_ptr<TProvider> FProvider;
     std::unique_ptr<TPageSetup> FPageSetup;
+    // Last, so that the logs go before the stores and paths they read.
+    std::unique_ptr<IErrorLog> FErrorLog;
+    std::unique_ptr<IReport> FReport;
+    std::unique_ptr<ISiteLog> FCatalog;
+    std::unique_ptr<ISessionLog> FSessionLog;
 };

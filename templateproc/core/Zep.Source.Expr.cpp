@@ -87,9 +87,16 @@ int TSourceExpr::DebugSwitches()
     return FSource.ZelSession().Debug();
 }
 
-// The run logs that take report terms do not exist yet, and HasReport tells every caller so.
-void TSourceExpr::AddTerm(TTermType, TParamName, const QString &, const QString &)
-{}
+bool TSourceExpr::HasReport()
+{
+    return FSource.ZelSession().HasReport();
+}
+
+void TSourceExpr::AddTerm(TTermType type, TParamName param, const QString &value, const QString &result)
+{
+    if (IReport *report = FSource.ZelSession().Report())
+        report->AddTerm(type, param, value, result);
+}
 
 Functs::TFunctItem *TSourceExpr::NullItem(const TExprFrame &frame)
 {

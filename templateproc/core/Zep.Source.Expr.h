@@ -9,7 +9,7 @@ class TSource;
 
 // The data store as the expression language's source: look-ups, formatting and fragments go through the
 // store's source evaluation with the frame's context, variables through the store's variables, version and
-// debug switches come from the session. There is no transformation report yet.
+// debug switches come from the session, report terms go into the session's transformation report.
 // Owned by its TSource; used on the thread that runs the session.
 class TSourceExpr : public IExprSource
 {
@@ -32,7 +32,7 @@ public:
     bool ExternRead(const QString &value, QString &text) override;
     TZelVers Version() override;
     int DebugSwitches() override;
-    bool HasReport() override { return false; }
+    bool HasReport() override;
     void AddTerm(TTermType type, TParamName param, const QString &value, const QString &result) override;
     Functs::TFunctItem *NullItem(const TExprFrame &frame) override;
 

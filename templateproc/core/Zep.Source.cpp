@@ -4,6 +4,7 @@
 #include "templateproc/core/XmlUtils.Naming.h"
 #include "templateproc/core/Zep.Format.h"
 #include "templateproc/core/Zep.Import.Markdown.h"
+#include "templateproc/core/Zep.Report.Types.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -213,7 +214,10 @@ QString TSource::Value(const QString &value, const TFrame &frame, const QString 
         }
         if (!result.isValid() || result.isNull())
             return EvaluateText(value, frame, filter);
-        return result.toString();
+        const QString text = result.toString();
+        if (session.HasReport())
+            ReportTerm(termExt, frame, value, NullText(text));
+        return text;
     } catch (...) {
         throw EValError(value, frame.Param, std::current_exception());
     }
@@ -230,10 +234,17 @@ QString TSource::EvaluateText(const QString &text, const TFrame &frame, const QS
     if (text.size() >= 2 && (quote == QLatin1Char('\'') || quote == QLatin1Char('"')) &&
         text.indexOf(quote, 1) == text.size() - 1)
         return text.mid(1, text.size() - 2);
-    QString variable;
-    if (Variables().GetVar(text, variable))
-        return variable;
-    return SelectText(text, ContextNode(frame), match);
+    QString result;
+    if (!Variables().GetVar(text, result))
+        result = SelectText(text, ContextNode(frame), match);
+    if (ZelSession().HasReport())
+        ReportTerm(termTrans, frame, text, NullText(result));
+    return result;
+}
+
+void TSource::ReportTerm(TTermType type, const TFrame &frame, const QString &value, const QString &result)
+{
+    ZelSession().Report()->AddTerm(type, TParamStrings::DecodeSave(frame.Param), value, result);
 }
 
 xmlNode *TSource::ContextNode(const TFrame &frame)
@@ -292,17 +303,27 @@ xmlNode *TSource::Node(const QString &value, const TFrame &frame)
     if (path.isEmpty())
         return nullptr;
     const std::vector<xmlNode *> nodes = SelectNodesOf(ContextNode(frame), path, Namespaces());
-    return nodes.empty() ? nullptr : nodes.front();
+    xmlNode *node = nodes.empty() ? nullptr : nodes.front();
+    if (ZelSession().HasReport())
+        ReportTerm(termTrans, frame, path, NodeLogText(node));
+    return node;
 }
 
 std::vector<xmlNode *> TSource::Nodes(const QString &value, const TFrame &frame)
 {
-    return SelectNodesOf(ContextNode(frame), Variables().Substitute(value, frame.Param), Namespaces());
+    const QString path = Variables().Substitute(value, frame.Param);
+    std::vector<xmlNode *> nodes = SelectNodesOf(ContextNode(frame), path, Namespaces());
+    if (ZelSession().HasReport())
+        ReportTerm(termTrans, frame, path, NodeListLogText(nodes));
+    return nodes;
 }
 
-QString TSource::NodeLabel(xmlNode *node, const TFrame &)
+QString TSource::NodeLabel(xmlNode *node, const TFrame &frame)
 {
-    return node && node->type == XML_ELEMENT_NODE ? ::NodeLabel(node) : QString();
+    const QString label = node && node->type == XML_ELEMENT_NODE ? ::NodeLabel(node) : QString();
+    if (!label.isEmpty() && ZelSession().HasReport())
+        ReportTerm(termTrans, frame, NodeLogText(node), QStringLiteral("Label=") + label);
+    return label;
 }
 
 QString TSource::FormatValue(const QString &value, const TContext &context) const

@@ -99,6 +99,8 @@ protected:
 private:
     // The context's source node; the store document when there is none.
     xmlNode *ContextNode(const TFrame &frame);
+    // A term of the frame's parameter into the session's transformation report; only call with one.
+    void ReportTerm(TTermType type, const TFrame &frame, const QString &value, const QString &result);
 
     TXsltEvaluator FEvaluator;
     std::unique_ptr<TEventInfo> FEventInfo;

@@ -103,7 +103,7 @@ TEST_F(ExprStore, SessionSettingsReachTheExpressions)
     session.SetDebug(0x20);
     EXPECT_EQ(source.Expressions().Version(), vers20);
     EXPECT_EQ(source.Expressions().DebugSwitches(), 0x20);
-    EXPECT_FALSE(source.Expressions().HasReport());
+    EXPECT_TRUE(source.Expressions().HasReport());
     QString text;
     EXPECT_FALSE(source.Expressions().ExternRead(QStringLiteral("x"), text));
     EXPECT_TRUE(Eval(QStringLiteral("{}"))->IsNull());
