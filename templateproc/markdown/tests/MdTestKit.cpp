@@ -311,13 +311,7 @@ TTestLists::TTestLists()
 
 TTestFinders::TTestFinders()
 {
-    GeneratorsList = std::make_unique<TTestLists>();
-    InlineFinder = Append(new TInlineFinder(*this));
-    InlineCodeFinder = Append(new TInlineCodeFinder(*this));
-    BlockFinder = Append(new TBlockFinder(*this));
-    ParaFinder = Append(new TParaFinder(*this));
-    BlockCodeFinder = Append(new TBlockCodeFinder(*this));
-    AttributeFinder = Append(new TAttributeFinder(*this));
+    CreateFinders(std::make_unique<TTestLists>());
 }
 
 TKit::TKit() : FOwnFinders(std::make_unique<TTestFinders>())
