@@ -1,5 +1,6 @@
 #pragma once
 
+#include "templateproc/markdown/Md.Block.Body.h"
 #include "templateproc/markdown/Md.Elements.h"
 #include "templateproc/markdown/Md.Generator.Attribute.h"
 #include "templateproc/markdown/Md.Generator.Block.h"
@@ -24,25 +25,9 @@ namespace MdTest {
 
 using namespace Markdown;
 
-// The root: parses the whole source into a TBody that becomes the session's body.
-class TTestBody : public TBlockGenerator
+// The document body under the kit's own name, so that traces and element dumps tell the kit's root apart.
+class TTestBody : public TBodyGenerator
 {
-public:
-    TGeneratorFlags Flags() const override;
-    TCharSet Delimiter(TElement *Element) override;
-    // Every line before the end of the source is nested in the body; an empty one is blank.
-    bool CheckNesting(int &Cursor, TElement *Element) override;
-    bool CheckNesting(int &Cursor, TElement *Element, bool &IsBlank) override;
-    bool CheckRangeBegin(int &Cursor, TElement *Element) override;
-    bool CheckRangeEnd(int &Cursor, TElement *Element) override;
-    bool BlockEnd(int &Cursor, TElement *Element) override;
-    void Resolve(TElement *Element) override;
-    void Start(const QString &Name) override;
-    TElement *CreateElement(int StartPos) override;
-    void MountElement(TElement *Parent, TElement *Element) override;
-
-    // Names of the elements given to the resolve hooks, in order.
-    QStringList Resolved;
 };
 
 // A paragraph of one line; it ends where its line ends.
