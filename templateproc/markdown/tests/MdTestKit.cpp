@@ -82,42 +82,9 @@ TElement *TTestList::CreateElement(int StartPos)
     return new TList(this, StartPos);
 }
 
-TGeneratorFlags TTestText::Flags() const
-{
-    return gfInCode;
-}
-
-bool TTestText::Detect(int &Cursor, TElement *)
-{
-    return Parser().CheckText(Cursor);
-}
-
-TElement *TTestText::CreateElement(int StartPos)
-{
-    return new TText(this, StartPos, Parser().EndText());
-}
-
 bool TTestTextRun::Detect(int &Cursor, TElement *Parent)
 {
     return Parser().CheckCodeText(Cursor, Delimiter(Parent));
-}
-
-TGeneratorFlags TTestChar::Flags() const
-{
-    return gfInCode;
-}
-
-bool TTestChar::Detect(int &Cursor, TElement *)
-{
-    if (Parser().At(Cursor).unicode() <= 32)
-        return false;
-    ++Cursor;
-    return true;
-}
-
-TElement *TTestChar::CreateElement(int StartPos)
-{
-    return new TSymbol(this, StartPos, Parser().At(StartPos));
 }
 
 TGeneratorFlags TTestSpace::Flags() const

@@ -6,6 +6,7 @@
 #include "templateproc/markdown/Md.Generator.Block.h"
 #include "templateproc/markdown/Md.Generator.Inline.h"
 #include "templateproc/markdown/Md.Generators.h"
+#include "templateproc/markdown/Md.Inline.Text.h"
 #include "templateproc/markdown/Md.Session.h"
 #include "templateproc/markdown/Md.Statistics.h"
 
@@ -69,12 +70,9 @@ private:
     TGenerator *FItem;
 };
 
-class TTestText : public TSingleGenerator
+// The converter's text generator under the kit's name, which traces and finder tests show.
+class TTestText : public TTextGenerator
 {
-public:
-    TGeneratorFlags Flags() const override;
-    bool Detect(int &Cursor, TElement *Parent) override;
-    TElement *CreateElement(int StartPos) override;
 };
 
 // A run of code text up to the delimiters in force.
@@ -84,12 +82,9 @@ public:
     bool Detect(int &Cursor, TElement *Parent) override;
 };
 
-class TTestChar : public TSingleGenerator
+// The converter's character generator under the kit's name.
+class TTestChar : public TCharGenerator
 {
-public:
-    TGeneratorFlags Flags() const override;
-    bool Detect(int &Cursor, TElement *Parent) override;
-    TElement *CreateElement(int StartPos) override;
 };
 
 // Blanks and tabs not followed by the line end become one blank.
