@@ -24,4 +24,15 @@ bool InSet(const TCharSet &set, QChar ch)
     return ch.unicode() < 256 && set.test(ch.unicode());
 }
 
+bool IsControlChar(QChar ch)
+{
+    return ch.unicode() < 32 && ch != u'\t';
+}
+
+QString WithoutControlChars(QString text)
+{
+    text.removeIf(IsControlChar);
+    return text;
+}
+
 } // namespace Markdown

@@ -16,5 +16,10 @@ TCharSet CharRange(int first, int last);
 TCharSet CharsOf(const QString &chars);
 // Whether the character is a member; false for codes above 255.
 bool InSet(const TCharSet &set, QChar ch);
+// Whether the character is a control character that XML cannot carry (below 32, the tab excluded).
+bool IsControlChar(QChar ch);
+// The text without its control characters: text copied from the source is written as XML, and the undefined-
+// character detector drops them on the text path as well.
+QString WithoutControlChars(QString text);
 
 } // namespace Markdown

@@ -261,7 +261,7 @@ void TGenerator::RevertToText(TElement *Element)
     const int start = Element->StartPos();
     const int stop = Element->StopPos();
     const TSession *session = Element->Session() ? Element->Session() : FSession;
-    auto *text = new TString(this, start, session->AsText(start, stop - start));
+    auto *text = new TString(this, start, WithoutControlChars(session->AsText(start, stop - start)));
     Element->Add(text);
     text->Close(stop);
     Element->Cancel();

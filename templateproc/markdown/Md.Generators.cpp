@@ -1,6 +1,7 @@
 #include "templateproc/markdown/Md.Generators.h"
 
 #include "templateproc/markdown/Md.Finder.h"
+#include "templateproc/markdown/Md.Finders.h"
 
 namespace Markdown {
 
@@ -66,6 +67,17 @@ TFinder_ *TFinders_::Append(TFinder_ *Finder)
 {
     FFinders.emplace_back(Finder);
     return Finder;
+}
+
+void TFinders_::CreateFinders(std::unique_ptr<TGeneratorsList_> Lists)
+{
+    GeneratorsList = std::move(Lists);
+    InlineFinder = Append(new TInlineFinder(*this));
+    InlineCodeFinder = Append(new TInlineCodeFinder(*this));
+    BlockFinder = Append(new TBlockFinder(*this));
+    ParaFinder = Append(new TParaFinder(*this));
+    BlockCodeFinder = Append(new TBlockCodeFinder(*this));
+    AttributeFinder = Append(new TAttributeFinder(*this));
 }
 
 } // namespace Markdown

@@ -101,6 +101,8 @@ public:
 protected:
     // Takes ownership; answers the finder.
     TFinder_ *Append(TFinder_ *Finder);
+    // Takes the generator lists and creates the six finders over them, in the order the scan asks them.
+    void CreateFinders(std::unique_ptr<TGeneratorsList_> Lists);
 
     TGenerator_F *FMacroGenerator = nullptr;
 

@@ -31,6 +31,16 @@ bool TMarkupGenerator::Detect(int &Cursor, TElement *Parent)
     return true;
 }
 
+bool TMarkupGenerator::TextAfterOpening() const
+{
+    return false;
+}
+
+bool TMarkupGenerator::ClosesEmpty() const
+{
+    return false;
+}
+
 bool TMarkupGenerator::CheckEnd(int &Cursor, TElement *Element)
 {
     // Asked before every child of every open element: the test of the content, which walks it, comes last.
@@ -139,11 +149,6 @@ bool TBoldGenerator::TextAfterOpening() const
     return true;
 }
 
-bool TBoldGenerator::ClosesEmpty() const
-{
-    return false;
-}
-
 TElement *TDeletedGenerator::CreateElement(int StartPos)
 {
     return new TDeleted(this, StartPos);
@@ -154,16 +159,6 @@ QString TDeletedGenerator::Markup() const
     return QStringLiteral("~~");
 }
 
-bool TDeletedGenerator::TextAfterOpening() const
-{
-    return false;
-}
-
-bool TDeletedGenerator::ClosesEmpty() const
-{
-    return false;
-}
-
 TElement *TInsertedGenerator::CreateElement(int StartPos)
 {
     return new TInserted(this, StartPos);
@@ -172,16 +167,6 @@ TElement *TInsertedGenerator::CreateElement(int StartPos)
 QString TInsertedGenerator::Markup() const
 {
     return QStringLiteral("''");
-}
-
-bool TInsertedGenerator::TextAfterOpening() const
-{
-    return false;
-}
-
-bool TInsertedGenerator::ClosesEmpty() const
-{
-    return false;
 }
 
 TElement *TCiteGenerator::CreateElement(int StartPos)
@@ -197,11 +182,6 @@ QString TCiteGenerator::Markup() const
 bool TCiteGenerator::TextAfterOpening() const
 {
     return true;
-}
-
-bool TCiteGenerator::ClosesEmpty() const
-{
-    return false;
 }
 
 TElement *TQuoteGenerator::CreateElement(int StartPos)

@@ -18,10 +18,10 @@ public:
 
 protected:
     virtual QString Markup() const = 0;
-    // Whether a non-white character must follow the opening markup.
-    virtual bool TextAfterOpening() const = 0;
-    // Whether an element without content may be closed.
-    virtual bool ClosesEmpty() const = 0;
+    // Whether a non-white character must follow the opening markup; by default any may.
+    virtual bool TextAfterOpening() const;
+    // Whether an element without content may be closed; by default its markup stays text.
+    virtual bool ClosesEmpty() const;
 };
 
 // "*" not followed by white or a second "*": "em".
@@ -81,7 +81,6 @@ public:
 protected:
     QString Markup() const override;
     bool TextAfterOpening() const override;
-    bool ClosesEmpty() const override;
 };
 
 // "~~": "del".
@@ -92,8 +91,6 @@ public:
 
 protected:
     QString Markup() const override;
-    bool TextAfterOpening() const override;
-    bool ClosesEmpty() const override;
 };
 
 // "''" (two apostrophes): "ins".
@@ -104,8 +101,6 @@ public:
 
 protected:
     QString Markup() const override;
-    bool TextAfterOpening() const override;
-    bool ClosesEmpty() const override;
 };
 
 // "°" (degree sign): "cite".
@@ -117,7 +112,6 @@ public:
 protected:
     QString Markup() const override;
     bool TextAfterOpening() const override;
-    bool ClosesEmpty() const override;
 };
 
 // Text in double quotes: the content between typographic quotation marks, without a tag.

@@ -66,8 +66,7 @@ bool TAbbrGenerator::Detect(int &Cursor, TElement *)
     QString name;
     // The name is written as text, so a control character in it (which XML cannot carry) makes it none.
     if (!parser.CheckKey(probe, QChar(u'*')) || !parser.DecodeParenthesedName(probe, SquareBrackets, name) ||
-        parser.At(probe) == u':' ||
-        std::any_of(name.cbegin(), name.cend(), [](QChar Ch) { return Ch.unicode() < 32 && Ch != u'\t'; }))
+        parser.At(probe) == u':' || std::any_of(name.cbegin(), name.cend(), IsControlChar))
         return false;
     // With a second text in brackets, "*[text][name]" opens an emphasis around a reference link.
     int next = probe;

@@ -21,13 +21,6 @@ bool BeginsLinkText(QChar Ch)
     return Ch.unicode() > 255 || InSet(chars, Ch);
 }
 
-// A title in quotes may hold control characters that XML cannot carry; they are dropped.
-QString WithoutControlChars(QString Text)
-{
-    Text.removeIf([](QChar Ch) { return Ch.unicode() < 32 && Ch != u'\t'; });
-    return Text;
-}
-
 } // namespace
 
 TCharSet TLinkGenerator::StartChars() const

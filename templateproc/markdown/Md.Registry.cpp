@@ -15,13 +15,7 @@ TGeneratorsList::TGeneratorsList()
 
 TFinders::TFinders()
 {
-    GeneratorsList = std::make_unique<TGeneratorsList>();
-    InlineFinder = Append(new TInlineFinder(*this));
-    InlineCodeFinder = Append(new TInlineCodeFinder(*this));
-    BlockFinder = Append(new TBlockFinder(*this));
-    ParaFinder = Append(new TParaFinder(*this));
-    BlockCodeFinder = Append(new TBlockCodeFinder(*this));
-    AttributeFinder = Append(new TAttributeFinder(*this));
+    CreateFinders(std::make_unique<TGeneratorsList>());
     CreateBlockExtras(*this);
     CreateInlineExtras(*this);
 }

@@ -85,6 +85,27 @@ TEST_F(InlineConvert, BlockMacrosExpandMacrosAndIncludeFiles)
     }
 }
 
+TEST_F(InlineConvert, UnresolvedReferencesShowTheirSourceWithoutControlCharacters)
+{
+    // The source text of a reference that resolves to nothing comes back as text; a control character in it
+    // must vanish as on the text path, or the XML writer refuses the document.
+    const struct
+    {
+        QString Source;
+        QString Expected;
+    } cases[] = {
+        {u"[x\u0001][none]\n"_qs, u"<body>[x][none]</body>"_qs},
+        {u"![a\u0002b][none]\n"_qs, u"<body>![ab][none]</body>"_qs},
+        {u"[x][no\u0001ne]\n"_qs, u"<body>[x][none]</body>"_qs},
+        {u"[x\ny][none]\n"_qs, u"<body>[xy][none]</body>"_qs},
+        {u"[[no\u0001ne]]\n"_qs, u"<body>[[none]]</body>"_qs},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Source.toStdString());
+        EXPECT_EQ(Transform(c.Source), c.Expected);
+    }
+}
+
 TEST_F(InlineConvert, AnIncludedFileSeesTheDefinitionsOfTheDocument)
 {
     ASSERT_TRUE(FDir.isValid());

@@ -18,72 +18,6 @@ bool IsWhite(QChar ch)
 
 } // namespace
 
-TGeneratorFlags TTestBody::Flags() const
-{
-    return {};
-}
-
-TCharSet TTestBody::Delimiter(TElement *)
-{
-    return CharRange(28, 28);
-}
-
-bool TTestBody::CheckNesting(int &Cursor, TElement *)
-{
-    return Cursor < Parser().FileEnd();
-}
-
-bool TTestBody::CheckNesting(int &Cursor, TElement *Element, bool &IsBlank)
-{
-    const bool nested = CheckNesting(Cursor, Element);
-    IsBlank = nested && Parser().IsLineEnd(Cursor);
-    return nested;
-}
-
-bool TTestBody::CheckRangeBegin(int &Cursor, TElement *)
-{
-    return Parser().IsBoL(Cursor);
-}
-
-bool TTestBody::CheckRangeEnd(int &Cursor, TElement *)
-{
-    return Parser().CheckLineEnd(Cursor);
-}
-
-bool TTestBody::BlockEnd(int &Cursor, TElement *Element)
-{
-    return Parser().IsEoF(Cursor) || TBlockGenerator::BlockEnd(Cursor, Element);
-}
-
-void TTestBody::Resolve(TElement *Element)
-{
-    for (int i = 0; i < Element->ChildCount(); ++i) {
-        TElement *child = Element->Elements()->At(i);
-        if (!child->Name().isEmpty() && !child->IsDefinition()) {
-            Resolved.append(child->Name());
-            child->Generator()->Resolve(child);
-        }
-        Resolve(child);
-    }
-}
-
-void TTestBody::Start(const QString &)
-{
-    int cursor = 1;
-    FStartPos = cursor;
-    MountAndRun(cursor, nullptr);
-}
-
-TElement *TTestBody::CreateElement(int StartPos)
-{
-    return new TBody(this, StartPos);
-}
-
-void TTestBody::MountElement(TElement *, TElement *Element)
-{
-    Session()->SetBody(Element);
-}
-
 bool TTestLine::Detect(int &, TElement *)
 {
     return true;
@@ -148,42 +82,9 @@ TElement *TTestList::CreateElement(int StartPos)
     return new TList(this, StartPos);
 }
 
-TGeneratorFlags TTestText::Flags() const
-{
-    return gfInCode;
-}
-
-bool TTestText::Detect(int &Cursor, TElement *)
-{
-    return Parser().CheckText(Cursor);
-}
-
-TElement *TTestText::CreateElement(int StartPos)
-{
-    return new TText(this, StartPos, Parser().EndText());
-}
-
 bool TTestTextRun::Detect(int &Cursor, TElement *Parent)
 {
     return Parser().CheckCodeText(Cursor, Delimiter(Parent));
-}
-
-TGeneratorFlags TTestChar::Flags() const
-{
-    return gfInCode;
-}
-
-bool TTestChar::Detect(int &Cursor, TElement *)
-{
-    if (Parser().At(Cursor).unicode() <= 32)
-        return false;
-    ++Cursor;
-    return true;
-}
-
-TElement *TTestChar::CreateElement(int StartPos)
-{
-    return new TSymbol(this, StartPos, Parser().At(StartPos));
 }
 
 TGeneratorFlags TTestSpace::Flags() const
@@ -311,13 +212,7 @@ TTestLists::TTestLists()
 
 TTestFinders::TTestFinders()
 {
-    GeneratorsList = std::make_unique<TTestLists>();
-    InlineFinder = Append(new TInlineFinder(*this));
-    InlineCodeFinder = Append(new TInlineCodeFinder(*this));
-    BlockFinder = Append(new TBlockFinder(*this));
-    ParaFinder = Append(new TParaFinder(*this));
-    BlockCodeFinder = Append(new TBlockCodeFinder(*this));
-    AttributeFinder = Append(new TAttributeFinder(*this));
+    CreateFinders(std::make_unique<TTestLists>());
 }
 
 TKit::TKit() : FOwnFinders(std::make_unique<TTestFinders>())

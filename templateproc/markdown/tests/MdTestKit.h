@@ -1,10 +1,12 @@
 #pragma once
 
+#include "templateproc/markdown/Md.Block.Body.h"
 #include "templateproc/markdown/Md.Elements.h"
 #include "templateproc/markdown/Md.Generator.Attribute.h"
 #include "templateproc/markdown/Md.Generator.Block.h"
 #include "templateproc/markdown/Md.Generator.Inline.h"
 #include "templateproc/markdown/Md.Generators.h"
+#include "templateproc/markdown/Md.Inline.Text.h"
 #include "templateproc/markdown/Md.Session.h"
 #include "templateproc/markdown/Md.Statistics.h"
 
@@ -24,25 +26,9 @@ namespace MdTest {
 
 using namespace Markdown;
 
-// The root: parses the whole source into a TBody that becomes the session's body.
-class TTestBody : public TBlockGenerator
+// The document body under the kit's own name, so that traces and element dumps tell the kit's root apart.
+class TTestBody : public TBodyGenerator
 {
-public:
-    TGeneratorFlags Flags() const override;
-    TCharSet Delimiter(TElement *Element) override;
-    // Every line before the end of the source is nested in the body; an empty one is blank.
-    bool CheckNesting(int &Cursor, TElement *Element) override;
-    bool CheckNesting(int &Cursor, TElement *Element, bool &IsBlank) override;
-    bool CheckRangeBegin(int &Cursor, TElement *Element) override;
-    bool CheckRangeEnd(int &Cursor, TElement *Element) override;
-    bool BlockEnd(int &Cursor, TElement *Element) override;
-    void Resolve(TElement *Element) override;
-    void Start(const QString &Name) override;
-    TElement *CreateElement(int StartPos) override;
-    void MountElement(TElement *Parent, TElement *Element) override;
-
-    // Names of the elements given to the resolve hooks, in order.
-    QStringList Resolved;
 };
 
 // A paragraph of one line; it ends where its line ends.
@@ -84,12 +70,9 @@ private:
     TGenerator *FItem;
 };
 
-class TTestText : public TSingleGenerator
+// The converter's text generator under the kit's name, which traces and finder tests show.
+class TTestText : public TTextGenerator
 {
-public:
-    TGeneratorFlags Flags() const override;
-    bool Detect(int &Cursor, TElement *Parent) override;
-    TElement *CreateElement(int StartPos) override;
 };
 
 // A run of code text up to the delimiters in force.
@@ -99,12 +82,9 @@ public:
     bool Detect(int &Cursor, TElement *Parent) override;
 };
 
-class TTestChar : public TSingleGenerator
+// The converter's character generator under the kit's name.
+class TTestChar : public TCharGenerator
 {
-public:
-    TGeneratorFlags Flags() const override;
-    bool Detect(int &Cursor, TElement *Parent) override;
-    TElement *CreateElement(int StartPos) override;
 };
 
 // Blanks and tabs not followed by the line end become one blank.
