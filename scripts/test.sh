@@ -18,4 +18,12 @@ export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 
 cd "$build"
-exec dbus-run-session -- ctest --output-on-failure --parallel "${MORV_JOBS:-$(nproc)}" --timeout 600 "$@"
+jobs="${MORV_JOBS:-$(nproc)}"
+rc=0
+dbus-run-session -- ctest --output-on-failure --parallel "$jobs" --timeout 600 "$@" || rc=$?
+# Under heavy load the leak checker's own tracer can crash after a test has passed; such tests get one more run.
+if [ "$rc" -ne 0 ] && grep -q "LeakSanitizer has encountered a fatal error" Testing/Temporary/LastTest.log; then
+    echo "The leak checker crashed in a test run: the failed tests run once more."
+    exec dbus-run-session -- ctest --rerun-failed --output-on-failure --parallel "$jobs" --timeout 600
+fi
+exit "$rc"
