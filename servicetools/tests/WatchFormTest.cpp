@@ -152,10 +152,12 @@ TEST_F(WatchWindow, ThreeWatchesFollowTheBoxAndOneIsChangedThroughTheEditor)
     ASSERT_EQ(form->List().topLevelItemCount(), 3);
     EXPECT_EQ(Row(1).text(0), QStringLiteral("Zyklen"));
     EXPECT_EQ(Row(1).text(1), QStringLiteral("0"));
-    ASSERT_TRUE(WaitFor([&] { return Value(2) == QStringLiteral("25 N"); }))
-        << "each watch is read when added";
-    EXPECT_EQ(Value(0), QStringLiteral("4660"));
-    EXPECT_EQ(Value(1), QStringLiteral("65538"));
+    // Each watch has a read of its own, so the answers may come in any order.
+    EXPECT_TRUE(WaitFor([&] {
+        return Value(0) == QStringLiteral("4660") && Value(1) == QStringLiteral("65538") &&
+               Value(2) == QStringLiteral("25 N");
+    })) << "each watch is read when added: "
+        << Value(0).toStdString() << ", " << Value(1).toStdString() << ", " << Value(2).toStdString();
 
     // The box goes on counting while the window refreshes on its own.
     form->IntervalEdit().setValue(50);
