@@ -192,7 +192,8 @@ TEST_F(WatchWindow, ThreeWatchesFollowTheBoxAndOneIsChangedThroughTheEditor)
     ASSERT_TRUE(WaitFor([&] { return rig.ram.Peek(dvRAM, 0x44, 4) == QByteArray::fromHex("cafe0001"); }));
     EXPECT_EQ(rig.ram.Peek(dvRAM, 0x40, 2), QByteArray::fromHex("1236")) << "the neighbours stay";
     EXPECT_EQ(rig.ram.Peek(dvRAM, 0x48, 2), QByteArray::fromHex("fff0"));
-    EXPECT_EQ(Value(1), QString::number(0xCAFE0001u));
+    EXPECT_TRUE(WaitFor([&] { return Value(1) == QString::number(0xCAFE0001u); }))
+        << "the row shows what was written";
 
     // Read back from the box.
     rig.ram.Poke(dvRAM, 0x44, QByteArray::fromHex("00000005"));
