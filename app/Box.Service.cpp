@@ -5,6 +5,7 @@
 #include "box/transport/Sensor.BleLink.h"
 #include "box/transport/Sensor.Manager.h"
 #include "foundation/base/DebugFlags.h"
+#include "measurement/Rule.BoxStandards.h"
 
 // The port options of the program's options, as the device manager chooses by them.
 class TPortOptions : public IPortOptions
@@ -22,11 +23,11 @@ private:
     TOptions &FOptions;
 };
 
-TBoxService::TBoxService(TOptions &options, std::unique_ptr<IBleRadio> radio)
+TBoxService::TBoxService(TOptions &options, std::unique_ptr<IBleRadio> radio, ISymbolLookup *symbols)
     : FPorts(std::make_unique<TPortOptions>(options))
 {
     TDeviceManager::Install(TDeviceManager::Create(*FPorts, std::move(radio)));
-    TSensorServer::Install(std::make_unique<TSensorServer>(options));
+    TSensorServer::Install(std::make_unique<TSensorServer>(options, BoxStandardFamilyOf, symbols));
 }
 
 TBoxService::~TBoxService()

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class ISymbolLookup;
 class TOptions;
 class TPortOptions;
 
@@ -11,12 +12,14 @@ class TPortOptions;
 // the sensor service with its device-change monitor, installed for the life of this object. While the
 // main port is "Auto" and no box is connected, the main slot works with the simulated box. Made on the
 // main thread after the options are loaded and before the main window; freed after the main window.
+// The service gets the family of each standard from the measurement layer's standards table.
 class TBoxService
 {
 public:
     // options: the program's options, which outlive this object; radio: this computer's Bluetooth LE
-    // radio, none for serial and FTDI boxes only.
-    TBoxService(TOptions &options, std::unique_ptr<IBleRadio> radio);
+    // radio, none for serial and FTDI boxes only; symbols: the firmware symbols that name configuration
+    // parameters in the traffic log (they outlive this object; nullptr: by number).
+    TBoxService(TOptions &options, std::unique_ptr<IBleRadio> radio, ISymbolLookup *symbols);
     ~TBoxService();
     TBoxService(const TBoxService &) = delete;
     TBoxService &operator=(const TBoxService &) = delete;

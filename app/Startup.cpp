@@ -16,6 +16,7 @@
 #include "foundation/startup/InstanceLock.h"
 #include "foundation/startup/ProductKey.h"
 #include "measurement/Measure.Options.h"
+#include "measurement/Rule.Types.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -139,6 +140,8 @@ TStartup::TInstance TStartup::InitProgramInstance()
     FOptions = std::make_unique<TOptions>();
     FOptions->Load(FArguments);
     SetProgramMeasOptions(FOptions.get());
+    // Fixed for the whole run: a change in the options dialog counts from the next start on.
+    SetDefaultStandard(FOptions->Richtlinie);
     if (count == 1) {
         InstanceNumber = 0;
     } else if ((!FOptions->AllowMulti && name.isEmpty()) || count > MaxInstances) {

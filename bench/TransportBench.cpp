@@ -43,7 +43,7 @@ void RunJobs(benchmark::State &state, TJob job, TOp op, const QByteArray &reply,
     // be held up longer than a real box's 50 ms, and the jobs follow each other without a pause.
     TFakeBoxPtyDevice device(line);
     SlotDevice[snMain] = &device;
-    TSensorComm comm(snMain, true);
+    TSensorComm comm(snMain, true, nullptr);
     comm.Open();
     box.Standing(job, reply);
     TSegment segment;

@@ -2,7 +2,6 @@
 
 #include <memory>
 
-class TFormManager;
 class TMeas;
 class TOptions;
 
@@ -22,9 +21,6 @@ public:
 
     TOptions &Options() const { return FOptions; }
     TMeas &Meas() const { return FMeas; }
-
-    // Binds the box windows to the names the main window registered ("Measure", "Offset", ...).
-    static void RegisterForms(TFormManager &manager);
 
 private:
     TOptions &FOptions;

@@ -1,10 +1,8 @@
 #include "measurement/Rule.BoxStandards.h"
 
-#include "box/drivers/Sensor.Standards.h"
 #include "measurement/Rule.Types.h"
 
-namespace {
-TBoxStandardFamily FamilyOf(TRichtlinie standard)
+TBoxStandardFamily BoxStandardFamilyOf(TRichtlinie standard)
 {
     switch (StandardRuleClass(standard)) {
     case rcAuf:
@@ -14,10 +12,4 @@ TBoxStandardFamily FamilyOf(TRichtlinie standard)
     default:
         return bsfOther;
     }
-}
-} // namespace
-
-void InstallBoxStandards()
-{
-    SetBoxStandardLookup(FamilyOf);
 }

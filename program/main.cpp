@@ -1,17 +1,10 @@
 // The measuring program: the start-up decides whether this process runs and loads the options, then
-// the main window opens with the box windows bound to their names and runs until it is closed.
-#include "app/Box.Service.h"
-#include "app/Main.Form.h"
+// the program's parts are put together and the main window runs until it is closed.
 #include "app/Startup.h"
 #include "app/TerminationSignal.h"
-#include "box/service/Sensor.Service.h"
-#include "box/transport/Sensor.BleLink.h"
-#include "boxwindows/BoxWindows.h"
 #include "foundation/diagnostics/ErrorLog.h"
-#include "remote/Local.Form.h"
-#include "servicetools/ServiceTools.h"
+#include "program/Program.h"
 #include "ui/ExceptionDialog.h"
-#include "ui/FormManager.h"
 #include "ui/StartupKeys.h"
 
 int main(int argc, char **argv)
@@ -29,16 +22,8 @@ int main(int argc, char **argv)
                     StartupKeysFromKeyboard() | StartupKeysFromCommandLine(QApplication::arguments()));
     if (instance != TStartup::inRun)
         return instance == TStartup::inFailed ? 1 : 0;
-    TBoxService boxes(*startup.Options(), CreateQtBleRadio());
-    TFormMain form(*startup.Options(), QApplication::arguments());
-    form.SetLocalizer(&TFormLocal::Localize);
-    TBoxWindows boxWindows(*startup.Options(), form.Meas());
-    TBoxWindows::RegisterForms(*TFormManager::Instance());
-    RegisterServiceForms(*TFormManager::Instance());
-    // The load action follows whether the main box keeps measurements.
-    TSensorServer::Current().SetLoadVisible([&form](bool visible) { form.SetLoadVisible(visible); });
-    TSensorServer::Current().PortCheck();
-    QObject::connect(&termination, &TTerminationSignal::Requested, &form, &TFormMain::RequestClose);
-    form.show();
+    TProgram program(*startup.Options(), QApplication::arguments());
+    QObject::connect(&termination, &TTerminationSignal::Requested, &program.Form(), &TFormMain::RequestClose);
+    program.Form().show();
     return QApplication::exec();
 }

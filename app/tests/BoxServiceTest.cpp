@@ -26,11 +26,11 @@ TEST_F(BoxService, WithoutABoxTheMainSlotWorksWithTheSimulatedBox)
 {
     ASSERT_EQ(options.Port, QStringLiteral("Auto"));
     ASSERT_FALSE(HasDebugFlag(debugSensorSimulation));
-    const TBoxService boxes(options, nullptr);
+    const TBoxService boxes(options, nullptr, nullptr);
     EXPECT_EQ(TDeviceManager::Current().GetDevice(snMain)->BoxType(), btSim);
     EXPECT_EQ(TSensorServer::Current().MainBoxType(), btSim);
     // The simulated box comes online as a box would.
-    TSensorComm comm(snMain, true);
+    TSensorComm comm(snMain, true, nullptr);
     for (int i = 0; i < 4 && !comm.Online(); ++i)
         comm.Ticker();
     EXPECT_TRUE(comm.Online());
@@ -40,7 +40,7 @@ TEST_F(BoxService, WithoutABoxTheMainSlotWorksWithTheSimulatedBox)
 TEST_F(BoxService, APortThatNamesNoPresentBoxIsNotSimulated)
 {
     options.Port = QStringLiteral("/dev/ttyQZ9");
-    const TBoxService boxes(options, nullptr);
+    const TBoxService boxes(options, nullptr, nullptr);
     TDevice *device = TDeviceManager::Current().GetDevice(snMain);
     EXPECT_TRUE(device->IsError());
     EXPECT_NE(TSensorServer::Current().MainBoxType(), btSim);

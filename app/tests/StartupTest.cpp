@@ -10,6 +10,7 @@
 #include "foundation/registry/Registry.h"
 #include "foundation/registry/tests/TempHives.h"
 #include "measurement/Measure.Options.h"
+#include "measurement/Rule.Types.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -335,6 +336,19 @@ TEST_F(StartupTest, TheMeasurementLayerReadsTheOptionsOfTheRunningStart)
     }
     EXPECT_EQ(ProgramOptions(), nullptr);
     EXPECT_EQ(ProgramMeasOptions(), nullptr);
+}
+
+// New measurements and the box windows start with the standard chosen in the options.
+TEST_F(StartupTest, TheDefaultStandardIsTheOneOfTheOptions)
+{
+    TOptions options;
+    options.Load({});
+    options.Richtlinie = richtBahn;
+    options.Save();
+    TStartup startup({QStringLiteral("Morvellant")});
+    ASSERT_EQ(startup.InitProgramInstance(), TStartup::inRun);
+    EXPECT_EQ(DefaultStandard(), richtBahn);
+    SetDefaultStandard(richtKein);
 }
 
 TEST(Startup, TheInstallFolderIsTheFolderOfTheRegisteredProgram)

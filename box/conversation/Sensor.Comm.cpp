@@ -39,11 +39,11 @@ int DisturbInterval()
 }
 } // namespace
 
-TSensorComm::TSensorComm(TSensorNum sn, bool noThreadError)
+TSensorComm::TSensorComm(TSensorNum sn, bool noThreadError, ISymbolLookup *symbols)
     : FSn(sn), FNoThreadError(noThreadError),
-      FPacker(std::make_unique<TPacker>([this](const TPage &page, int size) { Write(page, size); })),
-      FUnpacker(
-          std::make_unique<TUnpacker>([this](TPage &page) { return Read(page); }, [this] { return Clean(); }))
+      FPacker(std::make_unique<TPacker>([this](const TPage &page, int size) { Write(page, size); }, symbols)),
+      FUnpacker(std::make_unique<TUnpacker>([this](TPage &page) { return Read(page); },
+                                            [this] { return Clean(); }, symbols))
 {}
 
 TSensorComm::~TSensorComm() = default;

@@ -38,7 +38,9 @@ using TOnSegment = std::function<void()>;
 class TSensorComm
 {
 public:
-    TSensorComm(TSensorNum sn, bool noThreadError);
+    // symbols: the firmware symbols that name configuration parameters in the traffic log (the sensor
+    // service hands on what the program gave it); nullptr: they show by number.
+    TSensorComm(TSensorNum sn, bool noThreadError, ISymbolLookup *symbols);
     ~TSensorComm();
     TSensorComm(const TSensorComm &) = delete;
     TSensorComm &operator=(const TSensorComm &) = delete;

@@ -60,9 +60,6 @@ private:
     TSensorComm &m_box;
 };
 
-std::mutex hookLock;
-TTickerPriorityHook priorityHook;
-
 std::mutex downloadLock;
 std::shared_ptr<const TSamples> downloadData;
 
@@ -71,12 +68,6 @@ QString Tr(const char *text)
     return QCoreApplication::translate("Sensor.OT3.Stream", text);
 }
 } // namespace
-
-void SetTickerPriorityHook(TTickerPriorityHook hook)
-{
-    const std::lock_guard lock(hookLock);
-    priorityHook = std::move(hook);
-}
 
 void SetOt3DownloadData(TSamples data)
 {
@@ -93,9 +84,10 @@ std::shared_ptr<const TSamples> Ot3DownloadData()
     return downloadData;
 }
 
-TOt3Stream::TOt3Stream(TSensorComm &box, TSensorNum sn, IBoxOptions &options)
+TOt3Stream::TOt3Stream(TSensorComm &box, TSensorNum sn, IBoxOptions &options,
+                       TTickerPriorityHook tickerPriority)
     : FBox(box), FOptions(options), FName(QString::fromLatin1(BoxModel(btOT3).Name)), FSn(sn),
-      FAutoSequ(std::make_unique<TAutoSim>())
+      FTickerPriority(std::move(tickerPriority)), FAutoSequ(std::make_unique<TAutoSim>())
 {}
 
 TOt3Stream::~TOt3Stream()
@@ -567,11 +559,6 @@ void TOt3Stream::LogStatistics()
 
 void TOt3Stream::SetPriority(TTickerPriority priority)
 {
-    TTickerPriorityHook hook;
-    {
-        const std::lock_guard lock(hookLock);
-        hook = priorityHook;
-    }
-    if (hook)
-        hook(FSn, priority);
+    if (FTickerPriority)
+        FTickerPriority(FSn, priority);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "box/drivers/Sensor.OT3.Run.h"
+#include "box/drivers/Sensor.Setup.h"
 #include "box/protocol/Sensor.Intern.h"
 #include "box/protocol/Sensor.Types.h"
 #include "foundation/base/Global.h"
@@ -13,16 +14,6 @@ class IBoxOptions;
 class TAutoSim;
 class TSensorComm;
 class TSensorParam;
-
-// The priority of a slot's ticker thread while the newer box streams.
-enum TTickerPriority : uint8_t
-{
-    tpNormal,
-    tpHigher
-};
-using TTickerPriorityHook = std::function<void(TSensorNum sn, TTickerPriority priority)>;
-// Installed by the sensor service, which owns the ticker threads; without it the priority stays.
-void SetTickerPriorityHook(TTickerPriorityHook hook);
 
 // The download test data: force samples that every stream of the program feeds into its runs instead
 // of the box's, until cmErase empties them. Shared by both slots; safe from any thread.
@@ -43,8 +34,9 @@ std::shared_ptr<const TSamples> Ot3DownloadData();
 class TOt3Stream
 {
 public:
-    // Takes the conversation (borrowed), the slot and the options that keep the sequence numbering.
-    TOt3Stream(TSensorComm &box, TSensorNum sn, IBoxOptions &options);
+    // Takes the conversation (borrowed), the slot, the options that keep the sequence numbering and the
+    // service's way to raise the slot's ticker while streaming (none: the priority stays).
+    TOt3Stream(TSensorComm &box, TSensorNum sn, IBoxOptions &options, TTickerPriorityHook tickerPriority);
     // Writes the sequence's measurement index and kind back into the options (not saved here).
     ~TOt3Stream();
     TOt3Stream(const TOt3Stream &) = delete;
@@ -135,6 +127,7 @@ private:
     IBoxOptions &FOptions;
     QString FName;
     TSensorNum FSn;
+    TTickerPriorityHook FTickerPriority;
     TModus FLastModus = smOff;
     TModus FModus = smOff;
     TModus FNextModus = smOff;

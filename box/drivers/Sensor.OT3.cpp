@@ -82,8 +82,9 @@ QString TrimmedAnsi(const QByteArray &bytes)
 }
 } // namespace
 
-TSensorOT3::TSensorOT3(TSensorComm &box, TSensorNum sn, IBoxOptions &options)
-    : TSensorGen(box, sn), FStream(std::make_unique<TOt3Stream>(box, sn, options)), FOptions(options)
+TSensorOT3::TSensorOT3(TSensorComm &box, TSensorNum sn, IBoxOptions &options, const TDriverSetup &setup)
+    : TSensorGen(box, sn, setup),
+      FStream(std::make_unique<TOt3Stream>(box, sn, options, setup.TickerPriority)), FOptions(options)
 {
     FStream->SetOnBeforeMeasure([this] { ReadParams(); });
     FSensorType = btOT3;
@@ -226,7 +227,7 @@ void TSensorOT3::SetMessart(int value)
 int TSensorOT3::GetMessart()
 {
     const uint16_t config = FStream->Status().Config;
-    if (BoxStandardFamily(FRichtlinie) == bsfPulse && FMessart < PulseKindLimit && config < PulseConfigLimit)
+    if (StandardFamily() == bsfPulse && FMessart < PulseKindLimit && config < PulseConfigLimit)
         FMessart = PulseKinds[static_cast<std::size_t>((config + 500) / 1000)] / 50 - 1;
     return FMessart;
 }

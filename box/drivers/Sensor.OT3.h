@@ -23,7 +23,7 @@ class TSensorOT3 : public TSensorGen, public IMeasure, public IStraight, public 
 {
 public:
     // The options keep the sequence numbering of the stream; they are saved when the driver goes.
-    TSensorOT3(TSensorComm &box, TSensorNum sn, IBoxOptions &options);
+    TSensorOT3(TSensorComm &box, TSensorNum sn, IBoxOptions &options, const TDriverSetup &setup);
     ~TSensorOT3() override;
 
     // Refuses a box whose firmware this program does not support (errVers), then reads the sensor's

@@ -123,7 +123,8 @@ R ReplyRecord(const TSegment &reply, std::size_t offset = 0, const R &unsent = R
 constexpr int MinMessungLength = 4;
 } // namespace
 
-TSensorOTR2::TSensorOTR2(TSensorComm &box, TSensorNum sn) : TSensorGen(box, sn)
+TSensorOTR2::TSensorOTR2(TSensorComm &box, TSensorNum sn, const TDriverSetup &setup)
+    : TSensorGen(box, sn, setup)
 {
     FSensorType = btOTR2;
     FParam = std::make_unique<TSensorParamOTR2>();
@@ -149,7 +150,7 @@ uint16_t TSensorOTR2::Build() const
 
 bool TSensorOTR2::IsPulseStandard() const
 {
-    return BoxStandardFamily(FRichtlinie) == bsfPulse;
+    return StandardFamily() == bsfPulse;
 }
 
 // ---- Lifecycle and status ----------------------------------------------------------------------------

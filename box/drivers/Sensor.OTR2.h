@@ -15,13 +15,13 @@
 // Numbers that become bytes or words on the wire are checked: a value that does not fit raises
 // ERangeError before anything is sent, instead of reaching the box cut short.
 //
-// The driver factory creates it on the slot's conversation: TSensorOTR2(box, sn). Threads as for every
+// The driver factory creates it on the slot's conversation: TSensorOTR2(box, sn, setup). Threads as for every
 // driver: the slot's ticker runs HandleOnline, HandleOffline and the status poll; the box windows'
 // tasks and command thread call the interfaces, all under the sensor service's slot login.
 class TSensorOTR2 : public TSensorGen, public IMeasure, public IUpload, public IDownload, public IDebug
 {
 public:
-    TSensorOTR2(TSensorComm &box, TSensorNum sn);
+    TSensorOTR2(TSensorComm &box, TSensorNum sn, const TDriverSetup &setup);
     // Gives the box back the debug value it had when it came online, when the driver changed it.
     ~TSensorOTR2() override;
 

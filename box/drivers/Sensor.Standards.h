@@ -4,8 +4,9 @@
 
 // What the box layer needs to know of a standard: whether it is one of the lift standards or one of the
 // pulse (BaX) standards. The standards table with the rule class of each standard belongs to the
-// measurement layer, which builds on this one; it installs its lookup at program start
-// (InstallBoxStandards in measurement/Rule.BoxStandards.h), so the box layer never holds a second copy.
+// measurement layer, which builds on this one; its lookup is handed to the sensor service when the
+// program assembles its parts, and from there to every driver, so the box layer never holds a second
+// copy.
 
 enum TBoxStandardFamily
 {
@@ -15,9 +16,3 @@ enum TBoxStandardFamily
 };
 
 using TBoxStandardLookup = TBoxStandardFamily (*)(TRichtlinie standard);
-
-// Installed once at start, before any driver exists; nullptr removes it.
-void SetBoxStandardLookup(TBoxStandardLookup lookup);
-// Raises EMorvellant when no lookup is installed: a box that guessed the family would play the wrong
-// profile or keep the wrong measuring kind without anyone noticing.
-TBoxStandardFamily BoxStandardFamily(TRichtlinie standard);

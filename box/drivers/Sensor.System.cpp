@@ -34,8 +34,14 @@ void CheckKonfRange(TKonfTyp typ, int32_t value)
 }
 } // namespace
 
-TSensor::TSensor(TSensorComm &box, TSensorNum sn) : FSn(sn), FBox(box)
+TSensor::TSensor(TSensorComm &box, TSensorNum sn, const TDriverSetup &setup)
+    : FSn(sn), FBox(box), FStandards(setup.Standards)
 {
+    // A box that guessed the family would play the wrong profile or keep the wrong measuring kind
+    // without anyone noticing.
+    if (!FStandards)
+        throw EMorvellant(QCoreApplication::translate("Sensor.Standards",
+                                                      "Die Richtlinien sind der Box-Schicht nicht bekannt"));
     FBox.OnOnline = [this] { HandleOnline(); };
     FBox.OnOffline = [this] { HandleOffline(); };
     FBox.OnTracking = [this] { HandleTracking(); };

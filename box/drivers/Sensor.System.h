@@ -1,6 +1,7 @@
 #pragma once
 
 #include "box/drivers/Sensor.API.h"
+#include "box/drivers/Sensor.Setup.h"
 #include "box/protocol/Sensor.Logger.h"
 #include "foundation/base/ClassesX.IntObject.h"
 
@@ -22,8 +23,9 @@ class TSensorComm;
 class TSensor : public TNoRefCountIntObject, public virtual ISetup
 {
 public:
-    // Binds the conversation's online, offline and tracking events to this driver.
-    TSensor(TSensorComm &box, TSensorNum sn);
+    // Binds the conversation's online, offline and tracking events to this driver. A setup without the
+    // standards' lookup raises EMorvellant.
+    TSensor(TSensorComm &box, TSensorNum sn, const TDriverSetup &setup);
     // Unbinds the events and takes the conversation offline; no driver handler runs afterwards.
     ~TSensor() override;
 
@@ -99,6 +101,8 @@ protected:
     void ConfigStep();
     // Hands a live value to the OnMeasure handler on the main thread without waiting.
     void DoOnMeasure(int messwert, int rohwert);
+    // The family of the standard in force (FRichtlinie).
+    TBoxStandardFamily StandardFamily() const { return FStandards(FRichtlinie); }
 
     TSensorNum FSn;
     TSensorComm &FBox;
@@ -114,6 +118,7 @@ protected:
     bool FConfigSetOnly = false;
 
 private:
+    TBoxStandardLookup FStandards;
     // The OnMeasure handler lives apart from the driver, so that a queued call that reaches the main
     // thread after the driver is gone finds it cleared instead of a freed driver.
     struct TMeasureEvent

@@ -127,9 +127,9 @@ void LogPage(TLogType type, const std::array<uint8_t, 100> &page, int offset, in
 
 // The configuration value of a read or written parameter, named by the firmware's symbols when they
 // know the address.
-void AppendConfigValue(TItems &items, const TSegment &segment, TLogType frame, bool conf3)
+void AppendConfigValue(TItems &items, const TSegment &segment, TLogType frame, bool conf3,
+                       ISymbolLookup *symbols)
 {
-    ISymbolLookup *symbols = SymbolLookup();
     const int address = segment.Dat[1] * 65536 + segment.Dat[2] * 256;
     const std::optional<TSymbolView> symbol = symbols ? symbols->FindConfig(address, conf3) : std::nullopt;
     if (!symbol) {
@@ -148,7 +148,7 @@ void AppendConfigValue(TItems &items, const TSegment &segment, TLogType frame, b
 }
 
 // The job line and, for the read/write jobs, the operation and what it carries.
-void AppendJobDetails(TItems &items, const TSegment &segment, TLogType frame)
+void AppendJobDetails(TItems &items, const TSegment &segment, TLogType frame, ISymbolLookup *symbols)
 {
     const TJob job = JobOfLetter(segment.Job, true);
     Append<TLogSegmJob>(items, segment, frame);
@@ -156,7 +156,7 @@ void AppendJobDetails(TItems &items, const TSegment &segment, TLogType frame)
         return;
     Append<TLogSegmOp>(items, segment, frame);
     if (job == jobKonfig || job == jobKonfig2) {
-        AppendConfigValue(items, segment, frame, job == jobKonfig2);
+        AppendConfigValue(items, segment, frame, job == jobKonfig2, symbols);
         return;
     }
     if (segment.Len <= 1)
@@ -351,7 +351,7 @@ void TLogger::Read(int count)
         AddOne(*handler, std::make_unique<TLogCount>(ltInCount, count));
 }
 
-void TLogger::Output(const TSegment &sent)
+void TLogger::Output(const TSegment &sent, ISymbolLookup *symbols)
 {
     const auto handler = Active();
     if (!handler)
@@ -359,7 +359,7 @@ void TLogger::Output(const TSegment &sent)
     const TSegment segment = Shown(sent);
     TItems items;
     Append<TLogSegmInfo>(items, segment, ltTransmit, 0);
-    AppendJobDetails(items, segment, ltTransmit);
+    AppendJobDetails(items, segment, ltTransmit, symbols);
     const std::lock_guard lock(State().Lock);
     switch (JobOfLetter(segment.Job, true)) {
     case jobKomprim:
@@ -392,7 +392,7 @@ void TLogger::Output(const TSegment &sent)
     handler->AddItems(std::move(items));
 }
 
-void TLogger::Input(const TSegment &received, int buffPos, uint32_t time)
+void TLogger::Input(const TSegment &received, int buffPos, uint32_t time, ISymbolLookup *symbols)
 {
     const auto handler = Active();
     if (!handler)
@@ -400,7 +400,7 @@ void TLogger::Input(const TSegment &received, int buffPos, uint32_t time)
     const TSegment segment = Shown(received);
     TItems items;
     Append<TLogSegmInfo>(items, segment, ltReceive, buffPos);
-    AppendJobDetails(items, segment, ltReceive);
+    AppendJobDetails(items, segment, ltReceive, symbols);
     const std::lock_guard lock(State().Lock);
     switch (JobOfLetter(segment.Job, true)) {
     case jobStatus:
@@ -409,7 +409,7 @@ void TLogger::Input(const TSegment &received, int buffPos, uint32_t time)
         break;
     case jobVersion:
         Append<TLogSegmVersion>(items, segment, ltReceive);
-        if (ISymbolLookup *symbols = SymbolLookup())
+        if (symbols)
             symbols->SetBuild(segment.Get<TBoxVersion>().SoftBuild);
         break;
     case jobResultat:

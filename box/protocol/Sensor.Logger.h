@@ -12,6 +12,7 @@
 #include <memory>
 
 class ESensor;
+class ISymbolLookup;
 
 // The facade of the box traffic log. Every part of the box layer calls these class operations; when
 // no traffic log is open (no handler installed) or it is disabled, each of them returns at once without
@@ -58,10 +59,12 @@ public:
     static void Write(int count);
     static void Read(int count);
 
-    // A sent frame, with its checksum stored behind the data.
-    static void Output(const TSegment &segment);
-    // A received frame at its position in the read page, with the reply time in milliseconds.
-    static void Input(const TSegment &segment, int buffPos, uint32_t time);
+    // A sent frame, with its checksum stored behind the data. The symbols of the box's firmware name
+    // the configuration parameter of the frame; without them it shows by number.
+    static void Output(const TSegment &segment, ISymbolLookup *symbols = nullptr);
+    // A received frame at its position in the read page, with the reply time in milliseconds. A version
+    // reply tells the symbols the box's firmware build.
+    static void Input(const TSegment &segment, int buffPos, uint32_t time, ISymbolLookup *symbols = nullptr);
     // The rest of a long reply.
     static void Input(const QByteArray &data, int offset, int size, uint32_t time);
 

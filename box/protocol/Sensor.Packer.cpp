@@ -77,7 +77,7 @@ QByteArray PackFrame(uint8_t num, char job, uint16_t lenField, const uint8_t *da
 
 // ---- TPacker ---------------------------------------------------------------------------------------
 
-TPacker::TPacker(TWriter writer) : FWrite(std::move(writer))
+TPacker::TPacker(TWriter writer, ISymbolLookup *symbols) : FWrite(std::move(writer)), FSymbols(symbols)
 {}
 
 void TPacker::WriteByte(uint8_t value)
@@ -98,7 +98,7 @@ void TPacker::WriteSegm(TSegment &segment)
                            segment.Dat.data(), n);
     segment.Dat[n] = static_cast<uint8_t>(FCheckSum);
     segment.Dat[n + 1] = static_cast<uint8_t>(FCheckSum >> 8);
-    TLogger::Output(segment);
+    TLogger::Output(segment, FSymbols);
     if (FPageCursor > 0)
         FWrite(FPage, FPageCursor);
     FPageCursor = 0;
@@ -111,8 +111,8 @@ void TPacker::Cancel()
 
 // ---- TUnpacker -------------------------------------------------------------------------------------
 
-TUnpacker::TUnpacker(TReader reader, TCleaner cleaner)
-    : FRead(std::move(reader)), FCleaner(std::move(cleaner))
+TUnpacker::TUnpacker(TReader reader, TCleaner cleaner, ISymbolLookup *symbols)
+    : FRead(std::move(reader)), FCleaner(std::move(cleaner)), FSymbols(symbols)
 {}
 
 TUnpacker::~TUnpacker()
@@ -228,7 +228,7 @@ void TUnpacker::ReadRecord(uint32_t wait, TSegment &segment)
     TSegment logged = segment;
     logged.Len =
         static_cast<uint16_t>(FDecoder.Ended() ? std::max(FDecoder.Stored() - 3, 0) : FDecoder.Stored());
-    TLogger::Input(logged, FLogCursor, FRespTime);
+    TLogger::Input(logged, FLogCursor, FRespTime, FSymbols);
     LogPagePart(FDecoder.LengthMismatch());
     FDecoder.Fault().Raise();
 }

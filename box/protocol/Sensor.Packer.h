@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <functional>
 
+class ISymbolLookup;
+
 // The two objects that write and read frames (the frame itself: Sensor.Decoder.h) over a device.
 //
 // Bytes pass between these objects and the transport in pages of 100 bytes through callbacks that the
@@ -27,7 +29,9 @@ class TPacker
 public:
     using TWriter = std::function<void(const TPage &page, int size)>;
 
-    explicit TPacker(TWriter writer);
+    // symbols: the firmware symbols that name configuration parameters in the traffic log; none: by
+    // number.
+    explicit TPacker(TWriter writer, ISymbolLookup *symbols = nullptr);
 
     // Writes one frame of segment.Len data bytes (at most 1030, so that the checksum fits behind the
     // data, where it is stored after writing), logs it and hands the rest of the page to the writer.
@@ -39,6 +43,7 @@ private:
     void WriteByte(uint8_t value);
 
     TWriter FWrite;
+    ISymbolLookup *FSymbols;
     TPage FPage{};
     int FPageCursor = 0;
     uint16_t FCheckSum = 0;
@@ -55,7 +60,8 @@ public:
     // Reads and discards what has arrived; returns the count, 0 when nothing was there.
     using TCleaner = std::function<int()>;
 
-    TUnpacker(TReader reader, TCleaner cleaner);
+    // symbols as for TPacker.
+    TUnpacker(TReader reader, TCleaner cleaner, ISymbolLookup *symbols = nullptr);
     // Writes the reader statistics to the traffic log.
     ~TUnpacker();
 
@@ -91,6 +97,7 @@ private:
 
     TReader FRead;
     TCleaner FCleaner;
+    ISymbolLookup *FSymbols;
     TFrameDecoder FDecoder;
     TPage FPage{};
     int FVolume = 0;

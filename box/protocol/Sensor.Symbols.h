@@ -9,8 +9,9 @@
 
 // What the box traffic log needs of the firmware debugger's symbol table: the table learns the firmware
 // build of every version reply that is logged, and names the configuration parameter behind a
-// configuration address. The debugger implements this and registers its table; until one is
-// registered the traffic log shows parameters by number.
+// configuration address. The service tools implement it over the debugger's table; the program hands it
+// to the sensor service, which gives it to the conversation of each slot. A conversation without one
+// logs parameters by number.
 
 struct TSymbolView
 {
@@ -31,7 +32,3 @@ public:
     // for jobKonfig frames) or of the newer model (conf3 true, jobKonfig2 frames).
     virtual std::optional<TSymbolView> FindConfig(int address, bool conf3) = 0;
 };
-
-// The registered table, or nullptr. The table outlives its registration; registering nullptr removes it.
-void SetSymbolLookup(ISymbolLookup *lookup);
-ISymbolLookup *SymbolLookup();

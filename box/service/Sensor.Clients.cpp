@@ -1,7 +1,7 @@
 #include "box/service/Sensor.Clients.h"
 
 #include "box/conversation/Sensor.Comm.h"
-#include "box/drivers/Sensor.OT3.Stream.h"
+#include "box/drivers/Sensor.Setup.h"
 #include "box/drivers/Sensor.System.h"
 #include "box/protocol/Sensor.Errors.h"
 #include "box/service/Sensor.Factory.h"
@@ -126,7 +126,7 @@ void TSensorClient::HandleTickerError(std::exception_ptr error)
 // ---- TSensorClients
 // ------------------------------------------------------------------------------------------
 
-TSensorClients::TSensorClients(TSensorNum sn, TSensorFactory &factory,
+TSensorClients::TSensorClients(TSensorNum sn, TSensorFactory &factory, ISymbolLookup *symbols,
                                TSensorClient::TOnUpdateSensor onUpdateSensor)
     : FSn(sn), FFactory(factory), FOnUpdateSensor(std::move(onUpdateSensor))
 {
@@ -134,7 +134,7 @@ TSensorClients::TSensorClients(TSensorNum sn, TSensorFactory &factory,
     FDevice->SetOnError([this](std::exception_ptr error) { SyncHandleException(error); });
     try {
         FFactory.SetBoxType(FDevice->BoxType());
-        FBox = std::make_unique<TSensorComm>(sn, false);
+        FBox = std::make_unique<TSensorComm>(sn, false, symbols);
         FBox->OnValidate = [this] { CheckLogin(); };
         FSensor = FFactory.GetSensor(*FBox);
         StartTicker();

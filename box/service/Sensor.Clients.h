@@ -13,6 +13,7 @@
 class ESensor;
 class TDevice;
 class TSensor;
+class ISymbolLookup;
 class TSensorComm;
 class TSensorFactory;
 class TTickerThread;
@@ -119,7 +120,9 @@ private:
 class TSensorClients
 {
 public:
-    TSensorClients(TSensorNum sn, TSensorFactory &factory, TSensorClient::TOnUpdateSensor onUpdateSensor);
+    // symbols: for the slot's conversation (see TSensorComm).
+    TSensorClients(TSensorNum sn, TSensorFactory &factory, ISymbolLookup *symbols,
+                   TSensorClient::TOnUpdateSensor onUpdateSensor);
     ~TSensorClients();
     TSensorClients(const TSensorClients &) = delete;
     TSensorClients &operator=(const TSensorClients &) = delete;

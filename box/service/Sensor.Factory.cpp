@@ -10,7 +10,8 @@
 #include "box/transport/Sensor.Manager.h"
 #include "foundation/base/Global.h"
 
-TSensorFactory::TSensorFactory(TSensorNum sn, IBoxOptions &options) : FSn(sn), FOptions(options)
+TSensorFactory::TSensorFactory(TSensorNum sn, IBoxOptions &options, TDriverSetup setup)
+    : FSn(sn), FOptions(options), FSetup(std::move(setup))
 {
     LoadBoxType();
 }
@@ -85,13 +86,13 @@ std::unique_ptr<TSensor> TSensorFactory::CreateSensor(TSensorComm &box)
     case btNone:
     case btOTR2:
     case btOTR2_2:
-        sensor = std::make_unique<TSensorOTR2>(box, FSn);
+        sensor = std::make_unique<TSensorOTR2>(box, FSn, FSetup);
         break;
     case btOT3:
-        sensor = std::make_unique<TSensorOT3>(box, FSn, FOptions);
+        sensor = std::make_unique<TSensorOT3>(box, FSn, FOptions, FSetup);
         break;
     case btSim:
-        sensor = std::make_unique<TSensorSim>(box, FSn);
+        sensor = std::make_unique<TSensorSim>(box, FSn, FSetup);
         break;
     default:
         throw EMorvellant(QStringLiteral("Unknown Box Type"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "box/drivers/Sensor.Setup.h"
 #include "box/protocol/Sensor.Types.h"
 
 #include <memory>
@@ -23,8 +24,8 @@ class TSensorComm;
 class TSensorFactory
 {
 public:
-    // Reads the expected model from the options (main thread).
-    TSensorFactory(TSensorNum sn, IBoxOptions &options);
+    // Reads the expected model from the options (main thread); every driver it makes gets the setup.
+    TSensorFactory(TSensorNum sn, IBoxOptions &options, TDriverSetup setup);
 
     TSensorNum Sn() const { return FSn; }
     TBoxType BoxType() const;
@@ -57,4 +58,5 @@ private:
     TBoxType FBoxType = btNone;
     bool FOnline = false;
     IBoxOptions &FOptions;
+    TDriverSetup FSetup;
 };

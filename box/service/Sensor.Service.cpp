@@ -1,7 +1,7 @@
 #include "box/service/Sensor.Service.h"
 
 #include "box/conversation/Sensor.Comm.h"
-#include "box/drivers/Sensor.OT3.Stream.h"
+#include "box/drivers/Sensor.Setup.h"
 #include "box/drivers/Sensor.System.h"
 #include "box/protocol/Sensor.Errors.h"
 #include "box/service/Sensor.Factory.h"
@@ -25,10 +25,17 @@ std::unique_ptr<TSensorServer> current;
 std::atomic<int> portChecks{0};
 } // namespace
 
-TSensorServer::TSensorServer(IBoxOptions &options)
+TSensorServer::TSensorServer(IBoxOptions &options, TBoxStandardLookup standards, ISymbolLookup *symbols)
+    : FSymbols(symbols)
 {
-    FFactories[snMain] = std::make_unique<TSensorFactory>(snMain, options);
-    FFactories[snRef] = std::make_unique<TSensorFactory>(snRef, options);
+    // A stream runs inside a login at its slot, so the slot exists; a driver without a slot (the port
+    // check's) never streams.
+    const TDriverSetup setup{standards, [this](TSensorNum sn, TTickerPriority priority) {
+                                 if (TSensorClients *slot = sn <= snRef ? FClients[sn].load() : nullptr)
+                                     slot->SetTickerPriority(priority);
+                             }};
+    FFactories[snMain] = std::make_unique<TSensorFactory>(snMain, options, setup);
+    FFactories[snRef] = std::make_unique<TSensorFactory>(snRef, options, setup);
     FDeviceNotify = std::make_unique<TDeviceNotify>([] {
         try {
             TDeviceManager::Current().DeviceChanged();
@@ -36,18 +43,11 @@ TSensorServer::TSensorServer(IBoxOptions &options)
             TLogger::Error(error);
         }
     });
-    // A stream runs inside a login at its slot, so the slot exists; a driver without a slot (the port
-    // check's) never streams.
-    SetTickerPriorityHook([this](TSensorNum sn, TTickerPriority priority) {
-        if (TSensorClients *slot = sn <= snRef ? FClients[sn].load() : nullptr)
-            slot->SetTickerPriority(priority);
-    });
 }
 
 TSensorServer::~TSensorServer()
 {
     WaitRunningQueued([] { return portChecks == 0; });
-    SetTickerPriorityHook(nullptr);
     FDeviceNotify.reset();
     for (const TSensorNum sn : {snMain, snRef})
         FreeSlot(sn);
@@ -103,7 +103,8 @@ void TSensorServer::Open(ISensorModel &model, TSensorNum sn)
 {
     TSensorClients *slot = FClients[sn];
     if (!slot) {
-        slot = new TSensorClients(sn, *FFactories[sn], [this](ISensor &sender) { UpdateSensor(sender); });
+        slot = new TSensorClients(sn, *FFactories[sn], FSymbols,
+                                  [this](ISensor &sender) { UpdateSensor(sender); });
         FClients[sn] = slot;
     }
     TLogger::Open(model.GetModelName());
@@ -274,7 +275,7 @@ void TSensorServer::PortCheck()
     QThreadPool::globalInstance()->start([this] {
         try {
             TDeviceManager::Current().GetDevice(snMain);
-            TSensorComm box(snMain, true);
+            TSensorComm box(snMain, true, FSymbols);
             // A box that does not answer, or a driver that refuses it, must not leave the port open
             // with no window behind it.
             try {

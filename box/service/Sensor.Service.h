@@ -1,5 +1,6 @@
 #pragma once
 
+#include "box/drivers/Sensor.Standards.h"
 #include "box/service/Sensor.Clients.h"
 
 #include <QString>
@@ -13,6 +14,7 @@
 
 class TDeviceNotify;
 class IBoxOptions;
+class ISymbolLookup;
 class TSensorFactory;
 class TSensorInfo;
 class TSensorServer;
@@ -69,8 +71,11 @@ public:
     using TLoadVisible = std::function<void(bool visible)>;
 
     // Makes the two driver factories, hooks the system's device changes to the device manager and lets
-    // the newer box's stream set the priority of its slot's ticker.
-    explicit TSensorServer(IBoxOptions &options);
+    // the newer box's stream set the priority of its slot's ticker. What the box layer needs from the
+    // layers above it comes from the program's assembly: the options, the family of each standard (the
+    // measurement layer's standards table) and the firmware symbols of the service tools, which name
+    // configuration parameters in the traffic log (nullptr: by number).
+    TSensorServer(IBoxOptions &options, TBoxStandardLookup standards, ISymbolLookup *symbols);
     // Frees the factories and the assembly list; every window has unregistered before.
     ~TSensorServer();
     TSensorServer(const TSensorServer &) = delete;
@@ -146,6 +151,7 @@ private:
     std::array<std::atomic<TSensorClients *>, 2> FClients{};
     std::array<std::unique_ptr<TSensorFactory>, 2> FFactories;
     bool FRestart = false;
+    ISymbolLookup *FSymbols;
     TLoadVisible FLoadVisible;
     std::unique_ptr<TDeviceNotify> FDeviceNotify;
 };

@@ -51,8 +51,9 @@ QString Tr(const char *text)
 
 // ---- TSensorSim ------------------------------------------------------------------------------------------
 
-TSensorSim::TSensorSim(TSensorComm &box, TSensorNum sn)
-    : TSensor(box, sn), FAutoSequ(std::make_unique<TAutoSim>()), FVerlauf(std::make_unique<TSensorMess>())
+TSensorSim::TSensorSim(TSensorComm &box, TSensorNum sn, const TDriverSetup &setup)
+    : TSensor(box, sn, setup), FAutoSequ(std::make_unique<TAutoSim>()),
+      FVerlauf(std::make_unique<TSensorMess>())
 {
     FSensorType = btSim;
     FParam = std::make_unique<TSensorParamOT3>();
@@ -110,8 +111,8 @@ void TSensorSim::LoadProfile()
                                .arg(FVerlaufsName));
     }
     if (text.isEmpty())
-        text = TSensorMess::EmbeddedProfile(
-            BoxStandardFamily(FRichtlinie) == bsfLift ? QStringLiteral("EN81") : QStringLiteral("VERLAUF1"));
+        text = TSensorMess::EmbeddedProfile(StandardFamily() == bsfLift ? QStringLiteral("EN81")
+                                                                        : QStringLiteral("VERLAUF1"));
     FVerlauf->LoadFromText(text);
 }
 
@@ -249,7 +250,7 @@ void TSensorSim::OnlineTicker()
         PlayStep();
     else if (FModus == smClear)
         FNextModus = smReady;
-    if (BoxStandardFamily(FRichtlinie) == bsfPulse && FMessart < PulseMessarten &&
+    if (StandardFamily() == bsfPulse && FMessart < PulseMessarten &&
         TickIntervalElapsed(FMessartTimer, MessartStepMs))
         FMessart = (FMessart + 1) % PulseMessarten;
 }

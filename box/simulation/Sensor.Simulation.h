@@ -29,7 +29,7 @@ class TRegItem;
 class TSensorSim : public TSensor, public IMeasure, public IStraight, public IDownload
 {
 public:
-    TSensorSim(TSensorComm &box, TSensorNum sn);
+    TSensorSim(TSensorComm &box, TSensorNum sn, const TDriverSetup &setup);
     ~TSensorSim() override;
 
     // The program-wide downloaded force array; nullptr when none.

@@ -4,6 +4,7 @@
 #include "box/service/Sensor.Service.h"
 #include "boxwindows/Adjust.FormAdj.h"
 #include "boxwindows/Adjust.FormCal.h"
+#include "boxwindows/BoxWindows.Forms.h"
 #include "boxwindows/Config.Form.h"
 #include "boxwindows/Confirm.Dialog.h"
 #include "boxwindows/Form_Zertifikat.h"
@@ -222,7 +223,7 @@ TEST(AdjustForm, TheProgramsWindowNamesBuildTheirWindows)
     TFormManager *manager = TFormManager::Create(
         QStringLiteral("Main"), &mainWindow, QStringLiteral("Software\\Quarnetix\\Morvellant\\Windows\\"));
     TDialogs::RegisterDialogs(*manager);
-    TBoxWindows::RegisterForms(*manager);
+    RegisterBoxForms(*manager);
     const auto build = [&](const char *name) {
         return std::unique_ptr<QWidget>(manager->FormLook(QString::fromLatin1(name)).FormClass(nullptr));
     };

@@ -16,7 +16,6 @@
 
 BoxRig::BoxRig(TKind kind, bool withSpare)
 {
-    InstallBoxStandards();
     log.Open(QStringLiteral("Traffic.log"));
     options.Load({QStringLiteral("Morvellant")});
     options.SensPath = folder.path() + QStringLiteral("/Messungen");
@@ -44,7 +43,7 @@ BoxRig::BoxRig(TKind kind, bool withSpare)
         manager->AddClassManager(std::make_unique<TestComManager>(*manager, std::vector<TComPort>{}, lines));
     }
     TDeviceManager::Install(std::move(manager));
-    TSensorServer::Install(std::make_unique<TSensorServer>(options));
+    TSensorServer::Install(std::make_unique<TSensorServer>(options, BoxStandardFamilyOf, nullptr));
     windows = std::make_unique<TBoxWindows>(options, *meas);
     m_dialogWatch.setInterval(100);
     QObject::connect(&m_dialogWatch, &QTimer::timeout, [this] {

@@ -6,6 +6,7 @@
 #include "box/protocol/Sensor.Types.h"
 #include "box/service/Sensor.Service.h"
 #include "boxwindows/Adjust.FormCal.h"
+#include "boxwindows/BoxWindows.Forms.h"
 #include "boxwindows/Calib.TemplateRun.h"
 #include "boxwindows/Form_Zertifikat.h"
 #include "boxwindows/tests/BoxMemory.h"
@@ -407,7 +408,7 @@ TEST(CalibForm, TheMainWindowsMenuOpensTheCalibrationWhoseCertificateIsTheProgra
     ASSERT_TRUE(WaitFor([&] { return main->PendingIdleActions() == 0; }));
     rig.windows = std::make_unique<TBoxWindows>(rig.options, main->Meas());
     TFormManager &manager = *TFormManager::Instance();
-    TBoxWindows::RegisterForms(manager);
+    RegisterBoxForms(manager);
     PageRun run;
     WithRun withRun(run);
     bool opened = false, managed = false, used = false;

@@ -1,12 +1,10 @@
 // Rating of calibration pairs, the next calibration date and the certificate template.
 #include "boxwindows/Calib.Pairs.h"
-#include "measurement/Rule.BoxStandards.h"
 
 #include <gtest/gtest.h>
 
 TEST(CalibPairs, APairIsGoodWithinTheToleranceOrThreePercent)
 {
-    InstallBoxStandards();
     struct Case
     {
         TRichtlinie standard;

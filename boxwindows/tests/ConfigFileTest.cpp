@@ -2,7 +2,6 @@
 #include "boxwindows/Config.File.h"
 #include "foundation/base/Exceptions.h"
 #include "foundation/registry/IniFilesX.h"
-#include "measurement/Rule.BoxStandards.h"
 #include "measurement/Sensor.Rules.h"
 
 #include <QFile>
@@ -52,7 +51,6 @@ TIniFileX Saved(const TParams &params)
 class ConfigFileTest : public testing::Test
 {
 protected:
-    ConfigFileTest() { InstallBoxStandards(); }
     std::unique_ptr<TSensorParam> older = TSensorParam::CreateParam(btOTR2);
 };
 } // namespace

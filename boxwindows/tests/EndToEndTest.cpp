@@ -2,6 +2,7 @@
 // taken with the window's buttons, the box's memory is read with "Upload", and the files are found
 // with their ratings; for the simulated box and for an older and a newer box over a pseudo-terminal.
 #include "app/Main.Form.h"
+#include "boxwindows/BoxWindows.Forms.h"
 #include "boxwindows/Form_MessDiag.h"
 #include "boxwindows/Upload.Forms.h"
 #include "boxwindows/tests/BoxRig.h"
@@ -25,7 +26,7 @@ protected:
         main = std::make_unique<TFormMain>(rig.options, QStringList{QStringLiteral("Morvellant")});
         EXPECT_TRUE(WaitFor([&] { return main->PendingIdleActions() == 0; }));
         rig.windows = std::make_unique<TBoxWindows>(rig.options, main->Meas());
-        TBoxWindows::RegisterForms(*TFormManager::Instance());
+        RegisterBoxForms(*TFormManager::Instance());
     }
     ~EndToEndTest() override
     {

@@ -4,6 +4,7 @@
 #include "app/Main.Dialogs.h"
 #include "app/Rule.Forms.h"
 #include "app/tests/DialogFixture.h"
+#include "boxwindows/BoxWindows.Forms.h"
 #include "boxwindows/BoxWindows.h"
 #include "boxwindows/Form_SaveRule.h"
 #include "ui/Messaging.Dialogs.h"
@@ -22,7 +23,7 @@ protected:
     SaveRuleDialog()
     {
         TDialogs::RegisterDialogs(*Manager);
-        TBoxWindows::RegisterForms(*Manager);
+        RegisterBoxForms(*Manager);
         RegisterLimitsForm(*Manager, [] { return Standard; });
         Renamed = StandardName(Standard);
     }

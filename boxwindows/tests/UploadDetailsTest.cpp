@@ -2,6 +2,7 @@
 // lines that depend on the box model and its firmware, and the window opened with F4 from the main
 // window, following the main window's measurement.
 #include "app/Main.Form.h"
+#include "boxwindows/BoxWindows.Forms.h"
 #include "boxwindows/Upload.Details.h"
 #include "boxwindows/tests/BoxRig.h"
 #include "foundation/base/DebugFlags.h"
@@ -200,7 +201,7 @@ TEST(DetailsWindow, OpenedWithF4AndFollowingTheMeasurement)
     auto main = std::make_unique<TFormMain>(rig.options, QStringList{QStringLiteral("Morvellant")});
     ASSERT_TRUE(WaitFor([&] { return main->PendingIdleActions() == 0; }));
     rig.windows = std::make_unique<TBoxWindows>(rig.options, main->Meas());
-    TBoxWindows::RegisterForms(*TFormManager::Instance());
+    RegisterBoxForms(*TFormManager::Instance());
     TSen &sen = main->Meas().Rule().Sen;
     sen[0] = OlderSlot(7);
     sen[2] = OlderSlot(9);

@@ -67,7 +67,6 @@ class BoxMeasurement : public testing::TestWithParam<TRoad>
 protected:
     BoxMeasurement()
     {
-        InstallBoxStandards();
         if (GetParam().Box == TBox::Simulated) {
             SetDebugFlags(TDebugFlags{debugSensorSimulation});
             ports.simulation = true;
@@ -95,7 +94,7 @@ protected:
             script.IntervalMs = 8;
             newer->SetStream(script);
         }
-        server = std::make_unique<TSensorServer>(options);
+        server = std::make_unique<TSensorServer>(options, BoxStandardFamilyOf, nullptr);
         server->SetLoadVisible([this](bool visible) { loadVisible = visible; });
     }
     ~BoxMeasurement() override

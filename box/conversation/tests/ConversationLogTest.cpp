@@ -28,8 +28,6 @@ public:
 class TrafficLog : public testing::Test
 {
 protected:
-    ~TrafficLog() override { SetSymbolLookup(nullptr); }
-
     QString WaitForLine(const QString &pattern) { return log.WaitForLine(pattern); }
 
     TTrafficLogText log;
@@ -40,12 +38,11 @@ protected:
 TEST_F(TrafficLog, ConversationOverPtyIsLoggedFrameByFrame)
 {
     TTestSymbols symbols;
-    SetSymbolLookup(&symbols);
     TFakeBox box;
     TFakeBoxPty line(box);
     TFakeBoxPtyDevice device{line};
     SlotDevice[snMain] = &device;
-    TSensorComm comm{snMain, true};
+    TSensorComm comm{snMain, true, &symbols};
 
     TBoxVersion version;
     version.TelMajor = 2;

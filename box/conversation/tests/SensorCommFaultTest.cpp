@@ -53,7 +53,7 @@ protected:
     // A conversation of its own, online with an older box, as the ticker brings it there.
     void Connect()
     {
-        comm = std::make_unique<TSensorComm>(snMain, true);
+        comm = std::make_unique<TSensorComm>(snMain, true, nullptr);
         comm->SetSensorType(btOTR2);
         TBoxVersion version;
         version.TelMajor = 2;

@@ -76,7 +76,7 @@ protected:
     TFakeBox box;
     std::unique_ptr<TFakeBoxPty> line = std::make_unique<TFakeBoxPty>(box);
     TFakeBoxPtyDevice device{*line};
-    TSensorComm comm{snMain, true};
+    TSensorComm comm{snMain, true, nullptr};
 };
 
 TEST_F(ConversationOverPty, ReadsVersionStatusAndALongReply)

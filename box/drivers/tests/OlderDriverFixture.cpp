@@ -42,10 +42,9 @@ QByteArray DirektReply(TOp op, const TDirekt &direkt, int dataBytes)
 
 OlderDriver::OlderDriver()
 {
-    InstallBoxStandards();
     // The driver factory tells the conversation which model family the slot expects.
     comm.SetSensorType(btOTR2);
-    driver = std::make_unique<TSensorOTR2>(comm, snMain);
+    driver = std::make_unique<TSensorOTR2>(comm, snMain, TDriverSetup{BoxStandardFamilyOf, {}});
 }
 
 OlderDriver::~OlderDriver()

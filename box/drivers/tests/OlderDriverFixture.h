@@ -59,7 +59,7 @@ protected:
     TFakeBox box;
     TOlderBox older{box};
     TFakeBoxLine line{box, GetParam()};
-    TSensorComm comm{snMain, true};
+    TSensorComm comm{snMain, true, nullptr};
     std::unique_ptr<TSensorOTR2> driver;
 };
 

@@ -7,11 +7,11 @@ namespace {
 constexpr std::chrono::milliseconds TickerPeriod(5);
 } // namespace
 
-TOt3Rig::TOt3Rig(TFakeLink link) : line(box, link)
+TOt3Rig::TOt3Rig(TFakeLink link, TTickerPriorityHook tickerPriority) : line(box, link)
 {
-    InstallBoxStandards();
     comm.SetSensorType(btOT3);
-    driver = std::make_unique<TSensorOT3>(comm, snMain, options);
+    driver = std::make_unique<TSensorOT3>(comm, snMain, options,
+                                          TDriverSetup{BoxStandardFamilyOf, std::move(tickerPriority)});
 }
 
 TOt3Rig::~TOt3Rig()

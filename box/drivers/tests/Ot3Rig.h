@@ -24,7 +24,9 @@
 class TOt3Rig
 {
 public:
-    explicit TOt3Rig(TFakeLink link);
+    // tickerPriority: what the driver's stream calls to change the ticker's priority, as the service's
+    // does.
+    explicit TOt3Rig(TFakeLink link, TTickerPriorityHook tickerPriority = {});
     ~TOt3Rig();
 
     // Opens the port and lets the ticker connect once, on this thread; true when the box is online.
@@ -55,7 +57,7 @@ public:
     TFakeBox box;
     TFakeOt3 ot3{box};
     TFakeBoxLine line;
-    TSensorComm comm{snMain, true};
+    TSensorComm comm{snMain, true, nullptr};
     TestBoxOptions options;
     std::unique_ptr<TSensorOT3> driver;
 

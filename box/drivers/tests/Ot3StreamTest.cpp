@@ -72,18 +72,10 @@ TCommands Received(TFakeOt3 &ot3)
 class Ot3Stream : public testing::TestWithParam<TFakeLink>
 {
 protected:
-    Ot3Stream()
-    {
-        rig.ot3.SetParam(17, QByteArray(1, 7));
-        SetTickerPriorityHook([this](TSensorNum, TTickerPriority priority) {
-            const std::lock_guard lock(m_priorityLock);
-            m_priorities.push_back(priority);
-        });
-    }
+    Ot3Stream() { rig.ot3.SetParam(17, QByteArray(1, 7)); }
     ~Ot3Stream() override
     {
         rig.StopTicker();
-        SetTickerPriorityHook(nullptr);
         SetOt3DownloadData({});
     }
 
@@ -141,7 +133,10 @@ protected:
         return m_priorities;
     }
 
-    TOt3Rig rig{GetParam()};
+    TOt3Rig rig{GetParam(), [this](TSensorNum, TTickerPriority priority) {
+                    const std::lock_guard lock(m_priorityLock);
+                    m_priorities.push_back(priority);
+                }};
     TSensorOT3 &driver = *rig.driver;
 
 private:

@@ -102,7 +102,7 @@ protected:
     TFakeBox box;
     std::unique_ptr<TFakeBoxPty> line = std::make_unique<TFakeBoxPty>(box);
     TFakeBoxPtyDevice device{*line};
-    TSensorComm comm{snMain, true};
+    TSensorComm comm{snMain, true, nullptr};
     TTestModelDriver driver{comm, snMain};
 };
 
@@ -290,7 +290,7 @@ TEST_F(DriverOverPty, TrackingRecordsTheModeBeforeTheStep)
 
 TEST(SensorDriver, OneCancelPerMeasurement)
 {
-    TSensorComm comm{snMain, true};
+    TSensorComm comm{snMain, true, nullptr};
     TTestModelDriver driver{comm, snMain};
     driver.SetMode(smMeasure);
     driver.CancelMode();
@@ -311,7 +311,7 @@ TEST(SensorDriver, OneCancelPerMeasurement)
 
 TEST(SensorDriver, StatusTextOfTheModes)
 {
-    TSensorComm comm{snMain, true};
+    TSensorComm comm{snMain, true, nullptr};
     TTestModelDriver driver{comm, snMain};
     const std::pair<TModus, const char *> cases[] = {
         {smResult, "Bereit (Ergebnis)"},
@@ -328,7 +328,7 @@ TEST(SensorDriver, StatusTextOfTheModes)
 
 TEST(SensorDriver, LiveValuesReachTheMainThreadQueued)
 {
-    TSensorComm comm{snMain, true};
+    TSensorComm comm{snMain, true, nullptr};
     auto driver = std::make_unique<TTestModelDriver>(comm, snMain);
     std::vector<std::pair<int, int>> seen;
     bool onMain = true;
@@ -358,7 +358,7 @@ TEST(SensorDriver, LiveValuesReachTheMainThreadQueued)
 
 TEST(SensorDriver, FreeingTheDriverUnbindsTheConversation)
 {
-    TSensorComm comm{snMain, true};
+    TSensorComm comm{snMain, true, nullptr};
     {
         TTestModelDriver driver{comm, snMain};
         EXPECT_TRUE(comm.OnOnline && comm.OnOffline && comm.OnTracking);

@@ -34,6 +34,9 @@
 #include <unistd.h>
 
 namespace {
+// What the service hands every driver: the standards of the measurement layer.
+const TDriverSetup Setup{BoxStandardFamilyOf, {}};
+
 void RunQueuedCalls()
 {
     QCoreApplication::processEvents();
@@ -52,7 +55,6 @@ QStringList Offered(ISensor &sensor)
 class FactoryTest : public testing::Test
 {
 protected:
-    FactoryTest() { InstallBoxStandards(); }
     ~FactoryTest() override
     {
         SetDebugFlags({});
@@ -66,7 +68,7 @@ protected:
 
 TEST_F(FactoryTest, CreatesTheDriverClassOfTheExpectedModel)
 {
-    TSensorComm comm{snMain, true};
+    TSensorComm comm{snMain, true, nullptr};
     struct Case
     {
         TBoxType expected;
@@ -80,21 +82,21 @@ TEST_F(FactoryTest, CreatesTheDriverClassOfTheExpectedModel)
     };
     for (const Case &c : cases) {
         options.SensType = c.expected;
-        TSensorFactory factory(snMain, options);
+        TSensorFactory factory(snMain, options, Setup);
         const auto sensor = factory.GetSensor(comm);
         EXPECT_EQ(std::type_index(typeid(*sensor)), c.driver) << int(c.expected);
         EXPECT_EQ(sensor->SensorType(), c.served) << int(c.expected);
         EXPECT_EQ(sensor->GetNum(), snMain);
         EXPECT_EQ(comm.SensorType(), c.expected) << "the conversation expects the slot's model";
     }
-    TSensorFactory factory(snMain, options);
+    TSensorFactory factory(snMain, options, Setup);
     factory.SetBoxType(static_cast<TBoxType>(9));
     EXPECT_THROW(factory.GetSensor(comm), EMorvellant);
 }
 
 TEST_F(FactoryTest, EachDriverOffersTheInterfacesOfItsModel)
 {
-    TSensorComm comm{snMain, true};
+    TSensorComm comm{snMain, true, nullptr};
     const std::pair<TBoxType, QStringList> cases[] = {
         {btOTR2, {"IMeasure", "IUpload", "IDownload", "ICalib", "ISetup", "IConfig", "IDebug"}},
         {btOT3, {"IMeasure", "IStraight", "IDownload", "ICalib", "ISetup", "IConfOT3"}},
@@ -102,7 +104,7 @@ TEST_F(FactoryTest, EachDriverOffersTheInterfacesOfItsModel)
     };
     for (const auto &[model, expected] : cases) {
         options.SensType = model;
-        TSensorFactory factory(snMain, options);
+        TSensorFactory factory(snMain, options, Setup);
         const auto sensor = factory.GetSensor(comm);
         EXPECT_EQ(
             (Offered<IMeasure, IStraight, IUpload, IDownload, ICalib, ISetup, IConfig, IConfOT3, IDebug>(
@@ -116,8 +118,8 @@ TEST_F(FactoryTest, ExpectedModelFollowsDevicesButNotTheirAbsence)
 {
     options.SensType = btOT3;
     options.SensRefType = btOTR2;
-    TSensorFactory main(snMain, options);
-    TSensorFactory ref(snRef, options);
+    TSensorFactory main(snMain, options, Setup);
+    TSensorFactory ref(snRef, options, Setup);
     EXPECT_EQ(main.BoxType(), btOT3);
     EXPECT_EQ(ref.BoxType(), btOTR2);
     main.SetBoxType(btNone);
@@ -158,14 +160,14 @@ protected:
     std::optional<TFakeOt3> ot3;
     std::unique_ptr<TFakeBoxPty> line = std::make_unique<TFakeBoxPty>(box);
     TComDevice device{TComPort{line->SlavePath(), {}, btNone, false, 0, {}}};
-    TSensorComm comm{snMain, true};
+    TSensorComm comm{snMain, true, nullptr};
 };
 
 TEST_F(FactoryOverPty, ABoxOfAnotherFamilyGetsItsDriverAndIsRemembered)
 {
     options.SensType = btOT3;
     options.Save();
-    TSensorFactory factory(snMain, options);
+    TSensorFactory factory(snMain, options, Setup);
     std::unique_ptr<TSensor> sensor = factory.GetSensor(comm);
     ASSERT_EQ(sensor->SensorType(), btOT3);
 
@@ -193,8 +195,8 @@ TEST_F(FactoryOverPty, TheReferenceSlotRemembersItsOwnModel)
     options.SensRefType = btOTR2;
     options.Save();
     SlotDevice[snRef] = &device;
-    TSensorComm refComm{snRef, true};
-    TSensorFactory factory(snRef, options);
+    TSensorComm refComm{snRef, true, nullptr};
+    TSensorFactory factory(snRef, options, Setup);
     std::unique_ptr<TSensor> sensor = factory.GetSensor(refComm);
     ot3.emplace(box);
     ot3->SetParam(5, QByteArray::fromHex("3412"));
@@ -218,7 +220,7 @@ TEST_F(FactoryOverPty, AModelThatCannotBeStoredIsShown)
     SensorErrorDialog = [&shown](std::exception_ptr error) {
         shown << ExceptionMessage(*ExceptionOf(error));
     };
-    TSensorFactory factory(snMain, options);
+    TSensorFactory factory(snMain, options, Setup);
     std::unique_ptr<TSensor> sensor = factory.GetSensor(comm);
     older.emplace(box);
     std::thread ticker([&] { TickOnline(comm, factory, sensor); });
@@ -235,11 +237,11 @@ TEST_F(FactoryTest, TheSimulatedBoxKeepsADriverOfItsFamilyAndStoresNothing)
     SetDebugFlags(TDebugFlags{debugSensorSimulation, debugKeineEchtzeitSimulation});
     options.SensType = btOT3;
     options.Save();
-    TSensorComm comm{snMain, true};
+    TSensorComm comm{snMain, true, nullptr};
     // The simulated box is online before the factory's first look at it.
     comm.Ticker();
     ASSERT_TRUE(comm.Online());
-    TSensorFactory factory(snMain, options);
+    TSensorFactory factory(snMain, options, Setup);
     std::unique_ptr<TSensor> sensor = factory.GetSensor(comm);
     TSensor *const first = sensor.get();
     factory.Ticker(comm, sensor);

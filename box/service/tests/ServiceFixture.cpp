@@ -174,7 +174,6 @@ bool TestModel::ThreadsKept()
 
 SensorService::SensorService(bool patient)
 {
-    InstallBoxStandards();
     ports.port = line->SlavePath();
     auto manager = std::make_unique<TDeviceManager>(ports);
     std::vector<TComPort> plain;
@@ -208,6 +207,6 @@ void SensorService::NewServer()
 {
     // One service at a time: a service hooks program-wide handlers.
     server.reset();
-    server = std::make_unique<TSensorServer>(options);
+    server = std::make_unique<TSensorServer>(options, BoxStandardFamilyOf, nullptr);
     server->SetLoadVisible([this](bool visible) { loadVisible.push_back(visible); });
 }

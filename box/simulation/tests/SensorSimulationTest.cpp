@@ -14,6 +14,9 @@
 #include <algorithm>
 
 namespace {
+// What the service hands every driver: the standards of the measurement layer.
+const TDriverSetup Setup{BoxStandardFamilyOf, {}};
+
 const QString SimKey = QStringLiteral("Software\\Quarnetix\\Morvellant\\Sim");
 
 void PokeProfile(const QString &name)
@@ -41,7 +44,6 @@ class SimulatedBox : public testing::Test
 protected:
     SimulatedBox()
     {
-        InstallBoxStandards();
         SetDebugFlags(TDebugFlags{debugSensorSimulation, debugKeineEchtzeitSimulation});
         comm.SetSensorType(btSim);
     }
@@ -56,7 +58,7 @@ protected:
     TSensorSim &Sim()
     {
         if (!sim)
-            sim = std::make_unique<TSensorSim>(comm, snMain);
+            sim = std::make_unique<TSensorSim>(comm, snMain, Setup);
         return *sim;
     }
     // One ticker cycle.
@@ -77,7 +79,7 @@ protected:
     int16_t Peak() { return Sim().Measure(maMaximum).Spitzenkraft(); }
 
     TempHives hives;
-    TSensorComm comm{snMain, true};
+    TSensorComm comm{snMain, true, nullptr};
     std::unique_ptr<TSensorSim> sim;
 };
 
@@ -207,9 +209,9 @@ TEST_F(SimulatedBox, DownloadedForceIsPlayedByEveryBoxUntilErased)
     Online();
     const TSamples pulse = Pulse(3200, 40);
     Sim().Download(pulse, {}, {});
-    TSensorComm other{snRef, true};
+    TSensorComm other{snRef, true, nullptr};
     {
-        const TSensorSim second(other, snRef);
+        const TSensorSim second(other, snRef, Setup);
         EXPECT_EQ(second.GetData(), pulse);
     }
     Sim().SetLimits({160, 160, 0, 0, 0});
@@ -268,7 +270,7 @@ TEST_F(SimulatedBox, OnPulseStandardsTheMeasuringKindStepsOnEveryFourSeconds)
     };
     struct Box
     {
-        TSensorComm comm{snMain, true};
+        TSensorComm comm{snMain, true, nullptr};
         std::unique_ptr<TSensorSim> sim;
         QElapsedTimer age;
         qint64 steppedAt = -1;
@@ -289,7 +291,7 @@ TEST_F(SimulatedBox, OnPulseStandardsTheMeasuringKindStepsOnEveryFourSeconds)
                 boxes[i] = std::make_unique<Box>();
                 boxes[i]->age.start();
                 boxes[i]->comm.SetSensorType(btSim);
-                boxes[i]->sim = std::make_unique<TSensorSim>(boxes[i]->comm, snMain);
+                boxes[i]->sim = std::make_unique<TSensorSim>(boxes[i]->comm, snMain, Setup);
                 boxes[i]->sim->SetRichtlinie(cases[i].standard);
                 boxes[i]->sim->SetMessart(cases[i].from);
             }

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "app/Box.Service.h"
+#include "app/Main.Form.h"
+#include "boxwindows/BoxWindows.h"
+#include "servicetools/Debugger.TrafficSymbols.h"
+
+#include <QStringList>
+
+class TOptions;
+
+// The program's parts, put together in the one place that knows them all: the box service gets what
+// the box layer needs from the layers above it (the standards, the debugger's symbol table), the main
+// window its localisation link, the box windows and service tools their registered names, and the
+// main window hears whether the main box keeps measurements. Made after the start-up has loaded the
+// options, which outlive it; the parts go in the reverse order. Main thread only.
+class TProgram
+{
+public:
+    TProgram(TOptions &options, const QStringList &arguments);
+    ~TProgram();
+    TProgram(const TProgram &) = delete;
+    TProgram &operator=(const TProgram &) = delete;
+
+    TFormMain &Form() { return FForm; }
+
+private:
+    TTrafficSymbols FTrafficSymbols;
+    TBoxService FBoxes;
+    TFormMain FForm;
+    TBoxWindows FBoxWindows;
+};

@@ -1,0 +1,71 @@
+// The program's parts put together as main puts them together, in this process, so that the windows
+// can be watched: with no box connected every box window opens by its command in the main window and
+// works with the simulated box. The test makes nothing the program must make itself.
+#include "app/Startup.h"
+#include "foundation/registry/tests/TempHives.h"
+#include "program/Program.h"
+#include "testsupport/WaitFor.h"
+#include "ui/FormManager.h"
+
+#include <QAction>
+#include <QTimer>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ProgramWindows : public testing::Test
+{
+protected:
+    ProgramWindows()
+    {
+        EXPECT_EQ(startup.InitProgramInstance(), TStartup::inRun);
+        program = std::make_unique<TProgram>(*startup.Options(), Arguments);
+        program->Form().show();
+        EXPECT_TRUE(WaitFor([&] { return program->Form().PendingIdleActions() == 0; }, 60000));
+    }
+
+    // Carries out the main window's action and answers whether the window registered as name opened
+    // with a box online; the window is closed again (a modal one from inside its own loop).
+    bool OpensByItsAction(const QString &action, const QString &name)
+    {
+        bool opened = false;
+        QTimer::singleShot(0, [&] {
+            QWidget *form = nullptr;
+            opened = WaitFor(
+                [&] {
+                    form = TFormManager::Instance()->FormLook(name).Form();
+                    return form && form->isVisible();
+                },
+                60000);
+            if (form)
+                form->close();
+        });
+        program->Form().Action(action)->trigger();
+        WaitFor([&] { return !TFormManager::Instance()->FormLook(name).Form(); }, 60000);
+        return opened;
+    }
+
+    const QStringList Arguments{QStringLiteral("Morvellant"), QStringLiteral("-SafeStart")};
+    TempHives hives;
+    TStartup startup{Arguments};
+    std::unique_ptr<TProgram> program;
+};
+
+} // namespace
+
+TEST_F(ProgramWindows, EveryBoxWindowOpensByItsCommandWithTheSimulatedBox)
+{
+    const struct
+    {
+        const char *action;
+        const char *form;
+    } windows[] = {
+        {"Messen", "Measure"},     {"Konfiguration", "Config"}, {"Justierung", "Adjust"},
+        {"Kalibrierung", "Calib"}, {"SensorWatch", "Watch"},    {"SensorDebug", "Debug"},
+    };
+    for (const auto &window : windows) {
+        SCOPED_TRACE(window.action);
+        EXPECT_TRUE(OpensByItsAction(QString::fromLatin1(window.action), QString::fromLatin1(window.form)));
+    }
+}

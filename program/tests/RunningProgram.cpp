@@ -1,0 +1,108 @@
+#include "program/tests/RunningProgram.h"
+
+#include "testsupport/WaitFor.h"
+
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDir>
+#include <QProcessEnvironment>
+
+#include <csignal>
+
+namespace {
+const QString Service = QStringLiteral("com.quarnetix.Morvellant");
+} // namespace
+
+TRunningProgram::TRunningProgram() : m_busName(QStringLiteral("RunningProgramPeer"))
+{
+    m_bus.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                                QStringLiteral("--print-address=1")});
+    WaitFor([&] { return m_bus.canReadLine(); }, 30000);
+    const QString address = QString::fromUtf8(m_bus.readLine()).trimmed();
+    qputenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8());
+    m_peer = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address, m_busName));
+}
+
+TRunningProgram::~TRunningProgram()
+{
+    // An instance a failed test left running is ended as a session ends it, then for good.
+    for (const auto &instance : m_instances) {
+        if (instance->state() == QProcess::NotRunning)
+            continue;
+        ::kill(pid_t(instance->processId()), SIGTERM);
+        if (!instance->waitForFinished(30000))
+            instance->kill();
+        instance->waitForFinished(30000);
+    }
+    m_peer.reset();
+    QDBusConnection::disconnectFromBus(m_busName);
+    m_bus.terminate();
+    m_bus.waitForFinished(10000);
+}
+
+QProcess &TRunningProgram::Start(const QStringList &arguments)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    auto &process = *m_instances.emplace_back(std::make_unique<QProcess>());
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(QStringLiteral(MORV_PROGRAM), arguments);
+    process.waitForStarted(Patience);
+    return process;
+}
+
+bool TRunningProgram::WaitForService()
+{
+    return WaitFor([&] { return m_peer->interface()->isServiceRegistered(Service).value(); }, Patience);
+}
+
+bool TRunningProgram::WaitForEnd(QProcess &process)
+{
+    return process.waitForFinished(Patience);
+}
+
+QDBusMessage TRunningProgram::Call(const QString &method, const QVariantList &arguments)
+{
+    QDBusMessage message = QDBusMessage::createMethodCall(Service, QStringLiteral("/System"),
+                                                          QStringLiteral("com.quarnetix.Dde"), method);
+    message.setArguments(arguments);
+    return m_peer->call(message, QDBus::Block, Patience);
+}
+
+bool TRunningProgram::Execute(const QString &macro)
+{
+    return Call(QStringLiteral("Execute"), {macro}).type() == QDBusMessage::ReplyMessage;
+}
+
+QString TRunningProgram::Request(const QString &item)
+{
+    const QDBusMessage reply = Call(QStringLiteral("Request"), {item});
+    return reply.type() == QDBusMessage::ReplyMessage ? reply.arguments().value(0).toString() : QString();
+}
+
+bool TRunningProgram::Poke(const QString &item, const QString &text)
+{
+    return Call(QStringLiteral("Poke"), {item, text}).type() == QDBusMessage::ReplyMessage;
+}
+
+bool TRunningProgram::WaitForItem(const QString &item, const std::function<bool(const QString &)> &condition,
+                                  QString *last)
+{
+    QString text;
+    const bool met = WaitFor(
+        [&] {
+            text = Request(item);
+            return condition(text);
+        },
+        Patience);
+    if (last)
+        *last = text;
+    return met;
+}
+
+QString TRunningProgram::ErrorReport()
+{
+    return QDir(qEnvironmentVariable("MORVELLANT_COMMON_DATA"))
+        .filePath(QStringLiteral("Quarnetix/Morvellant/Error.log"));
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "foundation/registry/tests/TempHives.h"
+
+#include <QDBusConnection>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+// The built program as a user starts it: offscreen, on a session bus of this test alone (so that tests
+// running side by side never meet each other's instances), with the user and machine hives, the
+// common data and the home folders of this test. The program sets itself up; the test only drives it
+// from outside, over the DDE topic "System" and its command line, as another program would.
+class TRunningProgram
+{
+public:
+    TRunningProgram();
+    ~TRunningProgram();
+    TRunningProgram(const TRunningProgram &) = delete;
+    TRunningProgram &operator=(const TRunningProgram &) = delete;
+
+    // Starts an instance with the arguments; the first one started is the one the DDE calls reach.
+    QProcess &Start(const QStringList &arguments);
+    // Waits until the first instance serves its DDE topic.
+    bool WaitForService();
+    // Waits for the process to end by itself.
+    static bool WaitForEnd(QProcess &process);
+
+    // The topic "System": a macro, an item's text, a poke.
+    bool Execute(const QString &macro);
+    QString Request(const QString &item);
+    bool Poke(const QString &item, const QString &text);
+    // Waits until the item's text satisfies the condition; the last text read is kept in last.
+    bool WaitForItem(const QString &item, const std::function<bool(const QString &)> &condition,
+                     QString *last = nullptr);
+
+    // A folder for the test's own files.
+    QString FilePath(const QString &name) const { return m_files.filePath(name); }
+    // The program's error report in the common data folder.
+    static QString ErrorReport();
+
+    // Generous: a loaded two-core machine running the sanitizer build starts the program slowly.
+    static constexpr int Patience = 120000;
+
+private:
+    QDBusMessage Call(const QString &method, const QVariantList &arguments);
+
+    TempHives m_hives;
+    QTemporaryDir m_files;
+    QProcess m_bus;
+    QString m_busName;
+    std::unique_ptr<QDBusConnection> m_peer;
+    std::vector<std::unique_ptr<QProcess>> m_instances;
+};
