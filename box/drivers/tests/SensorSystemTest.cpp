@@ -1,6 +1,7 @@
 #include "box/conversation/Sensor.Comm.h"
 #include "box/conversation/fake/FakeBox.h"
 #include "box/conversation/fake/FakeBoxPty.h"
+#include "box/drivers/Sensor.OTR2.h"
 #include "box/drivers/Sensor.Spline.h"
 #include "box/drivers/tests/TestModelDriver.h"
 #include "box/protocol/Sensor.Errors.h"
@@ -369,4 +370,12 @@ TEST(SensorDriver, FreeingTheDriverUnbindsTheConversation)
     }
     EXPECT_FALSE(comm.OnOnline || comm.OnOffline || comm.OnTracking);
     EXPECT_EQ(comm.Connected(), cOffline);
+}
+
+// The family of each standard comes with a driver's setup: a driver made without it would play the
+// wrong profile or keep the wrong measuring kind, so it is refused at once.
+TEST(DriverSetup, ADriverWithoutTheStandardsIsRefused)
+{
+    TSensorComm comm{snMain, true, nullptr};
+    EXPECT_THROW(TSensorOTR2(comm, snMain, TDriverSetup{}), EMorvellant);
 }

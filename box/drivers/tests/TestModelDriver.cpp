@@ -1,8 +1,10 @@
 #include "box/drivers/tests/TestModelDriver.h"
 
 #include "box/conversation/Sensor.Comm.h"
+#include "measurement/Rule.BoxStandards.h"
 
-TTestModelDriver::TTestModelDriver(TSensorComm &box, TSensorNum sn, TBoxType type) : TSensorGen(box, sn)
+TTestModelDriver::TTestModelDriver(TSensorComm &box, TSensorNum sn, TBoxType type)
+    : TSensorGen(box, sn, TDriverSetup{BoxStandardFamilyOf, {}})
 {
     FSensorType = type;
     FParam = TSensorParam::CreateParam(type);
