@@ -142,21 +142,22 @@ TEST(ProgramTest, MeasuresWithTheSimulatedBoxAndSavesWhatItMeasured)
 
     ASSERT_TRUE(program.Poke(QStringLiteral("Measuring"), QStringLiteral("start")));
     EXPECT_EQ(program.Request(QStringLiteral("Error")), QString());
-    ASSERT_TRUE(program.WaitForItem(
-        QStringLiteral("MeasState"), [](const QString &text) { return text == QStringLiteral("Measure"); },
-        &state))
-        << state.toStdString();
-    ASSERT_TRUE(program.Poke(QStringLiteral("Measuring"), QStringLiteral("stop")));
+    // The simulated box's run may end by itself before the stop arrives.
+    const auto finished = [](const QString &text) {
+        return text == QStringLiteral("Ok") || text == QStringLiteral("Nok") ||
+               text == QStringLiteral("Result");
+    };
     ASSERT_TRUE(program.WaitForItem(
         QStringLiteral("MeasState"),
-        [](const QString &text) {
-            return text == QStringLiteral("Ok") || text == QStringLiteral("Nok") ||
-                   text == QStringLiteral("Result");
-        },
-        &state))
+        [&](const QString &text) { return text == QStringLiteral("Measure") || finished(text); }, &state))
         << state.toStdString();
-    const double peak = program.Request(QStringLiteral("Force")).trimmed().toDouble();
-    EXPECT_GT(peak, 0.0);
+    if (state == QStringLiteral("Measure"))
+        ASSERT_TRUE(program.Poke(QStringLiteral("Measuring"), QStringLiteral("stop")));
+    ASSERT_TRUE(program.WaitForItem(QStringLiteral("MeasState"), finished, &state)) << state.toStdString();
+    // In the program's number format, with a decimal comma.
+    const QString peak = program.Request(QStringLiteral("Force")).trimmed();
+    EXPECT_GT(QString(peak).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(), 0.0)
+        << peak.toStdString();
     ASSERT_TRUE(program.Poke(QStringLiteral("Measuring"), QStringLiteral("save")));
     ASSERT_TRUE(program.WaitForItem(
         QStringLiteral("Saved"), [](const QString &text) { return text == QStringLiteral("T"); }, &state))
