@@ -48,6 +48,15 @@ bool Written(const QString &fileName)
         TRunningProgram::Patience);
 }
 
+// The instance ended by itself with success and left no error report.
+void ExpectCleanEnd(QProcess &instance)
+{
+    ASSERT_TRUE(TRunningProgram::WaitForEnd(instance));
+    EXPECT_EQ(instance.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(instance.exitCode(), 0);
+    EXPECT_FALSE(QFile::exists(TRunningProgram::ErrorReport()));
+}
+
 QString LastFile()
 {
     TRegistry reg(KEY_READ);
@@ -76,11 +85,8 @@ TEST(ProgramTest, OpensTheFileOfItsCommandLinePrintsItsProtocolAndKeepsItInTheHi
     EXPECT_TRUE(text.contains(QStringLiteral("Eingang Halle 2"))) << text.toStdString();
 
     ::kill(pid_t(instance.processId()), SIGTERM);
-    ASSERT_TRUE(TRunningProgram::WaitForEnd(instance));
-    EXPECT_EQ(instance.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(instance.exitCode(), 0);
+    ExpectCleanEnd(instance);
     EXPECT_EQ(LastFile(), file);
-    EXPECT_FALSE(QFile::exists(TRunningProgram::ErrorReport()));
 }
 
 // A second start, refused because the options allow one instance only, hands the file of its command
@@ -116,10 +122,8 @@ TEST(ProgramTest, ASecondStartHandsItsFileToTheRunningInstance)
         << text.toStdString();
 
     ASSERT_TRUE(program.Execute(QStringLiteral("[Exit]")));
-    ASSERT_TRUE(TRunningProgram::WaitForEnd(first));
-    EXPECT_EQ(first.exitCode(), 0);
+    ExpectCleanEnd(first);
     EXPECT_EQ(LastFile(), file);
-    EXPECT_FALSE(QFile::exists(TRunningProgram::ErrorReport()));
 }
 
 // With no box connected the program works with the simulated box: the "Measure" macro opens the
@@ -167,9 +171,7 @@ TEST(ProgramTest, MeasuresWithTheSimulatedBoxAndSavesWhatItMeasured)
     ASSERT_TRUE(program.Execute(Quoted(QStringLiteral("SaveAs"), file)));
     ASSERT_TRUE(Written(file));
     ASSERT_TRUE(program.Execute(QStringLiteral("[Exit]")));
-    ASSERT_TRUE(TRunningProgram::WaitForEnd(instance));
-    EXPECT_EQ(instance.exitCode(), 0);
-    EXPECT_FALSE(QFile::exists(TRunningProgram::ErrorReport()));
+    ExpectCleanEnd(instance);
 
     const TMeasFile saved(file);
     ASSERT_GE(saved.Rows().Count(), 1);
@@ -194,7 +196,5 @@ TEST(ProgramTest, TheMeasuringWindowOfTheCommandLineIsReportedOpenAndClosed)
         &state))
         << state.toStdString();
     ASSERT_TRUE(program.Execute(QStringLiteral("[Exit]")));
-    ASSERT_TRUE(TRunningProgram::WaitForEnd(instance));
-    EXPECT_EQ(instance.exitCode(), 0);
-    EXPECT_FALSE(QFile::exists(TRunningProgram::ErrorReport()));
+    ExpectCleanEnd(instance);
 }

@@ -3,6 +3,7 @@
 #include "foundation/registry/tests/TempHives.h"
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QProcess>
 #include <QString>
 #include <QStringList>

@@ -15,17 +15,15 @@ TEST(TrafficSymbols, TheLogNamesAParameterOfTheEmbeddedDescriptionAndTheReplyLoa
     TTrafficSymbols traffic(embedded.symbols);
     TTrafficLogText log;
     TFakeBox box;
+    TBoxVersion version;
+    version.SoftBuild = 71;
+    version.TelMajor = 2;
+    version.TelMinor = 1;
+    box.Expect(jobVersion, RecordBytes(version));
     TFakeBoxPty line(box);
     TFakeBoxPtyDevice device{line};
     SlotDevice[snMain] = &device;
     TSensorComm comm{snMain, true, &traffic};
-
-    TBoxVersion version;
-    version.TelMajor = 2;
-    version.TelMinor = 1;
-    version.SoftMajor = 3;
-    version.SoftBuild = 71;
-    box.Expect(jobVersion, RecordBytes(version));
     comm.Open();
     comm.Ticker();
     ASSERT_TRUE(comm.Online());
