@@ -155,8 +155,9 @@ TEST(ProgramTest, MeasuresWithTheSimulatedBoxAndSavesWhatItMeasured)
         QStringLiteral("MeasState"),
         [&](const QString &text) { return text == QStringLiteral("Measure") || finished(text); }, &state))
         << state.toStdString();
-    if (state == QStringLiteral("Measure"))
+    if (state == QStringLiteral("Measure")) {
         ASSERT_TRUE(program.Poke(QStringLiteral("Measuring"), QStringLiteral("stop")));
+    }
     ASSERT_TRUE(program.WaitForItem(QStringLiteral("MeasState"), finished, &state)) << state.toStdString();
     // In the program's number format, with a decimal comma.
     const QString peak = program.Request(QStringLiteral("Force")).trimmed();

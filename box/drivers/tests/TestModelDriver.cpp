@@ -1,10 +1,10 @@
 #include "box/drivers/tests/TestModelDriver.h"
 
 #include "box/conversation/Sensor.Comm.h"
-#include "measurement/Rule.BoxStandards.h"
 
 TTestModelDriver::TTestModelDriver(TSensorComm &box, TSensorNum sn, TBoxType type)
-    : TSensorGen(box, sn, TDriverSetup{BoxStandardFamilyOf, {}})
+    // The test model plays no profile and keeps no measuring kind: every standard is of no family.
+    : TSensorGen(box, sn, TDriverSetup{[](TRichtlinie) { return bsfOther; }, {}})
 {
     FSensorType = type;
     FParam = TSensorParam::CreateParam(type);

@@ -35,7 +35,7 @@
 
 namespace {
 // What the service hands every driver: the standards of the measurement layer.
-const TDriverSetup Setup{BoxStandardFamilyOf, {}};
+const TDriverSetup WithStandards{BoxStandardFamilyOf, {}};
 
 void RunQueuedCalls()
 {
@@ -82,14 +82,14 @@ TEST_F(FactoryTest, CreatesTheDriverClassOfTheExpectedModel)
     };
     for (const Case &c : cases) {
         options.SensType = c.expected;
-        TSensorFactory factory(snMain, options, Setup);
+        TSensorFactory factory(snMain, options, WithStandards);
         const auto sensor = factory.GetSensor(comm);
         EXPECT_EQ(std::type_index(typeid(*sensor)), c.driver) << int(c.expected);
         EXPECT_EQ(sensor->SensorType(), c.served) << int(c.expected);
         EXPECT_EQ(sensor->GetNum(), snMain);
         EXPECT_EQ(comm.SensorType(), c.expected) << "the conversation expects the slot's model";
     }
-    TSensorFactory factory(snMain, options, Setup);
+    TSensorFactory factory(snMain, options, WithStandards);
     factory.SetBoxType(static_cast<TBoxType>(9));
     EXPECT_THROW(factory.GetSensor(comm), EMorvellant);
 }
@@ -104,7 +104,7 @@ TEST_F(FactoryTest, EachDriverOffersTheInterfacesOfItsModel)
     };
     for (const auto &[model, expected] : cases) {
         options.SensType = model;
-        TSensorFactory factory(snMain, options, Setup);
+        TSensorFactory factory(snMain, options, WithStandards);
         const auto sensor = factory.GetSensor(comm);
         EXPECT_EQ(
             (Offered<IMeasure, IStraight, IUpload, IDownload, ICalib, ISetup, IConfig, IConfOT3, IDebug>(
@@ -118,8 +118,8 @@ TEST_F(FactoryTest, ExpectedModelFollowsDevicesButNotTheirAbsence)
 {
     options.SensType = btOT3;
     options.SensRefType = btOTR2;
-    TSensorFactory main(snMain, options, Setup);
-    TSensorFactory ref(snRef, options, Setup);
+    TSensorFactory main(snMain, options, WithStandards);
+    TSensorFactory ref(snRef, options, WithStandards);
     EXPECT_EQ(main.BoxType(), btOT3);
     EXPECT_EQ(ref.BoxType(), btOTR2);
     main.SetBoxType(btNone);
@@ -167,7 +167,7 @@ TEST_F(FactoryOverPty, ABoxOfAnotherFamilyGetsItsDriverAndIsRemembered)
 {
     options.SensType = btOT3;
     options.Save();
-    TSensorFactory factory(snMain, options, Setup);
+    TSensorFactory factory(snMain, options, WithStandards);
     std::unique_ptr<TSensor> sensor = factory.GetSensor(comm);
     ASSERT_EQ(sensor->SensorType(), btOT3);
 
@@ -196,7 +196,7 @@ TEST_F(FactoryOverPty, TheReferenceSlotRemembersItsOwnModel)
     options.Save();
     SlotDevice[snRef] = &device;
     TSensorComm refComm{snRef, true, nullptr};
-    TSensorFactory factory(snRef, options, Setup);
+    TSensorFactory factory(snRef, options, WithStandards);
     std::unique_ptr<TSensor> sensor = factory.GetSensor(refComm);
     ot3.emplace(box);
     ot3->SetParam(5, QByteArray::fromHex("3412"));
@@ -220,7 +220,7 @@ TEST_F(FactoryOverPty, AModelThatCannotBeStoredIsShown)
     SensorErrorDialog = [&shown](std::exception_ptr error) {
         shown << ExceptionMessage(*ExceptionOf(error));
     };
-    TSensorFactory factory(snMain, options, Setup);
+    TSensorFactory factory(snMain, options, WithStandards);
     std::unique_ptr<TSensor> sensor = factory.GetSensor(comm);
     older.emplace(box);
     std::thread ticker([&] { TickOnline(comm, factory, sensor); });
@@ -241,7 +241,7 @@ TEST_F(FactoryTest, TheSimulatedBoxKeepsADriverOfItsFamilyAndStoresNothing)
     // The simulated box is online before the factory's first look at it.
     comm.Ticker();
     ASSERT_TRUE(comm.Online());
-    TSensorFactory factory(snMain, options, Setup);
+    TSensorFactory factory(snMain, options, WithStandards);
     std::unique_ptr<TSensor> sensor = factory.GetSensor(comm);
     TSensor *const first = sensor.get();
     factory.Ticker(comm, sensor);

@@ -15,7 +15,7 @@
 
 namespace {
 // What the service hands every driver: the standards of the measurement layer.
-const TDriverSetup Setup{BoxStandardFamilyOf, {}};
+const TDriverSetup WithStandards{BoxStandardFamilyOf, {}};
 
 const QString SimKey = QStringLiteral("Software\\Quarnetix\\Morvellant\\Sim");
 
@@ -58,7 +58,7 @@ protected:
     TSensorSim &Sim()
     {
         if (!sim)
-            sim = std::make_unique<TSensorSim>(comm, snMain, Setup);
+            sim = std::make_unique<TSensorSim>(comm, snMain, WithStandards);
         return *sim;
     }
     // One ticker cycle.
@@ -211,7 +211,7 @@ TEST_F(SimulatedBox, DownloadedForceIsPlayedByEveryBoxUntilErased)
     Sim().Download(pulse, {}, {});
     TSensorComm other{snRef, true, nullptr};
     {
-        const TSensorSim second(other, snRef, Setup);
+        const TSensorSim second(other, snRef, WithStandards);
         EXPECT_EQ(second.GetData(), pulse);
     }
     Sim().SetLimits({160, 160, 0, 0, 0});
@@ -291,7 +291,7 @@ TEST_F(SimulatedBox, OnPulseStandardsTheMeasuringKindStepsOnEveryFourSeconds)
                 boxes[i] = std::make_unique<Box>();
                 boxes[i]->age.start();
                 boxes[i]->comm.SetSensorType(btSim);
-                boxes[i]->sim = std::make_unique<TSensorSim>(boxes[i]->comm, snMain, Setup);
+                boxes[i]->sim = std::make_unique<TSensorSim>(boxes[i]->comm, snMain, WithStandards);
                 boxes[i]->sim->SetRichtlinie(cases[i].standard);
                 boxes[i]->sim->SetMessart(cases[i].from);
             }
