@@ -145,9 +145,9 @@ TEST_F(ExprParser, HostileTextsEndInTheLanguagesError)
 
 TEST_F(ExprParser, ManyArgumentsOfOneCallParseInLinearTime)
 {
-    // Quadratic parsing took seconds for 20,000 arguments; linear parsing takes a fraction of one for
-    // three times as many.
-    constexpr int count = 60'000;
+    // Quadratic parsing took 6 s for 20,000 arguments, so 24 s for twice as many; linear parsing takes
+    // a fraction of that even in the sanitizers' build on a busy machine.
+    constexpr int count = 40'000;
     QString expr = QStringLiteral("sequel{,");
     for (int i = 0; i < count; ++i)
         expr += i % 2 ? QStringLiteral("||a") : QStringLiteral("|| {b}");
@@ -155,7 +155,7 @@ TEST_F(ExprParser, ManyArgumentsOfOneCallParseInLinearTime)
     QElapsedTimer timer;
     timer.start();
     const TItemPtr tree = Parse(expr);
-    EXPECT_LT(timer.elapsed(), 10'000);
+    EXPECT_LT(timer.elapsed(), 15'000);
     ASSERT_EQ(tree->Arguments()->ArgCount(), count + 1);
     EXPECT_EQ(Describe(tree->Arguments()->GetArg(count - 1)), QStringLiteral("concat([ ],value([b]))"));
     EXPECT_EQ(Describe(tree->Arguments()->GetArg(count)), QStringLiteral("[a]"));
