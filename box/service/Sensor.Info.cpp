@@ -3,6 +3,7 @@
 #include "box/protocol/Sensor.Logger.h"
 #include "foundation/base/Global.h"
 #include "foundation/base/SharedFiles.h"
+#include "foundation/xml/XmlEntities.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -70,8 +71,8 @@ bool TSensorInfo::Load()
     FLoaded = true;
     const QByteArray bytes = ListBytes();
     // The parser detects the encoding from the byte-order mark or the declaration.
-    FDocument.reset(xmlReadMemory(bytes.constData(), static_cast<int>(bytes.size()), nullptr, nullptr,
-                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+    FDocument.reset(
+        ReadBoundedXml(bytes, nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "box/simulation/CubicBezier.h"
 #include "foundation/base/NumberFormat.h"
 #include "foundation/base/Numerics.h"
+#include "foundation/xml/XmlEntities.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -96,6 +97,10 @@ int16_t Nearest(double value)
 // nor stored, so a profile that asks for one is refused before its samples are made.
 constexpr std::size_t MaxSamples = std::numeric_limits<decltype(TErgebnis::Vol)>::max();
 
+// A profile is read without network and without its entities expanded (a profile that refers to too
+// much text is no profile).
+constexpr int ProfileOptions = XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+
 // Raises ERangeError unless count more samples fit the channel.
 void MakeRoom(const TSamples &samples, int count)
 {
@@ -112,19 +117,14 @@ TSensorMess::~TSensorMess() = default;
 
 void TSensorMess::LoadFromText(const QString &text)
 {
-    const QByteArray utf8 = text.toUtf8();
-    FDocument.reset(
-        xmlReadMemory(utf8.constData(), static_cast<int>(utf8.size()), nullptr, "UTF-8",
-                      XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+    FDocument.reset(ReadBoundedXml(text.toUtf8(), "UTF-8", ProfileOptions));
 }
 
 void TSensorMess::LoadFromFile(const QString &fileName)
 {
     QFile file(fileName);
     const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    FDocument.reset(
-        xmlReadMemory(bytes.constData(), static_cast<int>(bytes.size()), nullptr, nullptr,
-                      XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+    FDocument.reset(ReadBoundedXml(bytes, nullptr, ProfileOptions));
 }
 
 QString TSensorMess::EmbeddedProfile(const QString &name)

@@ -1,6 +1,7 @@
 #include "foundation/xml/XmlDom.h"
 
 #include "foundation/xml/SaxSaveFile.h"
+#include "foundation/xml/XmlEntities.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -38,6 +39,29 @@ QString LastErrorText()
     return QCoreApplication::translate("XmlDom", "Zeile %1: %2")
         .arg(error->line)
         .arg(QString::fromUtf8(error->message).trimmed());
+}
+
+// A parsed document, or nullptr and why there is none.
+struct TParsed
+{
+    xmlDoc *Doc = nullptr;
+    QString Fault;
+};
+
+// A document whose entity references stand for too much text is refused as malformed documents are.
+TParsed Parse(const QByteArray &text, const QByteArray &url, bool preserveWhiteSpace)
+{
+    xmlResetLastError();
+    xmlDoc *doc = xmlReadMemory(text.constData(), int(text.size()), url.isEmpty() ? nullptr : url.constData(),
+                                nullptr, ParseOptions(preserveWhiteSpace));
+    if (!doc)
+        return {nullptr, LastErrorText()};
+    QString fault = EntityExpansionFault(doc, text.size());
+    if (!fault.isEmpty()) {
+        xmlFreeDoc(doc);
+        return {nullptr, fault};
+    }
+    return {doc, QString()};
 }
 
 bool IsBlank(QChar ch)
@@ -80,25 +104,20 @@ void TDomDocument::Load(const QString &fileName)
     if (!file.open(QIODevice::ReadOnly))
         throw EXmlDom(QCoreApplication::translate("XmlDom", "Die Datei \"%1\" kann nicht gelesen werden: %2")
                           .arg(fileName, file.errorString()));
-    const QByteArray text = file.readAll();
-    xmlResetLastError();
-    xmlDoc *doc = xmlReadMemory(text.constData(), int(text.size()), QFile::encodeName(fileName).constData(),
-                                nullptr, ParseOptions(FPreserveWhiteSpace));
-    if (!doc)
+    const TParsed parsed = Parse(file.readAll(), QFile::encodeName(fileName), FPreserveWhiteSpace);
+    if (!parsed.Doc)
         throw EXmlDom(QCoreApplication::translate("XmlDom", "Die Datei \"%1\" ist kein gültiges XML (%2)")
-                          .arg(fileName, LastErrorText()));
-    Replace(doc);
+                          .arg(fileName, parsed.Fault));
+    Replace(parsed.Doc);
 }
 
 void TDomDocument::LoadXml(const QByteArray &text)
 {
-    xmlResetLastError();
-    xmlDoc *doc = xmlReadMemory(text.constData(), int(text.size()), nullptr, nullptr,
-                                ParseOptions(FPreserveWhiteSpace));
-    if (!doc)
-        throw EXmlDom(QCoreApplication::translate("XmlDom", "Der Text ist kein gültiges XML (%1)")
-                          .arg(LastErrorText()));
-    Replace(doc);
+    const TParsed parsed = Parse(text, QByteArray(), FPreserveWhiteSpace);
+    if (!parsed.Doc)
+        throw EXmlDom(
+            QCoreApplication::translate("XmlDom", "Der Text ist kein gültiges XML (%1)").arg(parsed.Fault));
+    Replace(parsed.Doc);
 }
 
 QByteArray TDomDocument::Xml() const

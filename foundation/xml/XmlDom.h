@@ -34,7 +34,8 @@ struct TXmlNodeDeleter
 using TXmlNodePtr = std::unique_ptr<xmlNode, TXmlNodeDeleter>;
 
 // A DOM document. Parsing never touches the network, never loads a document type definition or an
-// external entity and does not validate; text nodes of white space only are dropped unless
+// external entity and does not validate; a document whose entity references stand for more text than
+// EntityExpansionLimit allows is refused; text nodes of white space only are dropped unless
 // SetPreserveWhiteSpace(true). With keepProhibition a document that carries a document type
 // declaration is refused altogether.
 class TDomDocument

@@ -1,6 +1,7 @@
 #include "templateproc/core/XmlUtils.Document.h"
 
 #include "foundation/xml/XmlDom.h"
+#include "foundation/xml/XmlEntities.h"
 #include "templateproc/core/Zep.Types.h"
 
 #include <QCoreApplication>
@@ -88,6 +89,11 @@ bool TXMLDOMDocument::LoadXml(const QByteArray &text, const QString &baseUrl)
                  ? QCoreApplication::translate("XmlUtils.Document", "Das Dokument enthält kein Element")
                  : FParseError.Faults.front().Reason,
              false);
+        return false;
+    }
+    if (const QString fault = EntityExpansionFault(doc, text.size()); !fault.isEmpty()) {
+        xmlFreeDoc(doc);
+        Fail(fault, false);
         return false;
     }
     xmlFreeDoc(FDoc);

@@ -32,6 +32,7 @@ struct TDomParseError
 // A document of the template processor over libxml2. Loading never fails by exception: it answers
 // false and ParseError() tells why, while the content stays as it was. The parser never touches the
 // network, loads no external document type definition, substitutes no entity and does not validate;
+// a document whose entity references stand for more text than EntityExpansionLimit allows is refused;
 // text nodes of blanks only are dropped unless white space is preserved. XPath selections know the
 // prefixes of the selection namespaces. The document owns every node created through it.
 class TXMLDOMDocument

@@ -53,8 +53,8 @@ public:
     // What the open data plug-in reads for the value; false when there is no plug-in or it reads nothing.
     virtual bool ExternRead(const QString &value, QString &text) = 0;
     // The text the script gives: the body's content after the call with a body, else the call's value.
-    // This build has no script engine: EFunctError "Für JavaScript steht keine Skript-Umgebung zur
-    // Verfügung".
+    // A source without a script browser raises EFunctError "Für JavaScript steht keine Skript-Umgebung
+    // zur Verfügung".
     virtual QString ExecuteScript(const QString &script, const QString &call, const QString &body,
                                   bool withBody, TParamName param);
     virtual TZelVers Version() = 0;

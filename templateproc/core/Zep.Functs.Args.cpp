@@ -52,13 +52,9 @@ TItemPtr TArguments::Take(TFunctItem *item)
     return nullptr;
 }
 
-void TArguments::Exchange(TFunctItem *item, TItemPtr replacement)
+TItemPtr TArguments::TakeAt(int index)
 {
-    for (TItemPtr &arg : FArgs)
-        if (arg.get() == item) {
-            arg = std::move(replacement);
-            return;
-        }
+    return index >= 0 && index < ArgCount() ? std::move(FArgs[size_t(index)]) : nullptr;
 }
 
 TArgumentEnumerator::TArgumentEnumerator(const TArguments *args, int first)

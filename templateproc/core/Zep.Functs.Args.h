@@ -28,10 +28,11 @@ public:
     int ArgCount() const { return int(FArgs.size()); }
     // True for a holder that takes any number of arguments.
     bool IsArbitary() const { return FLimit < 0; }
-    // Takes item out of the holder; its place stays, empty.
+    // Takes item out of the holder; its place stays, empty. Searches the arguments: where the index is
+    // known, TakeAt costs nothing.
     TItemPtr Take(TFunctItem *item);
-    // Puts replacement in the place of item, which is freed.
-    void Exchange(TFunctItem *item, TItemPtr replacement);
+    // Takes the argument at index out of the holder; its place stays, empty. nullptr beyond the end.
+    TItemPtr TakeAt(int index);
     TFunctItem *Owner() const { return FOwner; }
 
     // The number of arguments a holder of the function takes (-1: any); 0 for none.

@@ -211,11 +211,11 @@ void Simplify(TItemPtr &item)
     TArguments *args = item->Arguments();
     if (!args)
         return;
+    // By index: a call may have tens of thousands of arguments.
     for (int i = 0; i < args->ArgCount(); ++i) {
-        TFunctItem *arg = args->GetArg(i);
-        if (!arg)
+        TItemPtr own = args->TakeAt(i);
+        if (!own)
             continue;
-        TItemPtr own = args->Take(arg);
         Simplify(own);
         args->SetArg(i, std::move(own));
     }

@@ -4,6 +4,8 @@
 #include "templateproc/core/XmlUtils.Hex.h"
 #include "templateproc/core/XmlUtils.Naming.h"
 #include "templateproc/core/Zep.Errors.h"
+#include "templateproc/core/Zep.Provider.h"
+#include "templateproc/core/Zep.Session.h"
 #include "templateproc/core/Zep.Store.h"
 
 #include <QCoreApplication>
@@ -113,6 +115,23 @@ void TBinary::LoadData()
 void TBase64::LoadData()
 {
     FValue = Base64Lines(ReadSourceFile());
+}
+
+void TMedia::LoadData()
+{
+    TSession &session = FStore.ZelSession();
+    // Asking the session for its provider would make an empty one; without one no medium exists.
+    if (session.HasProvider()) {
+        TProvider &provider = *session.Provider();
+        TProviderLock lock(provider);
+        // A reference alone has no content yet.
+        if (TMedium *medium = provider.Find(FFileName); medium && medium->DefCount() > 0) {
+            FValue = medium->AsString();
+            return;
+        }
+    }
+    throw EImportError(
+        QCoreApplication::translate("Zep.Import", "Medium \"%1\" nicht gefunden").arg(FFileName));
 }
 
 xmlNode *TNodeList::Build(const QString &name)

@@ -7,8 +7,8 @@
 #include <vector>
 
 // Importers of values that are no documents: DOM nodes handed over by the client or rules, source
-// elements written in the template, scalar values, text and binary files, node lists, arrays and source
-// records of rules.
+// elements written in the template, scalar values, text and binary files, media of the session, node
+// lists, arrays and source records of rules.
 
 // A DOM element, copied into the store by the store's namespace rule.
 class TElement : public TImport
@@ -92,6 +92,17 @@ class TBase64 : public TBinary
 public:
     using TBinary::TBinary;
     QString ClassName() const override { return QStringLiteral("Base64"); }
+    void LoadData() override;
+};
+
+// The text of a medium the session's provider holds, named by the file name. A name the provider does not
+// hold, or holds only as a reference, raises EImportError "Medium "name" nicht gefunden".
+class TMedia : public TVariant
+{
+public:
+    explicit TMedia(TStore &store) : TVariant(store) {}
+    QString ClassName() const override { return QStringLiteral("Media"); }
+    QString GetRootName() const override { return QStringLiteral("medium"); }
     void LoadData() override;
 };
 

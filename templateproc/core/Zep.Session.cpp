@@ -7,13 +7,13 @@
 #include <QCoreApplication>
 #include <QDir>
 
-TSession::TSession(THttpServerFactory serverFactory)
+TSession::TSession(THttpServerFactory serverFactory, TScriptBrowserFactory scriptFactory)
     : FTemplPath(*this), FIncludePath(*this, FTemplPath), FSourcePath(*this, FTemplPath),
       FMediaPath(*this, FSourcePath, FTemplPath), FPluginPath(*this, FTemplPath),
       FTargetPath(*this, FTemplPath), FProviderPath(*this, FTargetPath), FReportPath(*this, FTargetPath),
       FTargetName(*this, FTargetPath), FReportStore(*this), FErrorStore(*this), FCatalogStore(*this),
       FSessionStore(*this), FServerFactory(std::move(serverFactory)),
-      FErrorLog(TLogFactory::CreateErrorLog(*this))
+      FScriptFactory(std::move(scriptFactory)), FErrorLog(TLogFactory::CreateErrorLog(*this))
 {}
 
 TSession::~TSession() = default;
@@ -107,6 +107,13 @@ TPageSetup &TSession::PageSetup()
     if (!FPageSetup)
         FPageSetup = std::make_unique<TPageSetup>();
     return *FPageSetup;
+}
+
+IScriptBrowser *TSession::ScriptBrowser()
+{
+    if (!FScriptBrowser && FScriptFactory)
+        FScriptBrowser = FScriptFactory();
+    return FScriptBrowser.get();
 }
 
 void TSession::SetVersion(const QString &value)

@@ -4,6 +4,7 @@
 #include "templateproc/core/Zep.Paths.h"
 #include "templateproc/core/Zep.Report.Intf.h"
 #include "templateproc/core/Zep.Rule.Types.h"
+#include "templateproc/core/Zep.Script.Intf.h"
 #include "templateproc/core/Zep.Types.h"
 
 #include <QDateTime>
@@ -42,7 +43,9 @@ public:
     // Bit of CreateReports: a file name for the store given by a rule is ignored.
     static constexpr int ReportsNoSourceFile = 4;
 
-    explicit TSession(THttpServerFactory serverFactory = {});
+    // The factories of the local HTTP server and of the script browser come from the program that hosts the
+    // processor; without them the session has neither.
+    explicit TSession(THttpServerFactory serverFactory = {}, TScriptBrowserFactory scriptFactory = {});
     virtual ~TSession();
     TSession(const TSession &) = delete;
     TSession &operator=(const TSession &) = delete;
@@ -99,6 +102,9 @@ public:
     bool HasProvider() const { return FProvider != nullptr; }
     // The page setup of printing and painting, made on first use.
     TPageSetup &PageSetup();
+    // The browser that runs the scripts of javaScript, made on first use; nullptr when the session was
+    // given no script browser factory.
+    IScriptBrowser *ScriptBrowser();
 
     TTemplatePath &TemplatePath() { return FTemplPath; }
     TIncludePath &IncludePath() { return FIncludePath; }
@@ -174,6 +180,8 @@ private:
     TSessionLogStore FSessionStore;
     THttpServerFactory FServerFactory;
     std::unique_ptr<ISessionServer> FHttpServer;
+    TScriptBrowserFactory FScriptFactory;
+    std::unique_ptr<IScriptBrowser> FScriptBrowser;
     bool FServerIsPrivate = false;
     int FIndex = 0;
     int FNextIndex = 0;

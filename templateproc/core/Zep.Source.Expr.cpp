@@ -77,6 +77,17 @@ bool TSourceExpr::ExternRead(const QString &value, QString &text)
     return plugins && plugins->Read(value, text);
 }
 
+QString TSourceExpr::ExecuteScript(const QString &script, const QString &call, const QString &body,
+                                   bool withBody, TParamName param)
+{
+    TSession &session = FSource.ZelSession();
+    IScriptBrowser *browser = session.ScriptBrowser();
+    if (!browser)
+        return IExprSource::ExecuteScript(script, call, body, withBody, param);
+    const QString file = session.SourcePath().Expand(script);
+    return withBody ? browser->ExecuteBodyScript(file, call, body) : browser->ExecuteDirectScript(file, call);
+}
+
 TZelVers TSourceExpr::Version()
 {
     return FSource.ZelSession().ZelVersion;

@@ -30,6 +30,10 @@ public:
     bool IsDefined(const QString &text) override;
     bool HasValue(const QString &text) override;
     bool ExternRead(const QString &value, QString &text) override;
+    // Through the session's script browser, the script file named in the source folder; without one as
+    // any source.
+    QString ExecuteScript(const QString &script, const QString &call, const QString &body, bool withBody,
+                          TParamName param) override;
     TZelVers Version() override;
     int DebugSwitches() override;
     bool HasReport() override;

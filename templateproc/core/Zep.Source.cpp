@@ -7,6 +7,7 @@
 #include "templateproc/core/Zep.Report.Types.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -252,6 +253,14 @@ xmlNode *TSource::ContextNode(const TFrame &frame)
     if (frame.Context && frame.Context->SourceNode)
         return frame.Context->SourceNode;
     return reinterpret_cast<xmlNode *>(Document().Doc());
+}
+
+bool TSource::InSourceFolder(const QString &path)
+{
+    const QString folder =
+        QFileInfo(ZelSession().SourcePath().Expand(QStringLiteral("."))).canonicalFilePath();
+    const QString file = QFileInfo(path).canonicalFilePath();
+    return !folder.isEmpty() && !file.isEmpty() && file.startsWith(folder + QLatin1Char('/'));
 }
 
 QString TSource::StylesheetText(const QString &expression, const QString &match)

@@ -63,7 +63,10 @@ private:
 class TSource : public TStore
 {
 public:
-    explicit TSource(TSession &session) : TStore(session) {}
+    // Stylesheets of value texts read only files inside the session's source folder.
+    explicit TSource(TSession &session)
+        : TStore(session), FEvaluator([this](const QString &path) { return InSourceFolder(path); })
+    {}
 
     // The store as the expression language's source.
     IExprSource &Expressions() { return FExpressions; }
@@ -99,6 +102,8 @@ protected:
 private:
     // The context's source node; the store document when there is none.
     xmlNode *ContextNode(const TFrame &frame);
+    // Whether the file exists inside the session's source folder, links and ".." resolved.
+    bool InSourceFolder(const QString &path);
     // A term of the frame's parameter into the session's transformation report; only call with one.
     void ReportTerm(TTermType type, const TFrame &frame, const QString &value, const QString &result);
 

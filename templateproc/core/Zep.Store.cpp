@@ -343,7 +343,6 @@ std::unique_ptr<TImport> TStore::CreateTextImport(const QString &value)
             text.chop(1);
         return MakeImport<TText>(*this, fromText, text);
     }
-    const QString whole = text;
     if (CutPrefix(text, "DSN="))
         return MakeImport<TConnect>(*this, fromText, text, stNull, true);
     if (text.startsWith(QLatin1String("Provider="), Qt::CaseInsensitive))
@@ -358,8 +357,8 @@ std::unique_ptr<TImport> TStore::CreateTextImport(const QString &value)
         return MakeImport<TBinary>(*this, fromFile, text);
     if (CutPrefix(text, "Bin.base64="))
         return MakeImport<TBase64>(*this, fromFile, text);
-    if (text.startsWith(QLatin1String("Medium="), Qt::CaseInsensitive))
-        UnsupportedSource(whole);
+    if (CutPrefix(text, "Medium="))
+        return MakeImport<TMedia>(*this, fromFile, text);
     if (CutPrefix(text, "Reg="))
         return MakeImport<TReg>(*this, fromText, text);
     if (CutPrefix(text, "Dir="))

@@ -6,8 +6,10 @@
 #include <QCoreApplication>
 
 #include <libxml/hash.h>
+#include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
+#include <libxslt/security.h>
 #include <libxslt/transform.h>
 #include <libxslt/variables.h>
 #include <libxslt/xsltInternals.h>
@@ -60,6 +62,17 @@ private:
     QString FText;
 };
 
+// Asks the evaluator's permission, which the context carries.
+int CheckRead(xsltSecurityPrefsPtr, xsltTransformContextPtr context, const char *path)
+{
+    const auto *mayRead = context ? static_cast<const TReadPermission *>(context->_private) : nullptr;
+    return mayRead && *mayRead && path && (*mayRead)(QString::fromUtf8(path)) ? 1 : 0;
+}
+
+// Documents that document() reads: no network, and neither entities substituted nor a document type
+// loaded, which would read further files past the permission.
+constexpr int ReadOptions = XML_PARSE_NONET | XML_PARSE_NOCDATA;
+
 [[noreturn]] void Fail(const QString &message, const TXsltMessages &messages)
 {
     EZelError error(message);
@@ -91,7 +104,21 @@ struct TXsltEvaluator::TEntry
     }
 };
 
-TXsltEvaluator::TXsltEvaluator() = default;
+void TXsltEvaluator::TSecurityDeleter::operator()(_xsltSecurityPrefs *prefs) const
+{
+    xsltFreeSecurityPrefs(prefs);
+}
+
+TXsltEvaluator::TXsltEvaluator(TReadPermission mayRead)
+    : FMayRead(std::move(mayRead)), FSecurity(xsltNewSecurityPrefs())
+{
+    if (!FSecurity)
+        throw std::bad_alloc();
+    xsltSetSecurityPrefs(FSecurity.get(), XSLT_SECPREF_READ_FILE, CheckRead);
+    for (const xsltSecurityOption option : {XSLT_SECPREF_WRITE_FILE, XSLT_SECPREF_CREATE_DIRECTORY,
+                                            XSLT_SECPREF_READ_NETWORK, XSLT_SECPREF_WRITE_NETWORK})
+        xsltSetSecurityPrefs(FSecurity.get(), option, xsltSecurityForbid);
+}
 
 TXsltEvaluator::~TXsltEvaluator()
 {
@@ -139,6 +166,12 @@ TXsltEvaluator::TEntry &TXsltEvaluator::Prepare(const QString &stylesheet, xmlDo
         entry.Context = xsltNewTransformContext(entry.Style, document);
         if (!entry.Context)
             throw std::bad_alloc();
+        entry.Context->_private = &FMayRead;
+        if (xsltSetCtxtSecurityPrefs(FSecurity.get(), entry.Context) != 0) {
+            entry.DropContext();
+            throw std::bad_alloc();
+        }
+        xsltSetCtxtParseOptions(entry.Context, ReadOptions);
         entry.Document = document;
         entry.Context->initialContextDoc = document;
         entry.Context->initialContextNode = reinterpret_cast<xmlNode *>(document);

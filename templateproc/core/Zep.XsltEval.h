@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <list>
 #include <memory>
 #include <unordered_map>
@@ -10,19 +11,30 @@ struct _xmlNode;
 typedef struct _xmlNode xmlNode;
 struct _xmlDoc;
 typedef struct _xmlDoc xmlDoc;
+struct _xsltSecurityPrefs;
+
+// Whether a stylesheet may read the local file of the path, as libxslt resolved it (a relative path against
+// the working folder, where the parser opens it).
+using TReadPermission = std::function<bool(const QString &path)>;
 
 // Evaluates stylesheets of the form that source evaluation builds (text output, global variables, one
 // template with one value-of) on a node, through libxslt. A stylesheet text is compiled once and kept with
 // a transformation context for the document it last ran on, so that evaluating the same text again costs
 // only the XPath evaluation and the output text. Clear() must be called before a document the cache ran on
 // is freed. Used by one thread.
+//
+// A stylesheet reads only local files that mayRead permits (through document()), nothing from the network,
+// and writes nothing (no xsl:document, no extension element that writes or makes folders); the documents it
+// reads get no entity substitution and no document type definition loaded. A refused access fails the
+// evaluation with libxslt's message among the details.
 class TXsltEvaluator
 {
 public:
     // Compiled stylesheets kept at most; the least recently used goes first.
     static constexpr std::size_t MaxCached = 256;
 
-    TXsltEvaluator();
+    // Without mayRead no file is read.
+    explicit TXsltEvaluator(TReadPermission mayRead = {});
     ~TXsltEvaluator();
     TXsltEvaluator(const TXsltEvaluator &) = delete;
     TXsltEvaluator &operator=(const TXsltEvaluator &) = delete;
@@ -37,6 +49,13 @@ private:
     struct TEntry;
     TEntry &Prepare(const QString &stylesheet, xmlDoc *document);
 
+    struct TSecurityDeleter
+    {
+        void operator()(_xsltSecurityPrefs *prefs) const;
+    };
+
+    TReadPermission FMayRead;
+    std::unique_ptr<_xsltSecurityPrefs, TSecurityDeleter> FSecurity;
     std::list<std::unique_ptr<TEntry>> FRecent;
     std::unordered_map<QString, std::list<std::unique_ptr<TEntry>>::iterator> FIndex;
 };

@@ -187,6 +187,19 @@ TEST(SensorMessFailures, OutOfRangeSamplesRaiseAndKeepWhatCameBefore)
     EXPECT_TRUE(mess.Kraft().empty());
 }
 
+TEST(SensorMessFailures, AProfileWhoseEntitiesStandForTooMuchIsNoProfile)
+{
+    // Each sample's value refers to an entity of a thousand characters, "0...02".
+    const auto profile = [](int samples) {
+        return QStringLiteral("<!DOCTYPE Verlauf [<!ENTITY zwei '%1'>]><Verlauf><Kraft>%2</Kraft></Verlauf>")
+            .arg(QString(999, QLatin1Char('0')) + QLatin1Char('2'),
+                 QStringLiteral("<Diskret Wert=\"&zwei;\"/>").repeated(samples));
+    };
+    EXPECT_EQ(Compute(profile(3)), TSamples(3, 2));
+    // 44 kilobytes that stand for two million characters are refused as a whole.
+    EXPECT_TRUE(Compute(profile(2000)).empty());
+}
+
 // A channel holds at most what a box stores of one measurement, 65535 samples, however the profile
 // asks for more: one long segment, lengths in milliseconds at a high rate, or repetitions.
 TEST(SensorMessFailures, AChannelLongerThanABoxStoresIsRefused)

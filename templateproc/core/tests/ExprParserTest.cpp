@@ -3,6 +3,8 @@
 #include "templateproc/core/Zep.Functs.Parser.h"
 #include "testsupport/Caught.h"
 
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
 
 using namespace Functs;
@@ -139,6 +141,24 @@ TEST_F(ExprParser, HostileTextsEndInTheLanguagesError)
     EXPECT_EQ(Parse(shallow)->Funct(), fuValue);
     EXPECT_EQ(Tree(QStringLiteral("number{99999999999999999999999999}")),
               QStringLiteral("number([99999999999999999999999999])"));
+}
+
+TEST_F(ExprParser, ManyArgumentsOfOneCallParseInLinearTime)
+{
+    // Quadratic parsing took 6 s for 20,000 arguments, so 24 s for twice as many; linear parsing takes
+    // a fraction of that even in the sanitizers' build on a busy machine.
+    constexpr int count = 40'000;
+    QString expr = QStringLiteral("sequel{,");
+    for (int i = 0; i < count; ++i)
+        expr += i % 2 ? QStringLiteral("||a") : QStringLiteral("|| {b}");
+    expr += QLatin1Char('}');
+    QElapsedTimer timer;
+    timer.start();
+    const TItemPtr tree = Parse(expr);
+    EXPECT_LT(timer.elapsed(), 15'000);
+    ASSERT_EQ(tree->Arguments()->ArgCount(), count + 1);
+    EXPECT_EQ(Describe(tree->Arguments()->GetArg(count - 1)), QStringLiteral("concat([ ],value([b]))"));
+    EXPECT_EQ(Describe(tree->Arguments()->GetArg(count)), QStringLiteral("[a]"));
 }
 
 TEST_F(ExprParser, JsonTextIsNotParsed)

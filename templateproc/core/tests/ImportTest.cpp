@@ -1,9 +1,12 @@
 #include "richtext/RtfReader.h"
 #include "templateproc/core/XmlUtils.Enum.h"
 #include "templateproc/core/Zep.Errors.h"
+#include "templateproc/core/Zep.Provider.h"
 #include "templateproc/core/tests/StoreFixture.h"
 #include "testsupport/Caught.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QSize>
 
 #include <libxml/tree.h>
@@ -120,6 +123,60 @@ TEST_F(Import, Base64InLinesOf76)
     store.AddValue(QStringLiteral("Bin.base64=b.dat"), QStringLiteral("b"));
     const QString encoded = QString::fromLatin1(bytes.toBase64());
     EXPECT_EQ(Imports(), QStringLiteral("<b>%1&#13;\n%2</b>").arg(encoded.left(76), encoded.mid(76)));
+}
+
+TEST_F(Import, MediaOfTheSessionAsText)
+{
+    TProvider &provider = *session.Provider();
+    provider.Add(std::make_unique<TTxtMedium>(QStringLiteral("notes.txt"), QStringLiteral("Kraft <150 N>")));
+    provider.Add(std::make_unique<TBinMedium>(QStringLiteral("logo.bin"), QByteArray(60, 'x')));
+    // A page refers to the style sheet, which no part of the run has defined.
+    provider.Add(std::make_unique<TLinkMedium>(QStringLiteral("style.css"), QStringLiteral("page.html")));
+    EXPECT_EQ(ClassOf(QStringLiteral("Medium=notes.txt")), QStringLiteral("Media"));
+
+    store.AddValue(QStringLiteral("Medium=notes.txt"), QString());
+    store.AddValue(QStringLiteral(" medium=logo.bin"), QStringLiteral("logo"));
+    const QString encoded = QString::fromLatin1(QByteArray(60, 'x').toBase64());
+    EXPECT_EQ(Imports(), QStringLiteral("<notes>Kraft &lt;150 N&gt;</notes><logo>%1&#13;\n%2</logo>")
+                             .arg(encoded.left(76), encoded.mid(76)));
+    EXPECT_NE(Toc().indexOf(QStringLiteral("name=\"notes\" origin=\"Extern\" class=\"Media\" deep=\"True\" "
+                                           "file=\"notes.txt\"/>")),
+              -1)
+        << Toc().toStdString();
+
+    for (const char *name : {"missing.txt", "style.css"})
+        EXPECT_EQ(Caught<EImportError>([&] {
+                      store.AddValue(QStringLiteral("Medium=%1").arg(QLatin1String(name)), QString());
+                  }).message(),
+                  QStringLiteral("Medium \"%1\" nicht gefunden").arg(QLatin1String(name)))
+            << name;
+}
+
+TEST_F(Import, MediumWithoutProviderIsNotFound)
+{
+    EXPECT_EQ(
+        Caught<EImportError>([&] { store.AddValue(QStringLiteral("Medium=a.txt"), QString()); }).message(),
+        QStringLiteral("Medium \"a.txt\" nicht gefunden"));
+    // Looking for the medium made no provider for the session.
+    EXPECT_FALSE(session.HasProvider());
+}
+
+TEST_F(Import, DocumentsWhoseEntitiesStandForTooMuchAreRefused)
+{
+    // Seven kilobytes whose one entity, referred to 2000 times, stands for two million characters.
+    QFile fixture(QStringLiteral(MORV_TEST_DATA "/lachen.xml"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const QByteArray laughs = fixture.readAll();
+    Write(QStringLiteral("lachen.xml"), laughs);
+    QElapsedTimer timer;
+    timer.start();
+    for (const QString &source : {QStringLiteral("lachen.xml"), QString::fromUtf8(laughs)}) {
+        const EDomError error = Caught<EDomError>([&] { store.AddValue(source, QString()); });
+        EXPECT_TRUE(error.Details().join(QLatin1Char('\n')).contains(QStringLiteral("Entitäten")))
+            << error.Details().join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_EQ(Imports(), QString());
+    EXPECT_LT(timer.elapsed(), 5000);
 }
 
 TEST_F(Import, ArraysAsRecords)

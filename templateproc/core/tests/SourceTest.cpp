@@ -1,13 +1,91 @@
 #include "templateproc/core/Zep.Errors.h"
+#include "templateproc/core/Zep.Provider.h"
 #include "templateproc/core/Zep.Source.h"
 #include "templateproc/core/tests/StoreFixture.h"
 #include "testsupport/Caught.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 
 #include <libxml/tree.h>
 
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
+
 namespace {
+
+// A server on the loopback that answers every connection with a small XML document and counts the
+// connections. A thread of its own serves it, so that a client that blocks this thread still gets its
+// answer.
+class LoopbackServer
+{
+public:
+    LoopbackServer() : FSocket(socket(AF_INET, SOCK_STREAM, 0))
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        EXPECT_EQ(bind(FSocket, reinterpret_cast<sockaddr *>(&address), length), 0);
+        EXPECT_EQ(listen(FSocket, 4), 0);
+        EXPECT_EQ(getsockname(FSocket, reinterpret_cast<sockaddr *>(&address), &length), 0);
+        FPort = ntohs(address.sin_port);
+        FThread = std::thread([this] { Serve(); });
+    }
+    ~LoopbackServer()
+    {
+        FStop = true;
+        FThread.join();
+        close(FSocket);
+    }
+    LoopbackServer(const LoopbackServer &) = delete;
+    LoopbackServer &operator=(const LoopbackServer &) = delete;
+
+    QString Url(const QString &path) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(FPort).arg(path);
+    }
+    int Connections() const { return FConnections; }
+
+private:
+    void Serve()
+    {
+        pollfd waiting{FSocket, POLLIN, 0};
+        while (!FStop)
+            if (poll(&waiting, 1, 50) > 0) {
+                const int client = accept(FSocket, nullptr, nullptr);
+                if (client < 0)
+                    continue;
+                ++FConnections;
+                char request[4096];
+                [[maybe_unused]] const ssize_t read = recv(client, request, sizeof request, 0);
+                const char answer[] = "HTTP/1.0 200 OK\r\nContent-Type: text/xml\r\n\r\n<n>netz</n>";
+                [[maybe_unused]] const ssize_t written =
+                    send(client, answer, sizeof answer - 1, MSG_NOSIGNAL);
+                close(client);
+            }
+    }
+
+    int FSocket;
+    int FPort = 0;
+    std::atomic<bool> FStop = false;
+    std::atomic<int> FConnections = 0;
+    std::thread FThread;
+};
+
+void WriteFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(content);
+}
 
 // A store with evaluation over a small order document, the context on its "order" element.
 class Source : public testing::Test
@@ -128,6 +206,81 @@ TEST_F(Source, RepeatedExpressionsSeeTheCurrentStore)
     xmlNode *second = context.SourceNode->children->next;
     context.SourceNode = second;
     EXPECT_EQ(Value(QStringLiteral(".")), QStringLiteral("b"));
+}
+
+TEST_F(Source, RuleSourceReadsAMediumOfTheRun)
+{
+    // An earlier part of the run wrote the summary as a medium; a rule's source takes it into the store.
+    session.Provider()->Add(
+        std::make_unique<TTxtMedium>(QStringLiteral("summary.txt"), QStringLiteral("3 von 4 i.O.")));
+    TAddSource record;
+    record.Name = QStringLiteral("summary");
+    record.Value = QStringLiteral("Medium=summary.txt");
+    record.Deep = true;
+    source.AddIntValue(record);
+    EXPECT_EQ(Value(QStringLiteral("/source/summary")), QStringLiteral("3 von 4 i.O."));
+    EXPECT_EQ(Value(QStringLiteral("/source/system/toc/item[@name='summary']/@class")),
+              QStringLiteral("Media"));
+}
+
+TEST_F(Source, StylesheetsReadOnlyFilesOfTheSourceFolder)
+{
+    QDir(dir.path()).mkdir(QStringLiteral("tief"));
+    WriteFile(dir.filePath(QStringLiteral("daten.xml")), "<d>innen</d>");
+    WriteFile(dir.filePath(QStringLiteral("tief/daten.xml")), "<d>tiefer</d>");
+    QTemporaryDir outside;
+    const QString secret = outside.filePath(QStringLiteral("geheim.xml"));
+    WriteFile(secret, "<d>geheim</d>");
+    ASSERT_TRUE(QFile::link(secret, dir.filePath(QStringLiteral("verweis.xml"))));
+    const auto read = [&](const QString &url) { return Value(QStringLiteral("document('%1')/d").arg(url)); };
+
+    EXPECT_EQ(read(dir.filePath(QStringLiteral("daten.xml"))), QStringLiteral("innen"));
+    EXPECT_EQ(read(QStringLiteral("file://") + dir.filePath(QStringLiteral("tief/daten.xml"))),
+              QStringLiteral("tiefer"));
+    const QString refused[] = {
+        secret,
+        QStringLiteral("file://") + secret,
+        dir.filePath(QStringLiteral("../%1/geheim.xml").arg(QFileInfo(outside.path()).fileName())),
+        dir.filePath(QStringLiteral("verweis.xml")),
+    };
+    for (const QString &url : refused) {
+        const EValError error = Caught<EValError>([&] { read(url); });
+        EXPECT_TRUE(error.Details().join(QLatin1Char('\n')).contains(QLatin1String("read rights")))
+            << url.toStdString() << ": " << error.Details().join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+TEST_F(Source, StylesheetsReachNoNetwork)
+{
+    LoopbackServer server;
+    EXPECT_THROW(Value(QStringLiteral("document('%1')/n").arg(server.Url(QStringLiteral("/n.xml")))),
+                 EValError);
+    EXPECT_EQ(server.Connections(), 0);
+}
+
+TEST_F(Source, StylesheetsWriteNothing)
+{
+    QTemporaryDir outside;
+    const struct
+    {
+        const char *variable;
+        QString target;
+    } cases[] = {
+        {"innen", dir.filePath(QStringLiteral("bericht.txt"))},
+        {"aussen", outside.filePath(QStringLiteral("bericht.txt"))},
+        {"ordner", outside.filePath(QStringLiteral("neu/bericht.txt"))},
+    };
+    // A literal variable goes into the stylesheet as it is, elements and all.
+    for (const auto &c : cases)
+        source.Variables().Add(
+            QLatin1String(c.variable),
+            QStringLiteral("<xsl:document href=\"%1\" method=\"text\">geschrieben</xsl:document>")
+                .arg(c.target),
+            1, vLiteral);
+    EXPECT_THROW(Value(QStringLiteral("concat($innen, $aussen, $ordner)")), EValError);
+    for (const auto &c : cases)
+        EXPECT_FALSE(QFileInfo::exists(c.target)) << c.variable;
+    EXPECT_FALSE(QFileInfo::exists(outside.filePath(QStringLiteral("neu"))));
 }
 
 TEST_F(Source, ClientHandlerAnswersFirst)
