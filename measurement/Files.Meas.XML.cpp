@@ -651,7 +651,8 @@ void TXmlFile::ReadFormat(const QString &fileName)
         try {
             pass.ReadDocument(file);
         } catch (const ESaxError &error) {
-            if (!IsStop(error))
+            // Another format's document is a file of the wrong format, not a damaged one.
+            if (!IsStop(error) && error.code() != ESaxError::SaxForeignRoot)
                 throw;
         }
     });

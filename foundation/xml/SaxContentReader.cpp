@@ -15,6 +15,11 @@ bool IsBlank(QByteArrayView text)
     return true;
 }
 
+// Ends the parse at a foreign root; ReadDocument raises the error in place of the parser's.
+struct TForeignRoot
+{
+};
+
 } // namespace
 
 TSaxContentReader::TSaxContentReader(const TSaxNames &names, const QString &name)
@@ -23,7 +28,14 @@ TSaxContentReader::TSaxContentReader(const TSaxNames &names, const QString &name
 
 void TSaxContentReader::ReadDocument(QIODevice &source)
 {
-    ParseDocument(*this, source, FName);
+    try {
+        ParseDocument(*this, source, FName);
+    } catch (const ESaxError &) {
+        if (!FForeignRoot)
+            throw;
+    }
+    if (FForeignRoot)
+        RaiseForeignRoot(FName, FRoot);
 }
 
 void TSaxContentReader::startDocument()
@@ -39,16 +51,25 @@ void TSaxContentReader::endDocument()
 
 void TSaxContentReader::startElement(const QString &qName, const TSAXAttributes &attributes)
 {
+    const bool isRoot = !FRootMet;
+    if (isRoot) {
+        FRootMet = true;
+        FRoot = qName;
+    }
     if (FInElement) {
         // the text that comes before the first child belongs to the parent
         CutIndentation(FText);
         FlushText();
     }
     FInElement = FElementReader.OpenElement(Element(qName));
-    if (!FInElement)
-        return;
-    FAttributeReader.SetAttributes(&attributes);
-    FElementReader.Run();
+    if (FInElement) {
+        FAttributeReader.SetAttributes(&attributes);
+        FElementReader.Run();
+    }
+    if (isRoot && !FElementReader.RootTaken()) {
+        FForeignRoot = true;
+        throw TForeignRoot();
+    }
 }
 
 int TSaxContentReader::Element(const QString &qName)

@@ -25,7 +25,8 @@ public:
 
     // Reads the device to its end. A fault of the document raises ESaxError with the document's
     // name, line and column; an exception of the procedure raises ESaxError "Fehler in SAX" with it
-    // as the inner exception.
+    // as the inner exception. A root element that the procedure does not start (another format's
+    // document) raises ESaxError SaxForeignRoot: an update would write the format's root beside it.
     void ReadDocument(QIODevice &source);
 
     void startDocument() override;
@@ -48,6 +49,9 @@ private:
     };
 
     QString FName;
+    QString FRoot;
+    bool FRootMet = false;
+    bool FForeignRoot = false;
     TSaxStatistics FStatistics;
     TSaxElementReader FElementReader;
     TSaxAttributeReader FAttributeReader;

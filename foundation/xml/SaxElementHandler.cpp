@@ -152,6 +152,7 @@ bool TSaxElementReader::Start(int name, int)
     ++FStatistics.FStartCount;
     if (FSkipLevel > 0 || !OnPath(name, -1, FCurrent + 1))
         return false;
+    FRootTaken = FRootTaken || FCurrent == 0;
     ++FCurrent;
     return true;
 }

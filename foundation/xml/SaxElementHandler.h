@@ -140,7 +140,11 @@ public:
     void RunText();
     // Completes and leaves the current element.
     void CloseElement();
+    // Whether the procedure has entered the document's root element: a root of another name is never
+    // started, and the document is not one of the format.
+    bool RootTaken() const { return FRootTaken; }
 
 private:
     int FSkipLevel = 0;
+    bool FRootTaken = false;
 };

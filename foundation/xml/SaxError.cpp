@@ -60,6 +60,19 @@ void TErrorHandler::Raise(const std::exception_ptr &kept) const
                         kept);
 }
 
+void RaiseForeignRoot(const QString &name, const QString &root)
+{
+    const QString message =
+        name.isEmpty()
+            ? QCoreApplication::translate("SaxError", "Das Dokument gehört nicht zu diesem Format: sein "
+                                                      "Wurzelelement heißt \"%1\".")
+                  .arg(root)
+            : QCoreApplication::translate("SaxError", "Die Datei \"%1\" gehört nicht zu diesem Format: ihr "
+                                                      "Wurzelelement heißt \"%2\".")
+                  .arg(name, root);
+    throw ESaxError(message, ESaxError::SaxForeignRoot);
+}
+
 void ParseDocument(TVBSAXContentHandler &content, QIODevice &source, const QString &name)
 {
     TErrorHandler errors(name);

@@ -9,11 +9,13 @@ class QIODevice;
 
 // A failed read or update of an XML document. The code is the parser's error code for a fault of the
 // document, SaxUnexpected for an exception raised by the program while it handled the document; that
-// exception is kept as the inner one.
+// exception is kept as the inner one. SaxForeignRoot: the document is well-formed but its root is not
+// the format's.
 class ESaxError : public Exception
 {
 public:
     static constexpr int SaxUnexpected = static_cast<int>(0x8000FFFFu);
+    static constexpr int SaxForeignRoot = static_cast<int>(0x8000FFFEu);
 
     ESaxError(const QString &message, int code, std::exception_ptr inner = nullptr);
 
@@ -51,6 +53,9 @@ private:
     TSAXParseError m_fault;
     bool m_hasError = false;
 };
+
+// Raises the error of the document Name (may be empty) whose root element Root is not the format's.
+[[noreturn]] void RaiseForeignRoot(const QString &name, const QString &root);
 
 // Parses the device to its end through content; a fault of the document or an exception of content
 // is raised as ESaxError (TErrorHandler::Raise) after the parser was released.

@@ -1,5 +1,6 @@
 #include "templateproc/markdown/Md.Generator.Block.h"
 
+#include "templateproc/markdown/Md.Depth.h"
 #include "templateproc/markdown/Md.Elements.h"
 #include "templateproc/markdown/Md.Finder.h"
 #include "templateproc/markdown/Md.Generators.h"
@@ -53,9 +54,24 @@ bool TBlockGenerator::IsBlockEnd(int Cursor, TElement *Element)
     return BlockEnd(Cursor, Element);
 }
 
+bool TBlockGenerator::Detection(int &Cursor, TElement *Parent)
+{
+    return Nestable(Parent) && TGenerator::Detection(Cursor, Parent);
+}
+
 bool TBlockGenerator::CanDetect(int &Cursor, TElement *Parent)
 {
-    return Detect(Cursor, Parent);
+    return Nestable(Parent) && Detect(Cursor, Parent);
+}
+
+bool TBlockGenerator::HoldsBlocks() const
+{
+    return true;
+}
+
+bool TBlockGenerator::Nestable(const TElement *Parent) const
+{
+    return !HoldsBlocks() || Flags().testFlag(gfIsDelegated) || !BlockDepthExhausted(Parent);
 }
 
 TGenerator_F *TBlockGenerator::SeekChild(int &Cursor, TElement *Element)
@@ -132,8 +148,18 @@ TGenerator_F *TSectionGenerator::SeekChild(int &Cursor, TElement *Element)
     return Finders().InlineFinder->Seek(Cursor, Element);
 }
 
+bool TSectionGenerator::HoldsBlocks() const
+{
+    return false;
+}
+
 void TSingleBlockGenerator::Generate(int &, TElement *)
 {}
+
+bool TSingleBlockGenerator::HoldsBlocks() const
+{
+    return false;
+}
 
 TCharSet TDelegateGenerator::StartChars() const
 {
@@ -142,7 +168,7 @@ TCharSet TDelegateGenerator::StartChars() const
 
 bool TDelegateGenerator::CanDetect(int &Cursor, TElement *Parent)
 {
-    return ItemGenerator()->CanDetect(Cursor, Parent);
+    return Nestable(Parent) && ItemGenerator()->CanDetect(Cursor, Parent);
 }
 
 bool TDelegateGenerator::Detect(int &Cursor, TElement *Parent)
@@ -202,6 +228,11 @@ bool TCodeBlockGenerator::BlockEnd(int &Cursor, TElement *Element)
 TGenerator_F *TCodeBlockGenerator::SeekChild(int &Cursor, TElement *Element)
 {
     return Finders().BlockCodeFinder->Seek(Cursor, Element);
+}
+
+bool TCodeBlockGenerator::HoldsBlocks() const
+{
+    return false;
 }
 
 bool TCodeBlockGenerator::CheckCodeEnd(int &, TElement *)

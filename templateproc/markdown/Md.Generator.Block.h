@@ -15,10 +15,17 @@ public:
     TGeneratorFlags Flags() const override;
     bool BlockEnd(int &Cursor, TElement *Element) override;
     bool IsBlockEnd(int Cursor, TElement *Element) override;
+    bool Detection(int &Cursor, TElement *Parent) override;
     bool CanDetect(int &Cursor, TElement *Parent) override;
     TGenerator_F *SeekChild(int &Cursor, TElement *Element) override;
     bool CheckInner(int &Cursor, TElement *Element) override;
     void Generate(int &Cursor, TElement *Element) override;
+
+    // Whether the element holds blocks; by default it does.
+    virtual bool HoldsBlocks() const;
+    // Whether the element may be opened under Parent: a block that holds blocks not beyond the block
+    // depth limit, unless it is the item of a container that was opened already.
+    bool Nestable(const TElement *Parent) const;
 
     // After a marker: a tab (consumed), or a blank after which the element's range does not end.
     bool CheckMarkerSpace(int &Cursor, TElement *Element);
@@ -36,6 +43,7 @@ class TSectionGenerator : public TBlockGenerator
 {
 public:
     TGenerator_F *SeekChild(int &Cursor, TElement *Element) override;
+    bool HoldsBlocks() const override;
 };
 
 // A block of one line: nothing to generate inside.
@@ -43,6 +51,7 @@ class TSingleBlockGenerator : public TBlockGenerator
 {
 public:
     void Generate(int &Cursor, TElement *Element) override;
+    bool HoldsBlocks() const override;
 };
 
 // A container of items produced by an item generator (lists, tables, rows, code blocks in "pre").
@@ -76,6 +85,7 @@ class TCodeBlockGenerator : public TBlockGenerator
 public:
     bool BlockEnd(int &Cursor, TElement *Element) override;
     TGenerator_F *SeekChild(int &Cursor, TElement *Element) override;
+    bool HoldsBlocks() const override;
 
     // An extra end test after each line (a closing fence).
     virtual bool CheckCodeEnd(int &Cursor, TElement *Element);

@@ -3,6 +3,7 @@
 #include "templateproc/markdown/Md.Elements.h"
 #include "templateproc/markdown/Md.Finder.h"
 #include "templateproc/markdown/Md.Generators.h"
+#include "templateproc/markdown/Md.Session.h"
 
 namespace Markdown {
 
@@ -19,7 +20,7 @@ TCharSet TInlineGenerator::StoppChars() const
 
 bool TInlineGenerator::CheckInlineEnd(int &Cursor, TElement *Element)
 {
-    if (Element->Finalized())
+    if (Element->Finalized() || Session()->InlineUnwindEnd > 0)
         return true;
     if (!Element->Canceled() && CheckEnd(Cursor, Element)) {
         Element->Finalize();
@@ -42,8 +43,29 @@ void TInlineGenerator::Generate(int &Cursor, TElement *Element)
     }
 }
 
+void TInlineGenerator::Restart(int &Cursor, TElement *Element)
+{
+    UnwindAround(Cursor, Element);
+    TGenerator::Restart(Cursor, Element);
+}
+
+void TInlineGenerator::UnwindAround(int Cursor, TElement *Element)
+{
+    TSession *session = Session();
+    if (session->InlineUnwindEnd > 0 || Element->Finalized())
+        return;
+    TElement *parent = Element->Parent();
+    if (!parent || !parent->IsInline())
+        return;
+    for (const TElement *outer = parent; outer && outer->IsInline(); outer = outer->Parent())
+        if (outer->Finalized())
+            return;
+    session->InlineUnwindEnd = Cursor;
+}
+
 void TInlineGenerator::CloseElement(int &Cursor, TElement *Element)
 {
+    UnwindAround(Cursor, Element);
     TGenerator::CloseElement(Cursor, Element);
     if (Element->Terminated())
         return;

@@ -20,10 +20,17 @@ public:
     bool CheckInlineEnd(int &Cursor, TElement *Element) override;
     TGenerator_F *SeekChild(int &Cursor, TElement *Element) override;
     void Generate(int &Cursor, TElement *Element) override;
+    void Restart(int &Cursor, TElement *Element) override;
     void CloseElement(int &Cursor, TElement *Element) override;
 
     // The closing markup; moves the cursor only on success.
     virtual bool CheckEnd(int &Cursor, TElement *Element);
+
+private:
+    // An element that ends at the end of its block without its closing markup, inside no element that
+    // closed there, makes the elements around it end at once (TSession_::InlineUnwindEnd): otherwise each
+    // of them would read the rest of the block again after one inside it was given up.
+    void UnwindAround(int Cursor, TElement *Element);
 };
 
 // Consumes its markup and creates no element.

@@ -306,6 +306,8 @@ bool TGenerator::MountLineRest(int &Cursor, TElement *Element)
 bool TGenerator::SeekAndRun(int &Cursor, TElement *Element)
 {
     const int start = Cursor;
+    if (FSession && !Element->IsInline())
+        FSession->InlineUnwindEnd = 0;
     TStopwatch *stopwatch = SeekStopwatch();
     if (stopwatch)
         stopwatch->Start();

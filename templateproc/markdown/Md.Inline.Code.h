@@ -1,13 +1,14 @@
 #pragma once
 
 #include "templateproc/markdown/Md.Generator.Inline.h"
+#include "templateproc/markdown/Md.Inline.GiveUp.h"
 
 namespace Markdown {
 
 // Text between grave accents: "code". Inside, only the generators marked for code are asked, so no other
 // markup is recognised; code that stays open, is empty or holds only white space is given up and its
 // grave accent read as a character.
-class TCodeGenerator : public TInlineGenerator
+class TCodeGenerator : public TGiveUpOnce<TInlineGenerator>
 {
 public:
     TGeneratorFlags Flags() const override;

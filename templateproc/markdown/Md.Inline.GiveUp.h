@@ -1,15 +1,25 @@
 #pragma once
 
+#include "templateproc/markdown/Md.Element.h"
 #include "templateproc/markdown/Md.Generator.h"
+#include "templateproc/markdown/Md.Session.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 namespace Markdown {
 
-// A generator that gives elements up (strong text, links) and is not tried again at any position where it
-// gave one up while the same source is parsed, not only at the last such position. Otherwise every outer
-// element given up makes the content loop read the inner ones again, each of which fails again: a line of
-// n unclosed "[" or "**" would take time exponential in n.
+// A generator that gives elements up (strong text, links, code) and is not tried again at any position
+// where it gave one up while the same source is parsed, not only at the last such position. Otherwise
+// every outer element given up makes the content loop read the inner ones again, each of which fails
+// again: a line of n unclosed "[" or "**" would take time exponential in n.
+//
+// An element that reaches the end of its block without its closing markup has been asked for it at
+// every position up to there, and so have the open elements around it, which end with it at once
+// (TInlineGenerator). An opening of this generator later in that range would look for the same closing
+// markup in vain: it is read as text at once, unless an element opened there has closed before (an
+// inner element that closed inside an outer one given up is read again as it was). So a line of
+// unclosed openers costs time linear in its length.
 template <class Base>
 class TGiveUpOnce : public Base
 {
@@ -18,23 +28,76 @@ public:
     {
         Base::Init(Session);
         FGivenUp.clear();
+        FClosed.clear();
+        FUnclosed = TRange();
     }
 
     bool Detection(int &Cursor, TElement *Parent) override
     {
-        if (FGivenUp.count(Cursor))
+        if (FGivenUp.count(Cursor) || (FUnclosed.Holds(Cursor) && !FClosed.count(Cursor)))
             this->FWrongCursor = Cursor;
         return Base::Detection(Cursor, Parent);
     }
 
     void Restart(int &Cursor, TElement *Element) override
     {
+        const TRange unclosed = UnclosedRange(Cursor, Element);
         Base::Restart(Cursor, Element);
         FGivenUp.insert(this->FWrongCursor);
+        FUnclosed.Merge(unclosed);
+    }
+
+    void CloseElement(int &Cursor, TElement *Element) override
+    {
+        const TRange unclosed = UnclosedRange(Cursor, Element);
+        Base::CloseElement(Cursor, Element);
+        if (Element->Terminated())
+            FClosed.insert(Element->StartPos());
+        else
+            FUnclosed.Merge(unclosed);
     }
 
 private:
+    // Positions from..to (exclusive); empty when to is not above from.
+    struct TRange
+    {
+        int From = 0;
+        int To = 0;
+
+        bool Holds(int Cursor) const { return From <= Cursor && Cursor < To; }
+        // Joins an overlapping or adjacent range; takes the other's place otherwise (a later block).
+        void Merge(const TRange &Other)
+        {
+            if (Other.To <= Other.From)
+                return;
+            if (Other.From <= To && From <= Other.To && To > From) {
+                From = std::min(From, Other.From);
+                To = std::max(To, Other.To);
+            } else {
+                *this = Other;
+            }
+        }
+    };
+
+    // The range from the element's start to the end of its block when the element ends without its
+    // closing markup at the block's end, or because an element inside it did; empty otherwise (it closed,
+    // or an enclosing element closed and ended it).
+    TRange UnclosedRange(int Cursor, TElement *Element)
+    {
+        if (Element->Finalized())
+            return TRange();
+        for (const TElement *parent = Element->Parent(); parent && parent->IsInline();
+             parent = parent->Parent())
+            if (parent->Finalized())
+                return TRange();
+        const int unwindEnd = this->Session()->InlineUnwindEnd;
+        return TRange{Element->StartPos(), unwindEnd > 0 ? unwindEnd : Cursor};
+    }
+
     std::unordered_set<int> FGivenUp;
+    // Where elements of this generator began that closed.
+    std::unordered_set<int> FClosed;
+    TRange FUnclosed;
 };
 
 } // namespace Markdown

@@ -1,7 +1,7 @@
 #include "templateproc/markdown/Md.Inline.Html.h"
 
+#include "templateproc/markdown/Md.Depth.h"
 #include "templateproc/markdown/Md.Elements.h"
-#include "templateproc/markdown/Md.Inline.Depth.h"
 #include "templateproc/markdown/Md.Parser.h"
 
 namespace Markdown {

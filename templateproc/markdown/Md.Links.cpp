@@ -2,8 +2,8 @@
 
 #include "templateproc/markdown/Md.Attribute.h"
 #include "templateproc/markdown/Md.Define.h"
+#include "templateproc/markdown/Md.Depth.h"
 #include "templateproc/markdown/Md.Elements.h"
-#include "templateproc/markdown/Md.Inline.Depth.h"
 #include "templateproc/markdown/Md.Parser.h"
 #include "templateproc/markdown/Md.Session.h"
 

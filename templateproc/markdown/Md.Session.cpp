@@ -16,6 +16,7 @@ void TSession_::Clear()
 {
     FSource.clear();
     FFileEnd = 0;
+    InlineUnwindEnd = 0;
 }
 
 void TSession_::SetSource(const QString &Value)

@@ -35,6 +35,10 @@ public:
     QString AsText(int Cursor, int Len) const;
 
     TStatistics *Statistics = nullptr;
+    // Non-zero while the open inline elements end one after the other without their closing markup: one
+    // of them reached the end of its block (this position) unclosed, and every element around it was asked
+    // for its closing markup all the way there too. Reset by the next content loop of a block.
+    int InlineUnwindEnd = 0;
 
 protected:
     QString FSource;

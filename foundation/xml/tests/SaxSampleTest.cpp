@@ -85,6 +85,34 @@ TEST(SaxSample, UnknownNamesAreSkipped)
     EXPECT_EQ(read.reihen[0]->text, QString());
 }
 
+// Another format's document would read as an empty one, and its update would write the format's root
+// beside the foreign one: the read refuses it, naming the root it found.
+TEST(SaxSample, ForeignRootIsRefused)
+{
+    const struct
+    {
+        const char *document;
+        const char *root;
+    } cases[] = {{"<?xml version=\"1.0\"?><Other/>", "Other"},
+                 {"<Kopf Aktiv=\"true\"/>", "Kopf"},
+                 {"<messung Name=\"m\"/>", "messung"},
+                 {"<Text>x</Text>", "Text"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.document);
+        try {
+            Read(c.document);
+            ADD_FAILURE() << "read without error";
+        } catch (const ESaxError &e) {
+            EXPECT_EQ(e.code(), ESaxError::SaxForeignRoot);
+            EXPECT_EQ(
+                e.message(),
+                QStringLiteral(
+                    "Die Datei \"sample\" gehört nicht zu diesem Format: ihr Wurzelelement heißt \"%1\".")
+                    .arg(QLatin1String(c.root)));
+        }
+    }
+}
+
 TEST(SaxSample, FilterLeavesElementsOutAndUpdatesPassThemOn)
 {
     TMessung messung = MakeSample(2, 1);

@@ -1,5 +1,7 @@
 #include "MdConvert.h"
 
+#include "templateproc/markdown/Md.Depth.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -112,20 +114,21 @@ const TMdCase Code[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Code, MdBlockTest, ::testing::ValuesIn(Code), CaseName);
 
-// Nesting as deep as a text can make it is read without running out of stack: every level checks the
-// markers of all levels above it on every line.
+// Nesting as deep as the block depth limit allows is read, on every line with the markers of all levels.
 TEST(MdBlockDepthTest, DeepQuotesAndListsNest)
 {
-    const QString quotes = MdToXhtml(QString(200, QChar(u'>')) + QStringLiteral(" a\n") +
-                                     QString(200, QChar(u'>')) + QStringLiteral(" b"));
-    EXPECT_EQ(quotes.count(QStringLiteral("<blockquote>")), 200);
+    const int quoteDepth = Markdown::MaxBlockDepth - 1;
+    const QString quotes = MdToXhtml(QString(quoteDepth, QChar(u'>')) + QStringLiteral(" a\n") +
+                                     QString(quoteDepth, QChar(u'>')) + QStringLiteral(" b"));
+    EXPECT_EQ(quotes.count(QStringLiteral("<blockquote>")), quoteDepth);
     EXPECT_TRUE(quotes.contains(QStringLiteral("<p>a\nb</p>")));
+    const int listDepth = Markdown::MaxBlockDepth / 2;
     QString items;
-    for (int level = 0; level < 40; ++level)
+    for (int level = 0; level < listDepth; ++level)
         items += QString(4 * level, QChar(u' ')) + QStringLiteral("- x\n");
     const QString lists = MdToXhtml(items);
-    EXPECT_EQ(lists.count(QStringLiteral("<ul>")), 40);
-    EXPECT_EQ(lists.count(QStringLiteral("<li>")), 40);
+    EXPECT_EQ(lists.count(QStringLiteral("<ul>")), listDepth);
+    EXPECT_EQ(lists.count(QStringLiteral("<li>")), listDepth);
 }
 
 // The element-class switch names the marker of each item, rule and heading.

@@ -1,6 +1,6 @@
 #include "templateproc/markdown/tests/MdInlineFixture.h"
 
-#include "templateproc/markdown/Md.Inline.Depth.h"
+#include "templateproc/markdown/Md.Depth.h"
 
 namespace Markdown::Testing {
 namespace {

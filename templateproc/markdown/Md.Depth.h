@@ -13,4 +13,13 @@ inline constexpr int MaxInlineDepth = 64;
 // Whether Parent lies MaxInlineDepth or more inline elements deep.
 bool InlineDepthExhausted(const TElement *Parent);
 
+// The number of elements a block that holds blocks (quote, list, table, definition) may be opened inside.
+// Each is a level of recursion of the content loops, and every line asks each enclosing block for its
+// continuation marker: a line of thousands of '>' or "- " would exhaust the stack and take time
+// quadratic in its length. Such openers beyond this depth are read as the text of a paragraph.
+inline constexpr int MaxBlockDepth = 64;
+
+// Whether Parent lies MaxBlockDepth or more elements deep.
+bool BlockDepthExhausted(const TElement *Parent);
+
 } // namespace Markdown

@@ -1,0 +1,115 @@
+#include "templateproc/markdown/Md.Depth.h"
+#include "templateproc/markdown/Md.Markdown.h"
+#include "templateproc/markdown/tests/MdHeapPeak.h"
+
+#include "foundation/registry/tests/QtPrinters.h"
+
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace Markdown;
+
+QString Repeated(const QString &Unit, int Count)
+{
+    QString text;
+    text.reserve(Unit.size() * Count);
+    for (int index = 0; index < Count; ++index)
+        text += Unit;
+    return text;
+}
+
+// What one conversion cost: its time, the elements and generator tries it took, the most heap it held.
+struct TCost
+{
+    double Seconds = 0;
+    std::uint32_t Elements = 0;
+    std::uint32_t Seeks = 0;
+    std::size_t HeapPeak = 0;
+    QString Xhtml;
+};
+
+TCost Convert(const QString &Text)
+{
+    TMarkdown converter;
+    converter.SetOptions(QStringLiteral("OmitXmlDecl"));
+    TCost cost;
+    QElapsedTimer timer;
+    timer.start();
+    {
+        const THeapPeak heap;
+        cost.Xhtml = converter.Transform(Text);
+        cost.HeapPeak = heap.Peak();
+    }
+    cost.Seconds = double(timer.nsecsElapsed()) / 1e9;
+    cost.Elements = converter.Statistics.ElementCount;
+    cost.Seeks = converter.Statistics.SeekCount;
+    return cost;
+}
+
+// Markup that a hostile text repeats: openers that never close, blocks that open one inside the other.
+const struct
+{
+    const char *Name;
+    const char16_t *Unit;
+} Patterns[] = {
+    {"emphasis", u"*a "},   {"strong", u"**z "}, {"brackets", u"[z "},
+    {"images", u"![z *b "}, {"code", u"``a "},   {"html", u"<b>a "},
+    {"quotes", u">"},       {"bullets", u"- "},  {"quoted bullets", u"> - "},
+};
+
+// Four times the text may cost about four times as much, not sixteen times: the cost of every opener does
+// not depend on how much text follows it. The absolute limits are generous; before, the larger texts took
+// minutes and hundreds of megabytes, or overflowed the stack.
+TEST(MdHostile, CostGrowsLinearlyWithTheText)
+{
+    const int count = 1500;
+    for (const auto &pattern : Patterns) {
+        SCOPED_TRACE(pattern.Name);
+        const QString unit = QString::fromUtf16(pattern.Unit);
+        const TCost small = Convert(Repeated(unit, count));
+        const TCost large = Convert(Repeated(unit, 4 * count));
+        EXPECT_LT(large.Seeks, 5 * small.Seeks);
+        EXPECT_LT(large.Elements, 5 * small.Elements + 1000);
+        EXPECT_LT(large.Seconds, 30.0);
+        if (THeapPeak::Measured()) {
+            EXPECT_LT(large.HeapPeak, 5 * small.HeapPeak);
+            EXPECT_LT(large.HeapPeak, std::size_t(64 * 1024 * 1024));
+        }
+    }
+}
+
+// Blocks deeper than the limit are not opened: their markers stay text of the innermost paragraph.
+TEST(MdHostile, BlocksBeyondTheDepthLimitAreText)
+{
+    const int extra = 5;
+    const QString quotes = Convert(QString(MaxBlockDepth + extra, QChar(u'>')) + QStringLiteral(" a")).Xhtml;
+    EXPECT_EQ(quotes.count(QStringLiteral("<blockquote>")), MaxBlockDepth - 1);
+    EXPECT_TRUE(quotes.contains(Repeated(QStringLiteral("&gt;"), extra + 1) + QStringLiteral(" a</")))
+        << quotes.toStdString();
+
+    QString items;
+    for (int level = 0; level < MaxBlockDepth; ++level)
+        items += QString(4 * level, QChar(u' ')) + QStringLiteral("- x\n");
+    const QString lists = Convert(items).Xhtml;
+    EXPECT_EQ(lists.count(QStringLiteral("<li>")), lists.count(QStringLiteral("<ul>")));
+    EXPECT_EQ(lists.count(QStringLiteral("<ul>")), MaxBlockDepth / 2);
+    EXPECT_EQ(lists.count(QChar(u'x')), MaxBlockDepth);
+}
+
+// One line of 30,000 markers overflowed the stack.
+TEST(MdHostile, ThirtyThousandMarkersOnOneLine)
+{
+    for (const auto &pattern : Patterns) {
+        SCOPED_TRACE(pattern.Name);
+        const QString unit = QString::fromUtf16(pattern.Unit);
+        const TCost cost = Convert(Repeated(unit, 30'000 / int(unit.size())));
+        EXPECT_LT(cost.Seconds, 30.0);
+        EXPECT_LE(cost.Xhtml.count(QStringLiteral("<blockquote>")), MaxBlockDepth);
+        EXPECT_LE(cost.Xhtml.count(QStringLiteral("<ul>")), MaxBlockDepth);
+    }
+}
+
+} // namespace
