@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/Form_Buttons.h"
-#include "measurement/Physics.h"
+#include "foundation/physics/Physics.h"
 #include "measurement/Rule.Types.h"
 
 #include <QStringList>

@@ -39,7 +39,7 @@
 #include "ui/FormManager.h"
 #include "ui/Messaging.Dialogs.h"
 #include "ui/PrintersX.h"
-#include "ui/Rule.StringGrid.h"
+#include "app/Rule.StringGrid.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -2,7 +2,7 @@
 
 #include "box/protocol/Sensor.Types.h"
 #include "foundation/base/Global.h"
-#include "measurement/Physics.h"
+#include "foundation/physics/Physics.h"
 
 #include <array>
 #include <functional>

@@ -5,7 +5,7 @@
 #include "foundation/base/ClassesX.IdentStrings.h"
 #include "foundation/base/Global.h"
 #include "measurement/Data.Enums.h"
-#include "measurement/Physics.h"
+#include "foundation/physics/Physics.h"
 
 #include <QString>
 #include <QStringList>

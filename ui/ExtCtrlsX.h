@@ -1,6 +1,6 @@
 #pragma once
 
-#include "measurement/Physics.h"
+#include "foundation/physics/Physics.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>

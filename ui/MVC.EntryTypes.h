@@ -4,7 +4,7 @@
 #include "foundation/base/ClassesX.IdentStrings.h"
 #include "foundation/base/ClassesX.SchemaFieldClass.h"
 #include "foundation/base/Global.h"
-#include "measurement/Physics.h"
+#include "foundation/physics/Physics.h"
 #include "ui/Messaging.Types.h"
 
 #include <QColor>

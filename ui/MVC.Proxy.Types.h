@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/base/ClassesX.Enums.h"
-#include "measurement/Physics.h"
+#include "foundation/physics/Physics.h"
 #include "ui/MVC.Action.Types.h"
 
 #include <QDateTime>

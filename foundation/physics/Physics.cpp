@@ -1,4 +1,4 @@
-#include "measurement/Physics.h"
+#include "foundation/physics/Physics.h"
 
 #include "foundation/base/Exceptions.h"
 
