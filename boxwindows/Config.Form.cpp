@@ -2,7 +2,7 @@
 
 #include "app/Rule.Ctrls.h"
 #include "app/Unit_Options.h"
-#include "box/service/Sensor.Info.h"
+#include "box/catalog/Sensor.Info.h"
 #include "box/service/Sensor.Service.h"
 #include "boxwindows/BoxWindows.h"
 #include "boxwindows/Config.File.h"

@@ -9,7 +9,7 @@
 #include "box/protocol/Sensor.Errors.h"
 #include "box/protocol/tests/TrafficLogText.h"
 #include "box/service/Sensor.Factory.h"
-#include "box/service/Sensor.Info.h"
+#include "box/catalog/Sensor.Info.h"
 #include "box/simulation/Sensor.Simulation.h"
 #include "box/transport/Sensor.ComPort.h"
 #include "box/transport/Sensor.Manager.h"

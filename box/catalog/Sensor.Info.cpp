@@ -1,4 +1,4 @@
-#include "box/service/Sensor.Info.h"
+#include "box/catalog/Sensor.Info.h"
 
 #include "box/protocol/Sensor.Logger.h"
 #include "foundation/base/Global.h"
