@@ -18,6 +18,7 @@
 #include "app/Paint.Protokoll.h"
 #include "app/PlugIn.Menus.h"
 #include "app/Rule.Forms.h"
+#include "app/Rule.StringGrid.h"
 #include "app/Shell.Forms.h"
 #include "app/Startup.h"
 #include "app/Unit_Options.h"
@@ -39,7 +40,6 @@
 #include "ui/FormManager.h"
 #include "ui/Messaging.Dialogs.h"
 #include "ui/PrintersX.h"
-#include "app/Rule.StringGrid.h"
 
 #include <QApplication>
 #include <QCloseEvent>

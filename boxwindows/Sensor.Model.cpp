@@ -1,9 +1,9 @@
 #include "boxwindows/Sensor.Model.h"
 
+#include "box/catalog/Sensor.Info.h"
 #include "box/drivers/Sensor.API.h"
 #include "box/protocol/Sensor.Errors.h"
 #include "box/protocol/Sensor.Logger.h"
-#include "box/catalog/Sensor.Info.h"
 #include "box/service/Sensor.Service.h"
 #include "box/service/Sensor.Sync.h"
 #include "foundation/base/DebugFlags.h"

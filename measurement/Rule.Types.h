@@ -4,8 +4,8 @@
 #include "foundation/base/ClassesX.Enums.h"
 #include "foundation/base/ClassesX.IdentStrings.h"
 #include "foundation/base/Global.h"
-#include "measurement/Data.Enums.h"
 #include "foundation/physics/Physics.h"
+#include "measurement/Data.Enums.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,11 +1,11 @@
 #include "box/service/Sensor.Service.h"
 
+#include "box/catalog/Sensor.Info.h"
 #include "box/conversation/Sensor.Comm.h"
 #include "box/drivers/Sensor.OT3.Stream.h"
 #include "box/drivers/Sensor.System.h"
 #include "box/protocol/Sensor.Errors.h"
 #include "box/service/Sensor.Factory.h"
-#include "box/catalog/Sensor.Info.h"
 #include "box/service/Sensor.Sync.h"
 #include "box/transport/Sensor.DeviceNotify.h"
 #include "box/transport/Sensor.Manager.h"

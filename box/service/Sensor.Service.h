@@ -9,8 +9,8 @@
 #include <functional>
 #include <memory>
 #include <type_traits>
-#include <vector>
 #include <utility>
+#include <vector>
 
 class TDeviceNotify;
 class IBoxOptions;
