@@ -6,8 +6,9 @@
 # holds it. It may include the files of its own row and of the rows above it, and those inside the
 # folders (in backquotes) that the "uses" column names for these rows; a file of a test folder also
 # those of the row `*/tests`. Test code is used only by tests, or through a test folder that a row
-# names. The rows must not use each other in a circle (tests left aside), and every folder a row names
-# is used by a file of that row or of a row below it.
+# names. The rows go from the ground floor up: a row uses only rows listed above it, they use each
+# other in no circle (tests left aside), and every folder a row names is used by a file of that row or
+# of a row below it.
 #
 # Usage: check-layers.sh [tree]   (default: the tree this script lies in)
 # Prints "file:line: #include ...: why" for each forbidden include and fails when there is one.
@@ -43,6 +44,24 @@ for row in "${rows[@]}"; do
     for used in ${uses[$row]}; do
         if [ -z "${uses[$used]+x}" ] && [ -z "${uses[${used%/tests}]+x}" ]; then
             echo "README.md: '$row' uses '$used', which is no row of the table (nor its tests)"
+            problems=$((problems + 1))
+        fi
+    done
+done
+
+# The table lists the rows from the ground floor up: a row of a library uses only rows above it in the
+# table (tests left aside), so that the order of the rows is the order of the floors.
+declare -A position=()
+for i in "${!rows[@]}"; do
+    position[${rows[$i]}]=$i
+done
+for row in "${rows[@]}"; do
+    { [ "$row" = "$tests_row" ] || in_tests "$row"; } && continue
+    for used in ${uses[$row]}; do
+        in_tests "$used" && continue
+        [ -n "${position[$used]+x}" ] || continue
+        if ((position[$used] > position[$row])); then
+            echo "README.md: '$row' uses '$used', which stands below it in the table (the rows go from the ground floor up)"
             problems=$((problems + 1))
         fi
     done

@@ -106,6 +106,11 @@ sed -i 's/^| `remote` | \(.*\) | `foundation`, \(.*\) |$/| `remote` | \1 | `foun
 expect "a row names a folder that none of its files uses" "README.md: 'remote' names 'box', which no file of the row uses"
 
 fresh_copy
+sed -i '/^| `foundation\/base` |/{h;d};/^| `foundation\/xml` |/G' "$work/tree/README.md"
+expect "a row stands above a row it uses" \
+    "README.md: 'foundation/xml' uses 'foundation/base', which stands below it in the table"
+
+fresh_copy
 sed -i 's/^| `box\/protocol` | \(.*\) | |$/| `box\/protocol` | \1 | `box\/service` |/' "$work/tree/README.md"
 expect "the table lets two rows use each other" "README.md: the rows use each other in a circle"
 
