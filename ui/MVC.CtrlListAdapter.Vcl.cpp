@@ -16,14 +16,11 @@
 #include <QScrollBar>
 #include <QTreeView>
 
-#include <cmath>
 #include <map>
 #include <utility>
 
 namespace {
 
-// A mouse that moves farther with the button held drags the item.
-constexpr double DragDistance = 3.0;
 // The mouse moves after a full reload until the hot item is highlighted again.
 constexpr int HotColorMoves = 11;
 
@@ -247,68 +244,35 @@ bool TControlListAdapter::DragOver(QDropEvent *event)
                                  .arg(QString::fromLatin1(source ? view->metaObject()->className() : "nil"),
                                       QString::fromLatin1(List()->metaObject()->className()))
                                  .arg(target));
-    bool accept = FSet->AcceptDrag(source, target);
-    FDragCursor = accept ? DragCursorFor(FSet->DragType(), 1) : dcNone;
-    if (accept)
-        event->setDropAction(FSet->DragType() == dtCopy ? Qt::CopyAction : Qt::MoveAction);
-    if (FSet->Agent())
-        FSet->Agent()->DragOver(target, accept);
-    return accept;
+    return DragOverSet(*FSet, event, target, source, 1, FDragCursor);
 }
 
 void TControlListAdapter::DragDrop(QDropEvent *event)
 {
-    const int target = List()->ItemAt(event->position().toPoint());
-    if (target < 0)
-        return;
     const QObject *view = reinterpret_cast<const QObject *>(ViewFromMime(event->mimeData()));
-    if (IOpSetAdapter *source = view ? FromView(view) : nullptr)
-        FSet->DragDrop(source, target);
-    else
-        FSet->DragDrop(target);
+    DropOnSet(*FSet, List()->ItemAt(event->position().toPoint()), view ? FromView(view) : nullptr);
+}
+
+int TControlListAdapter::RecordAt(QPoint pos) const
+{
+    return List()->ItemAt(pos);
 }
 
 bool TControlListAdapter::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != List()->viewport())
         return TCtrlListAdapter::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        FPressPoint = mouse->position().toPoint();
-        const int index = List()->ItemAt(FPressPoint);
-        FPressed = mouse->button() == Qt::LeftButton && index >= 0;
-        // The menu acts on the item under the mouse.
+    // The menu acts on the item under the mouse.
+    if (event->type() == QEvent::MouseButtonPress) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() == Qt::RightButton) {
-            List()->SetItemIndex(index);
+            List()->SetItemIndex(RecordAt(mouse->position().toPoint()));
             ItemClick();
         }
-        break;
     }
-    case QEvent::MouseMove: {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        if (List()->HotColorAlpha() == 0 && ++FHotColorCount >= HotColorMoves)
-            List()->SetHotColorAlpha(FHotColorAlpha);
-        const QPoint moved = mouse->position().toPoint() - FPressPoint;
-        if (FPressed && (mouse->buttons() & Qt::LeftButton) && GetDragMode() == dmAutomatic &&
-            std::hypot(moved.x(), moved.y()) > DragDistance) {
-            FPressed = false;
-            StartDrag();
-            return true;
-        }
-        break;
-    }
-    case QEvent::MouseButtonRelease:
-        FPressed = false;
-        break;
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::Drop:
-        return FilterDragEvent(
-            event, [this](QDropEvent *drag) { return DragOver(drag); },
-            [this](QDropEvent *drop) { DragDrop(drop); });
-    default:
-        break;
-    }
-    return TCtrlListAdapter::eventFilter(watched, event);
+    if (event->type() == QEvent::MouseMove && List()->HotColorAlpha() == 0 &&
+        ++FHotColorCount >= HotColorMoves)
+        List()->SetHotColorAlpha(FHotColorAlpha);
+    return FGesture.Filter(event, GetDragMode() == dmAutomatic) ||
+           TCtrlListAdapter::eventFilter(watched, event);
 }

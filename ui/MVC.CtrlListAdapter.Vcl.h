@@ -62,7 +62,10 @@ protected:
 // A control list over an operation set: the set's operations form its menu, a right click selects the
 // item under the mouse first, items are dragged past 3 pixels to other items or other lists, and after
 // a full reload the hot item is highlighted only after eleven mouse moves.
-class TControlListAdapter : private TListEntriesHolder, public TCtrlListAdapter, public IOpSetAdapter
+class TControlListAdapter : private TListEntriesHolder,
+                            public TCtrlListAdapter,
+                            public IOpSetAdapter,
+                            private IRecordDrag
 {
 public:
     TControlListAdapter(TControlList *list, const QString &prefix, TEntryOpSet *entries);
@@ -86,15 +89,16 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void StartDrag();
-    bool DragOver(QDropEvent *event);
-    void DragDrop(QDropEvent *event);
+    // IRecordDrag: the records are the list's items.
+    int RecordAt(QPoint pos) const override;
+    void StartDrag() override;
+    bool DragOver(QDropEvent *event) override;
+    void DragDrop(QDropEvent *event) override;
 
     TEntryOpSet *FSet;
     std::unique_ptr<TPopupActionsTable> FPopupActions;
     int FHotColorAlpha;
     int FHotColorCount = 0;
-    QPoint FPressPoint;
-    bool FPressed = false;
+    TDragGesture FGesture{*this};
     TDragCursor FDragCursor = dcNone;
 };

@@ -4,11 +4,16 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include <array>
+#include <cmath>
 
 namespace {
+
+// How far the mouse moves with the button held before a press becomes a drag.
+constexpr double DragDistance = 3.0;
 
 const QString ViewMime = QStringLiteral("application/x-morvellant-mvc-rows");
 
@@ -98,6 +103,37 @@ bool FilterDragEvent(QEvent *event, const std::function<bool(QDropEvent *)> &dra
         drop->accept();
         return true;
     }
+    default:
+        return false;
+    }
+}
+
+bool TDragGesture::Filter(QEvent *event, bool automatic)
+{
+    if (FilterDragEvent(
+            event, [this](QDropEvent *drag) { return FAdapter.DragOver(drag); },
+            [this](QDropEvent *drop) { FAdapter.DragDrop(drop); }))
+        return true;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        FPressPoint = mouse->position().toPoint();
+        FPressed = mouse->button() == Qt::LeftButton && FAdapter.RecordAt(FPressPoint) >= 0;
+        return false;
+    }
+    case QEvent::MouseMove: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        const QPoint moved = mouse->position().toPoint() - FPressPoint;
+        if (!FPressed || !(mouse->buttons() & Qt::LeftButton) || !automatic ||
+            std::hypot(moved.x(), moved.y()) <= DragDistance)
+            return false;
+        FPressed = false;
+        FAdapter.StartDrag();
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        FPressed = false;
+        return false;
     default:
         return false;
     }

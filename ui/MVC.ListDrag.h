@@ -2,13 +2,15 @@
 
 #include "ui/MVC.Action.Types.h"
 
+#include <QDropEvent>
 #include <QPixmap>
+#include <QPoint>
 
 #include <functional>
 
-class QDropEvent;
 class QEvent;
 class QMimeData;
+class QMouseEvent;
 class QObject;
 
 // Drag and drop of records between the views of operation sets: the MIME data names the view the rows
@@ -44,3 +46,62 @@ auto SourceFromMime(const QMimeData *data, const TMap &known) -> typename TMap::
 // follow), a drop is carried out by dragDrop. False for every other event, which the view handles.
 bool FilterDragEvent(QEvent *event, const std::function<bool(QDropEvent *)> &dragOver,
                      const std::function<void(QDropEvent *)> &dragDrop);
+
+// A view adapter whose view's records are dragged and dropped: the record at a point of the viewport
+// (-1 for none), the start of a drag, and the drag over and the drop on its view.
+class IRecordDrag
+{
+public:
+    virtual int RecordAt(QPoint pos) const = 0;
+    virtual void StartDrag() = 0;
+    // Decides the drop at the event's record; false off the records.
+    virtual bool DragOver(QDropEvent *event) = 0;
+    virtual void DragDrop(QDropEvent *event) = 0;
+
+protected:
+    ~IRecordDrag() = default;
+};
+
+// The drag handling of a viewport's events, for its adapter: the drag events go to the adapter
+// (FilterDragEvent); a left press on a record, then a move with the button held further than a few
+// pixels, starts the adapter's drag, once per press, while the view's drag mode is automatic.
+class TDragGesture
+{
+public:
+    explicit TDragGesture(IRecordDrag &adapter) : FAdapter(adapter) {}
+    // True when the event is done; the view handles the others.
+    bool Filter(QEvent *event, bool automatic);
+
+private:
+    IRecordDrag &FAdapter;
+    QPoint FPressPoint;
+    bool FPressed = false;
+};
+
+// A drag over the target row of a view of the set (an operation set or a table), from source (nullptr
+// for a view the set does not know) with count records: whether the set accepts it there, the drop
+// action of the set's drag type, the cursor that shows it; then the set's agent may still refuse it.
+template <class TSet, class TSource>
+bool DragOverSet(TSet &set, QDropEvent *event, int target, TSource *source, int count, TDragCursor &cursor)
+{
+    bool accept = set.AcceptDrag(source, target);
+    cursor = accept ? DragCursorFor(set.DragType(), count) : dcNone;
+    if (accept)
+        event->setDropAction(set.DragType() == dtCopy ? Qt::CopyAction : Qt::MoveAction);
+    if (set.Agent())
+        set.Agent()->DragOver(target, accept);
+    return accept;
+}
+
+// The drop on the target row: the set moves or copies the records from source, or takes the drop
+// itself when the source is no view it knows; nothing off the rows (target < 0).
+template <class TSet, class TSource>
+void DropOnSet(TSet &set, int target, TSource *source)
+{
+    if (target < 0)
+        return;
+    if (source)
+        set.DragDrop(source, target);
+    else
+        set.DragDrop(target);
+}

@@ -11,14 +11,10 @@
 #include <QTreeView>
 
 #include <algorithm>
-#include <cmath>
 #include <map>
 #include <utility>
 
 namespace {
-
-// A mouse that moves farther with the button held drags the rows.
-constexpr double DragDistance = 3.0;
 
 // The list views of the table adapters: a drop finds its source's adapter here.
 std::map<const QObject *, ITableAdapter *> &TableViews()
@@ -190,77 +186,41 @@ void TListAdapterTable::StartDrag()
     CreateDrag()->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
 }
 
-int TListAdapterTable::RowAt(QPointF pos) const
+int TListAdapterTable::RecordAt(QPoint pos) const
 {
-    return ListView()->indexAt(pos.toPoint()).row();
+    return ListView()->indexAt(pos).row();
 }
 
 bool TListAdapterTable::DragOver(QDropEvent *event)
 {
-    const int target = RowAt(event->position());
+    const int target = RecordAt(event->position().toPoint());
     if (target < 0)
         return false;
     ITableAdapter *source = SourceFromMime(event->mimeData(), TableViews());
-    bool accept = FTable->AcceptDrag(source, target);
-    FDragCursor = accept ? DragCursorFor(FTable->DragType(), source ? source->SelCount() : 1) : dcNone;
-    if (accept)
-        event->setDropAction(FTable->DragType() == dtCopy ? Qt::CopyAction : Qt::MoveAction);
-    if (FTable->Agent())
-        FTable->Agent()->DragOver(target, accept);
-    return accept;
+    return DragOverSet(*FTable, event, target, source, source ? source->SelCount() : 1, FDragCursor);
 }
 
 void TListAdapterTable::DragDrop(QDropEvent *event)
 {
-    const int target = RowAt(event->position());
-    if (target < 0)
-        return;
-    if (ITableAdapter *source = SourceFromMime(event->mimeData(), TableViews()))
-        FTable->DragDrop(source, target);
-    else
-        FTable->DragDrop(target);
+    DropOnSet(*FTable, RecordAt(event->position().toPoint()),
+              SourceFromMime(event->mimeData(), TableViews()));
 }
 
 bool TListAdapterTable::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != ListView()->viewport())
         return TListAdapterSet::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        FPressPoint = mouse->position().toPoint();
-        FPressed = mouse->button() == Qt::LeftButton && RowAt(FPressPoint) >= 0;
+    const bool leftHeld =
+        event->type() == QEvent::MouseMove && (static_cast<QMouseEvent *>(event)->buttons() & Qt::LeftButton);
+    // While a drag runs, the view gets no moves; after it, the drag took the press, and the view must
+    // not turn the release into a new selection.
+    if (event->type() == QEvent::MouseMove && FDragging && leftHeld)
+        return true;
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove)
         FDragging = false;
-        break;
-    }
-    case QEvent::MouseMove: {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        if (FDragging && (mouse->buttons() & Qt::LeftButton))
-            return true;
-        FDragging = false;
-        const QPoint moved = mouse->position().toPoint() - FPressPoint;
-        if (FPressed && (mouse->buttons() & Qt::LeftButton) && GetDragMode() == dmAutomatic &&
-            std::hypot(moved.x(), moved.y()) > DragDistance) {
-            FPressed = false;
-            StartDrag();
-            return true;
-        }
-        break;
-    }
-    case QEvent::MouseButtonRelease:
-        FPressed = false;
-        // The drag took the press: the view must not turn the release into a new selection.
-        if (std::exchange(FDragging, false))
-            return true;
-        break;
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::Drop:
-        return FilterDragEvent(
-            event, [this](QDropEvent *drag) { return DragOver(drag); },
-            [this](QDropEvent *drop) { DragDrop(drop); });
-    default:
-        break;
-    }
+    if (FGesture.Filter(event, GetDragMode() == dmAutomatic))
+        return true;
+    if (event->type() == QEvent::MouseButtonRelease && std::exchange(FDragging, false))
+        return true;
     return TListAdapterSet::eventFilter(watched, event);
 }

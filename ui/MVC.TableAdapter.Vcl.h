@@ -17,7 +17,7 @@ class TPopupActionsTable;
 // between table views. A drag starts when the mouse moves more than 3 pixels with the left button held
 // on a row while the drag mode is dmAutomatic; a shorter move stays a click. The MIME data names the
 // source view, and a target finds the source's adapter through the views every table adapter registers.
-class TListAdapterTable : public TListAdapterSet, public ITableAdapter
+class TListAdapterTable : public TListAdapterSet, public ITableAdapter, private IRecordDrag
 {
 public:
     TListAdapterTable(QTreeView *listView, TEntryTable *entries);
@@ -51,16 +51,15 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void StartDrag();
-    // Decides the drop at the event's row; false when there is no row there.
-    bool DragOver(QDropEvent *event);
-    void DragDrop(QDropEvent *event);
-    int RowAt(QPointF pos) const;
+    // IRecordDrag: the records are the view's rows.
+    int RecordAt(QPoint pos) const override;
+    void StartDrag() override;
+    bool DragOver(QDropEvent *event) override;
+    void DragDrop(QDropEvent *event) override;
 
     TEntryTable *FTable;
     std::unique_ptr<TPopupActionsTable> FPopupActions;
-    QPoint FPressPoint;
-    bool FPressed = false;
+    TDragGesture FGesture{*this};
     bool FDragging = false;
     TDragCursor FDragCursor = dcNone;
 };
