@@ -212,57 +212,65 @@ void TEntryOpSet::ExecuteOp(TOperation op)
         FOpSetAgent->NotifyAfterOp(source, op);
 }
 
-bool TEntryOpSet::ImportReady(int &count)
+void TEntryOpSet::Import(TOperation op, const std::function<void(const TImport &)> &steps)
 {
-    count = FOpSetAgent ? FOpSetAgent->ImportCount() : 0;
-    const TQuant import = FOpSetAgent ? FOpSetAgent->HasImport() : quNone;
-    return !(count < 1 && import != quNone);
+    TEntryTypeSet *typeSet = EntityTypeSet();
+    const int count = FOpSetAgent ? FOpSetAgent->ImportCount() : 0;
+    const bool imports = FOpSetAgent && FOpSetAgent->HasImport() != quNone;
+    if ((count < 1 && imports) || !typeSet)
+        return;
+    steps({typeSet, count, imports});
+    Reload(nullptr);
+    SetChanged(op);
+}
+
+int TEntryOpSet::PostImport(int index)
+{
+    if (FOpSetAgent)
+        FOpSetAgent->ImportDataSet(index);
+    DataSet()->Post();
+    return DataSet()->GetLocation();
+}
+
+void TEntryOpSet::AddItem(int id, TEntryTypeSet *typeSet, const TPlaceItem &place)
+{
+    auto created = std::make_unique<TEntryList>();
+    created->SetDataID(id);
+    created->SetTypeList(typeSet);
+    TEntryList *list = place(std::move(created));
+    CreateEntries(typeSet, *list);
+    WriteData(id, nullptr);
+    Reload(list);
 }
 
 void TEntryOpSet::InsertItem(TEntryList *item, TEntryTypeSet *typeSet, int index)
 {
     DataSet()->SetLocation(item->DataID());
     DataSet()->Insert();
-    if (FOpSetAgent)
-        FOpSetAgent->ImportDataSet(index);
-    DataSet()->Post();
-    const int id = DataSet()->GetLocation();
-    auto created = std::make_unique<TEntryList>();
-    created->SetDataID(id);
-    created->SetTypeList(typeSet);
-    TEntryList *list = Items().Insert(item->Index(), std::move(created));
-    if (FOpSetAdapter)
-        FOpSetAdapter->Insert(list->Index());
-    CreateEntries(typeSet, *list);
-    WriteData(id, nullptr);
-    Reload(list);
+    AddItem(PostImport(index), typeSet, [this, item](std::unique_ptr<TEntryList> created) {
+        TEntryList *list = Items().Insert(item->Index(), std::move(created));
+        if (FOpSetAdapter)
+            FOpSetAdapter->Insert(list->Index());
+        return list;
+    });
 }
 
 void TEntryOpSet::AppendItem(TEntryTypeSet *typeSet, int index)
 {
     DataSet()->Append();
-    if (FOpSetAgent)
-        FOpSetAgent->ImportDataSet(index);
-    DataSet()->Post();
-    const int id = DataSet()->GetLocation();
-    auto created = std::make_unique<TEntryList>();
-    created->SetDataID(id);
-    created->SetTypeList(typeSet);
-    TEntryList *list = Items().Add(std::move(created));
-    if (FOpSetAdapter)
-        FOpSetAdapter->Append();
-    CreateEntries(typeSet, *list);
-    WriteData(id, nullptr);
-    Reload(list);
+    AddItem(PostImport(index), typeSet, [this](std::unique_ptr<TEntryList> created) {
+        TEntryList *list = Items().Add(std::move(created));
+        if (FOpSetAdapter)
+            FOpSetAdapter->Append();
+        return list;
+    });
 }
 
 void TEntryOpSet::ReplaceItem(TEntryList *item, TEntryTypeSet *typeSet, int index)
 {
     DataSet()->SetLocation(item->DataID());
     DataSet()->Edit();
-    if (FOpSetAgent)
-        FOpSetAgent->ImportDataSet(index);
-    DataSet()->Post();
+    PostImport(index);
     item->Clear();
     CreateEntries(typeSet, *item);
     WriteData(item->DataID(), nullptr);
@@ -271,47 +279,33 @@ void TEntryOpSet::ReplaceItem(TEntryList *item, TEntryTypeSet *typeSet, int inde
 
 void TEntryOpSet::Insert()
 {
-    int count = 0;
-    TEntryTypeSet *typeSet = EntityTypeSet();
-    if (!ImportReady(count) || !typeSet)
-        return;
-    const bool imports = FOpSetAgent && FOpSetAgent->HasImport() != quNone;
-    HandleSelectedIndex([&](TEntryList *item, int index) {
-        if (index < count || !imports)
-            InsertItem(item, typeSet, index);
-        if (index + 1 == FSelectionCount)
-            for (int k = FSelectionCount; k < count; ++k)
-                InsertItem(item, typeSet, k);
+    Import(opInsert, [this](const TImport &import) {
+        HandleSelectedIndex([&](TEntryList *item, int index) {
+            if (index < import.Count || !import.Imports)
+                InsertItem(item, import.TypeSet, index);
+            if (index + 1 == FSelectionCount)
+                for (int k = FSelectionCount; k < import.Count; ++k)
+                    InsertItem(item, import.TypeSet, k);
+        });
     });
-    Reload(nullptr);
-    SetChanged(opInsert);
 }
 
 void TEntryOpSet::Append()
 {
-    int count = 0;
-    TEntryTypeSet *typeSet = EntityTypeSet();
-    if (!ImportReady(count) || !typeSet)
-        return;
-    for (int k = 0; k < std::max(count, 1); ++k)
-        AppendItem(typeSet, k);
-    Reload(nullptr);
-    SetChanged(opAppend);
+    Import(opAppend, [this](const TImport &import) {
+        for (int k = 0; k < std::max(import.Count, 1); ++k)
+            AppendItem(import.TypeSet, k);
+    });
 }
 
 void TEntryOpSet::Replace()
 {
-    int count = 0;
-    TEntryTypeSet *typeSet = EntityTypeSet();
-    if (!ImportReady(count) || !typeSet)
-        return;
-    const bool imports = FOpSetAgent && FOpSetAgent->HasImport() != quNone;
-    HandleSelectedIndex([&](TEntryList *item, int index) {
-        if (index < count || !imports)
-            ReplaceItem(item, typeSet, index);
+    Import(opReplace, [this](const TImport &import) {
+        HandleSelectedIndex([&](TEntryList *item, int index) {
+            if (index < import.Count || !import.Imports)
+                ReplaceItem(item, import.TypeSet, index);
+        });
     });
-    Reload(nullptr);
-    SetChanged(opReplace);
 }
 
 void TEntryOpSet::Delete()

@@ -5,6 +5,7 @@
 #include "ui/MVC.ListEntries.h"
 
 #include <functional>
+#include <memory>
 
 class QAction;
 
@@ -99,13 +100,30 @@ private:
     void BuildAction(TActionList &actionList, const TOpActionDef &row, TQuant quant);
     // The record selected in the handle view, nullptr for none.
     TEntryList *HandleItem();
-    bool ImportReady(int &count);
+    // What an insert, append or replace makes its records from: the type set of their entries, the
+    // records the agent imports and whether it imports at all.
+    struct TImport
+    {
+        TEntryTypeSet *TypeSet;
+        int Count;
+        bool Imports;
+    };
+    // Runs the steps of an insert, append or replace, then reloads and reports the operation; nothing
+    // when the agent imports but has no records, or the set has no type set.
+    void Import(TOperation op, const std::function<void(const TImport &)> &steps);
     void Insert();
     void Append();
     void Replace();
     void Delete();
     void Erase();
     void SetActive(TOperation op);
+    // Posts the data set's new or edited record with the agent's import of the index; answers the
+    // record's id.
+    int PostImport(int index);
+    // Places the record list of a new record (into the items, telling the adapter), then makes and
+    // writes its entries.
+    using TPlaceItem = std::function<TEntryList *(std::unique_ptr<TEntryList> created)>;
+    void AddItem(int id, TEntryTypeSet *typeSet, const TPlaceItem &place);
     void InsertItem(TEntryList *item, TEntryTypeSet *typeSet, int index);
     void AppendItem(TEntryTypeSet *typeSet, int index);
     void ReplaceItem(TEntryList *item, TEntryTypeSet *typeSet, int index);
