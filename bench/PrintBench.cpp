@@ -9,7 +9,6 @@
 
 #include "AnchorTiming.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QWidget>
 
@@ -75,14 +74,3 @@ static void BM_ProtocolPdf(benchmark::State &state)
         state, [&] { pdf->ExportPdf(file); }, [&] { benchmark::DoNotOptimize(picture->RenderBitmap()); });
 }
 BENCHMARK(BM_ProtocolPdf)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
