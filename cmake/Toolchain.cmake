@@ -25,15 +25,11 @@ endif()
 
 # The lean build, which the test command asks for: a sanitized test build from an empty cache on a
 # small machine (CI: two cores). Line tables are all that the sanitizers' reports and the map files of
-# the exception hook read, at a fraction of full debug information's compile, link and disk time; and
-# the units of a target compiled together in batches (unity build) parse the Qt and library headers once
-# per batch instead of once per unit. Without it, a one-file edit recompiles one file, with full debug
-# information for a debugger.
-option(MORV_LEAN_BUILD "Line tables only and units compiled in batches" OFF)
+# the exception hook read, at a fraction of full debug information's compile, link and disk time.
+# Without it (the default) the build keeps full debug information for a debugger.
+option(MORV_LEAN_BUILD "Debug information of line tables only" OFF)
 if(MORV_LEAN_BUILD)
   add_compile_options(-g1)
-  set(CMAKE_UNITY_BUILD ON)
-  set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
 endif()
 
 # Linking the sanitized test executables is a large share of a rebuild: take the fastest linker at hand.
