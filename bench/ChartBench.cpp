@@ -1,5 +1,5 @@
 // Redrawing a force-curve chart of five long rows against the same chart of five short rows.
-#include "app/Chart.View.h"
+#include "app/charts/Chart.View.h"
 
 #include "AnchorTiming.h"
 

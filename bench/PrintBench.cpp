@@ -1,7 +1,7 @@
 // Writing the protocol of a five-row measurement as a PDF file against drawing the same page into a
 // picture.
-#include "app/Main.Charts.h"
-#include "app/Paint.Protokoll.h"
+#include "app/paint/Main.Charts.h"
+#include "app/paint/Paint.Protokoll.h"
 #include "measurement/Rows.h"
 #include "measurement/Rule.Classes.h"
 #include "measurement/Rule.Result.h"

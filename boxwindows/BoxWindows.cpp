@@ -11,7 +11,7 @@
 #include "boxwindows/Upload.Details.h"
 #include "boxwindows/Upload.Forms.h"
 #include "foundation/base/Exceptions.h"
-#include "ui/FormManager.h"
+#include "ui/controls/FormManager.h"
 
 namespace {
 TBoxWindows *current = nullptr;

@@ -3,9 +3,9 @@
 #include "box/protocol/Sensor.Errors.h"
 #include "box/service/Sensor.Service.h"
 #include "measurement/Rule.Types.h"
-#include "ui/ExceptionDialog.h"
-#include "ui/FormManager.h"
-#include "ui/FormTypes.h"
+#include "ui/controls/FormManager.h"
+#include "ui/controls/FormTypes.h"
+#include "ui/dialogs/ExceptionDialog.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -1,18 +1,18 @@
 // The measuring program: the start-up decides whether this process runs and loads the options, then
 // the main window opens with the box windows bound to their names and runs until it is closed.
-#include "app/Box.Service.h"
-#include "app/Main.Form.h"
-#include "app/Startup.h"
-#include "app/TerminationSignal.h"
+#include "app/main/Box.Service.h"
+#include "app/main/Main.Form.h"
+#include "app/main/Startup.h"
+#include "app/main/TerminationSignal.h"
 #include "box/service/Sensor.Service.h"
 #include "box/transport/Sensor.BleLink.h"
 #include "boxwindows/BoxWindows.h"
 #include "foundation/diagnostics/ErrorLog.h"
 #include "remote/Local.Form.h"
 #include "servicetools/ServiceTools.h"
-#include "ui/ExceptionDialog.h"
-#include "ui/FormManager.h"
-#include "ui/StartupKeys.h"
+#include "ui/controls/FormManager.h"
+#include "ui/dialogs/ExceptionDialog.h"
+#include "ui/dialogs/StartupKeys.h"
 
 int main(int argc, char **argv)
 {

@@ -1,4 +1,4 @@
-#include "app/Rule.StringGrid.h"
+#include "app/limits/Rule.StringGrid.h"
 
 #include "measurement/Rule.Classes.h"
 #include "measurement/Rule.Result.h"

@@ -3,7 +3,7 @@
 #include "box/service/Sensor.Service.h"
 #include "boxwindows/Sensor.Form.h"
 #include "boxwindows/tests/BoxRig.h"
-#include "ui/FormManager.h"
+#include "ui/controls/FormManager.h"
 #include "ui/tests/Screenshot.h"
 
 #include <QAction>

@@ -5,8 +5,8 @@
 #include "foundation/registry/tests/QtPrinters.h"
 #include "foundation/registry/tests/TempHives.h"
 #include "testsupport/WaitFor.h"
-#include "ui/FormManager.h"
-#include "ui/FormTypes.h"
+#include "ui/controls/FormManager.h"
+#include "ui/controls/FormTypes.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -1,8 +1,8 @@
 #include "ui/tests/FormFixture.h"
 
 #include "testsupport/Caught.h"
-#include "ui/FormAction.h"
-#include "ui/FormUtils.h"
+#include "ui/controls/FormAction.h"
+#include "ui/controls/FormUtils.h"
 
 #include <QCloseEvent>
 #include <QTimer>
