@@ -77,19 +77,19 @@ expect "library code uses test code" \
     "measurement/Rows.cpp:$line: #include \"measurement/tests/MeasSample.h\": 'measurement' may not use the test code of 'measurement'"
 
 fresh_copy
-line=$(append ui/Dialogs.Dialogs.cpp '#include "app/Startup.h"')
+line=$(append ui/dialogs/Dialogs.Dialogs.cpp '#include "app/main/Startup.h"')
 expect "a library uses the program level" \
-    "ui/Dialogs.Dialogs.cpp:$line: #include \"app/Startup.h\": 'ui' may not use 'app'"
+    "ui/dialogs/Dialogs.Dialogs.cpp:$line: #include \"app/main/Startup.h\": 'ui/dialogs' may not use 'app/main'"
 
 fresh_copy
-line=$(append ui/Dialogs.Dialogs.cpp '#include <app/Main.Form.h>')
+line=$(append ui/dialogs/Dialogs.Dialogs.cpp '#include <app/main/Main.Form.h>')
 expect "an include in angle brackets reaches the program level" \
-    "ui/Dialogs.Dialogs.cpp:$line: #include <app/Main.Form.h>: 'ui' may not use 'app'"
+    "ui/dialogs/Dialogs.Dialogs.cpp:$line: #include <app/main/Main.Form.h>: 'ui/dialogs' may not use 'app/main'"
 
 fresh_copy
 line=$(append ui/tests/ValidateTest.cpp '#include "../../measurement/Rule.Types.h"')
 expect "a path beside the file climbs out of its folder" \
-    "ui/tests/ValidateTest.cpp:$line: #include \"../../measurement/Rule.Types.h\": 'ui' may not use 'measurement'"
+    "ui/tests/ValidateTest.cpp:$line: #include \"../../measurement/Rule.Types.h\": 'ui/tests' may not use 'measurement'"
 
 fresh_copy
 line=$(append box/drivers/Sensor.OT3.cpp '#include "box/drivers/../transport/Sensor.Manager.h"')
