@@ -1,9 +1,8 @@
 // Redrawing a force-curve chart of five long rows against the same chart of five short rows.
-#include "app/Chart.View.h"
+#include "app/charts/Chart.View.h"
 
 #include "AnchorTiming.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -90,14 +89,3 @@ static void BM_ChartRedraw(benchmark::State &state)
         });
 }
 BENCHMARK(BM_ChartRedraw)->Unit(benchmark::kMillisecond)->ArgNames({"zoom"})->Arg(0)->Arg(1);
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,7 +1,7 @@
 // Writing the protocol of a five-row measurement as a PDF file against drawing the same page into a
 // picture.
-#include "app/Main.Charts.h"
-#include "app/Paint.Protokoll.h"
+#include "app/paint/Main.Charts.h"
+#include "app/paint/Paint.Protokoll.h"
 #include "measurement/Rows.h"
 #include "measurement/Rule.Classes.h"
 #include "measurement/Rule.Result.h"
@@ -9,7 +9,6 @@
 
 #include "AnchorTiming.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QWidget>
 
@@ -75,14 +74,3 @@ static void BM_ProtocolPdf(benchmark::State &state)
         state, [&] { pdf->ExportPdf(file); }, [&] { benchmark::DoNotOptimize(picture->RenderBitmap()); });
 }
 BENCHMARK(BM_ProtocolPdf)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -3,12 +3,11 @@
 
 #include "AnchorTiming.h"
 
-#include "ui/MVC.Tree.h"
-#include "ui/MVC.TreeNodes.h"
-#include "ui/MVC.TreeView.h"
+#include "ui/mvc/MVC.Tree.h"
+#include "ui/mvc/MVC.TreeNodes.h"
+#include "ui/mvc/MVC.TreeView.h"
 #include "ui/tests/TreeTestData.h"
 
-#include <QApplication>
 #include <QTreeView>
 
 #include <benchmark/benchmark.h>
@@ -100,14 +99,3 @@ void BM_ExpandTopOf100ChildrenAgainst10(benchmark::State &state)
 BENCHMARK(BM_ExpandTopOf100ChildrenAgainst10)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,6 +1,6 @@
 #include "boxwindows/Adjust.Form.h"
 
-#include "app/Unit_Options.h"
+#include "app/options/Unit_Options.h"
 #include "boxwindows/BoxWindows.h"
 
 #include <QAction>

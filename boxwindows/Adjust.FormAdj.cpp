@@ -3,7 +3,7 @@
 #include "foundation/base/Exceptions.h"
 #include "foundation/base/NumberFormat.h"
 #include "measurement/Rule.Types.h"
-#include "ui/Dialogs.Dialogs.h"
+#include "ui/dialogs/Dialogs.Dialogs.h"
 
 #include <QAction>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #include "boxwindows/Adjust.FormCal.h"
 
-#include "app/Form_EditNote.h"
-#include "app/Frame_Prop.h"
+#include "app/limits/Form_EditNote.h"
+#include "app/limits/Frame_Prop.h"
 #include "boxwindows/BoxWindows.h"
 #include "boxwindows/Form_Zertifikat.h"
 #include "foundation/base/DebugFlags.h"
@@ -10,10 +10,10 @@
 #include "foundation/base/PropList.h"
 #include "foundation/registry/Registry.h"
 #include "foundation/xml/XmlDom.h"
-#include "ui/Dialogs.Dialogs.h"
-#include "ui/Dialogs.FileDialogs.h"
-#include "ui/FormManager.h"
-#include "ui/Form_Images.h"
+#include "ui/controls/FormManager.h"
+#include "ui/controls/Form_Images.h"
+#include "ui/dialogs/Dialogs.Dialogs.h"
+#include "ui/dialogs/Dialogs.FileDialogs.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "boxwindows/Adjust.Model.h"
 
+#include "box/catalog/Sensor.Info.h"
 #include "box/drivers/Sensor.API.h"
-#include "box/service/Sensor.Info.h"
 #include "box/service/Sensor.Service.h"
 #include "foundation/base/NumberFormat.h"
 #include "foundation/base/PropList.h"

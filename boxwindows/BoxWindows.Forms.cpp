@@ -11,7 +11,7 @@
 #include "boxwindows/Form_Zertifikat.h"
 #include "boxwindows/Upload.Details.h"
 #include "boxwindows/Upload.Forms.h"
-#include "ui/FormManager.h"
+#include "ui/controls/FormManager.h"
 
 void RegisterBoxForms(TFormManager &manager)
 {

@@ -1,7 +1,7 @@
 #include "boxwindows/Calib.Certificate.h"
 
-#include "app/Unit_Options.h"
-#include "app/XmlRichtext.h"
+#include "app/limits/XmlRichtext.h"
+#include "app/options/Unit_Options.h"
 #include "boxwindows/Adjust.Model.h"
 #include "foundation/base/Global.h"
 #include "foundation/base/PropList.h"

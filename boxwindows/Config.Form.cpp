@@ -1,15 +1,15 @@
 #include "boxwindows/Config.Form.h"
 
-#include "app/Rule.Ctrls.h"
-#include "app/Unit_Options.h"
-#include "box/service/Sensor.Info.h"
+#include "app/limits/Rule.Ctrls.h"
+#include "app/options/Unit_Options.h"
+#include "box/catalog/Sensor.Info.h"
 #include "box/service/Sensor.Service.h"
 #include "boxwindows/BoxWindows.h"
 #include "boxwindows/Config.File.h"
 #include "foundation/base/Exceptions.h"
 #include "foundation/registry/IniFilesX.h"
 #include "measurement/Sensor.Rules.h"
-#include "ui/Dialogs.Dialogs.h"
+#include "ui/dialogs/Dialogs.Dialogs.h"
 
 #include <QAction>
 #include <QCheckBox>

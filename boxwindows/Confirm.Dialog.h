@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/Messaging.Types.h"
+#include "ui/dialogs/Messaging.Types.h"
 
 #include <QDialog>
 

@@ -1,8 +1,8 @@
 #include "boxwindows/Form_Mess.h"
 
-#include "app/DDE.Form.h"
-#include "app/Rule.Ctrls.h"
-#include "app/Unit_Options.h"
+#include "app/limits/Rule.Ctrls.h"
+#include "app/main/DDE.Form.h"
+#include "app/options/Unit_Options.h"
 #include "box/drivers/Sensor.API.h"
 #include "box/service/Sensor.Service.h"
 #include "boxwindows/BoxWindows.h"
@@ -13,9 +13,9 @@
 #include "measurement/Measure.Main.h"
 #include "measurement/Rule.Types.h"
 #include "measurement/Sensor.Rules.h"
-#include "ui/Edits.h"
-#include "ui/FormManager.h"
-#include "ui/FormTypes.h"
+#include "ui/controls/Edits.h"
+#include "ui/controls/FormManager.h"
+#include "ui/controls/FormTypes.h"
 
 #include <QCheckBox>
 #include <QComboBox>

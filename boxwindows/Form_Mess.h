@@ -36,7 +36,7 @@ void ReadStraightMeasurement(TMeas &meas, TSensorModel &model);
 // sequence, and what happens with a finished measurement, which is read out of the box and filed at
 // once. It answers the measuring commands of a plug-in (start, save) and, while it is open, those of DDE
 // clients: it takes the command item "Measuring" of the program's DDE form and writes its "MeasState",
-// "Force", "Saved" and "Error" (see app/DDE.Form.h). Main thread only.
+// "Force", "Saved" and "Error" (see app/main/DDE.Form.h). Main thread only.
 class TFormMess : public TFormSensorRule
 {
     Q_OBJECT

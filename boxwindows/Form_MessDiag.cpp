@@ -1,11 +1,11 @@
 #include "boxwindows/Form_MessDiag.h"
 
-#include "app/Unit_Options.h"
+#include "app/options/Unit_Options.h"
 #include "box/drivers/Sensor.API.h"
 #include "boxwindows/BoxWindows.h"
 #include "boxwindows/Measure.AdcModel.h"
 #include "foundation/base/NumberFormat.h"
-#include "ui/Edits.h"
+#include "ui/controls/Edits.h"
 
 #include <QCheckBox>
 #include <QFormLayout>

@@ -1,6 +1,6 @@
 #include "boxwindows/Form_Offset.h"
 
-#include "ui/Edits.h"
+#include "ui/controls/Edits.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>

@@ -1,10 +1,10 @@
 #include "boxwindows/Form_SaveRule.h"
 
 #include "measurement/Rule.Classes.h"
-#include "ui/Dialogs.Dialogs.h"
-#include "ui/Dialogs.Messaging.h"
-#include "ui/FormUtils.h"
-#include "ui/Messaging.Messages.h"
+#include "ui/controls/FormUtils.h"
+#include "ui/dialogs/Dialogs.Dialogs.h"
+#include "ui/dialogs/Dialogs.Messaging.h"
+#include "ui/dialogs/Messaging.Messages.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/OCForm.h"
+#include "ui/controls/OCForm.h"
 
 class QLabel;
 class QLineEdit;

@@ -1,15 +1,15 @@
 #include "boxwindows/Form_Zertifikat.h"
 
-#include "app/Unit_Options.h"
-#include "app/XmlRichtext.h"
+#include "app/limits/XmlRichtext.h"
+#include "app/options/Unit_Options.h"
 #include "boxwindows/Calib.Certificate.h"
 #include "boxwindows/Calib.TemplateRun.h"
 #include "foundation/base/Exceptions.h"
 #include "foundation/base/Global.h"
 #include "foundation/base/PropList.h"
 #include "foundation/xml/XmlDom.h"
-#include "ui/Dialogs.Dialogs.h"
-#include "ui/Dialogs.FileDialogs.h"
+#include "ui/dialogs/Dialogs.Dialogs.h"
+#include "ui/dialogs/Dialogs.FileDialogs.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "boxwindows/Measure.Model.h"
 
-#include "app/Unit_Options.h"
+#include "app/options/Unit_Options.h"
 #include "box/drivers/Sensor.API.h"
 #include "box/protocol/Sensor.Errors.h"
 #include "box/service/Sensor.Service.h"

@@ -2,12 +2,10 @@
 
 #include "box/protocol/Sensor.Errors.h"
 #include "box/service/Sensor.Service.h"
-#include "box/transport/Sensor.Device.h"
-#include "box/transport/Sensor.Manager.h"
 #include "measurement/Rule.Types.h"
-#include "ui/ExceptionDialog.h"
-#include "ui/FormManager.h"
-#include "ui/FormTypes.h"
+#include "ui/controls/FormManager.h"
+#include "ui/controls/FormTypes.h"
+#include "ui/dialogs/ExceptionDialog.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -175,9 +173,9 @@ bool TFormSensor::eventFilter(QObject *watched, QEvent *event)
 QMenu &TFormSensor::DeviceMenu()
 {
     FPopupMenu->clear();
-    for (TDevice *device : TDeviceManager::Current().GetDevices()) {
-        QAction *item = FPopupMenu->addAction(device->MenuName());
-        const QString ident = device->Identifier();
+    for (const TDeviceChoice &device : TSensorServer::Current().DeviceChoices()) {
+        QAction *item = FPopupMenu->addAction(device.MenuName);
+        const QString ident = device.Identifier;
         item->setData(ident);
         item->setCheckable(true);
         item->setChecked(ident == FDeviceIdent);
@@ -190,10 +188,7 @@ void TFormSensor::ChooseDevice(const QString &ident)
 {
     if (ident == FDeviceIdent)
         return;
-    // The clicked device becomes the slot's choice before the windows restart, so that the slot opens
-    // it and not the device it had.
-    TDeviceManager::Current().SetDirect(snMain, ident);
-    TSensorServer::Current().Restart(snMain);
+    TSensorServer::Current().ChooseDevice(snMain, ident);
 }
 
 bool TFormSensor::event(QEvent *event)

@@ -1,12 +1,11 @@
 #include "boxwindows/Sensor.Model.h"
 
+#include "box/catalog/Sensor.Info.h"
 #include "box/drivers/Sensor.API.h"
 #include "box/protocol/Sensor.Errors.h"
 #include "box/protocol/Sensor.Logger.h"
-#include "box/service/Sensor.Info.h"
 #include "box/service/Sensor.Service.h"
 #include "box/service/Sensor.Sync.h"
-#include "box/transport/Sensor.Device.h"
 #include "foundation/base/DebugFlags.h"
 #include "foundation/base/Global.h"
 #include "foundation/registry/IniFilesX.h"
@@ -306,8 +305,7 @@ void TSensorModel::UpdateSensorInfo(ISensor &sender, bool online)
         auto setup = Server().Login<ISetup>(*this, snMain, ltConfig);
         FSensorName = Server().Info().Name(setup->GetSensorID());
     } else {
-        const TDevice *device = SlotDevice[snMain];
-        FSensorName = device ? device->Name() : QString();
+        FSensorName = Server().DeviceName(snMain);
     }
     FBattery = 255;
 }

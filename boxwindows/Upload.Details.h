@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Main.Messages.h"
+#include "app/main/Main.Messages.h"
 #include "measurement/Rule.Types.h"
 
 #include <QStringList>

@@ -1,11 +1,11 @@
 #include "boxwindows/Upload.Forms.h"
 
-#include "app/Unit_Options.h"
-#include "app/Upload.Settings.h"
+#include "app/options/Unit_Options.h"
+#include "app/options/Upload.Settings.h"
 #include "boxwindows/BoxWindows.h"
 #include "boxwindows/Upload.Dlgs.h"
 #include "measurement/Measure.Main.h"
-#include "ui/FormTypes.h"
+#include "ui/controls/FormTypes.h"
 
 #include <QApplication>
 #include <QDir>

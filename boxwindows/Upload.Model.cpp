@@ -1,6 +1,6 @@
 #include "boxwindows/Upload.Model.h"
 
-#include "app/Unit_Options.h"
+#include "app/options/Unit_Options.h"
 #include "box/drivers/Sensor.API.h"
 #include "box/protocol/Compression.h"
 #include "box/protocol/Sensor.Logger.h"

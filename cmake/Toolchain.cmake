@@ -23,6 +23,15 @@ if(MORV_TESTS)
   add_compile_options(-Werror)
 endif()
 
+# The lean build, which the test command asks for: a sanitized test build from an empty cache on a
+# small machine (CI: two cores). Line tables are all that the sanitizers' reports and the map files of
+# the exception hook read, at a fraction of full debug information's compile, link and disk time.
+# Without it (the default) the build keeps full debug information for a debugger.
+option(MORV_LEAN_BUILD "Debug information of line tables only" OFF)
+if(MORV_LEAN_BUILD)
+  add_compile_options(-g1)
+endif()
+
 # Linking the sanitized test executables is a large share of a rebuild: take the fastest linker at hand.
 find_program(MORV_MOLD ld.mold)
 find_program(MORV_LLD ld.lld)

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "foundation/physics/Physics.h"
 #include "foundation/xml/SaxBinding.h"
-#include "measurement/Physics.h"
 #include "measurement/Row.Data.h"
 #include "measurement/Rule.Result.h"
 #include "measurement/Rule.Types.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "box/service/Sensor.Info.h"
+#include "box/catalog/Sensor.Info.h"
 #include "measurement/Measure.Files.h"
 #include "measurement/Measure.Types.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/base/ClassesX.IntObject.h"
-#include "measurement/Physics.h"
+#include "foundation/physics/Physics.h"
 
 #include <QString>
 

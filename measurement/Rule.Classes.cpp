@@ -176,18 +176,10 @@ TRule::~TRule() = default;
 
 int TRule::ReadMeasKind(const TProp &prop, TRichtlinie standard)
 {
-    switch (StandardRuleClass(standard)) {
-    case rcNon:
-    case rcBan:
-    case rcBax:
-        return prop.None.Messart;
-    case rcKom:
-        return prop.Kom.Messart;
-    case rcTut:
-        return prop.Tut.Messart;
-    default:
-        return 0;
-    }
+    int kind = 0;
+    WithPropVariant(prop, StandardRuleClass(standard),
+                    [&kind](const auto &variant) { kind = variant.Messart; });
+    return kind;
 }
 
 int TRule::MeasKind() const
@@ -201,17 +193,7 @@ void TRule::SetMeasKind(int value)
     if (bound < 0)
         return;
     value = std::min(value, bound);
-    switch (StandardRuleClass(FRicht)) {
-    case rcKom:
-        Prop.Kom.Messart = value;
-        break;
-    case rcTut:
-        Prop.Tut.Messart = value;
-        break;
-    default:
-        Prop.None.Messart = value;
-        break;
-    }
+    WithPropVariant(Prop, StandardRuleClass(FRicht), [value](auto &variant) { variant.Messart = value; });
 }
 
 QString TRule::Fehlermeldung() const

@@ -162,24 +162,7 @@ void PropLayout(Io &io, Prop &prop, TRuleClass ruleClass)
     io.Str(192, prop.Bas.System);
     io.Str(256, prop.Bas.Messpunkt);
     io.Num(320, prop.Bas.Zeitpunkt);
-    switch (ruleClass) {
-    case rcNon:
-    case rcBan:
-    case rcBax:
-        io.Num(384, prop.None.Messart);
-        break;
-    case rcKom:
-        io.Num(384, prop.Kom.Pruefart);
-        io.Num(388, prop.Kom.Messart);
-        break;
-    case rcTut:
-        io.Str(384, prop.Tut.Antrieb);
-        io.Num(448, prop.Tut.Messart);
-        break;
-    case rcAuf:
-    case rcGap:
-        break;
-    }
+    WithPropVariant(prop, ruleClass, [&io](auto &variant) { io.Rec(384, variant); });
 }
 
 } // namespace
@@ -284,63 +267,7 @@ void ResLayout(Io &io, Item &item, TRuleClass ruleClass)
 {
     io.Num(0, item.CalVal);
     io.Num(1, item.Exists);
-    switch (ruleClass) {
-    case rcNon:
-    case rcGap:
-        io.Num(8, item.None.Fmax);
-        io.Num(16, item.None.Feff);
-        io.Num(24, item.None.Tp);
-        io.Num(32, item.None.FmVal);
-        io.Num(33, item.None.TpVal);
-        io.Num(34, item.None.FeInv);
-        io.Num(35, item.None.Energy);
-        io.Num(43, item.None.Speed);
-        break;
-    case rcKom:
-        io.Num(8, item.Kom.Fmax);
-        io.Num(16, item.Kom.Feff);
-        io.Num(24, item.Kom.FmVal);
-        io.Num(25, item.Kom.FeVal);
-        io.Num(26, item.Kom.Tp);
-        io.Num(34, item.Kom.Frest);
-        break;
-    case rcTut:
-        io.Num(8, item.Tut.Fmax);
-        io.Num(16, item.Tut.Fstat);
-        io.Num(24, item.Tut.Tdyn);
-        io.Num(32, item.Tut.Ttot);
-        io.Num(40, item.Tut.FmVal);
-        io.Num(41, item.Tut.FsVal);
-        io.Num(42, item.Tut.TdVal);
-        io.Num(43, item.Tut.TtVal);
-        io.Num(44, item.Tut.Traise);
-        io.Num(52, item.Tut.Frest);
-        io.Num(60, item.Tut.FrVal);
-        break;
-    case rcAuf:
-        io.Num(8, item.Aufz.Fmax);
-        io.Num(16, item.Aufz.Fstat);
-        io.Num(24, item.Aufz.Energy);
-        io.Num(32, item.Aufz.EVal);
-        io.Num(33, item.Aufz.FsVal);
-        io.Num(34, item.Aufz.Speed);
-        break;
-    case rcBan:
-        io.Num(8, item.Bahn.Fmax);
-        io.Num(16, item.Bahn.Feff);
-        io.Num(24, item.Bahn.Tp);
-        io.Num(32, item.Bahn.FmVal);
-        io.Num(33, item.Bahn.FeVal);
-        break;
-    case rcBax:
-        io.Num(8, item.Bax.Fmax);
-        io.Num(16, item.Bax.Tp);
-        io.Num(24, item.Bax.Energy);
-        io.Num(32, item.Bax.FmVal);
-        io.Num(33, item.Bax.TpVal);
-        io.Num(34, item.Bax.EnVal);
-        break;
-    }
+    WithResVariant(item, ruleClass, [&io](auto &variant) { io.Rec(8, variant); });
 }
 
 template <class Io, class Info>

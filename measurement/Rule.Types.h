@@ -4,8 +4,8 @@
 #include "foundation/base/ClassesX.Enums.h"
 #include "foundation/base/ClassesX.IdentStrings.h"
 #include "foundation/base/Global.h"
+#include "foundation/physics/Physics.h"
 #include "measurement/Data.Enums.h"
-#include "measurement/Physics.h"
 
 #include <QString>
 #include <QStringList>
@@ -82,19 +82,44 @@ struct TPropBas
     double Zeitpunkt = 0.0; // day count since 1899-12-30
 };
 
+// The per-class parts of the properties, stored from offset 384; each Layout gives the offsets within
+// that part.
 struct TPropNone
 {
     std::int32_t Messart;
+
+    static constexpr std::size_t Size = 4;
+    template <class Io, class Self>
+    static void Layout(Io &io, Self &r)
+    {
+        io.Num(0, r.Messart);
+    }
 };
 struct TPropKom
 {
     std::int32_t Pruefart; // test kind of the bus rules (0 or 1)
     std::int32_t Messart;
+
+    static constexpr std::size_t Size = 8;
+    template <class Io, class Self>
+    static void Layout(Io &io, Self &r)
+    {
+        io.Num(0, r.Pruefart);
+        io.Num(4, r.Messart);
+    }
 };
 struct TPropTut
 {
     string64 Antrieb;
     std::int32_t Messart;
+
+    static constexpr std::size_t Size = 68;
+    template <class Io, class Self>
+    static void Layout(Io &io, Self &r)
+    {
+        io.Str(0, r.Antrieb);
+        io.Num(64, r.Messart);
+    }
 };
 struct TPropBahn
 {
@@ -119,6 +144,23 @@ struct TProp
     void Encode(std::uint8_t *p, TRuleClass ruleClass) const;
     static TProp Decode(const std::uint8_t *p, TRuleClass ruleClass);
 };
+
+// Calls f with the part of a property record's union that the rule class keeps (None for the classes
+// that keep only the measuring kind); answers false without calling it for the classes that keep
+// nothing there (rcAuf, rcGap).
+template <class Prop, class F>
+bool WithPropVariant(Prop &prop, TRuleClass ruleClass, F &&f)
+{
+    if (ruleClass == rcAuf || ruleClass == rcGap)
+        return false;
+    if (ruleClass == rcKom)
+        f(prop.Kom);
+    else if (ruleClass == rcTut)
+        f(prop.Tut);
+    else
+        f(prop.None);
+    return true;
+}
 
 // In memory only.
 struct TPropX
@@ -202,17 +244,45 @@ struct TLimit
 
 // Results of one row; values are doubles, the fields ending in Val are true when the value is within
 // its limit (FeInv the opposite).
+// Each class's part is stored from offset 8 of the result item; its Layout gives the offsets within
+// that part.
 struct TResNone
 {
     double Fmax, Feff, Tp;
     bool FmVal, TpVal, FeInv;
     double Energy, Speed;
+
+    static constexpr std::size_t Size = 43;
+    template <class Io, class Self>
+    static void Layout(Io &io, Self &r)
+    {
+        io.Num(0, r.Fmax);
+        io.Num(8, r.Feff);
+        io.Num(16, r.Tp);
+        io.Num(24, r.FmVal);
+        io.Num(25, r.TpVal);
+        io.Num(26, r.FeInv);
+        io.Num(27, r.Energy);
+        io.Num(35, r.Speed);
+    }
 };
 struct TResKom
 {
     double Fmax, Feff;
     bool FmVal, FeVal;
     double Tp, Frest;
+
+    static constexpr std::size_t Size = 34;
+    template <class Io, class Self>
+    static void Layout(Io &io, Self &r)
+    {
+        io.Num(0, r.Fmax);
+        io.Num(8, r.Feff);
+        io.Num(16, r.FmVal);
+        io.Num(17, r.FeVal);
+        io.Num(18, r.Tp);
+        io.Num(26, r.Frest);
+    }
 };
 struct TResTut
 {
@@ -220,22 +290,74 @@ struct TResTut
     bool FmVal, FsVal, TdVal, TtVal;
     double Traise, Frest;
     bool FrVal;
+
+    static constexpr std::size_t Size = 53;
+    template <class Io, class Self>
+    static void Layout(Io &io, Self &r)
+    {
+        io.Num(0, r.Fmax);
+        io.Num(8, r.Fstat);
+        io.Num(16, r.Tdyn);
+        io.Num(24, r.Ttot);
+        io.Num(32, r.FmVal);
+        io.Num(33, r.FsVal);
+        io.Num(34, r.TdVal);
+        io.Num(35, r.TtVal);
+        io.Num(36, r.Traise);
+        io.Num(44, r.Frest);
+        io.Num(52, r.FrVal);
+    }
 };
 struct TResAufz
 {
     double Fmax, Fstat, Energy;
     bool EVal, FsVal;
     double Speed;
+
+    static constexpr std::size_t Size = 34;
+    template <class Io, class Self>
+    static void Layout(Io &io, Self &r)
+    {
+        io.Num(0, r.Fmax);
+        io.Num(8, r.Fstat);
+        io.Num(16, r.Energy);
+        io.Num(24, r.EVal);
+        io.Num(25, r.FsVal);
+        io.Num(26, r.Speed);
+    }
 };
 struct TResBahn
 {
     double Fmax, Feff, Tp;
     bool FmVal, FeVal;
+
+    static constexpr std::size_t Size = 26;
+    template <class Io, class Self>
+    static void Layout(Io &io, Self &r)
+    {
+        io.Num(0, r.Fmax);
+        io.Num(8, r.Feff);
+        io.Num(16, r.Tp);
+        io.Num(24, r.FmVal);
+        io.Num(25, r.FeVal);
+    }
 };
 struct TResBax
 {
     double Fmax, Tp, Energy;
     bool FmVal, TpVal, EnVal;
+
+    static constexpr std::size_t Size = 27;
+    template <class Io, class Self>
+    static void Layout(Io &io, Self &r)
+    {
+        io.Num(0, r.Fmax);
+        io.Num(8, r.Tp);
+        io.Num(16, r.Energy);
+        io.Num(24, r.FmVal);
+        io.Num(25, r.TpVal);
+        io.Num(26, r.EnVal);
+    }
 };
 
 // Result of one row (61 bytes stored).
@@ -257,6 +379,28 @@ struct TResItem
     void Encode(std::uint8_t *p, TRuleClass ruleClass) const;
     static TResItem Decode(const std::uint8_t *p, TRuleClass ruleClass);
 };
+
+// Calls f with the part of a result item's union that the rule class keeps (None for rcNon and rcGap).
+template <class Item, class F>
+void WithResVariant(Item &item, TRuleClass ruleClass, F &&f)
+{
+    switch (ruleClass) {
+    case rcKom:
+        return f(item.Kom);
+    case rcTut:
+        return f(item.Tut);
+    case rcAuf:
+        return f(item.Aufz);
+    case rcBan:
+        return f(item.Bahn);
+    case rcBax:
+        return f(item.Bax);
+    case rcNon:
+    case rcGap:
+        break;
+    }
+    f(item.None);
+}
 
 // Index 0 is the summary of all rows, 1..5 the rows in order (366 bytes stored).
 using TRes = std::array<TResItem, 6>;

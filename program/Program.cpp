@@ -6,7 +6,7 @@
 #include "remote/Local.Form.h"
 #include "servicetools/Debugger.Symbols.h"
 #include "servicetools/ServiceTools.h"
-#include "ui/FormManager.h"
+#include "ui/controls/FormManager.h"
 
 TProgram::TProgram(TOptions &options, const QStringList &arguments)
     : FTrafficSymbols(TSymbols::Instance()), FBoxes(options, CreateQtBleRadio(), &FTrafficSymbols),

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/Box.Service.h"
-#include "app/Main.Form.h"
+#include "app/main/Box.Service.h"
+#include "app/main/Main.Form.h"
 #include "boxwindows/BoxWindows.h"
 #include "servicetools/Debugger.TrafficSymbols.h"
 

@@ -1,11 +1,11 @@
 // The measuring program: the start-up decides whether this process runs and loads the options, then
 // the program's parts are put together and the main window runs until it is closed.
-#include "app/Startup.h"
-#include "app/TerminationSignal.h"
+#include "app/main/Startup.h"
+#include "app/main/TerminationSignal.h"
 #include "foundation/diagnostics/ErrorLog.h"
 #include "program/Program.h"
-#include "ui/ExceptionDialog.h"
-#include "ui/StartupKeys.h"
+#include "ui/dialogs/ExceptionDialog.h"
+#include "ui/dialogs/StartupKeys.h"
 
 int main(int argc, char **argv)
 {

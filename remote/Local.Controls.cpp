@@ -1,8 +1,8 @@
 #include "remote/Local.Controls.h"
 
 #include "remote/Local.Prop.h"
-#include "ui/ExtCtrlsX.h"
-#include "ui/FormTypes.h"
+#include "ui/controls/ExtCtrlsX.h"
+#include "ui/controls/FormTypes.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -6,8 +6,8 @@
 #include "foundation/base/Versions.h"
 #include "foundation/diagnostics/Language.h"
 #include "remote/Local.Controls.h"
-#include "ui/Dialogs.Dialogs.h"
-#include "ui/ExtCtrlsX.h"
+#include "ui/controls/ExtCtrlsX.h"
+#include "ui/dialogs/Dialogs.Dialogs.h"
 
 #include <QAction>
 #include <QActionEvent>

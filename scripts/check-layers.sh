@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# Checks every project include ('#include "..."' in sources, headers and tests) against the folder table
-# of README.md. A file belongs to the most specific row whose folder holds it. It may include the files
-# of its own row and of the rows above it, and those inside the folders (in backquotes) that the "uses"
-# column names for these rows; a file of a test folder also those of the row `*/tests`. Test code is
-# used only by tests, or through a test folder that a row names. The rows must not use each other in a
-# circle (tests left aside).
+# Checks every project include ('#include "..."' and '#include <...>' in sources, headers and tests)
+# against the folder table of README.md. An include is resolved as the compiler does (a quoted path
+# beside the including file first, then from the tree's root, which is the include root) and its path
+# normalised ("../x/y.h" names the file it reaches). A file belongs to the most specific row whose folder
+# holds it. It may include the files of its own row and of the rows above it, and those inside the
+# folders (in backquotes) that the "uses" column names for these rows; a file of a test folder also
+# those of the row `*/tests`. Test code is used only by tests, or through a test folder that a row
+# names. The rows go from the ground floor up: a row uses only rows listed above it, they use each
+# other in no circle (tests left aside), and every folder a row names is used by a file of that row or
+# of a row below it.
 #
 # Usage: check-layers.sh [tree]   (default: the tree this script lies in)
 # Prints "file:line: #include ...: why" for each forbidden include and fails when there is one.
@@ -40,6 +44,24 @@ for row in "${rows[@]}"; do
     for used in ${uses[$row]}; do
         if [ -z "${uses[$used]+x}" ] && [ -z "${uses[${used%/tests}]+x}" ]; then
             echo "README.md: '$row' uses '$used', which is no row of the table (nor its tests)"
+            problems=$((problems + 1))
+        fi
+    done
+done
+
+# The table lists the rows from the ground floor up: a row of a library uses only rows above it in the
+# table (tests left aside), so that the order of the rows is the order of the floors.
+declare -A position=()
+for i in "${!rows[@]}"; do
+    position[${rows[$i]}]=$i
+done
+for row in "${rows[@]}"; do
+    { [ "$row" = "$tests_row" ] || in_tests "$row"; } && continue
+    for used in ${uses[$row]}; do
+        in_tests "$used" && continue
+        [ -n "${position[$used]+x}" ] || continue
+        if ((position[$used] > position[$row])); then
+            echo "README.md: '$row' uses '$used', which stands below it in the table (the rows go from the ground floor up)"
             problems=$((problems + 1))
         fi
     done
@@ -99,6 +121,29 @@ may_include() {
     return "${answer_cache[$key]}"
 }
 
+# Marks, for the row of the file and every row above it (and the row of all tests for a test file),
+# the named folders that hold the target.
+declare -A recorded=()
+record_use() {
+    local file=$1 target=$2 row holders=() folder
+    local key="${file%/*}|${target%/*}"
+    [ -z "${recorded[$key]+x}" ] || return 0
+    recorded[$key]=1
+    for row in "${rows[@]}"; do
+        if [ "$row" = "$tests_row" ]; then
+            in_tests "$file" && holders+=("$row")
+        elif [[ "$file" == "$row"/* ]]; then
+            holders+=("$row")
+        fi
+    done
+    for row in "${holders[@]}"; do
+        for folder in ${uses[$row]}; do
+            [[ "$target" == "$folder"/* ]] && used_by[$row|$folder]=1
+        done
+    done
+    return 0
+}
+
 # No circles: a depth-first walk over the rows of the libraries, along what each may use.
 declare -A state=()
 visit() {
@@ -135,22 +180,55 @@ tops=()
 for row in "${rows[@]}"; do
     [[ "$row" != */* && "$row" != "$tests_row" && -d "$root/$row" ]] && tops+=("$row")
 done
+# The path with its "." and ".." steps resolved, in REPLY; a path that leaves the tree keeps a
+# leading "..".
+normalise() {
+    local part out=()
+    local IFS=/
+    for part in $1; do
+        case $part in
+        "" | .) ;;
+        ..) if ((${#out[@]})) && [ "${out[-1]}" != .. ]; then unset 'out[-1]'; else out+=(..); fi ;;
+        *) out+=("$part") ;;
+        esac
+    done
+    REPLY="${out[*]}"
+}
+
+# The file of the tree that an include names, in REPLY; empty for none (a system or generated header).
+resolve() {
+    local file=$1 form=$2 include=$3
+    REPLY=""
+    if [ "$form" = '"' ] && [ -e "${file%/*}/$include" ]; then
+        normalise "${file%/*}/$include"
+    else
+        normalise "$include"
+    fi
+    [[ "$REPLY" == */* && "$REPLY" != ../* ]] && [ -n "${uses[${REPLY%%/*}]+x}" ] || REPLY=""
+}
+
+declare -A used_by=() # "row|folder" -> 1 when a file of the row includes a file inside the folder
 cd "$root"
 while IFS= read -r hit; do
     file=${hit%%:*}
     rest=${hit#*:}
     line=${rest%%:*}
-    include=${rest#*\"}
-    include=${include%%\"*}
-    # A path from the tree's root, or one beside the including file; anything else (a generated file)
-    # is no file of the tree.
-    if [[ "$include" == */* ]] && [ -n "${uses[${include%%/*}]+x}" ]; then
-        target=$include
-    elif [ -e "${file%/*}/$include" ]; then
-        target="${file%/*}/$include"
+    text=${rest#*:}
+    directive=${text#*include}
+    directive=${directive#"${directive%%[<\"]*}"}
+    form=${directive:0:1}
+    if [ "$form" = '<' ]; then
+        include=${directive#<}
+        include=${include%%>*}
+        shown="<$include>"
     else
-        continue
+        include=${directive#\"}
+        include=${include%%\"*}
+        shown="\"$include\""
     fi
+    resolve "$file" "$form" "$include"
+    target=$REPLY
+    [ -n "$target" ] || continue
     row_of "$file"
     from=$REPLY
     [ -n "$from" ] || continue
@@ -159,15 +237,28 @@ while IFS= read -r hit; do
     if ! may_include "$from" "$tests" "$target"; then
         row_of "$target"
         if [ "$tests" = 0 ] && in_tests "$target"; then
-            why="'$from' may not use the test code of '$REPLY'"
+            why="'$from' may not use the test code of '${REPLY%/tests}'"
         else
             why="'$from' may not use '$REPLY'"
         fi
-        echo "$file:$line: #include \"$include\": $why"
+        echo "$file:$line: #include $shown: $why"
         problems=$((problems + 1))
+    else
+        record_use "$file" "$target"
     fi
-done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' --include='*.h' --include='*.hpp' \
+done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]' --include='*.h' --include='*.hpp' \
     --include='*.cpp' --include='*.cc' --include='*.c' "${tops[@]}")
+
+# Every folder a row names serves a file of the row (or of a row below it): a row allows no more than
+# its folders use.
+for row in "${rows[@]}"; do
+    for used in ${uses[$row]}; do
+        if [ -z "${used_by[$row|$used]+x}" ]; then
+            echo "README.md: '$row' names '$used', which no file of the row uses"
+            problems=$((problems + 1))
+        fi
+    done
+done
 
 if ((problems)); then
     echo "check-layers: $problems violation(s) of the folder table in README.md" >&2

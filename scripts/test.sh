@@ -9,7 +9,7 @@ bash "$root/scripts/install-deps.sh"
 bash "$root/scripts/check-format.sh"
 bash "$root/scripts/check-layers.sh"
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMORV_TESTS=ON -DMORV_SANITIZE=ON >/dev/null
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMORV_TESTS=ON -DMORV_SANITIZE=ON -DMORV_LEAN_BUILD=ON >/dev/null
 cmake --build "$build" --parallel "${MORV_JOBS:-$(nproc)}"
 
 export QT_QPA_PLATFORM=offscreen

@@ -2,8 +2,8 @@
 
 #include "foundation/base/Exceptions.h"
 #include "servicetools/Debugger.Watch.h"
-#include "ui/FormLook.h"
-#include "ui/FormManager.h"
+#include "ui/controls/FormLook.h"
+#include "ui/controls/FormManager.h"
 
 #include <QCoreApplication>
 #include <QFormLayout>

@@ -1,7 +1,7 @@
 #include "servicetools/Debugger.Form.h"
 
-#include "app/Rule.Ctrls.h"
-#include "app/Unit_Options.h"
+#include "app/limits/Rule.Ctrls.h"
+#include "app/options/Unit_Options.h"
 #include "box/drivers/Sensor.Spline.h"
 #include "box/protocol/Sensor.Errors.h"
 #include "box/service/Sensor.Service.h"
@@ -12,10 +12,10 @@
 #include "foundation/registry/Registry.h"
 #include "servicetools/Debugger.Mult.h"
 #include "servicetools/HexDump.h"
-#include "ui/Dialogs.FileDialogs.h"
-#include "ui/Edits.h"
-#include "ui/MVC.ListFactory.Vcl.h"
-#include "ui/Rich.Frame.h"
+#include "ui/controls/Edits.h"
+#include "ui/controls/Rich.Frame.h"
+#include "ui/dialogs/Dialogs.FileDialogs.h"
+#include "ui/mvc/MVC.ListFactory.Vcl.h"
 
 #include <QAction>
 #include <QCheckBox>

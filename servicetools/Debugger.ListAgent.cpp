@@ -1,6 +1,6 @@
 #include "servicetools/Debugger.ListAgent.h"
 
-#include "ui/MVC.Agents.h"
+#include "ui/mvc/MVC.Agents.h"
 
 TDebugListAgent::TDebugListAgent(int entity, const TBuildTypes &buildTypes, const TFactoryCall &factoryCall,
                                  bool editable)

@@ -1,7 +1,7 @@
 #include "servicetools/HexDump.Form.Vcl.h"
 
 #include "servicetools/HexDump.h"
-#include "ui/Edits.h"
+#include "ui/controls/Edits.h"
 
 #include <QCoreApplication>
 #include <QVBoxLayout>

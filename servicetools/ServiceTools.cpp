@@ -4,7 +4,7 @@
 #include "servicetools/Debugger.Form.Edit.h"
 #include "servicetools/Debugger.Form.Watch.h"
 #include "servicetools/Debugger.Form.h"
-#include "ui/FormManager.h"
+#include "ui/controls/FormManager.h"
 
 void RegisterServiceForms(TFormManager &manager)
 {

@@ -1,5 +1,5 @@
-#include "app/Box.Service.h"
-#include "app/Unit_Options.h"
+#include "app/main/Box.Service.h"
+#include "app/options/Unit_Options.h"
 #include "box/conversation/Sensor.Comm.h"
 #include "box/service/Sensor.Service.h"
 #include "box/transport/Sensor.Manager.h"

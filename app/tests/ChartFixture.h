@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Chart.View.h"
+#include "app/charts/Chart.View.h"
 #include "measurement/Files.Meas.h"
 
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "app/Chart.View.h"
+#include "app/charts/Chart.View.h"
 #include "app/tests/ChartFixture.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 
 #include "measurement/Rule.Classes.h"
 #include "testsupport/WaitFor.h"
-#include "ui/Dialogs.Messages.h"
-#include "ui/Dialogs.Messaging.h"
-#include "ui/FormManager.h"
+#include "ui/controls/FormManager.h"
+#include "ui/dialogs/Dialogs.Messages.h"
+#include "ui/dialogs/Dialogs.Messaging.h"
 
 #include <QApplication>
 #include <QMainWindow>

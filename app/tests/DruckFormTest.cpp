@@ -1,7 +1,7 @@
-#include "app/DruckForm.h"
+#include "app/paint/DruckForm.h"
 #include "app/tests/PrintFixture.h"
 #include "testsupport/WaitFor.h"
-#include "ui/PrintersX.h"
+#include "ui/controls/PrintersX.h"
 #include "ui/tests/Screenshot.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "app/FileList.h"
+#include "app/main/FileList.h"
 #include "foundation/registry/Registry.h"
 #include "foundation/registry/tests/TempHives.h"
 

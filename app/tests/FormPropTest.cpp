@@ -1,15 +1,15 @@
-#include "app/Form_Prop.h"
-#include "app/Frame_PropFamilies.h"
-#include "app/Rule.Forms.h"
+#include "app/limits/Form_Prop.h"
+#include "app/limits/Frame_PropFamilies.h"
+#include "app/limits/Rule.Forms.h"
 #include "app/tests/DialogFixture.h"
 
 #include "foundation/base/Exceptions.h"
 #include "foundation/base/PropList.h"
-#include "ui/Dialogs.Messages.h"
-#include "ui/ExtCtrlsX.h"
-#include "ui/Form_Images.h"
-#include "ui/Rich.Frame.h"
-#include "ui/RichEditX.h"
+#include "ui/controls/ExtCtrlsX.h"
+#include "ui/controls/Form_Images.h"
+#include "ui/controls/Rich.Frame.h"
+#include "ui/controls/RichEditX.h"
+#include "ui/dialogs/Dialogs.Messages.h"
 
 #include <QCheckBox>
 #include <QComboBox>

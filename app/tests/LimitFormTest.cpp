@@ -1,15 +1,15 @@
-#include "app/LimitFormBaX.h"
-#include "app/LimitFormKein.h"
-#include "app/LimitFormKfz.h"
-#include "app/LimitFormKom.h"
-#include "app/LimitFormTut.h"
-#include "app/Rule.Forms.h"
+#include "app/limits/LimitFormBaX.h"
+#include "app/limits/LimitFormKein.h"
+#include "app/limits/LimitFormKfz.h"
+#include "app/limits/LimitFormKom.h"
+#include "app/limits/LimitFormTut.h"
+#include "app/limits/Rule.Forms.h"
 #include "app/tests/DialogFixture.h"
 
 #include "foundation/base/Exceptions.h"
-#include "ui/Edits.h"
-#include "ui/ExtCtrlsX.h"
-#include "ui/Messaging.Dialogs.h"
+#include "ui/controls/Edits.h"
+#include "ui/controls/ExtCtrlsX.h"
+#include "ui/dialogs/Messaging.Dialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,9 +1,9 @@
-#include "app/Dialogs.Vcl.h"
-#include "app/Main.Dialogs.h"
-#include "app/Main.Messages.h"
+#include "app/main/Dialogs.Vcl.h"
+#include "app/main/Main.Dialogs.h"
+#include "app/main/Main.Messages.h"
 #include "foundation/base/DebugFlags.h"
 #include "foundation/registry/tests/TempHives.h"
-#include "ui/FormManager.h"
+#include "ui/controls/FormManager.h"
 
 #include <QMessageBox>
 #include <QPushButton>

@@ -1,5 +1,5 @@
-#include "app/ActnManX.h"
-#include "app/Main.Manuals.h"
+#include "app/main/Main.Manuals.h"
+#include "app/options/ActnManX.h"
 
 #include <QAction>
 #include <QDir>

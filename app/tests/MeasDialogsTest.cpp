@@ -1,16 +1,16 @@
-#include "app/Form_Prop.h"
-#include "app/Frame_Prop.h"
-#include "app/LimitForm.h"
-#include "app/Meas.Dialogs.h"
-#include "app/Rule.Forms.h"
-#include "app/Unit_Options.h"
-#include "app/Upload.Settings.h"
+#include "app/limits/Form_Prop.h"
+#include "app/limits/Frame_Prop.h"
+#include "app/limits/LimitForm.h"
+#include "app/limits/Meas.Dialogs.h"
+#include "app/limits/Rule.Forms.h"
+#include "app/options/Unit_Options.h"
+#include "app/options/Upload.Settings.h"
 #include "app/tests/DialogFixture.h"
 
 #include "foundation/base/PropList.h"
 #include "measurement/Measure.BoxRows.h"
 #include "measurement/Rows.h"
-#include "ui/Edits.h"
+#include "ui/controls/Edits.h"
 
 #include <QComboBox>
 #include <QPushButton>

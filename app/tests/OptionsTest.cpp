@@ -1,4 +1,4 @@
-#include "app/Unit_Options.h"
+#include "app/options/Unit_Options.h"
 #include "foundation/base/DebugFlags.h"
 #include "foundation/registry/tests/HiveDump.h"
 #include "foundation/registry/tests/QtPrinters.h"

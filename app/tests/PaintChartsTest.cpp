@@ -1,5 +1,5 @@
-#include "app/Paint.Charts.h"
-#include "app/Paint.Form.h"
+#include "app/paint/Paint.Charts.h"
+#include "app/paint/Paint.Form.h"
 #include "app/tests/ChartFixture.h"
 #include "measurement/Rows.h"
 

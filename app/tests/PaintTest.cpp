@@ -1,5 +1,5 @@
-#include "app/Paint.h"
-#include "app/Unit_Options.h"
+#include "app/paint/Paint.h"
+#include "app/options/Unit_Options.h"
 #include "app/tests/PrintFixture.h"
 #include "foundation/base/Global.h"
 #include "ui/tests/EmfSvg.h"

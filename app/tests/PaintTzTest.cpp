@@ -1,4 +1,4 @@
-#include "app/Paint.Tz.h"
+#include "app/paint/Paint.Tz.h"
 #include "app/tests/PrintFixture.h"
 #include "measurement/Rule.Result.h"
 #include "ui/tests/EmfSvg.h"

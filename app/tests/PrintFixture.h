@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Paint.h"
+#include "app/paint/Paint.h"
 
 #include <QImage>
 #include <QString>

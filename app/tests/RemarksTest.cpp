@@ -1,7 +1,7 @@
-#include "app/Form_EditNote.h"
-#include "app/Frame_Note.h"
-#include "ui/Rich.Frame.h"
-#include "ui/RichEditX.h"
+#include "app/limits/Form_EditNote.h"
+#include "app/limits/Frame_Note.h"
+#include "ui/controls/Rich.Frame.h"
+#include "ui/controls/RichEditX.h"
 #include "ui/tests/Screenshot.h"
 
 #include <gtest/gtest.h>

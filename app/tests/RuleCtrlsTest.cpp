@@ -1,9 +1,9 @@
-#include "app/Rule.Ctrls.h"
+#include "app/limits/Rule.Ctrls.h"
 
 #include "foundation/base/Global.h"
 #include "measurement/Rule.Classes.h"
-#include "ui/Edits.h"
-#include "ui/ExtCtrlsX.h"
+#include "ui/controls/Edits.h"
+#include "ui/controls/ExtCtrlsX.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -8,7 +8,7 @@
 // Output: "RUNNING <instance number> <service name> <debug flag ordinals, comma-separated>" or "NAME IN USE"
 // (exit code 3) or "REFUSED" (exit code 4), or for a failed start what the exception dialog would show
 // (exit code 5): "FAILED <message>", then "DETAILS <line>" for each line of its details.
-#include "app/Startup.h"
+#include "app/main/Startup.h"
 #include "foundation/base/DebugFlags.h"
 #include "foundation/base/Global.h"
 #include "foundation/diagnostics/ErrorLog.h"

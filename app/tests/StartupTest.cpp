@@ -1,6 +1,6 @@
-#include "app/Startup.h"
+#include "app/main/Startup.h"
 
-#include "app/Unit_Options.h"
+#include "app/options/Unit_Options.h"
 #include "foundation/base/DebugFlags.h"
 #include "foundation/base/Global.h"
 #include "foundation/base/InstanceMessage.h"

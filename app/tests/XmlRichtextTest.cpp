@@ -1,4 +1,4 @@
-#include "app/XmlRichtext.h"
+#include "app/limits/XmlRichtext.h"
 #include "foundation/base/PropList.h"
 #include "richtext/RtfReader.h"
 #include "testsupport/Caught.h"

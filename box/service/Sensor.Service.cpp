@@ -1,11 +1,11 @@
 #include "box/service/Sensor.Service.h"
 
+#include "box/catalog/Sensor.Info.h"
 #include "box/conversation/Sensor.Comm.h"
 #include "box/drivers/Sensor.Setup.h"
 #include "box/drivers/Sensor.System.h"
 #include "box/protocol/Sensor.Errors.h"
 #include "box/service/Sensor.Factory.h"
-#include "box/service/Sensor.Info.h"
 #include "box/service/Sensor.Sync.h"
 #include "box/transport/Sensor.DeviceNotify.h"
 #include "box/transport/Sensor.Manager.h"
@@ -226,6 +226,28 @@ void TSensorServer::Restart(TSensorNum sn)
         ~TResume() { Slot.SetNoTicker(false); }
     } resume{slot};
     slot.RestartAll();
+}
+
+std::vector<TDeviceChoice> TSensorServer::DeviceChoices() const
+{
+    std::vector<TDeviceChoice> choices;
+    for (const TDevice *device : TDeviceManager::Current().GetDevices())
+        choices.push_back({device->MenuName(), device->Identifier()});
+    return choices;
+}
+
+QString TSensorServer::DeviceName(TSensorNum sn) const
+{
+    const TDevice *device = SlotDevice[sn];
+    return device ? device->Name() : QString();
+}
+
+void TSensorServer::ChooseDevice(TSensorNum sn, const QString &ident)
+{
+    // The chosen device becomes the slot's choice before the windows restart, so that the slot opens
+    // it and not the device it had.
+    TDeviceManager::Current().SetDirect(sn, ident);
+    Restart(sn);
 }
 
 void TSensorServer::RefreshMode(ISensorModel &model, TSensorNum sn)

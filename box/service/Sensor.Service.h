@@ -11,6 +11,7 @@
 #include <memory>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 class TDeviceNotify;
 class IBoxOptions;
@@ -64,6 +65,13 @@ private:
 // Threads: Open, Close, Restart, FormReady, PortCheck, MainBoxType, ExchangePorts and the device hook
 // run on the main thread; the logins on the windows' task and command threads (and the main thread);
 // each slot's ticker thread runs its cycle. Waits on the main thread keep running queued calls.
+// One entry of the device menu: the device's menu text and the identifier that chooses it.
+struct TDeviceChoice
+{
+    QString MenuName;
+    QString Identifier;
+};
+
 class TSensorServer
 {
 public:
@@ -121,6 +129,13 @@ public:
     bool ExchangePorts(ISensorModel &model);
     // Asks every model of the slot to rebuild its window, with the slot's cycles suspended.
     void Restart(TSensorNum sn);
+
+    // The device menu of the box windows: the system's devices, the name of the slot's device, and
+    // the user's choice, after which the slot's windows restart on the chosen device. Windows reach the
+    // devices through the service alone.
+    std::vector<TDeviceChoice> DeviceChoices() const;
+    QString DeviceName(TSensorNum sn) const;
+    void ChooseDevice(TSensorNum sn, const QString &ident);
     void RefreshMode(ISensorModel &model, TSensorNum sn);
     // Recomputes the slot's tick rate from its models; a window calls it when its wanted rate changes.
     void SetUpdInterval(TSensorNum sn);

@@ -1,5 +1,5 @@
 // The adjustment window against a box under test and a reference box (TwoBoxRig).
-#include "app/Main.Dialogs.h"
+#include "app/main/Main.Dialogs.h"
 #include "box/protocol/Sensor.Types.h"
 #include "box/service/Sensor.Service.h"
 #include "boxwindows/Adjust.FormAdj.h"
@@ -11,7 +11,7 @@
 #include "boxwindows/tests/TwoBoxRig.h"
 #include "foundation/base/PropList.h"
 #include "measurement/Rule.Types.h"
-#include "ui/FormManager.h"
+#include "ui/controls/FormManager.h"
 #include "ui/tests/Screenshot.h"
 
 #include <QAction>

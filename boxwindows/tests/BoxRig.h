@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/Meas.Naming.h"
-#include "app/Unit_Options.h"
-#include "app/Upload.Settings.h"
+#include "app/main/Meas.Naming.h"
+#include "app/options/Unit_Options.h"
+#include "app/options/Upload.Settings.h"
 #include "box/conversation/fake/FakeBox.h"
 #include "box/conversation/fake/FakeBoxPty.h"
 #include "box/drivers/tests/FakeOt3.h"

@@ -1,8 +1,8 @@
 // The calibration window against a box under test and a reference box played by the fake box, and against
 // a single box for the list, the certificate number and the XML export.
-#include "app/Form_EditNote.h"
-#include "app/Frame_Prop.h"
-#include "app/Main.Form.h"
+#include "app/limits/Form_EditNote.h"
+#include "app/limits/Frame_Prop.h"
+#include "app/main/Main.Form.h"
 #include "box/protocol/Sensor.Types.h"
 #include "box/service/Sensor.Service.h"
 #include "boxwindows/Adjust.FormCal.h"
@@ -16,8 +16,8 @@
 #include "foundation/registry/Registry.h"
 #include "foundation/xml/XmlDom.h"
 #include "measurement/Rule.Types.h"
-#include "ui/FormManager.h"
-#include "ui/Form_Images.h"
+#include "ui/controls/FormManager.h"
+#include "ui/controls/Form_Images.h"
 #include "ui/tests/Screenshot.h"
 
 #include <QAction>

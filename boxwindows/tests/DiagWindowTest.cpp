@@ -6,8 +6,8 @@
 #include "boxwindows/Measure.AdcModel.h"
 #include "boxwindows/tests/BoxRig.h"
 #include "foundation/base/DebugFlags.h"
-#include "ui/Edits.h"
-#include "ui/FormTypes.h"
+#include "ui/controls/Edits.h"
+#include "ui/controls/FormTypes.h"
 #include "ui/tests/Screenshot.h"
 
 #include <QGroupBox>

@@ -1,13 +1,13 @@
 // The operator's road through the program: the main window opens "Measure", three measurements are
 // taken with the window's buttons, the box's memory is read with "Upload", and the files are found
 // with their ratings; for the simulated box and for an older and a newer box over a pseudo-terminal.
-#include "app/Main.Form.h"
+#include "app/main/Main.Form.h"
 #include "boxwindows/BoxWindows.Forms.h"
 #include "boxwindows/Form_MessDiag.h"
 #include "boxwindows/Upload.Forms.h"
 #include "boxwindows/tests/BoxRig.h"
 #include "measurement/Files.Meas.h"
-#include "ui/FormManager.h"
+#include "ui/controls/FormManager.h"
 
 #include <QPushButton>
 #include <QTest>

@@ -1,6 +1,6 @@
 // The measuring window against the simulated box: the operator's buttons, the live values, the result
 // with its rating, the filing of each measurement, the DDE and plug-in commands and the travel offset.
-#include "app/DDE.Form.h"
+#include "app/main/DDE.Form.h"
 #include "box/service/Sensor.Service.h"
 #include "boxwindows/Form_Mess.h"
 #include "boxwindows/tests/BoxRig.h"
@@ -8,7 +8,7 @@
 #include "foundation/base/DDE.Server.h"
 #include "foundation/base/NumberFormat.h"
 #include "measurement/Files.Meas.h"
-#include "ui/FormTypes.h"
+#include "ui/controls/FormTypes.h"
 #include "ui/tests/Screenshot.h"
 
 #include <QApplication>

@@ -1,13 +1,13 @@
 // The dialog "SaveRule": the standard's display name before limits become its defaults, opened by
 // name for a rule, alone and from the limits dialog's button.
-#include "app/LimitForm.h"
-#include "app/Main.Dialogs.h"
-#include "app/Rule.Forms.h"
+#include "app/limits/LimitForm.h"
+#include "app/limits/Rule.Forms.h"
+#include "app/main/Main.Dialogs.h"
 #include "app/tests/DialogFixture.h"
 #include "boxwindows/BoxWindows.Forms.h"
 #include "boxwindows/BoxWindows.h"
 #include "boxwindows/Form_SaveRule.h"
-#include "ui/Messaging.Dialogs.h"
+#include "ui/dialogs/Messaging.Dialogs.h"
 #include "ui/tests/Screenshot.h"
 
 #include <QLabel>

@@ -1,10 +1,9 @@
 // The window base: status panels, battery gauge, error dialog, actions and the device menu.
 #include "box/protocol/Sensor.Errors.h"
 #include "box/service/Sensor.Service.h"
-#include "box/transport/Sensor.Device.h"
 #include "boxwindows/Sensor.Form.h"
 #include "boxwindows/tests/BoxRig.h"
-#include "ui/FormManager.h"
+#include "ui/controls/FormManager.h"
 #include "ui/tests/Screenshot.h"
 
 #include <QAction>
@@ -141,7 +140,7 @@ TEST_F(SensorFormOlder, ABoxThatNeverAnswersShowsThePortName)
     rig.box.RemoveStanding(jobStatus);
     form->show();
     ASSERT_TRUE(WaitFor([&] { return !form->PanelText(form->NamePanel()).isEmpty(); }));
-    EXPECT_EQ(form->PanelText(form->NamePanel()), SlotDevice[snMain].load()->Name().left(10));
+    EXPECT_EQ(form->PanelText(form->NamePanel()), TSensorServer::Current().DeviceName(snMain).left(10));
     EXPECT_EQ(form->PanelText(form->NamePanel() + 1), QString()) << "no battery level known";
 }
 

@@ -1,7 +1,7 @@
 // The window "Details": the box data of the present slots of a measurement, one column per slot, the
 // lines that depend on the box model and its firmware, and the window opened with F4 from the main
 // window, following the main window's measurement.
-#include "app/Main.Form.h"
+#include "app/main/Main.Form.h"
 #include "boxwindows/BoxWindows.Forms.h"
 #include "boxwindows/Upload.Details.h"
 #include "boxwindows/tests/BoxRig.h"
@@ -9,7 +9,7 @@
 #include "foundation/base/NumberFormat.h"
 #include "measurement/Rows.h"
 #include "measurement/Rule.Classes.h"
-#include "ui/FormManager.h"
+#include "ui/controls/FormManager.h"
 #include "ui/tests/Screenshot.h"
 
 #include <QTest>

@@ -7,7 +7,7 @@
 #include "foundation/base/DebugFlags.h"
 #include "measurement/Files.Meas.h"
 #include "measurement/Rows.h"
-#include "ui/FormTypes.h"
+#include "ui/controls/FormTypes.h"
 #include "ui/tests/Screenshot.h"
 
 #include <QLocale>

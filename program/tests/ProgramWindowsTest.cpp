@@ -1,11 +1,11 @@
 // The program's parts put together as main puts them together, in this process, so that the windows
 // can be watched: with no box connected every box window opens by its command in the main window and
 // works with the simulated box. The test makes nothing the program must make itself.
-#include "app/Startup.h"
+#include "app/main/Startup.h"
 #include "foundation/registry/tests/TempHives.h"
 #include "program/Program.h"
 #include "testsupport/WaitFor.h"
-#include "ui/FormManager.h"
+#include "ui/controls/FormManager.h"
 
 #include <QAction>
 #include <QTimer>

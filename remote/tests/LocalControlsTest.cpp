@@ -1,7 +1,7 @@
 #include "remote/Local.Controls.h"
 #include "remote/Local.Prop.h"
-#include "ui/ExtCtrlsX.h"
-#include "ui/FormTypes.h"
+#include "ui/controls/ExtCtrlsX.h"
+#include "ui/controls/FormTypes.h"
 
 #include <QAction>
 #include <QChart>

@@ -3,7 +3,7 @@
 #include "remote/Local.Form.h"
 #include "remote/tests/FakeLocalTool.h"
 #include "testsupport/WaitFor.h"
-#include "ui/Dialogs.Messages.h"
+#include "ui/dialogs/Dialogs.Messages.h"
 #include "ui/tests/Screenshot.h"
 
 #include <QAction>

@@ -77,9 +77,38 @@ expect "library code uses test code" \
     "measurement/Rows.cpp:$line: #include \"measurement/tests/MeasSample.h\": 'measurement' may not use the test code of 'measurement'"
 
 fresh_copy
-line=$(append ui/Dialogs.Dialogs.cpp '#include "app/Startup.h"')
+line=$(append ui/dialogs/Dialogs.Dialogs.cpp '#include "app/main/Startup.h"')
 expect "a library uses the program level" \
-    "ui/Dialogs.Dialogs.cpp:$line: #include \"app/Startup.h\": 'ui' may not use 'app'"
+    "ui/dialogs/Dialogs.Dialogs.cpp:$line: #include \"app/main/Startup.h\": 'ui/dialogs' may not use 'app/main'"
+
+fresh_copy
+line=$(append ui/dialogs/Dialogs.Dialogs.cpp '#include <app/main/Main.Form.h>')
+expect "an include in angle brackets reaches the program level" \
+    "ui/dialogs/Dialogs.Dialogs.cpp:$line: #include <app/main/Main.Form.h>: 'ui/dialogs' may not use 'app/main'"
+
+fresh_copy
+line=$(append ui/tests/ValidateTest.cpp '#include "../../measurement/Rule.Types.h"')
+expect "a path beside the file climbs out of its folder" \
+    "ui/tests/ValidateTest.cpp:$line: #include \"../../measurement/Rule.Types.h\": 'ui/tests' may not use 'measurement'"
+
+fresh_copy
+line=$(append box/drivers/Sensor.OT3.cpp '#include "box/drivers/../transport/Sensor.Manager.h"')
+expect "a path from the root climbs into another row" \
+    "box/drivers/Sensor.OT3.cpp:$line: #include \"box/drivers/../transport/Sensor.Manager.h\": 'box/drivers' may not use 'box/transport'"
+
+fresh_copy
+line=$(append measurement/Rows.cpp '#include <box/service/Sensor.Service.h>')
+expect "the measurement layer reaches the service" \
+    "measurement/Rows.cpp:$line: #include <box/service/Sensor.Service.h>: 'measurement' may not use 'box/service'"
+
+fresh_copy
+sed -i 's/^| `remote` | \(.*\) | `foundation`, \(.*\) |$/| `remote` | \1 | `foundation`, `box`, \2 |/' "$work/tree/README.md"
+expect "a row names a folder that none of its files uses" "README.md: 'remote' names 'box', which no file of the row uses"
+
+fresh_copy
+sed -i '/^| `foundation\/base` |/{h;d};/^| `foundation\/xml` |/G' "$work/tree/README.md"
+expect "a row stands above a row it uses" \
+    "README.md: 'foundation/xml' uses 'foundation/base', which stands below it in the table"
 
 fresh_copy
 sed -i 's/^| `box\/protocol` | \(.*\) | |$/| `box\/protocol` | \1 | `box\/service` |/' "$work/tree/README.md"

@@ -1,4 +1,4 @@
-#include "app/Main.Dialogs.h"
+#include "app/main/Main.Dialogs.h"
 #include "servicetools/Debugger.Flags.Vcl.h"
 #include "servicetools/Debugging.Flags.Form.Vcl.h"
 #include "servicetools/Debugging.Flags.Utils.Vcl.h"
@@ -9,7 +9,7 @@
 #include "foundation/registry/tests/TempHives.h"
 #include "servicetools/tests/StoredDebugFlags.h"
 #include "testsupport/WaitFor.h"
-#include "ui/FormManager.h"
+#include "ui/controls/FormManager.h"
 #include "ui/tests/Screenshot.h"
 
 #include <QAction>

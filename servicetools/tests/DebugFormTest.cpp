@@ -1,7 +1,7 @@
 // The debugger window against an older box played by the fake box over a pseudo-terminal, driven by
 // clicks and keys: memory dump, processes, multiplication checks, the curve-transfer test, the
 // calibration spline, the results list and the table of contents; and the window's pure rules.
-#include "app/Main.Dialogs.h"
+#include "app/main/Main.Dialogs.h"
 #include "box/drivers/Sensor.Spline.h"
 #include "box/protocol/Compression.h"
 #include "box/service/Sensor.Service.h"
@@ -14,10 +14,10 @@
 #include "servicetools/tests/DebugRig.h"
 #include "servicetools/tests/TocEntries.h"
 #include "testsupport/WaitFor.h"
-#include "ui/Edits.h"
-#include "ui/FormManager.h"
-#include "ui/FormTypes.h"
-#include "ui/MVC.ListAdapter.Vcl.h"
+#include "ui/controls/Edits.h"
+#include "ui/controls/FormManager.h"
+#include "ui/controls/FormTypes.h"
+#include "ui/mvc/MVC.ListAdapter.Vcl.h"
 #include "ui/tests/Screenshot.h"
 
 #include <gtest/gtest.h>

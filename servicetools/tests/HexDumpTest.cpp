@@ -1,7 +1,7 @@
 #include "servicetools/HexDump.h"
 #include "servicetools/HexDump.Form.Vcl.h"
 
-#include "ui/Edits.h"
+#include "ui/controls/Edits.h"
 #include "ui/tests/Screenshot.h"
 
 #include <QApplication>

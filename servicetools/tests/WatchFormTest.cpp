@@ -1,6 +1,6 @@
 // The watch window and its value editor against an older box played by the fake box over a
 // pseudo-terminal, driven through their widgets.
-#include "app/Main.Dialogs.h"
+#include "app/main/Main.Dialogs.h"
 #include "foundation/registry/Registry.h"
 #include "servicetools/Debugger.Form.Edit.h"
 #include "servicetools/Debugger.Form.Watch.h"
@@ -11,7 +11,7 @@
 #include "servicetools/ServiceTools.h"
 #include "servicetools/tests/DebugRig.h"
 #include "testsupport/WaitFor.h"
-#include "ui/FormManager.h"
+#include "ui/controls/FormManager.h"
 #include "ui/tests/Screenshot.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #include "testsupport/WaitFor.h"
-#include "ui/ComCtrlsX.h"
-#include "ui/Controls.Utils.h"
+#include "ui/controls/ComCtrlsX.h"
+#include "ui/controls/Controls.Utils.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/Dialogs.Messages.h"
+#include "ui/dialogs/Dialogs.Messages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ui/Edits.h"
+#include "ui/controls/Edits.h"
 #include "ui/tests/LocaleGuard.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "ui/EmfPaintEngine.h"
+#include "ui/emf/EmfPaintEngine.h"
 #include "foundation/base/Global.h"
 #include "ui/tests/EmfSvg.h"
 

@@ -3,7 +3,7 @@
 // the exception dialog itself and prints what the dialog showed:
 //   TITLE <title>\nMESSAGE <message>\nDETAILS <details, one line each>
 #include "foundation/base/Global.h"
-#include "ui/ExceptionDialog.h"
+#include "ui/dialogs/ExceptionDialog.h"
 
 #include <QMessageBox>
 #include <QTimer>

@@ -1,5 +1,5 @@
-#include "ui/ExtCtrlsX.h"
-#include "ui/Edits.h"
+#include "ui/controls/ExtCtrlsX.h"
+#include "ui/controls/Edits.h"
 #include "ui/tests/LocaleGuard.h"
 
 #include <QAbstractItemView>

@@ -2,9 +2,9 @@
 
 #include "foundation/base/ClassesX.TextComponent.h"
 #include "foundation/base/Exceptions.h"
-#include "ui/Dialogs.FileDialogs.h"
-#include "ui/Messaging.Dialogs.h"
-#include "ui/Messaging.Messages.h"
+#include "ui/dialogs/Dialogs.FileDialogs.h"
+#include "ui/dialogs/Messaging.Dialogs.h"
+#include "ui/dialogs/Messaging.Messages.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,8 +5,8 @@
 #include "foundation/registry/tests/QtPrinters.h"
 #include "foundation/registry/tests/TempHives.h"
 #include "testsupport/WaitFor.h"
-#include "ui/FormManager.h"
-#include "ui/FormTypes.h"
+#include "ui/controls/FormManager.h"
+#include "ui/controls/FormTypes.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -29,19 +29,32 @@
 class TNoticeLog : public QObject
 {
 public:
+    // Watching the application object notes the notices of every object.
     explicit TNoticeLog(QObject *watched) { watched->installEventFilter(this); }
     QStringList Commands;
+    // The receiver of each command, in the same order.
+    QList<const QObject *> Receivers;
     QList<quint32> Locales;
     // Runs on each start notice, before it is noted.
     std::function<void()> OnNotice;
 
+    QStringList CommandsTo(const QObject *receiver) const
+    {
+        QStringList commands;
+        for (qsizetype i = 0; i < Commands.size(); ++i)
+            if (Receivers[i] == receiver)
+                commands << Commands[i];
+        return commands;
+    }
+
 protected:
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *receiver, QEvent *event) override
     {
         if (event->type() == TStartNotice::EventType) {
             if (OnNotice)
                 OnNotice();
             Commands << static_cast<TStartNotice *>(event)->Command;
+            Receivers << receiver;
         } else if (event->type() == TLanguageNotice::EventType) {
             Locales << static_cast<TLanguageNotice *>(event)->Locale;
         }

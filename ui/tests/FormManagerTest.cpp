@@ -1,8 +1,8 @@
 #include "ui/tests/FormFixture.h"
 
 #include "testsupport/Caught.h"
-#include "ui/FormAction.h"
-#include "ui/FormUtils.h"
+#include "ui/controls/FormAction.h"
+#include "ui/controls/FormUtils.h"
 
 #include <QCloseEvent>
 #include <QTimer>
@@ -115,12 +115,16 @@ TEST_F(FormManagerTest, ARestartOpensTheFormAgainWithItsLastCommand)
     TFormLook &tool = AddTool();
     tool.Start(QStringLiteral("Box 2"));
     QPointer<QWidget> first = tool.Form();
+    // The new form's start notice may arrive in the same pass of the event loop that shows the form: the
+    // log watches every object from before the restart.
+    TNoticeLog log(qApp);
     tool.Restart();
     ASSERT_TRUE(WaitGone(first));
     ASSERT_TRUE(WaitFor([&tool] { return tool.Form() && tool.Form()->isVisible(); }));
     EXPECT_EQ(tool.Command(), QStringLiteral("Box 2"));
-    TNoticeLog log(tool.Form());
-    EXPECT_TRUE(WaitFor([&log] { return log.Commands == QStringList{QStringLiteral("Box 2")}; }));
+    const QWidget *second = tool.Form();
+    EXPECT_TRUE(
+        WaitFor([&log, second] { return log.CommandsTo(second) == QStringList{QStringLiteral("Box 2")}; }));
 }
 
 TEST_F(FormManagerTest, ARestartOfARemovedRegistrationDoesNothing)

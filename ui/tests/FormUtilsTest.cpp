@@ -1,4 +1,4 @@
-#include "ui/FormUtils.h"
+#include "ui/controls/FormUtils.h"
 
 #include "testsupport/WaitFor.h"
 

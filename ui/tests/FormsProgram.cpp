@@ -6,7 +6,7 @@
 //   exit    opens the tool window the same way, moves and sizes it, and ends with it open: the main
 //           window closes it on the way out
 //   report  ends at once
-#include "ui/FormManager.h"
+#include "ui/controls/FormManager.h"
 
 #include <QApplication>
 #include <QCloseEvent>

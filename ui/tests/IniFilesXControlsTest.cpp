@@ -1,5 +1,5 @@
-#include "ui/Edits.h"
-#include "ui/IniFilesX.Controls.h"
+#include "ui/controls/Edits.h"
+#include "ui/controls/IniFilesX.Controls.h"
 #include "ui/tests/LocaleGuard.h"
 
 #include <QCheckBox>

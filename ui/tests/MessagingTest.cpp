@@ -1,7 +1,7 @@
 #include "DialogBusFixture.h"
 
-#include "ui/Messaging.Dialogs.h"
-#include "ui/Messaging.Messages.h"
+#include "ui/dialogs/Messaging.Dialogs.h"
+#include "ui/dialogs/Messaging.Messages.h"
 
 using Messaging = DialogBusFixture;
 

@@ -1,6 +1,6 @@
-#include "ui/MVC.Data.List.h"
-#include "ui/MVC.Data.Void.h"
-#include "ui/MVC.Types.h"
+#include "ui/mvc/MVC.Data.List.h"
+#include "ui/mvc/MVC.Data.Void.h"
+#include "ui/mvc/MVC.Types.h"
 #include "ui/tests/MvcRows.h"
 
 #include "testsupport/Caught.h"

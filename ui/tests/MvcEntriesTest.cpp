@@ -1,8 +1,8 @@
-#include "ui/MVC.Agents.h"
-#include "ui/MVC.Data.List.h"
-#include "ui/MVC.EntryTypes.h"
-#include "ui/MVC.Types.h"
-#include "ui/Remote.Entries.h"
+#include "ui/mvc/MVC.Agents.h"
+#include "ui/mvc/MVC.Data.List.h"
+#include "ui/mvc/MVC.EntryTypes.h"
+#include "ui/mvc/MVC.Types.h"
+#include "ui/mvc/Remote.Entries.h"
 #include "ui/tests/MvcFakeViews.h"
 #include "ui/tests/MvcRows.h"
 

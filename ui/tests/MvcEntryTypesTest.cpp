@@ -1,6 +1,6 @@
-#include "ui/MVC.Data.List.h"
-#include "ui/MVC.EntryTypes.Classes.h"
-#include "ui/MVC.Types.h"
+#include "ui/mvc/MVC.Data.List.h"
+#include "ui/mvc/MVC.EntryTypes.Classes.h"
+#include "ui/mvc/MVC.Types.h"
 #include "ui/tests/LocaleGuard.h"
 #include "ui/tests/MvcRows.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/MVC.EntryTypes.h"
-#include "ui/MVC.ListEntries.h"
-#include "ui/MVC.TableEntries.h"
+#include "ui/mvc/MVC.EntryTypes.h"
+#include "ui/mvc/MVC.ListEntries.h"
+#include "ui/mvc/MVC.TableEntries.h"
 
 #include <QAction>
 #include <QStringList>

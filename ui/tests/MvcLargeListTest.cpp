@@ -1,5 +1,5 @@
-#include "ui/MVC.Data.List.h"
-#include "ui/MVC.TableEntries.h"
+#include "ui/mvc/MVC.Data.List.h"
+#include "ui/mvc/MVC.TableEntries.h"
 #include "ui/tests/MvcFakeViews.h"
 #include "ui/tests/MvcRows.h"
 

@@ -1,7 +1,7 @@
-#include "ui/MVC.Entry.h"
-#include "ui/MVC.ImageList.h"
-#include "ui/MVC.ListClickEdit.h"
-#include "ui/MVC.ListPainter.h"
+#include "ui/mvc/MVC.Entry.h"
+#include "ui/mvc/MVC.ImageList.h"
+#include "ui/mvc/MVC.ListClickEdit.h"
+#include "ui/mvc/MVC.ListPainter.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,7 +1,7 @@
-#include "ui/MVC.Data.List.h"
-#include "ui/MVC.OpSetEntries.h"
-#include "ui/MVC.TableEntries.h"
-#include "ui/MVC.Types.h"
+#include "ui/mvc/MVC.Data.List.h"
+#include "ui/mvc/MVC.OpSetEntries.h"
+#include "ui/mvc/MVC.TableEntries.h"
+#include "ui/mvc/MVC.Types.h"
 #include "ui/tests/MvcFakeViews.h"
 #include "ui/tests/MvcRows.h"
 

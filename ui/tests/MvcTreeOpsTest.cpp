@@ -1,6 +1,6 @@
-#include "ui/MVC.TreeDrag.h"
-#include "ui/MVC.TreeMenu.h"
-#include "ui/MVC.TreeOps.h"
+#include "ui/mvc/MVC.TreeDrag.h"
+#include "ui/mvc/MVC.TreeMenu.h"
+#include "ui/mvc/MVC.TreeOps.h"
 #include "ui/tests/TreeFixture.h"
 
 #include <QMimeData>

@@ -1,5 +1,5 @@
-#include "ui/MVC.TreeOps.h"
-#include "ui/MVC.Types.h"
+#include "ui/mvc/MVC.TreeOps.h"
+#include "ui/mvc/MVC.Types.h"
 #include "ui/tests/Screenshot.h"
 #include "ui/tests/TreeFixture.h"
 

@@ -1,6 +1,6 @@
-#include "ui/Dialogs.FileDialogs.h"
-#include "ui/ExtCtrlsX.h"
-#include "ui/MVC.ViewUtils.h"
+#include "ui/controls/ExtCtrlsX.h"
+#include "ui/dialogs/Dialogs.FileDialogs.h"
+#include "ui/mvc/MVC.ViewUtils.h"
 
 #include "foundation/base/Exceptions.h"
 

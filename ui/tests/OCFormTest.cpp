@@ -1,4 +1,4 @@
-#include "ui/OCForm.h"
+#include "ui/controls/OCForm.h"
 
 #include <QPushButton>
 #include <QSignalSpy>

@@ -1,5 +1,5 @@
-#include "ui/Edit.Image.h"
-#include "ui/Imaging.Tiff.h"
+#include "ui/controls/Edit.Image.h"
+#include "ui/controls/Imaging.Tiff.h"
 #include "ui/tests/Screenshot.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "ui/PrintersX.h"
+#include "ui/controls/PrintersX.h"
 #include "foundation/base/Exceptions.h"
 #include "testsupport/Caught.h"
 

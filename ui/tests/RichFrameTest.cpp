@@ -1,7 +1,7 @@
-#include "ui/Form_Images.h"
-#include "ui/Rich.Edit.h"
-#include "ui/Rich.Frame.h"
-#include "ui/RichEditX.h"
+#include "ui/controls/Form_Images.h"
+#include "ui/controls/Rich.Edit.h"
+#include "ui/controls/Rich.Frame.h"
+#include "ui/controls/RichEditX.h"
 #include "ui/tests/Screenshot.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "foundation/base/PropList.h"
-#include "ui/ComCtrlsX.h"
-#include "ui/ExtCtrlsX.h"
-#include "ui/Form_Images.h"
-#include "ui/Rich.Frame.h"
+#include "ui/controls/ComCtrlsX.h"
+#include "ui/controls/ExtCtrlsX.h"
+#include "ui/controls/Form_Images.h"
+#include "ui/controls/Rich.Frame.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/MVC.Tree.h"
-#include "ui/MVC.TreeNodes.h"
-#include "ui/MVC.TreeView.h"
+#include "ui/mvc/MVC.Tree.h"
+#include "ui/mvc/MVC.TreeNodes.h"
+#include "ui/mvc/MVC.TreeView.h"
 #include "ui/tests/TreeTestData.h"
 
 #include <QTreeView>

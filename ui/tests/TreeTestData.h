@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/MVC.DataSet.h"
-#include "ui/MVC.TreeAgent.h"
+#include "ui/mvc/MVC.DataSet.h"
+#include "ui/mvc/MVC.TreeAgent.h"
 
 #include <QHash>
 #include <QString>

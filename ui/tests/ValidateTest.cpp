@@ -1,4 +1,4 @@
-#include "ui/Validate.h"
+#include "ui/controls/Validate.h"
 #include "foundation/base/Exceptions.h"
 #include "testsupport/Caught.h"
 #include "ui/tests/LocaleGuard.h"

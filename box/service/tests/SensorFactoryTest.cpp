@@ -1,3 +1,4 @@
+#include "box/catalog/Sensor.Info.h"
 #include "box/conversation/Sensor.Comm.h"
 #include "box/conversation/fake/FakeBox.h"
 #include "box/conversation/fake/FakeBoxPty.h"
@@ -9,7 +10,6 @@
 #include "box/protocol/Sensor.Errors.h"
 #include "box/protocol/tests/TrafficLogText.h"
 #include "box/service/Sensor.Factory.h"
-#include "box/service/Sensor.Info.h"
 #include "box/simulation/Sensor.Simulation.h"
 #include "box/transport/Sensor.ComPort.h"
 #include "box/transport/Sensor.Manager.h"

@@ -1,3 +1,0 @@
-#include "app/Main.Messages.h"
-
-IMainForm *MainFormIntf = nullptr;

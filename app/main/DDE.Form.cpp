@@ -1,0 +1,62 @@
+#include "app/main/DDE.Form.h"
+
+#include "foundation/base/DDE.Server.h"
+#include "foundation/base/Global.h"
+
+#include <QCoreApplication>
+
+namespace {
+TFormDDE *Current = nullptr;
+
+QString Tr(const char *text)
+{
+    return QCoreApplication::translate("DDE.Form", text);
+}
+
+// An item's start value of one empty line, as clients have always read it.
+const QStringList EmptyLine{QString()};
+} // namespace
+
+TFormDDE::TFormDDE(TDdeServer &server)
+    : Version(server.Topic(QStringLiteral("System")), QStringLiteral("Version")),
+      Measuring(System(), QStringLiteral("Measuring")),
+      MeasState(System(), QStringLiteral("MeasState"), {QStringLiteral("Close")}),
+      ObjectName(System(), QStringLiteral("ObjectName")),
+      SerialNumber(System(), QStringLiteral("SerialNumber")),
+      Force(System(), QStringLiteral("Force"), EmptyLine),
+      Saved(System(), QStringLiteral("Saved"), {QStringLiteral("F")}),
+      Error(System(), QStringLiteral("Error"), EmptyLine)
+{
+    Current = this;
+    Version.SetText(ProgramVersionText());
+    TakeCommands();
+}
+
+TFormDDE::~TFormDDE()
+{
+    if (Current == this)
+        Current = nullptr;
+}
+
+TFormDDE *TFormDDE::Instance()
+{
+    return Current;
+}
+
+void TFormDDE::MeasuringPokeData(TDdeServerItem &)
+{
+    Error.SetText(Tr("Messfenster fehlt"));
+}
+
+void TFormDDE::TakeCommands()
+{
+    Measuring.OnPokeData = [this](TDdeServerItem &item) { MeasuringPokeData(item); };
+}
+
+void TFormDDE::Finish()
+{
+    TakeCommands();
+    MeasState.SetText(QStringLiteral("Close"));
+    for (TDdeServerItem *item : {&Measuring, &ObjectName, &SerialNumber, &Force, &Saved, &Error})
+        item->Clear();
+}

@@ -1,0 +1,241 @@
+#pragma once
+
+#include "app/main/Main.Messages.h"
+#include "foundation/base/ClassesX.EnumSetOf.h"
+#include "foundation/base/ClassesX.Enums.h"
+#include "foundation/startup/Files.Format.h"
+#include "measurement/Result.Export.h"
+
+#include <QMainWindow>
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QFileDialog;
+class QLabel;
+class QMenu;
+class QTableWidget;
+class QToolBar;
+class TActnFileHist;
+class TChartManager;
+class TActionManager;
+class TCustomizeDlg;
+class TDdeServer;
+class TFormDDE;
+struct TLayoutBar;
+class IPlugInMenuHost;
+class TDialogHandlerVcl;
+class TDirList;
+class TFormManager;
+class TManual;
+class TMeas;
+class TOptions;
+class TPaintProtokoll;
+class TUploadSettings;
+class TMeasDialogs;
+class TMeasNaming;
+class TResultGrid;
+using TFileFormats = TEnumSetOf<TFileFormat>;
+
+// What UpdateView brings up to date; the bit values are those of the program's masks.
+MORV_ENUM(TUpdateFlag, uvStatus, uvCharts, uvChartsUpload, uvAxis, uvRows, uvCalc, uvResults, uvCaption,
+          uvFileState, uvModified, uvDetails);
+using TUpdateFlags = TEnumSetOf<TUpdateFlag>;
+// The set of a 16-bit mask, bit n standing for the flag of ordinal n.
+TUpdateFlags UpdateFlagsOf(quint16 mask);
+
+// The main window of the measuring program: it shows the one open measurement (the global measurement
+// object) in six charts, the result grid with its rating and the reason for a downgrade, and the file
+// name, standard and file state in its status bar; it opens, saves and evaluates the measurement, keeps
+// the file history and the folder list and the manuals menu, creates the form manager and registers
+// every named window. Work that must wait for the event loop (the set-up after the window is shown,
+// the command line) runs through RunWhenIdle, one request per idle turn in the order asked. The first
+// time it is shown it brings up the start window "Logo" unless the display options or a safe start
+// say otherwise; the result export asks its file through the dialog bus and this window.
+//
+// The options (the program's, owned by the start-up) outlive the window. Main thread only.
+class TFormMain : public QMainWindow, public IMainForm, public IResExportHost
+{
+    Q_OBJECT
+
+public:
+    // arguments: the command line, the program first.
+    TFormMain(TOptions &options, QStringList arguments);
+    ~TFormMain() override;
+
+    void UpdateView(TUpdateFlags flags);
+    void UpdateView(quint16 mask) { UpdateView(UpdateFlagsOf(mask)); }
+    // Queues action for an idle turn of the event loop.
+    void RunWhenIdle(std::function<void()> action);
+    int PendingIdleActions() const { return int(FIdleActions.size()); }
+
+    // The program's title: "Morvellant", "Morvellant-<number>" from the second instance on, or
+    // "Morvellant  <name>" for a named instance.
+    static QString Title();
+
+    // Closes the window as the user would; asked before the command line was handled, it waits for it.
+    void RequestClose();
+    // A message of another instance (see InstanceMessage.h): 2 another instance started, 3 it set a new
+    // upload number, 4 bring the instance whose name hashes to value (0: every instance) to the front.
+    // 0 for these codes, -1 for codes the window does not handle.
+    int HandleAppMessage(int code, int value);
+    // The menu and tool-bar layout: the file in the user's data folder, read when the user interface is
+    // built and written after every customisation. A file of another program version is not used.
+    static QString GetActnManFileName();
+    void LoadActionLayout();
+    void SaveActionLayout();
+    TActionManager &ActionManager() const { return *FActionManager; }
+    // Opens the customisation of the bars (not modal); closing it saves the layout.
+    void AnpassenExecute();
+    TCustomizeDlg *CustomizeDlg() const { return FCustomizeDlg; }
+    // The plug-in host whose entries the menus show; nullptr for none. The host outlives the window.
+    void SetPlugInHost(IPlugInMenuHost *host);
+    // Brings the plug-in actions and their menu items up to date with the host.
+    void UpdatePlugInMenus();
+    // The program's DDE service, from the set-up after the window is shown on; nullptr before.
+    TDdeServer *DdeServer() const { return FDdeServer.get(); }
+    // Its topic "System" with the items, made with the service.
+    TFormDDE *FormDDE() const { return FFormDDE.get(); }
+    // What the switch "Local" starts: the live link to the localisation tool, which lies above this
+    // layer; it gets whether "Debug" was given and the refresh of the whole view. Set before the
+    // command line is handled; without it the switch does nothing.
+    using TLocalizer = std::function<void(bool debug, std::function<void()> onResUpdate)>;
+    void SetLocalizer(TLocalizer localizer) { FLocalizer = std::move(localizer); }
+
+    // The file commands.
+    void OpenFile(const QString &fileName);
+    bool OpenMeasFile(const QString &fileName, QObject *source);
+    void SaveMeasFile(const QString &fileName);
+    void NewFile();
+    void FileOpenExecute();
+    void FileSaveExecute();
+    void FileSaveAsExecute();
+    // The save dialog of the exports over formats, starting in the export folder the options remember;
+    // ftNone when cancelled.
+    TFileFormat ExecExportDialog(TFileFormats formats, QString &fileName);
+    // Mode 0 writes fileName in format (a text file is the measurement's text export, PDF, pictures
+    // and EMF its protocol), mode 1 shows the protocol's print preview, mode 2 prints it.
+    void OutputProtocol(int mode, TFileFormat format, const QString &fileName);
+    // The protocol of the open measurement with the charts it prints.
+    std::unique_ptr<TPaintProtokoll> CreateProtocol();
+    void ExportTextExecute();
+    void ExportPdfExecute();
+    void ExportGrafikExecute();
+    void DruckvorschauExecute();
+    void DruckenDlgExecute();
+    void DruckenExecute();
+    void ExportChartExecute();
+    // The printer set-up (paper and orientation) of the program's one printer, which every later print
+    // and preview uses.
+    void FilePrintSetupExecute();
+    // The result export of the open measurement: with the file asked first, or into the file the
+    // options keep for it (asked only while there is none).
+    void ExportResultDlgExecute();
+    void ExportResultFileExecute();
+    // The export into the kept file is offered only while there is one, named in caption and hint.
+    void UpdateResultExportAction();
+    // The measurement's properties and limits dialogs; what they change is shown and evaluated anew.
+    void FilePropsExecute();
+    void EinstellExecute();
+    // The options dialog; what it changed of the looks is applied, and the history takes its maximum.
+    void OptionenExecute();
+    // Switches the user interface to locale (a language action's tag) and keeps it in the options.
+    void SetLanguage(quint32 locale);
+
+    // IMainForm.
+    void RefreshView() override;
+    void RenameFile(const QString &oldName, const QString &newName) override;
+    void UpdateDirList() override;
+    bool LoadMeasFile(const QString &fileName) override;
+    bool QuerySaveChanges() override;
+    // IResExportHost.
+    bool SaveAs(const QString &title, QString &fileName, TFileFormat format) override;
+    void SaveOptions() override;
+    void ResultExportChanged() override;
+    // Shows or hides the action that loads measurements from the box.
+    void SetLoadVisible(bool visible);
+
+    TMeas &Meas() const { return *FMeas; }
+    TChartManager &ChartManager() const { return *FChartManager; }
+    TActnFileHist *FileHistory() const { return FActnFileHist.get(); }
+    TDirList *DirList() const { return FDirList.get(); }
+    QTableWidget *StringGrid() const { return FStringGrid; }
+    // The status panels 0 to 3.
+    QString StatusText(int panel) const;
+    QString RatingText() const;
+    QString ErrorText() const;
+    QAction *Action(const QString &name) const;
+    // The dialogs of the file commands, for a caller that answers them itself.
+    QFileDialog &OpenDialog() const;
+    QFileDialog &SaveDialog() const;
+    QFileDialog &ExportDialog() const;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void CreateActions();
+    void CreateMenus();
+    void CreateBody();
+    void CreateStatusBar();
+    void InitialSetup();
+    void ProcessCommandLine();
+    void RebuildUserInterface();
+    void UpdateLanguageActions();
+    void ApplyStyle();
+    void SizeStatusPanel();
+    void UpdateCaption();
+    void RunIdleAction();
+    void ConnectHistory();
+    void CustomizeClosed();
+    static void LocalizeLayout(QList<TLayoutBar> &bars);
+    QAction *AddAction(const QString &name, const QString &caption, const QKeySequence &shortcut,
+                       void (TFormMain::*handler)());
+    bool HasSwitch(const QString &name) const;
+    QList<QWidget *> Bars() const;
+    QFileDialog &FileDialog(QFileDialog *&dialog, const char *name, const QString &title) const;
+
+    TOptions &FOptions;
+    QStringList FArguments;
+    TLocalizer FLocalizer;
+    std::unique_ptr<TUploadSettings> FUploadSettings;
+    std::unique_ptr<TDialogHandlerVcl> FDialogHandler;
+    std::unique_ptr<TMeasDialogs> FMeasDialogs;
+    std::unique_ptr<TMeasNaming> FMeasNaming;
+    TFormManager *FFormMan = nullptr;
+    std::unique_ptr<TMeas> FMeas;
+    std::unique_ptr<TChartManager> FChartManager;
+    std::unique_ptr<TResultGrid> FResultGrid;
+    std::unique_ptr<TActnFileHist> FActnFileHist;
+    std::unique_ptr<TDirList> FDirList;
+    std::unique_ptr<TManual> FManuals;
+    std::unique_ptr<TDdeServer> FDdeServer;
+    std::unique_ptr<TFormDDE> FFormDDE;
+    IPlugInMenuHost *FPlugInHost = nullptr;
+    TActionManager *FActionManager = nullptr;
+    TCustomizeDlg *FCustomizeDlg = nullptr;
+    std::deque<std::function<void()>> FIdleActions;
+    bool FIdleScheduled = false;
+    bool FStarted = false;
+    bool FCloseRequested = false;
+    bool FShown = false;
+
+    QToolBar *FToolBar = nullptr;
+    QMenu *FFileMenu = nullptr;
+    QWidget *FPanelCharts = nullptr;
+    QWidget *FPanelResult = nullptr;
+    QTableWidget *FStringGrid = nullptr;
+    QLabel *FResPanel = nullptr;
+    QLabel *FErrorText = nullptr;
+    QLabel *FStatus[4] = {};
+    mutable QFileDialog *FOpenDialog = nullptr;
+    mutable QFileDialog *FSaveDialog = nullptr;
+    mutable QFileDialog *FExportDialog = nullptr;
+};

@@ -1,0 +1,137 @@
+#include "app/main/Main.Macros.h"
+
+#include "app/main/Main.Form.h"
+#include "app/paint/Main.Charts.h"
+#include "measurement/Measure.Main.h"
+#include "measurement/Rule.Classes.h"
+#include "ui/controls/FormManager.h"
+
+#include <QPainter>
+#include <QPrinter>
+
+#include <functional>
+#include <map>
+
+namespace {
+// Positions count from 1 as the macro's writers count them; 0 is "not found", and a search that
+// starts at 0 finds nothing.
+qsizetype Pos(const QString &text, QChar c, qsizetype from)
+{
+    if (from <= 0)
+        return 0;
+    return text.indexOf(c, from - 1) + 1;
+}
+
+QString Sub(const QString &text, qsizetype first, qsizetype last)
+{
+    return last < first ? QString() : text.mid(first - 1, last - first + 1);
+}
+
+void ShowForm(const QString &name)
+{
+    if (TFormManager *manager = TFormManager::Instance())
+        manager->ShowForm(name, QString());
+}
+
+// The window's image on the default printer, scaled to the page.
+void PrintForm(TFormMain &form)
+{
+    QPrinter printer;
+    if (!printer.isValid())
+        return;
+    QPainter painter(&printer);
+    const QRect page = painter.viewport();
+    const double scale = std::min(double(page.width()) / form.width(), double(page.height()) / form.height());
+    painter.scale(scale, scale);
+    form.render(&painter);
+}
+
+using TCommand = std::function<void(TFormMain &form, const QString &text, int number)>;
+
+const std::map<QString, TCommand> &Commands()
+{
+    static const std::map<QString, TCommand> commands{
+        {QStringLiteral("Open"), [](TFormMain &form, const QString &text, int) { form.OpenFile(text); }},
+        {QStringLiteral("Save"), [](TFormMain &form, const QString &,
+                                    int) { form.SaveMeasFile(form.Meas().MeasFile().WorkFileName()); }},
+        {QStringLiteral("SaveAs"),
+         [](TFormMain &form, const QString &text, int) { form.SaveMeasFile(text); }},
+        {QStringLiteral("New"), [](TFormMain &form, const QString &, int) { form.NewFile(); }},
+        {QStringLiteral("Print"), [](TFormMain &form, const QString &, int) { PrintForm(form); }},
+        {QStringLiteral("Exit"), [](TFormMain &form, const QString &, int) { form.close(); }},
+        {QStringLiteral("ExportText"),
+         [](TFormMain &form, const QString &text, int) { form.OutputProtocol(0, ftTxt, text); }},
+        {QStringLiteral("ExportEmf"),
+         [](TFormMain &form, const QString &text, int) { form.OutputProtocol(0, ftEmf, text); }},
+        {QStringLiteral("ExportPdf"),
+         [](TFormMain &form, const QString &text, int) { form.OutputProtocol(0, ftPdf, text); }},
+        {QStringLiteral("ExportPng"),
+         [](TFormMain &form, const QString &text, int) { form.OutputProtocol(0, ftPng, text); }},
+        {QStringLiteral("DefProps"),
+         [](TFormMain &form, const QString &, int) { form.Meas().Rule().LoadDefProps(); }},
+        {QStringLiteral("DefLimits"),
+         [](TFormMain &form, const QString &, int) { form.Meas().Rule().LoadDefLimits(); }},
+        {QStringLiteral("Recalc"), [](TFormMain &form, const QString &, int) { form.UpdateView(0x0260); }},
+        // Only the six chart slots exist; a number outside them (a text or no argument gives 0) would
+        // reach past them.
+        {QStringLiteral("Chart"),
+         [](TFormMain &form, const QString &, int number) {
+             if (number >= 1 && number <= 6)
+                 form.ChartManager().SwitchSingle(number);
+         }},
+        {QStringLiteral("Details"),
+         [](TFormMain &, const QString &, int) { ShowForm(QStringLiteral("Details")); }},
+        {QStringLiteral("Measure"),
+         [](TFormMain &form, const QString &, int) {
+             form.RunWhenIdle([] { ShowForm(QStringLiteral("Measure")); });
+         }},
+    };
+    return commands;
+}
+} // namespace
+
+std::optional<TMacro> ParseMacro(const QStringList &lines)
+{
+    if (lines.isEmpty())
+        return std::nullopt;
+    const QString &t = lines.first();
+    const qsizetype a = Pos(t, QLatin1Char('['), 1);
+    qsizetype b = Pos(t, QLatin1Char(']'), a);
+    const qsizetype c = Pos(t, QLatin1Char('('), a);
+    const qsizetype d = Pos(t, QLatin1Char(')'), c);
+    if (b == 0)
+        return std::nullopt;
+    if (d > 0)
+        b = c;
+    TMacro macro;
+    macro.Command = Sub(t, a + 1, b - 1).trimmed();
+    // A quote counts only inside the parentheses: "[Save] \"x\"" has no argument.
+    const qsizetype e = Pos(t, QLatin1Char('"'), c);
+    const qsizetype f = e > 0 ? Pos(t, QLatin1Char('"'), e + 1) : 0;
+    if (f > 0) {
+        macro.Text = Sub(t, e + 1, f - 1);
+    } else if (d > 0) {
+        bool ok = false;
+        const int number = Sub(t, c + 1, d - 1).trimmed().toInt(&ok);
+        macro.Number = ok ? number : 0;
+    }
+    return macro;
+}
+
+void ExecuteMacro(TFormMain &form, const QString &command, const QString &text, int number)
+{
+    const auto found = Commands().find(command);
+    if (found == Commands().end())
+        return;
+    try {
+        found->second(form, text, number);
+    } catch (...) {
+        // A macro client has no way to show a failure; the command simply did not happen.
+    }
+}
+
+void SystemExecuteMacro(TFormMain &form, const QStringList &lines)
+{
+    if (const std::optional<TMacro> macro = ParseMacro(lines))
+        ExecuteMacro(form, macro->Command, macro->Text, macro->Number);
+}

@@ -1,0 +1,3 @@
+#include "app/main/Main.Messages.h"
+
+IMainForm *MainFormIntf = nullptr;

@@ -1,0 +1,196 @@
+#include "app/main/Startup.h"
+
+#include "app/options/Unit_Options.h"
+
+#include "foundation/base/CommandLine.h"
+#include "foundation/base/DDE.Client.h"
+#include "foundation/base/DebugFlags.h"
+#include "foundation/base/Global.h"
+#include "foundation/base/InstanceMessage.h"
+#include "foundation/base/Lookup3.h"
+#include "foundation/diagnostics/ErrorLog.h"
+#include "foundation/diagnostics/ExceptionHook.h"
+#include "foundation/diagnostics/Language.h"
+#include "foundation/registry/DebugFlagsStore.h"
+#include "foundation/registry/RegNode.h"
+#include "foundation/startup/InstanceLock.h"
+#include "foundation/startup/ProductKey.h"
+#include "measurement/Measure.Options.h"
+#include "measurement/Rule.Types.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QFileInfo>
+#include <QThread>
+
+#include <csignal>
+
+namespace {
+
+TStartup *Running = nullptr;
+
+// The message codes between instances.
+constexpr int RegisterOnly = 0;
+constexpr int NewInstance = 2;
+constexpr int BringToFront = 4;
+
+constexpr int LastNumber = 10;
+constexpr int MaxInstances = 9;
+
+QString LockName(const QString &suffix)
+{
+    return QStringLiteral("Morvellant-") + suffix;
+}
+
+// A process that ends right after its message would drop it with its bus connection: one round trip
+// to the bus makes sure that everything sent before it went out.
+void FlushMessages()
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (bus.isConnected())
+        bus.call(QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")));
+}
+
+// A start that may not run hands the file of its command line to the running instance (as a double
+// click on a measurement file expects) before that instance is asked to come to the front.
+void ForwardFile(const QStringList &arguments, const QString &service)
+{
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (IsCmdLineSwitch(arguments.at(i)))
+            continue;
+        const QString path = QFileInfo(arguments.at(i)).absoluteFilePath();
+        // The macro's argument ends at the next double quote: such a name cannot be sent whole.
+        if (path.contains(QLatin1Char('"')))
+            return;
+        const QString macro = QStringLiteral("[Open(\"%1\")]").arg(path);
+        DdeExecute(service, QStringLiteral("System"), macro);
+        return;
+    }
+}
+
+} // namespace
+
+TStartup::TStartup(QStringList arguments) : FArguments(std::move(arguments))
+{
+    Running = this;
+}
+
+TStartup::~TStartup()
+{
+    FNamedLock.reset();
+    FNumberedLock.reset();
+    if (FOptions && ProgramMeasOptions() == FOptions.get())
+        SetProgramMeasOptions(nullptr);
+    FOptions.reset();
+    if (Running == this)
+        Running = nullptr;
+}
+
+TStartup::TInstance TStartup::Run(const TErrorLogFactory &errorLog, TStartupKeys keys)
+{
+    // Under a file-size limit (ulimit -f) the signal would end the program in the middle of a save;
+    // ignored, the write fails as on a full disk and the save reports its error.
+    std::signal(SIGXFSZ, SIG_IGN);
+    QThread::currentThread()->setObjectName(QStringLiteral("Main"));
+    try {
+        LoadDebugFlags();
+        SetGlobalErrorLog(errorLog(QStringLiteral("Morvellant.Error"),
+                                   QStringLiteral("Quarnetix/Morvellant/Error.log"), 100));
+        TErrorLog::EnableStackTrace();
+        const TInstance instance = InitProgramInstance();
+        if (instance != inRun)
+            return instance;
+        BroadcastAppMessage(RegisterOnly, 0);
+        ApplyStartupKeys(keys);
+        ReadInstallFolder();
+        return inRun;
+    } catch (const std::exception &) {
+        HandleApplicationException(std::make_exception_ptr(
+            EMorvellant(QCoreApplication::translate("TStartup", "Das Programm kann nicht gestartet werden"),
+                        std::current_exception())));
+        return inFailed;
+    }
+}
+
+TStartup::TInstance TStartup::InitProgramInstance()
+{
+    QString name;
+    FindCmdLineValueIn(FArguments, QStringLiteral("Instance="), name, true);
+    TInstanceLock::TResult result = TInstanceLock::ilFailed;
+    if (!name.isEmpty()) {
+        // A named lock that cannot be made at all lets the start go on as if the name were free.
+        FNamedLock = TInstanceLock::Take(LockName(name), result);
+        if (result == TInstanceLock::ilExists) {
+            ForwardFile(FArguments, LockName(name));
+            BroadcastAppMessage(BringToFront, InstanceNameHash(name));
+            FlushMessages();
+            return inNameInUse;
+        }
+    }
+    int count = 1;
+    for (;; ++count) {
+        FNumberedLock = TInstanceLock::Take(LockName(QString::number(count)), result);
+        if (FNumberedLock || count == LastNumber)
+            break;
+    }
+    InstanceName = name;
+    InstanceNumber = count;
+    FOptions = std::make_unique<TOptions>();
+    FOptions->Load(FArguments);
+    SetProgramMeasOptions(FOptions.get());
+    // Fixed for the whole run: a change in the options dialog counts from the next start on.
+    SetDefaultStandard(FOptions->Richtlinie);
+    if (count == 1) {
+        InstanceNumber = 0;
+    } else if ((!FOptions->AllowMulti && name.isEmpty()) || count > MaxInstances) {
+        ForwardFile(FArguments, QStringLiteral("Morvellant"));
+        BroadcastAppMessage(BringToFront, 0);
+        FlushMessages();
+        return inRefused;
+    } else {
+        BroadcastAppMessage(NewInstance, count);
+    }
+    FServiceName = ProgramServiceName();
+    return inRun;
+}
+
+void TStartup::ApplyStartupKeys(TStartupKeys keys)
+{
+    if (keys.Shift) {
+        TDebugFlags flags = DebugFlags();
+        if (keys.Ctrl)
+            flags = flags + TDebugFlags{debugKeineOptionenLaden, debugKeineSpracheBeimStart,
+                                        debugOberflächeNichtLaden, debugAnpassungenNichtLaden,
+                                        debugAbgesichertenModusZeigen};
+        else
+            flags = flags + TDebugFlags{debugOberflächeNichtLaden};
+        SetDebugFlags(flags);
+    }
+    if (!HasDebugFlag(debugKeineSpracheBeimStart) && FOptions)
+        SetUILanguage(FOptions->Locale());
+}
+
+void TStartup::ReadInstallFolder()
+{
+    QString program;
+    TRegNode node(HKEY_LOCAL_MACHINE, ProductKey(), {},
+                  std::make_unique<TRegItem<QString>>(QString(), program, QString(), TRegFlags{rfReadOnly}));
+    node.Read();
+    InstallFolder = program.isEmpty() ? QString() : QFileInfo(program).absolutePath() + QLatin1Char('/');
+}
+
+QString ProgramServiceName()
+{
+    if (!InstanceName.isEmpty())
+        return LockName(InstanceName);
+    if (InstanceNumber < 2)
+        return QStringLiteral("Morvellant");
+    return LockName(QString::number(InstanceNumber.load()));
+}
+
+TOptions *ProgramOptions()
+{
+    return Running ? Running->Options() : nullptr;
+}

@@ -1,3 +1,0 @@
-#include "ui/FormTypes.h"
-
-IFormManager *FormManagerIntf = nullptr;

@@ -1,9 +1,0 @@
-#include "ui/StartupKeys.h"
-
-#include <QGuiApplication>
-
-TStartupKeys StartupKeysFromKeyboard()
-{
-    const Qt::KeyboardModifiers modifiers = QGuiApplication::queryKeyboardModifiers();
-    return {modifiers.testFlag(Qt::ShiftModifier), modifiers.testFlag(Qt::ControlModifier)};
-}

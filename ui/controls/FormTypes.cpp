@@ -1,0 +1,3 @@
+#include "ui/controls/FormTypes.h"
+
+IFormManager *FormManagerIntf = nullptr;

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "ui/dialogs/Dialogs.Types.h"
+
+#include <QEvent>
+#include <QString>
+#include <QWidget>
+
+// What the program's forms share beyond the form manager itself: the manager's interface for code
+// below the windows, the events it posts, the close actions and the frame base class.
+
+// The window states a look persists, as stored: 0 normal, 1 minimized, 2 maximized (full screen
+// counts as maximized).
+enum TWindowState
+{
+    wsNormal,
+    wsMinimized,
+    wsMaximized,
+};
+
+// What closing a form does with it. A form chooses in its closeEvent with SetCloseAction (FormUtils);
+// ignoring the close event stands for caNone.
+enum TCloseAction
+{
+    caNone,
+    caHide,
+    caFree,
+    caMinimize,
+};
+
+// The program's private events, numbered from QEvent::User on.
+constexpr QEvent::Type AppEventType(int number)
+{
+    return QEvent::Type(QEvent::User + number);
+}
+
+// Posted to a started form and each of its frames at the next idle pass: the form was started with
+// Command. The text is a copy: it stays valid whatever happens to the form or its look meanwhile.
+class TStartNotice : public QEvent
+{
+public:
+    static constexpr QEvent::Type EventType = AppEventType(30);
+    explicit TStartNotice(QString command) : QEvent(EventType), Command(std::move(command)) {}
+    const QString Command;
+};
+
+// Posted to every open form and its frames when the user-interface language changed to Locale.
+class TLanguageNotice : public QEvent
+{
+public:
+    static constexpr QEvent::Type EventType = AppEventType(34);
+    explicit TLanguageNotice(quint32 locale) : QEvent(EventType), Locale(locale) {}
+    const quint32 Locale;
+};
+
+// Posted to the form manager: start the look registered under Name again, with its last command. It
+// carries the name, not the look: a look removed meanwhile is simply not found.
+class TRestartNotice : public QEvent
+{
+public:
+    static constexpr QEvent::Type EventType = AppEventType(31);
+    explicit TRestartNotice(QString name) : QEvent(EventType), Name(std::move(name)) {}
+    const QString Name;
+};
+
+// Posted to the form manager without payload: store the looks of all open forms in memory, or apply
+// them again.
+constexpr QEvent::Type StoreFormsEvent = AppEventType(32);
+constexpr QEvent::Type RestoreFormsEvent = AppEventType(33);
+
+// A frame: a part of a form with its own persisted look, kept in a sub-key named after its
+// objectName. Frames made by the form manager are named after their class without the leading "T".
+class TFrame : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TFrame(QWidget *parent = nullptr) : QWidget(parent) {}
+};
+
+// The form manager as logic below the user interface sees it: forms by registration name. Held in
+// FormManagerIntf while a form manager exists; test it for nullptr before use. Main thread only.
+class IFormManager
+{
+public:
+    virtual void StoreForms() = 0;
+    virtual void RestoreForms() = 0;
+    virtual QWidget *CreateForm(const QString &name) = 0;
+    virtual TModalResult StartForm(const QString &name, const QString &command) = 0;
+    virtual void CloseForm(const QString &name) = 0;
+    virtual void DestroyForm(const QString &name) = 0;
+    virtual void LocalizeForms(quint32 locale) = 0;
+
+protected:
+    ~IFormManager() = default;
+};
+
+// Not owning; set and cleared by the form manager.
+extern IFormManager *FormManagerIntf;

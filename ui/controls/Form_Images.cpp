@@ -1,0 +1,258 @@
+#include "ui/controls/Form_Images.h"
+
+#include "foundation/base/PropList.h"
+#include "richtext/RtfCodePage.h"
+#include "ui/controls/ComCtrlsX.h"
+#include "ui/controls/ExtCtrlsX.h"
+
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QTableWidget>
+
+namespace {
+
+int HexValue(QChar ch)
+{
+    const char16_t c = ch.unicode();
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+bool IsHexEscape(const QString &text, qsizetype at)
+{
+    return at >= 0 && at + 3 < text.size() && text[at] == u'\\' && text[at + 1] == u'\'' &&
+           HexValue(text[at + 2]) >= 0 && HexValue(text[at + 3]) >= 0;
+}
+
+// Step 1: "\uN" with its fallback and runs of "\'xx" (a double-byte character is two of them) decoded.
+QString DecodeEscapes(const QString &rtf)
+{
+    static const QRegularExpression codePage(QStringLiteral("\\\\ansicpg(\\d+)"));
+    const QRegularExpressionMatch match = codePage.match(rtf);
+    const int page = match.hasMatch() ? match.captured(1).toInt() : RtfDefaultCodePage;
+    QString text;
+    text.reserve(rtf.size());
+    for (qsizetype i = 0; i < rtf.size();) {
+        if (IsHexEscape(rtf, i)) {
+            QByteArray bytes;
+            while (IsHexEscape(rtf, i)) {
+                bytes.append(char(HexValue(rtf[i + 2]) * 16 + HexValue(rtf[i + 3])));
+                i += 4;
+            }
+            text += DecodeCodePage(bytes, page);
+            continue;
+        }
+        if (rtf[i] == u'\\' && i + 2 < rtf.size() && rtf[i + 1] == u'u' &&
+            (rtf[i + 2].isDigit() || (rtf[i + 2] == u'-' && i + 3 < rtf.size() && rtf[i + 3].isDigit()))) {
+            qsizetype end = i + 3;
+            while (end < rtf.size() && rtf[end].isDigit())
+                ++end;
+            const int value = rtf.mid(i + 2, end - i - 2).toInt();
+            text += QChar(char16_t(value));
+            if (end < rtf.size() && rtf[end] == u' ')
+                ++end;
+            // The fallback: one escaped byte or one plain character.
+            if (IsHexEscape(rtf, end))
+                end += 4;
+            else if (end < rtf.size() && rtf[end] != u'\\' && rtf[end] != u'{' && rtf[end] != u'}')
+                ++end;
+            i = end;
+            continue;
+        }
+        text += rtf[i++];
+    }
+    return text;
+}
+
+// Step 2: font groups "{\f" up to their matching brace; one that is not closed stays.
+void RemoveFontGroups(QString &text)
+{
+    for (qsizetype start = text.indexOf(QStringLiteral("{\\f")); start >= 0;
+         start = text.indexOf(QStringLiteral("{\\f"))) {
+        int depth = 0;
+        qsizetype end = start;
+        for (; end < text.size(); ++end) {
+            if (text[end] == u'{')
+                ++depth;
+            else if (text[end] == u'}' && --depth == 0)
+                break;
+        }
+        if (end >= text.size())
+            return;
+        text.remove(start, end - start + 1);
+    }
+}
+
+// Step 3: control words up to and including the next blank, or up to a decoded character.
+void RemoveControlWords(QString &text)
+{
+    for (qsizetype i = 0; i < text.size();) {
+        if (text[i] != u'\\' || i + 1 >= text.size()) {
+            ++i;
+            continue;
+        }
+        qsizetype end = i + 1;
+        while (end < text.size() && text[end] != u' ' && text[end].unicode() < 0x80)
+            ++end;
+        if (end < text.size() && text[end] == u' ')
+            ++end;
+        text.remove(i, end - i);
+    }
+}
+
+QPixmap Drawn(int width, int height, const std::function<void(QPainter &)> &draw)
+{
+    QPixmap pixmap(width, height);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    draw(painter);
+    return pixmap;
+}
+
+QPixmap Eye(bool open)
+{
+    return Drawn(17, 17, [open](QPainter &p) {
+        p.setPen(QPen(QColor(40, 40, 40), 1.5));
+        if (open) {
+            p.drawEllipse(QRectF(2, 5, 13, 7));
+            p.setBrush(QColor(40, 40, 40));
+            p.drawEllipse(QRectF(6.5, 6.5, 4, 4));
+        } else {
+            p.drawArc(QRectF(2, 3, 13, 8), 180 * 16, 180 * 16);
+        }
+    });
+}
+
+QPixmap Mark(int size, const QString &text, const QColor &colour)
+{
+    return Drawn(size, size, [&](QPainter &p) {
+        p.setBrush(colour);
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QRectF(1, 1, size - 2, size - 2));
+        QFont font;
+        font.setPixelSize(size * 6 / 10);
+        font.setBold(true);
+        p.setFont(font);
+        p.setPen(Qt::white);
+        p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, text);
+    });
+}
+
+} // namespace
+
+TFormImages::TFormImages(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("FormImages"));
+    setWindowTitle(QCoreApplication::translate("Form_Images", "Bildersammlung"));
+    const QColor brand(218, 59, 1);
+    struct TPicture
+    {
+        const char *name;
+        QPixmap pixmap;
+    };
+    const TPicture pictures[] = {
+        {"ImageAuf", Eye(true)},
+        {"ImageZu", Eye(false)},
+        {"ImageQZ", Mark(120, QStringLiteral("QZ"), brand)},
+        {"ImageNX", Mark(64, QStringLiteral("NX"), QColor(60, 60, 60))},
+        {"ImageIcon", Mark(32, QStringLiteral("M"), brand)},
+        {"Image", Mark(84, QStringLiteral("M"), brand)},
+        {"ImageQuestionMark", Mark(32, QStringLiteral("?"), QColor(0, 100, 200))},
+    };
+    auto *layout = new QGridLayout(this);
+    int column = 0;
+    for (const TPicture &picture : pictures) {
+        auto *label = new QLabel(this);
+        label->setObjectName(QString::fromLatin1(picture.name));
+        label->setPixmap(picture.pixmap);
+        layout->addWidget(label, 0, column++);
+    }
+    // The shared image lists; QIcon makes the grey picture of the disabled state from each.
+    const QColor colours[] = {brand, QColor(0, 120, 60), QColor(0, 100, 200), QColor(120, 120, 120)};
+    for (int i = 0; i < 4; ++i) {
+        m_imageList.append(QIcon(Mark(16, QString(QChar(u'A' + i)), colours[i])));
+        m_treeImages.append(QIcon(Mark(16, QString(QChar(u'1' + i)), colours[i])));
+        m_imageNode.append(QIcon(Mark(16, QString(QChar(u'a' + i)), colours[i])));
+    }
+}
+
+QLabel *TFormImages::Picture(const QString &name) const
+{
+    return findChild<QLabel *>(name, Qt::FindDirectChildrenOnly);
+}
+
+QList<QIcon> TFormImages::ImageList(const QString &name) const
+{
+    if (name == QLatin1String("ImageList"))
+        return m_imageList;
+    if (name == QLatin1String("TreeImages"))
+        return m_treeImages;
+    if (name == QLatin1String("ImageNode"))
+        return m_imageNode;
+    return {};
+}
+
+QString RtfToPlainText(const QString &rtf)
+{
+    QString text = DecodeEscapes(rtf);
+    RemoveFontGroups(text);
+    RemoveControlWords(text);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    for (const QChar ch : {u';', u'{', u'}'})
+        text.replace(ch, u' ');
+    text = text.trimmed();
+    return text.isEmpty() ? QStringLiteral(" ") : text;
+}
+
+qsizetype AddEditProp(TPropList &list, const QString &name, const TLabelEdit &edit)
+{
+    return list.Add(name, edit.EditLabel() ? edit.EditLabel()->Caption() : QString(), edit.text());
+}
+
+qsizetype AddComboProp(TPropList &list, const QString &name, const TLabelComboBox &box)
+{
+    return list.Add(name, box.EditLabel() ? box.EditLabel()->Caption() : QString(), box.currentText());
+}
+
+qsizetype AddDateProp(TPropList &list, const QString &name, const TLabelDateTimePicker &picker)
+{
+    return list.Add(name, picker.EditLabel() ? picker.EditLabel()->Caption() : QString(), picker.AsString());
+}
+
+qsizetype AddListViewProps(TPropList &list, const QString &name, const QStringList &keys,
+                           const TListView &view)
+{
+    qsizetype last = -1;
+    for (int row = 0; row < view.topLevelItemCount(); ++row) {
+        const QTreeWidgetItem *item = view.topLevelItem(row);
+        if (item->text(0).isEmpty())
+            continue;
+        auto group = std::make_unique<TPropItem>(name, QString());
+        for (int k = 0; k < keys.size(); ++k)
+            group->GetList().Add(keys[k], view.headerItem()->text(k), item->text(k));
+        last = list.Append(std::move(group));
+    }
+    return last;
+}
+
+qsizetype AddValueListProps(TPropList &list, const QStringList &keys, const QTableWidget &editor)
+{
+    qsizetype last = -1;
+    for (int row = 0; row < editor.rowCount(); ++row) {
+        const auto text = [&](int column) {
+            const QTableWidgetItem *item = editor.item(row, column);
+            return item ? item->text() : QString();
+        };
+        last = list.Add(keys.value(row), text(0), text(1));
+    }
+    return last;
+}

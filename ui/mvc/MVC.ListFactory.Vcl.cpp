@@ -1,0 +1,33 @@
+#include "ui/mvc/MVC.ListFactory.Vcl.h"
+
+#include "ui/controls/ControlList.h"
+#include "ui/mvc/MVC.Agents.h"
+#include "ui/mvc/MVC.CtrlListAdapter.Vcl.h"
+#include "ui/mvc/MVC.ListAdapter.Vcl.h"
+#include "ui/mvc/MVC.TableAdapter.Vcl.h"
+
+#include <QTreeView>
+
+void TListFactory::BuildEntryList(TListAgent *agent, QTreeView *listView)
+{
+    agent->SetEntries(std::make_unique<TEntries>(agent->TypeBase()));
+    agent->SetAdapter(new TListAdapterSingle(listView, agent->Entries()));
+}
+
+void TListFactory::BuildEntrySet(TSetAgent *agent, QTreeView *listView)
+{
+    agent->SetEntries(std::make_unique<TEntrySet>(agent->TypeBase()));
+    agent->SetAdapter(new TListAdapterSet(listView, agent->Entries()));
+}
+
+void TListFactory::BuildEntryTable(TTableAgent *agent, QTreeView *listView)
+{
+    agent->SetEntries(std::make_unique<TEntryTable>(agent->TypeBase()));
+    agent->SetAdapter(new TListAdapterTable(listView, agent->Entries()));
+}
+
+void TListFactory::BuildContrList(TOpSetAgent *agent, TControlList *list, const QString &prefix)
+{
+    agent->SetEntries(std::make_unique<TEntryOpSet>(agent->TypeBase()));
+    agent->SetAdapter(new TControlListAdapter(list, prefix, agent->Entries()));
+}

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "ui/mvc/MVC.TreeAdapter.h"
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QPointer>
+#include <QTreeView>
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class TNodes;
+
+// An action of a tree's context menu with the operation it runs.
+class TTreeAction : public QAction
+{
+public:
+    using QAction::QAction;
+    TTreeActionExt Ext;
+};
+
+// The view side of a tree: a Qt item model over the tree's shown nodes, set on a QTreeView. A collapsed
+// node loads its children through the model's fetch-more protocol when the view opens it. User actions on
+// the view (selection, keys, clicks, in-place renaming, context menu, drag and drop) go to the nodes and
+// the agent. The adapter does not own the view; the agent owns the adapter. Main thread only.
+class TTreeViewAdapter : public QAbstractItemModel, public TTreeAdapter
+{
+public:
+    TTreeViewAdapter(QTreeView &view, TNodes &nodes);
+    ~TTreeViewAdapter() override;
+
+    QTreeView &View() const { return *FView; }
+    // The item of the node, invalid when it has none.
+    QModelIndex IndexOf(const TNode *node) const;
+    TNode *NodeAt(const QModelIndex &index) const;
+    // The actions of the last context menu.
+    TActionList &ActionList() { return *FActionList; }
+    // Fills the action list for the node (the root over empty space) and answers whether it holds any.
+    bool BuildMenu(TNode *node);
+    // The adapter of a view's tree, or nullptr: how a drop finds the source tree of a drag.
+    static TTreeViewAdapter *FromMime(const QMimeData *data);
+
+    // QAbstractItemModel
+    QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
+    QModelIndex parent(const QModelIndex &index) const override;
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    bool hasChildren(const QModelIndex &parent = {}) const override;
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QStringList mimeTypes() const override;
+    QMimeData *mimeData(const QModelIndexList &indexes) const override;
+    bool canDropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                         const QModelIndex &parent) const override;
+    bool dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                      const QModelIndex &parent) override;
+    Qt::DropActions supportedDropActions() const override;
+    Qt::DropActions supportedDragActions() const override;
+
+    // TTreeAdapter
+    TNode *GetSelected() override;
+    TNode *GetSelection(int index) override;
+    int GetSelectionCount() override;
+    void SetSelected(TNode *node) override;
+    void SetDragEnabled(bool value) override;
+    void SetMultiSelect(bool value) override;
+    void BeginUpdate() override;
+    void EndUpdate() override;
+    void Invalidate(TNode *node, bool textOnly) override;
+    std::vector<TNode *> GetSelections() override;
+    void AddChild(TNode *parent, TNode *node, const QString &text) override;
+    void AddChildFirst(TNode *parent, TNode *node, const QString &text) override;
+    void Insert(TNode *sibling, TNode *node, const QString &text) override;
+    void MoveTo(TNode *node, TNode *parent) override;
+    void ShiftTo(TNode *node, TNode *sibling) override;
+    void Delete(TNode *node, bool withChildViews) override;
+    void Expand(TNode *node, bool recurse) override;
+    void Collapse(TNode *node, bool recurse) override;
+    bool Expanded(TNode *node) override;
+    void FullCollapse() override;
+    void SetText(TNode *node, const QString &value) override;
+    void DeleteChildren(TNode *node) override;
+    void SetChildren(TNode *node, bool value) override;
+    void SetImage(TNode *node) override;
+    void Sort(TNode *node, bool recurse) override;
+    void Enable(TNode *node, bool active) override;
+    void EditText(TNode *node) override;
+    Qt::KeyboardModifiers ShiftState() override;
+    QAction *GetAction(TTreeActionExt *&actionExt) override;
+    void Clear() override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct TItem
+    {
+        TNode *Node = nullptr;
+        TItem *Parent = nullptr;
+        int Row = 0;
+        std::vector<std::unique_ptr<TItem>> Kids;
+        QString Text;
+        bool HasKids = false;
+        bool Enabled = true;
+    };
+
+    TItem *ItemOf(const TNode *node) const;
+    TItem *ItemAt(const QModelIndex &index) const;
+    QModelIndex IndexOfItem(const TItem *item) const;
+    void InsertItem(TItem *parent, int row, TNode *node, const QString &text);
+    void MoveItem(TItem *item, TItem *target, int row);
+    void Forget(TItem &item);
+    static void Renumber(TItem &parent, int from);
+    void SortItem(TItem &parent, bool recurse);
+    void ItemChanged(TItem *item);
+    std::vector<int> PathOf(const TItem *item) const;
+    void CurrentChanged(const QModelIndex &current, const QModelIndex &previous);
+    void ShowMenu(const QPoint &pos);
+    void ButtonsChanged();
+
+    QPointer<QTreeView> FView;
+    TNodes &FNodes;
+    TItem FTop;
+    std::unordered_map<const TNode *, TItem *> FItems;
+    int FUpdates = 0;
+    bool FSelecting = false;
+    bool FButtonsChanged = false;
+    std::unique_ptr<TActionList> FActionList;
+};
