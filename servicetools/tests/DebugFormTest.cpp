@@ -530,6 +530,32 @@ TEST_F(DebugWindow, TheTableOfContentsIsEditedRepairedAndWrittenBack)
         WaitFor([&] { return rig.ram.Peek(dvRAM, TocAddress + EntrySize, 1) == QByteArray::fromHex("02"); }));
 }
 
+// A load that the box breaks off is shown; the table read before stays, and load, save and repair are
+// offered again.
+TEST_F(DebugWindow, AFailedLoadOfTheTableGivesTheActionsBack)
+{
+    usedSlots = {0};
+    Open();
+    Entry(0, Stored(DataStart, 100, 0));
+    Page("TocPage");
+    Click("TocLoad");
+    auto *view = Find<QTreeView>("ListViewToc");
+    ASSERT_TRUE(WaitFor([&] { return Action("ActionTocSave")->isEnabled(); }));
+
+    rig.ram.Refuse(dvRAM, true);
+    QString shown;
+    ReadDialog(shown);
+    Click("TocLoad");
+    ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty(); }, 20000)) << "the failure is shown";
+    rig.ram.Refuse(dvRAM, false);
+    for (const char *action : {"ActionTocLoad", "ActionTocSave", "ActionTocRecover"})
+        EXPECT_TRUE(WaitFor([&] { return Action(action)->isEnabled(); })) << action;
+    EXPECT_EQ(view->model()->rowCount(), 1) << "the table read before stays";
+    EXPECT_EQ(Cell(view, 0, Column(view, "Length0")), "100");
+    Click("TocRecover");
+    EXPECT_EQ(Text("TocCount"), "0");
+}
+
 TEST_F(DebugWindow, ANewFirmwareBuildBringsNewTableColumns)
 {
     usedSlots = {0};
