@@ -5,6 +5,7 @@
 #include "foundation/base/ClassesX.EnumSetOf.h"
 #include "foundation/base/ClassesX.Enums.h"
 #include "measurement/Measure.BoxRows.h"
+#include "measurement/Rule.Types.h"
 
 #include <QElapsedTimer>
 #include <QHash>

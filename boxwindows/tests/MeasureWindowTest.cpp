@@ -9,6 +9,7 @@
 #include "foundation/base/DDE.Server.h"
 #include "foundation/base/NumberFormat.h"
 #include "measurement/Files.Meas.h"
+#include "measurement/Rows.h"
 #include "testsupport/FileSizeLimit.h"
 #include "ui/FormManager.h"
 #include "ui/FormTypes.h"

@@ -133,7 +133,7 @@ TEST_F(SensorModelTest, AddTaskAndWaitReturnsOnlyAfterItsTaskRanThoughThePoolIsB
     QTimer release;
     release.setSingleShot(true);
     QObject::connect(&release, &QTimer::timeout, [&] { hold.unlock(); });
-    release.start(6000);
+    release.start(8000);
     const auto ran = std::make_shared<std::atomic<bool>>(false);
     QElapsedTimer timer;
     timer.start();
@@ -144,7 +144,7 @@ TEST_F(SensorModelTest, AddTaskAndWaitReturnsOnlyAfterItsTaskRanThoughThePoolIsB
         hold.unlock();
     ASSERT_TRUE(WaitFor([&] { return busy == 0; }));
     EXPECT_TRUE(ranOnReturn) << "returned after " << waited << " ms";
-    EXPECT_GE(waited, 5900);
+    EXPECT_GE(waited, 7900);
 }
 
 TEST_F(SensorModelTest, ClosingDropsNewTasksButAddTaskAndWaitRuns)

@@ -178,6 +178,18 @@ protected:
         return 0;
     }
     int Requests(TJob job) { return int(rig.rig.box.Requests(job).size()); }
+    // Opens the window and loads a table of contents with one used slot; answers its list.
+    QTreeView *LoadOneEntry()
+    {
+        usedSlots = {0};
+        Open();
+        Entry(0, Stored(DataStart, 100, 0));
+        Page("TocPage");
+        Click("TocLoad");
+        auto *view = Find<QTreeView>("ListViewToc");
+        EXPECT_TRUE(WaitFor([&] { return view->model() && view->model()->rowCount() == 1; }));
+        return view;
+    }
 
     DebugRig rig;
     EmbeddedSymbols embedded;
@@ -534,12 +546,7 @@ TEST_F(DebugWindow, TheTableOfContentsIsEditedRepairedAndWrittenBack)
 // offered again.
 TEST_F(DebugWindow, AFailedLoadOfTheTableGivesTheActionsBack)
 {
-    usedSlots = {0};
-    Open();
-    Entry(0, Stored(DataStart, 100, 0));
-    Page("TocPage");
-    Click("TocLoad");
-    auto *view = Find<QTreeView>("ListViewToc");
+    QTreeView *view = LoadOneEntry();
     ASSERT_TRUE(WaitFor([&] { return Action("ActionTocSave")->isEnabled(); }));
 
     rig.ram.Refuse(dvRAM, true);
@@ -558,13 +565,7 @@ TEST_F(DebugWindow, AFailedLoadOfTheTableGivesTheActionsBack)
 
 TEST_F(DebugWindow, ANewFirmwareBuildBringsNewTableColumns)
 {
-    usedSlots = {0};
-    Open();
-    Entry(0, Stored(DataStart, 100, 0));
-    Page("TocPage");
-    Click("TocLoad");
-    auto *view = Find<QTreeView>("ListViewToc");
-    ASSERT_TRUE(WaitFor([&] { return view->model() && view->model()->rowCount() == 1; }));
+    QTreeView *view = LoadOneEntry();
     embedded.symbols.SetBuild(72);
     ASSERT_TRUE(WaitFor([&] { return Action("ActionTocLoad")->isEnabled(); }));
     Click("TocLoad");
