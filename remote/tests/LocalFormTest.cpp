@@ -288,9 +288,8 @@ TEST_F(LocalFormTest, IdentifiersOutsideTheProgramsStringsAreRefusedAndLogged)
     EXPECT_EQ(link->ResStrings().Find(65535), "Largest force") << "the highest identifier is the program's";
     EXPECT_EQ(ResUpdates, 3);
     ASSERT_EQ(logged.size(), 4) << logged.join(u'|').toStdString();
-    for (const QString &id : {"-2", "2147483647", "100000000", "65536"})
-        EXPECT_TRUE(logged.join(u'|').contains(id + QStringLiteral(" des Lokalisierungs-Tools")))
-            << id.toStdString();
+    for (const int id : {-2, 2147483647, 100000000, 65536})
+        EXPECT_TRUE(logged.join(u'|').contains(QStringLiteral("%1 des Lokalisierungs-Tools").arg(id))) << id;
     EXPECT_LT(ResidentKiB() - residentBefore, 100 * 1024) << "memory stays with the strings given";
 
     Click(Label);
