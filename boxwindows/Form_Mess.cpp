@@ -95,25 +95,28 @@ TCtrlBtns ButtonsForMode(TModus mode)
     }
 }
 
-void ReadStraightMeasurement(TMeas &meas, TSensorModel &model)
+TStraightRun ReadStraightRun(TSensorModel &model)
 {
-    TSenItem item;
-    TBoxCurve curve;
-    {
-        auto straight = TSensorServer::Current().Login<IStraight>(model, snMain, ltNormal);
-        item.Info.Present = true;
-        item.Info.BoxError = straight->GetMode() == smError ? 255 : 0;
-        item.Ergebnis = straight->MeasResult();
-        item.Resultat = straight->MeasValue();
-        curve.Samples = straight->GetData();
-        item.Info.Version = straight->GetVersion();
-        item.Info.Simulation = straight->Simulation();
-        curve.Rate = straight->GetParam().Rate2Val(item.Ergebnis.Rate);
-    }
+    TStraightRun run;
+    TSenItem &item = run.Item;
+    auto straight = TSensorServer::Current().Login<IStraight>(model, snMain, ltNormal);
+    item.Info.Present = true;
+    item.Info.BoxError = straight->GetMode() == smError ? 255 : 0;
+    item.Ergebnis = straight->MeasResult();
+    item.Resultat = straight->MeasValue();
+    run.Curve.Samples = straight->GetData();
+    item.Info.Version = straight->GetVersion();
+    item.Info.Simulation = straight->Simulation();
+    run.Curve.Rate = straight->GetParam().Rate2Val(item.Ergebnis.Rate);
+    return run;
+}
+
+void FileStraightRun(TMeas &meas, const TStraightRun &run)
+{
     meas.Reset();
-    meas.BeginUpload(item);
+    meas.BeginUpload(run.Item);
     const auto end = qScopeGuard([&meas] { meas.EndUpload(); });
-    SetBoxForce(meas.CurrentRow(), item.Ergebnis, meas.Rule().Richtlinie(), curve);
+    SetBoxForce(meas.CurrentRow(), run.Item.Ergebnis, meas.Rule().Richtlinie(), run.Curve);
     meas.EvaluateUpload();
     meas.SaveUpload(true);
 }
@@ -496,12 +499,28 @@ bool TFormMess::event(QEvent *event)
 void TFormMess::FileMeasurement()
 {
     TMeas &meas = TBoxWindows::Current().Meas();
-    if (MeasModel().HasFeature(featureStraight)) {
-        ReadStraightMeasurement(meas, MeasModel());
-    } else if (TFormManager *manager = TFormManager::Instance()) {
-        manager->ShowForm(QStringLiteral("Upload.One"), this, QLocale().toString(MeasModel().WegOffset()));
+    // The store whose rating the box and the window show: the main window's measurement once the run
+    // reached it, even when its file could not be written; it stays there to be saved again.
+    IStore *filed = &meas;
+    std::exception_ptr error;
+    try {
+        if (MeasModel().HasFeature(featureStraight)) {
+            filed = nullptr;
+            const TStraightRun run = ReadStraightRun(MeasModel());
+            filed = &meas;
+            FileStraightRun(meas, run);
+        } else if (TFormManager *manager = TFormManager::Instance()) {
+            manager->ShowForm(QStringLiteral("Upload.One"), this,
+                              QLocale().toString(MeasModel().WegOffset()));
+        }
+    } catch (...) {
+        error = std::current_exception();
     }
-    MeasModel().AfterUpload(&meas);
+    // Out of the filing mode first, so that the buttons and the DDE commands follow the box again
+    // whatever the user does with the message.
+    MeasModel().AfterUpload(filed);
+    if (error)
+        MeasModel().HandleError(error);
 }
 
 // ---- Buttons -----------------------------------------------------------------------------------------

@@ -4,6 +4,8 @@
 #include "boxwindows/Sensor.Form.h"
 #include "foundation/base/ClassesX.EnumSetOf.h"
 #include "foundation/base/ClassesX.Enums.h"
+#include "measurement/Measure.BoxRows.h"
+#include "measurement/Rule.Types.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -27,9 +29,17 @@ using TCtrlBtns = TEnumSetOf<TCtrlBtn>;
 // The buttons a box mode allows.
 TCtrlBtns ButtonsForMode(TModus mode);
 
-// Reads the last run of a box that keeps it itself (the streaming box, the simulated box) and files it
-// into meas as one upload; the upload ends on every way out once it has begun.
-void ReadStraightMeasurement(TMeas &meas, TSensorModel &model);
+// The last run of a box that keeps it itself (the streaming box, the simulated box): its record and
+// its force samples.
+struct TStraightRun
+{
+    TSenItem Item;
+    TBoxCurve Curve;
+};
+// Reads it from the main box; nothing else changes.
+TStraightRun ReadStraightRun(TSensorModel &model);
+// Files run into meas as one upload; the upload ends on every way out once it has begun.
+void FileStraightRun(TMeas &meas, const TStraightRun &run);
 
 // The live measuring window "Messen": start, stop, save or discard measurements of the main box, the
 // force, travel and duration live and the peak values and rating after each run, the measuring kind and
@@ -126,6 +136,8 @@ private:
     void ComboBoxReiheChange();
     void ShowIndex(TMessIndex index);
     void ShowKind(int messart);
+    // Reads and files a finished measurement; the window leaves the filing whatever happens, and a
+    // failure is shown after that.
     void FileMeasurement();
     QString Travel(double value) const;
 

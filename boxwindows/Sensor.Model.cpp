@@ -132,8 +132,12 @@ int TSensorModel::PendingTasks() const
 
 void TSensorModel::AddTask(std::function<void()> func)
 {
-    if (FCancelTasks)
-        return;
+    if (!FCancelTasks)
+        StartTask(std::move(func));
+}
+
+std::shared_ptr<TSensorModel::TTask> TSensorModel::StartTask(std::function<void()> func)
+{
     std::shared_ptr<TTask> task;
     {
         const std::lock_guard lock(FTaskLock);
@@ -150,14 +154,14 @@ void TSensorModel::AddTask(std::function<void()> func)
         }
         task->Finish(std::move(error));
     });
+    return task;
 }
 
 void TSensorModel::AddTaskAndWait(std::function<void()> func)
 {
-    const bool cancelling = FCancelTasks.exchange(false);
-    AddTask(std::move(func));
-    FCancelTasks = cancelling;
-    WaitTasks();
+    // Started past the cancel flag, which stays as it is: a closing model runs this last piece of box
+    // work, and no task of another thread slips in meanwhile.
+    WaitTasks(StartTask(std::move(func)));
 }
 
 void TSensorModel::CheckTasks()
@@ -195,6 +199,11 @@ void TSensorModel::ReportTaskError(std::exception_ptr error)
 
 void TSensorModel::WaitTasks()
 {
+    WaitTasks(nullptr);
+}
+
+void TSensorModel::WaitTasks(const std::shared_ptr<TTask> &own)
+{
     for (;;) {
         std::shared_ptr<TTask> task;
         {
@@ -204,26 +213,34 @@ void TSensorModel::WaitTasks()
             task = FTaskList.front();
             FTaskList.pop_front();
         }
-        try {
-            int steps = 0;
-            bool finished = task->WaitFor(WaitStep);
-            while (!finished && steps < MaxWaitSteps) {
-                if (FForm)
-                    FForm->ProcessMessages();
-                else
-                    QCoreApplication::processEvents();
-                ++steps;
-                finished = task->WaitFor(WaitStep);
-            }
-            if (steps > 0 && FCancelTasks)
-                TLogger::Message(QStringLiteral("Task abbrechen (%1 Zyklen)").arg(steps));
-            if (!task->WaitFor(WaitStep))
-                throw EMorvellant(QStringLiteral("%1: Task %2 verhungert").arg(GetModelName()).arg(task->Id));
-            if (task->Error)
-                std::rethrow_exception(task->Error);
-        } catch (const std::exception &error) {
-            TLogger::Error(error);
+        WaitTask(*task, task == own);
+    }
+    // A wait inside the messages delivered meanwhile may have taken it off the list and given up.
+    if (own && !own->IsFinished())
+        WaitTask(*own, true);
+}
+
+void TSensorModel::WaitTask(TTask &task, bool toItsEnd)
+{
+    try {
+        int steps = 0;
+        bool finished = task.WaitFor(WaitStep);
+        while (!finished && (toItsEnd || steps < MaxWaitSteps)) {
+            if (FForm)
+                FForm->ProcessMessages();
+            else
+                QCoreApplication::processEvents();
+            ++steps;
+            finished = task.WaitFor(WaitStep);
         }
+        if (steps > 0 && FCancelTasks)
+            TLogger::Message(QStringLiteral("Task abbrechen (%1 Zyklen)").arg(steps));
+        if (!finished && !task.WaitFor(WaitStep))
+            throw EMorvellant(QStringLiteral("%1: Task %2 verhungert").arg(GetModelName()).arg(task.Id));
+        if (task.Error)
+            std::rethrow_exception(task.Error);
+    } catch (const std::exception &error) {
+        TLogger::Error(error);
     }
 }
 

@@ -154,6 +154,13 @@ protected:
 private:
     struct TTask;
 
+    // Queues func on the pool whether or not the model is cancelling.
+    std::shared_ptr<TTask> StartTask(std::function<void()> func);
+    // WaitTasks, and own (when given) to its end, however long it takes.
+    void WaitTasks(const std::shared_ptr<TTask> &own);
+    // Waits for task while the window's messages flow: to its end, or at most 252 waits of 20 ms;
+    // logs its error or that it did not end.
+    void WaitTask(TTask &task, bool toItsEnd);
     void HandleSensorError(ESensor &error, const std::exception_ptr &original, bool dialog, int tryCount);
     void ReportTaskError(std::exception_ptr error);
     // Runs work, then update on the main thread, then raises what work raised.

@@ -340,8 +340,7 @@ void TFormLocal::TakeProp(Local::TProp &prop)
     // Into the table first, then the element shows the table's very strings, by which it is recognised
     // later; the table keeps its string when the wording did not change.
     const auto adopt = [this](QString &text, int id) {
-        FResStrings.Insert(id, text);
-        if (id != 0)
+        if (FResStrings.Insert(id, text))
             text = FResStrings.Find(id);
     };
     adopt(prop.Capt, prop.CaptID);

@@ -1,57 +1,62 @@
 #include "remote/Local.ResStrings.h"
 
+#include <QLoggingCategory>
+
 namespace Local {
 namespace {
+Q_LOGGING_CATEGORY(lcLocal, "morv.remote.local")
+
 bool SameString(const QString &a, const QString &b)
 {
     return a.constData() == b.constData();
 }
 } // namespace
 
-void TResStrings::Insert(int resId, const QString &resString)
+bool TResStrings::Insert(int resId, const QString &resString)
 {
     if (resId == 0)
-        return;
-    if (FList.empty()) {
-        FFirstId = resId;
-        FList.emplace_back();
-    } else if (resId < FFirstId) {
-        for (; FFirstId > resId; --FFirstId)
-            FList.emplace_front();
-    } else if (resId - FFirstId >= int(FList.size())) {
-        FList.resize(std::size_t(resId - FFirstId + 1));
+        return false;
+    // The tool's records come from outside: an identifier no resource string of the program can have
+    // must neither cost memory nor stand for a text.
+    if (resId < FirstResId || resId > LastResId) {
+        qCWarning(lcLocal).noquote() << QStringLiteral(
+                                            "Text-Kennung %1 des Lokalisierungs-Tools liegt außerhalb "
+                                            "von %2 bis %3 und wird verworfen")
+                                            .arg(resId)
+                                            .arg(FirstResId)
+                                            .arg(LastResId);
+        return false;
     }
-    TEntry &entry = FList[std::size_t(resId - FFirstId)];
+    TEntry &entry = FList[resId];
     if (entry.Text == resString)
-        return;
-    // An empty text is never recognised, so a gap's filler is not worth keeping.
+        return true;
+    // An empty text is never recognised, so it is not worth keeping.
     if (!entry.Text.isEmpty()) {
         if (!entry.Former)
             entry.Former = std::make_unique<QStringList>();
         entry.Former->append(entry.Text);
     }
     entry.Text = resString;
+    return true;
 }
 
 QString TResStrings::Find(int resId) const
 {
-    if (FList.empty() || resId < FFirstId || resId - FFirstId >= int(FList.size()))
-        return QString();
-    return FList[std::size_t(resId - FFirstId)].Text;
+    const auto found = FList.find(resId);
+    return found == FList.end() ? QString() : found->second.Text;
 }
 
 int TResStrings::FindResId(const QString &resStr) const
 {
     if (resStr.isEmpty())
         return 0;
-    for (std::size_t i = 0; i < FList.size(); ++i) {
-        const TEntry &entry = FList[i];
+    for (const auto &[id, entry] : FList) {
         if (SameString(entry.Text, resStr))
-            return FFirstId + int(i);
+            return id;
         if (entry.Former)
             for (const QString &former : *entry.Former)
                 if (SameString(former, resStr))
-                    return FFirstId + int(i);
+                    return id;
     }
     return 0;
 }
@@ -59,7 +64,6 @@ int TResStrings::FindResId(const QString &resStr) const
 void TResStrings::Clear()
 {
     FList.clear();
-    FFirstId = 0;
 }
 
 } // namespace Local

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include <deque>
+#include <map>
 #include <memory>
 
 namespace Local {
@@ -15,14 +15,20 @@ namespace Local {
 class TResStrings
 {
 public:
-    // Identifier 0 is ignored. New wording for a known identifier becomes current and the old string is
-    // kept as a former text of it; the same wording leaves the entry as it was. The table grows without
-    // gaps: identifiers between the old range and a new one hold empty texts.
-    void Insert(int resId, const QString &resString);
-    // The current text; empty outside the table.
+    // The identifiers a resource string of the program can have: a string resource is numbered with
+    // 16 bits, 0 standing for none.
+    static constexpr int FirstResId = 1;
+    static constexpr int LastResId = 0xFFFF;
+
+    // Identifier 0 is ignored; one outside FirstResId to LastResId is refused with a line in the log.
+    // New wording for a known identifier becomes current and the old string is kept as a former text of
+    // it; the same wording leaves the entry as it was. Identifiers never given read as empty texts, and
+    // only those given take memory. True when the table holds a text for resId afterwards.
+    bool Insert(int resId, const QString &resString);
+    // The current text; empty for an identifier never given.
     QString Find(int resId) const;
-    // The identifier whose current or former text is that very string; 0 when none is, or for an empty
-    // text.
+    // The identifier whose current or former text is that very string, the lowest when several are;
+    // 0 when none is, or for an empty text.
     int FindResId(const QString &resStr) const;
     void Clear();
 
@@ -34,8 +40,7 @@ private:
         std::unique_ptr<QStringList> Former;
     };
 
-    std::deque<TEntry> FList;
-    int FFirstId = 0;
+    std::map<int, TEntry> FList;
 };
 
 } // namespace Local

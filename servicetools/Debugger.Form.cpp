@@ -1256,7 +1256,7 @@ void TFormDebug::TocLoadExecute()
             [this](TSetAgent &agent) { TListFactory::BuildEntrySet(&agent, FListViewToc); });
         DebugModel().LoadToc(FTocAlle->isChecked(), [enable] { enable(true); });
     } catch (...) {
-        FActionTocLoad->setEnabled(true);
+        enable(true);
         throw;
     }
 }

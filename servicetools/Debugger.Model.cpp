@@ -588,9 +588,11 @@ void TDebugModel::LoadToc(bool alle, TUpdate update)
 {
     // A box with another firmware build brings its own table layout.
     if (!FTocCursor || FSymbols.Table() != FTocTable) {
-        // The shown agent's entries point into the old cursor: it goes first.
+        // The shown agent's entries point into the old cursor: it goes first. The old table goes too,
+        // so that nothing of the other build's layout is saved or repaired should the new one fail.
         const bool shown = FTocAgent != nullptr;
         FTocAgent.reset();
+        FTocCursor.reset();
         PrepareToc();
         if (shown)
             MakeTocAgent();
@@ -600,7 +602,7 @@ void TDebugModel::LoadToc(bool alle, TUpdate update)
     const int count = int(FTocCursor->Capacity());
     AddTask([this, alle, toc = FTOC, entrySize, count, update = std::move(update)] {
         std::vector<std::pair<int, TDirekt>> entries;
-        {
+        try {
             const TSensorLogin login = Server().Login(*this, snMain, ltDebug);
             TAdresse table;
             toc->BoxAddress(table);
@@ -628,6 +630,12 @@ void TDebugModel::LoadToc(bool alle, TUpdate update)
                         read(slot);
             }
             ProgressEnd();
+        } catch (...) {
+            // A table read only in part is no table to repair: the one read before stays, and the
+            // window gets its actions back.
+            if (update)
+                Synchronize([&] { update(); });
+            throw;
         }
         Synchronize([&] {
             FTocCursor->DeleteRecords();

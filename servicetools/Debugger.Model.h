@@ -136,7 +136,8 @@ public:
     TErgebCursor *ErgebCursor() const { return FErgebCursor.get(); }
     // Reads the table of contents of the box's measurement memory ("Toc" in RAM): every entry with
     // alle, else the entries of the slots the box's occupancy map marks as used, each with its slot
-    // (from 1) as ID. The table and its columns are taken from the symbols of the box's build.
+    // (from 1) as ID. The table and its columns are taken from the symbols of the box's build. update
+    // afterwards, also after a failure, which leaves the table read before.
     void LoadToc(bool alle, TUpdate update);
     // Null before the first load.
     TTocCursor *TocCursor() const { return FTocCursor.get(); }

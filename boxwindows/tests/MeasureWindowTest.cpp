@@ -3,22 +3,32 @@
 #include "app/main/DDE.Form.h"
 #include "box/service/Sensor.Service.h"
 #include "boxwindows/Form_Mess.h"
+#include "boxwindows/Upload.Forms.h"
 #include "boxwindows/tests/BoxRig.h"
 #include "foundation/base/DDE.Client.h"
 #include "foundation/base/DDE.Server.h"
 #include "foundation/base/NumberFormat.h"
 #include "measurement/Files.Meas.h"
+#include "measurement/Rows.h"
+#include "testsupport/FileSizeLimit.h"
+#include "ui/controls/FormManager.h"
 #include "ui/controls/FormTypes.h"
 #include "ui/tests/Screenshot.h"
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QMainWindow>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <utility>
 
 using testing::Contains;
@@ -27,6 +37,44 @@ using testing::Not;
 using testing::Pair;
 
 namespace {
+// Makes the window's next filing of a measurement meet a full disk: every file of the program stops
+// growing from the moment the window takes up the filing until its error message is shown, which is
+// read and closed.
+class FailNextFiling : public QObject
+{
+public:
+    explicit FailNextFiling(QWidget &form)
+    {
+        form.installEventFilter(this);
+        m_answer.setInterval(20);
+        connect(&m_answer, &QTimer::timeout, this, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            m_full.reset();
+            shown = box->informativeText();
+            box->accept();
+            m_answer.stop();
+        });
+    }
+
+    QString shown;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == TFormMess::FileEvent && !m_answer.isActive() && shown.isEmpty()) {
+            m_full.emplace(512);
+            m_answer.start();
+        }
+        return false;
+    }
+
+private:
+    std::optional<TFileSizeLimit> m_full;
+    QTimer m_answer;
+};
+
 // The window in the program around it: the rig, and the program's DDE form on a service of this test
 // program's own that a client watches.
 class MeasureWindowTest : public testing::Test
@@ -136,6 +184,79 @@ TEST_F(MeasureWindowTest, AMeasurementShowsLiveValuesThenItsRatedResultAndIsFile
     EXPECT_EQ(Request("Saved"), QStringLiteral("T"));
 }
 
+// The disk is full while the window files a finished measurement: the error is shown, the window
+// leaves the filing with the box's result mode, and the measurement stays in the program's hands.
+TEST_F(MeasureWindowTest, ASaveOntoAFullDiskIsShownAndTheWindowGoesOn)
+{
+    FailNextFiling filing(*form);
+    const QString before = rig.meas->UploadFileName();
+    QTest::mouseClick(Button("BitBtnStart"), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return !filing.shown.isEmpty(); }, 20000)) << "the failure is shown";
+    EXPECT_TRUE(filing.shown.contains(QStringLiteral(".qzdx"))) << filing.shown.toStdString();
+    const QString file = rig.meas->UploadFileName();
+    EXPECT_NE(file, before);
+    EXPECT_FALSE(QFileInfo::exists(file)) << "nothing half written";
+
+    ASSERT_TRUE(WaitFor([&] { return form->MeasModel().UpldMode() == smOff; }));
+    EXPECT_TRUE(Button("BitBtnSpeichern")->isEnabled());
+    EXPECT_TRUE(Button("BitBtnAbbruch")->isEnabled());
+    EXPECT_EQ(form->DisplayKraft(), FloatToStrPrec(4, 1, form->MeasModel().Measures().Spitzenkraft));
+    const TValid valid = rig.meas->Rule().Valid;
+    ASSERT_NE(valid, fUndef) << "the measurement was read and rated";
+    EXPECT_EQ(form->MeasModel().Measures().Bewertung, valid);
+    Keep(*form, "MeasureFullDisk");
+
+    // With room again it is saved as it was measured.
+    rig.meas->SaveFile(file);
+    TMeasFile back(file);
+    ASSERT_EQ(back.MeasFile().LoadError(), leOk);
+    EXPECT_EQ(back.Rule().Valid, valid);
+    EXPECT_TRUE(back.Rule().Sen[0].Info.Present);
+    ASSERT_GT(back.Rows().Count(), 0);
+    EXPECT_EQ(back.Rows().Count(), rig.meas->Rows().Count());
+
+    EXPECT_EQ(Command(QStringLiteral("Save")), QString()) << "the DDE commands work again";
+    ASSERT_TRUE(WaitFor([&] { return Button("BitBtnStart")->isEnabled(); }, 20000)) << "ready again";
+    EXPECT_EQ(Request("Saved"), QStringLiteral("T"));
+}
+
+// The buttons that end or discard a run, clicked: "Dauer" starts a continuous measurement that
+// "Abbruch" ends; "Stopp" ends a running measurement at once with its result, which "Abbruch" discards.
+TEST_F(MeasureWindowTest, DauerStoppAndAbbruchGoToTheBox)
+{
+    // Waits until one more of the command has gone to the box.
+    const auto sends = [&](const char *command, const std::function<void()> &click) {
+        const QRegularExpression line(QStringLiteral("Auftrag %1\\b").arg(QLatin1String(command)));
+        const auto count = [&] { return rig.log.Lines().filter(line).size(); };
+        const qsizetype before = count();
+        click();
+        return WaitFor([&] { return count() > before; }, 20000);
+    };
+    const auto click = [&](const char *name) {
+        return [this, name] { QTest::mouseClick(Button(name), Qt::LeftButton); };
+    };
+
+    ASSERT_TRUE(sends("Long", click("BitBtnDauer")));
+    ASSERT_TRUE(WaitFor([&] { return Request("MeasState") == QStringLiteral("Long"); }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return !form->DisplayKraft().isEmpty(); })) << "live values";
+    EXPECT_TRUE(Button("BitBtnAbbruch")->isEnabled());
+    for (const char *name : {"BitBtnStart", "BitBtnStopp", "BitBtnDauer", "BitBtnSpeichern"})
+        EXPECT_FALSE(Button(name)->isEnabled()) << name << ": a continuous measurement has no result";
+    ASSERT_TRUE(sends("Ready", click("BitBtnAbbruch")));
+    ASSERT_TRUE(WaitFor([&] { return Button("BitBtnStart")->isEnabled(); }, 20000)) << "ready again";
+    EXPECT_EQ(Request("MeasState"), QStringLiteral("Ready"));
+    EXPECT_TRUE(form->DisplayKraft().isEmpty());
+
+    QTest::mouseClick(Button("BitBtnStart"), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return Button("BitBtnStopp")->isEnabled(); }, 20000)) << "the box measures";
+    ASSERT_TRUE(sends("EndMeas", click("BitBtnStopp")));
+    ASSERT_TRUE(WaitFor([&] { return Button("BitBtnSpeichern")->isEnabled(); }, 20000)) << "the result";
+    ASSERT_TRUE(WaitFor([&] { return form->MeasModel().UpldMode() == smOff; }));
+    ASSERT_TRUE(sends("Ready", click("BitBtnAbbruch")));
+    ASSERT_TRUE(WaitFor([&] { return Button("BitBtnStart")->isEnabled(); }, 20000)) << "discarded";
+    EXPECT_FALSE(Button("BitBtnSpeichern")->isEnabled());
+}
+
 TEST_F(MeasureWindowTest, DdeCommandsAnswerInTheErrorItem)
 {
     const struct
@@ -242,5 +363,88 @@ TEST_F(MeasureWindowTest, ThreeMeasurementsGiveThreeFiles)
         EXPECT_EQ(back.MeasFile().LoadError(), leOk) << file.toStdString();
         EXPECT_NE(back.Rule().Valid, fUndef) << "rated: " << file.toStdString();
     }
+}
+} // namespace
+
+namespace {
+// An older box keeps every measurement in its memory; the window reads each finished one out of it at
+// once with "Upload.One", which the form manager shows over the window.
+class MeasureWindowOlder : public testing::Test
+{
+protected:
+    MeasureWindowOlder()
+    {
+        main.setObjectName(QStringLiteral("MainForm"));
+        TBoxWindows::RegisterForms(*TFormManager::Create(
+            QStringLiteral("Main"), &main, QStringLiteral("Software\\Quarnetix\\Morvellant\\Windows\\")));
+        rig.options.AutoUpload = true;
+        rig.OlderMeasurement();
+        form = TFormSensor::New<TFormMess>(nullptr);
+        QCoreApplication::postEvent(form, new TStartNotice(QString()));
+        form->show();
+    }
+    ~MeasureWindowOlder() override
+    {
+        CloseBoxWindows();
+        TFormManager::Free();
+    }
+
+    QPushButton *Button(const char *name) const
+    {
+        return form->findChild<QPushButton *>(QLatin1String(name));
+    }
+
+    BoxRig rig{BoxRig::bkOlder};
+    QMainWindow main;
+    QPointer<TFormMess> form;
+};
+
+// The box breaks off the transfer of the curve: the reading window shows why and is closed; the
+// measuring window leaves the filing with nothing rated, and the measurement, still in the box, is
+// read later with "Upload".
+TEST_F(MeasureWindowOlder, AReadTheBoxBreaksOffIsShownAndTheWindowGoesOn)
+{
+    ASSERT_TRUE(WaitFor([&] { return Button("BitBtnStart")->isEnabled(); }, 20000)) << "the box is ready";
+    // Every transfer of the curve stops halfway.
+    rig.box.StandingWith(jobKomprim, [](TFakeBox &peer, const TSegment &) {
+        const QByteArray frame = peer.Frame(jobKomprim, QByteArray(40, '\x11'));
+        return frame.left(frame.size() / 2);
+    });
+    QString shown;
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            shown = box->informativeText();
+            box->accept();
+        } else if (modal && modal->objectName() == QLatin1String("FormUploadOne") && !shown.isEmpty()) {
+            QTest::mouseClick(modal->findChild<QPushButton *>(QStringLiteral("ButtonCancel")),
+                              Qt::LeftButton);
+        }
+    });
+    answer.start();
+    rig.NextSingle();
+    QTest::mouseClick(Button("BitBtnStart"), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty(); }, 60000)) << "the failure is shown";
+    ASSERT_TRUE(WaitFor([&] { return form->MeasModel().UpldMode() == smOff; }, 20000)) << "out of the filing";
+    EXPECT_TRUE(Button("BitBtnSpeichern")->isEnabled());
+    EXPECT_TRUE(Button("BitBtnAbbruch")->isEnabled());
+    EXPECT_EQ(form->MeasModel().Measures().Bewertung, fUndef) << "nothing read, nothing rated";
+    EXPECT_TRUE(rig.Files().isEmpty());
+    answer.stop();
+
+    QTest::mouseClick(Button("BitBtnSpeichern"), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return Button("BitBtnStart")->isEnabled(); }, 20000)) << "ready again";
+    delete form.data();
+    rig.OlderMeasurement();
+    QPointer<TFormUploadAll> upload = TFormSensor::New<TFormUploadAll>(nullptr);
+    upload->show();
+    ASSERT_TRUE(WaitFor([&] { return upload->ButtonStartStop()->isEnabled(); }, 20000));
+    QTest::mouseClick(upload->ButtonStartStop(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return !upload; }, 30000));
+    ASSERT_EQ(rig.Files().size(), 1) << "the measurement was kept in the box";
+    TMeasFile back(rig.folder.filePath(rig.Files().front()));
+    EXPECT_EQ(back.MeasFile().LoadError(), leOk);
 }
 } // namespace

@@ -7,6 +7,8 @@
 #include "foundation/registry/IniFilesX.h"
 
 #include <QElapsedTimer>
+#include <QThreadPool>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -110,6 +112,39 @@ TEST_F(SensorModelTest, AStarvingTaskIsLoggedAndKeepsWhatItUsesUntilItEnds)
     EXPECT_TRUE(WaitFor([&] { return alive.expired(); }));
     EXPECT_TRUE(form.Positions.empty()) << "a closed model calls no window";
     model = TSensorModel::Make<ProgressModel>(form);
+}
+
+// Under load the pool may be busy with other work for longer than the 5 s a queued task is waited for;
+// then every held task finishes at once. The caller's own task is still waited for to its end: what it
+// wrote is there when AddTaskAndWait returns.
+TEST_F(SensorModelTest, AddTaskAndWaitReturnsOnlyAfterItsTaskRanThoughThePoolIsBusy)
+{
+    QThreadPool &pool = *QThreadPool::globalInstance();
+    std::mutex gate;
+    std::unique_lock hold(gate);
+    std::atomic<int> busy{0};
+    for (int i = 0; i < pool.maxThreadCount(); ++i)
+        pool.start([&] {
+            ++busy;
+            const std::lock_guard wait(gate);
+            --busy;
+        });
+    ASSERT_TRUE(WaitFor([&] { return busy == pool.maxThreadCount(); }));
+    QTimer release;
+    release.setSingleShot(true);
+    QObject::connect(&release, &QTimer::timeout, [&] { hold.unlock(); });
+    release.start(8000);
+    const auto ran = std::make_shared<std::atomic<bool>>(false);
+    QElapsedTimer timer;
+    timer.start();
+    model->AddTaskAndWait([ran] { *ran = true; });
+    const qint64 waited = timer.elapsed();
+    const bool ranOnReturn = *ran;
+    if (hold.owns_lock())
+        hold.unlock();
+    ASSERT_TRUE(WaitFor([&] { return busy == 0; }));
+    EXPECT_TRUE(ranOnReturn) << "returned after " << waited << " ms";
+    EXPECT_GE(waited, 7900);
 }
 
 TEST_F(SensorModelTest, ClosingDropsNewTasksButAddTaskAndWaitRuns)

@@ -8,10 +8,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -19,6 +21,18 @@
 #include <gtest/gtest.h>
 
 namespace {
+// The resident memory of this process.
+long ResidentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
 const QString Title = QStringLiteral("Morvellant");
 // The built-in texts are German.
 const QString German = QStringLiteral("7");
@@ -242,6 +256,45 @@ TEST_F(LocalFormTest, RecordsItCannotUseAreAcknowledgedAndIgnored)
         EXPECT_EQ(link->ResStrings().Find(12), "");
     }
     EXPECT_EQ(ResUpdates, 0);
+}
+
+// Identifiers that no resource string of the program can have: refused with a log line each, taking
+// no memory, and the records' usable parts still arrive.
+TEST_F(LocalFormTest, IdentifiersOutsideTheProgramsStringsAreRefusedAndLogged)
+{
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context, const QString &text) {
+            if (QLatin1String(context.category).startsWith(QLatin1String("morv.remote")))
+                logged << text;
+        });
+    const auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
+    const long residentBefore = ResidentKiB();
+
+    FakeLocalTool tool(Service);
+    const auto link = NewLink();
+    ASSERT_TRUE(SendAndWait(tool, Strings({{QStringLiteral("minus zwei"), -2},
+                                           {QStringLiteral("ganz oben"), 2147483647},
+                                           {QStringLiteral("Weg"), 9}})));
+    ASSERT_TRUE(SendAndWait(tool, Record("LabelForce", "Force", 100000000, "Largest force", 65535)));
+    ASSERT_TRUE(SendAndWait(tool, Record("ButtonSave", "Save", 65536)));
+
+    EXPECT_EQ(link->ResStrings().Find(9), "Weg");
+    for (const int id : {-2, 2147483647, 100000000, 65536})
+        EXPECT_EQ(link->ResStrings().Find(id), "") << id;
+    EXPECT_EQ(Label->text(), "Force") << "the element shows the record's text all the same";
+    EXPECT_EQ(Button->text(), "Save");
+    EXPECT_EQ(link->ResStrings().Find(65535), "Largest force") << "the highest identifier is the program's";
+    EXPECT_EQ(ResUpdates, 3);
+    ASSERT_EQ(logged.size(), 4) << logged.join(u'|').toStdString();
+    for (const int id : {-2, 2147483647, 100000000, 65536})
+        EXPECT_TRUE(logged.join(u'|').contains(QStringLiteral("%1 des Lokalisierungs-Tools").arg(id))) << id;
+    EXPECT_LT(ResidentKiB() - residentBefore, 100 * 1024) << "memory stays with the strings given";
+
+    Click(Label);
+    EXPECT_EQ(tool.Live().last().mid(5, 4), (QStringList{"Force", "0", "Largest force", "65535"}))
+        << "a refused identifier is not sent back";
 }
 
 TEST_F(LocalFormTest, ANewTextForAnIdentifierReachesAnElementThatShowsItsOldText)

@@ -130,6 +130,26 @@ TEST(LocalResStrings, GrowsWithoutGapsBelowAndAbove)
     EXPECT_EQ(table.Find(5), QString());
 }
 
+TEST(LocalResStrings, OnlyTheIdentifiersOfTheProgramsStringsAreTaken)
+{
+    const struct
+    {
+        int Id;
+        bool Taken;
+    } cases[] = {{-2, false},        {2147483647, false}, {-2147483647 - 1, false},
+                 {100000000, false}, {65536, false},      {0, false},
+                 {1, true},          {65535, true}};
+    TResStrings table;
+    for (const auto &c : cases) {
+        const QString text = QStringLiteral("Text %1").arg(c.Id);
+        EXPECT_EQ(table.Insert(c.Id, text), c.Taken) << c.Id;
+        EXPECT_EQ(table.Find(c.Id), c.Taken ? text : QString()) << c.Id;
+        EXPECT_EQ(table.FindResId(text), 0) << "an equal wording is not the table's string: " << c.Id;
+    }
+    EXPECT_EQ(table.FindResId(table.Find(65535)), 65535);
+    EXPECT_EQ(table.FindResId(table.Find(1)), 1);
+}
+
 TEST(LocalResStrings, KnowsATextByTheStringItselfNotByItsWording)
 {
     TResStrings table;

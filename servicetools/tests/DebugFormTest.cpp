@@ -178,6 +178,18 @@ protected:
         return 0;
     }
     int Requests(TJob job) { return int(rig.rig.box.Requests(job).size()); }
+    // Opens the window and loads a table of contents with one used slot; answers its list.
+    QTreeView *LoadOneEntry()
+    {
+        usedSlots = {0};
+        Open();
+        Entry(0, Stored(DataStart, 100, 0));
+        Page("TocPage");
+        Click("TocLoad");
+        auto *view = Find<QTreeView>("ListViewToc");
+        EXPECT_TRUE(WaitFor([&] { return view->model() && view->model()->rowCount() == 1; }));
+        return view;
+    }
 
     DebugRig rig;
     EmbeddedSymbols embedded;
@@ -530,15 +542,30 @@ TEST_F(DebugWindow, TheTableOfContentsIsEditedRepairedAndWrittenBack)
         WaitFor([&] { return rig.ram.Peek(dvRAM, TocAddress + EntrySize, 1) == QByteArray::fromHex("02"); }));
 }
 
+// A load that the box breaks off is shown; the table read before stays, and load, save and repair are
+// offered again.
+TEST_F(DebugWindow, AFailedLoadOfTheTableGivesTheActionsBack)
+{
+    QTreeView *view = LoadOneEntry();
+    ASSERT_TRUE(WaitFor([&] { return Action("ActionTocSave")->isEnabled(); }));
+
+    rig.ram.Refuse(dvRAM, true);
+    QString shown;
+    ReadDialog(shown);
+    Click("TocLoad");
+    ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty(); }, 20000)) << "the failure is shown";
+    rig.ram.Refuse(dvRAM, false);
+    for (const char *action : {"ActionTocLoad", "ActionTocSave", "ActionTocRecover"})
+        EXPECT_TRUE(WaitFor([&] { return Action(action)->isEnabled(); })) << action;
+    EXPECT_EQ(view->model()->rowCount(), 1) << "the table read before stays";
+    EXPECT_EQ(Cell(view, 0, Column(view, "Length0")), "100");
+    Click("TocRecover");
+    EXPECT_EQ(Text("TocCount"), "0");
+}
+
 TEST_F(DebugWindow, ANewFirmwareBuildBringsNewTableColumns)
 {
-    usedSlots = {0};
-    Open();
-    Entry(0, Stored(DataStart, 100, 0));
-    Page("TocPage");
-    Click("TocLoad");
-    auto *view = Find<QTreeView>("ListViewToc");
-    ASSERT_TRUE(WaitFor([&] { return view->model() && view->model()->rowCount() == 1; }));
+    QTreeView *view = LoadOneEntry();
     embedded.symbols.SetBuild(72);
     ASSERT_TRUE(WaitFor([&] { return Action("ActionTocLoad")->isEnabled(); }));
     Click("TocLoad");

@@ -12,6 +12,7 @@
 #include <QLocale>
 
 #include <array>
+#include <limits>
 
 namespace {
 
@@ -24,6 +25,15 @@ template <class C>
 std::unique_ptr<TEntryType> Make(TEntryTypeSet *typeSet, const TTypeParam &params)
 {
     return std::make_unique<C>(typeSet, params);
+}
+
+// The index of a stored id in strings, -1 when it is not there. The lists keep 32-bit ids: an id
+// beyond them is in none, rather than cut to one that is.
+int IndexOfId(const TIdentStrings &strings, qint64 id)
+{
+    if (id < std::numeric_limits<std::int32_t>::min() || id > std::numeric_limits<std::int32_t>::max())
+        return -1;
+    return strings.GetIndex(std::int32_t(id));
 }
 
 using TMaker = std::unique_ptr<TEntryType> (*)(TEntryTypeSet *, const TTypeParam &);
@@ -219,17 +229,17 @@ QString TSetType::EmptyText()
     return IsMissing(VarNull()) ? NoneText() : QString();
 }
 
-QString TSetType::ItemText(int index)
+QString TSetType::ItemText(qint64 index)
 {
     const QStringList &texts = ValueList();
-    return index >= 0 && index < texts.size() ? texts[index] : EmptyText();
+    return index >= 0 && index < texts.size() ? texts[qsizetype(index)] : EmptyText();
 }
 
 QString TSetType::ValueToText(const QVariant &value)
 {
     if (value.metaType() == QMetaType::fromType<QString>())
         return value.toString();
-    return ItemText(int(VarToInt(value)));
+    return ItemText(VarToInt(value));
 }
 
 TIdentStrings &TSetType::GetEditList()
@@ -265,13 +275,13 @@ void TSetType::DataToEdit(QVariant &value)
 {
     TIdentStrings &strings = IdStrings();
     if (VarIsNumeric(value))
-        value = strings.GetIndex(std::int32_t(VarToInt(value)));
+        value = IndexOfId(strings, VarToInt(value));
 }
 
 void TSetType::DataToView(QVariant &value)
 {
     if (VarIsNumeric(value))
-        value = ViewStrings().GetIndex(std::int32_t(VarToInt(value)));
+        value = IndexOfId(ViewStrings(), VarToInt(value));
 }
 
 bool TSetType::GetDefault(QVariant &value)

@@ -134,7 +134,7 @@ public:
 
 protected:
     // The text at index of the value list, EmptyText outside it.
-    QString ItemText(int index);
+    QString ItemText(qint64 index);
 
 private:
     // The strings through which edit indexes and ids are translated.

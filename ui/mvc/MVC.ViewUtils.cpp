@@ -104,20 +104,48 @@ bool NameChar(QChar c)
     return NameStartChar(c) || (u < 0x80 && (c.isDigit() || u == u'-' || u == u'.'));
 }
 
-// Distinct names: a repeated name gets "_2", "_3" ... appended.
-QStringList UniqueNames(const QStringList &captions)
+// Distinct keys: a repeated key gets "_2", "_3" ... appended, so that no column hides another.
+QStringList UniqueKeys(const QStringList &keys)
 {
-    QStringList names;
+    QStringList unique;
     QSet<QString> taken;
-    for (int i = 0; i < captions.size(); ++i) {
-        const QString base = TViewToStrings::XmlName(captions[i], QStringLiteral("column"));
-        QString name = base;
+    for (const QString &key : keys) {
+        QString name = key;
         for (int n = 2; taken.contains(name); ++n)
-            name = base + u'_' + QString::number(n);
+            name = key + u'_' + QString::number(n);
         taken.insert(name);
-        names << name;
+        unique << name;
     }
-    return names;
+    return unique;
+}
+
+// A character XML 1.0 allows on its own: tab, line ends, U+0020 to U+FFFD outside the surrogates (a
+// pair of them stands for a character beyond, which XML allows too).
+bool XmlChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == 0x9 || u == 0xA || u == 0xD || (u >= 0x20 && u <= 0xFFFD && !c.isSurrogate());
+}
+
+// A text as an XML value: a character XML cannot carry, not even as a reference (control characters,
+// a lone surrogate), stands there visibly as "\uXXXX" instead of vanishing.
+QString XmlText(const QString &text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            result += c;
+            result += text[++i];
+        } else if (XmlChar(c)) {
+            result += c;
+        } else {
+            result +=
+                QStringLiteral("\\u%1").arg(QString::number(c.unicode(), 16).toUpper(), 4, QLatin1Char('0'));
+        }
+    }
+    return result;
 }
 
 } // namespace
@@ -150,13 +178,19 @@ void RenderCsv(const TViewTable &table, QStringList &strings)
         strings << CsvLine(row);
 }
 
+// Each row an object whose members are the columns by caption; captions alike or missing get keys of
+// their own, so that every column is kept.
 void RenderJson(const TViewTable &table, QStringList &strings)
 {
+    QStringList keys;
+    for (const QString &caption : table.Captions)
+        keys << (caption.isEmpty() ? QStringLiteral("column") : caption);
+    keys = UniqueKeys(keys);
     QJsonArray rows;
     for (const QStringList &row : table.Rows) {
         QJsonObject item;
-        for (int c = 0; c < table.Captions.size(); ++c)
-            item.insert(table.Captions[c], row.value(c));
+        for (int c = 0; c < keys.size(); ++c)
+            item.insert(keys[c], row.value(c));
         rows.append(item);
     }
     const QJsonObject root{{table.Name, rows}};
@@ -165,7 +199,10 @@ void RenderJson(const TViewTable &table, QStringList &strings)
 
 QStringList RenderXml(const TViewTable &table)
 {
-    const QStringList names = UniqueNames(table.Captions);
+    QStringList names;
+    for (const QString &caption : table.Captions)
+        names << TViewToStrings::XmlName(caption, QStringLiteral("column"));
+    names = UniqueKeys(names);
     QString text;
     QXmlStreamWriter writer(&text);
     writer.setAutoFormatting(true);
@@ -175,15 +212,18 @@ QStringList RenderXml(const TViewTable &table)
     for (int c = 0; c < names.size(); ++c) {
         writer.writeEmptyElement(QStringLiteral("column"));
         writer.writeAttribute(QStringLiteral("name"), names[c]);
-        writer.writeAttribute(QStringLiteral("caption"), table.Captions[c]);
+        writer.writeAttribute(QStringLiteral("caption"), XmlText(table.Captions[c]));
     }
     writer.writeEndElement();
     for (const QStringList &row : table.Rows) {
         writer.writeEmptyElement(QStringLiteral("item"));
         for (int c = 0; c < names.size(); ++c)
-            writer.writeAttribute(names[c], row.value(c));
+            writer.writeAttribute(names[c], XmlText(row.value(c)));
     }
     writer.writeEndDocument();
+    if (writer.hasError())
+        throw EConvertError(
+            QStringLiteral("Die Liste \"%1\" lässt sich nicht als XML schreiben").arg(table.Name));
     return text.split(u'\n', Qt::SkipEmptyParts);
 }
 

@@ -29,10 +29,13 @@ public:
     // A caption line, then one line per row; fields separated by ";" and quoted where they hold the
     // separator, quotes or line ends.
     static void ListToCSV(const QAbstractItemView &view, QStringList &strings);
-    // One compact line: {"<view name>": [{"<caption>": "<text>", ...}, ...]}.
+    // One compact line: {"<view name>": [{"<caption>": "<text>", ...}, ...]}. Every column has a member:
+    // an empty caption is keyed "column", a repeated key gets "_2", "_3" ... appended.
     static void ListToJson(const QAbstractItemView &view, QStringList &strings);
     // The view's name as root element, a "columns" element that keeps each caption beside the name
-    // that stands for it, then one empty "item" element per row with the columns as attributes.
+    // that stands for it, then one empty "item" element per row with the columns as attributes. A
+    // character that XML cannot carry (a control character other than tab and line ends, a lone
+    // surrogate) is written as "\uXXXX". EConvertError when the writer fails.
     static void ListToXML(const QAbstractItemView &view, QStringList &strings);
     // Asks for a file as CSV, JSON or XML and writes the rows there in UTF-8 with byte-order mark and
     // CR LF line ends; false when the user cancelled. EWriteError when the file cannot be written.

@@ -121,6 +121,17 @@ TEST_F(EntryTypes, DisplayTexts)
          1, "grün"},
         {make(etList, [](TTypeParam &p) { p.ValueList = {"rot"}; }), "frei", "frei"},
         {make(etList, [](TTypeParam &p) { p.ValueList = {"rot"}; }), 4, ""},
+        // 64-bit ids whose low 32 bits would name a value: no value has them.
+        {make(etList,
+              [](TTypeParam &p) {
+                  p.ValueList = {"rot", "grün"};
+              }),
+         (qint64(1) << 32) + 1, ""},
+        {make(etList,
+              [](TTypeParam &p) {
+                  p.ValueList = {"rot", "grün"};
+              }),
+         -(qint64(1) << 32) + 1, ""},
         {make(etCheckList,
               [](TTypeParam &p) {
                   p.ValueList = {"a", "b", "c"};
@@ -228,6 +239,17 @@ TEST_F(EntryTypes, EditIndexesTranslateThroughTheEditStringsWhenTheyKeepIds)
     value = QStringLiteral("frei");
     type->EditToData(value);
     EXPECT_EQ(value, QVariant("frei")) << "text stays text";
+
+    // An id or index of 64 bits is not taken for its low 32 bits.
+    for (const qint64 wide : {(qint64(1) << 32) + 30, (qint64(1) << 32) + 2}) {
+        value = wide;
+        type->DataToEdit(value);
+        EXPECT_EQ(value, QVariant(-1)) << wide;
+        value = wide;
+        type->DataToView(value);
+        EXPECT_EQ(value, QVariant(-1)) << wide;
+        EXPECT_EQ(type->ValueToText(wide), "") << wide;
+    }
 }
 
 TEST_F(EntryTypes, ValueAndEditSetsComeFromADataSet)

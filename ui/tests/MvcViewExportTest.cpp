@@ -190,9 +190,8 @@ TEST_F(ViewExport, AwkwardTextsAndShortRowsComeBackAsTheListShowsThem)
     const QJsonDocument doc = QJsonDocument::fromJson(json[0].toUtf8(), &error);
     ASSERT_EQ(error.error, QJsonParseError::NoError) << json[0].toStdString();
     const QJsonArray rows = doc.object().value("Liste der Kräfte").toArray();
-    // Two captions alike share one member; the other columns come back whole.
-    EXPECT_EQ(JsonRows(rows, {"Kraft [N]", "1. Wert", "xml-Daten", "Größe ÷ 2"}),
-              (TTable{{"12;5", "Er sagte \"Halt\"", "<&>", "ä"}, {"nur eins", "", "", ""}}));
+    // The second of two captions alike is keyed apart: every column comes back.
+    EXPECT_EQ(JsonRows(rows, {"Kraft [N]", "1. Wert", "Name", "Name_2", "xml-Daten", "Größe ÷ 2"}), expected);
 
     QStringList xml;
     TViewToStrings::ListToXML(view, xml);
@@ -202,6 +201,30 @@ TEST_F(ViewExport, AwkwardTextsAndShortRowsComeBackAsTheListShowsThem)
     // XML attribute values normalise line ends to spaces unless written as references; the writer
     // writes them as references, so they come back.
     EXPECT_EQ(read.Rows, expected);
+}
+
+// Characters that XML 1.0 cannot carry at all come back visibly escaped in XML and whole in JSON; every
+// other character, beyond the basic plane too, comes back as it was.
+TEST_F(ViewExport, ControlCharactersAreKeptInJsonAndVisibleInXml)
+{
+    const QString bell = QStringLiteral("a") + QChar(0x07) + QStringLiteral("b");
+    const QString lone = QStringLiteral("x") + QChar(0xD800) + QStringLiteral("y");
+    const QString wide = QString::fromUtf8("\xF0\x9F\x94\xA7 \t\x01");
+    Fill("List1", {"Wert", QStringLiteral("Spalte") + QChar(0x1B)},
+         {{bell, lone}, {wide, QString(QChar(0xFFFF))}});
+
+    QStringList json;
+    TViewToStrings::ListToJson(view, json);
+    ASSERT_EQ(json.size(), 1);
+    EXPECT_EQ(JsonRows(QJsonDocument::fromJson(json[0].toUtf8()).object().value("List1").toArray(), {"Wert"}),
+              (TTable{{bell}, {wide}}));
+
+    QStringList xml;
+    TViewToStrings::ListToXML(view, xml);
+    const TXmlRead read = ParseXml(xml.join(u'\n').toUtf8());
+    EXPECT_EQ(read.Captions, (QStringList{"Wert", "Spalte\\u001B"}));
+    EXPECT_EQ(read.Rows, (TTable{{"a\\u0007b", "x\\uD800y"},
+                                 {QString::fromUtf8("\xF0\x9F\x94\xA7 \t\\u0001"), "\\uFFFF"}}));
 }
 
 TEST(XmlNames, CaptionsBecomeWellFormedNames)
@@ -341,6 +364,27 @@ TEST_F(ControlListExport, RowsAreTheControlsValuesAfterTheDrawHandlerFilledThem)
     const TXmlRead read = ParseXml(xml.join(u'\n').toUtf8());
     EXPECT_EQ(read.Root, "Teile");
     EXPECT_EQ(read.Captions, captions);
+    EXPECT_EQ(read.Rows, expected);
+}
+
+// Fewer captions than controls, and two alike: each control is a column of its own in both exports.
+TEST_F(ControlListExport, EveryControlIsAColumnWhateverTheCaptions)
+{
+    const QStringList few{"Name", "Name"};
+    const TTable expected{{"Tür; links", "True", "1", "<Image>"},
+                          {"Klappe \"hinten\"", "False", "0", "<Image>"}};
+    QStringList json;
+    TViewToStrings::ListToJson(list, few, json);
+    ASSERT_EQ(json.size(), 1);
+    const QJsonArray rows = QJsonDocument::fromJson(json[0].toUtf8()).object().value("Teile").toArray();
+    EXPECT_EQ(JsonRows(rows, {"Name", "Name_2", "column", "column_2"}), expected) << json[0].toStdString();
+    for (const QJsonValue &row : rows)
+        EXPECT_EQ(row.toObject().size(), 4);
+
+    QStringList xml;
+    TViewToStrings::ListToXML(list, few, xml);
+    const TXmlRead read = ParseXml(xml.join(u'\n').toUtf8());
+    EXPECT_EQ(read.Captions, (QStringList{"Name", "Name", "", ""}));
     EXPECT_EQ(read.Rows, expected);
 }
 
