@@ -1,5 +1,6 @@
 #include "foundation/xml/XmlDom.h"
 
+#include "foundation/base/DeviceWrite.h"
 #include "foundation/xml/SaxSaveFile.h"
 
 #include <QCoreApplication>
@@ -159,7 +160,7 @@ void SaveDocument(xmlDoc *doc, const QString &fileName)
 {
     const QByteArray text = DocumentXml(doc);
     SaveXmlFile(fileName, [&text](QIODevice &device) {
-        if (device.write(text) != text.size())
+        if (!WriteAll(device, text))
             throw EWriteError();
     });
 }

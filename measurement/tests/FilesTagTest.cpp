@@ -6,6 +6,7 @@
 #include "measurement/Rule.Init.h"
 #include "measurement/tests/MeasCompare.h"
 #include "measurement/tests/MeasSample.h"
+#include "testsupport/ErrorChain.h"
 #include "testsupport/FileSizeLimit.h"
 
 #include <QDir>
@@ -446,6 +447,8 @@ TEST_F(TaggedFile, FailedWritesLeaveThePreviousFile)
             FAIL() << "saved beyond the size limit";
         } catch (const EMorvellant &e) {
             EXPECT_EQ(e.message(), "Die Datei \"m.qzd\" konnte nicht gespeichert werden.");
+            EXPECT_TRUE(ErrorChain(e).join(QLatin1Char('|')).endsWith(TFileSizeLimit::Reason()))
+                << ErrorChain(e).join(QLatin1Char('|')).toStdString();
         }
     }
     EXPECT_EQ(FileBytes(path), before);
