@@ -1,11 +1,11 @@
 #include "foundation/base/DebugFlags.h"
 #include "foundation/base/NumberFormat.h"
+#include "foundation/base/tests/ErrorChain.h"
 #include "measurement/Files.Meas.XML.h"
 #include "measurement/Rule.Classes.h"
 #include "measurement/tests/MeasCompare.h"
 #include "measurement/tests/MeasSample.h"
 #include "testsupport/Caught.h"
-#include "testsupport/ErrorChain.h"
 #include "testsupport/FileSizeLimit.h"
 
 #include <QDir>

@@ -2,11 +2,11 @@
 #include "measurement/Files.SyncFile.Tag.h"
 
 #include "foundation/base/DebugFlags.h"
+#include "foundation/base/tests/ErrorChain.h"
 #include "measurement/Rule.Classes.h"
 #include "measurement/Rule.Init.h"
 #include "measurement/tests/MeasCompare.h"
 #include "measurement/tests/MeasSample.h"
-#include "testsupport/ErrorChain.h"
 #include "testsupport/FileSizeLimit.h"
 
 #include <QDir>

@@ -2,12 +2,12 @@
 
 #include "foundation/base/CodePage.h"
 #include "foundation/base/PropList.h"
+#include "foundation/base/tests/ErrorChain.h"
 #include "measurement/Measure.Options.h"
 #include "measurement/Rule.Classes.h"
 #include "measurement/Rule.Result.h"
 #include "measurement/tests/MeasSample.h"
 #include "testsupport/Caught.h"
-#include "testsupport/ErrorChain.h"
 #include "testsupport/FileSizeLimit.h"
 
 #include <QDir>

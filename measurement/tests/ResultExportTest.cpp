@@ -2,11 +2,11 @@
 
 #include "foundation/base/CodePage.h"
 #include "foundation/base/NumberFormat.h"
+#include "foundation/base/tests/ErrorChain.h"
 #include "measurement/Measure.Options.h"
 #include "measurement/Rule.Classes.h"
 #include "measurement/Rule.Result.h"
 #include "measurement/tests/MeasSample.h"
-#include "testsupport/ErrorChain.h"
 #include "testsupport/FileSizeLimit.h"
 #include "testsupport/WaitFor.h"
 

@@ -1,9 +1,9 @@
 #include "foundation/xml/SaxSaveFile.h"
 
 #include "foundation/base/Exceptions.h"
+#include "foundation/base/tests/ErrorChain.h"
 #include "foundation/xml/XmlDom.h"
 #include "testsupport/Caught.h"
-#include "testsupport/ErrorChain.h"
 #include "testsupport/FileSizeLimit.h"
 
 #include <QDir>
