@@ -13,6 +13,8 @@
 #include <libxml/tree.h>
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace {
 
