@@ -8,7 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <new>
+#include <exception>
 
 namespace {
 
@@ -18,17 +18,16 @@ QString tr(const char *text)
 }
 
 // Any error but the program's own ones becomes the file message, so that the user learns which file
-// failed; the cause stays attached. Memory that cannot be had fails the file the same way: the readers
-// bound what a file may ask for, so what is left is a machine short of memory.
+// failed; the cause stays attached. An error of the standard library (memory that cannot be had, a
+// length it refuses) fails the file the same way: the readers bound what a file may ask for, so such
+// an error is a fault that must not end the program.
 void FileStep(const QString &message, const std::function<void()> &step)
 {
     try {
         step();
     } catch (const EMorvellant &) {
         throw;
-    } catch (const Exception &) {
-        throw EMorvellant(message, std::current_exception());
-    } catch (const std::bad_alloc &) {
+    } catch (const std::exception &) {
         throw EMorvellant(message, std::current_exception());
     }
 }

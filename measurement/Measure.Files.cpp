@@ -1,6 +1,7 @@
 #include "measurement/Measure.Files.h"
 
 #include "foundation/base/CodePage.h"
+#include "foundation/base/DeviceWrite.h"
 #include "foundation/base/NumberFormat.h"
 #include "foundation/base/Numerics.h"
 #include "foundation/base/PropList.h"
@@ -54,7 +55,7 @@ public:
     }
     void Flush()
     {
-        if (FFile.write(FPiece) != FPiece.size())
+        if (!WriteAll(FFile, FPiece))
             RaiseWriteError(FFile);
         FPiece.clear();
     }

@@ -1,6 +1,7 @@
 #include "measurement/Result.Export.h"
 
 #include "foundation/base/CodePage.h"
+#include "foundation/base/DeviceWrite.h"
 #include "foundation/base/Global.h"
 #include "measurement/Files.Naming.h"
 #include "measurement/Measure.Options.h"
@@ -123,7 +124,7 @@ void TResExport::TResultFile::ExportResults(const TResults &results, const TExpo
     else
         WriteSummary(results, options);
     CopyStart(file, target, position);
-    if (target.write(FLines) != FLines.size() || !target.commit())
+    if (!WriteAll(target, FLines) || !target.commit())
         RaiseSaveError(target);
     if (placed)
         FLastLines = FLines.mid(dataStart);
@@ -154,7 +155,7 @@ void TResExport::TResultFile::CopyStart(QFile &file, QSaveFile &target, qint64 c
         const QByteArray piece = file.read(std::min(Piece, count - done));
         if (piece.isEmpty())
             RaiseSaveError(file);
-        if (target.write(piece) != piece.size())
+        if (!WriteAll(target, piece))
             RaiseSaveError(target);
         done += piece.size();
     }

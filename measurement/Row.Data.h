@@ -142,7 +142,6 @@ protected:
     int FPackCount = -1;
     int FSampleLimit = MaxSamples();
 
-private:
     // Raises ERangeError, leaving the channel without values, when count values exceed the limit.
     void CheckLength(std::size_t count);
 };

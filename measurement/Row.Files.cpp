@@ -3,6 +3,8 @@
 #include "foundation/base/Numerics.h"
 #include "measurement/Row.Prefault.h"
 
+#include <algorithm>
+
 void TFileRow::SaveToTagFile(TTag tag, TTagFileWriter &tagFile)
 {
     if (!Exists(this))
@@ -18,10 +20,18 @@ void TFileRow::SaveToTagFile(TTag tag, TTagFileWriter &tagFile)
 
 void TFileRow::LoadFromTagFile(TTagFileReader &tagFile)
 {
+    // The size comes from the file: a chunk with nothing left to read (a size of 0 or below, which
+    // only a damaged file holds) gives a channel without values, as the reader answers it.
+    const std::int64_t size = std::max<std::int64_t>(tagFile.Size(), 0);
     // Samples without a codec stand in the file as they stand in memory on a little-endian host: the
     // file is read straight into the pack, without a buffer in between.
-    if (FCodec == cdNone && QSysInfo::ByteOrder == QSysInfo::LittleEndian && tagFile.Size() % 2 == 0) {
-        const auto count = static_cast<std::size_t>(tagFile.Size() / 2);
+    if (FCodec == cdNone && QSysInfo::ByteOrder == QSysInfo::LittleEndian && size % 2 == 0) {
+        const auto count = static_cast<std::size_t>(size / 2);
+        // Separate channels decode one value per sample (or per skew): the cap is checked before the
+        // memory is taken. An interleaved pack is cut first and checked after; the chunk fits in the
+        // file, which bounds it.
+        if (FLayout == Discrete)
+            CheckLength(DecodedLength(count));
         TSamples pack;
         pack.reserve(count);
         PrefaultForWrite(pack.data(), count * sizeof(std::int16_t));

@@ -2,6 +2,7 @@
 
 #include "foundation/base/ClassesX.Enums.h"
 #include "foundation/base/CodePage.h"
+#include "foundation/base/DeviceWrite.h"
 #include "foundation/base/Exceptions.h"
 
 #include <QByteArray>
@@ -244,7 +245,7 @@ private:
 
     void WriteOut(const char *data, std::int64_t count)
     {
-        if (count > 0 && FFile.write(data, count) != count)
+        if (!WriteAll(FFile, QByteArrayView(data, count)))
             throw ETagFile(ErrorText(this->FFileName, FFile.errorString()));
     }
 

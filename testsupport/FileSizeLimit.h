@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QString>
+
 #include <sys/resource.h>
 
+#include <cerrno>
 #include <csignal>
 
 // While it lives, no file of this process may grow beyond the limit: writes beyond it fail as on a
@@ -23,6 +26,9 @@ public:
         std::signal(SIGXFSZ, FOldHandler);
     }
     TFileSizeLimit(const TFileSizeLimit &) = delete;
+    // What the system says of a write beyond the limit ("File too large"); a save that fails on it
+    // ends its message with this.
+    static QString Reason() { return qt_error_string(EFBIG); }
     TFileSizeLimit &operator=(const TFileSizeLimit &) = delete;
 
 private:

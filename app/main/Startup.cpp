@@ -23,8 +23,6 @@
 #include <QFileInfo>
 #include <QThread>
 
-#include <csignal>
-
 namespace {
 
 TStartup *Running = nullptr;
@@ -90,9 +88,6 @@ TStartup::~TStartup()
 
 TStartup::TInstance TStartup::Run(const TErrorLogFactory &errorLog, TStartupKeys keys)
 {
-    // Under a file-size limit (ulimit -f) the signal would end the program in the middle of a save;
-    // ignored, the write fails as on a full disk and the save reports its error.
-    std::signal(SIGXFSZ, SIG_IGN);
     QThread::currentThread()->setObjectName(QStringLiteral("Main"));
     try {
         LoadDebugFlags();

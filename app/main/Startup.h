@@ -48,8 +48,8 @@ public:
     TStartup(const TStartup &) = delete;
     TStartup &operator=(const TStartup &) = delete;
 
-    // The whole start-up in its order, beginning with ignoring SIGXFSZ so that a file-size limit makes
-    // writes fail instead of ending the process. When it answers other than inRun, the caller ends the
+    // The whole start-up in its order (SIGXFSZ is ignored before, in every program of the project:
+    // foundation/startup/FileSizeSignal.cpp). When it answers other than inRun, the caller ends the
     // process (the destructor releases what was taken). A failure of any step is not raised but shown
     // as "Das Programm kann nicht gestartet werden" with the failure inside (inFailed).
     TInstance Run(const TErrorLogFactory &errorLog, TStartupKeys keys);

@@ -1,12 +1,13 @@
 #include "foundation/base/ClassesX.StreamText.h"
 
+#include "foundation/base/DeviceWrite.h"
 #include "foundation/base/Exceptions.h"
 
 namespace {
 
 void writeAll(QIODevice &stream, const QByteArray &bytes)
 {
-    if (stream.write(bytes) != bytes.size())
+    if (!WriteAll(stream, bytes))
         throw EWriteError();
 }
 

@@ -1,5 +1,7 @@
 #include "foundation/base/SharedFiles.h"
 
+#include "foundation/base/DeviceWrite.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -189,8 +191,12 @@ void WriteSharedFile(const QString &fileName, const QByteArray &data)
     QTemporaryFile file(fileName + QStringLiteral(".XXXXXX"));
     if (!file.open())
         RaiseUnwritable(fileName, file.errorString());
-    if (file.write(data) != data.size() || !file.flush())
-        RaiseUnwritable(fileName, file.errorString());
+    // Written past the temporary file's buffer, whose failed flush would not say why.
+    QFile out;
+    if (!out.open(file.handle(), QIODevice::WriteOnly | QIODevice::Unbuffered,
+                  QFileDevice::DontCloseHandle) ||
+        !WriteAll(out, data))
+        RaiseUnwritable(fileName, out.errorString());
     if (::fchmod(file.handle(), S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH) != 0 || ::fsync(file.handle()) != 0)
         RaiseUnwritable(fileName, qt_error_string(errno));
     if (::rename(Native(file.fileName()).constData(), Native(fileName).constData()) != 0)

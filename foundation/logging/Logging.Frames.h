@@ -17,12 +17,13 @@
 // text, payload: profile text); then named resources follow as stream or text frames. A frame of another
 // kind or with a longer payload ends the connection.
 //
-// A viewer on another machine proves the shared key first (Logging.Handshake.h): the writer follows its
-// hello with a challenge frame (name "Log-Auth", payload: the writer's nonce); the viewer answers its
-// hello with a proof frame (name "Log-Auth", payload: the viewer's nonce, then the viewer's proof); the
-// writer, when the proof holds, sends its own proof frame (payload: the writer's proof). Only then do
-// records flow and commands count. Any other frame before that, a proof that does not hold, or a
-// handshake that is not done within the writer's limit ends the connection.
+// A viewer on another machine proves the shared key first (Logging.Handshake.h): the writer sends a
+// challenge frame (name "Log-Auth", payload: the writer's nonce) and nothing else, not even its hello;
+// the viewer answers its hello with a proof frame (name "Log-Auth", payload: the viewer's nonce, then
+// the viewer's proof); the writer, when the proof holds, sends its hello and its own proof frame
+// (payload: the writer's proof). Only then do records flow and commands count. Any other frame before
+// that, a proof that does not hold, or a handshake that is not done within the writer's limit ends the
+// connection.
 
 enum TLogFrameKind : std::uint8_t
 {

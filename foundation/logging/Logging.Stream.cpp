@@ -1,6 +1,7 @@
 #include "foundation/logging/Logging.Stream.h"
 
 #include "foundation/base/ClassesX.StreamText.h"
+#include "foundation/base/DeviceWrite.h"
 #include "foundation/base/Exceptions.h"
 
 #include <QtEndian>
@@ -15,7 +16,7 @@ void writeLittle(QIODevice &stream, T value)
 {
     char bytes[sizeof(T)];
     qToLittleEndian(value, bytes);
-    if (stream.write(bytes, sizeof(T)) != qint64(sizeof(T)))
+    if (!WriteAll(stream, QByteArrayView(bytes, sizeof(T))))
         throw EWriteError();
 }
 
@@ -80,14 +81,8 @@ void WriteExtended(QIODevice &stream, double value)
 
 void WriteBytes(QIODevice &stream, const QByteArray &bytes)
 {
-    // A device may take part of the bytes; only a write that takes none is a failure (and then the
-    // device knows why).
-    for (qint64 written = 0; written < bytes.size();) {
-        const qint64 count = stream.write(bytes.constData() + written, bytes.size() - written);
-        if (count <= 0)
-            throw EWriteError();
-        written += count;
-    }
+    if (!WriteAll(stream, bytes))
+        throw EWriteError();
 }
 
 std::uint16_t ReadUInt16(QIODevice &stream)

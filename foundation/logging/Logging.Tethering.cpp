@@ -149,7 +149,9 @@ private:
         FTcp->connectToHost(address, port);
     }
 
-    // The connection's own peer decides, not the address the answer came from.
+    // The connection's own peer decides, not the address the answer came from. A peer that must prove
+    // the key learns nothing of the writer (its manager text and role) before it has: it gets the
+    // challenge alone, and the hello follows the proof.
     void Greet()
     {
         FMustProve = !OnThisMachine(FTcp->peerAddress());
@@ -158,11 +160,17 @@ private:
             return;
         }
         FStage = stHello;
-        FTcp->write(EncodeLogFrame({fkHello, FOwner.FManagerText, FOwner.FProfileText.toUtf8()}));
         if (FMustProve) {
             FWriterNonce = NewLogNonce();
             FTcp->write(EncodeLogFrame({fkChallenge, QString::fromLatin1(LogAuthName), FWriterNonce}));
+        } else {
+            SendHello();
         }
+    }
+
+    void SendHello()
+    {
+        FTcp->write(EncodeLogFrame({fkHello, FOwner.FManagerText, FOwner.FProfileText.toUtf8()}));
     }
 
     void ReadFrames()
@@ -230,6 +238,7 @@ private:
             LinkLost();
             return;
         }
+        SendHello();
         FTcp->write(EncodeLogFrame({fkProof, QString::fromLatin1(LogAuthName),
                                     LogProof(FAccess.Key, TLogLinkSide::Writer, FWriterNonce, viewerNonce)}));
         Establish();

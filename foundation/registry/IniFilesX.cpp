@@ -1,5 +1,7 @@
 #include "foundation/registry/IniFilesX.h"
 
+#include "foundation/base/DeviceWrite.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QSaveFile>
@@ -199,8 +201,7 @@ void TIniFileX::UpdateFile() const
     // Unbuffered, and every byte counted: a buffered QSaveFile loses the error of its last flush (a
     // full disk) and commits the cut file over the old one.
     const QByteArray bytes = Text().toUtf8();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() ||
-        !file.commit())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !WriteAll(file, bytes) || !file.commit())
         throw Exception(
             QCoreApplication::translate("IniFilesX", "Die Datei '%1' kann nicht geschrieben werden: %2")
                 .arg(m_fileName, file.errorString()));

@@ -1,5 +1,6 @@
 #include "foundation/xml/SaxWriter.h"
 
+#include "foundation/base/DeviceWrite.h"
 #include "foundation/base/Exceptions.h"
 
 #include <QCoreApplication>
@@ -108,7 +109,7 @@ void TSAXWriter::Flush()
 {
     if (!m_device || m_buffer.isEmpty())
         return;
-    if (m_device->write(m_buffer) != m_buffer.size())
+    if (!WriteAll(*m_device, m_buffer))
         throw Exception(
             QCoreApplication::translate("SaxWriter", "Das XML-Dokument kann nicht geschrieben werden: %1")
                 .arg(m_device->errorString()));

@@ -1,5 +1,6 @@
 #include "foundation/xml/XmlDom.h"
 
+#include "foundation/base/DeviceWrite.h"
 #include "foundation/xml/SaxSaveFile.h"
 #include "foundation/xml/XmlEntities.h"
 
@@ -178,7 +179,7 @@ void SaveDocument(xmlDoc *doc, const QString &fileName)
 {
     const QByteArray text = DocumentXml(doc);
     SaveXmlFile(fileName, [&text](QIODevice &device) {
-        if (device.write(text) != text.size())
+        if (!WriteAll(device, text))
             throw EWriteError();
     });
 }

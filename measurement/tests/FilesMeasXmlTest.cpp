@@ -1,9 +1,11 @@
 #include "foundation/base/DebugFlags.h"
 #include "foundation/base/NumberFormat.h"
+#include "foundation/base/tests/ErrorChain.h"
 #include "measurement/Files.Meas.XML.h"
 #include "measurement/Rule.Classes.h"
 #include "measurement/tests/MeasCompare.h"
 #include "measurement/tests/MeasSample.h"
+#include "testsupport/Caught.h"
 #include "testsupport/FileSizeLimit.h"
 
 #include <QDir>
@@ -317,8 +319,11 @@ TEST_F(XmlFile, FailedSaveLeavesThePreviousFileIntact)
     edit.rule().Bemerkung = QStringLiteral("gut");
     {
         const TFileSizeLimit full(before.size() / 2);
-        for (const QString &target : {path, other})
-            EXPECT_THROW(edit.file.SaveFile(target), EMorvellant);
+        for (const QString &target : {path, other}) {
+            const EMorvellant error = Caught<EMorvellant>([&] { edit.file.SaveFile(target); });
+            EXPECT_TRUE(ErrorChain(error).join(QLatin1Char('|')).endsWith(TFileSizeLimit::Reason()))
+                << ErrorChain(error).join(QLatin1Char('|')).toStdString();
+        }
     }
     EXPECT_EQ(FileBytes(path), before);
     EXPECT_EQ(FileBytes(other), "alt");

@@ -2,6 +2,7 @@
 #include "measurement/Files.SyncFile.Tag.h"
 
 #include "foundation/base/DebugFlags.h"
+#include "foundation/base/tests/ErrorChain.h"
 #include "measurement/Rule.Classes.h"
 #include "measurement/Rule.Init.h"
 #include "measurement/tests/MeasCompare.h"
@@ -446,6 +447,8 @@ TEST_F(TaggedFile, FailedWritesLeaveThePreviousFile)
             FAIL() << "saved beyond the size limit";
         } catch (const EMorvellant &e) {
             EXPECT_EQ(e.message(), "Die Datei \"m.qzd\" konnte nicht gespeichert werden.");
+            EXPECT_TRUE(ErrorChain(e).join(QLatin1Char('|')).endsWith(TFileSizeLimit::Reason()))
+                << ErrorChain(e).join(QLatin1Char('|')).toStdString();
         }
     }
     EXPECT_EQ(FileBytes(path), before);

@@ -1,12 +1,17 @@
 #include "measurement/tests/HostileFiles.h"
 
 #include "foundation/base/Global.h"
+#include "measurement/Files.Meas.Tag.h"
 #include "measurement/Files.Meas.h"
 #include "measurement/Rows.h"
 #include "measurement/tests/MeasSample.h"
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <QtEndian>
+
+#include <limits>
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +75,15 @@ protected:
     QTemporaryDir dir;
     TMeasFile doc;
 };
+
+// One chunk as it stands in a ".qzd": four tag bytes, the size as written (which a damaged file may
+// give as any number), the data.
+QByteArray Chunk(const char *tag, std::int32_t size, const QByteArray &data = {})
+{
+    char bytes[4];
+    qToLittleEndian(size, bytes);
+    return QByteArray(tag, 4) + QByteArray(bytes, 4) + data;
+}
 
 TRowSpec ForceRuns(int runs, std::int32_t count = 0)
 {
@@ -149,4 +163,54 @@ TEST_F(HostileFile, XmlFilesThatAskForTooMuchAreRefused)
 
     MeasSample::PutFile(Path("five.qzdx"), XmlFile(five));
     EXPECT_EQ(LoadedForce(Path("five.qzdx")), std::vector<int>(5, LongRuns * RunLength));
+}
+
+// A chunk whose size is negative holds nothing to read; the channel it stands for gets no values. It
+// must not become a count of samples (a negative size of a row made one of 2^64 - 2, and its
+// reservation ended the program).
+TEST_F(HostileFile, TaggedChunksWithNegativeSizesLoadAsEmpty)
+{
+    char rule[4];
+    qToLittleEndian<std::int32_t>(richtKfz1, rule);
+    const QByteArray head =
+        Chunk("QZDF", 32, "Morvellant Data File V1.07.04   ") + Chunk("Rule", 4, {rule, 4});
+    const QByteArray end = Chunk("End ", 4, QByteArray(4, '\0'));
+    const struct
+    {
+        const char *tag;
+        std::int32_t size;
+    } cases[] = {
+        {"Row1", -2},
+        {"Row1", -1},
+        {"Row2", std::numeric_limits<std::int32_t>::min()},
+        {"Sub1", -2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.tag << " " << c.size);
+        MeasSample::PutFile(Path("negative.qzd"), head + Chunk(c.tag, c.size) + end);
+        doc.LoadFile(Path("negative.qzd"));
+        EXPECT_EQ(doc.MeasFile().LoadError(), leOk);
+        for (int n = 0; n < doc.Rows().Count(); ++n) {
+            EXPECT_EQ(doc.Rows()[n].F().Len(), 0);
+            EXPECT_FALSE(TRowType::Exists(doc.Rows()[n].S()));
+        }
+    }
+}
+
+// Whatever a load raises, the standard library's errors too, ends as the load error that names the
+// file; the cause stays attached.
+TEST_F(HostileFile, AnyErrorOfALoadBecomesTheLoadErrorWithTheFilesName)
+{
+    TRows rows;
+    TTagFile file(richtNil, &rows);
+    file.SetBeforLoad([] { throw std::length_error("vector::reserve"); });
+    try {
+        file.LoadFile(Path("good.qzd"));
+        ADD_FAILURE() << "loaded";
+    } catch (const EMorvellant &e) {
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("Die Datei \"%1\" konnte nicht geöffnet werden").arg(Path("good.qzd")));
+        ASSERT_NE(e.Inner(), nullptr);
+        EXPECT_STREQ(e.Inner()->what(), "vector::reserve");
+    }
 }

@@ -2,10 +2,12 @@
 
 #include "foundation/base/CodePage.h"
 #include "foundation/base/PropList.h"
+#include "foundation/base/tests/ErrorChain.h"
 #include "measurement/Measure.Options.h"
 #include "measurement/Rule.Classes.h"
 #include "measurement/Rule.Result.h"
 #include "measurement/tests/MeasSample.h"
+#include "testsupport/Caught.h"
 #include "testsupport/FileSizeLimit.h"
 
 #include <QDir>
@@ -194,7 +196,9 @@ TEST_F(TextExport, AStepOfZeroIsRefusedAndFailedWritesKeepTheOldFile)
     doc.Rule().Limit.Bas.Tmax = 5;
     {
         TFileSizeLimit limit(1000);
-        EXPECT_THROW(Export({efData}), EMorvellant);
+        const EMorvellant error = Caught<EMorvellant>([&] { Export({efData}); });
+        EXPECT_TRUE(ErrorChain(error).join(QLatin1Char('|')).endsWith(TFileSizeLimit::Reason()))
+            << ErrorChain(error).join(QLatin1Char('|')).toStdString();
     }
     EXPECT_EQ(FileBytes(Path("m.txt")), "alt");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("m.txt")});

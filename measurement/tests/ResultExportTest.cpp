@@ -2,6 +2,7 @@
 
 #include "foundation/base/CodePage.h"
 #include "foundation/base/NumberFormat.h"
+#include "foundation/base/tests/ErrorChain.h"
 #include "measurement/Measure.Options.h"
 #include "measurement/Rule.Classes.h"
 #include "measurement/Rule.Result.h"
@@ -347,8 +348,9 @@ TEST_F(ResultExport, AFullDiskLeavesTheOldFileAsItWas)
             file.ExportResults(*Table(QStringLiteral("A"), 1), options.ExportOpt);
             ADD_FAILURE() << "exported on a full disk";
         } catch (const EMorvellant &e) {
-            EXPECT_EQ(e.message(),
-                      QStringLiteral("Die Datei \"%1\" kann nicht gespeichert werden").arg(path));
+            EXPECT_EQ(ErrorChain(e),
+                      QStringList({QStringLiteral("Die Datei \"%1\" kann nicht gespeichert werden").arg(path),
+                                   TFileSizeLimit::Reason()}));
         }
     }
     EXPECT_EQ(FileBytes(path), before);

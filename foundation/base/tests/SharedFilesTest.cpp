@@ -1,5 +1,6 @@
 #include "foundation/base/SharedFiles.h"
 
+#include "testsupport/Caught.h"
 #include "testsupport/FileSizeLimit.h"
 
 #include <QDir>
@@ -105,7 +106,9 @@ TEST_F(SharedFiles, AFailedWriteLeavesTheOldFile)
     Write("report", "alt");
     {
         const TFileSizeLimit fullDisk(4);
-        EXPECT_THROW(WriteSharedFile(Path("report"), "neu und zu lang"), ESharedFile);
+        const ESharedFile error =
+            Caught<ESharedFile>([&] { WriteSharedFile(Path("report"), "neu und zu lang"); });
+        EXPECT_TRUE(error.message().endsWith(TFileSizeLimit::Reason())) << error.message().toStdString();
     }
     EXPECT_EQ(Read(Path("report"), 10, soAnyUser), QStringLiteral("alt"));
     EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"report"})

@@ -476,6 +476,7 @@ TEST_F(TextLog, RefusedWriteIsReportedNamingTheFile)
     }
     ASSERT_TRUE(WaitUntil([&] { return !failure.isEmpty(); }));
     EXPECT_TRUE(failure.contains(QStringLiteral("Test.txt"))) << failure.toStdString();
+    EXPECT_TRUE(failure.contains(TFileSizeLimit::Reason())) << failure.toStdString();
 }
 
 TEST_F(TextLog, SecondWriterOfTheSameFileIsRefused)

@@ -307,7 +307,24 @@ TEST_F(RemoteLog, ViewersOnThisMachineOrWithTheKeyGetTheLogAndMayCommandIt)
     }
 }
 
+namespace {
+
+// The frames in bytes that a viewer received, in order.
+std::vector<TLogFrame> Frames(const QByteArray &bytes)
+{
+    TLogFrameReader reader;
+    reader.Feed(bytes);
+    std::vector<TLogFrame> frames;
+    while (const std::optional<TLogFrame> frame = reader.Next())
+        frames.push_back(*frame);
+    return frames;
+}
+
+} // namespace
+
 // The viewer says hello and sends a command; the writer ends the connection instead of answering.
+// Before the key is proved the writer says nothing but its challenge: not even its hello, whose
+// manager text and role would tell an unknown peer what runs here.
 TEST_F(RemoteLog, ViewersOnOtherMachinesWithoutTheKeyGetNothingAndCommandNothing)
 {
     const TViewerAccessSetting setting(true, SharedKey);
@@ -323,10 +340,15 @@ TEST_F(RemoteLog, ViewersOnOtherMachinesWithoutTheKeyGetNothingAndCommandNothing
         const std::unique_ptr<TTestHandler> log = NewRemoteLog();
         log->Open();
         log->AddMessage(QStringLiteral("vertraulich"));
-        ASSERT_TRUE(WaitUntil([&] { return intruder.Connected(); })) << "the writer's hello";
+        ASSERT_TRUE(WaitUntil([&] { return !intruder.Received().isEmpty(); })) << "the writer's challenge";
         intruder.SendCommand(QStringLiteral("Disable"));
         ASSERT_TRUE(WaitUntil([&] { return intruder.DroppedByWriter() > 0; }));
-        EXPECT_TRUE(intruder.Items().empty());
+        const std::vector<TLogFrame> frames = Frames(intruder.Received());
+        ASSERT_EQ(frames.size(), 1u) << intruder.Received().toHex().toStdString();
+        EXPECT_EQ(frames[0].Kind, fkChallenge);
+        EXPECT_EQ(frames[0].Name, QLatin1String(LogAuthName));
+        EXPECT_EQ(frames[0].Data.size(), LogNonceSize);
+        EXPECT_FALSE(intruder.Connected()) << "no hello from the writer";
         EXPECT_FALSE(intruder.WriterProved());
         EXPECT_TRUE(log->Enabled());
         EXPECT_TRUE(log->Silent()) << "the item waits for a viewer";

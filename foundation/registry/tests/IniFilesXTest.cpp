@@ -118,8 +118,8 @@ TEST(IniFilesX, AFullDiskIsReportedAndKeepsTheOldFile)
                 ini.UpdateFile();
                 ADD_FAILURE() << "saved on a full disk";
             } catch (const Exception &e) {
-                EXPECT_TRUE(e.message().startsWith(
-                    QStringLiteral("Die Datei '%1' kann nicht geschrieben werden: ").arg(name)));
+                EXPECT_EQ(e.message(), QStringLiteral("Die Datei '%1' kann nicht geschrieben werden: %2")
+                                           .arg(name, TFileSizeLimit::Reason()));
             }
         }
         QFile file(name);

@@ -1,7 +1,9 @@
 #include "foundation/xml/SaxSaveFile.h"
 
 #include "foundation/base/Exceptions.h"
+#include "foundation/base/tests/ErrorChain.h"
 #include "foundation/xml/XmlDom.h"
+#include "testsupport/Caught.h"
 #include "testsupport/FileSizeLimit.h"
 
 #include <QDir>
@@ -63,7 +65,9 @@ TEST(SaxSaveFile, AFullDiskLeavesTheOldFileIntact)
         }
         {
             const TFileSizeLimit full(2000);
-            EXPECT_THROW(c.save(path), Exception);
+            const Exception error = Caught<Exception>([&] { c.save(path); });
+            EXPECT_TRUE(ErrorChain(error).join(QLatin1Char('|')).endsWith(TFileSizeLimit::Reason()))
+                << ErrorChain(error).join(QLatin1Char('|')).toStdString();
         }
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
