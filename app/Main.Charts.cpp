@@ -385,6 +385,7 @@ void TChartManager::ShowSingle(int number)
     FState.Number = number;
     Chart(number)->show();
     Align();
+    emit Switched();
 }
 
 void TChartManager::ShowMulti()
@@ -396,6 +397,7 @@ void TChartManager::ShowMulti()
     for (TSlot &slot : FSlots)
         slot.Chart->setVisible(SlotVisible(slot.Number));
     Align();
+    emit Switched();
 }
 
 bool TChartManager::SlotVisible(int number) const

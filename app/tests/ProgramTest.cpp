@@ -5,8 +5,10 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -95,6 +97,22 @@ TEST(ProgramTest, SecondStartHandsItsFileToTheRunningInstance)
                     .hasMatch())
         << versionReply.arguments().value(0).toString().toStdString();
 
+    // The protocol speaks the program's language, also where the machine has no German locale: its
+    // date is the German one.
+    const QString pdf = dir.filePath(QStringLiteral("Protokoll.pdf"));
+    QDBusMessage export_ = QDBusMessage::createMethodCall(
+        service, QStringLiteral("/System"), QStringLiteral("com.quarnetix.Dde"), QStringLiteral("Execute"));
+    export_ << QStringLiteral("[ExportPdf(\"%1\")]").arg(pdf);
+    ASSERT_TRUE(WaitFor([&] { return peer.call(export_).type() == QDBusMessage::ReplyMessage && QFile::exists(pdf); },
+                        60000));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(printed.contains(QStringLiteral("Erstellt am ") +
+                                 QLocale(QLocale::German).toString(QDate::currentDate(), QLocale::ShortFormat)))
+        << printed.toStdString();
+
     QDBusMessage exit = QDBusMessage::createMethodCall(
         service, QStringLiteral("/System"), QStringLiteral("com.quarnetix.Dde"), QStringLiteral("Execute"));
     exit << QStringLiteral("[Exit]");
@@ -104,5 +122,55 @@ TEST(ProgramTest, SecondStartHandsItsFileToTheRunningInstance)
     TRegistry reg(KEY_READ);
     ASSERT_TRUE(reg.OpenKey(QStringLiteral("Software\\Quarnetix\\Morvellant"), false));
     EXPECT_EQ(reg.GetString(QStringLiteral("LastFile0"), QString()), file);
+}
+} // namespace
+
+namespace {
+// The caption as the desktop shows it: the real program on a virtual X display of its own, whose
+// windows xwininfo lists with their names. The program's name stands once, in front.
+TEST(ProgramTest, CaptionNamesTheProgramOnce)
+{
+    TempHives hives;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Tuer_7.qzdx"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(MORV_TEST_DATA "/Tuer_7.qzdx"), file));
+    QProcess display;
+    display.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                          QStringLiteral("0"), QStringLiteral("1024x768x24"),
+                                          QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    const auto stopDisplay = qScopeGuard([&] {
+        display.terminate();
+        display.waitForFinished(10000);
+    });
+    ASSERT_TRUE(WaitFor([&] { return display.canReadLine(); }, 20000));
+    const QString name = QLatin1Char(':') + QString::fromUtf8(display.readLine()).trimmed();
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("DISPLAY"), name);
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(QStringLiteral(MORV_PROGRAM), {QStringLiteral("-SafeStart"), file});
+    ASSERT_TRUE(program.waitForStarted());
+    const auto stopProgram = qScopeGuard([&] {
+        ::kill(program.processId(), SIGTERM);
+        program.waitForFinished(120000);
+    });
+    QString caption;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            QProcess windows;
+            windows.start(QStringLiteral("xwininfo"),
+                          {QStringLiteral("-display"), name, QStringLiteral("-root"), QStringLiteral("-tree")});
+            windows.waitForFinished(10000);
+            for (const QString &line : QString::fromUtf8(windows.readAllStandardOutput()).split(u'\n'))
+                if (line.contains(QStringLiteral("[Tuer_7]")))
+                    caption = line;
+            return !caption.isEmpty();
+        },
+        120000));
+    // Nothing follows the measurement's name: no second program name behind it.
+    EXPECT_TRUE(caption.contains(QStringLiteral("\"Morvellant  [Tuer_7]\""))) << caption.toStdString();
 }
 } // namespace
