@@ -216,8 +216,9 @@ TEST_F(MainShellTest, FileOfAnotherStartThatDoesNotLoadIsShownHere)
         ASSERT_TRUE(WaitFor([&] { return !reported.isEmpty(); }));
         ASSERT_EQ(reported.size(), 1);
         EXPECT_THAT(reported.first().toStdString(), testing::HasSubstr(c.name));
-        if (c.cause)
+        if (c.cause) {
             EXPECT_THAT(reported.first().toStdString(), testing::HasSubstr(c.cause));
+        }
         EXPECT_EQ(form->Meas().MeasFile().WorkFileName(), file) << "the open file stays";
     }
 }
