@@ -127,7 +127,8 @@ void TManual::BuildMenu(QWidget *window, const QList<QWidget *> &bars, int menuT
     const bool empty = items->actions().size() == (listed ? 1 : 0);
     if (empty && !listed) {
         delete FNoManual;
-        FNoManual = items->addAction(QCoreApplication::translate("Main.Manuals", "Kein Handbuch installiert"));
+        FNoManual =
+            items->addAction(QCoreApplication::translate("Main.Manuals", "Kein Handbuch installiert"));
         FNoManual->setEnabled(false);
     } else if (!empty && listed) {
         delete FNoManual;

@@ -24,9 +24,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
+#include <QMap>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMap>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -287,7 +287,8 @@ TEST_F(MainFormTest, ExportProposesItsOwnFileAndAsksOnlyAboutIt)
         EXPECT_EQ(proposed, pdf);
         if (exists) {
             ASSERT_EQ(questions.size(), 1);
-            EXPECT_TRUE(questions.first().contains(QStringLiteral("Tuer_7.pdf"))) << questions.first().toStdString();
+            EXPECT_TRUE(questions.first().contains(QStringLiteral("Tuer_7.pdf")))
+                << questions.first().toStdString();
         } else {
             EXPECT_TRUE(questions.isEmpty()) << questions.join('|').toStdString();
         }
@@ -553,22 +554,23 @@ TEST_F(MainFormTest, AccessKeysAreUniqueInEveryMenu)
         const qsizetype amp = caption.indexOf(u'&');
         return amp >= 0 && amp + 1 < caption.size() ? caption.at(amp + 1).toLower() : QChar();
     };
-    const std::function<void(const QString &, const QList<QAction *> &)> check = [&](const QString &where,
-                                                                                     const QList<QAction *> &items) {
-        QMap<QChar, QString> taken;
-        for (QAction *item : items) {
-            if (!item->isVisible() || item->isSeparator())
-                continue;
-            const QChar c = key(item->text());
-            if (!c.isNull()) {
-                EXPECT_FALSE(taken.contains(c)) << where.toStdString() << ": " << taken.value(c).toStdString()
-                                                << " and " << item->text().toStdString();
-                taken.insert(c, item->text());
+    const std::function<void(const QString &, const QList<QAction *> &)> check =
+        [&](const QString &where, const QList<QAction *> &items) {
+            QMap<QChar, QString> taken;
+            for (QAction *item : items) {
+                if (!item->isVisible() || item->isSeparator())
+                    continue;
+                const QChar c = key(item->text());
+                if (!c.isNull()) {
+                    EXPECT_FALSE(taken.contains(c))
+                        << where.toStdString() << ": " << taken.value(c).toStdString() << " and "
+                        << item->text().toStdString();
+                    taken.insert(c, item->text());
+                }
+                if (item->menu())
+                    check(item->text(), item->menu()->actions());
             }
-            if (item->menu())
-                check(item->text(), item->menu()->actions());
-        }
-    };
+        };
     check(QStringLiteral("Menüleiste"), form->menuBar()->actions());
 }
 
@@ -579,7 +581,8 @@ TEST_F(MainFormTest, ViewMenuChecksTheViewShown)
     QAction *single = form->Action(QStringLiteral("Einzel"));
     QAction *multi = form->Action(QStringLiteral("Gesamt"));
     const auto checks = [&] { return std::pair{single->isChecked(), multi->isChecked()}; };
-    EXPECT_EQ(checks(), std::pair(!form->ChartManager().State().IsMulti, form->ChartManager().State().IsMulti))
+    EXPECT_EQ(checks(),
+              std::pair(!form->ChartManager().State().IsMulti, form->ChartManager().State().IsMulti))
         << "one of the two from the start";
     const struct
     {

@@ -172,8 +172,8 @@ TEST_F(MainShellTest, MacrosSaveExportAndShowWindows)
     SystemExecuteMacro(*form, {QStringLiteral("[ExportText(\"%1\")]").arg(text)});
     EXPECT_GT(QFileInfo(text).size(), 0);
     // A failing command does not reach the macro's client.
-    EXPECT_NO_THROW(SystemExecuteMacro(*form, {QStringLiteral("[ExportText(\"%1\")]")
-                                                   .arg(dir.filePath(QStringLiteral("fehlt/Tuer.txt")))}));
+    EXPECT_NO_THROW(SystemExecuteMacro(
+        *form, {QStringLiteral("[ExportText(\"%1\")]").arg(dir.filePath(QStringLiteral("fehlt/Tuer.txt")))}));
     SystemExecuteMacro(*form, {QStringLiteral("[Details]")});
     SystemExecuteMacro(*form, {QStringLiteral("[Measure]")});
     EXPECT_THAT(shown, ElementsAre("Details")) << "the measuring window waits for an idle turn";

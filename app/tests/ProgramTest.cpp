@@ -103,14 +103,16 @@ TEST(ProgramTest, SecondStartHandsItsFileToTheRunningInstance)
     QDBusMessage export_ = QDBusMessage::createMethodCall(
         service, QStringLiteral("/System"), QStringLiteral("com.quarnetix.Dde"), QStringLiteral("Execute"));
     export_ << QStringLiteral("[ExportPdf(\"%1\")]").arg(pdf);
-    ASSERT_TRUE(WaitFor([&] { return peer.call(export_).type() == QDBusMessage::ReplyMessage && QFile::exists(pdf); },
-                        60000));
+    ASSERT_TRUE(
+        WaitFor([&] { return peer.call(export_).type() == QDBusMessage::ReplyMessage && QFile::exists(pdf); },
+                60000));
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     ASSERT_TRUE(text.waitForFinished(60000));
     const QString printed = QString::fromUtf8(text.readAllStandardOutput());
-    EXPECT_TRUE(printed.contains(QStringLiteral("Erstellt am ") +
-                                 QLocale(QLocale::German).toString(QDate::currentDate(), QLocale::ShortFormat)))
+    EXPECT_TRUE(
+        printed.contains(QStringLiteral("Erstellt am ") +
+                         QLocale(QLocale::German).toString(QDate::currentDate(), QLocale::ShortFormat)))
         << printed.toStdString();
 
     QDBusMessage exit = QDBusMessage::createMethodCall(
@@ -135,9 +137,10 @@ TEST(ProgramTest, CaptionNamesTheProgramOnce)
     const QString file = dir.filePath(QStringLiteral("Tuer_7.qzdx"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(MORV_TEST_DATA "/Tuer_7.qzdx"), file));
     QProcess display;
-    display.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                          QStringLiteral("0"), QStringLiteral("1024x768x24"),
-                                          QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    display.start(QStringLiteral("Xvfb"),
+                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                   QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                   QStringLiteral("tcp")});
     const auto stopDisplay = qScopeGuard([&] {
         display.terminate();
         display.waitForFinished(10000);
@@ -161,8 +164,8 @@ TEST(ProgramTest, CaptionNamesTheProgramOnce)
     ASSERT_TRUE(WaitFor(
         [&] {
             QProcess windows;
-            windows.start(QStringLiteral("xwininfo"),
-                          {QStringLiteral("-display"), name, QStringLiteral("-root"), QStringLiteral("-tree")});
+            windows.start(QStringLiteral("xwininfo"), {QStringLiteral("-display"), name,
+                                                       QStringLiteral("-root"), QStringLiteral("-tree")});
             windows.waitForFinished(10000);
             for (const QString &line : QString::fromUtf8(windows.readAllStandardOutput()).split(u'\n'))
                 if (line.contains(QStringLiteral("[Tuer_7]")))
