@@ -18,14 +18,31 @@
 #include <csignal>
 
 namespace {
+// The measurement of the tests, copied into dir; empty when it could not be copied.
+QString CopiedMeasurement(const QTemporaryDir &dir)
+{
+    const QString file = dir.filePath(QStringLiteral("Tuer_7.qzdx"));
+    return QFile::copy(QStringLiteral(MORV_TEST_DATA "/Tuer_7.qzdx"), file) ? file : QString();
+}
+
+// Starts a server of the test that prints where it is reached on its first line (a bus address, a
+// display number); that line, empty when none came.
+QString AddressOf(QProcess &server, const QString &program, const QStringList &arguments)
+{
+    server.start(program, arguments);
+    if (!WaitFor([&] { return server.canReadLine(); }, 20000))
+        return QString();
+    return QString::fromUtf8(server.readLine()).trimmed();
+}
+
 // The real program, offscreen: it opens the file of its command line and, ended as a session ends it,
 // closes its window as the user would and keeps that file in its history.
 TEST(ProgramTest, OpensTheFileOfTheCommandLineAndKeepsItInTheHistory)
 {
     TempHives hives;
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("Tuer_7.qzdx"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(MORV_TEST_DATA "/Tuer_7.qzdx"), file));
+    const QString file = CopiedMeasurement(dir);
+    ASSERT_FALSE(file.isEmpty());
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -56,13 +73,13 @@ TEST(ProgramTest, SecondStartHandsItsFileToTheRunningInstance)
 {
     TempHives hives;
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("Tuer_7.qzdx"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(MORV_TEST_DATA "/Tuer_7.qzdx"), file));
+    const QString file = CopiedMeasurement(dir);
+    ASSERT_FALSE(file.isEmpty());
     QProcess bus;
-    bus.start(QStringLiteral("dbus-daemon"),
-              {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-    ASSERT_TRUE(WaitFor([&] { return bus.canReadLine(); }, 10000));
-    const QString address = QString::fromUtf8(bus.readLine()).trimmed();
+    const QString address = AddressOf(
+        bus, QStringLiteral("dbus-daemon"),
+        {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+    ASSERT_FALSE(address.isEmpty());
     const QString peerName = QStringLiteral("ProgramTestPeer");
     QDBusConnection peer = QDBusConnection::connectToBus(address, peerName);
     const auto disconnect = qScopeGuard([&] { QDBusConnection::disconnectFromBus(peerName); });
@@ -134,19 +151,19 @@ TEST(ProgramTest, CaptionNamesTheProgramOnce)
 {
     TempHives hives;
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("Tuer_7.qzdx"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(MORV_TEST_DATA "/Tuer_7.qzdx"), file));
+    const QString file = CopiedMeasurement(dir);
+    ASSERT_FALSE(file.isEmpty());
     QProcess display;
-    display.start(QStringLiteral("Xvfb"),
-                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                   QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                   QStringLiteral("tcp")});
     const auto stopDisplay = qScopeGuard([&] {
         display.terminate();
         display.waitForFinished(10000);
     });
-    ASSERT_TRUE(WaitFor([&] { return display.canReadLine(); }, 20000));
-    const QString name = QLatin1Char(':') + QString::fromUtf8(display.readLine()).trimmed();
+    const QString name = QLatin1Char(':') + AddressOf(display, QStringLiteral("Xvfb"),
+                                                      {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                                       QStringLiteral("-screen"), QStringLiteral("0"),
+                                                       QStringLiteral("1024x768x24"),
+                                                       QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    ASSERT_NE(name, QStringLiteral(":"));
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
