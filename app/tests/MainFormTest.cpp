@@ -278,7 +278,9 @@ TEST_F(MainFormTest, ExportProposesItsOwnFileAndAsksOnlyAboutIt)
             QFileDialog &dialog = form->ExportDialog();
             if (dialog.isVisible() && proposed.isEmpty()) {
                 proposed = dialog.selectedFiles().value(0);
-                static_cast<QDialog &>(dialog).accept();
+                // Confirmed from a timer of its own: the question it may ask runs while that one does,
+                // and this probe has to answer it.
+                QTimer::singleShot(0, &dialog, [&dialog] { static_cast<QDialog &>(dialog).accept(); });
             }
         });
         probe.start();
