@@ -10,8 +10,8 @@
 int main(int argc, char **argv)
 {
     TExceptionApplication app(argc, argv);
+    // No display name besides: the desktop would add it to every caption, which names the program already.
     QApplication::setApplicationName(QStringLiteral("Morvellant"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Morvellant"));
     // Taken from the start on: a request to end that comes while the window is being made is carried
     // out once it has handled its command line.
     TTerminationSignal termination;

@@ -294,16 +294,16 @@ void TFormMain::CreateActions()
     QAction *gesamt = AddAction(QStringLiteral("Gesamt"), QStringLiteral("&Gesamtansicht"), {}, nullptr);
     einzel->setCheckable(true);
     gesamt->setCheckable(true);
-    connect(einzel, &QAction::triggered, this, [this, einzel, gesamt] {
-        FChartManager->SwitchSingle(FChartManager->State().Number);
-        einzel->setChecked(true);
-        gesamt->setChecked(false);
-    });
-    connect(gesamt, &QAction::triggered, this, [this, einzel, gesamt] {
-        FChartManager->SwitchMulti();
-        einzel->setChecked(false);
-        gesamt->setChecked(true);
-    });
+    connect(einzel, &QAction::triggered, this,
+            [this] { FChartManager->SwitchSingle(FChartManager->State().Number); });
+    connect(gesamt, &QAction::triggered, this, [this] { FChartManager->SwitchMulti(); });
+    // The checks follow the view, however it was switched (a chart's action, a double click, a measurement).
+    const auto checkView = [this, einzel, gesamt] {
+        einzel->setChecked(!FChartManager->State().IsMulti);
+        gesamt->setChecked(FChartManager->State().IsMulti);
+    };
+    connect(FChartManager.get(), &TChartManager::Switched, this, checkView);
+    checkView();
     const auto toggle = [this](const QString &name, const QString &caption, QWidget *target) {
         QAction *action = AddAction(name, caption, {}, nullptr);
         action->setCheckable(true);
@@ -1046,8 +1046,20 @@ TFileFormat TFormMain::ExecExportDialog(TFileFormats formats, QString &fileName)
     fileName.clear();
     const QString current = FMeas->MeasFile().WorkFileName();
     const QString folder = current.isEmpty() ? QString() : QFileInfo(current).absolutePath();
+    // The proposal carries the export's extension (the dialog's first kind): the measurement's own name
+    // would make the dialog ask about overwriting the measurement file and the export append to it.
+    QString proposal;
+    if (!current.isEmpty()) {
+        TFileFormat first = ftNone;
+        formats.forEach([&first](TFileFormat format) {
+            if (first == ftNone)
+                first = format;
+        });
+        proposal = StripFileExt(current);
+        EnsureFileFormatExt(proposal, first);
+    }
     const TFileFormat format =
-        ExecSaveDialogRemember(ExportDialog(), formats, folder, fileName, FOptions.ExportPath, current);
+        ExecSaveDialogRemember(ExportDialog(), formats, folder, fileName, FOptions.ExportPath, proposal);
     if (format != ftNone)
         FOptions.Save();
     return format;

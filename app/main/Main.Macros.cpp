@@ -2,12 +2,16 @@
 
 #include "app/main/Main.Form.h"
 #include "app/paint/Main.Charts.h"
+#include "app/paint/Main.Charts.h"
+#include "app/main/Main.Form.h"
+#include "foundation/diagnostics/ExceptionHook.h"
 #include "measurement/Measure.Main.h"
 #include "measurement/Rule.Classes.h"
 #include "ui/controls/FormManager.h"
 
 #include <QPainter>
 #include <QPrinter>
+#include <QTimer>
 
 #include <functional>
 #include <map>
@@ -51,7 +55,18 @@ using TCommand = std::function<void(TFormMain &form, const QString &text, int nu
 const std::map<QString, TCommand> &Commands()
 {
     static const std::map<QString, TCommand> commands{
-        {QStringLiteral("Open"), [](TFormMain &form, const QString &text, int) { form.OpenFile(text); }},
+        // The client gets its answer at once; the file opens afterwards, and a file that does not load is
+        // shown here as the user's own open shows it, since the client has no way to show it.
+        {QStringLiteral("Open"),
+         [](TFormMain &form, const QString &text, int) {
+             QTimer::singleShot(0, &form, [&form, text] {
+                 try {
+                     form.OpenFile(text);
+                 } catch (...) {
+                     HandleApplicationException(std::current_exception());
+                 }
+             });
+         }},
         {QStringLiteral("Save"), [](TFormMain &form, const QString &,
                                     int) { form.SaveMeasFile(form.Meas().MeasFile().WorkFileName()); }},
         {QStringLiteral("SaveAs"),

@@ -116,6 +116,27 @@ void TManual::BuildActions(QWidget *window, int menuTag)
 
 void TManual::BuildMenu(QWidget *window, const QList<QWidget *> &bars, int menuTag)
 {
+    PlaceActions(window, bars, menuTag);
+    // A menu without manuals says so rather than opening empty. The entry has no name, so the bars'
+    // layout does not keep it.
+    const TActionClient menu = FindClientByTag(bars, menuTag);
+    QMenu *items = menu.Action ? menu.Action->menu() : nullptr;
+    if (!items)
+        return;
+    const bool listed = FNoManual && items->actions().contains(FNoManual);
+    const bool empty = items->actions().size() == (listed ? 1 : 0);
+    if (empty && !listed) {
+        delete FNoManual;
+        FNoManual =
+            items->addAction(QCoreApplication::translate("Main.Manuals", "Kein Handbuch installiert"));
+        FNoManual->setEnabled(false);
+    } else if (!empty && listed) {
+        delete FNoManual;
+    }
+}
+
+void TManual::PlaceActions(QWidget *window, const QList<QWidget *> &bars, int menuTag)
+{
     if (!FDocument || !FDocument->DocumentElement())
         return;
     for (xmlNode *manual : TEnumChildNodes(FDocument->DocumentElement())) {

@@ -1,12 +1,13 @@
 #pragma once
 
+#include <QAction>
 #include <QList>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
 #include <memory>
 
-class QAction;
 class QWidget;
 class TDomDocument;
 
@@ -34,7 +35,8 @@ public:
     // language.
     void BuildActions(QWidget *window, int menuTag);
     // Places each manual action on every item of the bars that carries its tag; one without such an
-    // item is appended to the menu whose menu action carries menuTag.
+    // item is appended to the menu whose menu action carries menuTag. That menu shows a disabled entry
+    // "Kein Handbuch installiert" while it holds nothing else.
     void BuildMenu(QWidget *window, const QList<QWidget *> &bars, int menuTag);
     // Opens the manual of an action in the current language, English when that has none.
     void OpenManual(const QAction *action) const;
@@ -48,10 +50,12 @@ public:
     const QString &PathName() const { return FPathName; }
 
 private:
+    void PlaceActions(QWidget *window, const QList<QWidget *> &bars, int menuTag);
     QString FindManualFile(const QString &name, const QString &language) const;
 
     QString FPathName;
     std::unique_ptr<TDomDocument> FDocument;
+    QPointer<QAction> FNoManual;
 };
 
 // The window's action whose object name is name (letter case counts); nullptr when there is none.

@@ -163,8 +163,8 @@ void TStartup::ApplyStartupKeys(TStartupKeys keys)
             flags = flags + TDebugFlags{debugOberflächeNichtLaden};
         SetDebugFlags(flags);
     }
-    if (!HasDebugFlag(debugKeineSpracheBeimStart) && FOptions)
-        SetUILanguage(FOptions->Locale());
+    // A start that keeps the language keeps the built-in German, with its dates and numbers.
+    SetUILanguage(!HasDebugFlag(debugKeineSpracheBeimStart) && FOptions ? FOptions->Locale() : 0);
 }
 
 void TStartup::ReadInstallFolder()

@@ -19,7 +19,7 @@ struct TMenuTag
 };
 constexpr TMenuTag MenuTags[] = {
     {100, "&Datei"},   {200, "Dr&ucken"}, {300, "E&xport"},  {400, "&Sensor"}, {450, "&Messreihe"},
-    {500, "&Ansicht"}, {600, "&Extras"},  {700, "&Sprache"}, {800, "&?"},      {900, "&Handbücher"}};
+    {500, "&Ansicht"}, {600, "&Extras"},  {700, "S&prache"}, {800, "&?"},      {900, "&Handbücher"}};
 
 QString Stripped(const QString &caption)
 {

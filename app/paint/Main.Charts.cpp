@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGraphicsTextItem>
 #include <QImage>
 #include <QPainter>
 #include <QSaveFile>
@@ -47,6 +48,16 @@ double GridStep(double span, int parts)
     if (parts <= 0 || !std::isfinite(span) || span == 0.0)
         return 0.0;
     return RoundToStep125(std::fabs(span) / parts);
+}
+
+// The height a label of the axis takes: the chart sets it as a text item of the labels' font and keeps
+// 4 pixels free above and below it.
+double LabelRoom(const QValueAxis &axis)
+{
+    QGraphicsTextItem text;
+    text.setFont(axis.labelsFont());
+    text.setHtml(QStringLiteral("0"));
+    return text.boundingRect().height() + 2 * 4.0;
 }
 
 } // namespace
@@ -270,7 +281,10 @@ void TChartManager::AdjustAxis(const TRule &rule)
 void TChartManager::AdjustGrid(TChart &chart)
 {
     const int nx = chart.width() / ScaleByForm(&chart, 50);
-    const int ny = chart.height() / ScaleByForm(&chart, 25);
+    // About 25 pixels a part, but no more parts than the force labels fit on the plot's height: the
+    // chart gives each of its labels an equal share of it and cuts one that does not fit to "...".
+    const int fit = int(chart.PlotRect().height() / LabelRoom(*chart.LeftAxis())) - 1;
+    const int ny = std::min(chart.height() / ScaleByForm(&chart, 25), fit);
     for (auto [axis, parts] : {std::pair{chart.BottomAxis(), nx}, std::pair{chart.LeftAxis(), ny}}) {
         const double step = GridStep(axis->max() - axis->min(), parts);
         if (step > 0.0)
@@ -385,6 +399,7 @@ void TChartManager::ShowSingle(int number)
     FState.Number = number;
     Chart(number)->show();
     Align();
+    emit Switched();
 }
 
 void TChartManager::ShowMulti()
@@ -396,6 +411,7 @@ void TChartManager::ShowMulti()
     for (TSlot &slot : FSlots)
         slot.Chart->setVisible(SlotVisible(slot.Number));
     Align();
+    emit Switched();
 }
 
 bool TChartManager::SlotVisible(int number) const

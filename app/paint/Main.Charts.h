@@ -101,6 +101,10 @@ public:
     void DpiAdjust(const QFont &font);
     void Refresh();
 
+signals:
+    // The view changed: single or multi, or another chart alone.
+    void Switched();
+
 private:
     void SlotAssign(int number, TChart *chart, TLineSeries *line, TLineSeries *lineA, QAction *action);
     void ShowSingle(int number);

@@ -8,6 +8,8 @@
 
 #include <QAction>
 #include <QFile>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QImageReader>
 #include <QTest>
 #include <QWheelEvent>
@@ -246,15 +248,68 @@ TEST_F(ChartManagerTest, PrintingChoosesTheChartsByStyleOptionAndRows)
     EXPECT_EQ(manager->Avail(csNormal, 2), (S{false, 6, TChartManager::mmFourCharts}));
 }
 
-TEST_F(ChartManagerTest, GridLinesComeAboutEveryFiftyPixelsAcrossAndTwentyFiveUp)
+// The texts of the chart's labels and titles as its scene holds them.
+QStringList ChartTexts(TChart &chart)
 {
-    TChart &chart = *manager->Chart(1);
-    chart.resize(500, 300);
-    chart.BottomAxis()->setRange(-1, 6);
-    chart.LeftAxis()->setRange(0, 200);
-    manager->AdjustGrid(chart);
-    EXPECT_EQ(chart.BottomAxis()->tickInterval(), 1.0); // 7 s over 10 parts
-    EXPECT_EQ(chart.LeftAxis()->tickInterval(), 20.0);  // 200 N over 12 parts
+    QStringList texts;
+    for (const QGraphicsItem *item : chart.scene()->items())
+        if (const auto *text = dynamic_cast<const QGraphicsTextItem *>(item); text && text->isVisible())
+            texts << text->toPlainText();
+    return texts;
+}
+
+// Grid lines come about every 50 pixels across; up, about every 25 pixels, but never closer than the
+// force labels fit: a label that does not fit is cut to "...". Every chart keeps a few force labels.
+TEST_F(ChartManagerTest, GridLinesComeAboutEveryFiftyPixelsAcrossAndUpAsTheLabelsFit)
+{
+    const struct
+    {
+        QSize size;
+        double force;
+        double across; // 7 s over a part for every 50 pixels of the width
+    } cases[] = {
+        {{500, 300}, 200, 1.0},   // small
+        {{780, 380}, 1000, 0.5},  // a chart of the multi view on a screen 1000 pixels high
+        {{1500, 760}, 1000, 0.5}, // one chart alone there
+        {{500, 2000}, 200, 1.0},  // tall
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.size.height());
+        TChart &chart = *manager->Chart(1);
+        chart.resize(c.size);
+        chart.BottomAxis()->setRange(-1, 6);
+        chart.LeftAxis()->setRange(0, c.force);
+        manager->AdjustGrid(chart);
+        chart.PlotRect();
+        EXPECT_EQ(chart.BottomAxis()->tickInterval(), c.across);
+        EXPECT_LE(chart.LeftAxis()->tickInterval(), c.force / 4);
+        const QStringList texts = ChartTexts(chart);
+        const auto numbers = std::count_if(texts.begin(), texts.end(), [](const QString &text) {
+            bool number = false;
+            text.toDouble(&number);
+            return number;
+        });
+        EXPECT_GE(numbers, 3) << texts.join(u'|').toStdString();
+        EXPECT_FALSE(texts.join(u'|').contains(QStringLiteral("..."))) << texts.join(u'|').toStdString();
+    }
+}
+
+// A vehicle measurement in the multi view of four charts, as on a screen of 1600 x 1000: every force
+// label is whole.
+TEST_F(ChartManagerTest, TheMultiViewShowsEveryForceLabelWhole)
+{
+    panel.resize(1600, 780);
+    const std::unique_ptr<TMeasFile> document = SavedMeasurement(folder, richtKfz1, 3);
+    Show(*document);
+    ASSERT_TRUE(manager->State().IsMulti);
+    for (int slot : Shown()) {
+        SCOPED_TRACE(slot);
+        TChart &chart = *manager->Chart(slot);
+        chart.PlotRect();
+        const QStringList texts = ChartTexts(chart);
+        EXPECT_GT(texts.size(), 4);
+        EXPECT_FALSE(texts.join(u'|').contains(QStringLiteral("..."))) << texts.join(u'|').toStdString();
+    }
 }
 
 TEST_F(ChartManagerTest, AMeasurementFillsEachSlotWithItsRowAndTheAllRowsChartWithEveryShownRow)

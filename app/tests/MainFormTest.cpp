@@ -24,6 +24,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
+#include <QMap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -36,6 +37,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <utility>
 
 using testing::ElementsAre;
@@ -242,6 +244,64 @@ TEST_F(MainFormTest, SaveAsAndExportsGoWhereTheDialogSays)
     form->ExportTextExecute();
     EXPECT_EQ(QDir(dir.filePath(QStringLiteral("export"))).entryList(QDir::Files).size(), 2)
         << "a cancelled export writes nothing";
+}
+
+// The export proposes the measurement's name with the export's extension and, where that file exists,
+// asks about overwriting it alone; the measurement file stays as it was and no "<name>.qzdx.pdf" appears.
+TEST_F(MainFormTest, ExportProposesItsOwnFileAndAsksOnlyAboutIt)
+{
+    const auto form = Started({file});
+    const QString pdf = dir.filePath(QStringLiteral("Tuer_7.pdf"));
+    const QByteArray measurement = [&] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    ASSERT_FALSE(measurement.isEmpty());
+    for (const bool exists : {false, true}) {
+        SCOPED_TRACE(exists ? "the PDF file exists" : "no PDF file yet");
+        if (exists) {
+            QFile old(pdf);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("alt");
+        }
+        QString proposed;
+        QStringList questions;
+        QTimer probe;
+        probe.setInterval(10);
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (box) {
+                questions << box->text();
+                box->button(QMessageBox::Yes)->click();
+                return;
+            }
+            QFileDialog &dialog = form->ExportDialog();
+            if (dialog.isVisible() && proposed.isEmpty()) {
+                proposed = dialog.selectedFiles().value(0);
+                // Confirmed from a timer of its own: the question it may ask runs while that one does,
+                // and this probe has to answer it.
+                QTimer::singleShot(0, &dialog, [&dialog] { static_cast<QDialog &>(dialog).accept(); });
+            }
+        });
+        probe.start();
+        form->ExportPdfExecute();
+        probe.stop();
+        EXPECT_EQ(proposed, pdf);
+        if (exists) {
+            ASSERT_EQ(questions.size(), 1);
+            EXPECT_TRUE(questions.first().contains(QStringLiteral("Tuer_7.pdf")))
+                << questions.first().toStdString();
+        } else {
+            EXPECT_TRUE(questions.isEmpty()) << questions.join('|').toStdString();
+        }
+        QFile written(pdf);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(written.read(5).startsWith("%PDF-"));
+        EXPECT_FALSE(QFileInfo::exists(file + QStringLiteral(".pdf")));
+        QFile kept(file);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), measurement);
+    }
 }
 
 TEST_F(MainFormTest, UnreadableFileLeavesTheHistory)
@@ -485,6 +545,65 @@ TEST_F(MainFormTest, ResultFileOfTheOptionsIsOfferedFromTheStart)
         EXPECT_TRUE(menu->actions().contains(form->Action(QString::fromLatin1(action)))) << title;
         Keep(*menu, (QByteArray("Menue-") + title).constData());
         menu->hide();
+    }
+}
+
+// No two visible entries of the menu bar, or of one of its menus, answer to the same access key.
+TEST_F(MainFormTest, AccessKeysAreUniqueInEveryMenu)
+{
+    const auto form = Started({});
+    const auto key = [](const QString &caption) {
+        const qsizetype amp = caption.indexOf(u'&');
+        return amp >= 0 && amp + 1 < caption.size() ? caption.at(amp + 1).toLower() : QChar();
+    };
+    const std::function<void(const QString &, const QList<QAction *> &)> check =
+        [&](const QString &where, const QList<QAction *> &items) {
+            QMap<QChar, QString> taken;
+            for (QAction *item : items) {
+                if (!item->isVisible() || item->isSeparator())
+                    continue;
+                const QChar c = key(item->text());
+                if (!c.isNull()) {
+                    EXPECT_FALSE(taken.contains(c))
+                        << where.toStdString() << ": " << taken.value(c).toStdString() << " and "
+                        << item->text().toStdString();
+                    taken.insert(c, item->text());
+                }
+                if (item->menu())
+                    check(item->text(), item->menu()->actions());
+            }
+        };
+    check(QStringLiteral("Menüleiste"), form->menuBar()->actions());
+}
+
+// The view menu checks the view the charts show, however it was switched.
+TEST_F(MainFormTest, ViewMenuChecksTheViewShown)
+{
+    const auto form = Started({file});
+    QAction *single = form->Action(QStringLiteral("Einzel"));
+    QAction *multi = form->Action(QStringLiteral("Gesamt"));
+    const auto checks = [&] { return std::pair{single->isChecked(), multi->isChecked()}; };
+    EXPECT_EQ(checks(),
+              std::pair(!form->ChartManager().State().IsMulti, form->ChartManager().State().IsMulti))
+        << "one of the two from the start";
+    const struct
+    {
+        const char *how;
+        std::function<void()> act;
+        bool multiShown;
+    } steps[] = {
+        {"Gesamtansicht", [&] { multi->trigger(); }, true},
+        {"Messung 2", [&] { form->ChartManager().Action(2)->trigger(); }, false},
+        {"Gesamtansicht", [&] { multi->trigger(); }, true},
+        {"Gesamtansicht again", [&] { multi->trigger(); }, true},
+        {"Einzelansicht", [&] { single->trigger(); }, false},
+        {"Einzelansicht again", [&] { single->trigger(); }, false},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.how);
+        step.act();
+        EXPECT_EQ(form->ChartManager().State().IsMulti, step.multiShown);
+        EXPECT_EQ(checks(), std::pair(!step.multiShown, step.multiShown));
     }
 }
 

@@ -11,6 +11,7 @@
 #include "foundation/base/DDE.Server.h"
 #include "foundation/base/Global.h"
 #include "foundation/base/Lookup3.h"
+#include "foundation/diagnostics/ExceptionHook.h"
 #include "foundation/registry/tests/TempHives.h"
 #include "measurement/Measure.Main.h"
 #include "testsupport/WaitFor.h"
@@ -24,6 +25,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -169,9 +171,9 @@ TEST_F(MainShellTest, MacrosSaveExportAndShowWindows)
     const QString text = dir.filePath(QStringLiteral("Tuer.txt"));
     SystemExecuteMacro(*form, {QStringLiteral("[ExportText(\"%1\")]").arg(text)});
     EXPECT_GT(QFileInfo(text).size(), 0);
-    // A failing command is dropped: the macro's client has nobody to tell.
+    // A failing command does not reach the macro's client.
     EXPECT_NO_THROW(SystemExecuteMacro(
-        *form, {QStringLiteral("[Open(\"%1\")]").arg(dir.filePath(QStringLiteral("fehlt.qzdx")))}));
+        *form, {QStringLiteral("[ExportText(\"%1\")]").arg(dir.filePath(QStringLiteral("fehlt/Tuer.txt")))}));
     SystemExecuteMacro(*form, {QStringLiteral("[Details]")});
     SystemExecuteMacro(*form, {QStringLiteral("[Measure]")});
     EXPECT_THAT(shown, ElementsAre("Details")) << "the measuring window waits for an idle turn";
@@ -179,6 +181,46 @@ TEST_F(MainShellTest, MacrosSaveExportAndShowWindows)
     EXPECT_EQ(shown.last(), QStringLiteral("Measure"));
     SystemExecuteMacro(*form, {QStringLiteral("[New]")});
     EXPECT_TRUE(form->Meas().MeasFile().WorkFileName().isEmpty());
+}
+
+// A file that another start hands over and that does not load is shown by this instance as its own open
+// shows it, with the cause; the client has its answer before that.
+TEST_F(MainShellTest, FileOfAnotherStartThatDoesNotLoadIsShownHere)
+{
+    const auto form = Started({file});
+    QStringList reported;
+    const TExceptionHandler former = ApplicationExceptionHandler();
+    SetApplicationExceptionHandler([&reported](const std::exception_ptr &error) {
+        reported << ExceptionDialogTexts(QString(), error).Message;
+    });
+    const auto restore = qScopeGuard([&] { SetApplicationExceptionHandler(former); });
+    const struct
+    {
+        const char *name;
+        QByteArray content;
+        const char *cause;
+    } cases[] = {
+        {"Defekt.qzdx", "<?xml version=\"1.0\"?>\n<QZDX>\n  <Overview>\n</QZDX>\n", "Zeile 4"},
+        {"Fehlt.qzdx", QByteArray(), nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        reported.clear();
+        const QString handed = dir.filePath(QString::fromLatin1(c.name));
+        if (!c.content.isEmpty()) {
+            QFile damaged(handed);
+            ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+            damaged.write(c.content);
+        }
+        Send(*form, QStringLiteral("[Open(\"%1\")]").arg(handed));
+        ASSERT_TRUE(WaitFor([&] { return !reported.isEmpty(); }));
+        ASSERT_EQ(reported.size(), 1);
+        EXPECT_THAT(reported.first().toStdString(), testing::HasSubstr(c.name));
+        if (c.cause) {
+            EXPECT_THAT(reported.first().toStdString(), testing::HasSubstr(c.cause));
+        }
+        EXPECT_EQ(form->Meas().MeasFile().WorkFileName(), file) << "the open file stays";
+    }
 }
 
 // Which windows the switches open, and whether the file argument is opened.

@@ -124,22 +124,31 @@ TEST_F(ManualsTest, AMovedItemStaysWhereTheUserPutIt)
     EXPECT_FALSE(help->actions().contains(action));
 }
 
+// Without manuals the menu holds one disabled entry that says so, also after the menu is built again;
+// the window gets no action of it.
 TEST(ManualsListTest, MissingOrBrokenListGivesNoManuals)
 {
     QTemporaryDir dir;
     QWidget window;
     QMenuBar bar(&window);
-    SetActionTag(bar.addMenu(QStringLiteral("&Handbücher"))->menuAction(), 900);
+    QMenu *help = bar.addMenu(QStringLiteral("&Handbücher"));
+    SetActionTag(help->menuAction(), 900);
     TManual missing(dir.path());
     missing.BuildActions(&window, 900);
+    missing.BuildMenu(&window, {&bar}, 900);
     QFile file(QDir(dir.path()).filePath(QStringLiteral("Manuals.xml")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("<manuals><manual name=");
     file.close();
     TManual broken(dir.path());
-    broken.BuildActions(&window, 900);
-    broken.BuildMenu(&window, {&bar}, 900);
+    for (int build = 0; build < 2; ++build) {
+        broken.BuildActions(&window, 900);
+        broken.BuildMenu(&window, {&bar}, 900);
+    }
     EXPECT_TRUE(window.actions().isEmpty());
+    ASSERT_EQ(help->actions().size(), 1) << "one entry, not one per build or per list";
+    EXPECT_EQ(help->actions().first()->text(), QStringLiteral("Kein Handbuch installiert"));
+    EXPECT_FALSE(help->actions().first()->isEnabled());
 }
 
 TEST(ProgramFilePathTest, NamesWithoutFolderLieBesideTheProgram)

@@ -26,7 +26,10 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     SetApplicationExceptionHandler([](const std::exception_ptr &error) {
         const TExceptionTexts texts = ExceptionDialogTexts(QString(), error);
-        std::printf("FAILED %s\n", qPrintable(texts.Message));
+        const QStringList message = texts.Message.split(QLatin1Char('\n'));
+        std::printf("FAILED %s\n", qPrintable(message.first()));
+        for (const QString &line : message.mid(1))
+            std::printf("CAUSE %s\n", qPrintable(line));
         for (const QString &line : texts.Details.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
             std::printf("DETAILS %s\n", qPrintable(line));
         std::fflush(stdout);

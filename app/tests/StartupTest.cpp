@@ -319,7 +319,7 @@ TEST_F(StartupTest, ARegistryLockedByAnotherProcessEndsTheStartAndTheSaveWithAMe
     const QStringList lines = QString::fromUtf8(program.readAllStandardOutput()).split(QLatin1Char('\n'));
     ASSERT_GE(lines.size(), 3) << qPrintable(lines.join(QLatin1Char('|')));
     EXPECT_EQ(lines[0], QStringLiteral("FAILED Das Programm kann nicht gestartet werden."));
-    EXPECT_EQ(lines[1], QStringLiteral("DETAILS Die Programmeinstellungen können nicht geladen werden"));
+    EXPECT_EQ(lines[1], QStringLiteral("CAUSE Die Programmeinstellungen können nicht geladen werden"));
     EXPECT_TRUE(lines.filter(QStringLiteral("von einem anderen Programm zum Schreiben gesperrt")).size() == 1)
         << qPrintable(lines.join(QLatin1Char('|')));
 }

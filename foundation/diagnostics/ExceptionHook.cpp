@@ -121,20 +121,19 @@ TExceptionTexts ExceptionDialogTexts(const QString &text, const std::exception_p
     texts.Message = text + ExceptionMessage(*object);
     if (!texts.Message.endsWith(QLatin1Char('.')))
         texts.Message += QLatin1Char('.');
+    // The inner exceptions are the cause ("the file did not open" because of a fault in line 4), so the
+    // user reads them with the message; the details are for whoever looks into the program.
     const std::exception *innermost = object;
     for (const std::exception *inner = InnerOf(*object); inner; inner = InnerOf(*inner)) {
-        texts.Details += ExceptionMessage(*inner) + QLatin1Char('\n');
+        texts.Message += QLatin1Char('\n') + ExceptionMessage(*inner);
         innermost = inner;
     }
     LoadMapFile();
     const auto *own = dynamic_cast<const Exception *>(innermost);
     if (own && Map) {
         SetStackTracing(stmModuleList, stfText, StackDepth);
-        const QString trace = own->StackTrace();
+        texts.Details = own->StackTrace();
         SetStackTracing(stmModuleList, stfXml, StackDepth);
-        if (!texts.Details.isEmpty() && !trace.isEmpty())
-            texts.Details += QLatin1Char('\n');
-        texts.Details += trace;
     }
     return texts;
 }

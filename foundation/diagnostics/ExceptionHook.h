@@ -34,9 +34,9 @@ void LoadMapFile();
 const TMap *GlobalMap();
 
 // What the exception dialog shows for error: the message (text in front of the exception's message,
-// with a final "." made sure; "Exception <class>" for a thrown object that is no exception) and the
-// details (the message of each inner exception from the outermost inwards, one a line, then the
-// stack trace of the innermost one as text when a map is loaded).
+// with a final "." made sure, then the cause: the message of each inner exception from the outermost
+// inwards, one a line; "Exception <class>" for a thrown object that is no exception) and the details
+// (the stack trace of the innermost one as text when a map is loaded).
 struct TExceptionTexts
 {
     QString Message;

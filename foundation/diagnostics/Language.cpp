@@ -128,6 +128,8 @@ TLanguageModules::TLanguageModules(QString programFile, TVersion programVersion)
 
 TLanguageModules::~TLanguageModules()
 {
+    if (FQtTextsLocale != 0xFFFFFFFF)
+        QLocale::setDefault(FFormerDefault);
     if (FModule)
         QCoreApplication::removeTranslator(FModule.get());
     if (FQtTexts)
@@ -138,6 +140,7 @@ void TLanguageModules::UseQtTexts()
 {
     if (FQtTextsLocale == FLocale)
         return;
+    QLocale::setDefault(QtLocaleOf(FLocale));
     if (FQtTexts)
         QCoreApplication::removeTranslator(FQtTexts.get());
     FQtTexts = std::make_unique<QTranslator>();

@@ -2,6 +2,7 @@
 
 #include "foundation/base/Versions.h"
 
+#include <QLocale>
 #include <QString>
 
 #include <cstdint>
@@ -32,7 +33,8 @@ QString LocaleAbbreviation(std::uint32_t locale);
 // The language modules of one program file. Main thread only: the chosen module is installed in the
 // application object, which sends every widget its language-change event. Qt's own texts (the buttons
 // and labels of its standard dialogs) follow the language in use, from Qt's translations where the
-// machine has them.
+// machine has them, and so do the dates and numbers shown to the user (the default QLocale: German for
+// the built-in texts, whatever locale the machine has); the former default returns with this object.
 class TLanguageModules
 {
 public:
@@ -62,6 +64,7 @@ private:
     std::unique_ptr<QTranslator> FQtTexts;
     // The locale Qt's texts were chosen for; none yet at the start.
     std::uint32_t FQtTextsLocale = 0xFFFFFFFF;
+    QLocale FFormerDefault;
 };
 
 // The program's own language modules (its file and version).

@@ -7,10 +7,13 @@
 #include "program/tests/RunningProgram.h"
 #include "testsupport/WaitFor.h"
 
+#include <QDate>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -83,6 +86,9 @@ TEST(ProgramTest, OpensTheFileOfItsCommandLinePrintsItsProtocolAndKeepsItInTheHi
     const QString text = PdfText(pdf);
     EXPECT_TRUE(text.contains(QStringLiteral("Tür 7"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Eingang Halle 2"))) << text.toStdString();
+    // The protocol speaks the program's language, also where the machine has no German locale.
+    EXPECT_TRUE(text.contains(QLocale(QLocale::German).toString(QDate::currentDate(), QLocale::ShortFormat)))
+        << text.toStdString();
 
     ::kill(pid_t(instance.processId()), SIGTERM);
     ExpectCleanEnd(instance);
@@ -197,5 +203,46 @@ TEST(ProgramTest, TheMeasuringWindowOfTheCommandLineIsReportedOpenAndClosed)
         &state))
         << state.toStdString();
     ASSERT_TRUE(program.Execute(QStringLiteral("[Exit]")));
+    ExpectCleanEnd(instance);
+}
+
+// The caption as the desktop shows it: the real program on a virtual X display of its own, whose windows
+// xwininfo lists with their names. The program's name stands once, in front of the measurement's.
+TEST(ProgramTest, TheCaptionNamesTheProgramOnce)
+{
+    TRunningProgram program;
+    const QString file = program.FilePath(QStringLiteral("Tuer_7.qzdx"));
+    ASSERT_TRUE(QFile::copy(SampleFile, file));
+    QProcess display;
+    display.start(QStringLiteral("Xvfb"),
+                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                   QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                   QStringLiteral("tcp")});
+    const auto stopDisplay = qScopeGuard([&] {
+        display.terminate();
+        display.waitForFinished(10000);
+    });
+    ASSERT_TRUE(WaitFor([&] { return display.canReadLine(); }, 20000));
+    const QString name = QLatin1Char(':') + QString::fromUtf8(display.readLine()).trimmed();
+    QProcess &instance = program.Start({QStringLiteral("-SafeStart"), file}, name);
+    ASSERT_TRUE(program.WaitForService());
+
+    QString caption;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            QProcess windows;
+            windows.start(QStringLiteral("xwininfo"), {QStringLiteral("-display"), name,
+                                                       QStringLiteral("-root"), QStringLiteral("-tree")});
+            windows.waitForFinished(10000);
+            for (const QString &line : QString::fromUtf8(windows.readAllStandardOutput()).split(u'\n'))
+                if (line.contains(QStringLiteral("[Tuer_7]")))
+                    caption = line;
+            return !caption.isEmpty();
+        },
+        TRunningProgram::Patience));
+    // Nothing follows the measurement's name: no second program name behind it.
+    EXPECT_TRUE(caption.contains(QStringLiteral("\"Morvellant  [Tuer_7]\""))) << caption.toStdString();
+
+    ::kill(pid_t(instance.processId()), SIGTERM);
     ExpectCleanEnd(instance);
 }

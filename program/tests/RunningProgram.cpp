@@ -40,10 +40,15 @@ TRunningProgram::~TRunningProgram()
     m_bus.waitForFinished(10000);
 }
 
-QProcess &TRunningProgram::Start(const QStringList &arguments)
+QProcess &TRunningProgram::Start(const QStringList &arguments, const QString &display)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (display.isEmpty()) {
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    } else {
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("DISPLAY"), display);
+    }
     auto &process = *m_instances.emplace_back(std::make_unique<QProcess>());
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::ForwardedChannels);

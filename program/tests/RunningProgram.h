@@ -25,8 +25,9 @@ public:
     TRunningProgram(const TRunningProgram &) = delete;
     TRunningProgram &operator=(const TRunningProgram &) = delete;
 
-    // Starts an instance with the arguments; the first one started is the one the DDE calls reach.
-    QProcess &Start(const QStringList &arguments);
+    // Starts an instance with the arguments, offscreen or on the X display given; the first one started
+    // is the one the DDE calls reach.
+    QProcess &Start(const QStringList &arguments, const QString &display = QString());
     // Waits until the first instance serves its DDE topic.
     bool WaitForService();
     // Waits for the process to end by itself.

@@ -74,7 +74,8 @@ TEST_F(ExceptionProgramTest, AnExceptionOfAnEventHandlerIsShownAndRecordedWithIt
     ASSERT_GE(lines.size(), 4) << qPrintable(output);
     EXPECT_EQ(lines[0], QStringLiteral("TITLE Fehler"));
     EXPECT_EQ(lines[1], QStringLiteral("MESSAGE Messung fehlgeschlagen."));
-    EXPECT_EQ(lines[2], QStringLiteral("DETAILS Box antwortet nicht"));
+    EXPECT_EQ(lines[2], QStringLiteral("CAUSE Box antwortet nicht")) << "the cause, with the message";
+    EXPECT_FALSE(output.contains(QStringLiteral("DETAILS Box antwortet nicht"))) << qPrintable(output);
     // The trace of the innermost exception, resolved over the program's map.
     EXPECT_TRUE(output.contains(QRegularExpression(QStringLiteral(
         "DETAILS [0-9a-f]+h ExceptionProgram\\.\\(anonymous namespace\\)::ReadBox\\(\\) \\[\\d+\\]"))))

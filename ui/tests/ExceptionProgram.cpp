@@ -41,8 +41,10 @@ int main(int argc, char **argv)
     QObject::connect(&poll, &QTimer::timeout, &app, [&] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (box) {
-            std::printf("TITLE %s\nMESSAGE %s\n", qPrintable(box->text()),
-                        qPrintable(box->informativeText()));
+            const QStringList message = box->informativeText().split(QLatin1Char('\n'));
+            std::printf("TITLE %s\nMESSAGE %s\n", qPrintable(box->text()), qPrintable(message.first()));
+            for (const QString &line : message.mid(1))
+                std::printf("CAUSE %s\n", qPrintable(line));
             for (const QString &line : box->detailedText().split(QLatin1Char('\n'), Qt::SkipEmptyParts))
                 std::printf("DETAILS %s\n", qPrintable(line));
             std::fflush(stdout);

@@ -51,14 +51,15 @@ TEST_F(ExceptionHookTest, AThrownObjectThatIsNoExceptionShowsItsClass)
     EXPECT_TRUE(texts.Details.isEmpty());
 }
 
-TEST_F(ExceptionHookTest, TheDetailsHoldTheInnerMessagesAndTheResolvedTraceOfTheInnermost)
+// The message names the cause, the inner messages; the details hold the trace of the innermost.
+TEST_F(ExceptionHookTest, TheMessageNamesTheCauseTheDetailsHoldTheResolvedTraceOfTheInnermost)
 {
     SetStackTracing(stmModuleList, stfXml, 40);
     const TExceptionTexts texts = ExceptionDialogTexts(QString(), FailDeepInside());
-    EXPECT_EQ(texts.Message, QStringLiteral("außen."));
+    EXPECT_EQ(texts.Message, QStringLiteral("außen.\nmitte\ninnen"));
     // This test program has its map beside it, so the trace is symbolic.
     ASSERT_NE(GlobalMap(), nullptr);
-    EXPECT_TRUE(texts.Details.startsWith(QStringLiteral("mitte\ninnen\n\n"))) << qPrintable(texts.Details);
+    EXPECT_FALSE(texts.Details.contains(QStringLiteral("mitte"))) << qPrintable(texts.Details);
     EXPECT_TRUE(
         texts.Details.contains(QStringLiteral("ExceptionHookTest.(anonymous namespace)::FailDeepInside() [")))
         << qPrintable(texts.Details);

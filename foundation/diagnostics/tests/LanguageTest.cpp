@@ -3,7 +3,9 @@
 #include "foundation/base/Global.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -89,6 +91,28 @@ TEST_F(LanguageTest, QtsOwnTextsFollowTheLanguageInUse)
         EXPECT_EQ(cancel(), QStringLiteral("Abbrechen"));
     }
     EXPECT_EQ(cancel(), QStringLiteral("Cancel")) << "the modules took their translations with them";
+}
+
+// Dates and numbers shown to the user follow the language in use, not the machine's locale (a machine
+// without a German locale gives Qt's C locale): German with the built-in texts, French with the French
+// module; the former default comes back with the modules.
+TEST_F(LanguageTest, DatesAndNumbersFollowTheLanguageInUse)
+{
+    QLocale::setDefault(QLocale::c());
+    const auto shown = [] {
+        return QLocale().toString(QDate(2024, 5, 17), QStringLiteral("d. MMMM yyyy")) + QLatin1Char(' ') +
+               QLocale().toString(2.5, 'f', 1);
+    };
+    {
+        TLanguageModules modules(Program({QStringLiteral("FRA")}), ProgramVersion());
+        modules.SetUILanguage(0);
+        EXPECT_EQ(shown(), QStringLiteral("17. Mai 2024 2,5"));
+        ASSERT_TRUE(modules.SetUILanguage(1036));
+        EXPECT_EQ(shown(), QStringLiteral("17. mai 2024 2,5"));
+        ASSERT_TRUE(modules.LoadResourceLanguage(0));
+        EXPECT_EQ(shown(), QStringLiteral("17. Mai 2024 2,5"));
+    }
+    EXPECT_EQ(shown(), QStringLiteral("17. May 2024 2.5"));
 }
 
 TEST(Language, LocaleHelpers)
