@@ -2,8 +2,6 @@
 
 #include "app/main/Main.Form.h"
 #include "app/paint/Main.Charts.h"
-#include "app/paint/Main.Charts.h"
-#include "app/main/Main.Form.h"
 #include "foundation/diagnostics/ExceptionHook.h"
 #include "measurement/Measure.Main.h"
 #include "measurement/Rule.Classes.h"
