@@ -409,13 +409,13 @@ void TFormMain::CreateBody()
     FImage->setAlignment(Qt::AlignCenter);
     FImage->setPixmap(QPixmap(QStringLiteral(":/header/product.svg")));
     FImage->setMinimumWidth(FImage->pixmap().width() + 8);
-    FImage->installEventFilter(this);
     FImageAuge = new QLabel(FImage);
     FImageAuge->setObjectName(QStringLiteral("ImageAuge"));
     FImageAuge->setPixmap(QPixmap(QStringLiteral(":/header/eye-open.svg")));
     FImageAuge->adjustSize();
     FImageAuge->setToolTip(QStringLiteral("Auge vom Morvellant"));
     FImageAuge->installEventFilter(this);
+    FImage->installEventFilter(this);
     result->addWidget(FImage);
     FStringGrid = new QTableWidget(FPanelResult);
     FStringGrid->setObjectName(QStringLiteral("StringGrid"));

@@ -6,6 +6,7 @@
 #include "app/Main.Charts.h"
 #include "app/Main.Form.h"
 #include "app/Main.StyleColors.h"
+#include "app/Paint.Charts.h"
 #include "app/Unit_Options.h"
 #include "app/Upload.Settings.h"
 #include "foundation/registry/tests/TempHives.h"
@@ -106,7 +107,11 @@ TEST_F(MainViewTest, AFiledMeasurementIsShownAndAWithdrawnOneGoesAgain)
     EXPECT_EQ(main->StatusText(2), QStringLiteral("Gesichert"));
     EXPECT_EQ(main->RatingText(), ValidText(filed.Rule().Valid, true));
     EXPECT_FALSE(main->RatingText().isEmpty());
-    EXPECT_EQ(main->ChartManager().Slot(1).Line->Count(), filed.Rows()[0].Count());
+    TLineSeries expected;
+    expected.Tag = 1;
+    TChartFillRow::Execute(filed.Rule(), filed.Rows(), expected);
+    EXPECT_GT(expected.Count(), 0);
+    EXPECT_EQ(main->ChartManager().Slot(1).Line->Count(), expected.Count());
     EXPECT_EQ(main->FileHistory()->Last(), fileName);
     EXPECT_EQ(main->DirList()->Index(), 0) << "the folder list reads the new file's folder";
 

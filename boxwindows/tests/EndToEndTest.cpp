@@ -11,6 +11,7 @@
 #include "boxwindows/Upload.Forms.h"
 #include "boxwindows/tests/BoxRig.h"
 #include "measurement/Files.Meas.h"
+#include "measurement/Rows.h"
 #include "ui/FormManager.h"
 
 #include <QFileInfo>
