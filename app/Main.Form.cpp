@@ -54,7 +54,6 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QMouseEvent>
 #include <QPageSetupDialog>
 #include <QPointer>
 #include <QPrintDialog>
@@ -1249,7 +1248,7 @@ void TFormMain::MeasChanged(TMeasUpload &meas, bool withdrawn)
     if (fileName.isEmpty())
         return;
     if (FActnFileHist) {
-        // A withdrawn measurement's file is gone (or no longer the one filed last).
+        // The withdrawn measurement's file was deleted, or lost the slot filed last: not offered again.
         if (withdrawn)
             FActnFileHist->Remove(fileName);
         else if (state > fsVirtual)
