@@ -10,6 +10,7 @@
 #include "app/main/Main.Dialogs.h"
 #include "app/main/Main.Macros.h"
 #include "app/main/Main.Manuals.h"
+#include "app/main/Main.StyleColors.h"
 #include "app/main/Meas.Naming.h"
 #include "app/main/PlugIn.Menus.h"
 #include "app/main/Shell.Forms.h"
@@ -54,6 +55,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPageSetupDialog>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QScopeGuard>
 #include <QStatusBar>
@@ -69,6 +71,8 @@ const QString WindowsKey = QStringLiteral("Software\\Quarnetix\\Morvellant\\Wind
 const QString SafeModeText = QStringLiteral("\"A b g e s i c h e r t e r  M o d u s\"");
 const QColor SafeModeColor(255, 191, 55);
 constexpr int HistoryImage = 36;
+// Where the eye sits on the product picture.
+constexpr QPoint EyeOffset(28, 32);
 
 // The menus of the menu bar, by their tags.
 constexpr int Menus[] = {100, 300, 400, 500, 600, 700, 900, 800};
@@ -132,15 +136,6 @@ QString FileStateText(TFileState state)
 }
 } // namespace
 
-TUpdateFlags UpdateFlagsOf(quint16 mask)
-{
-    TUpdateFlags flags;
-    for (int bit = 0; bit <= int(uvDetails); ++bit)
-        if (mask & (1u << bit))
-            flags.include(static_cast<TUpdateFlag>(bit));
-    return flags;
-}
-
 TFormMain::TFormMain(TOptions &options, QStringList arguments)
     : FOptions(options), FArguments(std::move(arguments)),
       FUploadSettings(std::make_unique<TUploadSettings>(options)),
@@ -168,12 +163,13 @@ TFormMain::TFormMain(TOptions &options, QStringList arguments)
     FMeas =
         std::make_unique<TMeas>(DefaultStandard(), *FUploadSettings, FMeasDialogs.get(), FMeasNaming.get());
     FMeas->SetOptions(&FOptions);
+    FMeas->OnMeasChanged = [this](TMeasUpload &meas, bool withdrawn) { MeasChanged(meas, withdrawn); };
     FResultGrid = std::make_unique<TResultGrid>(*FStringGrid);
     TAutoLog::Execute();
-    UpdateView(0x0030);
+    UpdateView(uvsCreated);
     UpdateResultExportAction();
     ApplyStyle();
-    UpdateView(0x05DB);
+    UpdateView(uvsLoaded);
     if (TInstanceMessenger *messenger = TInstanceMessenger::Instance())
         connect(messenger, &TInstanceMessenger::AppMessage, this,
                 [this](int code, int value) { HandleAppMessage(code, value); });
@@ -289,7 +285,7 @@ void TFormMain::CreateActions()
             &QAction::triggered, this, &QWidget::close);
     AddAction(QStringLiteral("Anpassen"), QStringLiteral("&Anpassen ..."), {}, &TFormMain::AnpassenExecute);
     connect(AddAction(QStringLiteral("Berechnen"), QStringLiteral("Neue &Berechnung"), {}, nullptr),
-            &QAction::triggered, this, [this] { UpdateView(0x0260); });
+            &QAction::triggered, this, [this] { UpdateView(uvsRecalc); });
     QAction *einzel = AddAction(QStringLiteral("Einzel"), QStringLiteral("&Einzelansicht"), {}, nullptr);
     QAction *gesamt = AddAction(QStringLiteral("Gesamt"), QStringLiteral("&Gesamtansicht"), {}, nullptr);
     einzel->setCheckable(true);
@@ -407,6 +403,19 @@ void TFormMain::CreateBody()
     FPanelResult->setObjectName(QStringLiteral("PanelResult"));
     auto *result = new QHBoxLayout(FPanelResult);
     result->setContentsMargins(3, 3, 3, 3);
+    FImage = new QLabel(FPanelResult);
+    FImage->setObjectName(QStringLiteral("Image"));
+    FImage->setAlignment(Qt::AlignCenter);
+    FImage->setPixmap(QPixmap(QStringLiteral(":/header/product.svg")));
+    FImage->setMinimumWidth(FImage->pixmap().width() + 8);
+    FImageAuge = new QLabel(FImage);
+    FImageAuge->setObjectName(QStringLiteral("ImageAuge"));
+    FImageAuge->setPixmap(QPixmap(QStringLiteral(":/header/eye-open.svg")));
+    FImageAuge->adjustSize();
+    FImageAuge->setToolTip(QStringLiteral("Auge vom Morvellant"));
+    FImageAuge->installEventFilter(this);
+    FImage->installEventFilter(this);
+    result->addWidget(FImage);
     FStringGrid = new QTableWidget(FPanelResult);
     FStringGrid->setObjectName(QStringLiteral("StringGrid"));
     FStringGrid->setToolTip(QStringLiteral("Ergebnisse"));
@@ -507,6 +516,37 @@ void TFormMain::SizeStatusPanel()
     FStatus[0]->setFixedWidth(std::max(100, width() - 346));
 }
 
+void TFormMain::PlaceHeaderImages()
+{
+    const QSize picture = FImage->pixmap().size();
+    FImageAuge->move((FImage->width() - picture.width()) / 2 + EyeOffset.x(),
+                     (FImage->height() - picture.height()) / 2 + EyeOffset.y());
+}
+
+bool TFormMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != FImage && watched != FImageAuge)
+        return QMainWindow::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::Resize:
+        if (watched == FImage)
+            PlaceHeaderImages();
+        break;
+    case QEvent::MouseButtonPress:
+        FImageAuge->setPixmap(QPixmap(QStringLiteral(":/header/eye-closed.svg")));
+        return true;
+    case QEvent::MouseButtonRelease:
+        FImageAuge->setPixmap(QPixmap(QStringLiteral(":/header/eye-open.svg")));
+        return true;
+    case QEvent::MouseButtonDblClick:
+        RunWhenIdle([this] { FFormMan->ShowForm(QStringLiteral("Info"), QString()); });
+        return true;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void TFormMain::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
@@ -515,15 +555,15 @@ void TFormMain::resizeEvent(QResizeEvent *event)
 
 void TFormMain::ApplyStyle()
 {
-    const QColor face = palette().color(QPalette::Button);
-    // Half-way to white: the charts and the grid stand out lightly from the window.
-    const QColor chart =
-        QColor::fromHslF(face.hslHueF(), face.hslSaturationF(), (face.lightnessF() + 1.0) / 2);
-    FChartManager->ChartColors(chart);
-    QPalette panel = FPanelCharts->palette();
-    panel.setColor(QPalette::Window, chart);
-    FPanelCharts->setPalette(panel);
-    FResultGrid->SetHeaderColor(chart);
+    SetStyleColors(palette().color(QPalette::Button));
+    FChartManager->ChartColors(clStyleChart);
+    for (QWidget *widget : {FPanelCharts, static_cast<QWidget *>(FStringGrid)}) {
+        QPalette chart = widget->palette();
+        chart.setColor(QPalette::Window, clStyleChart);
+        chart.setColor(QPalette::Base, clStyleChart);
+        widget->setPalette(chart);
+    }
+    FResultGrid->SetHeaderColor(clStyleChart);
     if (SafeMode()) {
         for (QWidget *widget :
              {static_cast<QWidget *>(this), FPanelResult, static_cast<QWidget *>(statusBar())}) {
@@ -656,6 +696,13 @@ void TFormMain::InitialSetup()
 
 void TFormMain::RebuildUserInterface()
 {
+    const TVersion &version = ProgramVersion();
+    const QString hint = QStringLiteral("%1 %2.%3")
+                             .arg(Title())
+                             .arg(version.Major)
+                             .arg(version.Minor, 2, 10, QLatin1Char('0'));
+    FImage->setToolTip(hint);
+    FImageAuge->setToolTip(hint);
     FManuals->BuildActions(this, 900);
     FManuals->BuildMenu(this, Bars(), 900);
     UpdateLanguageActions();
@@ -774,7 +821,7 @@ void TFormMain::CustomizeClosed()
     UpdateLanguageActions();
     Action(QStringLiteral("Funktion"))->setChecked(!FToolBar->isHidden());
     SizeStatusPanel();
-    UpdateView(0x0002);
+    UpdateView({uvCharts});
 }
 
 void TFormMain::SetPlugInHost(IPlugInMenuHost *host)
@@ -811,7 +858,7 @@ void TFormMain::ProcessCommandLine()
     };
     NewFile();
     if (HasSwitch(QStringLiteral("Local")) && FLocalizer)
-        FLocalizer(HasSwitch(QStringLiteral("Debug")), [this] { UpdateView(0x0142); });
+        FLocalizer(HasSwitch(QStringLiteral("Debug")), [this] { UpdateView(uvsLocalized); });
     for (int slot = 1; slot <= 6; ++slot) {
         if (HasSwitch(QString::number(slot))) {
             FChartManager->SwitchSingle(slot);
@@ -848,7 +895,7 @@ int TFormMain::HandleAppMessage(int code, int value)
     case 2:
         if (InstanceNumber == 0) {
             InstanceNumber = 1;
-            UpdateView(0x0080);
+            UpdateView({uvCaption});
         }
         return 0;
     case 3:
@@ -902,12 +949,12 @@ void TFormMain::RequestClose()
 
 void TFormMain::RefreshView()
 {
-    UpdateView(0x0180);
+    UpdateView(uvsSaved);
 }
 
 void TFormMain::RenameFile(const QString &oldName, const QString &newName)
 {
-    UpdateView(0x0080);
+    UpdateView({uvCaption});
     if (FActnFileHist)
         FActnFileHist->Rename(oldName, newName);
 }
@@ -963,7 +1010,7 @@ bool TFormMain::LoadMeasFile(const QString &fileName)
         throw;
     }
     FMeas->Rule().ValidateAfterLoad();
-    UpdateView(0x05DB);
+    UpdateView(uvsLoaded);
     return true;
 }
 
@@ -992,7 +1039,7 @@ void TFormMain::OpenFile(const QString &fileName)
 void TFormMain::SaveMeasFile(const QString &fileName)
 {
     FMeas->SaveFile(fileName);
-    UpdateView(0x0180);
+    UpdateView(uvsSaved);
 }
 
 void TFormMain::NewFile()
@@ -1000,7 +1047,7 @@ void TFormMain::NewFile()
     if (!QuerySaveChanges())
         return;
     FMeas->NewFile();
-    UpdateView(0x05FB);
+    UpdateView(uvsNew);
 }
 
 void TFormMain::FileOpenExecute()
@@ -1203,6 +1250,26 @@ void TFormMain::SetLoadVisible(bool visible)
     Action(QStringLiteral("Messdaten"))->setVisible(visible);
 }
 
+void TFormMain::MeasChanged(TMeasUpload &meas, bool withdrawn)
+{
+    if (&meas != FMeas.get())
+        return;
+    UpdateView(withdrawn ? uvsWithdrawn : uvsUploaded);
+    const QString fileName = FMeas->MeasFile().WorkFileName();
+    const TFileState state = FMeas->MeasFile().GetFileState();
+    if (fileName.isEmpty())
+        return;
+    if (FActnFileHist) {
+        // The withdrawn measurement's file was deleted, or lost the slot filed last: not offered again.
+        if (withdrawn)
+            FActnFileHist->Remove(fileName);
+        else if (state > fsVirtual)
+            FActnFileHist->Enter(fileName);
+    }
+    if (FDirList && state != fsVirtual)
+        FDirList->Update(fileName, true);
+}
+
 void TFormMain::OptionenExecute()
 {
     const QString style = FOptions.Style;
@@ -1220,13 +1287,13 @@ void TFormMain::OptionenExecute()
 void TFormMain::FilePropsExecute()
 {
     if (FMeas->PropsDialog())
-        UpdateView(0x067B);
+        UpdateView(uvsPropsEdited);
 }
 
 void TFormMain::EinstellExecute()
 {
     if (FMeas->LimitsDialog())
-        UpdateView(0x0279);
+        UpdateView(uvsLimitsEdited);
 }
 
 void TFormMain::showEvent(QShowEvent *event)
@@ -1240,9 +1307,32 @@ void TFormMain::showEvent(QShowEvent *event)
         QTimer::singleShot(0, this, [this] { FFormMan->ShowForm(QStringLiteral("Logo"), this, QString()); });
 }
 
+bool TFormMain::CloseOtherWindows()
+{
+    QList<QPointer<QWidget>> windows;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget != this && widget->isVisible() && widget->windowType() != Qt::Popup &&
+            widget->windowType() != Qt::ToolTip)
+            windows.append(widget);
+    for (const QPointer<QWidget> &window : windows) {
+        // Closing one window may have closed or freed another.
+        if (!window || !window->isVisible())
+            continue;
+        if (FFormMan->TryFindFormLook(window)) {
+            // Through its look, so that the window opens again at the next start.
+            FFormMan->CloseForm(window);
+            if (window && window->isVisible())
+                return false;
+        } else if (!window->close()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void TFormMain::closeEvent(QCloseEvent *event)
 {
-    if (!QuerySaveChanges()) {
+    if (!CloseOtherWindows() || !QuerySaveChanges()) {
         event->ignore();
         return;
     }

@@ -32,6 +32,7 @@ class TDirList;
 class TFormManager;
 class TManual;
 class TMeas;
+class TMeasUpload;
 class TOptions;
 class TPaintProtokoll;
 class TUploadSettings;
@@ -40,12 +41,37 @@ class TMeasNaming;
 class TResultGrid;
 using TFileFormats = TEnumSetOf<TFileFormat>;
 
-// What UpdateView brings up to date; the bit values are those of the program's masks.
+// What UpdateView brings up to date; the ordinal of each flag is its bit in the program's masks.
 MORV_ENUM(TUpdateFlag, uvStatus, uvCharts, uvChartsUpload, uvAxis, uvRows, uvCalc, uvResults, uvCaption,
           uvFileState, uvModified, uvDetails);
 using TUpdateFlags = TEnumSetOf<TUpdateFlag>;
-// The set of a 16-bit mask, bit n standing for the flag of ordinal n.
-TUpdateFlags UpdateFlagsOf(quint16 mask);
+
+// What the commands refresh, named after the moment they run.
+// The window was made: the empty measurement evaluated and in the charts.
+inline constexpr TUpdateFlags uvsCreated{uvRows, uvCalc};
+// A measurement was loaded, assigned or reloaded after a move, or the main look restored: all it
+// shows, without evaluating (a file keeps its results).
+inline constexpr TUpdateFlags uvsLoaded{uvStatus,  uvCharts,  uvAxis,      uvRows,
+                                        uvResults, uvCaption, uvFileState, uvDetails};
+// A new, empty measurement: as after loading, and evaluated.
+inline constexpr TUpdateFlags uvsNew = uvsLoaded + TUpdateFlags{uvCalc};
+// A box's upload was filed into the measurement: as after loading, the charts told that their rows
+// were just uploaded.
+inline constexpr TUpdateFlags uvsUploaded{uvStatus,  uvChartsUpload, uvAxis,      uvRows,
+                                          uvResults, uvCaption,      uvFileState, uvDetails};
+// The measurement filed last was withdrawn: its rows, results and file state.
+inline constexpr TUpdateFlags uvsWithdrawn{uvRows, uvResults, uvFileState, uvDetails};
+// The properties changed (perhaps the standard): evaluated anew and marked changed.
+inline constexpr TUpdateFlags uvsPropsEdited{uvStatus, uvCharts,  uvAxis,     uvRows,
+                                             uvCalc,   uvResults, uvModified, uvDetails};
+// The limits changed: evaluated anew, rescaled and marked changed.
+inline constexpr TUpdateFlags uvsLimitsEdited{uvStatus, uvAxis, uvRows, uvCalc, uvResults, uvModified};
+// Evaluated anew on request, and marked changed.
+inline constexpr TUpdateFlags uvsRecalc{uvCalc, uvResults, uvModified};
+// Saved, or only the file's name or state changed: caption and file state.
+inline constexpr TUpdateFlags uvsSaved{uvCaption, uvFileState};
+// The texts of the program were localised anew: what shows texts of the measurement.
+inline constexpr TUpdateFlags uvsLocalized{uvCharts, uvResults, uvFileState};
 
 // The main window of the measuring program: it shows the one open measurement (the global measurement
 // object) in six charts, the result grid with its rating and the reason for a downgrade, and the file
@@ -67,7 +93,6 @@ public:
     ~TFormMain() override;
 
     void UpdateView(TUpdateFlags flags);
-    void UpdateView(quint16 mask) { UpdateView(UpdateFlagsOf(mask)); }
     // Queues action for an idle turn of the event loop.
     void RunWhenIdle(std::function<void()> action);
     int PendingIdleActions() const { return int(FIdleActions.size()); }
@@ -157,6 +182,10 @@ public:
     void ResultExportChanged() override;
     // Shows or hides the action that loads measurements from the box.
     void SetLoadVisible(bool visible);
+    // The window's measurement was refilled from a box: an upload ended, or (withdrawn) the measurement
+    // filed last went again because the box did not keep it. Shows what it holds now and keeps the
+    // history and the folder list in step. Another measurement object is ignored.
+    void MeasChanged(TMeasUpload &meas, bool withdrawn);
 
     TMeas &Meas() const { return *FMeas; }
     TChartManager &ChartManager() const { return *FChartManager; }
@@ -179,6 +208,9 @@ protected:
     void dropEvent(QDropEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    // The product picture: its eye closes while a mouse button is held on it, a double click shows
+    // "Info"; the eye keeps its place on the picture when the picture's label changes size.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void CreateActions();
@@ -195,6 +227,9 @@ private:
     void RunIdleAction();
     void ConnectHistory();
     void CustomizeClosed();
+    // Asks every other visible window to close, closing those that agree; false at the first refusal.
+    bool CloseOtherWindows();
+    void PlaceHeaderImages();
     static void LocalizeLayout(QList<TLayoutBar> &bars);
     QAction *AddAction(const QString &name, const QString &caption, const QKeySequence &shortcut,
                        void (TFormMain::*handler)());
@@ -232,6 +267,8 @@ private:
     QWidget *FPanelCharts = nullptr;
     QWidget *FPanelResult = nullptr;
     QTableWidget *FStringGrid = nullptr;
+    QLabel *FImage = nullptr;
+    QLabel *FImageAuge = nullptr;
     QLabel *FResPanel = nullptr;
     QLabel *FErrorText = nullptr;
     QLabel *FStatus[4] = {};

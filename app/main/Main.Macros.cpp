@@ -84,7 +84,7 @@ const std::map<QString, TCommand> &Commands()
          [](TFormMain &form, const QString &, int) { form.Meas().Rule().LoadDefProps(); }},
         {QStringLiteral("DefLimits"),
          [](TFormMain &form, const QString &, int) { form.Meas().Rule().LoadDefLimits(); }},
-        {QStringLiteral("Recalc"), [](TFormMain &form, const QString &, int) { form.UpdateView(0x0260); }},
+        {QStringLiteral("Recalc"), [](TFormMain &form, const QString &, int) { form.UpdateView(uvsRecalc); }},
         // Only the six chart slots exist; a number outside them (a text or no argument gives 0) would
         // reach past them.
         {QStringLiteral("Chart"),

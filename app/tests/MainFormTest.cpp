@@ -116,14 +116,12 @@ TEST_F(MainFormTest, FileStateFollowsTheMasks)
 {
     const auto form = Started({});
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Morvellant"));
-    form->UpdateView(0x0260);
+    form->UpdateView(uvsRecalc);
     EXPECT_EQ(form->StatusText(2), QStringLiteral("Neu")) << "a new measurement is not marked changed";
     ASSERT_TRUE(form->LoadMeasFile(file));
-    form->UpdateView(0x0260);
+    form->UpdateView(uvsRecalc);
     EXPECT_EQ(form->StatusText(2), QStringLiteral("Geändert"));
     EXPECT_TRUE(form->Action(QStringLiteral("FileSave"))->isEnabled());
-    EXPECT_EQ(UpdateFlagsOf(0x05DB), (TUpdateFlags{uvStatus, uvCharts, uvAxis, uvRows, uvResults, uvCaption,
-                                                   uvFileState, uvDetails}));
 }
 
 // The operator's way: Ctrl+E opens the properties dialog, a typed customer and OK mark the file changed,
@@ -193,7 +191,7 @@ TEST_F(MainFormTest, SaveQuestionDecidesWhetherAnotherFileOpens)
     const auto form = Started({file});
     const QString other = dir.filePath(QStringLiteral("Zweite.qzdx"));
     ASSERT_TRUE(QFile::copy(file, other));
-    form->UpdateView(0x0260);
+    form->UpdateView(uvsRecalc);
     QString question;
     Answer(QStringLiteral("Abbrechen"), &question);
     EXPECT_FALSE(form->OpenMeasFile(other, form.get()));
