@@ -180,7 +180,9 @@ void SaveDocument(xmlDoc *doc, const QString &fileName)
     const QByteArray text = DocumentXml(doc);
     SaveXmlFile(fileName, [&text](QIODevice &device) {
         if (!WriteAll(device, text))
-            throw EWriteError();
+            throw Exception(
+                QCoreApplication::translate("XmlDom", "Das XML-Dokument kann nicht geschrieben werden: %1")
+                    .arg(device.errorString()));
     });
 }
 

@@ -1,4 +1,5 @@
 #include "foundation/xml/SaxSaveFile.h"
+#include "foundation/base/DeviceWrite.h"
 
 #include "foundation/base/Exceptions.h"
 #include "foundation/base/tests/ErrorChain.h"
@@ -17,10 +18,10 @@
 
 namespace {
 
-// Writes the text as the XML writers do: a short write raises.
+// Writes the text as the XML writers do: a write cut short is continued, and a failing one raises.
 void Put(QIODevice &device, const QByteArray &text)
 {
-    if (device.write(text) != text.size())
+    if (!WriteAll(device, text))
         throw Exception(device.errorString());
 }
 
