@@ -2,6 +2,7 @@
 // with its rating, the filing of each measurement, the DDE and plug-in commands and the travel offset.
 #include "app/main/DDE.Form.h"
 #include "box/service/Sensor.Service.h"
+#include "boxwindows/BoxWindows.Forms.h"
 #include "boxwindows/Form_Mess.h"
 #include "boxwindows/Upload.Forms.h"
 #include "boxwindows/tests/BoxRig.h"
@@ -375,8 +376,8 @@ protected:
     MeasureWindowOlder()
     {
         main.setObjectName(QStringLiteral("MainForm"));
-        TBoxWindows::RegisterForms(*TFormManager::Create(
-            QStringLiteral("Main"), &main, QStringLiteral("Software\\Quarnetix\\Morvellant\\Windows\\")));
+        RegisterBoxForms(*TFormManager::Create(QStringLiteral("Main"), &main,
+                                               QStringLiteral("Software\\Quarnetix\\Morvellant\\Windows\\")));
         rig.options.AutoUpload = true;
         rig.OlderMeasurement();
         form = TFormSensor::New<TFormMess>(nullptr);
