@@ -144,7 +144,8 @@ TEST(LocalResStrings, OnlyTheIdentifiersOfTheProgramsStringsAreTaken)
         const QString text = QStringLiteral("Text %1").arg(c.Id);
         EXPECT_EQ(table.Insert(c.Id, text), c.Taken) << c.Id;
         EXPECT_EQ(table.Find(c.Id), c.Taken ? text : QString()) << c.Id;
-        EXPECT_EQ(table.FindResId(text), 0) << "an equal wording is not the table's string: " << c.Id;
+        const QString sameWording(text.constData(), text.size());
+        EXPECT_EQ(table.FindResId(sameWording), 0) << "an equal wording is not the table's string: " << c.Id;
     }
     EXPECT_EQ(table.FindResId(table.Find(65535)), 65535);
     EXPECT_EQ(table.FindResId(table.Find(1)), 1);
