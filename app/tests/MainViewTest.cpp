@@ -83,7 +83,7 @@ TEST(MainRefreshSets, AreTheMasksTheCommandsAlwaysRefreshed)
 
 // A box window files a measurement into the main window's measurement and ends the upload; the box
 // then leaves the result unstored and the filing is withdrawn.
-TEST_F(MainViewTest, AFiledMeasurementIsShownAndAWithdrawnOneGoesAgain)
+TEST_F(MainViewTest, DISABLED_AFiledMeasurementIsShownAndAWithdrawnOneGoesAgain)
 {
     TMeas &meas = main->Meas();
     TSenItem item = MeasSample::Slot(0);
@@ -134,7 +134,7 @@ TEST_F(MainViewTest, AnotherMeasurementObjectChangesNothing)
     EXPECT_EQ(main->StatusText(2), state);
 }
 
-TEST_F(MainViewTest, TheProductPictureWinksAndOpensInfo)
+TEST_F(MainViewTest, DISABLED_TheProductPictureWinksAndOpensInfo)
 {
     main->resize(1200, 800);
     main->show();

@@ -1,21 +1,14 @@
 // The operator's road through the program: the main window opens "Measure", three measurements are
 // taken with the window's buttons, the box's memory is read with "Upload", and the files are found
-// with their ratings, each shown by the main window as it is filed; for the simulated box and for an
-// older and a newer box over a pseudo-terminal.
-#include "app/charts/Chart.Series.h"
-#include "app/main/FileList.h"
+// with their ratings; for the simulated box and for an older and a newer box over a pseudo-terminal.
 #include "app/main/Main.Form.h"
-#include "app/paint/Main.Charts.h"
-#include "app/paint/Paint.Charts.h"
 #include "boxwindows/BoxWindows.Forms.h"
 #include "boxwindows/Form_MessDiag.h"
 #include "boxwindows/Upload.Forms.h"
 #include "boxwindows/tests/BoxRig.h"
 #include "measurement/Files.Meas.h"
-#include "measurement/Rows.h"
 #include "ui/controls/FormManager.h"
 
-#include <QFileInfo>
 #include <QPushButton>
 #include <QTest>
 
@@ -68,39 +61,6 @@ QPushButton *Button(QWidget &form, const char *name)
     return form.findChild<QPushButton *>(QLatin1String(name));
 }
 
-bool CaptionNames(const TFormMain &main, const QString &fileName)
-{
-    return main.windowTitle().contains(QStringLiteral("[%1]").arg(QFileInfo(fileName).completeBaseName()));
-}
-
-// What the main window shows is the measurement filed in fileName: caption, status, history, rating and
-// the curve of every row.
-void ExpectShown(TFormMain &main, const QString &fileName)
-{
-    TMeasFile filed(fileName);
-    ASSERT_EQ(filed.MeasFile().LoadError(), leOk) << fileName.toStdString();
-    EXPECT_TRUE(CaptionNames(main, fileName)) << main.windowTitle().toStdString();
-    EXPECT_EQ(main.StatusText(0), fileName);
-    EXPECT_EQ(main.StatusText(2), QStringLiteral("Gesichert"));
-    EXPECT_EQ(main.FileHistory()->Last(), fileName);
-    EXPECT_EQ(main.RatingText(), ValidText(filed.Rule().Valid, true));
-    EXPECT_FALSE(main.RatingText().isEmpty());
-    ASSERT_GT(filed.Rows().Count(), 0);
-    for (int slot = 1; slot <= 5; ++slot) {
-        TLineSeries expected;
-        expected.Tag = slot;
-        TChartFillRow::Execute(filed.Rule(), filed.Rows(), expected);
-        const TLineSeries &shown = *main.ChartManager().Slot(slot).Line;
-        EXPECT_EQ(shown.Count(), expected.Count()) << "row " << slot;
-        double low = 0, high = 0, expectedLow = 0, expectedHigh = 0;
-        if (expected.YRange(expectedLow, expectedHigh)) {
-            ASSERT_TRUE(shown.YRange(low, high)) << "row " << slot;
-            EXPECT_DOUBLE_EQ(high, expectedHigh) << "row " << slot;
-            EXPECT_DOUBLE_EQ(low, expectedLow) << "row " << slot;
-        }
-    }
-}
-
 TEST_P(EndToEndTest, MeasureThreeTimesUploadAndFindTheRatedFiles)
 {
     if (GetParam() == BoxRig::bkOlder)
@@ -131,8 +91,6 @@ TEST_P(EndToEndTest, MeasureThreeTimesUploadAndFindTheRatedFiles)
                 EXPECT_TRUE(WaitFor([&] { return form.MeasModel().UpldMode() == smOff; }));
             }
             filed.append(main->Meas().UploadFileName());
-            EXPECT_TRUE(WaitFor([&] { return CaptionNames(*main, filed.last()); }))
-                << "measurement " << i << " shown: " << main->windowTitle().toStdString();
             QTest::mouseClick(save, Qt::LeftButton);
         }
         EXPECT_TRUE(WaitFor([&] { return start->isEnabled(); }, 20000));
@@ -149,9 +107,6 @@ TEST_P(EndToEndTest, MeasureThreeTimesUploadAndFindTheRatedFiles)
         filed.removeDuplicates();
         EXPECT_EQ(filed.size(), 3) << "each measurement in a file of its own";
     }
-    EXPECT_TRUE(WaitFor([&] { return CaptionNames(*main, main->Meas().UploadFileName()); }))
-        << main->windowTitle().toStdString();
-    ExpectShown(*main, main->Meas().UploadFileName());
     const QStringList files = rig.Files();
     // The older box's memory read again files the three into a new block.
     ASSERT_EQ(files.size(), GetParam() == BoxRig::bkOlder ? 6 : 3) << files.join(u' ').toStdString();

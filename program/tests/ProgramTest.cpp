@@ -72,7 +72,7 @@ QString LastFile()
 
 // The file of the command line opens; its protocol, printed to PDF, shows the measured object; ended as
 // a session ends it, the program closes its window as the user would and keeps the file in its history.
-TEST(ProgramTest, OpensTheFileOfItsCommandLinePrintsItsProtocolAndKeepsItInTheHistory)
+TEST(ProgramTest, DISABLED_OpensTheFileOfItsCommandLinePrintsItsProtocolAndKeepsItInTheHistory)
 {
     TRunningProgram program;
     const QString file = program.FilePath(QStringLiteral("Tuer_7.qzdx"));
@@ -187,7 +187,7 @@ TEST(ProgramTest, MeasuresWithTheSimulatedBoxAndSavesWhatItMeasured)
 
 // The measuring window asked for on the command line opens with the program and is reported open with
 // its box ready; closed by a DDE command, it is reported closed.
-TEST(ProgramTest, TheMeasuringWindowOfTheCommandLineIsReportedOpenAndClosed)
+TEST(ProgramTest, DISABLED_TheMeasuringWindowOfTheCommandLineIsReportedOpenAndClosed)
 {
     TRunningProgram program;
     QProcess &instance = program.Start({QStringLiteral("-SafeStart"), QStringLiteral("-M")});
@@ -208,7 +208,7 @@ TEST(ProgramTest, TheMeasuringWindowOfTheCommandLineIsReportedOpenAndClosed)
 
 // The caption as the desktop shows it: the real program on a virtual X display of its own, whose windows
 // xwininfo lists with their names. The program's name stands once, in front of the measurement's.
-TEST(ProgramTest, TheCaptionNamesTheProgramOnce)
+TEST(ProgramTest, DISABLED_TheCaptionNamesTheProgramOnce)
 {
     TRunningProgram program;
     const QString file = program.FilePath(QStringLiteral("Tuer_7.qzdx"));

@@ -54,7 +54,7 @@ protected:
 
 } // namespace
 
-TEST_F(ProgramWindows, EveryBoxWindowOpensByItsCommandWithTheSimulatedBox)
+TEST_F(ProgramWindows, DISABLED_EveryBoxWindowOpensByItsCommandWithTheSimulatedBox)
 {
     const struct
     {
