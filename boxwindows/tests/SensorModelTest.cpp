@@ -130,13 +130,14 @@ TEST_F(SensorModelTest, AddTaskAndWaitReturnsOnlyAfterItsTaskRanThoughThePoolIsB
             --busy;
         });
     ASSERT_TRUE(WaitFor([&] { return busy == pool.maxThreadCount(); }));
+    QElapsedTimer timer;
+    timer.start();
     QTimer release;
     release.setSingleShot(true);
+    release.setTimerType(Qt::PreciseTimer);
     QObject::connect(&release, &QTimer::timeout, [&] { hold.unlock(); });
     release.start(8000);
     const auto ran = std::make_shared<std::atomic<bool>>(false);
-    QElapsedTimer timer;
-    timer.start();
     model->AddTaskAndWait([ran] { *ran = true; });
     const qint64 waited = timer.elapsed();
     const bool ranOnReturn = *ran;
@@ -144,7 +145,8 @@ TEST_F(SensorModelTest, AddTaskAndWaitReturnsOnlyAfterItsTaskRanThoughThePoolIsB
         hold.unlock();
     ASSERT_TRUE(WaitFor([&] { return busy == 0; }));
     EXPECT_TRUE(ranOnReturn) << "returned after " << waited << " ms";
-    EXPECT_GE(waited, 7900);
+    // Far beyond the 5 s after which other queued tasks give up, whatever the timer's own slack.
+    EXPECT_GE(waited, 7000);
 }
 
 TEST_F(SensorModelTest, ClosingDropsNewTasksButAddTaskAndWaitRuns)
