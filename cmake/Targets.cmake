@@ -41,7 +41,16 @@ function(morv_test name)
     set(_main morv_testmain)
   endif()
   target_link_libraries(${name} PRIVATE ${_main} ${ARG_LINKS} GTest::gtest GTest::gmock)
-  target_compile_definitions(${name} PRIVATE MORV_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
+  # Only the sources that read fixtures get the data folder's path: it is absolute and differs between clones,
+  # so every other test object stays the same for the compiler cache across worktrees.
+  foreach(_src IN LISTS ARG_SOURCES)
+    cmake_path(ABSOLUTE_PATH _src BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} OUTPUT_VARIABLE _file)
+    file(STRINGS ${_file} _uses REGEX "MORV_TEST_DATA" LIMIT_COUNT 1)
+    if(_uses)
+      set_property(SOURCE ${_src} APPEND PROPERTY COMPILE_DEFINITIONS
+                   MORV_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
+    endif()
+  endforeach()
   target_precompile_headers(${name} REUSE_FROM morv_pch_test)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 120
