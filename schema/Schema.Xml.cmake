@@ -1,5 +1,5 @@
-# Schema documents: the DOM layer, the long layout and the language files. Included by the folder's
-# CMakeLists.txt.
+# Schema documents: the DOM layer, the long and short layouts and the language files; building a
+# schema from a document. Included by the folder's CMakeLists.txt.
 target_sources(schema PRIVATE
   Schema.Xml.cpp
   Schema.XmlHandler.cpp

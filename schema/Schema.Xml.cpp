@@ -1,29 +1,18 @@
 #include "schema/Schema.Xml.h"
 
 #include "schema/Schema.EnumStrings.h"
-#include "schema/Schema.Factory.h"
 
-#include <QCoreApplication>
 
-namespace {
-
-QString Tr(const char *text)
-{
-    return QCoreApplication::translate("Schema.Xml", text);
-}
-
-// The texts that a language file replaces.
 void ReadDisplayTexts(TXmlReader &reader, TSchemaObject &object)
 {
     object.SetCaption(reader.GetString(QStringLiteral("Caption")));
-    object.SetGender(TGenderStrings::Decode(reader.GetString(QStringLiteral("Gender")), QStringLiteral("Gender")));
+    object.SetGender(TSchemaGenderStrings::Decode(reader.GetString(QStringLiteral("Gender")), QStringLiteral("Gender")));
     object.SetPlural(reader.GetString(QStringLiteral("Plural")));
     object.SetHint(reader.GetString(QStringLiteral("Hint")));
     object.SetNote(reader.GetString(QStringLiteral("Note")));
     object.SetHelp(reader.GetString(QStringLiteral("Help")));
 }
 
-} // namespace
 
 // TSchemaXml ---------------------------------------------------------------------------------------
 
@@ -86,265 +75,6 @@ void TSchemaFromXML::ReadXmlDoc(TSchema &schema)
         schema.Trace(*FVisitor);
 }
 
-// TXmlToSchema -------------------------------------------------------------------------------------
-
-TXmlToSchema::TXmlToSchema() : TSchemaXml(std::make_unique<TXmlReader>())
-{
-    FFactory = std::make_unique<TSchemaFactory>(std::make_unique<TVisitSchemaFromXml>(*this));
-}
-
-TXmlToSchema::~TXmlToSchema() = default;
-
-std::unique_ptr<TSchema> TXmlToSchema::BuildSchema()
-{
-    // An unloaded reader would otherwise give a schema without anything in it.
-    if (!Reader().Document().DocumentElement())
-        throw ESchema(Tr("Das Schema-Dokument ist leer"));
-    Reader().OpenSchema(QString(), QString());
-    std::unique_ptr<TSchema> schema = FFactory->BuildSchema([this] {
-        Reader().Traverse([this] {
-            return FFactory->AddSchemaItem(Reader().Cursor().NodeName(), Reader().ElementName(),
-                                           Reader().ParentName());
-        });
-    });
-    if (const QStringList *errors = FFactory->Errors())
-        throw ESchema(errors->join(QStringLiteral("\r\n")));
-    return schema;
-}
-
-// TVisitSchemaFromXml ------------------------------------------------------------------------------
-
-TVisitSchemaFromXml::TVisitSchemaFromXml(TXmlToSchema &schemaXml)
-    : FSchemaXml(schemaXml), FHelpSchema(TSchema::Create(QStringLiteral("Help-Schema"))),
-      FHelpTable(TSchemaTable::Create(QStringLiteral("Help-Table"), FHelpSchema.get())),
-      FHelpView(TSchemaView::Create(QStringLiteral("Help-View"), FHelpSchema.get()))
-{
-}
-
-TVisitSchemaFromXml::~TVisitSchemaFromXml() = default;
-
-QString TVisitSchemaFromXml::PlaceholderName(const QString &reference)
-{
-    return TSchemaCreation::AutoNameOf(reference, FPlaceholders);
-}
-
-TSchemaField *TVisitSchemaFromXml::FieldRef(const QString &tag)
-{
-    const QString reference = Reader().GetString(tag);
-    return reference.isEmpty() ? nullptr : TSchemaField::Create(PlaceholderName(reference), FHelpTable);
-}
-
-TSchemaField *TVisitSchemaFromXml::LocalFieldRef(const QString &name)
-{
-    return name.isEmpty() ? nullptr : TSchemaField::Create(PlaceholderName(name), FHelpTable);
-}
-
-TSchemaFieldClass *TVisitSchemaFromXml::ClassRef(const QString &tag)
-{
-    const QString reference = Reader().GetString(tag);
-    return reference.isEmpty() ? nullptr : TSchemaFieldClass::Create(PlaceholderName(reference), FHelpSchema.get());
-}
-
-TSchemaLookup *TVisitSchemaFromXml::LookupRef(const QString &tag)
-{
-    const QString reference = Reader().GetString(tag);
-    return reference.isEmpty() ? nullptr : TSchemaLookup::Create(PlaceholderName(reference), FHelpSchema.get());
-}
-
-TSchemaTable *TVisitSchemaFromXml::TableRef(const QString &tag)
-{
-    const QString reference = Reader().GetString(tag);
-    return reference.isEmpty() ? nullptr : TSchemaTable::Create(PlaceholderName(reference), FHelpSchema.get());
-}
-
-TSchemaParameter *TVisitSchemaFromXml::ParameterRef(const QString &tag)
-{
-    const QString reference = Reader().GetString(tag);
-    return reference.isEmpty() ? nullptr : TSchemaParameter::Create(PlaceholderName(reference), FHelpView);
-}
-
-void TVisitSchemaFromXml::ReadTexts(TSchemaObject &object)
-{
-    ReadDisplayTexts(Reader(), object);
-    object.Remark = Reader().GetString(QStringLiteral("Remark"));
-}
-
-void TVisitSchemaFromXml::Visit(TSchema &schema)
-{
-    TXmlReader &reader = Reader();
-    ReadTexts(schema);
-    schema.Version = reader.GetInteger(QStringLiteral("Version"));
-    schema.Build = reader.GetInteger(QStringLiteral("Build"));
-    schema.Author = reader.GetString(QStringLiteral("Author"));
-    schema.Company = reader.GetString(QStringLiteral("Company"));
-    schema.Subject = reader.GetString(QStringLiteral("Subject"));
-    schema.Copyright = reader.GetString(QStringLiteral("Copyright"));
-    schema.DesignDate = reader.GetDateTime(QStringLiteral("Date"));
-}
-
-void TVisitSchemaFromXml::Visit(TSchemaTable &table)
-{
-    ReadTexts(table);
-    table.SetEntity(Reader().GetString(QStringLiteral("Entity")));
-    table.TableClass =
-        TSchemaTableClassStrings::Decode(Reader().GetString(QStringLiteral("Class")), QStringLiteral("Class"));
-}
-
-void TVisitSchemaFromXml::Visit(TSchemaField &field)
-{
-    TXmlReader &reader = Reader();
-    ReadTexts(field);
-    field.FieldType = TFieldTypeStrings::Decode(reader.GetString(QStringLiteral("Type")), QStringLiteral("Type"));
-    field.SetFieldClass(ClassRef(QStringLiteral("Class")));
-    field.FieldSize = reader.GetInteger(QStringLiteral("Size"));
-    field.NotNull = reader.GetBoolean(QStringLiteral("NotNull"));
-    field.DefaultValue = reader.GetValue(QStringLiteral("Default"));
-    field.SetLookup(LookupRef(QStringLiteral("Lookup")));
-
-    auto number = std::make_unique<TSchemaNumber>();
-    number->MinValue = reader.GetValue(QStringLiteral("Min"));
-    number->MaxValue = reader.GetValue(QStringLiteral("Max"));
-    number->PhysUnit = TPhysUnitStrings::Decode(reader.GetString(QStringLiteral("Unit")), QStringLiteral("Unit"));
-    number->Prefix = TPrefixStrings::Decode(reader.GetString(QStringLiteral("Prefix")), QStringLiteral("Prefix"));
-    number->Precision = reader.GetInteger(QStringLiteral("Prec"));
-    number->Digits = reader.GetInteger(QStringLiteral("Digits"));
-    if (!number->MinValue.isNull() || !number->MaxValue.isNull() || number->PhysUnit != pu_Kein ||
-        number->Prefix != pfNone || number->Precision != 0 || number->Digits != 0)
-        field.Number = std::move(number);
-}
-
-void TVisitSchemaFromXml::Visit(TSchemaForeign &foreign)
-{
-    TXmlReader &reader = Reader();
-    foreign.Field = FieldRef(QStringLiteral("Field"));
-    foreign.Target = FieldRef(QStringLiteral("Target"));
-    foreign.Delete =
-        TSchemaForeignActionStrings::Decode(reader.GetString(QStringLiteral("Delete")), QStringLiteral("Delete"));
-    foreign.Update =
-        TSchemaForeignActionStrings::Decode(reader.GetString(QStringLiteral("Update")), QStringLiteral("Update"));
-}
-
-void TVisitSchemaFromXml::Visit(TSchemaIndex &index)
-{
-    index.Options =
-        TSchemaIndexOptionStrings::DecodeSet(Reader().GetString(QStringLiteral("Options")), QStringLiteral("Options"));
-}
-
-void TVisitSchemaFromXml::Visit(TSchemaIndexField &indexField)
-{
-    indexField.Field = LocalFieldRef(indexField.Name());
-    indexField.Options = TSchemaIndexFieldOptionStrings::DecodeSet(Reader().GetString(QStringLiteral("Options")),
-                                                                   QStringLiteral("Options"));
-}
-
-void TVisitSchemaFromXml::Visit(TSchemaValue &value)
-{
-    value.Field = LocalFieldRef(value.Name());
-    value.Value = Reader().GetValue(QStringLiteral("Value"));
-}
-
-void TVisitSchemaFromXml::Visit(TSchemaView &view)
-{
-    ReadTexts(view);
-    view.Options =
-        TSchemaViewOptionStrings::DecodeSet(Reader().GetString(QStringLiteral("Options")), QStringLiteral("Options"));
-    view.SetUnique(TableRef(QStringLiteral("Unique")));
-    view.Limit = Reader().GetInteger(QStringLiteral("Limit"));
-}
-
-void TVisitSchemaFromXml::Visit(TSchemaColumn &column)
-{
-    TXmlReader &reader = Reader();
-    ReadTexts(column);
-    column.SetField(FieldRef(QStringLiteral("Field")));
-    column.SelectAll = reader.GetBoolean(QStringLiteral("SelAll"));
-    column.Alias = reader.GetBoolean(QStringLiteral("Alias"));
-    column.Aggregate =
-        TSchemaAggregateStrings::Decode(reader.GetString(QStringLiteral("Aggregate")), QStringLiteral("Aggregate"));
-    column.Function_ =
-        TSchemaFunctionStrings::Decode(reader.GetString(QStringLiteral("Function")), QStringLiteral("Function"));
-    column.Calculated = reader.GetBoolean(QStringLiteral("Calculated"));
-    column.ColumnType = TFieldTypeStrings::Decode(reader.GetString(QStringLiteral("Type")), QStringLiteral("Type"));
-    column.Masked = reader.GetBoolean(QStringLiteral("Masked"));
-    column.Value = reader.GetValue(QStringLiteral("Value"));
-    column.ColumnClass = ClassRef(QStringLiteral("Class"));
-}
-
-void TVisitSchemaFromXml::Visit(TSchemaJoin &join)
-{
-    join.LeftField = FieldRef(QStringLiteral("Left"));
-    join.RightField = FieldRef(QStringLiteral("Right"));
-    join.JoinType = TSchemaJoinTypeStrings::Decode(Reader().GetString(QStringLiteral("Type")), QStringLiteral("Type"));
-}
-
-void TVisitSchemaFromXml::Visit(TSchemaParameter &parameter)
-{
-    parameter.DataType = TFieldTypeStrings::Decode(Reader().GetString(QStringLiteral("Type")), QStringLiteral("Type"));
-    parameter.Value = Reader().GetValue(QStringLiteral("Value"));
-}
-
-void TVisitSchemaFromXml::ReadCondition(TSchemaCondition &condition)
-{
-    condition.Field = FieldRef(QStringLiteral("Field"));
-    condition.Parameter = ParameterRef(QStringLiteral("Parameter"));
-    condition.Compare =
-        TSchemaCompareStrings::Decode(Reader().GetString(QStringLiteral("Compare")), QStringLiteral("Compare"));
-}
-
-void TVisitSchemaFromXml::Visit(TSchemaWhere &where)
-{
-    ReadCondition(where);
-}
-
-void TVisitSchemaFromXml::Visit(TSchemaGroup &group)
-{
-    group.Field = FieldRef(QStringLiteral("Field"));
-}
-
-void TVisitSchemaFromXml::Visit(TSchemaHaving &having)
-{
-    ReadCondition(having);
-    having.Aggregate =
-        TSchemaAggregateStrings::Decode(Reader().GetString(QStringLiteral("Aggregate")), QStringLiteral("Aggregate"));
-}
-
-void TVisitSchemaFromXml::Visit(TSchemaOrder &order)
-{
-    order.Field = FieldRef(QStringLiteral("Field"));
-    order.Invers = Reader().GetBoolean(QStringLiteral("Invers"));
-}
-
-void TVisitSchemaFromXml::Visit(TSchemaFieldClass &fieldClass)
-{
-    ReadTexts(fieldClass);
-}
-
-void TVisitSchemaFromXml::Visit(TSchemaLookup &lookup)
-{
-    ReadTexts(lookup);
-    lookup.SetTypeName(Reader().GetString(QStringLiteral("Type")));
-    lookup.Prefix = Reader().GetString(QStringLiteral("Prefix"));
-    lookup.Alias = Reader().GetBoolean(QStringLiteral("Alias"));
-}
-
-void TVisitSchemaFromXml::Visit(TSchemaEnum &value)
-{
-    ReadTexts(value);
-    if (!Reader().GetValue(QStringLiteral("Index")).isNull())
-        value.Index = Reader().GetInteger(QStringLiteral("Index"));
-}
-
-void TVisitSchemaFromXml::Visit(TSchemaHelpObject &object)
-{
-    ReadTexts(object);
-}
-
-void TVisitSchemaFromXml::Visit(TSchemaPropItem &property)
-{
-    if (TSchemaObject *object = property.SchemaObject())
-        object->SetProperty(property.Name(), Reader().GetValue(QStringLiteral("Value")));
-}
-
 // TVisitSchemaToXml --------------------------------------------------------------------------------
 
 TVisitSchemaToXml::TVisitSchemaToXml(TSchemaToXml &schemaXml) : FSchemaXml(schemaXml)
@@ -381,7 +111,7 @@ void TVisitSchemaToXml::WriteTexts(const TSchemaObject &object)
     TXmlWriter &writer = Writer();
     writer.Enter(QStringLiteral("Caption"), object.OwnCaption());
     if (object.OwnGender() != genNEU)
-        writer.Enter(QStringLiteral("Gender"), TGenderStrings::AsString(object.OwnGender()));
+        writer.Enter(QStringLiteral("Gender"), TSchemaGenderStrings::AsString(object.OwnGender()));
     writer.Enter(QStringLiteral("Plural"), object.OwnPlural());
     writer.Enter(QStringLiteral("Hint"), object.OwnHint());
     writer.Enter(QStringLiteral("Note"), object.OwnNote());
@@ -421,7 +151,7 @@ void TVisitSchemaToXml::Visit(TSchemaField &field)
     TXmlWriter &writer = Writer();
     Open(field);
     if (field.FieldType != ftUnknown)
-        writer.Enter(QStringLiteral("Type"), TFieldTypeStrings::AsString(field.FieldType));
+        writer.Enter(QStringLiteral("Type"), TSchemaFieldTypeStrings::AsString(field.FieldType));
     if (field.FieldClass())
         writer.Enter(QStringLiteral("Class"), field.FieldClass()->Name());
     writer.Enter(QStringLiteral("Size"), field.FieldSize);
@@ -433,9 +163,9 @@ void TVisitSchemaToXml::Visit(TSchemaField &field)
         writer.Enter(QStringLiteral("Min"), number->MinValue);
         writer.Enter(QStringLiteral("Max"), number->MaxValue);
         if (number->PhysUnit != pu_Kein)
-            writer.Enter(QStringLiteral("Unit"), TPhysUnitStrings::AsString(number->PhysUnit));
+            writer.Enter(QStringLiteral("Unit"), TSchemaPhysUnitStrings::AsString(number->PhysUnit));
         if (number->Prefix != pfNone)
-            writer.Enter(QStringLiteral("Prefix"), TPrefixStrings::AsString(number->Prefix));
+            writer.Enter(QStringLiteral("Prefix"), TSchemaPrefixStrings::AsString(number->Prefix));
         writer.Enter(QStringLiteral("Prec"), number->Precision);
         writer.Enter(QStringLiteral("Digits"), number->Digits);
     }
@@ -514,7 +244,7 @@ void TVisitSchemaToXml::Visit(TSchemaColumn &column)
         writer.Enter(QStringLiteral("Function"), TSchemaFunctionStrings::AsString(column.Function_));
     writer.Enter(QStringLiteral("Calculated"), column.Calculated);
     if (column.ColumnType != ftUnknown)
-        writer.Enter(QStringLiteral("Type"), TFieldTypeStrings::AsString(column.ColumnType));
+        writer.Enter(QStringLiteral("Type"), TSchemaFieldTypeStrings::AsString(column.ColumnType));
     writer.Enter(QStringLiteral("Masked"), column.Masked);
     writer.Enter(QStringLiteral("Value"), column.Value);
     if (column.ColumnClass)
@@ -537,7 +267,7 @@ void TVisitSchemaToXml::Visit(TSchemaParameter &parameter)
 {
     Open(parameter);
     if (parameter.DataType != ftUnknown)
-        Writer().Enter(QStringLiteral("Type"), TFieldTypeStrings::AsString(parameter.DataType));
+        Writer().Enter(QStringLiteral("Type"), TSchemaFieldTypeStrings::AsString(parameter.DataType));
     Writer().Enter(QStringLiteral("Value"), parameter.Value);
 }
 

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include <libxml/tree.h>
+#include <libxml/globals.h>
 #include <libxml/xmlerror.h>
 
 namespace {
@@ -94,20 +95,56 @@ xmlNode *TXmlHandler::ParentElement() const
 
 // TXmlReader ---------------------------------------------------------------------------------------
 
+namespace {
+
+// The first error the parser raises while it is installed; the DOM's message names only the line of the
+// last one, which for a tag left open is the end of the document.
+class TFirstXmlError
+{
+public:
+    TFirstXmlError() : FPrevious(xmlStructuredError), FPreviousContext(xmlStructuredErrorContext)
+    {
+        xmlSetStructuredErrorFunc(this, &TFirstXmlError::Note);
+    }
+    ~TFirstXmlError() { xmlSetStructuredErrorFunc(FPreviousContext, FPrevious); }
+    TFirstXmlError(const TFirstXmlError &) = delete;
+    TFirstXmlError &operator=(const TFirstXmlError &) = delete;
+
+    bool Found = false;
+    int Line = 0;
+    int Column = 0;
+    QString Message;
+
+private:
+    static void Note(void *self, xmlErrorPtr error)
+    {
+        auto *first = static_cast<TFirstXmlError *>(self);
+        if (first->Found || !error || error->level < XML_ERR_ERROR || error->line <= 0)
+            return;
+        first->Found = true;
+        first->Line = error->line;
+        first->Column = error->int2;
+        first->Message = QString::fromUtf8(error->message).trimmed();
+    }
+
+    xmlStructuredErrorFunc FPrevious;
+    void *FPreviousContext;
+};
+
+} // namespace
+
 void TXmlReader::LoadDocument(const std::function<void(TDomDocument &)> &load, const QString &source)
 {
+    TFirstXmlError first;
     try {
         load(*FDocument);
     } catch (const EXmlDom &error) {
-        // The DOM's message names the line only; the parser's last error still holds the column.
-        const xmlError *last = xmlGetLastError();
-        if (last && last->line > 0)
-            throw ESchema(Tr("Das Schema-Dokument %1 ist nicht lesbar: Zeile %2, Spalte %3: %4")
-                              .arg(source)
-                              .arg(last->line)
-                              .arg(last->int2)
-                              .arg(QString::fromUtf8(last->message).trimmed()));
-        throw ESchema(Tr("Das Schema-Dokument %1 ist nicht lesbar: %2").arg(source, error.message()));
+        const QString document = source.isEmpty() ? Tr("Das Schema-Dokument ist nicht lesbar")
+                                                  : Tr("Das Schema-Dokument %1 ist nicht lesbar").arg(source);
+        if (first.Found)
+            throw ESchema(
+                Tr("%1: Zeile %2, Spalte %3: %4").arg(document).arg(first.Line).arg(first.Column).arg(first.Message));
+        throw ESchema(Tr("%1: %2").arg(document, error.message()));
     }
     FStack.clear();
     FCursor = std::make_unique<TCursor>();

@@ -60,12 +60,12 @@ public:
         QString number = QStringLiteral("-");
         if (const TSchemaNumber *n = field.Number.get())
             number = QStringLiteral("%1..%2 %3 %4 %5 %6")
-                         .arg(n->MinValue.toString(), n->MaxValue.toString(), TPhysUnitStrings::AsString(n->PhysUnit),
-                              TPrefixStrings::AsString(n->Prefix))
+                         .arg(n->MinValue.toString(), n->MaxValue.toString(), TSchemaPhysUnitStrings::AsString(n->PhysUnit),
+                              TSchemaPrefixStrings::AsString(n->Prefix))
                          .arg(n->Precision)
                          .arg(n->Digits);
         Add(field, QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8")
-                       .arg(TFieldTypeStrings::AsString(field.FieldType), NameOf(field.FieldClass()))
+                       .arg(TSchemaFieldTypeStrings::AsString(field.FieldType), NameOf(field.FieldClass()))
                        .arg(field.FieldSize)
                        .arg(field.NotNull)
                        .arg(field.DefaultValue.toString(), NameOf(field.Lookup()), NameOf(field.Foreign()), number));
@@ -107,7 +107,7 @@ public:
                              TSchemaFunctionStrings::AsString(column.Function_))
                         .arg(column.Calculated)
                         .arg(column.Masked)
-                        .arg(TFieldTypeStrings::AsString(column.ColumnType), NameOf(column.ColumnClass)));
+                        .arg(TSchemaFieldTypeStrings::AsString(column.ColumnType), NameOf(column.ColumnClass)));
     }
     void Visit(TSchemaJoin &join) override
     {
@@ -116,7 +116,7 @@ public:
     }
     void Visit(TSchemaParameter &parameter) override
     {
-        Line(parameter, TFieldTypeStrings::AsString(parameter.DataType) + QLatin1Char(' ') + parameter.Value.toString());
+        Line(parameter, TSchemaFieldTypeStrings::AsString(parameter.DataType) + QLatin1Char(' ') + parameter.Value.toString());
     }
     void Visit(TSchemaWhere &where) override { Line(where, Condition(where)); }
     void Visit(TSchemaHaving &having) override
@@ -147,7 +147,7 @@ private:
     void Add(const TSchemaObject &object, const QString &text)
     {
         Line(object, text + QStringLiteral(" | %1|%2|%3|%4|%5|%6|%7")
-                                .arg(object.OwnCaption(), object.OwnPlural(), TGenderStrings::AsString(object.OwnGender()),
+                                .arg(object.OwnCaption(), object.OwnPlural(), TSchemaGenderStrings::AsString(object.OwnGender()),
                                      object.OwnHint(), object.OwnNote(), object.OwnHelp(), object.Remark));
     }
 };

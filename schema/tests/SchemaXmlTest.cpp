@@ -9,247 +9,19 @@
 
 namespace {
 
-std::unique_ptr<TSchema> Build(const QByteArray &xml)
+// Tables A, B and C with two fields each, captioned in lower case.
+std::unique_ptr<TSchema> ThreeTables()
 {
-    TXmlToSchema toSchema;
-    toSchema.Reader().LoadXml(xml);
-    return toSchema.BuildSchema();
+    std::unique_ptr<TSchema> schema = TSchema::Create(QStringLiteral("S"));
+    for (const QString &name : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}) {
+        TSchemaTable *table = TSchemaTable::Create(name, schema.get());
+        table->SetCaption(name.toLower() + name.toLower());
+        table->SetGender(genFEM);
+        for (int i = 1; i <= 2; ++i)
+            TSchemaField::Create(name + QString::number(i), table)->SetCaption(name.toLower() + QString::number(i));
+    }
+    return schema;
 }
-
-// Every kind of item once, a reference to a lookup before the lookup's definition, a field with a
-// precision alone, an enumeration value with an index of its own, properties on a table and on the schema.
-const char *const SmallSchema = R"(<?xml version="1.0" encoding="UTF-8"?>
-<!-- comment before the root -->
-<Schema Name="Shop" Caption="Laden" Version="3" Build="17" Author="A" Date="2020-05-24">
-  <Tables>
-    <Table Name="Customer" Class="Root" Caption="Kunde" Plural="Kunden" Gender="MAL" Hint="H" Help="Hilfe" Remark="R">
-      <Fields>
-        <Field Name="Id" Type="AutoInc" Class="Primary" NotNull="T"/>
-        <Field Name="Label" Type="String" Class="Label" Size="50" NotNull="Ja" Caption="Name"/>
-      </Fields>
-      <Properties><Property Name="Diagram.Column" Value="2"/></Properties>
-    </Table>
-    <Table Name="Project">
-      <Fields>
-        <Field Name="Id" Type="AutoInc" Class="Primary" NotNull="1"/>
-        <Field Name="Customer" Type="Integer" Class="Master" NotNull="true"/>
-        <Field Name="Trade" Type="Integer" Class="Type" Lookup="Trade" Default="2"/>
-        <Field Name="Rate" Type="Float" Prec="2"/>
-        <Field Name="Width" Type="Integer" Unit="Meter" Prefix="Milli" Min="0" Max="900" NotNull="F"/>
-      </Fields>
-      <Foreigns>
-        <Foreign Field="Customer" Target="Customer.Id" Delete="TryCascade" Update="SetNull"/>
-      </Foreigns>
-      <Indices>
-        <Index Options="Unique"><IxFields><IxField Name="Rate" Options="IgnoreNull"/></IxFields></Index>
-      </Indices>
-      <Records>
-        <Record><Values><Value Name="Id" Value="7"/><Value Name="Rate" Value="1.5"/></Values></Record>
-      </Records>
-    </Table>
-  </Tables>
-  <Views>
-    <View Name="Projects" Unique="Project" Limit="5" Options="CanUpdate" Hint="Projekte">
-      <Columns>
-        <Column Name="Id" Field="Project.Id"/>
-        <Column Name="Client" Field="Customer.Label" Alias="T" Class="Label" Caption="Kunde"/>
-        <Column Name="Total" Field="Project.Rate" Aggregate="Sum" Type="Float" Calculated="T"/>
-      </Columns>
-      <Joins><Join Left="Project.Customer" Right="Customer.Id" Type="Left"/></Joins>
-      <Parameters><Parameter Name="Customer"/><Parameter Name="Kind" Type="Integer" Value="1"/></Parameters>
-      <Wheres><Where Field="Project.Customer" Compare="EQ" Parameter="Customer"/></Wheres>
-      <Groups><Group Field="Project.Id"/></Groups>
-      <Havings><Having Field="Project.Rate" Compare="GT" Parameter="Kind" Aggregate="Max"/></Havings>
-      <Orders><Order Field="Customer.Label" Invers="T"/></Orders>
-    </View>
-  </Views>
-  <Classes>
-    <Class Name="Primary" Caption="Primärschlüssel" Gender="MAL"/>
-    <Class Name="Master"/>
-    <Class Name="Type"/>
-    <Class Name="Label" Caption="Bezeichnung" Gender="FEM"/>
-  </Classes>
-  <Lookups>
-    <Lookup Name="Trade" Prefix="tr" Alias="T" Caption="Anwendungsbereich">
-      <Enums>
-        <Enum Name="Common" Caption="Allgemein"/>
-        <Enum Name="Rail" Index="5" Caption="Schiene" Hint="Schienenfahrzeuge"/>
-        <Enum Name="Car" Caption="Kraftfahrzeuge"/>
-      </Enums>
-    </Lookup>
-  </Lookups>
-  <Objects><Object Name="Types" Caption="Typ" Plural="Typen" Gender="MAL"/></Objects>
-  <Properties><Property Name="Diagram.LabelTop" Value="41"/></Properties>
-</Schema>)";
-
-TEST(SchemaXmlBuild, ReadsEveryKindOfItemWithItsAttributes)
-{
-    const std::unique_ptr<TSchema> schema = Build(SmallSchema);
-    EXPECT_EQ(schema->Name(), QStringLiteral("Shop"));
-    EXPECT_EQ(schema->OwnCaption(), QStringLiteral("Laden"));
-    EXPECT_EQ(schema->Version, 3);
-    EXPECT_EQ(schema->Build, 17);
-    EXPECT_EQ(schema->Author, QStringLiteral("A"));
-    EXPECT_EQ(schema->DesignDate, QDateTime(QDate(2020, 5, 24), QTime(0, 0)));
-    EXPECT_EQ(schema->Property(QStringLiteral("Diagram.LabelTop")).toString(), QStringLiteral("41"));
-
-    const TSchemaTable *customer = schema->FindTable(QStringLiteral("Customer"));
-    ASSERT_TRUE(customer);
-    EXPECT_EQ(customer->TableClass, tcRoot);
-    EXPECT_EQ(customer->OwnCaption(), QStringLiteral("Kunde"));
-    EXPECT_EQ(customer->OwnPlural(), QStringLiteral("Kunden"));
-    EXPECT_EQ(customer->OwnGender(), genMAL);
-    EXPECT_EQ(customer->OwnHint(), QStringLiteral("H"));
-    EXPECT_EQ(customer->OwnHelp(), QStringLiteral("Hilfe"));
-    EXPECT_EQ(customer->Remark, QStringLiteral("R"));
-    EXPECT_EQ(customer->Property(QStringLiteral("Diagram.Column")).toString(), QStringLiteral("2"));
-    const TSchemaField *label = schema->FindField(QStringLiteral("Customer.Label"));
-    ASSERT_TRUE(label);
-    EXPECT_EQ(label->FieldType, ftString);
-    EXPECT_EQ(label->FieldSize, 50);
-    EXPECT_TRUE(label->NotNull);
-    EXPECT_EQ(label->FieldClass(), schema->Classes().Find(QStringLiteral("Label")));
-    EXPECT_EQ(label->OwnCaption(), QStringLiteral("Name"));
-    EXPECT_FALSE(label->Number);
-
-    const TSchemaTable *project = schema->FindTable(QStringLiteral("Project"));
-    ASSERT_TRUE(project);
-    EXPECT_EQ(project->TableClass, tcEntity);
-    const TSchemaField *trade = schema->FindField(QStringLiteral("Project.Trade"));
-    ASSERT_TRUE(trade);
-    // Named before the Lookups that define it.
-    EXPECT_EQ(trade->Lookup(), schema->Lookups().Find(QStringLiteral("Trade")));
-    EXPECT_EQ(trade->DefaultValue.toString(), QStringLiteral("2"));
-    const TSchemaField *rate = schema->FindField(QStringLiteral("Project.Rate"));
-    ASSERT_TRUE(rate && rate->Number);
-    EXPECT_EQ(rate->Number->Precision, 2);
-    EXPECT_EQ(rate->Number->PhysUnit, pu_Kein);
-    EXPECT_TRUE(rate->Number->MinValue.isNull());
-    const TSchemaField *width = schema->FindField(QStringLiteral("Project.Width"));
-    ASSERT_TRUE(width && width->Number);
-    EXPECT_EQ(width->Number->PhysUnit, puMeter);
-    EXPECT_EQ(width->Number->Prefix, pfMilli);
-    EXPECT_EQ(width->Number->MinValue.toString(), QStringLiteral("0"));
-    EXPECT_EQ(width->Number->MaxValue.toString(), QStringLiteral("900"));
-    EXPECT_FALSE(width->NotNull);
-    for (const char *name : {"Project.Id", "Project.Customer"})
-        EXPECT_TRUE(schema->FindField(QString::fromUtf8(name))->NotNull) << name;
-
-    const TSchemaForeign *foreign = project->Foreigns().Find(QStringLiteral("ProjectCustomer"));
-    ASSERT_TRUE(foreign);
-    EXPECT_FALSE(foreign->Auto);
-    EXPECT_EQ(foreign->Field, schema->FindField(QStringLiteral("Project.Customer")));
-    EXPECT_EQ(foreign->Target, schema->FindField(QStringLiteral("Customer.Id")));
-    EXPECT_EQ(foreign->Delete, faTryCascade);
-    EXPECT_EQ(foreign->Update, faSetNull);
-    const TSchemaIndex *index = project->Indices().Find(QStringLiteral("Rate"));
-    ASSERT_TRUE(index);
-    EXPECT_FALSE(index->Auto);
-    EXPECT_EQ(index->Options, TSchemaIndexOptions{ixUnique});
-    ASSERT_EQ(index->IndexFields().Count(), 1);
-    EXPECT_EQ(index->IndexFields().First()->Field, rate);
-    EXPECT_EQ(index->IndexFields().First()->Options, TSchemaIndexFieldOptions{ioIgnoreNull});
-    ASSERT_EQ(project->Records().Count(), 1);
-    const TSchemaRecord *record = project->Records().First();
-    ASSERT_EQ(record->Values().Count(), 2);
-    EXPECT_EQ(record->Values().Find(QStringLiteral("Rate"))->Field, rate);
-    EXPECT_EQ(record->Values().Find(QStringLiteral("Rate"))->Value.toString(), QStringLiteral("1.5"));
-
-    ASSERT_EQ(schema->Views().Count(), 1);
-    const TSchemaView *view = schema->Views().First();
-    EXPECT_EQ(view->Unique(), project);
-    EXPECT_EQ(view->Limit, 5);
-    EXPECT_EQ(view->Options, TSchemaViewOptions{voCanUpdate});
-    EXPECT_EQ(view->OwnHint(), QStringLiteral("Projekte"));
-    const TSchemaColumn *client = view->Columns().Find(QStringLiteral("Client"));
-    ASSERT_TRUE(client);
-    EXPECT_EQ(client->Field(), label);
-    EXPECT_TRUE(client->Alias);
-    EXPECT_EQ(client->ColumnClass, schema->Classes().Find(QStringLiteral("Label")));
-    EXPECT_EQ(client->OwnCaption(), QStringLiteral("Kunde"));
-    const TSchemaColumn *total = view->Columns().Find(QStringLiteral("Total"));
-    ASSERT_TRUE(total);
-    EXPECT_EQ(total->Aggregate, aggSum);
-    EXPECT_EQ(total->ColumnType, ftFloat);
-    EXPECT_TRUE(total->Calculated);
-    ASSERT_EQ(view->Joins().Count(), 1);
-    EXPECT_EQ(view->Joins().First()->LeftField, schema->FindField(QStringLiteral("Project.Customer")));
-    EXPECT_EQ(view->Joins().First()->RightField, schema->FindField(QStringLiteral("Customer.Id")));
-    EXPECT_EQ(view->Joins().First()->JoinType, jtLeft);
-    const TSchemaParameter *kind = view->Parameters().Find(QStringLiteral("Kind"));
-    ASSERT_TRUE(kind);
-    EXPECT_EQ(kind->DataType, ftInteger);
-    EXPECT_EQ(kind->Value.toString(), QStringLiteral("1"));
-    ASSERT_EQ(view->Wheres().Count(), 1);
-    EXPECT_EQ(view->Wheres().First()->Parameter, view->Parameters().Find(QStringLiteral("Customer")));
-    EXPECT_EQ(view->Wheres().First()->Compare, coEQ);
-    ASSERT_EQ(view->Havings().Count(), 1);
-    EXPECT_EQ(view->Havings().First()->Parameter, kind);
-    EXPECT_EQ(view->Havings().First()->Compare, coGT);
-    EXPECT_EQ(view->Havings().First()->Aggregate, aggMax);
-    ASSERT_EQ(view->Groups().Count(), 1);
-    EXPECT_EQ(view->Groups().First()->Field, schema->FindField(QStringLiteral("Project.Id")));
-    ASSERT_EQ(view->Orders().Count(), 1);
-    EXPECT_EQ(view->Orders().First()->Field, label);
-    EXPECT_TRUE(view->Orders().First()->Invers);
-
-    const TSchemaLookup *lookup = schema->Lookups().Find(QStringLiteral("Trade"));
-    ASSERT_TRUE(lookup);
-    EXPECT_EQ(lookup->Prefix, QStringLiteral("tr"));
-    EXPECT_TRUE(lookup->Alias);
-    QList<int> indexes;
-    for (const TSchemaEnum *value : lookup->Enums())
-        indexes << value->Index;
-    EXPECT_EQ(indexes, (QList<int>{0, 5, 6}));
-    EXPECT_EQ(lookup->Enums().Find(QStringLiteral("Rail"))->OwnHint(), QStringLiteral("Schienenfahrzeuge"));
-    EXPECT_EQ(schema->Classes().Find(QStringLiteral("Primary"))->OwnGender(), genMAL);
-    const TSchemaHelpObject *types = schema->Objects().Find(QStringLiteral("Types"));
-    ASSERT_TRUE(types);
-    EXPECT_EQ(types->OwnPlural(), QStringLiteral("Typen"));
-}
-
-TEST(SchemaXmlBuild, DatesOutsideTheDocumentFormatGiveNoDate)
-{
-    EXPECT_FALSE(Build(R"(<Schema Name="S" Date="24.05.2020"/>)")->DesignDate.isValid());
-    EXPECT_EQ(Build(R"(<Schema Name="S" Date="2020-05-24T08:30"/>)")->DesignDate,
-              QDateTime(QDate(2020, 5, 24), QTime(8, 30)));
-}
-
-TEST(SchemaXmlBuild, CollectsEveryContentErrorIntoOneException)
-{
-    const ESchema error = Caught<ESchema>([] {
-        Build(R"(<Schema Name="S"><Tables>
-            <Tabel Name="X"/>
-            <Table Name="T"><Fields>
-              <Field Name="Id" Type="Strng"/>
-              <Field Type="Integer"/>
-              <Field Name="Size" Type="Integer" Size="gross"/>
-            </Fields></Table>
-          </Tables></Schema>)");
-    });
-    const QStringList lines = error.message().split(QStringLiteral("\r\n"));
-    ASSERT_FALSE(lines.isEmpty());
-    EXPECT_EQ(lines.first(), QStringLiteral("Fehler bei der Schema-Erzeugung"));
-    const QString text = error.message();
-    EXPECT_TRUE(text.contains(QStringLiteral("\"Tabel\""))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("Enum-String \"Strng\" nicht vorhanden"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("hat keinen Namen"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("gross"))) << text.toStdString();
-}
-
-TEST(SchemaXmlBuild, AReaderWithoutDocumentIsAnError)
-{
-    TXmlToSchema toSchema;
-    const ESchema error = Caught<ESchema>([&] { toSchema.BuildSchema(); });
-    EXPECT_TRUE(error.message().contains(QStringLiteral("leer"))) << error.message().toStdString();
-}
-
-// Three tables, each with two fields, and a view.
-const char *const ThreeTables = R"(<Schema Name="S"><Tables>
-  <Table Name="A" Caption="Ah"><Fields><Field Name="A1" Caption="a1" Type="Integer"/><Field Name="A2" Caption="a2" Type="Integer"/></Fields></Table>
-  <Table Name="B" Caption="Be"><Fields><Field Name="B1" Caption="b1" Type="Integer"/><Field Name="B2" Caption="b2" Type="Integer"/></Fields></Table>
-  <Table Name="C" Caption="Ce" Gender="FEM"><Fields><Field Name="C1" Caption="c1" Type="Integer"/><Field Name="C2" Caption="c2" Type="Integer"/></Fields></Table>
-</Tables></Schema>)";
 
 // The own caption of each table and field, in trace order.
 QStringList Captions(const TSchema &schema)
@@ -276,20 +48,21 @@ void Localise(TSchema &schema, const QByteArray &language)
 
 TEST(SchemaXmlLocal, AMissingTableIsSkippedAndTheFollowingOnesAreTranslated)
 {
-    const std::unique_ptr<TSchema> schema = Build(ThreeTables);
+    const std::unique_ptr<TSchema> schema = ThreeTables();
     Localise(*schema, R"(<Schema Name="S">
       <Table Name="A" Caption="Ay" Hint="first"><Field Name="A2" Caption="A two"/></Table>
       <Table Name="C" Caption="See"><Field Name="C1" Caption="C one"/><Field Name="C2" Caption="C two"/></Table>
     </Schema>)");
-    EXPECT_EQ(Captions(*schema), (QStringList{"Ay", "a1", "A two", "Be", "b1", "b2", "See", "C one", "C two"}));
+    EXPECT_EQ(Captions(*schema), (QStringList{"Ay", "a1", "A two", "bb", "b1", "b2", "See", "C one", "C two"}));
     EXPECT_EQ(schema->FindTable(QStringLiteral("A"))->OwnHint(), QStringLiteral("first"));
     // What the element leaves out becomes empty, and the gender neuter.
     EXPECT_EQ(schema->FindTable(QStringLiteral("C"))->OwnGender(), genNEU);
+    EXPECT_EQ(schema->FindTable(QStringLiteral("B"))->OwnGender(), genFEM);
 }
 
 TEST(SchemaXmlLocal, AnUnknownFirstTableBlocksEveryTranslation)
 {
-    const std::unique_ptr<TSchema> schema = Build(ThreeTables);
+    const std::unique_ptr<TSchema> schema = ThreeTables();
     const QStringList before = Captions(*schema);
     Localise(*schema, R"(<Schema Name="S">
       <Table Name="Z" Caption="Zed"/>
@@ -301,7 +74,7 @@ TEST(SchemaXmlLocal, AnUnknownFirstTableBlocksEveryTranslation)
 
 TEST(SchemaXmlLocal, AFileOfAnotherSchemaChangesNothing)
 {
-    const std::unique_ptr<TSchema> schema = Build(ThreeTables);
+    const std::unique_ptr<TSchema> schema = ThreeTables();
     const QStringList before = Captions(*schema);
     Localise(*schema, R"(<Schema Name="Other"><Table Name="A" Caption="Ay"/></Schema>)");
     EXPECT_EQ(Captions(*schema), before);
@@ -332,14 +105,19 @@ private:
 
 TEST(SchemaXmlShort, ATableWithoutRowsLeavesNoElement)
 {
-    const std::unique_ptr<TSchema> schema = Build(R"(<Schema Name="S"><Tables>
-      <Table Name="A"><Fields><Field Name="Id" Type="Integer"/></Fields>
-        <Records><Record><Values><Value Name="Id" Value="1"/></Values></Record>
-                 <Record><Values><Value Name="Id" Value="2"/></Values></Record></Records></Table>
-      <Table Name="Empty"><Fields><Field Name="Id" Type="Integer"/></Fields></Table>
-      <Table Name="C"><Fields><Field Name="Id" Type="Integer"/></Fields>
-        <Records><Record><Values><Value Name="Id" Value="3"/></Values></Record></Records></Table>
-    </Tables></Schema>)");
+    std::unique_ptr<TSchema> schema = TSchema::Create(QStringLiteral("S"));
+    // Rows of A and C; B has none.
+    for (const auto &[name, values] : {std::pair{QStringLiteral("A"), QList<int>{1, 2}},
+                                       std::pair{QStringLiteral("B"), QList<int>{}},
+                                       std::pair{QStringLiteral("C"), QList<int>{3}}}) {
+        TSchemaTable *table = TSchemaTable::Create(name, schema.get());
+        TSchemaField *id = TSchemaField::Create(QStringLiteral("Id"), table);
+        for (int v : values) {
+            TSchemaValue *value = TSchemaValue::Create(QStringLiteral("Id"), TSchemaRecord::Create(table));
+            value->Field = id;
+            value->Value = v;
+        }
+    }
     TSchemaToXml toXml;
     toXml.SetVisitor(std::make_unique<TRecordWriter>(toXml));
     toXml.WriteXmlDoc(*schema);
@@ -354,6 +132,111 @@ TEST(SchemaXmlShort, ATableWithoutRowsLeavesNoElement)
     });
     EXPECT_EQ(seen, (QStringList{"Schema:S", "Table:A", "Record:", "Value:Id1", "Record:", "Value:Id2", "Table:C",
                                  "Record:", "Value:Id3"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST(SchemaXmlLong, WritesCollectionsAndLeavesOutWhatTheCompletionMakes)
+{
+    std::unique_ptr<TSchema> schema = TSchema::Create(QStringLiteral("S"));
+    schema->Version = 2;
+    schema->DesignDate = QDateTime(QDate(2020, 5, 24), QTime(0, 0));
+    schema->SetProperty(QStringLiteral("Diagram.LabelTop"), QStringLiteral("41"));
+    TSchemaFieldClass *primary = TSchemaFieldClass::Create(QStringLiteral("Primary"), schema.get());
+    TSchemaLookup *kinds = TSchemaLookup::Create(QStringLiteral("Kinds"), schema.get());
+    for (const char *name : {"One", "Two", "Five", "Six"}) {
+        TSchemaEnum *value = TSchemaEnum::Create(QString::fromUtf8(name), kinds);
+        if (value->Name() == QStringLiteral("Five"))
+            value->Index = 5;
+    }
+
+    TSchemaTable *table = TSchemaTable::Create(QStringLiteral("T"), schema.get());
+    table->SetCaption(QStringLiteral("Tee"));
+    table->TableClass = tcRoot;
+    TSchemaField *id = TSchemaField::Create(QStringLiteral("Id"), table);
+    id->FieldType = ftAutoInc;
+    id->SetFieldClass(primary);
+    id->NotNull = true;
+    TSchemaField *kind = TSchemaField::Create(QStringLiteral("Kind"), table);
+    kind->FieldType = ftInteger;
+    kind->SetLookup(kinds);
+    TSchemaField *rate = TSchemaField::Create(QStringLiteral("Rate"), table);
+    rate->FieldType = ftFloat;
+    rate->Number = std::make_unique<TSchemaNumber>();
+    rate->Number->Precision = 2;
+
+    // What the completion and the lookup tables add: an automatic index and key, a lookup table.
+    TSchemaIndex *autoIndex = TSchemaIndex::Create(QStringLiteral("Id"), table);
+    autoIndex->Auto = true;
+    TSchemaIndexField::Create(QStringLiteral("Id"), autoIndex)->Field = id;
+    TSchemaTable *lut = TSchemaTable::CreateLUT(QStringLiteral("Kinds"), schema.get(), kinds);
+    TSchemaField *lutId = TSchemaField::Create(QStringLiteral("Id"), lut);
+    TSchemaForeign *autoForeign = TSchemaForeign::Create(QStringLiteral("TKinds"), table);
+    autoForeign->Auto = true;
+    autoForeign->Field = kind;
+    autoForeign->Target = lutId;
+    // Declared ones.
+    TSchemaIndex *index = TSchemaIndex::Create(QStringLiteral("Kind"), table);
+    index->Options = {ixUnique};
+    TSchemaIndexField::Create(QStringLiteral("Kind"), index)->Field = kind;
+
+    TSchemaView *view = TSchemaView::Create(QStringLiteral("V"), schema.get());
+    TSchemaParameter *parameter = TSchemaParameter::Create(QStringLiteral("P"), view);
+    TSchemaWhere *where = TSchemaWhere::Create(QString(), view);
+    where->Field = id;
+    where->Parameter = parameter;
+
+    TSchemaToXml toXml;
+    toXml.SetVisitor(std::make_unique<TVisitSchemaToXml>(toXml));
+    toXml.WriteXmlDoc(*schema);
+    EXPECT_EQ(QString::fromUtf8(toXml.Writer().Xml()), QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
+<Schema Name="S" Version="2" Date="2020-05-24 00:00">
+  <Tables>
+    <Table Name="T" Caption="Tee" Class="Root">
+      <Fields>
+        <Field Name="Id" Type="AutoInc" Class="Primary" NotNull="T"/>
+        <Field Name="Kind" Type="Integer" Lookup="Kinds"/>
+        <Field Name="Rate" Type="Float" Prec="2"/>
+      </Fields>
+      <Indices>
+        <Index Name="Kind" Options="Unique">
+          <IxFields>
+            <IxField Name="Kind"/>
+          </IxFields>
+        </Index>
+      </Indices>
+    </Table>
+  </Tables>
+  <Views>
+    <View Name="V">
+      <Parameters>
+        <Parameter Name="P"/>
+      </Parameters>
+      <Wheres>
+        <Where Field="T.Id" Compare="EQ" Parameter="P"/>
+      </Wheres>
+    </View>
+  </Views>
+  <Classes>
+    <Class Name="Primary"/>
+  </Classes>
+  <Lookups>
+    <Lookup Name="Kinds">
+      <Enums>
+        <Enum Name="One"/>
+        <Enum Name="Two"/>
+        <Enum Name="Five" Index="5"/>
+        <Enum Name="Six"/>
+      </Enums>
+    </Lookup>
+  </Lookups>
+  <Properties>
+    <Property Name="Diagram.LabelTop" Value="41"/>
+  </Properties>
+</Schema>
+)"));
 }
 
 } // namespace
