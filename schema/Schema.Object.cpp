@@ -9,7 +9,7 @@
 #include <algorithm>
 
 TSchemaObject::TSchemaObject(const QString &name, TSchemaItem *owner)
-    : TSchemaItem(name, owner), FSchema(owner ? owner->GetObject()->Schema() : static_cast<TSchema *>(this))
+    : TSchemaItem(name, owner), FSchema(owner ? owner->GetObject()->Schema() : nullptr)
 {}
 
 TSchemaObject::~TSchemaObject() = default;

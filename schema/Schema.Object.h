@@ -75,6 +75,7 @@ protected:
     void TraceProperties(TSchemaVisitor &visitor);
 
 private:
+    friend class TSchema;
     bool Delegates() const;
 
     TSchema *FSchema;

@@ -124,7 +124,9 @@ void TSchemaHelpObject::Accept(TSchemaVisitor &visitor)
 // Schema
 
 TSchema::TSchema(const QString &name) : TSchemaObject(name, nullptr)
-{}
+{
+    FSchema = this;
+}
 
 std::unique_ptr<TSchema> TSchema::Create(const QString &name)
 {
