@@ -2,21 +2,21 @@
 
 #include "schema/Schema.EnumStrings.h"
 
-
 void ReadDisplayTexts(TXmlReader &reader, TSchemaObject &object)
 {
     object.SetCaption(reader.GetString(QStringLiteral("Caption")));
-    object.SetGender(TSchemaGenderStrings::Decode(reader.GetString(QStringLiteral("Gender")), QStringLiteral("Gender")));
+    object.SetGender(
+        TSchemaGenderStrings::Decode(reader.GetString(QStringLiteral("Gender")), QStringLiteral("Gender")));
     object.SetPlural(reader.GetString(QStringLiteral("Plural")));
     object.SetHint(reader.GetString(QStringLiteral("Hint")));
     object.SetNote(reader.GetString(QStringLiteral("Note")));
     object.SetHelp(reader.GetString(QStringLiteral("Help")));
 }
 
-
 // TSchemaXml ---------------------------------------------------------------------------------------
 
-TSchemaXml::TSchemaXml(std::unique_ptr<TXmlHandler> handler) : FHandler(std::move(handler)) {}
+TSchemaXml::TSchemaXml(std::unique_ptr<TXmlHandler> handler) : FHandler(std::move(handler))
+{}
 
 TSchemaXml::~TSchemaXml() = default;
 
@@ -52,7 +52,8 @@ bool TSchemaXml::OpenShort(const TSchemaItem &item)
 
 // TSchemaToXml -------------------------------------------------------------------------------------
 
-TSchemaToXml::TSchemaToXml() : TSchemaXml(std::make_unique<TXmlWriter>()) {}
+TSchemaToXml::TSchemaToXml() : TSchemaXml(std::make_unique<TXmlWriter>())
+{}
 
 TSchemaToXml::~TSchemaToXml() = default;
 
@@ -65,7 +66,8 @@ void TSchemaToXml::WriteXmlDoc(TSchema &schema)
 
 // TSchemaFromXML -----------------------------------------------------------------------------------
 
-TSchemaFromXML::TSchemaFromXML() : TSchemaXml(std::make_unique<TXmlReader>()) {}
+TSchemaFromXML::TSchemaFromXML() : TSchemaXml(std::make_unique<TXmlReader>())
+{}
 
 TSchemaFromXML::~TSchemaFromXML() = default;
 
@@ -411,8 +413,7 @@ void TVisitSchemaLocal::Visit(TSchemaHelpObject &object)
 
 TVisitSchemaFromLocal::TVisitSchemaFromLocal(TSchemaFromXML &schemaFromXml)
     : TVisitSchemaLocal(schemaFromXml), FSchemaFromXml(schemaFromXml)
-{
-}
+{}
 
 void TVisitSchemaFromLocal::ReadLocal(TSchemaObject &item)
 {

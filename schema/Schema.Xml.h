@@ -12,8 +12,8 @@
 // The long layout (the schema description) wraps every list of items in a collection element named
 // by the item class's plural: <Schema><Tables><Table Name="Customer"><Fields><Field .../>. It is
 // built into a schema by TXmlToSchema (Schema.XmlBuild.h) through the schema factory, and written
-// back by TSchemaToXml with a TVisitSchemaToXml. The short layout (language files, table data) nests items directly in
-// their owner's element and is walked forward only by OpenShort, in the order in which a trace
+// back by TSchemaToXml with a TVisitSchemaToXml. The short layout (language files, table data) nests items
+// directly in their owner's element and is walked forward only by OpenShort, in the order in which a trace
 // visits the schema's items.
 //
 // All objects are used for one document on the main thread and freed by their caller.

@@ -46,8 +46,7 @@ TVisitSchemaFromXml::TVisitSchemaFromXml(TXmlToSchema &schemaXml)
     : FSchemaXml(schemaXml), FHelpSchema(TSchema::Create(QStringLiteral("Help-Schema"))),
       FHelpTable(TSchemaTable::Create(QStringLiteral("Help-Table"), FHelpSchema.get())),
       FHelpView(TSchemaView::Create(QStringLiteral("Help-View"), FHelpSchema.get()))
-{
-}
+{}
 
 TVisitSchemaFromXml::~TVisitSchemaFromXml() = default;
 
@@ -70,19 +69,22 @@ TSchemaField *TVisitSchemaFromXml::LocalFieldRef(const QString &name)
 TSchemaFieldClass *TVisitSchemaFromXml::ClassRef(const QString &tag)
 {
     const QString reference = Reader().GetString(tag);
-    return reference.isEmpty() ? nullptr : TSchemaFieldClass::Create(PlaceholderName(reference), FHelpSchema.get());
+    return reference.isEmpty() ? nullptr
+                               : TSchemaFieldClass::Create(PlaceholderName(reference), FHelpSchema.get());
 }
 
 TSchemaLookup *TVisitSchemaFromXml::LookupRef(const QString &tag)
 {
     const QString reference = Reader().GetString(tag);
-    return reference.isEmpty() ? nullptr : TSchemaLookup::Create(PlaceholderName(reference), FHelpSchema.get());
+    return reference.isEmpty() ? nullptr
+                               : TSchemaLookup::Create(PlaceholderName(reference), FHelpSchema.get());
 }
 
 TSchemaTable *TVisitSchemaFromXml::TableRef(const QString &tag)
 {
     const QString reference = Reader().GetString(tag);
-    return reference.isEmpty() ? nullptr : TSchemaTable::Create(PlaceholderName(reference), FHelpSchema.get());
+    return reference.isEmpty() ? nullptr
+                               : TSchemaTable::Create(PlaceholderName(reference), FHelpSchema.get());
 }
 
 TSchemaParameter *TVisitSchemaFromXml::ParameterRef(const QString &tag)
@@ -114,15 +116,16 @@ void TVisitSchemaFromXml::Visit(TSchemaTable &table)
 {
     ReadTexts(table);
     table.SetEntity(Reader().GetString(QStringLiteral("Entity")));
-    table.TableClass =
-        TSchemaTableClassStrings::Decode(Reader().GetString(QStringLiteral("Class")), QStringLiteral("Class"));
+    table.TableClass = TSchemaTableClassStrings::Decode(Reader().GetString(QStringLiteral("Class")),
+                                                        QStringLiteral("Class"));
 }
 
 void TVisitSchemaFromXml::Visit(TSchemaField &field)
 {
     TXmlReader &reader = Reader();
     ReadTexts(field);
-    field.FieldType = TSchemaFieldTypeStrings::Decode(reader.GetString(QStringLiteral("Type")), QStringLiteral("Type"));
+    field.FieldType =
+        TSchemaFieldTypeStrings::Decode(reader.GetString(QStringLiteral("Type")), QStringLiteral("Type"));
     field.SetFieldClass(ClassRef(QStringLiteral("Class")));
     field.FieldSize = reader.GetInteger(QStringLiteral("Size"));
     field.NotNull = reader.GetBoolean(QStringLiteral("NotNull"));
@@ -132,8 +135,10 @@ void TVisitSchemaFromXml::Visit(TSchemaField &field)
     auto number = std::make_unique<TSchemaNumber>();
     number->MinValue = reader.GetValue(QStringLiteral("Min"));
     number->MaxValue = reader.GetValue(QStringLiteral("Max"));
-    number->PhysUnit = TSchemaPhysUnitStrings::Decode(reader.GetString(QStringLiteral("Unit")), QStringLiteral("Unit"));
-    number->Prefix = TSchemaPrefixStrings::Decode(reader.GetString(QStringLiteral("Prefix")), QStringLiteral("Prefix"));
+    number->PhysUnit =
+        TSchemaPhysUnitStrings::Decode(reader.GetString(QStringLiteral("Unit")), QStringLiteral("Unit"));
+    number->Prefix =
+        TSchemaPrefixStrings::Decode(reader.GetString(QStringLiteral("Prefix")), QStringLiteral("Prefix"));
     number->Precision = reader.GetInteger(QStringLiteral("Prec"));
     number->Digits = reader.GetInteger(QStringLiteral("Digits"));
     if (!number->MinValue.isNull() || !number->MaxValue.isNull() || number->PhysUnit != pu_Kein ||
@@ -146,23 +151,23 @@ void TVisitSchemaFromXml::Visit(TSchemaForeign &foreign)
     TXmlReader &reader = Reader();
     foreign.Field = FieldRef(QStringLiteral("Field"));
     foreign.Target = FieldRef(QStringLiteral("Target"));
-    foreign.Delete =
-        TSchemaForeignActionStrings::Decode(reader.GetString(QStringLiteral("Delete")), QStringLiteral("Delete"));
-    foreign.Update =
-        TSchemaForeignActionStrings::Decode(reader.GetString(QStringLiteral("Update")), QStringLiteral("Update"));
+    foreign.Delete = TSchemaForeignActionStrings::Decode(reader.GetString(QStringLiteral("Delete")),
+                                                         QStringLiteral("Delete"));
+    foreign.Update = TSchemaForeignActionStrings::Decode(reader.GetString(QStringLiteral("Update")),
+                                                         QStringLiteral("Update"));
 }
 
 void TVisitSchemaFromXml::Visit(TSchemaIndex &index)
 {
-    index.Options =
-        TSchemaIndexOptionStrings::DecodeSet(Reader().GetString(QStringLiteral("Options")), QStringLiteral("Options"));
+    index.Options = TSchemaIndexOptionStrings::DecodeSet(Reader().GetString(QStringLiteral("Options")),
+                                                         QStringLiteral("Options"));
 }
 
 void TVisitSchemaFromXml::Visit(TSchemaIndexField &indexField)
 {
     indexField.Field = LocalFieldRef(indexField.Name());
-    indexField.Options = TSchemaIndexFieldOptionStrings::DecodeSet(Reader().GetString(QStringLiteral("Options")),
-                                                                   QStringLiteral("Options"));
+    indexField.Options = TSchemaIndexFieldOptionStrings::DecodeSet(
+        Reader().GetString(QStringLiteral("Options")), QStringLiteral("Options"));
 }
 
 void TVisitSchemaFromXml::Visit(TSchemaValue &value)
@@ -174,8 +179,8 @@ void TVisitSchemaFromXml::Visit(TSchemaValue &value)
 void TVisitSchemaFromXml::Visit(TSchemaView &view)
 {
     ReadTexts(view);
-    view.Options =
-        TSchemaViewOptionStrings::DecodeSet(Reader().GetString(QStringLiteral("Options")), QStringLiteral("Options"));
+    view.Options = TSchemaViewOptionStrings::DecodeSet(Reader().GetString(QStringLiteral("Options")),
+                                                       QStringLiteral("Options"));
     view.SetUnique(TableRef(QStringLiteral("Unique")));
     view.Limit = Reader().GetInteger(QStringLiteral("Limit"));
 }
@@ -187,12 +192,13 @@ void TVisitSchemaFromXml::Visit(TSchemaColumn &column)
     column.SetField(FieldRef(QStringLiteral("Field")));
     column.SelectAll = reader.GetBoolean(QStringLiteral("SelAll"));
     column.Alias = reader.GetBoolean(QStringLiteral("Alias"));
-    column.Aggregate =
-        TSchemaAggregateStrings::Decode(reader.GetString(QStringLiteral("Aggregate")), QStringLiteral("Aggregate"));
-    column.Function_ =
-        TSchemaFunctionStrings::Decode(reader.GetString(QStringLiteral("Function")), QStringLiteral("Function"));
+    column.Aggregate = TSchemaAggregateStrings::Decode(reader.GetString(QStringLiteral("Aggregate")),
+                                                       QStringLiteral("Aggregate"));
+    column.Function_ = TSchemaFunctionStrings::Decode(reader.GetString(QStringLiteral("Function")),
+                                                      QStringLiteral("Function"));
     column.Calculated = reader.GetBoolean(QStringLiteral("Calculated"));
-    column.ColumnType = TSchemaFieldTypeStrings::Decode(reader.GetString(QStringLiteral("Type")), QStringLiteral("Type"));
+    column.ColumnType =
+        TSchemaFieldTypeStrings::Decode(reader.GetString(QStringLiteral("Type")), QStringLiteral("Type"));
     column.Masked = reader.GetBoolean(QStringLiteral("Masked"));
     column.Value = reader.GetValue(QStringLiteral("Value"));
     column.ColumnClass = ClassRef(QStringLiteral("Class"));
@@ -202,12 +208,14 @@ void TVisitSchemaFromXml::Visit(TSchemaJoin &join)
 {
     join.LeftField = FieldRef(QStringLiteral("Left"));
     join.RightField = FieldRef(QStringLiteral("Right"));
-    join.JoinType = TSchemaJoinTypeStrings::Decode(Reader().GetString(QStringLiteral("Type")), QStringLiteral("Type"));
+    join.JoinType =
+        TSchemaJoinTypeStrings::Decode(Reader().GetString(QStringLiteral("Type")), QStringLiteral("Type"));
 }
 
 void TVisitSchemaFromXml::Visit(TSchemaParameter &parameter)
 {
-    parameter.DataType = TSchemaFieldTypeStrings::Decode(Reader().GetString(QStringLiteral("Type")), QStringLiteral("Type"));
+    parameter.DataType =
+        TSchemaFieldTypeStrings::Decode(Reader().GetString(QStringLiteral("Type")), QStringLiteral("Type"));
     parameter.Value = Reader().GetValue(QStringLiteral("Value"));
 }
 
@@ -215,8 +223,8 @@ void TVisitSchemaFromXml::ReadCondition(TSchemaCondition &condition)
 {
     condition.Field = FieldRef(QStringLiteral("Field"));
     condition.Parameter = ParameterRef(QStringLiteral("Parameter"));
-    condition.Compare =
-        TSchemaCompareStrings::Decode(Reader().GetString(QStringLiteral("Compare")), QStringLiteral("Compare"));
+    condition.Compare = TSchemaCompareStrings::Decode(Reader().GetString(QStringLiteral("Compare")),
+                                                      QStringLiteral("Compare"));
 }
 
 void TVisitSchemaFromXml::Visit(TSchemaWhere &where)
@@ -232,8 +240,8 @@ void TVisitSchemaFromXml::Visit(TSchemaGroup &group)
 void TVisitSchemaFromXml::Visit(TSchemaHaving &having)
 {
     ReadCondition(having);
-    having.Aggregate =
-        TSchemaAggregateStrings::Decode(Reader().GetString(QStringLiteral("Aggregate")), QStringLiteral("Aggregate"));
+    having.Aggregate = TSchemaAggregateStrings::Decode(Reader().GetString(QStringLiteral("Aggregate")),
+                                                       QStringLiteral("Aggregate"));
 }
 
 void TVisitSchemaFromXml::Visit(TSchemaOrder &order)

@@ -6,8 +6,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
-#include <libxml/tree.h>
 #include <libxml/globals.h>
+#include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 
 namespace {
@@ -61,7 +61,8 @@ bool TCursor::IsOpen(const QString &tag, const QString &name) const
 
 // TXmlHandler --------------------------------------------------------------------------------------
 
-TXmlHandler::TXmlHandler() : FDocument(NewDomDocument()), FCursor(std::make_unique<TCursor>()) {}
+TXmlHandler::TXmlHandler() : FDocument(NewDomDocument()), FCursor(std::make_unique<TCursor>())
+{}
 
 TXmlHandler::~TXmlHandler() = default;
 
@@ -142,8 +143,11 @@ void TXmlReader::LoadDocument(const std::function<void(TDomDocument &)> &load, c
         const QString document = source.isEmpty() ? Tr("Das Schema-Dokument ist nicht lesbar")
                                                   : Tr("Das Schema-Dokument %1 ist nicht lesbar").arg(source);
         if (first.Found)
-            throw ESchema(
-                Tr("%1: Zeile %2, Spalte %3: %4").arg(document).arg(first.Line).arg(first.Column).arg(first.Message));
+            throw ESchema(Tr("%1: Zeile %2, Spalte %3: %4")
+                              .arg(document)
+                              .arg(first.Line)
+                              .arg(first.Column)
+                              .arg(first.Message));
         throw ESchema(Tr("%1: %2").arg(document, error.message()));
     }
     FStack.clear();
@@ -152,7 +156,8 @@ void TXmlReader::LoadDocument(const std::function<void(TDomDocument &)> &load, c
 
 void TXmlReader::LoadFromFile(const QString &fileName)
 {
-    LoadDocument([&](TDomDocument &document) { document.Load(fileName); }, QStringLiteral("\"%1\"").arg(fileName));
+    LoadDocument([&](TDomDocument &document) { document.Load(fileName); },
+                 QStringLiteral("\"%1\"").arg(fileName));
 }
 
 void TXmlReader::LoadFromStream(QIODevice &stream)
@@ -334,7 +339,8 @@ void TXmlWriter::CloseChild()
 void TXmlWriter::FinishElement()
 {
     xmlNode *element = FCursor->XmlElement;
-    if (KeepEmpty || !element || !element->parent || element->parent->type != XML_ELEMENT_NODE || element->children)
+    if (KeepEmpty || !element || !element->parent || element->parent->type != XML_ELEMENT_NODE ||
+        element->children)
         return;
     for (const xmlAttr *attribute = element->properties; attribute; attribute = attribute->next)
         if (QString::fromUtf8(reinterpret_cast<const char *>(attribute->name)) != NameAttribute)
@@ -402,7 +408,7 @@ QByteArray TXmlWriter::Xml() const
 QString SchemaDateTimeText(const QDateTime &value)
 {
     const QTime time = value.time();
-    const QString format = time.msec() ? QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")
+    const QString format = time.msec()     ? QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")
                            : time.second() ? QStringLiteral("yyyy-MM-dd hh:mm:ss")
                                            : QStringLiteral("yyyy-MM-dd hh:mm");
     return value.toString(format);

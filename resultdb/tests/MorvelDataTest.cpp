@@ -48,27 +48,32 @@ public:
     using TSchemaVisitor::Visit;
     void Visit(TSchema &schema) override
     {
-        Add(schema, QStringLiteral("%1 %2 %3 %4 %5").arg(schema.Version).arg(schema.Build).arg(schema.Subject,
-                    schema.Author, schema.DesignDate.toString(Qt::ISODate)));
+        Add(schema, QStringLiteral("%1 %2 %3 %4 %5")
+                        .arg(schema.Version)
+                        .arg(schema.Build)
+                        .arg(schema.Subject, schema.Author, schema.DesignDate.toString(Qt::ISODate)));
     }
     void Visit(TSchemaTable &table) override
     {
-        Add(table, QStringLiteral("%1 %2").arg(TSchemaTableClassStrings::AsString(table.TableClass), table.OwnEntity()));
+        Add(table, QStringLiteral("%1 %2").arg(TSchemaTableClassStrings::AsString(table.TableClass),
+                                               table.OwnEntity()));
     }
     void Visit(TSchemaField &field) override
     {
         QString number = QStringLiteral("-");
         if (const TSchemaNumber *n = field.Number.get())
             number = QStringLiteral("%1..%2 %3 %4 %5 %6")
-                         .arg(n->MinValue.toString(), n->MaxValue.toString(), TSchemaPhysUnitStrings::AsString(n->PhysUnit),
+                         .arg(n->MinValue.toString(), n->MaxValue.toString(),
+                              TSchemaPhysUnitStrings::AsString(n->PhysUnit),
                               TSchemaPrefixStrings::AsString(n->Prefix))
                          .arg(n->Precision)
                          .arg(n->Digits);
-        Add(field, QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8")
-                       .arg(TSchemaFieldTypeStrings::AsString(field.FieldType), NameOf(field.FieldClass()))
-                       .arg(field.FieldSize)
-                       .arg(field.NotNull)
-                       .arg(field.DefaultValue.toString(), NameOf(field.Lookup()), NameOf(field.Foreign()), number));
+        Add(field,
+            QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8")
+                .arg(TSchemaFieldTypeStrings::AsString(field.FieldType), NameOf(field.FieldClass()))
+                .arg(field.FieldSize)
+                .arg(field.NotNull)
+                .arg(field.DefaultValue.toString(), NameOf(field.Lookup()), NameOf(field.Foreign()), number));
     }
     void Visit(TSchemaForeign &foreign) override
     {
@@ -80,7 +85,8 @@ public:
     }
     void Visit(TSchemaIndex &index) override
     {
-        Line(index, QStringLiteral("%1 %2").arg(TSchemaIndexOptionStrings::AsString(index.Options)).arg(index.Auto));
+        Line(index,
+             QStringLiteral("%1 %2").arg(TSchemaIndexOptionStrings::AsString(index.Options)).arg(index.Auto));
     }
     void Visit(TSchemaIndexField &field) override
     {
@@ -94,29 +100,33 @@ public:
     }
     void Visit(TSchemaView &view) override
     {
-        Add(view, QStringLiteral("%1 %2 %3").arg(NameOf(view.Unique())).arg(view.Limit).arg(
-                      TSchemaViewOptionStrings::AsString(view.Options)));
+        Add(view, QStringLiteral("%1 %2 %3")
+                      .arg(NameOf(view.Unique()))
+                      .arg(view.Limit)
+                      .arg(TSchemaViewOptionStrings::AsString(view.Options)));
     }
     void Visit(TSchemaColumn &column) override
     {
-        Add(column, QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")
-                        .arg(FullNameOf(column.Field()))
-                        .arg(column.Alias)
-                        .arg(column.SelectAll)
-                        .arg(TSchemaAggregateStrings::AsString(column.Aggregate),
-                             TSchemaFunctionStrings::AsString(column.Function_))
-                        .arg(column.Calculated)
-                        .arg(column.Masked)
-                        .arg(TSchemaFieldTypeStrings::AsString(column.ColumnType), NameOf(column.ColumnClass)));
+        Add(column,
+            QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")
+                .arg(FullNameOf(column.Field()))
+                .arg(column.Alias)
+                .arg(column.SelectAll)
+                .arg(TSchemaAggregateStrings::AsString(column.Aggregate),
+                     TSchemaFunctionStrings::AsString(column.Function_))
+                .arg(column.Calculated)
+                .arg(column.Masked)
+                .arg(TSchemaFieldTypeStrings::AsString(column.ColumnType), NameOf(column.ColumnClass)));
     }
     void Visit(TSchemaJoin &join) override
     {
-        Line(join, FullNameOf(join.LeftField) + QLatin1Char('=') + FullNameOf(join.RightField) + QLatin1Char(' ') +
-                       TSchemaJoinTypeStrings::AsString(join.JoinType));
+        Line(join, FullNameOf(join.LeftField) + QLatin1Char('=') + FullNameOf(join.RightField) +
+                       QLatin1Char(' ') + TSchemaJoinTypeStrings::AsString(join.JoinType));
     }
     void Visit(TSchemaParameter &parameter) override
     {
-        Line(parameter, TSchemaFieldTypeStrings::AsString(parameter.DataType) + QLatin1Char(' ') + parameter.Value.toString());
+        Line(parameter, TSchemaFieldTypeStrings::AsString(parameter.DataType) + QLatin1Char(' ') +
+                            parameter.Value.toString());
     }
     void Visit(TSchemaWhere &where) override { Line(where, Condition(where)); }
     void Visit(TSchemaHaving &having) override
@@ -140,15 +150,20 @@ public:
 private:
     static QString Condition(const TSchemaCondition &condition)
     {
-        return FullNameOf(condition.Field) + QLatin1Char(' ') + TSchemaCompareStrings::AsString(condition.Compare) +
-               QLatin1Char(' ') + NameOf(condition.Parameter) + QLatin1Char(' ');
+        return FullNameOf(condition.Field) + QLatin1Char(' ') +
+               TSchemaCompareStrings::AsString(condition.Compare) + QLatin1Char(' ') +
+               NameOf(condition.Parameter) + QLatin1Char(' ');
     }
-    void Line(const TSchemaItem &item, const QString &text) { Lines << item.Path() + QLatin1Char(' ') + text; }
+    void Line(const TSchemaItem &item, const QString &text)
+    {
+        Lines << item.Path() + QLatin1Char(' ') + text;
+    }
     void Add(const TSchemaObject &object, const QString &text)
     {
         Line(object, text + QStringLiteral(" | %1|%2|%3|%4|%5|%6|%7")
-                                .arg(object.OwnCaption(), object.OwnPlural(), TSchemaGenderStrings::AsString(object.OwnGender()),
-                                     object.OwnHint(), object.OwnNote(), object.OwnHelp(), object.Remark));
+                                .arg(object.OwnCaption(), object.OwnPlural(),
+                                     TSchemaGenderStrings::AsString(object.OwnGender()), object.OwnHint(),
+                                     object.OwnNote(), object.OwnHelp(), object.Remark));
     }
 };
 
@@ -174,12 +189,13 @@ TEST(MorvelData, BuildsWithoutErrorIntoTheDescribedSchema)
     EXPECT_EQ(schema->Objects().Count(), 5);
 
     // Declared keys and indexes, named by the factory.
-    const TSchemaForeign *resultUnit = schema->FindTable(QStringLiteral("Result"))->Foreigns().Find(
-        QStringLiteral("ResultUnit"));
+    const TSchemaForeign *resultUnit =
+        schema->FindTable(QStringLiteral("Result"))->Foreigns().Find(QStringLiteral("ResultUnit"));
     ASSERT_TRUE(resultUnit);
     EXPECT_FALSE(resultUnit->Auto);
     EXPECT_EQ(resultUnit->Delete, faTryCascade);
-    const TSchemaIndex *boxType = schema->FindTable(QStringLiteral("Box"))->Indices().Find(QStringLiteral("Type"));
+    const TSchemaIndex *boxType =
+        schema->FindTable(QStringLiteral("Box"))->Indices().Find(QStringLiteral("Type"));
     ASSERT_TRUE(boxType);
     EXPECT_EQ(boxType->Options, TSchemaIndexOptions{ixUnique});
     EXPECT_EQ(boxType->IndexFields().Count(), 2);
@@ -200,13 +216,28 @@ TEST(MorvelData, BuildsWithoutErrorIntoTheDescribedSchema)
 TEST(MorvelData, IsBoundToTheDomainEnumerations)
 {
     const std::unique_ptr<TSchema> schema = BuildFrom(MorvelDataSchemaXml());
-    const std::pair<TEntity, const char *> tables[] = {
-        {eCustomer, "Customer"}, {eProject, "Project"},     {eBodyType, "BodyType"}, {eBody, "Body"},
-        {eLocation, "Location"}, {eUnitType, "UnitType"},   {eUnit, "Unit"},         {eInspection, "Inspection"},
-        {eUsed, "Used"},         {ePoint, "Point"},         {eBox, "Box"},           {eSensor, "Sensor"},
-        {eCompany, "Company"},   {eOperator, "Operator"},   {eApp, "App"},           {ePass, "Pass"},
-        {eResult, "Result"},     {eMeasure, "Measurement"}, {eValue, "Value"},       {eProfile, "Profile"},
-        {eAttachm, "Attachment"}, {eProps, "Properties"}};
+    const std::pair<TEntity, const char *> tables[] = {{eCustomer, "Customer"},
+                                                       {eProject, "Project"},
+                                                       {eBodyType, "BodyType"},
+                                                       {eBody, "Body"},
+                                                       {eLocation, "Location"},
+                                                       {eUnitType, "UnitType"},
+                                                       {eUnit, "Unit"},
+                                                       {eInspection, "Inspection"},
+                                                       {eUsed, "Used"},
+                                                       {ePoint, "Point"},
+                                                       {eBox, "Box"},
+                                                       {eSensor, "Sensor"},
+                                                       {eCompany, "Company"},
+                                                       {eOperator, "Operator"},
+                                                       {eApp, "App"},
+                                                       {ePass, "Pass"},
+                                                       {eResult, "Result"},
+                                                       {eMeasure, "Measurement"},
+                                                       {eValue, "Value"},
+                                                       {eProfile, "Profile"},
+                                                       {eAttachm, "Attachment"},
+                                                       {eProps, "Properties"}};
     ASSERT_EQ(std::size(tables), std::size_t(schema->Tables().Count()));
     ASSERT_EQ(int(std::size(tables)), int(TEnumInfo<TEntity>::MaxValue()));
     for (const auto &[entity, name] : tables)
@@ -214,7 +245,8 @@ TEST(MorvelData, IsBoundToTheDomainEnumerations)
 
     ASSERT_EQ(schema->Classes().Count(), int(TEnumInfo<TFieldClass>::MaxValue()));
     for (int i = 1; i <= int(TEnumInfo<TFieldClass>::MaxValue()); ++i)
-        EXPECT_EQ(schema->Classes().At(i - 1)->Name(), TEnumStrings<TFieldClass, TEnumFilterPrefix>::AsString(TFieldClass(i)));
+        EXPECT_EQ(schema->Classes().At(i - 1)->Name(),
+                  TEnumStrings<TFieldClass, TEnumFilterPrefix>::AsString(TFieldClass(i)));
 
     ASSERT_EQ(schema->Lookups().Count(), int(TEnumInfo<TLookupType>::MaxValue()));
     for (int i = 1; i <= int(TEnumInfo<TLookupType>::MaxValue()); ++i)
@@ -227,7 +259,8 @@ TEST(MorvelData, IsBoundToTheDomainEnumerations)
     for (int i = 0; i <= int(TEnumInfo<TRichtlinie>::MaxValue()); ++i) {
         const QString name = TEnumStrings<TRichtlinie, TEnumFilterPrefix>::AsString(TRichtlinie(i));
         const TSchemaEnum *value = guideline->Enums().Find(i);
-        if (name.startsWith(QStringLiteral("Gap")) || name == QStringLiteral("Nil") || name == QStringLiteral("TutJ")) {
+        if (name.startsWith(QStringLiteral("Gap")) || name == QStringLiteral("Nil") ||
+            name == QStringLiteral("TutJ")) {
             EXPECT_FALSE(value) << name.toStdString();
             continue;
         }
@@ -240,7 +273,8 @@ TEST(MorvelData, IsBoundToTheDomainEnumerations)
     const TSchemaLookup *pointTypes = schema->Lookups().Find(QStringLiteral("PointType"));
     ASSERT_EQ(pointTypes->Enums().Count(), int(TEnumInfo<TPointType>::MaxValue()) + 1);
     for (const TSchemaEnum *value : pointTypes->Enums())
-        EXPECT_EQ(value->Name(), TEnumStrings<TPointType, TEnumFilterPrefix>::AsString(TPointType(value->Index)));
+        EXPECT_EQ(value->Name(),
+                  TEnumStrings<TPointType, TEnumFilterPrefix>::AsString(TPointType(value->Index)));
 }
 
 TEST(MorvelData, WrittenBackInTheLongLayoutItReadsAsTheSameModel)
@@ -286,23 +320,31 @@ TEST(MorvelData, AnEnglishLanguageFileReplacesTheTextsItNames)
     EXPECT_EQ(customer->OwnHint(), QStringLiteral("Customer with projects"));
     // The file gives no help text: the German one goes.
     EXPECT_EQ(customer->OwnHelp(), QString());
-    EXPECT_EQ(schema->FindField(QStringLiteral("Customer.Label"))->OwnHint(), QStringLiteral("Name of the customer"));
+    EXPECT_EQ(schema->FindField(QStringLiteral("Customer.Label"))->OwnHint(),
+              QStringLiteral("Name of the customer"));
     EXPECT_EQ(schema->FindField(QStringLiteral("Customer.Address"))->OwnCaption(), QStringLiteral("Address"));
     EXPECT_EQ(schema->FindTable(QStringLiteral("Body"))->OwnCaption(), QStringLiteral("Test object"));
-    EXPECT_EQ(schema->Views().Find(QStringLiteral("BodyToPasses"))->OwnHint(), QStringLiteral("Passes of a body"));
+    EXPECT_EQ(schema->Views().Find(QStringLiteral("BodyToPasses"))->OwnHint(),
+              QStringLiteral("Passes of a body"));
     EXPECT_EQ(schema->Classes().Find(QStringLiteral("Primary"))->OwnCaption(), QStringLiteral("Primary key"));
-    EXPECT_EQ(schema->Lookups().Find(QStringLiteral("Trade"))->Enums().Find(QStringLiteral("Rail"))->OwnCaption(),
-              QStringLiteral("Rail vehicles"));
+    EXPECT_EQ(
+        schema->Lookups().Find(QStringLiteral("Trade"))->Enums().Find(QStringLiteral("Rail"))->OwnCaption(),
+        QStringLiteral("Rail vehicles"));
     EXPECT_EQ(schema->Objects().Find(QStringLiteral("BodyCar"))->OwnPlural(), QStringLiteral("Vehicles"));
 
     // What the file does not name stays German.
-    EXPECT_EQ(schema->FindField(QStringLiteral("Customer.Id"))->OwnHint(), QStringLiteral("Primärschlüssel von Kunde"));
+    EXPECT_EQ(schema->FindField(QStringLiteral("Customer.Id"))->OwnHint(),
+              QStringLiteral("Primärschlüssel von Kunde"));
     EXPECT_EQ(schema->FindTable(QStringLiteral("Project"))->OwnCaption(), QStringLiteral("Projekt"));
-    EXPECT_EQ(schema->FindTable(QStringLiteral("Pass"))->OwnHint(), QStringLiteral("Messdurchgang für ein Objekt"));
-    EXPECT_EQ(schema->Views().Find(QStringLiteral("FileList"))->OwnHint(), QStringLiteral("Dateien von einem Durchgang"));
-    EXPECT_EQ(schema->Classes().Find(QStringLiteral("Master"))->OwnCaption(), QStringLiteral("Detailbeziehung"));
-    EXPECT_EQ(schema->Lookups().Find(QStringLiteral("Trade"))->Enums().Find(QStringLiteral("Car"))->OwnCaption(),
-              QStringLiteral("Kraftfahrzeuge"));
+    EXPECT_EQ(schema->FindTable(QStringLiteral("Pass"))->OwnHint(),
+              QStringLiteral("Messdurchgang für ein Objekt"));
+    EXPECT_EQ(schema->Views().Find(QStringLiteral("FileList"))->OwnHint(),
+              QStringLiteral("Dateien von einem Durchgang"));
+    EXPECT_EQ(schema->Classes().Find(QStringLiteral("Master"))->OwnCaption(),
+              QStringLiteral("Detailbeziehung"));
+    EXPECT_EQ(
+        schema->Lookups().Find(QStringLiteral("Trade"))->Enums().Find(QStringLiteral("Car"))->OwnCaption(),
+        QStringLiteral("Kraftfahrzeuge"));
 }
 
 } // namespace

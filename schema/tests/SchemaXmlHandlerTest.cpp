@@ -31,10 +31,10 @@ struct BooleanCase
 TEST(SchemaXmlValues, BooleanTakesTheFirstLetterOnly)
 {
     const BooleanCase cases[] = {
-        {"NotNull=\"T\"", true},      {"NotNull=\"true\"", true}, {"NotNull=\"Ja\"", true},
-        {"NotNull=\"1\"", true},      {"NotNull=\"  yes\"", true}, {"NotNull=\"wahr\"", true},
-        {"NotNull=\"F\"", false},     {"NotNull=\"false\"", false}, {"NotNull=\"0\"", false},
-        {"NotNull=\"Nein\"", false},  {"NotNull=\"\"", false},      {"", false},
+        {"NotNull=\"T\"", true},     {"NotNull=\"true\"", true},   {"NotNull=\"Ja\"", true},
+        {"NotNull=\"1\"", true},     {"NotNull=\"  yes\"", true},  {"NotNull=\"wahr\"", true},
+        {"NotNull=\"F\"", false},    {"NotNull=\"false\"", false}, {"NotNull=\"0\"", false},
+        {"NotNull=\"Nein\"", false}, {"NotNull=\"\"", false},      {"", false},
     };
     for (const BooleanCase &c : cases)
         EXPECT_EQ(FieldReader(QString::fromUtf8(c.attributes)).reader.GetBoolean(QStringLiteral("NotNull")),
@@ -163,8 +163,9 @@ TEST(SchemaXmlReader, AnEmptyDocumentIsTraversedWithoutACall)
 TEST(SchemaXmlReader, ADocumentThatDoesNotParseIsReportedWithLineAndColumn)
 {
     TXmlReader reader;
-    const ESchema error = Caught<ESchema>(
-        [&] { reader.LoadXml("<Schema Name=\"S\">\n  <Tables>\n    <Table Name=\"A\">\n  </Tables>\n</Schema>"); });
+    const ESchema error = Caught<ESchema>([&] {
+        reader.LoadXml("<Schema Name=\"S\">\n  <Tables>\n    <Table Name=\"A\">\n  </Tables>\n</Schema>");
+    });
     EXPECT_TRUE(error.message().contains(QStringLiteral("Zeile 4, Spalte"))) << error.message().toStdString();
 
     QTemporaryDir dir;
@@ -214,17 +215,18 @@ TEST(SchemaXmlWriter, DatesAreWrittenWithColonsWhateverTheLocale)
     QLocale::setDefault(QLocale(QLocale::Finnish, QLocale::Finland));
     TXmlWriter writer;
     writer.OpenSchema(QStringLiteral("Schema"), QStringLiteral("S"));
-    const QDateTime stamps[] = {QDateTime(QDate(2020, 5, 24), QTime(0, 0)),
-                                QDateTime(QDate(2020, 5, 24), QTime(9, 5)),
-                                QDateTime(QDate(2020, 5, 24), QTime(9, 5, 7)),
-                                QDateTime(QDate(2020, 5, 24), QTime(9, 5, 7, 30))};
+    const QDateTime stamps[] = {
+        QDateTime(QDate(2020, 5, 24), QTime(0, 0)), QDateTime(QDate(2020, 5, 24), QTime(9, 5)),
+        QDateTime(QDate(2020, 5, 24), QTime(9, 5, 7)), QDateTime(QDate(2020, 5, 24), QTime(9, 5, 7, 30))};
     int i = 0;
     for (const QDateTime &stamp : stamps)
         writer.Enter(QStringLiteral("D%1").arg(i++), stamp);
     QLocale::setDefault(previous);
 
-    EXPECT_EQ(GetAttributeValue(writer.Cursor().XmlElement, QStringLiteral("D0")), QStringLiteral("2020-05-24 00:00"));
-    EXPECT_EQ(GetAttributeValue(writer.Cursor().XmlElement, QStringLiteral("D1")), QStringLiteral("2020-05-24 09:05"));
+    EXPECT_EQ(GetAttributeValue(writer.Cursor().XmlElement, QStringLiteral("D0")),
+              QStringLiteral("2020-05-24 00:00"));
+    EXPECT_EQ(GetAttributeValue(writer.Cursor().XmlElement, QStringLiteral("D1")),
+              QStringLiteral("2020-05-24 09:05"));
     TXmlReader reader;
     reader.LoadXml(writer.Xml());
     ASSERT_TRUE(reader.OpenSchema(QString(), QString()));

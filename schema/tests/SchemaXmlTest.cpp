@@ -18,7 +18,8 @@ std::unique_ptr<TSchema> ThreeTables()
         table->SetCaption(name.toLower() + name.toLower());
         table->SetGender(genFEM);
         for (int i = 1; i <= 2; ++i)
-            TSchemaField::Create(name + QString::number(i), table)->SetCaption(name.toLower() + QString::number(i));
+            TSchemaField::Create(name + QString::number(i), table)
+                ->SetCaption(name.toLower() + QString::number(i));
     }
     return schema;
 }
@@ -53,7 +54,8 @@ TEST(SchemaXmlLocal, AMissingTableIsSkippedAndTheFollowingOnesAreTranslated)
       <Table Name="A" Caption="Ay" Hint="first"><Field Name="A2" Caption="A two"/></Table>
       <Table Name="C" Caption="See"><Field Name="C1" Caption="C one"/><Field Name="C2" Caption="C two"/></Table>
     </Schema>)");
-    EXPECT_EQ(Captions(*schema), (QStringList{"Ay", "a1", "A two", "bb", "b1", "b2", "See", "C one", "C two"}));
+    EXPECT_EQ(Captions(*schema),
+              (QStringList{"Ay", "a1", "A two", "bb", "b1", "b2", "See", "C one", "C two"}));
     EXPECT_EQ(schema->FindTable(QStringLiteral("A"))->OwnHint(), QStringLiteral("first"));
     // What the element leaves out becomes empty, and the gender neuter.
     EXPECT_EQ(schema->FindTable(QStringLiteral("C"))->OwnGender(), genNEU);
@@ -86,8 +88,8 @@ class TRecordWriter : public TSchemaVisitor
 public:
     explicit TRecordWriter(TSchemaToXml &xml) : FXml(xml)
     {
-        Options = {NoVisitLUTs, NoVisitFieldDefs, NoVisitExamples, NoVisitViews, NoVisitClasses, NoVisitLookups,
-                   NoVisitObjects, NoVisitProps};
+        Options = {NoVisitLUTs,    NoVisitFieldDefs, NoVisitExamples, NoVisitViews,
+                   NoVisitClasses, NoVisitLookups,   NoVisitObjects,  NoVisitProps};
     }
     using TSchemaVisitor::Visit;
     void Visit(TSchema &schema) override { FXml.OpenSchema(schema.Name()); }
@@ -107,9 +109,9 @@ TEST(SchemaXmlShort, ATableWithoutRowsLeavesNoElement)
 {
     std::unique_ptr<TSchema> schema = TSchema::Create(QStringLiteral("S"));
     // Rows of A and C; B has none.
-    for (const auto &[name, values] : {std::pair{QStringLiteral("A"), QList<int>{1, 2}},
-                                       std::pair{QStringLiteral("B"), QList<int>{}},
-                                       std::pair{QStringLiteral("C"), QList<int>{3}}}) {
+    for (const auto &[name, values] :
+         {std::pair{QStringLiteral("A"), QList<int>{1, 2}}, std::pair{QStringLiteral("B"), QList<int>{}},
+          std::pair{QStringLiteral("C"), QList<int>{3}}}) {
         TSchemaTable *table = TSchemaTable::Create(name, schema.get());
         TSchemaField *id = TSchemaField::Create(QStringLiteral("Id"), table);
         for (int v : values) {
@@ -130,8 +132,8 @@ TEST(SchemaXmlShort, ATableWithoutRowsLeavesNoElement)
                     reader.GetString(QStringLiteral("Value"));
         return true;
     });
-    EXPECT_EQ(seen, (QStringList{"Schema:S", "Table:A", "Record:", "Value:Id1", "Record:", "Value:Id2", "Table:C",
-                                 "Record:", "Value:Id3"}));
+    EXPECT_EQ(seen, (QStringList{"Schema:S", "Table:A", "Record:", "Value:Id1", "Record:", "Value:Id2",
+                                 "Table:C", "Record:", "Value:Id3"}));
 }
 
 } // namespace
@@ -191,7 +193,8 @@ TEST(SchemaXmlLong, WritesCollectionsAndLeavesOutWhatTheCompletionMakes)
     TSchemaToXml toXml;
     toXml.SetVisitor(std::make_unique<TVisitSchemaToXml>(toXml));
     toXml.WriteXmlDoc(*schema);
-    EXPECT_EQ(QString::fromUtf8(toXml.Writer().Xml()), QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
+    EXPECT_EQ(QString::fromUtf8(toXml.Writer().Xml()),
+              QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
 <Schema Name="S" Version="2" Date="2020-05-24 00:00">
   <Tables>
     <Table Name="T" Caption="Tee" Class="Root">
