@@ -1,7 +1,6 @@
 #include "schema/Schema.XmlBuild.h"
 
 #include "schema/Schema.EnumStrings.h"
-#include "schema/Schema.Factory.h"
 
 #include <QCoreApplication>
 
@@ -35,62 +34,34 @@ std::unique_ptr<TSchema> TXmlToSchema::BuildSchema()
                                            Reader().ParentName());
         });
     });
-    if (const QStringList *errors = FFactory->Errors())
-        throw ESchema(errors->join(QStringLiteral("\r\n")));
+    if (FFactory->Errors())
+        throw ESchema(FFactory->ErrorText());
     return schema;
 }
 
 // TVisitSchemaFromXml ------------------------------------------------------------------------------
 
-TVisitSchemaFromXml::TVisitSchemaFromXml(TXmlToSchema &schemaXml)
-    : FSchemaXml(schemaXml), FHelpSchema(TSchema::Create(QStringLiteral("Help-Schema"))),
-      FHelpTable(TSchemaTable::Create(QStringLiteral("Help-Table"), FHelpSchema.get())),
-      FHelpView(TSchemaView::Create(QStringLiteral("Help-View"), FHelpSchema.get()))
-{}
+TVisitSchemaFromXml::TVisitSchemaFromXml(TXmlToSchema &schemaXml) : FSchemaXml(schemaXml)
+{
+    FCreate.Add(TSchema::ClassType(), QStringLiteral("Help-Schema"));
+    FCreate.Add(TSchemaTable::ClassType(), QStringLiteral("Help-Table"));
+    FCreate.Add(TSchemaView::ClassType(), QStringLiteral("Help-View"));
+}
 
 TVisitSchemaFromXml::~TVisitSchemaFromXml() = default;
 
-QString TVisitSchemaFromXml::PlaceholderName(const QString &reference)
+template <class T>
+T *TVisitSchemaFromXml::Placeholder(const QString &reference)
 {
-    return TSchemaCreation::AutoNameOf(reference, FPlaceholders);
+    if (reference.isEmpty())
+        return nullptr;
+    return static_cast<T *>(FCreate.Add(T::ClassType(), FCreate.AutoName(reference)));
 }
 
-TSchemaField *TVisitSchemaFromXml::FieldRef(const QString &tag)
+template <class T>
+T *TVisitSchemaFromXml::Reference(const QString &tag)
 {
-    const QString reference = Reader().GetString(tag);
-    return reference.isEmpty() ? nullptr : TSchemaField::Create(PlaceholderName(reference), FHelpTable);
-}
-
-TSchemaField *TVisitSchemaFromXml::LocalFieldRef(const QString &name)
-{
-    return name.isEmpty() ? nullptr : TSchemaField::Create(PlaceholderName(name), FHelpTable);
-}
-
-TSchemaFieldClass *TVisitSchemaFromXml::ClassRef(const QString &tag)
-{
-    const QString reference = Reader().GetString(tag);
-    return reference.isEmpty() ? nullptr
-                               : TSchemaFieldClass::Create(PlaceholderName(reference), FHelpSchema.get());
-}
-
-TSchemaLookup *TVisitSchemaFromXml::LookupRef(const QString &tag)
-{
-    const QString reference = Reader().GetString(tag);
-    return reference.isEmpty() ? nullptr
-                               : TSchemaLookup::Create(PlaceholderName(reference), FHelpSchema.get());
-}
-
-TSchemaTable *TVisitSchemaFromXml::TableRef(const QString &tag)
-{
-    const QString reference = Reader().GetString(tag);
-    return reference.isEmpty() ? nullptr
-                               : TSchemaTable::Create(PlaceholderName(reference), FHelpSchema.get());
-}
-
-TSchemaParameter *TVisitSchemaFromXml::ParameterRef(const QString &tag)
-{
-    const QString reference = Reader().GetString(tag);
-    return reference.isEmpty() ? nullptr : TSchemaParameter::Create(PlaceholderName(reference), FHelpView);
+    return Placeholder<T>(Reader().GetString(tag));
 }
 
 void TVisitSchemaFromXml::ReadTexts(TSchemaObject &object)
@@ -126,11 +97,11 @@ void TVisitSchemaFromXml::Visit(TSchemaField &field)
     ReadTexts(field);
     field.FieldType =
         TSchemaFieldTypeStrings::Decode(reader.GetString(QStringLiteral("Type")), QStringLiteral("Type"));
-    field.SetFieldClass(ClassRef(QStringLiteral("Class")));
+    field.SetFieldClass(Reference<TSchemaFieldClass>(QStringLiteral("Class")));
     field.FieldSize = reader.GetInteger(QStringLiteral("Size"));
     field.NotNull = reader.GetBoolean(QStringLiteral("NotNull"));
     field.DefaultValue = reader.GetValue(QStringLiteral("Default"));
-    field.SetLookup(LookupRef(QStringLiteral("Lookup")));
+    field.SetLookup(Reference<TSchemaLookup>(QStringLiteral("Lookup")));
 
     auto number = std::make_unique<TSchemaNumber>();
     number->MinValue = reader.GetValue(QStringLiteral("Min"));
@@ -149,8 +120,8 @@ void TVisitSchemaFromXml::Visit(TSchemaField &field)
 void TVisitSchemaFromXml::Visit(TSchemaForeign &foreign)
 {
     TXmlReader &reader = Reader();
-    foreign.Field = FieldRef(QStringLiteral("Field"));
-    foreign.Target = FieldRef(QStringLiteral("Target"));
+    foreign.Field = Reference<TSchemaField>(QStringLiteral("Field"));
+    foreign.Target = Reference<TSchemaField>(QStringLiteral("Target"));
     foreign.Delete = TSchemaForeignActionStrings::Decode(reader.GetString(QStringLiteral("Delete")),
                                                          QStringLiteral("Delete"));
     foreign.Update = TSchemaForeignActionStrings::Decode(reader.GetString(QStringLiteral("Update")),
@@ -165,14 +136,14 @@ void TVisitSchemaFromXml::Visit(TSchemaIndex &index)
 
 void TVisitSchemaFromXml::Visit(TSchemaIndexField &indexField)
 {
-    indexField.Field = LocalFieldRef(indexField.Name());
+    indexField.Field = Placeholder<TSchemaField>(indexField.Name());
     indexField.Options = TSchemaIndexFieldOptionStrings::DecodeSet(
         Reader().GetString(QStringLiteral("Options")), QStringLiteral("Options"));
 }
 
 void TVisitSchemaFromXml::Visit(TSchemaValue &value)
 {
-    value.Field = LocalFieldRef(value.Name());
+    value.Field = Placeholder<TSchemaField>(value.Name());
     value.Value = Reader().GetValue(QStringLiteral("Value"));
 }
 
@@ -181,7 +152,7 @@ void TVisitSchemaFromXml::Visit(TSchemaView &view)
     ReadTexts(view);
     view.Options = TSchemaViewOptionStrings::DecodeSet(Reader().GetString(QStringLiteral("Options")),
                                                        QStringLiteral("Options"));
-    view.SetUnique(TableRef(QStringLiteral("Unique")));
+    view.SetUnique(Reference<TSchemaTable>(QStringLiteral("Unique")));
     view.Limit = Reader().GetInteger(QStringLiteral("Limit"));
 }
 
@@ -189,7 +160,7 @@ void TVisitSchemaFromXml::Visit(TSchemaColumn &column)
 {
     TXmlReader &reader = Reader();
     ReadTexts(column);
-    column.SetField(FieldRef(QStringLiteral("Field")));
+    column.SetField(Reference<TSchemaField>(QStringLiteral("Field")));
     column.SelectAll = reader.GetBoolean(QStringLiteral("SelAll"));
     column.Alias = reader.GetBoolean(QStringLiteral("Alias"));
     column.Aggregate = TSchemaAggregateStrings::Decode(reader.GetString(QStringLiteral("Aggregate")),
@@ -201,13 +172,13 @@ void TVisitSchemaFromXml::Visit(TSchemaColumn &column)
         TSchemaFieldTypeStrings::Decode(reader.GetString(QStringLiteral("Type")), QStringLiteral("Type"));
     column.Masked = reader.GetBoolean(QStringLiteral("Masked"));
     column.Value = reader.GetValue(QStringLiteral("Value"));
-    column.ColumnClass = ClassRef(QStringLiteral("Class"));
+    column.ColumnClass = Reference<TSchemaFieldClass>(QStringLiteral("Class"));
 }
 
 void TVisitSchemaFromXml::Visit(TSchemaJoin &join)
 {
-    join.LeftField = FieldRef(QStringLiteral("Left"));
-    join.RightField = FieldRef(QStringLiteral("Right"));
+    join.LeftField = Reference<TSchemaField>(QStringLiteral("Left"));
+    join.RightField = Reference<TSchemaField>(QStringLiteral("Right"));
     join.JoinType =
         TSchemaJoinTypeStrings::Decode(Reader().GetString(QStringLiteral("Type")), QStringLiteral("Type"));
 }
@@ -221,8 +192,8 @@ void TVisitSchemaFromXml::Visit(TSchemaParameter &parameter)
 
 void TVisitSchemaFromXml::ReadCondition(TSchemaCondition &condition)
 {
-    condition.Field = FieldRef(QStringLiteral("Field"));
-    condition.Parameter = ParameterRef(QStringLiteral("Parameter"));
+    condition.Field = Reference<TSchemaField>(QStringLiteral("Field"));
+    condition.Parameter = Reference<TSchemaParameter>(QStringLiteral("Parameter"));
     condition.Compare = TSchemaCompareStrings::Decode(Reader().GetString(QStringLiteral("Compare")),
                                                       QStringLiteral("Compare"));
 }
@@ -234,7 +205,7 @@ void TVisitSchemaFromXml::Visit(TSchemaWhere &where)
 
 void TVisitSchemaFromXml::Visit(TSchemaGroup &group)
 {
-    group.Field = FieldRef(QStringLiteral("Field"));
+    group.Field = Reference<TSchemaField>(QStringLiteral("Field"));
 }
 
 void TVisitSchemaFromXml::Visit(TSchemaHaving &having)
@@ -246,7 +217,7 @@ void TVisitSchemaFromXml::Visit(TSchemaHaving &having)
 
 void TVisitSchemaFromXml::Visit(TSchemaOrder &order)
 {
-    order.Field = FieldRef(QStringLiteral("Field"));
+    order.Field = Reference<TSchemaField>(QStringLiteral("Field"));
     order.Invers = Reader().GetBoolean(QStringLiteral("Invers"));
 }
 

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "schema/Schema.Factory.h"
 #include "schema/Schema.Xml.h"
 
 #include <memory>
 
 // Building a schema from a document in the long layout (see Schema.Xml.h) through the schema factory.
-
-class TSchemaFactory;
 
 // Builds a schema from a document in the long layout.
 class TXmlToSchema : public TSchemaXml
@@ -64,18 +63,14 @@ private:
     TXmlReader &Reader() const { return FSchemaXml.Reader(); }
     void ReadTexts(TSchemaObject &object);
     void ReadCondition(TSchemaCondition &condition);
-    QString PlaceholderName(const QString &reference);
-    // Placeholders of the references read from attribute tag; nullptr when the attribute is absent.
-    TSchemaField *FieldRef(const QString &tag);
-    TSchemaField *LocalFieldRef(const QString &name);
-    TSchemaFieldClass *ClassRef(const QString &tag);
-    TSchemaLookup *LookupRef(const QString &tag);
-    TSchemaTable *TableRef(const QString &tag);
-    TSchemaParameter *ParameterRef(const QString &tag);
+    // A placeholder item of class T named after reference, or nullptr for an empty reference.
+    template <class T>
+    T *Placeholder(const QString &reference);
+    // The placeholder of the reference in attribute tag.
+    template <class T>
+    T *Reference(const QString &tag);
 
     TXmlToSchema &FSchemaXml;
-    std::unique_ptr<TSchema> FHelpSchema;
-    TSchemaTable *FHelpTable;
-    TSchemaView *FHelpView;
-    int FPlaceholders = 0;
+    // Owns the help schema with its help table and help view, which hold the placeholders.
+    TSchemaCreate FCreate;
 };

@@ -4,13 +4,18 @@
 #include "measurement/Data.Enums.h"
 #include "schema/Schema.EnumStrings.h"
 #include "schema/Schema.Factory.h"
-#include "schema/Schema.Xml.h"
+#include "schema/Schema.XmlBuild.h"
 
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+using TFieldClassNames = TEnumStrings<TFieldClass, TEnumFilterPrefix>;
+using TLookupTypeNames = TEnumStrings<TLookupType, TEnumFilterPrefix>;
+using TRichtlinieNames = TEnumStrings<TRichtlinie, TEnumFilterPrefix>;
+using TPointTypeNames = TEnumStrings<TPointType, TEnumFilterPrefix>;
 
 // The embedded schema as the database loader builds it.
 std::unique_ptr<TSchema> BuildFrom(const QByteArray &xml)
@@ -204,7 +209,8 @@ TEST(MorvelData, BuildsWithoutErrorIntoTheDescribedSchema)
     EXPECT_EQ(openWidth->Number->PhysUnit, puMeter);
     EXPECT_EQ(openWidth->Number->Prefix, pfMilli);
 
-    TSchemaCreate create(schema.get());
+    TSchemaCreate create;
+    create.SetSchema(schema.get());
     create.ExpandViews();
     create.BuildTableViews();
     EXPECT_EQ(schema->TableViews().Count(), 22);
@@ -241,23 +247,23 @@ TEST(MorvelData, IsBoundToTheDomainEnumerations)
     ASSERT_EQ(std::size(tables), std::size_t(schema->Tables().Count()));
     ASSERT_EQ(int(std::size(tables)), int(TEnumInfo<TEntity>::MaxValue()));
     for (const auto &[entity, name] : tables)
-        EXPECT_EQ(schema->Tables().At(int(entity) - 1)->Name(), QString::fromUtf8(name));
+        EXPECT_EQ(schema->Tables().At(int(entity) - 1)->Name().toStdString(), name);
 
     ASSERT_EQ(schema->Classes().Count(), int(TEnumInfo<TFieldClass>::MaxValue()));
     for (int i = 1; i <= int(TEnumInfo<TFieldClass>::MaxValue()); ++i)
-        EXPECT_EQ(schema->Classes().At(i - 1)->Name(),
-                  TEnumStrings<TFieldClass, TEnumFilterPrefix>::AsString(TFieldClass(i)));
+        EXPECT_EQ(schema->Classes().At(i - 1)->Name().toStdString(),
+                  TFieldClassNames::AsString(TFieldClass(i)).toStdString());
 
     ASSERT_EQ(schema->Lookups().Count(), int(TEnumInfo<TLookupType>::MaxValue()));
     for (int i = 1; i <= int(TEnumInfo<TLookupType>::MaxValue()); ++i)
-        EXPECT_EQ(schema->Lookups().At(i - 1)->Name(),
-                  TEnumStrings<TLookupType, TEnumFilterPrefix>::AsString(TLookupType(i)));
+        EXPECT_EQ(schema->Lookups().At(i - 1)->Name().toStdString(),
+                  TLookupTypeNames::AsString(TLookupType(i)).toStdString());
 
     // Every standard but the reserved gaps and "no standard" has its value at its own ordinal.
     const TSchemaLookup *guideline = schema->Lookups().Find(QStringLiteral("Guideline"));
     int standards = 0;
     for (int i = 0; i <= int(TEnumInfo<TRichtlinie>::MaxValue()); ++i) {
-        const QString name = TEnumStrings<TRichtlinie, TEnumFilterPrefix>::AsString(TRichtlinie(i));
+        const QString name = TRichtlinieNames::AsString(TRichtlinie(i));
         const TSchemaEnum *value = guideline->Enums().Find(i);
         if (name.startsWith(QStringLiteral("Gap")) || name == QStringLiteral("Nil") ||
             name == QStringLiteral("TutJ")) {
@@ -273,8 +279,8 @@ TEST(MorvelData, IsBoundToTheDomainEnumerations)
     const TSchemaLookup *pointTypes = schema->Lookups().Find(QStringLiteral("PointType"));
     ASSERT_EQ(pointTypes->Enums().Count(), int(TEnumInfo<TPointType>::MaxValue()) + 1);
     for (const TSchemaEnum *value : pointTypes->Enums())
-        EXPECT_EQ(value->Name(),
-                  TEnumStrings<TPointType, TEnumFilterPrefix>::AsString(TPointType(value->Index)));
+        EXPECT_EQ(value->Name().toStdString(),
+                  TPointTypeNames::AsString(TPointType(value->Index)).toStdString());
 }
 
 TEST(MorvelData, WrittenBackInTheLongLayoutItReadsAsTheSameModel)
@@ -287,7 +293,7 @@ TEST(MorvelData, WrittenBackInTheLongLayoutItReadsAsTheSameModel)
     EXPECT_GT(first.size(), 600);
     ASSERT_EQ(first.size(), second.size());
     for (int i = 0; i < first.size(); ++i)
-        ASSERT_EQ(first[i], second[i]) << "item " << i;
+        ASSERT_EQ(first[i].toStdString(), second[i].toStdString()) << "item " << i;
     // And the written document is stable.
     EXPECT_EQ(WriteLong(*again), written);
 }

@@ -208,8 +208,8 @@ TEST(SchemaXmlBuild, ReadsEveryKindOfItemWithItsAttributes)
 
 TEST(SchemaXmlBuild, DatesOutsideTheDocumentFormatGiveNoDate)
 {
-    EXPECT_FALSE(Build(R"(<Schema Name="S" Date="24.05.2020"/>)")->DesignDate.isValid());
-    EXPECT_EQ(Build(R"(<Schema Name="S" Date="2020-05-24T08:30"/>)")->DesignDate,
+    EXPECT_FALSE(Build(R"(<Schema Name="Shop" Date="24.05.2020"/>)")->DesignDate.isValid());
+    EXPECT_EQ(Build(R"(<Schema Name="Shop" Date="2020-05-24T08:30"/>)")->DesignDate,
               QDateTime(QDate(2020, 5, 24), QTime(8, 30)));
 }
 
