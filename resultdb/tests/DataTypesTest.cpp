@@ -1,5 +1,6 @@
 #include "resultdb/Data.Schema.h"
 #include "resultdb/Data.Types.h"
+#include "schema/tests/SchemaNames.h"
 
 #include "box/catalog/Sensor.Info.h"
 #include "box/protocol/Sensor.Types.h"
@@ -55,14 +56,6 @@ struct DomainSchema
     }
     TSchemaView *View(TEntity entity) const { return GetEntityView(schema.get(), entity); }
 };
-
-QStringList Names(const auto &list)
-{
-    QStringList names;
-    for (const auto *item : list)
-        names << item->Name();
-    return names;
-}
 
 } // namespace
 

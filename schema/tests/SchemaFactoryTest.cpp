@@ -1,4 +1,5 @@
 #include "SchemaElements.h"
+#include "SchemaNames.h"
 
 #include "schema/Schema.AutoExpand.h"
 #include "schema/Schema.Traverse.h"
@@ -72,14 +73,6 @@ TElement ProjectSchema(bool customerNotNull = true)
               {},
               {},
               {{"Enum", "trCommon", {}, {}}, {"Enum", "trRoom", {}, {}}, {"Enum", "trRail", {}, {}}}}}}}}}};
-}
-
-QStringList Names(const auto &list)
-{
-    QStringList names;
-    for (const auto *item : list)
-        names << item->Name();
-    return names;
 }
 
 } // namespace
@@ -342,4 +335,25 @@ TEST(SchemaFactory, LinkDepthVisitsReferencedTablesFirstAndReportsCycles)
     TableOrder again;
     EXPECT_EQ(Caught<ESchema>([&] { TSchemaTraceDepth(schema.get(), &again).Execute(); }).message(),
               QStringLiteral("Die Fremdschlüssel bilden einen Zyklus: Pass -> Project -> Customer -> Pass"));
+}
+
+TEST(SchemaFactory, ALookupWithoutValuesGoesAndNoFieldKeepsIt)
+{
+    TElement field = Field("Kind", "Integer");
+    field.Attrs.insert("Lookup", "Empty");
+    TElement root{"Schema",
+                  "Test",
+                  {},
+                  {{"Tables", {}, {}, {{"Table", "Box", {}, {{"Fields", {}, {}, {field}}}}}},
+                   {"Lookups", {}, {}, {{"Lookup", "Empty", {}, {}}}}}};
+    TElementBuild build;
+    const std::unique_ptr<TSchema> schema = build.Build(root);
+    EXPECT_EQ(build.Factory().Errors(), nullptr) << build.Factory().ErrorText().toStdString();
+    EXPECT_TRUE(schema->Lookups().IsAbsent());
+    EXPECT_TRUE(schema->LUTs().IsAbsent());
+    const TSchemaField *kind = schema->FindField(QStringLiteral("Box.Kind"));
+    EXPECT_EQ(kind->Lookup(), nullptr);
+    EXPECT_EQ(kind->Delegate(), nullptr);
+    schema->AutoTitle = atDelegate;
+    EXPECT_EQ(kind->Caption(), QString());
 }

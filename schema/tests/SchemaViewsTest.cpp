@@ -1,3 +1,4 @@
+#include "SchemaNames.h"
 #include "schema/Schema.Factory.h"
 #include "schema/Schema.Views.h"
 
@@ -42,14 +43,6 @@ struct ViewSchema
         project = schema->TableViews().At(1);
     }
 };
-
-QStringList Names(const auto &list)
-{
-    QStringList names;
-    for (const auto *item : list)
-        names << item->Name();
-    return names;
-}
 
 } // namespace
 
