@@ -34,54 +34,51 @@ public:
     TSchemaEnumReportScope &operator=(const TSchemaEnumReportScope &) = delete;
 };
 
-template <class T>
-class TSchemaEnumStrings : public TEnumStrings<T, TEnumFilterPrefix, TSchemaEnumStrings<T>>
+namespace SchemaEnumDetail {
+// A text table (Base) that remembers the tag of its last decode and reports instead of raising.
+template <class Base>
+class TTagged : public Base
 {
-    using Base = TEnumStrings<T, TEnumFilterPrefix, TSchemaEnumStrings<T>>;
-
 public:
-    using Base::Decode;
-    static T Decode(const QString &text, const QString &tag)
-    {
-        s_tag = tag;
-        return Base::Decode(text);
-    }
     static const QString &Tag() { return s_tag; }
 
 protected:
+    static void Remember(const QString &tag) { s_tag = tag; }
     void NotFound(const QString &text) override
     {
-        if (!SchemaEnumDetail::Report(text, s_tag))
+        if (!Report(text, s_tag))
             Base::NotFound(text);
     }
 
 private:
     static inline QString s_tag;
 };
+} // namespace SchemaEnumDetail
+
+template <class T>
+class TSchemaEnumStrings
+    : public SchemaEnumDetail::TTagged<TEnumStrings<T, TEnumFilterPrefix, TSchemaEnumStrings<T>>>
+{
+public:
+    using TSchemaEnumStrings::TTagged::Decode;
+    static T Decode(const QString &text, const QString &tag)
+    {
+        TSchemaEnumStrings::Remember(tag);
+        return TSchemaEnumStrings::TTagged::Decode(text);
+    }
+};
 
 template <class T, class TSet = TEnumSetOf<T>>
-class TSchemaEnumsStrings : public TEnumsStrings<T, TSet, TEnumFilterPrefix, TSchemaEnumsStrings<T, TSet>>
+class TSchemaEnumsStrings : public SchemaEnumDetail::TTagged<
+                                TEnumsStrings<T, TSet, TEnumFilterPrefix, TSchemaEnumsStrings<T, TSet>>>
 {
-    using Base = TEnumsStrings<T, TSet, TEnumFilterPrefix, TSchemaEnumsStrings<T, TSet>>;
-
 public:
-    using Base::DecodeSet;
+    using TSchemaEnumsStrings::TTagged::DecodeSet;
     static TSet DecodeSet(const QString &text, const QString &tag)
     {
-        s_tag = tag;
-        return Base::DecodeSet(text);
+        TSchemaEnumsStrings::Remember(tag);
+        return TSchemaEnumsStrings::TTagged::DecodeSet(text);
     }
-    static const QString &Tag() { return s_tag; }
-
-protected:
-    void NotFound(const QString &text) override
-    {
-        if (!SchemaEnumDetail::Report(text, s_tag))
-            Base::NotFound(text);
-    }
-
-private:
-    static inline QString s_tag;
 };
 
 using TSchemaGenderStrings = TSchemaEnumStrings<TGender>;
