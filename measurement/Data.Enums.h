@@ -35,5 +35,9 @@ MORV_ENUM(TLookupType, lutNone, lutTrade, lutGuideline, lutTestType, lutInterval
 // TPointType above, and Guideline the standards TRichtlinie.)
 MORV_ENUM(TTrade, trCommon, trRoom, trRail, trCar, trBus);
 MORV_ENUM(TReportType, repSingle, repAll, repUser);
+// In a namespace of its own (DataEnums::TValueType): the model-view framework's proxies have a TValueType of
+// their own, and units of the program level see both.
+namespace DataEnums {
 MORV_ENUM(TValueType, vtNone, vtFmax, vtFeff, vtFstat, vtTdyn, vtTtot, vtEnergy, vtVelocity);
+} // namespace DataEnums
 MORV_ENUM(TAttachType, atPicture, atPath);
