@@ -31,6 +31,7 @@
 
 using PrintFixture::CountPixels;
 using PrintFixture::PdfInfo;
+using PrintFixture::PdfPage;
 using PrintFixture::PdfText;
 
 namespace {
@@ -114,6 +115,56 @@ TEST_F(PrintProtocolTest, ProtocolAsPdfPictureAndMetafile)
         EXPECT_TRUE(texts.contains(expected)) << expected.toStdString();
     EXPECT_FALSE(texts.contains(QStringLiteral("Seite 1 von 1"))) << "a continuous sheet has no page numbers";
     EXPECT_FALSE(EmfSvg::Shapes(svg).isEmpty());
+}
+
+// The PDF page as a user sees it: nothing in the left margin of the sheet, and where no logo is set the
+// corner above the address lines stays blank. The punch mark, switched on, is put on a printer's
+// sheet only.
+TEST_F(PrintProtocolTest, PdfPageKeepsTheMarginBlankAndPrinterSheetsGetThePunchMark)
+{
+    ASSERT_TRUE(options.Marker);
+    ASSERT_TRUE(options.User.Logo.isEmpty());
+    const QString pdf = Path("Protokoll.pdf");
+    form->OutputProtocol(0, ftPdf, pdf);
+    constexpr int Dpi = 100;
+    const QImage page = PdfPage(pdf, Dpi);
+    ASSERT_FALSE(page.isNull());
+    const QByteArray screenshots = qgetenv("MORV_SCREENSHOTS");
+    if (!screenshots.isEmpty())
+        page.save(QString::fromLocal8Bit(screenshots) + QStringLiteral("/Protokoll-PDF.png"));
+    TPaintProtokoll geometry(fBad, nullptr, {}, nullptr, &options);
+    geometry.SetupFixed(Dpi);
+    geometry.MarginPageRect();
+    const auto blank = [](const QImage &image, const QRect &area) {
+        const QRect inside = area & image.rect();
+        return CountPixels(image, inside, Qt::white, 60) == inside.width() * inside.height();
+    };
+    // The page rectangle lies 3 device pixels inside the margin: pixels of 600 dpi in the PDF.
+    const QRect body = geometry.UnitRect(0, 0, 1000, 1000);
+    EXPECT_TRUE(blank(page, QRect(0, 0, body.left() - 6, page.height()))) << "the left margin";
+    // The address lines of the fixture fill the block from y 140 down.
+    EXPECT_TRUE(blank(page, geometry.UnitRect(705, 45, 995, 135))) << "the logo corner";
+
+    TExtPrinter &printer = ExtPrinter();
+    const QPageLayout layout = printer.pageLayout();
+    const QPrinter::OutputFormat format = printer.outputFormat();
+    const QString output = printer.outputFileName();
+    const auto restore = qScopeGuard([&] {
+        printer.setPageLayout(layout);
+        printer.setOutputFormat(format);
+        printer.setOutputFileName(output);
+    });
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(5, 5, 5, 5),
+                                      QPageLayout::Millimeter));
+    const QString printed = Path("Gedruckt.pdf");
+    printer.setOutputFileName(printed);
+    form->Action(QStringLiteral("Drucken"))->trigger();
+    const QImage sheet = PdfPage(printed, Dpi);
+    ASSERT_FALSE(sheet.isNull());
+    const int middle = sheet.height() / 2;
+    const QRect mark(0, middle - Dpi / 5, sheet.width() / 20, 2 * Dpi / 5);
+    EXPECT_FALSE(blank(sheet, mark)) << "the punch mark half-way down the printed sheet";
 }
 
 // Answers the file dialog with a file name.
