@@ -26,6 +26,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -124,6 +125,9 @@ TEST_F(PrintProtocolTest, PdfPageKeepsTheMarginBlankAndPrinterSheetsGetThePunchM
 {
     ASSERT_TRUE(options.Marker);
     ASSERT_TRUE(options.User.Logo.isEmpty());
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    Keep(*form, "Hauptfenster-Tuer_7");
     const QString pdf = Path("Protokoll.pdf");
     form->OutputProtocol(0, ftPdf, pdf);
     constexpr int Dpi = 100;
