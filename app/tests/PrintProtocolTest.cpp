@@ -68,6 +68,21 @@ protected:
                                                        "Schlie\\'dfkante {\\b nachstellen} lassen\\par}");
     }
     QString Path(const char *name) const { return dir.filePath(QString::fromUtf8(name)); }
+    // The program's printer writes PDF files on pages of pageLayout until the returned guard gives it
+    // back what it had.
+    static auto PdfPrinter(const QPageLayout &pageLayout)
+    {
+        TExtPrinter &printer = ExtPrinter();
+        auto restore = qScopeGuard([&printer, layout = printer.pageLayout(), format = printer.outputFormat(),
+                                    output = printer.outputFileName()] {
+            printer.setPageLayout(layout);
+            printer.setOutputFormat(format);
+            printer.setOutputFileName(output);
+        });
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setPageLayout(pageLayout);
+        return restore;
+    }
 };
 
 TEST_F(PrintProtocolTest, ProtocolAsPdfPictureAndMetafile)
@@ -149,18 +164,9 @@ TEST_F(PrintProtocolTest, PdfPageKeepsTheMarginBlankAndPrinterSheetsGetThePunchM
     // The address lines of the fixture fill the block from y 140 down.
     EXPECT_TRUE(blank(page, geometry.UnitRect(705, 45, 995, 135))) << "the logo corner";
 
+    const auto restore = PdfPrinter(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                                QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter));
     TExtPrinter &printer = ExtPrinter();
-    const QPageLayout layout = printer.pageLayout();
-    const QPrinter::OutputFormat format = printer.outputFormat();
-    const QString output = printer.outputFileName();
-    const auto restore = qScopeGuard([&] {
-        printer.setPageLayout(layout);
-        printer.setOutputFormat(format);
-        printer.setOutputFileName(output);
-    });
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(5, 5, 5, 5),
-                                      QPageLayout::Millimeter));
     const QString printed = Path("Gedruckt.pdf");
     printer.setOutputFileName(printed);
     form->Action(QStringLiteral("Drucken"))->trigger();
@@ -218,17 +224,9 @@ QSizeF PdfPageSize(const QString &pdf)
 // orientation; a cancelled set-up keeps what was chosen before.
 TEST_F(PrintProtocolTest, PrinterSetupHoldsForTheNextPrint)
 {
+    const auto restore =
+        PdfPrinter(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
     TExtPrinter &printer = ExtPrinter();
-    const QPageLayout layout = printer.pageLayout();
-    const QPrinter::OutputFormat format = printer.outputFormat();
-    const QString output = printer.outputFileName();
-    const auto restore = qScopeGuard([&] {
-        printer.setPageLayout(layout);
-        printer.setOutputFormat(format);
-        printer.setOutputFileName(output);
-    });
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
     // Chooses paper and orientation in the set-up as the user would, then confirms or cancels.
     const auto setUp = [&](const char *paper, const char *orientation, bool confirm) {
         QTimer::singleShot(0, [=] {
