@@ -195,6 +195,10 @@ void TMeasUpload::WithdrawUpload()
             slot.Info.Present = false;
         Rows().Clear();
         rule.Res = DefaultResults(rule.Richtlinie());
+        // The rating and its reason went with the results: the window shows no rating of a
+        // measurement it no longer holds.
+        rule.Valid = fUndef;
+        rule.SetFehlermeldung(QString());
         MeasFile().SetFileState(fsEmpty);
         if (written)
             QFile::remove(FUplFileName);

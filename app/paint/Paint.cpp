@@ -140,6 +140,7 @@ void TPainter::SetupFixed(int dpi)
     FPrintRect = FPaperRect;
     FPaperOffset = {0, 0};
     FNoColor = false;
+    FOnPrinter = false;
 }
 
 void TPainter::SetupPrinter(QPrinter &printer)
@@ -156,6 +157,7 @@ void TPainter::SetupPrinter(QPrinter &printer)
     FPrintRect = {0, 0, page.width(), page.height()};
     FPaperOffset = page.topLeft();
     FNoColor = printer.colorMode() != QPrinter::Color;
+    FOnPrinter = true;
 }
 
 void TPainter::MarginPageRect()
@@ -407,7 +409,10 @@ void TPainter::BeginPage()
             area.Bottom += ScaleY(FPageOffs);
         canvas.fillRect(ToQRect(area), Qt::white);
     }
-    if (FOptions && FOptions->Marker && FPaging) {
+    // The punch mark is for a printer's sheet. A file's page has no unprintable border: there the mark
+    // would sit at the very edge of the sheet, where a printer of that file cannot put it, and the
+    // screen shows it as a stray line beside the chart.
+    if (FOptions && FOptions->Marker && FPaging && FOnPrinter) {
         canvas.setPen(QPen(Qt::black, 1));
         canvas.drawLine(0, FPrintRect.Bottom / 2, FPrintRect.Right / 40, FPrintRect.Bottom / 2);
     }

@@ -175,6 +175,8 @@ private:
     TRect FPageRect;
     QPoint FResol{600, 600};
     bool FBackground = false;
+    // The page is a printer's sheet (print and its preview), with the printer's unprintable border.
+    bool FOnPrinter = false;
     QPainter *FCanvas = nullptr;
     bool FPrepared = false;
     std::unique_ptr<TPropList> FOwnPropList;

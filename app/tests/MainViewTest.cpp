@@ -3,6 +3,7 @@
 #include "app/charts/Chart.Series.h"
 #include "app/charts/Chart.View.h"
 #include "app/main/FileList.h"
+#include "app/main/InfForm.h"
 #include "app/main/Main.Form.h"
 #include "app/main/Main.StyleColors.h"
 #include "app/options/Unit_Options.h"
@@ -27,6 +28,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -83,7 +85,7 @@ TEST(MainRefreshSets, AreTheMasksTheCommandsAlwaysRefreshed)
 
 // A box window files a measurement into the main window's measurement and ends the upload; the box
 // then leaves the result unstored and the filing is withdrawn.
-TEST_F(MainViewTest, DISABLED_AFiledMeasurementIsShownAndAWithdrawnOneGoesAgain)
+TEST_F(MainViewTest, AFiledMeasurementIsShownAndAWithdrawnOneGoesAgain)
 {
     TMeas &meas = main->Meas();
     TSenItem item = MeasSample::Slot(0);
@@ -134,7 +136,7 @@ TEST_F(MainViewTest, AnotherMeasurementObjectChangesNothing)
     EXPECT_EQ(main->StatusText(2), state);
 }
 
-TEST_F(MainViewTest, DISABLED_TheProductPictureWinksAndOpensInfo)
+TEST_F(MainViewTest, TheProductPictureWinksAndOpensInfo)
 {
     main->resize(1200, 800);
     main->show();
@@ -162,15 +164,19 @@ TEST_F(MainViewTest, DISABLED_TheProductPictureWinksAndOpensInfo)
     QTest::mouseRelease(eye, Qt::LeftButton);
     EXPECT_EQ(eye->pixmap().toImage(), open);
 
+    // "Info" is modal and opens from an idle turn: a timer in its own loop finds it and closes it.
+    bool infoShown = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto *info = qobject_cast<TFormInfo *>(QApplication::activeModalWidget())) {
+            infoShown = info->isVisible();
+            info->reject();
+        }
+    });
+    poll.start(10);
     QTest::mouseDClick(image, Qt::LeftButton);
-    QWidget *info = nullptr;
-    EXPECT_TRUE(WaitFor([&] {
-        TFormLook *look = TFormManager::Instance()->TryFindLook(QStringLiteral("Info"));
-        info = look ? look->Form() : nullptr;
-        return info && info->isVisible();
-    }));
-    if (info)
-        info->close();
+    EXPECT_TRUE(WaitFor([&] { return infoShown; })) << "a double click on the picture opens \"Info\"";
+    EXPECT_TRUE(WaitFor([] { return QApplication::activeModalWidget() == nullptr; }));
 }
 
 TEST(StyleColors, FollowTheButtonFace)

@@ -7,13 +7,18 @@ namespace PrintFixture {
 
 namespace {
 
-QString Run(const QString &program, const QStringList &arguments)
+QByteArray RunBytes(const QString &program, const QStringList &arguments)
 {
     QProcess process;
     process.start(program, arguments);
     if (!process.waitForFinished(60000) || process.exitCode() != 0)
         return {};
-    return QString::fromUtf8(process.readAllStandardOutput());
+    return process.readAllStandardOutput();
+}
+
+QString Run(const QString &program, const QStringList &arguments)
+{
+    return QString::fromUtf8(RunBytes(program, arguments));
 }
 
 } // namespace
@@ -25,6 +30,16 @@ QString PdfText(const QString &fileName, int page)
         arguments << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l")
                   << QString::number(page);
     return Run(QStringLiteral("pdftotext"), arguments << fileName << QStringLiteral("-"));
+}
+
+QImage PdfPage(const QString &fileName, int dpi, int page)
+{
+    const QString number = QString::number(page);
+    return QImage::fromData(
+        RunBytes(QStringLiteral("pdftoppm"),
+                 {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"),
+                  number, QStringLiteral("-l"), number, QStringLiteral("-singlefile"), fileName}),
+        "PNG");
 }
 
 QString PdfInfo(const QString &fileName, const QString &name)

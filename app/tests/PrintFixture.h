@@ -8,7 +8,7 @@
 #include <functional>
 
 // What the printing tests share: a painter whose pages the test draws, and the independent readers of
-// its outputs (poppler's pdftotext and pdfinfo).
+// its outputs (poppler's pdftotext, pdftoppm and pdfinfo).
 namespace PrintFixture {
 
 // A painter that draws each page with Draw; the drawing operations are open to the test.
@@ -49,6 +49,8 @@ protected:
 
 // The text of a PDF as pdftotext reads it (its layout kept); empty when it cannot.
 QString PdfText(const QString &fileName, int page = 0);
+// A page of a PDF (counted from 1) as poppler's pdftoppm draws it at dpi; null when it cannot.
+QImage PdfPage(const QString &fileName, int dpi, int page = 1);
 // A line of pdfinfo's answer ("Pages", "Page size", "Title" ...), without the name.
 QString PdfInfo(const QString &fileName, const QString &name);
 

@@ -26,11 +26,13 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 using PrintFixture::CountPixels;
 using PrintFixture::PdfInfo;
+using PrintFixture::PdfPage;
 using PrintFixture::PdfText;
 
 namespace {
@@ -66,6 +68,21 @@ protected:
                                                        "Schlie\\'dfkante {\\b nachstellen} lassen\\par}");
     }
     QString Path(const char *name) const { return dir.filePath(QString::fromUtf8(name)); }
+    // The program's printer writes PDF files on pages of pageLayout until the returned guard gives it
+    // back what it had.
+    static auto PdfPrinter(const QPageLayout &pageLayout)
+    {
+        TExtPrinter &printer = ExtPrinter();
+        auto restore = qScopeGuard([&printer, layout = printer.pageLayout(), format = printer.outputFormat(),
+                                    output = printer.outputFileName()] {
+            printer.setPageLayout(layout);
+            printer.setOutputFormat(format);
+            printer.setOutputFileName(output);
+        });
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setPageLayout(pageLayout);
+        return restore;
+    }
 };
 
 TEST_F(PrintProtocolTest, ProtocolAsPdfPictureAndMetafile)
@@ -116,6 +133,50 @@ TEST_F(PrintProtocolTest, ProtocolAsPdfPictureAndMetafile)
     EXPECT_FALSE(EmfSvg::Shapes(svg).isEmpty());
 }
 
+// The PDF page as a user sees it: nothing in the left margin of the sheet, and where no logo is set the
+// corner above the address lines stays blank. The punch mark, switched on, is put on a printer's
+// sheet only.
+TEST_F(PrintProtocolTest, PdfPageKeepsTheMarginBlankAndPrinterSheetsGetThePunchMark)
+{
+    ASSERT_TRUE(options.Marker);
+    ASSERT_TRUE(options.User.Logo.isEmpty());
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    Keep(*form, "Hauptfenster-Tuer_7");
+    const QString pdf = Path("Protokoll.pdf");
+    form->OutputProtocol(0, ftPdf, pdf);
+    constexpr int Dpi = 100;
+    const QImage page = PdfPage(pdf, Dpi);
+    ASSERT_FALSE(page.isNull());
+    const QByteArray screenshots = qgetenv("MORV_SCREENSHOTS");
+    if (!screenshots.isEmpty())
+        page.save(QString::fromLocal8Bit(screenshots) + QStringLiteral("/Protokoll-PDF.png"));
+    TPaintProtokoll geometry(fBad, nullptr, {}, nullptr, &options);
+    geometry.SetupFixed(Dpi);
+    geometry.MarginPageRect();
+    const auto blank = [](const QImage &image, const QRect &area) {
+        const QRect inside = area & image.rect();
+        return CountPixels(image, inside, Qt::white, 60) == inside.width() * inside.height();
+    };
+    // The page rectangle lies 3 device pixels inside the margin: pixels of 600 dpi in the PDF.
+    const QRect body = geometry.UnitRect(0, 0, 1000, 1000);
+    EXPECT_TRUE(blank(page, QRect(0, 0, body.left() - 6, page.height()))) << "the left margin";
+    // The address lines of the fixture fill the block from y 140 down.
+    EXPECT_TRUE(blank(page, geometry.UnitRect(705, 45, 995, 135))) << "the logo corner";
+
+    const auto restore = PdfPrinter(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                                QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter));
+    TExtPrinter &printer = ExtPrinter();
+    const QString printed = Path("Gedruckt.pdf");
+    printer.setOutputFileName(printed);
+    form->Action(QStringLiteral("Drucken"))->trigger();
+    const QImage sheet = PdfPage(printed, Dpi);
+    ASSERT_FALSE(sheet.isNull());
+    const int middle = sheet.height() / 2;
+    const QRect mark(0, middle - Dpi / 5, sheet.width() / 20, 2 * Dpi / 5);
+    EXPECT_FALSE(blank(sheet, mark)) << "the punch mark half-way down the printed sheet";
+}
+
 // Answers the file dialog with a file name.
 void Choose(QFileDialog &dialog, const QString &name)
 {
@@ -163,17 +224,9 @@ QSizeF PdfPageSize(const QString &pdf)
 // orientation; a cancelled set-up keeps what was chosen before.
 TEST_F(PrintProtocolTest, PrinterSetupHoldsForTheNextPrint)
 {
+    const auto restore =
+        PdfPrinter(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
     TExtPrinter &printer = ExtPrinter();
-    const QPageLayout layout = printer.pageLayout();
-    const QPrinter::OutputFormat format = printer.outputFormat();
-    const QString output = printer.outputFileName();
-    const auto restore = qScopeGuard([&] {
-        printer.setPageLayout(layout);
-        printer.setOutputFormat(format);
-        printer.setOutputFileName(output);
-    });
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
     // Chooses paper and orientation in the set-up as the user would, then confirms or cancels.
     const auto setUp = [&](const char *paper, const char *orientation, bool confirm) {
         QTimer::singleShot(0, [=] {

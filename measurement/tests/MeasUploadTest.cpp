@@ -219,7 +219,9 @@ TEST_F(MeasUpload, WithdrawingTheMeasurementFiledLast)
     const QString first = PathOf(5, Record(7, 1, aNone));
     ASSERT_TRUE(QFile::exists(first));
     const TMessIndex before = TMessIndex{0, 0};
+    ASSERT_NE(meas.Rule().Valid, fUndef);
     meas.StoreDone();
+    EXPECT_EQ(meas.Rule().Valid, fUndef) << "the rating goes with the measurement";
     EXPECT_FALSE(QFile::exists(first));
     EXPECT_EQ(SensorCount(meas.Rule().Sen), 0);
     EXPECT_EQ(meas.Rows().Count(), 0);
