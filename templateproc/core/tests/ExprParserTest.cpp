@@ -1,6 +1,7 @@
 #include "ExprTestSource.h"
 
-#include "templateproc/core/Zep.Functs.Parser.h"
+#include "templateproc/core/expr/Zep.Functs.Escapes.h"
+#include "templateproc/core/expr/Zep.Functs.Parser.h"
 #include "testsupport/Caught.h"
 
 #include <QElapsedTimer>
@@ -172,7 +173,7 @@ TEST_F(ExprParser, JsonTextIsNotParsed)
 
 TEST_F(ExprParser, CleanRemovesOnlyEscapesOfSpecialCharacters)
 {
-    EXPECT_EQ(TParser::Clean(QStringLiteral("a\\{b\\}\\:\\|\\x\\")), QStringLiteral("a{b}:|\\x\\"));
+    EXPECT_EQ(Unescaped(QStringLiteral("a\\{b\\}\\:\\|\\x\\")), QStringLiteral("a{b}:|\\x\\"));
 }
 
 TEST_F(ExprParser, FunctionNamesPrintAndDecode)

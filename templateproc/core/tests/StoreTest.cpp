@@ -1,6 +1,6 @@
-#include "templateproc/core/XmlUtils.Enum.h"
-#include "templateproc/core/Zep.Errors.h"
+#include "templateproc/core/base/Zep.Errors.h"
 #include "templateproc/core/tests/StoreFixture.h"
+#include "templateproc/core/xml/XmlUtils.Enum.h"
 #include "testsupport/Caught.h"
 
 #include <libxml/tree.h>
@@ -128,7 +128,7 @@ TEST_F(Store, ReplaceTakesTheClientDocumentWhileNothingIsImported)
     EXPECT_FALSE(store.Replace(QVariant::fromValue(TDocumentRef(other))));
     auto wrongRoot = std::make_shared<TXMLDOMDocument>();
     ASSERT_TRUE(wrongRoot->LoadXml("<data/>"));
-    TStore fresh(session);
+    TStore fresh(session, BuiltinImporters());
     fresh.Init();
     EXPECT_FALSE(fresh.Replace(QVariant::fromValue(TDocumentRef(wrongRoot))));
     EXPECT_FALSE(fresh.Replace(QStringLiteral("<source/>")));
