@@ -58,6 +58,12 @@ private:
         return item;
     }
 
+    [[noreturn]] void RaiseUndefined(const QString &name) const
+    {
+        throw EFunctError(Tr("Der Name \"%1\" einer ZEL-Funktion ist nicht definiert").arg(name),
+                          FFrame.Param);
+    }
+
     [[noreturn]] void RaiseNesting() const
     {
         throw EFunctError(Tr("Verschachtelung von Ausdrücken fehlerhaft"), FFrame.Param);
@@ -167,13 +173,15 @@ private:
 
         TFunction funct = fuNull;
         if (!TFunctionStrings::Decode(name, funct) || funct == fuNull)
-            throw EFunctError(Tr("Der Name \"%1\" einer ZEL-Funktion ist nicht definiert").arg(name),
-                              FFrame.Param);
+            RaiseUndefined(name);
         if (funct == fuConst || funct == fuLegacy)
             throw EFunctError(
                 Tr("Die %1-Funktion ist hier nicht zulässig").arg(TFunctionStrings::AsString(funct)),
                 FFrame.Param);
+        // A name of the language that the source's table does not hold is not defined for this source.
         TItemPtr item = Make(funct);
+        if (!item)
+            RaiseUndefined(name);
         item->SetRepetition(repetition);
         ++FPos;
         bool afterSeparator = false;

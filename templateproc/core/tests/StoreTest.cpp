@@ -1,4 +1,5 @@
 #include "templateproc/core/base/Zep.Errors.h"
+#include "templateproc/core/importers/Zep.Import.Values.h"
 #include "templateproc/core/tests/StoreFixture.h"
 #include "templateproc/core/xml/XmlUtils.Enum.h"
 #include "testsupport/Caught.h"
@@ -69,6 +70,49 @@ TEST_F(Store, ShallowSelectionClonesWithMergedText)
     source.Deep = false;
     store.AddIntValue(source);
     EXPECT_EQ(Imports(), QStringLiteral("<list><a><!--c-->one two</a></list>"));
+}
+
+// Importers that read every source as a text telling what the store asked for.
+class TTellingImporters : public IImporters
+{
+public:
+    std::unique_ptr<TImport> ForValue(TStore &store, const QVariant &value) const override
+    {
+        return Told(store, QStringLiteral("value ") + value.toString());
+    }
+    std::unique_ptr<TImport> ForText(TStore &store, const QString &value) const override
+    {
+        return Told(store, QStringLiteral("text ") + value);
+    }
+    std::unique_ptr<TImport> ForFile(TStore &store, const QString &fileName, TSrcFileType type) const override
+    {
+        return Told(store, QStringLiteral("file %1 of type %2").arg(fileName).arg(int(type)));
+    }
+    std::unique_ptr<TImport> ForXmlText(TStore &store, const QString &xml) const override
+    {
+        return Told(store, QStringLiteral("xml ") + xml);
+    }
+
+private:
+    static std::unique_ptr<TImport> Told(TStore &store, const QString &text)
+    {
+        return MakeImport<TText>(store, &TImport::CreateFromText, text);
+    }
+};
+
+TEST_F(Store, EverySourceIsReadByTheImportersTheStoreWasGiven)
+{
+    const TTellingImporters importers;
+    TStore own(session, importers);
+    own.Init();
+    own.AddValue(QStringLiteral("Json={}"), QStringLiteral("a"));
+    own.AddFile(QStringLiteral("data.json"), stNull);
+    const QString imports = Xml(own.Document().DocumentElement());
+    EXPECT_NE(imports.indexOf(QStringLiteral("value Json={}")), -1) << imports;
+    EXPECT_NE(imports.indexOf(QStringLiteral("file data.json of type %1").arg(int(stJsonFile))), -1)
+        << imports;
+    EXPECT_EQ(own.CreateTextImport(QStringLiteral("Reg=x"))->ClassName(), QStringLiteral("Text"));
+    own.Done();
 }
 
 TEST_F(Store, AddFileOfAnUnlistedExtensionIsText)
