@@ -108,9 +108,9 @@ TEST_F(Store, EverySourceIsReadByTheImportersTheStoreWasGiven)
     own.AddValue(QStringLiteral("Json={}"), QStringLiteral("a"));
     own.AddFile(QStringLiteral("data.json"), stNull);
     const QString imports = Xml(own.Document().DocumentElement());
-    EXPECT_NE(imports.indexOf(QStringLiteral("value Json={}")), -1) << imports;
+    EXPECT_NE(imports.indexOf(QStringLiteral("value Json={}")), -1) << imports.toStdString();
     EXPECT_NE(imports.indexOf(QStringLiteral("file data.json of type %1").arg(int(stJsonFile))), -1)
-        << imports;
+        << imports.toStdString();
     EXPECT_EQ(own.CreateTextImport(QStringLiteral("Reg=x"))->ClassName(), QStringLiteral("Text"));
     own.Done();
 }
