@@ -1,7 +1,7 @@
 // The sort function of the template language over a node list, against a plain stable sort of the same
 // keys.
-#include "templateproc/core/Zep.Functs.Nodes.h"
-#include "templateproc/core/Zep.Functs.Parser.h"
+#include "templateproc/core/expr/Zep.Functs.Nodes.h"
+#include "templateproc/core/expr/Zep.Functs.Parser.h"
 #include "templateproc/core/tests/ExprTestSource.h"
 
 #include "AnchorTiming.h"

@@ -1,6 +1,6 @@
 // Evaluating XPath value texts of templates against a data store of about 10 MB, beside the same
 // expressions evaluated through libxml2's XPath directly.
-#include "templateproc/core/Zep.Source.h"
+#include "templateproc/core/source/Zep.Source.h"
 
 #include "AnchorTiming.h"
 

@@ -1,10 +1,11 @@
 // Expressions of language 1.0 are scanned and evaluated in one pass. Evaluating any text against a small
 // document must end in a value or in the language's own error (or a value error of a look-up), never in a
 // crash or a hang.
-#include "templateproc/core/XmlUtils.Naming.h"
-#include "templateproc/core/Zep.Context.h"
-#include "templateproc/core/Zep.Funct.Types.h"
-#include "templateproc/core/Zep.Legacy.Scan.h"
+#include "templateproc/core/base/Zep.Context.h"
+#include "templateproc/core/expr/Zep.Funct.Types.h"
+#include "templateproc/core/expr/Zep.Functs.Factory.h"
+#include "templateproc/core/expr/Zep.Legacy.Scan.h"
+#include "templateproc/core/xml/XmlUtils.Naming.h"
 
 #include "foundation/xml/XmlDom.h"
 
@@ -53,6 +54,7 @@ public:
     bool HasReport() override { return true; }
     void AddTerm(TTermType, TParamName, const QString &, const QString &) override {}
     Functs::TFunctItem *NullItem(const TExprFrame &) override { return nullptr; }
+    const Functs::TFunctTable &Functions() override { return Functs::TFunctFactory::Builtins(); }
 };
 
 } // namespace

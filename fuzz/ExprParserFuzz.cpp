@@ -1,6 +1,7 @@
 // Expression texts come from template attributes and element texts. Parsing any text must end in a tree
 // or in the language's own error, never in a crash or a hang; a tree's items cover slices of the text.
-#include "templateproc/core/Zep.Functs.Parser.h"
+#include "templateproc/core/expr/Zep.Functs.Factory.h"
+#include "templateproc/core/expr/Zep.Functs.Parser.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -29,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QString expr = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
     for (const TParamName param : {parValue, parSelect}) {
         try {
-            const Functs::TItemPtr root = Functs::TParser::Execute(expr, TExprFrame{nullptr, nullptr, param});
+            const Functs::TItemPtr root = Functs::TParser::Execute(expr, TExprFrame{nullptr, nullptr, param},
+                                                                   Functs::TFunctFactory::Builtins());
             CheckSlices(root.get(), expr);
         } catch (const EFunctError &) {
         }

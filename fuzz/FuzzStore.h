@@ -1,7 +1,8 @@
 #pragma once
 
-#include "templateproc/core/Zep.Session.h"
-#include "templateproc/core/Zep.Store.h"
+#include "templateproc/core/importers/Zep.Importers.h"
+#include "templateproc/core/session/Zep.Session.h"
+#include "templateproc/core/store/Zep.Store.h"
 
 #include <QTemporaryDir>
 
@@ -23,5 +24,5 @@ struct TFuzzStore
 
     QTemporaryDir folder;
     TSession session;
-    TStore store{session};
+    TStore store{session, BuiltinImporters()};
 };

@@ -4,8 +4,9 @@
 // source dispatch takes for INI is imported from the text the same way.
 #include "foundation/base/Exceptions.h"
 #include "fuzz/FuzzInputFile.h"
-#include "templateproc/core/Zep.Session.h"
-#include "templateproc/core/Zep.Store.h"
+#include "templateproc/core/importers/Zep.Importers.h"
+#include "templateproc/core/session/Zep.Session.h"
+#include "templateproc/core/store/Zep.Store.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -62,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     TSession session;
     session.TemplatePath().SetByCall(WorkFolder().path());
-    TStore store(session);
+    TStore store(session, BuiltinImporters());
     store.Init();
     try {
         store.AddFile(QStringLiteral("input.ini"), stIniFile);

@@ -3,9 +3,9 @@
 // crash, no hang, no other exception.
 #include "FuzzStore.h"
 
-#include "templateproc/core/XmlUtils.Document.h"
-#include "templateproc/core/Zep.Errors.h"
-#include "templateproc/core/Zep.Import.Docs.h"
+#include "templateproc/core/base/Zep.Errors.h"
+#include "templateproc/core/importers/Zep.Import.Docs.h"
+#include "templateproc/core/xml/XmlUtils.Document.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -3,7 +3,7 @@
 // in the registry or the registry's own error, never in a crash, a leak or undefined behaviour. The
 // hives are the fuzz run's own, in a temporary folder.
 #include "foundation/base/Exceptions.h"
-#include "templateproc/core/RegFile.h"
+#include "templateproc/core/xml/RegFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -4,8 +4,8 @@
 #include "FuzzInputFile.h"
 #include "FuzzStore.h"
 
-#include "templateproc/core/XmlUtils.Document.h"
-#include "templateproc/core/Zep.Errors.h"
+#include "templateproc/core/base/Zep.Errors.h"
+#include "templateproc/core/xml/XmlUtils.Document.h"
 
 #include <cstdint>
 #include <cstdio>

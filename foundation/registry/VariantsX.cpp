@@ -2,6 +2,7 @@
 
 #include "foundation/base/Exceptions.h"
 #include "foundation/base/Numerics.h"
+#include "foundation/base/VariantKinds.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -64,18 +65,6 @@ bool IsText(const QVariant &value)
 {
     const int type = value.typeId();
     return type == QMetaType::QString || type == QMetaType::QByteArray || type == QMetaType::QChar;
-}
-
-bool IsFloat(const QVariant &value)
-{
-    const int type = value.typeId();
-    return type == QMetaType::Double || type == QMetaType::Float;
-}
-
-bool IsDate(const QVariant &value)
-{
-    const int type = value.typeId();
-    return type == QMetaType::QDateTime || type == QMetaType::QDate;
 }
 
 double DateNumber(const QVariant &value)
@@ -242,26 +231,7 @@ bool VariantHasValue(const QVariant &value)
 
 bool VariantIsNumeric(const QVariant &value)
 {
-    switch (value.typeId()) {
-    case QMetaType::Short:
-    case QMetaType::Int:
-    case QMetaType::Float:
-    case QMetaType::Double:
-    case QMetaType::QDateTime:
-    case QMetaType::QDate:
-    case QMetaType::SChar:
-    case QMetaType::Char:
-    case QMetaType::UChar:
-    case QMetaType::UShort:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return true;
-    default:
-        return false;
-    }
+    return IsIntegral(value) || IsFloat(value) || IsDate(value);
 }
 
 bool VariantsEqual(const QVariant &a, const QVariant &b)

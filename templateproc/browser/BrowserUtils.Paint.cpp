@@ -1,6 +1,6 @@
 #include "templateproc/browser/BrowserUtils.Paint.h"
 
-#include "templateproc/core/PageSetup.h"
+#include "templateproc/core/media/PageSetup.h"
 
 #include <QWebEngineSettings>
 #include <QWebEngineView>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "templateproc/browser/BrowserUtils.h"
-#include "templateproc/core/Zep.Script.Intf.h"
+#include "templateproc/core/base/Zep.Script.Intf.h"
 
 // A browser without a window that runs functions of JavaScript files for the expression language; a
 // session made with a factory of it runs javaScript through it.

@@ -1,11 +1,11 @@
 #include "templateproc/browser/BrowserUtils.h"
 
-#include "templateproc/core/MimeMessage.h"
-#include "templateproc/core/PageSetup.h"
-#include "templateproc/core/XmlUtils.Document.h"
-#include "templateproc/core/XmlUtils.Url.h"
-#include "templateproc/core/Zep.Errors.h"
-#include "templateproc/core/Zep.FileTypes.h"
+#include "templateproc/core/base/Zep.Errors.h"
+#include "templateproc/core/base/Zep.FileTypes.h"
+#include "templateproc/core/media/MimeMessage.h"
+#include "templateproc/core/media/PageSetup.h"
+#include "templateproc/core/xml/XmlUtils.Document.h"
+#include "templateproc/core/xml/XmlUtils.Url.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

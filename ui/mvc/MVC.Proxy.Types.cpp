@@ -2,6 +2,7 @@
 
 #include "foundation/base/Exceptions.h"
 #include "foundation/base/Numerics.h"
+#include "foundation/base/VariantKinds.h"
 #include "foundation/xml/SaxDates.h"
 #include "ui/mvc/MVC.Types.h"
 
@@ -22,29 +23,6 @@ QString Tr(const char *text)
 {
     const QString shown = VarIsNullOrEmpty(value) ? QStringLiteral("Null") : value.toString();
     throw EConvertError(Tr("Der Wert \"%1\" ist kein %2.").arg(shown, Tr(target)));
-}
-
-bool IsIntegral(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool IsFloat(const QVariant &value)
-{
-    return value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float;
 }
 
 } // namespace

@@ -2,9 +2,9 @@
 #include "templateproc/browser/BrowserUtils.Engine.h"
 #include "templateproc/browser/BrowserUtils.Paint.h"
 #include "templateproc/browser/BrowserUtils.Script.h"
-#include "templateproc/core/PageSetup.h"
-#include "templateproc/core/XmlUtils.Document.h"
-#include "templateproc/core/Zep.Errors.h"
+#include "templateproc/core/base/Zep.Errors.h"
+#include "templateproc/core/media/PageSetup.h"
+#include "templateproc/core/xml/XmlUtils.Document.h"
 #include "testsupport/Caught.h"
 #include "testsupport/WaitFor.h"
 

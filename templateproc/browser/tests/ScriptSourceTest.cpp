@@ -1,7 +1,7 @@
 #include "templateproc/browser/BrowserUtils.Script.h"
-#include "templateproc/core/Zep.Funct.Explore.h"
-#include "templateproc/core/Zep.Session.h"
-#include "templateproc/core/Zep.Source.h"
+#include "templateproc/core/expr/Zep.Funct.Explore.h"
+#include "templateproc/core/session/Zep.Session.h"
+#include "templateproc/core/source/Zep.Source.h"
 #include "testsupport/Caught.h"
 
 #include <QDir>

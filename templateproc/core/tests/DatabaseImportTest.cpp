@@ -1,5 +1,5 @@
-#include "templateproc/core/Zep.Errors.h"
-#include "templateproc/core/Zep.Import.Database.h"
+#include "templateproc/core/base/Zep.Errors.h"
+#include "templateproc/core/importers/Zep.Import.Database.h"
 #include "templateproc/core/tests/StoreFixture.h"
 #include "testsupport/Caught.h"
 

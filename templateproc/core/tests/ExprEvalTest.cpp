@@ -1,6 +1,6 @@
 #include "ExprTestSource.h"
 
-#include "templateproc/core/Zep.Functs.Parser.h"
+#include "templateproc/core/expr/Zep.Functs.Parser.h"
 #include "testsupport/Caught.h"
 
 #include <libxml/tree.h>

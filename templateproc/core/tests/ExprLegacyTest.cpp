@@ -1,6 +1,6 @@
 #include "ExprTestSource.h"
 
-#include "templateproc/core/Zep.Legacy.h"
+#include "templateproc/core/expr/Zep.Legacy.h"
 #include "testsupport/Caught.h"
 
 #include <gtest/gtest.h>

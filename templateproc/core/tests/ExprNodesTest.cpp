@@ -1,7 +1,7 @@
 #include "ExprTestSource.h"
 
-#include "templateproc/core/Zep.Functs.Nodes.h"
-#include "templateproc/core/Zep.Functs.Parser.h"
+#include "templateproc/core/expr/Zep.Functs.Nodes.h"
+#include "templateproc/core/expr/Zep.Functs.Parser.h"
 #include "testsupport/Caught.h"
 
 #include <QDateTime>

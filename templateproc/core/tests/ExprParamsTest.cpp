@@ -1,6 +1,6 @@
 #include "ExprTestSource.h"
 
-#include "templateproc/core/Zep.Params.h"
+#include "templateproc/core/expr/Zep.Params.h"
 #include "testsupport/Caught.h"
 
 #include <libxml/tree.h>

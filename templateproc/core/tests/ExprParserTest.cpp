@@ -1,6 +1,8 @@
 #include "ExprTestSource.h"
 
-#include "templateproc/core/Zep.Functs.Parser.h"
+#include "templateproc/core/expr/Zep.Functs.Escapes.h"
+#include "templateproc/core/expr/Zep.Functs.Parser.h"
+#include "templateproc/core/expr/Zep.Functs.Table.h"
 #include "testsupport/Caught.h"
 
 #include <QElapsedTimer>
@@ -116,6 +118,36 @@ TEST_F(ExprParser, SyntaxErrors)
     }
 }
 
+TEST_F(ExprParser, TheItemsComeFromTheTableOfFunctionsGiven)
+{
+    // A table of concat and value alone, value made by a maker that counts.
+    static int valuesMade = 0;
+    valuesMade = 0;
+    TFunctTable table;
+    table.Add(
+        fuConcat,
+        [](const QString &expr, TFunction funct, const TExprFrame &frame) -> TItemPtr {
+            return std::make_unique<TConcat>(expr, funct, frame);
+        },
+        TFunctTable::AnyCount);
+    table.Add(
+        fuValue,
+        [](const QString &expr, TFunction funct, const TExprFrame &frame) -> TItemPtr {
+            ++valuesMade;
+            return std::make_unique<TConcat>(expr, funct, frame);
+        },
+        1);
+    const TExprFrame frame = FSource.Frame(parSelect);
+    EXPECT_EQ(Describe(TParser::Execute(QStringLiteral("Total: {price}"), frame, table).get()),
+              QStringLiteral("concat([Total: ],value([price]))"));
+    EXPECT_EQ(valuesMade, 1);
+    // A name of the language that the table does not hold is not defined.
+    const EFunctError error =
+        Caught<EFunctError>([&] { TParser::Execute(QStringLiteral("x if{a||b||c}"), frame, table); });
+    EXPECT_EQ(error.message(), QStringLiteral("Der Name \"if\" einer ZEL-Funktion ist nicht definiert"));
+    EXPECT_EQ(error.Param(), parSelect);
+}
+
 TEST_F(ExprParser, PlacesOfSplitAndSet)
 {
     EXPECT_EQ(Tree(QStringLiteral("split{item}")), QStringLiteral("split([item])"));
@@ -172,7 +204,7 @@ TEST_F(ExprParser, JsonTextIsNotParsed)
 
 TEST_F(ExprParser, CleanRemovesOnlyEscapesOfSpecialCharacters)
 {
-    EXPECT_EQ(TParser::Clean(QStringLiteral("a\\{b\\}\\:\\|\\x\\")), QStringLiteral("a{b}:|\\x\\"));
+    EXPECT_EQ(Unescaped(QStringLiteral("a\\{b\\}\\:\\|\\x\\")), QStringLiteral("a{b}:|\\x\\"));
 }
 
 TEST_F(ExprParser, FunctionNamesPrintAndDecode)

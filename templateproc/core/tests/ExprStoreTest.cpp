@@ -1,9 +1,9 @@
 #include "ExprTestSource.h"
 
-#include "templateproc/core/Zep.Errors.h"
-#include "templateproc/core/Zep.Functs.Parser.h"
-#include "templateproc/core/Zep.Session.h"
-#include "templateproc/core/Zep.Source.h"
+#include "templateproc/core/base/Zep.Errors.h"
+#include "templateproc/core/expr/Zep.Functs.Parser.h"
+#include "templateproc/core/session/Zep.Session.h"
+#include "templateproc/core/source/Zep.Source.h"
 #include "testsupport/Caught.h"
 
 #include <QTemporaryDir>

@@ -1,8 +1,9 @@
 #include "ExprTestSource.h"
 
-#include "templateproc/core/XmlUtils.Naming.h"
-#include "templateproc/core/Zep.Funct.Types.h"
-#include "templateproc/core/Zep.Source.h"
+#include "templateproc/core/expr/Zep.Funct.Types.h"
+#include "templateproc/core/expr/Zep.Functs.Factory.h"
+#include "templateproc/core/source/Zep.Source.h"
+#include "templateproc/core/xml/XmlUtils.Naming.h"
 
 #include <QDateTime>
 
@@ -155,6 +156,11 @@ bool TExprTestSource::ExternRead(const QString &value, QString &text)
 void TExprTestSource::AddTerm(TTermType type, TParamName param, const QString &value, const QString &result)
 {
     Terms.push_back({type, param, value, result});
+}
+
+const Functs::TFunctTable &TExprTestSource::Functions()
+{
+    return Functs::TFunctFactory::Builtins();
 }
 
 Functs::TFunctItem *TExprTestSource::NullItem(const TExprFrame &frame)

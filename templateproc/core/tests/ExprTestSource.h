@@ -1,7 +1,7 @@
 #pragma once
 
-#include "templateproc/core/Zep.Context.h"
-#include "templateproc/core/Zep.Funct.Explore.h"
+#include "templateproc/core/base/Zep.Context.h"
+#include "templateproc/core/expr/Zep.Funct.Explore.h"
 
 #include "foundation/xml/XmlDom.h"
 
@@ -64,6 +64,7 @@ public:
     bool HasReport() override { return Report; }
     void AddTerm(TTermType type, TParamName param, const QString &value, const QString &result) override;
     Functs::TFunctItem *NullItem(const TExprFrame &frame) override;
+    const Functs::TFunctTable &Functions() override;
 
 private:
     std::vector<xmlNode *> SelectNodes(const QString &path, xmlNode *at);

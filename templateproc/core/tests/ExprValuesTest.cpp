@@ -1,6 +1,6 @@
-#include "templateproc/core/Zep.Funct.Types.h"
-#include "templateproc/core/Zep.Param.Types.h"
-#include "templateproc/core/Zep.Source.h"
+#include "templateproc/core/base/Zep.Param.Types.h"
+#include "templateproc/core/expr/Zep.Funct.Types.h"
+#include "templateproc/core/source/Zep.Source.h"
 #include "testsupport/Caught.h"
 
 #include <QDateTime>

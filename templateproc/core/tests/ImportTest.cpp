@@ -1,8 +1,8 @@
 #include "richtext/RtfReader.h"
-#include "templateproc/core/XmlUtils.Enum.h"
-#include "templateproc/core/Zep.Errors.h"
-#include "templateproc/core/Zep.Provider.h"
+#include "templateproc/core/base/Zep.Errors.h"
+#include "templateproc/core/media/Zep.Provider.h"
 #include "templateproc/core/tests/StoreFixture.h"
+#include "templateproc/core/xml/XmlUtils.Enum.h"
 #include "testsupport/Caught.h"
 
 #include <QElapsedTimer>

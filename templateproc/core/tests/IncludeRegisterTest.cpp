@@ -1,8 +1,8 @@
 #include "foundation/registry/Registry.h"
-#include "templateproc/core/Zep.Errors.h"
-#include "templateproc/core/Zep.Include.h"
-#include "templateproc/core/Zep.Register.h"
+#include "templateproc/core/base/Zep.Errors.h"
+#include "templateproc/core/session/Zep.Include.h"
 #include "templateproc/core/tests/StoreFixture.h"
+#include "templateproc/core/xml/Zep.Register.h"
 #include "testsupport/Caught.h"
 
 #include <QFile>

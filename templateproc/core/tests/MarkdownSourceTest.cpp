@@ -1,7 +1,7 @@
 #include "StoreFixture.h"
 
 #include "foundation/base/ClassesX.EnumInfo.h"
-#include "templateproc/core/Zep.Import.Markdown.h"
+#include "templateproc/core/importers/Zep.Import.Markdown.h"
 #include "templateproc/markdown/Md.Markdown.h"
 
 namespace {

@@ -1,8 +1,8 @@
-#include "templateproc/core/MimeMessage.h"
-#include "templateproc/core/XmlUtils.Document.h"
-#include "templateproc/core/Zep.Errors.h"
-#include "templateproc/core/Zep.Provider.h"
-#include "templateproc/core/Zep.Session.h"
+#include "templateproc/core/base/Zep.Errors.h"
+#include "templateproc/core/media/MimeMessage.h"
+#include "templateproc/core/media/Zep.Provider.h"
+#include "templateproc/core/session/Zep.Session.h"
+#include "templateproc/core/xml/XmlUtils.Document.h"
 #include "testsupport/Caught.h"
 
 #include <QBuffer>

@@ -1,7 +1,7 @@
 #include "foundation/registry/Registry.h"
-#include "templateproc/core/MimeMessage.h"
-#include "templateproc/core/PageSetup.h"
-#include "templateproc/core/Zep.FileTypes.h"
+#include "templateproc/core/base/Zep.FileTypes.h"
+#include "templateproc/core/media/MimeMessage.h"
+#include "templateproc/core/media/PageSetup.h"
 
 #include <QCryptographicHash>
 #include <QProcess>

@@ -1,5 +1,5 @@
-#include "templateproc/core/RegFile.h"
-#include "templateproc/core/RegistryTyped.h"
+#include "templateproc/core/xml/RegFile.h"
+#include "templateproc/core/xml/RegistryTyped.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>

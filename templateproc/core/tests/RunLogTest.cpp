@@ -1,8 +1,8 @@
-#include "templateproc/core/Zep.Context.h"
-#include "templateproc/core/Zep.Funct.Explore.h"
-#include "templateproc/core/Zep.Media.h"
-#include "templateproc/core/Zep.Provider.h"
-#include "templateproc/core/Zep.Source.h"
+#include "templateproc/core/base/Zep.Context.h"
+#include "templateproc/core/expr/Zep.Funct.Explore.h"
+#include "templateproc/core/media/Zep.Media.h"
+#include "templateproc/core/media/Zep.Provider.h"
+#include "templateproc/core/source/Zep.Source.h"
 #include "templateproc/core/tests/StoreFixture.h"
 
 #include <QDir>

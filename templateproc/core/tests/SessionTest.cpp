@@ -1,5 +1,5 @@
-#include "templateproc/core/Zep.Errors.h"
-#include "templateproc/core/Zep.Session.h"
+#include "templateproc/core/base/Zep.Errors.h"
+#include "templateproc/core/session/Zep.Session.h"
 #include "testsupport/Caught.h"
 
 #include <QCoreApplication>

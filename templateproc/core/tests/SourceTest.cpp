@@ -1,6 +1,6 @@
-#include "templateproc/core/Zep.Errors.h"
-#include "templateproc/core/Zep.Provider.h"
-#include "templateproc/core/Zep.Source.h"
+#include "templateproc/core/base/Zep.Errors.h"
+#include "templateproc/core/media/Zep.Provider.h"
+#include "templateproc/core/source/Zep.Source.h"
 #include "templateproc/core/tests/StoreFixture.h"
 #include "testsupport/Caught.h"
 

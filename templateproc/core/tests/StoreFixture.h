@@ -1,7 +1,8 @@
 #pragma once
 
-#include "templateproc/core/Zep.Session.h"
-#include "templateproc/core/Zep.Store.h"
+#include "templateproc/core/importers/Zep.Importers.h"
+#include "templateproc/core/session/Zep.Session.h"
+#include "templateproc/core/store/Zep.Store.h"
 
 #include <QTemporaryDir>
 
@@ -31,7 +32,7 @@ protected:
 
     QTemporaryDir dir;
     TSession session;
-    TStore store{session};
+    TStore store{session, BuiltinImporters()};
 };
 
 // Shows texts readably in the messages of failed expectations.

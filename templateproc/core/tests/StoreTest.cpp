@@ -1,6 +1,7 @@
-#include "templateproc/core/XmlUtils.Enum.h"
-#include "templateproc/core/Zep.Errors.h"
+#include "templateproc/core/base/Zep.Errors.h"
+#include "templateproc/core/importers/Zep.Import.Values.h"
 #include "templateproc/core/tests/StoreFixture.h"
+#include "templateproc/core/xml/XmlUtils.Enum.h"
 #include "testsupport/Caught.h"
 
 #include <libxml/tree.h>
@@ -71,6 +72,49 @@ TEST_F(Store, ShallowSelectionClonesWithMergedText)
     EXPECT_EQ(Imports(), QStringLiteral("<list><a><!--c-->one two</a></list>"));
 }
 
+// Importers that read every source as a text telling what the store asked for.
+class TTellingImporters : public IImporters
+{
+public:
+    std::unique_ptr<TImport> ForValue(TStore &store, const QVariant &value) const override
+    {
+        return Told(store, QStringLiteral("value ") + value.toString());
+    }
+    std::unique_ptr<TImport> ForText(TStore &store, const QString &value) const override
+    {
+        return Told(store, QStringLiteral("text ") + value);
+    }
+    std::unique_ptr<TImport> ForFile(TStore &store, const QString &fileName, TSrcFileType type) const override
+    {
+        return Told(store, QStringLiteral("file %1 of type %2").arg(fileName).arg(int(type)));
+    }
+    std::unique_ptr<TImport> ForXmlText(TStore &store, const QString &xml) const override
+    {
+        return Told(store, QStringLiteral("xml ") + xml);
+    }
+
+private:
+    static std::unique_ptr<TImport> Told(TStore &store, const QString &text)
+    {
+        return MakeImport<TText>(store, &TImport::CreateFromText, text);
+    }
+};
+
+TEST_F(Store, EverySourceIsReadByTheImportersTheStoreWasGiven)
+{
+    const TTellingImporters importers;
+    TStore own(session, importers);
+    own.Init();
+    own.AddValue(QStringLiteral("Json={}"), QStringLiteral("a"));
+    own.AddFile(QStringLiteral("data.json"), stNull);
+    const QString imports = Xml(own.Document().DocumentElement());
+    EXPECT_NE(imports.indexOf(QStringLiteral("value Json={}")), -1) << imports.toStdString();
+    EXPECT_NE(imports.indexOf(QStringLiteral("file data.json of type %1").arg(int(stJsonFile))), -1)
+        << imports.toStdString();
+    EXPECT_EQ(own.CreateTextImport(QStringLiteral("Reg=x"))->ClassName(), QStringLiteral("Text"));
+    own.Done();
+}
+
 TEST_F(Store, AddFileOfAnUnlistedExtensionIsText)
 {
     Write(QStringLiteral("notes.abc"), "plain words");
@@ -128,7 +172,7 @@ TEST_F(Store, ReplaceTakesTheClientDocumentWhileNothingIsImported)
     EXPECT_FALSE(store.Replace(QVariant::fromValue(TDocumentRef(other))));
     auto wrongRoot = std::make_shared<TXMLDOMDocument>();
     ASSERT_TRUE(wrongRoot->LoadXml("<data/>"));
-    TStore fresh(session);
+    TStore fresh(session, BuiltinImporters());
     fresh.Init();
     EXPECT_FALSE(fresh.Replace(QVariant::fromValue(TDocumentRef(wrongRoot))));
     EXPECT_FALSE(fresh.Replace(QStringLiteral("<source/>")));

@@ -1,5 +1,5 @@
 #include "foundation/registry/Registry.h"
-#include "templateproc/core/Zep.Errors.h"
+#include "templateproc/core/base/Zep.Errors.h"
 #include "templateproc/core/tests/StoreFixture.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 // "Supports" and reads every expression starting with "shared." but has neither "Config" nor "Open";
 // without it a library that has "Config" and "Open" but no "Supports".
 
-#include "templateproc/core/ZelPluginApi.h"
+#include "templateproc/core/plugins/ZelPluginApi.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -7,7 +7,7 @@
 // configuration holds "closefail". Built in variants: ZPT_ERRINFO exports "ErrInfo",
 // ZPT_NO_ENGINE reports no module, ZPT_NOT_READY reports the status 42.
 
-#include "templateproc/core/ZelPluginApi.h"
+#include "templateproc/core/plugins/ZelPluginApi.h"
 #include "templateproc/core/tests/TestPluginFormat.h"
 
 #include <QStringList>

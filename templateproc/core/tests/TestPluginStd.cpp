@@ -1,6 +1,6 @@
 // A plug-in library of the plain kind over the test format; each call is logged with its arguments.
 
-#include "templateproc/core/ZelPluginApi.h"
+#include "templateproc/core/plugins/ZelPluginApi.h"
 #include "templateproc/core/tests/TestPluginFormat.h"
 
 #include <cstdlib>

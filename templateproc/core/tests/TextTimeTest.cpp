@@ -1,8 +1,8 @@
-#include "templateproc/core/DebugOut.h"
-#include "templateproc/core/FileNamesX.h"
-#include "templateproc/core/LocalTime.h"
-#include "templateproc/core/StreamUtils.h"
-#include "templateproc/core/TextScan.h"
+#include "templateproc/core/base/DebugOut.h"
+#include "templateproc/core/base/FileNamesX.h"
+#include "templateproc/core/base/LocalTime.h"
+#include "templateproc/core/base/StreamUtils.h"
+#include "templateproc/core/base/TextScan.h"
 #include "testsupport/TimeZoneGuard.h"
 
 #include <QBuffer>

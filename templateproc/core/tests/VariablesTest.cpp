@@ -1,4 +1,4 @@
-#include "templateproc/core/Zep.Variables.h"
+#include "templateproc/core/store/Zep.Variables.h"
 #include "testsupport/Caught.h"
 
 #include <gtest/gtest.h>

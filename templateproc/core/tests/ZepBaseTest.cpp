@@ -1,7 +1,7 @@
 #include "foundation/xml/XmlDom.h"
-#include "templateproc/core/Zep.Base.h"
-#include "templateproc/core/Zep.Errors.h"
+#include "templateproc/core/base/Zep.Errors.h"
 #include "templateproc/core/tests/HttpResponder.h"
+#include "templateproc/core/xml/Zep.Base.h"
 #include "testsupport/Caught.h"
 #include "testsupport/TimeZoneGuard.h"
 

@@ -1,10 +1,10 @@
-#include "templateproc/core/XmlUtils.Document.h"
-#include "templateproc/core/XmlUtils.Enum.h"
-#include "templateproc/core/Zep.Context.h"
-#include "templateproc/core/Zep.Errors.h"
-#include "templateproc/core/Zep.Report.Types.h"
-#include "templateproc/core/Zep.Rule.Types.h"
-#include "templateproc/core/Zep.Types.h"
+#include "templateproc/core/base/Zep.Context.h"
+#include "templateproc/core/base/Zep.Errors.h"
+#include "templateproc/core/base/Zep.Rule.Types.h"
+#include "templateproc/core/base/Zep.Types.h"
+#include "templateproc/core/xml/XmlUtils.Document.h"
+#include "templateproc/core/xml/XmlUtils.Enum.h"
+#include "templateproc/core/xml/Zep.Report.Types.h"
 #include "testsupport/Caught.h"
 
 #include <QObject>
@@ -267,7 +267,7 @@ TEST(ZepErrors, OuterErrorAroundAParseErrorCarriesItsMessageAndDetails)
     ASSERT_FALSE(document.LoadXml("<a>\n <b></c>\n</a>"));
     try {
         try {
-            throw EDomError(document, QStringLiteral("Vorlage"), QString());
+            throw EDomError(document.ParseError(), QStringLiteral("Vorlage"), QString());
         } catch (...) {
             throw EOuterError(std::current_exception());
         }
