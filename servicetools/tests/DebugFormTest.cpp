@@ -564,6 +564,8 @@ TEST_F(DebugWindow, AFailedLoadOfTheTableGivesTheActionsBack)
     DialogReader dialog;
     Click("TocLoad");
     ASSERT_TRUE(WaitFor([&] { return !dialog.Text.isEmpty(); }, 20000)) << "the failure is shown";
+    EXPECT_TRUE(dialog.Text.contains(QStringLiteral("E:04")))
+        << "the box's refusal: " << dialog.Text.toStdString();
     rig.ram.Refuse(dvRAM, false);
     for (const char *action : {"ActionTocLoad", "ActionTocSave", "ActionTocRecover"})
         EXPECT_TRUE(WaitFor([&] { return Action(action)->isEnabled(); })) << action;
