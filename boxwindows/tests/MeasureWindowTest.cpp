@@ -1,6 +1,7 @@
 // The measuring window against the simulated box: the operator's buttons, the live values, the result
 // with its rating, the filing of each measurement, the DDE and plug-in commands and the travel offset.
 #include "app/main/DDE.Form.h"
+#include "app/main/Main.Dialogs.h"
 #include "box/service/Sensor.Service.h"
 #include "boxwindows/BoxWindows.Forms.h"
 #include "boxwindows/Form_Mess.h"
@@ -39,14 +40,21 @@ using testing::Pair;
 
 namespace {
 // Makes the window's next filing of a measurement meet a full disk: every file of the program stops
-// growing from the moment the window takes up the filing until its error message is shown, which is
-// read and closed.
+// growing from the moment the measurement takes the object name a client poked, the last step before
+// its file is written, until the error message is shown, which is read and closed. A limit from the
+// start of the filing would hit the user hive first, which the filing reads and which is a file too.
 class FailNextFiling : public QObject
 {
 public:
-    explicit FailNextFiling(QWidget &form)
+    explicit FailNextFiling(TDdeServerItem &objectName) : m_objectName(objectName)
     {
-        form.installEventFilter(this);
+        objectName.SetText(QStringLiteral("Tor 3"));
+        objectName.OnChange = [this](TDdeServerItem &item) {
+            if (item.Text().isEmpty() && !m_answer.isActive() && shown.isEmpty()) {
+                m_full.emplace(512);
+                m_answer.start();
+            }
+        };
         m_answer.setInterval(20);
         connect(&m_answer, &QTimer::timeout, this, [this] {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
@@ -58,20 +66,12 @@ public:
             m_answer.stop();
         });
     }
+    ~FailNextFiling() override { m_objectName.OnChange = nullptr; }
 
     QString shown;
 
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == TFormMess::FileEvent && !m_answer.isActive() && shown.isEmpty()) {
-            m_full.emplace(512);
-            m_answer.start();
-        }
-        return false;
-    }
-
 private:
+    TDdeServerItem &m_objectName;
     std::optional<TFileSizeLimit> m_full;
     QTimer m_answer;
 };
@@ -187,13 +187,14 @@ TEST_F(MeasureWindowTest, AMeasurementShowsLiveValuesThenItsRatedResultAndIsFile
 
 // The disk is full while the window files a finished measurement: the error is shown, the window
 // leaves the filing with the box's result mode, and the measurement stays in the program's hands.
-TEST_F(MeasureWindowTest, DISABLED_ASaveOntoAFullDiskIsShownAndTheWindowGoesOn)
+TEST_F(MeasureWindowTest, ASaveOntoAFullDiskIsShownAndTheWindowGoesOn)
 {
-    FailNextFiling filing(*form);
+    FailNextFiling filing(dde.ObjectName);
     const QString before = rig.meas->UploadFileName();
     QTest::mouseClick(Button("BitBtnStart"), Qt::LeftButton);
     ASSERT_TRUE(WaitFor([&] { return !filing.shown.isEmpty(); }, 20000)) << "the failure is shown";
     EXPECT_TRUE(filing.shown.contains(QStringLiteral(".qzdx"))) << filing.shown.toStdString();
+    EXPECT_TRUE(filing.shown.endsWith(TFileSizeLimit::Reason())) << filing.shown.toStdString();
     const QString file = rig.meas->UploadFileName();
     EXPECT_NE(file, before);
     EXPECT_FALSE(QFileInfo::exists(file)) << "nothing half written";
@@ -223,15 +224,19 @@ TEST_F(MeasureWindowTest, DISABLED_ASaveOntoAFullDiskIsShownAndTheWindowGoesOn)
 
 // The buttons that end or discard a run, clicked: "Dauer" starts a continuous measurement that
 // "Abbruch" ends; "Stopp" ends a running measurement at once with its result, which "Abbruch" discards.
-TEST_F(MeasureWindowTest, DISABLED_DauerStoppAndAbbruchGoToTheBox)
+TEST_F(MeasureWindowTest, DauerStoppAndAbbruchGoToTheBox)
 {
-    // Waits until one more of the command has gone to the box.
+    // Waits until one more of the command has reached the box's driver, which logs each command as
+    // "Command" and its name (the simulated box has no frames to log).
     const auto sends = [&](const char *command, const std::function<void()> &click) {
-        const QRegularExpression line(QStringLiteral("Auftrag %1\\b").arg(QLatin1String(command)));
+        const QRegularExpression line(QStringLiteral("^Command %1$").arg(QLatin1String(command)));
         const auto count = [&] { return rig.log.Lines().filter(line).size(); };
         const qsizetype before = count();
         click();
-        return WaitFor([&] { return count() > before; }, 20000);
+        if (WaitFor([&] { return count() > before; }, 20000))
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure() << command << " not in the box's log:\n"
+                                           << rig.log.Lines().join(u'\n').toStdString();
     };
     const auto click = [&](const char *name) {
         return [this, name] { QTest::mouseClick(Button(name), Qt::LeftButton); };
@@ -376,8 +381,11 @@ protected:
     MeasureWindowOlder()
     {
         main.setObjectName(QStringLiteral("MainForm"));
-        RegisterBoxForms(*TFormManager::Create(QStringLiteral("Main"), &main,
-                                               QStringLiteral("Software\\Quarnetix\\Morvellant\\Windows\\")));
+        // The names as the main window registers them, then the box windows bound to them.
+        TFormManager &manager = *TFormManager::Create(
+            QStringLiteral("Main"), &main, QStringLiteral("Software\\Quarnetix\\Morvellant\\Windows\\"));
+        TDialogs::RegisterDialogs(manager);
+        RegisterBoxForms(manager);
         rig.options.AutoUpload = true;
         rig.OlderMeasurement();
         form = TFormSensor::New<TFormMess>(nullptr);
@@ -403,7 +411,7 @@ protected:
 // The box breaks off the transfer of the curve: the reading window shows why and is closed; the
 // measuring window leaves the filing with nothing rated, and the measurement, still in the box, is
 // read later with "Upload".
-TEST_F(MeasureWindowOlder, DISABLED_AReadTheBoxBreaksOffIsShownAndTheWindowGoesOn)
+TEST_F(MeasureWindowOlder, AReadTheBoxBreaksOffIsShownAndTheWindowGoesOn)
 {
     ASSERT_TRUE(WaitFor([&] { return Button("BitBtnStart")->isEnabled(); }, 20000)) << "the box is ready";
     // Every transfer of the curve stops halfway.

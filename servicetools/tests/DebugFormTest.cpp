@@ -102,16 +102,30 @@ TEST(DebugFormRules, EventTimesAndCoefficientTolerance)
     EXPECT_FALSE(TFormDebug::SameCoefficients(box, {box.front()})) << "a missing set";
 }
 
-// Closes the next error dialog and keeps its text.
-void ReadDialog(QString &text)
+// Answers the message boxes the window shows while it lives and keeps the last one's text. A timer
+// reaches a box wherever it opens: inside a click, or in a later tick of the box, whose dialog runs its
+// own event loop under any wait of the test.
+class DialogReader
 {
-    QTimer::singleShot(0, [&text] {
-        ASSERT_TRUE(WaitFor([] { return qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); }));
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        text = box->informativeText().isEmpty() ? box->text() : box->informativeText();
-        box->accept();
-    });
-}
+public:
+    DialogReader()
+    {
+        m_poll.setInterval(20);
+        QObject::connect(&m_poll, &QTimer::timeout, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            Text = box->informativeText().isEmpty() ? box->text() : box->informativeText();
+            box->accept();
+        });
+        m_poll.start();
+    }
+
+    QString Text;
+
+private:
+    QTimer m_poll;
+};
 
 class DebugWindow : public testing::Test
 {
@@ -266,10 +280,9 @@ TEST_F(DebugWindow, TheMemoryDumpShowsTheBytesOfTheChosenDevice)
 
     const int reads = rig.ram.Reads();
     Type("DumpLen", QStringLiteral("1025"));
-    QString shown;
-    ReadDialog(shown);
+    DialogReader dialog;
     Click("DumpNow");
-    EXPECT_EQ(shown, "Dumps mit mehr als 1024 Bytes sind noch nicht implementiert.");
+    EXPECT_EQ(dialog.Text, "Dumps mit mehr als 1024 Bytes sind noch nicht implementiert.");
     EXPECT_EQ(rig.ram.Reads(), reads) << "the box is not asked";
 
     Page("Times");
@@ -342,14 +355,12 @@ TEST_F(DebugWindow, TheTransferTestNeedsACurveRunsItsStepsAndStopsAtTheFirstDiff
     Type("DnldFile", missing);
     const QString expected =
         QStringLiteral("Die Verlaufsdatei \"%1\" gibt es nicht.").arg(QDir::toNativeSeparators(missing));
-    QString shown;
-    ReadDialog(shown);
+    DialogReader dialog;
     Click("DnldNow");
-    EXPECT_EQ(shown, expected);
-    shown.clear();
-    ReadDialog(shown);
+    EXPECT_EQ(dialog.Text, expected);
+    dialog.Text.clear();
     Click("DnldTest");
-    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(dialog.Text, expected);
     EXPECT_EQ(form->TestStep(), TFormDebug::tsNone) << "a test without a curve is over";
     EXPECT_EQ(Requests(JobMessdaten), 0) << "nothing goes into the box";
     {
@@ -544,16 +555,17 @@ TEST_F(DebugWindow, TheTableOfContentsIsEditedRepairedAndWrittenBack)
 
 // A load that the box breaks off is shown; the table read before stays, and load, save and repair are
 // offered again.
-TEST_F(DebugWindow, DISABLED_AFailedLoadOfTheTableGivesTheActionsBack)
+TEST_F(DebugWindow, AFailedLoadOfTheTableGivesTheActionsBack)
 {
     QTreeView *view = LoadOneEntry();
     ASSERT_TRUE(WaitFor([&] { return Action("ActionTocSave")->isEnabled(); }));
 
     rig.ram.Refuse(dvRAM, true);
-    QString shown;
-    ReadDialog(shown);
+    DialogReader dialog;
     Click("TocLoad");
-    ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty(); }, 20000)) << "the failure is shown";
+    ASSERT_TRUE(WaitFor([&] { return !dialog.Text.isEmpty(); }, 20000)) << "the failure is shown";
+    EXPECT_TRUE(dialog.Text.contains(QStringLiteral("E:04")))
+        << "the box's refusal: " << dialog.Text.toStdString();
     rig.ram.Refuse(dvRAM, false);
     for (const char *action : {"ActionTocLoad", "ActionTocSave", "ActionTocRecover"})
         EXPECT_TRUE(WaitFor([&] { return Action(action)->isEnabled(); })) << action;
