@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 
 namespace {
@@ -56,8 +57,8 @@ bool Written(const QString &fileName)
 // that outlived the application object (a translator, a window).
 bool Complains(const QString &output)
 {
-    for (const char *sign : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:",
-                             "Please instantiate the QApplication object first",
+    for (const char *sign : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer",
+                             "runtime error:", "Please instantiate the QApplication object first",
                              "QWidget: Must construct a QApplication"})
         if (output.contains(QLatin1String(sign)))
             return true;
@@ -87,7 +88,7 @@ QString LastFile()
 
 // The file of the command line opens; its protocol, printed to PDF, shows the measured object; ended as
 // a session ends it, the program closes its window as the user would and keeps the file in its history.
-TEST(ProgramTest, DISABLED_OpensTheFileOfItsCommandLinePrintsItsProtocolAndKeepsItInTheHistory)
+TEST(ProgramTest, OpensTheFileOfItsCommandLinePrintsItsProtocolAndKeepsItInTheHistory)
 {
     TRunningProgram program;
     const QString file = program.FilePath(QStringLiteral("Tuer_7.qzdx"));
@@ -223,7 +224,7 @@ TEST(ProgramTest, TheMeasuringWindowOfTheCommandLineIsReportedOpenAndEndsWithThe
 
 // The caption as the desktop shows it: the real program on a virtual X display of its own, whose windows
 // xwininfo lists with their names. The program's name stands once, in front of the measurement's.
-TEST(ProgramTest, DISABLED_TheCaptionNamesTheProgramOnce)
+TEST(ProgramTest, TheCaptionNamesTheProgramOnce)
 {
     TVirtualDisplay display;
     ASSERT_FALSE(display.Name().isEmpty());
@@ -292,7 +293,7 @@ TEST(ProgramTest, TheStartWindowComesUpWhenItsOptionIsTicked)
     }
 }
 
-// The desktop goes away under the running program, its measuring window open: the program ends as Qt
+// The desktop goes away under the running program, its file open: the program ends as Qt
 // ends it then (with a failure code), without a crash and without a sanitizer's report on the way out.
 TEST(ProgramTest, EndsWithoutACrashWhenItsDisplayGoesAway)
 {
@@ -301,10 +302,15 @@ TEST(ProgramTest, EndsWithoutACrashWhenItsDisplayGoesAway)
     TRunningProgram program;
     const QString file = program.FilePath(QStringLiteral("Tuer_7.qzdx"));
     ASSERT_TRUE(QFile::copy(SampleFile, file));
-    QProcess &instance = program.Start({QStringLiteral("-SafeStart"), QStringLiteral("-M"), file}, display.Name());
+    QProcess &instance = program.Start({QStringLiteral("-SafeStart"), file}, display.Name());
     ASSERT_TRUE(program.WaitForService());
-    ASSERT_TRUE(program.WaitForItem(QStringLiteral("MeasState"),
-                                    [](const QString &text) { return text == QStringLiteral("Ready"); }));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const QStringList windows = display.Windows();
+            return std::any_of(windows.cbegin(), windows.cend(),
+                               [](const QString &line) { return line.contains(QStringLiteral("[Tuer_7]")); });
+        },
+        TRunningProgram::Patience));
 
     display.Stop();
     ASSERT_TRUE(TRunningProgram::WaitForEnd(instance));

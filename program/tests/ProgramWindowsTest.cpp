@@ -57,7 +57,7 @@ protected:
 
 } // namespace
 
-TEST_F(ProgramWindows, DISABLED_EveryBoxWindowOpensByItsCommandWithTheSimulatedBox)
+TEST_F(ProgramWindows, EveryBoxWindowOpensByItsCommandWithTheSimulatedBox)
 {
     const struct
     {
@@ -80,19 +80,25 @@ TEST_F(ProgramWindows, TheMeasuringWindowReportsToDdeClientsThatItClosed)
     TFormDDE *dde = program->Form().FormDDE();
     ASSERT_TRUE(dde);
     ASSERT_EQ(dde->MeasState.Text(), QStringLiteral("Close"));
+    QString open;
+    // The window may run modal: it is watched and closed from inside its own loop.
+    QTimer::singleShot(0, [&] {
+        QWidget *form = nullptr;
+        WaitFor(
+            [&] {
+                form = TFormManager::Instance()->FormLook(QStringLiteral("Measure")).Form();
+                return form && form->isVisible() && dde->MeasState.Text() == QStringLiteral("Ready");
+            },
+            60000);
+        open = dde->MeasState.Text();
+        if (auto *close = form ? form->findChild<QPushButton *>(QStringLiteral("ButtonClose")) : nullptr)
+            QTest::mouseClick(close, Qt::LeftButton);
+    });
     program->Form().Action(QStringLiteral("Messen"))->trigger();
-    QWidget *form = nullptr;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            form = TFormManager::Instance()->FormLook(QStringLiteral("Measure")).Form();
-            return form && form->isVisible() && dde->MeasState.Text() == QStringLiteral("Ready");
-        },
-        60000))
+    EXPECT_TRUE(
+        WaitFor([&] { return !open.isEmpty() && dde->MeasState.Text() == QStringLiteral("Close"); }, 60000))
         << dde->MeasState.Text().toStdString();
-    auto *close = form->findChild<QPushButton *>(QStringLiteral("ButtonClose"));
-    ASSERT_TRUE(close);
-    QTest::mouseClick(close, Qt::LeftButton);
-    EXPECT_TRUE(WaitFor([&] { return dde->MeasState.Text() == QStringLiteral("Close"); }, 60000))
-        << dde->MeasState.Text().toStdString();
-    EXPECT_TRUE(WaitFor([&] { return !TFormManager::Instance()->FormLook(QStringLiteral("Measure")).Form(); }));
+    EXPECT_EQ(open, QStringLiteral("Ready"));
+    EXPECT_TRUE(
+        WaitFor([&] { return !TFormManager::Instance()->FormLook(QStringLiteral("Measure")).Form(); }));
 }

@@ -69,8 +69,9 @@ QProcess &TRunningProgram::Start(const QStringList &arguments, const QString &di
 
 TRunningProgram::TInstance &TRunningProgram::Find(QProcess &process)
 {
-    return *std::find_if(m_instances.begin(), m_instances.end(),
-                         [&process](const TInstance &instance) { return instance.Process.get() == &process; });
+    return *std::find_if(m_instances.begin(), m_instances.end(), [&process](const TInstance &instance) {
+        return instance.Process.get() == &process;
+    });
 }
 
 QString TRunningProgram::Output(QProcess &process)
