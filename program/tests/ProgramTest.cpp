@@ -293,7 +293,7 @@ TEST(ProgramTest, TheStartWindowComesUpWhenItsOptionIsTicked)
     }
 }
 
-// The desktop goes away under the running program, its file open: the program ends as Qt
+// The desktop goes away under the running program, its file and its details open: the program ends as Qt
 // ends it then (with a failure code), without a crash and without a sanitizer's report on the way out.
 TEST(ProgramTest, EndsWithoutACrashWhenItsDisplayGoesAway)
 {
@@ -309,6 +309,16 @@ TEST(ProgramTest, EndsWithoutACrashWhenItsDisplayGoesAway)
             const QStringList windows = display.Windows();
             return std::any_of(windows.cbegin(), windows.cend(),
                                [](const QString &line) { return line.contains(QStringLiteral("[Tuer_7]")); });
+        },
+        TRunningProgram::Patience));
+    // A window the form manager owns (it has no owner window) is open too.
+    ASSERT_TRUE(program.Execute(QStringLiteral("[Details]")));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const QStringList windows = display.Windows();
+            return std::any_of(windows.cbegin(), windows.cend(), [](const QString &line) {
+                return line.contains(QStringLiteral("\"Details"));
+            });
         },
         TRunningProgram::Patience));
 

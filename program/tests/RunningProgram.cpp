@@ -86,7 +86,13 @@ QString TRunningProgram::Output(QProcess &process)
 
 bool TRunningProgram::WaitForService()
 {
-    return WaitFor([&] { return m_peer->interface()->isServiceRegistered(Service).value(); }, Patience);
+    // The name is taken before the topic's items exist: the topic serves once it names its version.
+    return WaitFor(
+        [&] {
+            return m_peer->interface()->isServiceRegistered(Service).value() &&
+                   !Request(QStringLiteral("Version")).isEmpty();
+        },
+        Patience);
 }
 
 bool TRunningProgram::WaitForEnd(QProcess &process)
