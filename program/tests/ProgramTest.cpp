@@ -17,7 +17,6 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <csignal>
 
 namespace {
@@ -74,6 +73,15 @@ void ExpectCleanEnd(TRunningProgram &program, QProcess &instance)
     EXPECT_FALSE(QFile::exists(TRunningProgram::ErrorReport()));
     const QString output = program.Output(instance);
     EXPECT_FALSE(Complains(output)) << output.toStdString();
+}
+
+// The display's window whose line names part; empty when there is none.
+QString WindowLine(const TVirtualDisplay &display, const QString &part)
+{
+    for (const QString &line : display.Windows())
+        if (line.contains(part))
+            return line;
+    return QString();
 }
 
 QString LastFile()
@@ -237,9 +245,7 @@ TEST(ProgramTest, TheCaptionNamesTheProgramOnce)
     QString caption;
     ASSERT_TRUE(WaitFor(
         [&] {
-            for (const QString &line : display.Windows())
-                if (line.contains(QStringLiteral("[Tuer_7]")))
-                    caption = line;
+            caption = WindowLine(display, QStringLiteral("[Tuer_7]"));
             return !caption.isEmpty();
         },
         TRunningProgram::Patience));
@@ -304,23 +310,12 @@ TEST(ProgramTest, EndsWithoutACrashWhenItsDisplayGoesAway)
     ASSERT_TRUE(QFile::copy(SampleFile, file));
     QProcess &instance = program.Start({QStringLiteral("-SafeStart"), file}, display.Name());
     ASSERT_TRUE(program.WaitForService());
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            const QStringList windows = display.Windows();
-            return std::any_of(windows.cbegin(), windows.cend(),
-                               [](const QString &line) { return line.contains(QStringLiteral("[Tuer_7]")); });
-        },
-        TRunningProgram::Patience));
+    ASSERT_TRUE(WaitFor([&] { return !WindowLine(display, QStringLiteral("[Tuer_7]")).isEmpty(); },
+                        TRunningProgram::Patience));
     // A window the form manager owns (it has no owner window) is open too.
     ASSERT_TRUE(program.Execute(QStringLiteral("[Details]")));
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            const QStringList windows = display.Windows();
-            return std::any_of(windows.cbegin(), windows.cend(), [](const QString &line) {
-                return line.contains(QStringLiteral("\"Details"));
-            });
-        },
-        TRunningProgram::Patience));
+    ASSERT_TRUE(WaitFor([&] { return !WindowLine(display, QStringLiteral("\"Details")).isEmpty(); },
+                        TRunningProgram::Patience));
 
     display.Stop();
     ASSERT_TRUE(TRunningProgram::WaitForEnd(instance));
