@@ -194,7 +194,10 @@ void TFormSensor::ChooseDevice(const QString &ident)
 bool TFormSensor::event(QEvent *event)
 {
     if (event->type() == TStartNotice::EventType) {
-        UpdateActions();
+        // A notice that comes while the window closes (its model lets the messages flow while it waits
+        // for the boxes' tickers) finds the boxes gone: there is nothing left to show.
+        if (!FModel->Cancelling())
+            UpdateActions();
         return true;
     }
     return QDialog::event(event);

@@ -64,7 +64,6 @@ TFormStart::TFormStart(QWidget *parent)
     FTimer->setSingleShot(true);
     FTimer->setInterval(3000);
     connect(FTimer, &QTimer::timeout, this, &QDialog::accept);
-    FTimer->start();
 }
 
 void TFormStart::keyPressEvent(QKeyEvent *event)
@@ -89,5 +88,10 @@ bool TFormStart::eventFilter(QObject *watched, QEvent *event)
         accept();
         return true;
     }
+    // The three seconds count from when the picture is first drawn: the program's start keeps the main
+    // thread busy for seconds after it made this window, and counted from then the window went before
+    // anybody had seen it.
+    if (watched == FImage && event->type() == QEvent::Paint && !FTimer->isActive())
+        FTimer->start();
     return QDialog::eventFilter(watched, event);
 }

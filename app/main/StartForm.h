@@ -6,8 +6,8 @@ class QLabel;
 class QTimer;
 
 // The start window shown while the program comes up: the start picture, the program's title as caption
-// and its version. It ends (accepted) after three seconds, on any key or on a click on the picture, and
-// frees itself when closed. Registered as "Logo"; main thread only.
+// and its version. It ends (accepted) three seconds after its picture was first drawn, on any key or on
+// a click on the picture, and frees itself when closed. Registered as "Logo"; main thread only.
 class TFormStart : public QDialog
 {
     Q_OBJECT

@@ -8,6 +8,7 @@
 #include "ui/tests/Screenshot.h"
 
 #include <QButtonGroup>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
@@ -15,12 +16,36 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// Runs action whenever watched receives an event of the type.
+class TEventProbe : public QObject
+{
+public:
+    TEventProbe(QObject &watched, QEvent::Type type, std::function<void()> action)
+        : FType(type), FAction(std::move(action))
+    {
+        watched.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == FType)
+            FAction();
+        return false;
+    }
+
+private:
+    QEvent::Type FType;
+    std::function<void()> FAction;
+};
 
 // The start window of the instance with that number.
 class StartWindow : public testing::Test
@@ -67,6 +92,28 @@ TEST_F(StartWindow, EndsOnAKeyAClickOrAfterThreeSeconds)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_FALSE(form) << "the window frees itself when closed";
     }
+}
+
+// The program's start keeps the main thread busy after it made the start window, longer than the
+// window's time: the three seconds count from when its picture is drawn, so a user sees it all the same.
+TEST_F(StartWindow, StaysItsTimeFromWhenItsPictureIsFirstDrawn)
+{
+    QPointer<TFormStart> form = new TFormStart;
+    form->show();
+    QThread::msleep(3500);
+    QElapsedTimer drawn;
+    bool painted = false;
+    TEventProbe probe(*form->findChild<QLabel *>(QStringLiteral("Image")), QEvent::Paint, [&] {
+        if (!painted)
+            drawn.start();
+        painted = true;
+    });
+    ASSERT_TRUE(WaitFor([&] { return painted || !form; }));
+    QTest::qWait(1000);
+    EXPECT_TRUE(form && form->isVisible()) << "the window went before its picture stood its time";
+    ASSERT_TRUE(WaitFor([&] { return !form || !form->isVisible(); }, 5000));
+    // A coarse timer may fire up to 5 % early.
+    EXPECT_GE(drawn.elapsed(), 2800);
 }
 
 TEST(AboutBox, ShowsVersionAndTheLanguageOfItsTexts)

@@ -8,6 +8,8 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <utility>
+
 namespace {
 
 struct TLocaleName
@@ -205,10 +207,25 @@ bool TLanguageModules::SetUILanguage(std::uint32_t locale)
     return FLocale != before;
 }
 
+namespace {
+// Not a static object: one freed at the process's exit would take its translators out of an
+// application object that is gone by then.
+TLanguageModules *ProgramModules = nullptr;
+
+void ReleaseProgramLanguage()
+{
+    delete std::exchange(ProgramModules, nullptr);
+}
+} // namespace
+
 TLanguageModules &ProgramLanguage()
 {
-    static TLanguageModules modules(QCoreApplication::applicationFilePath(), ProgramVersion());
-    return modules;
+    if (!ProgramModules) {
+        ProgramModules = new TLanguageModules(QCoreApplication::applicationFilePath(), ProgramVersion());
+        // The application object runs its post routines as it ends, while it still exists.
+        qAddPostRoutine(ReleaseProgramLanguage);
+    }
+    return *ProgramModules;
 }
 
 bool LoadResourceLanguage(std::uint32_t locale)

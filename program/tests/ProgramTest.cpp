@@ -1,10 +1,12 @@
 // The built program as a user starts it, driven from outside over its DDE topic "System" and its
 // command line. Nothing here sets up what the program must set up itself: a box window that opens here
 // opens for a user.
+#include "app/options/Unit_Options.h"
 #include "foundation/registry/Registry.h"
 #include "measurement/Files.Meas.h"
 #include "measurement/Rows.h"
 #include "program/tests/RunningProgram.h"
+#include "program/tests/VirtualDisplay.h"
 #include "testsupport/WaitFor.h"
 
 #include <QDate>
@@ -13,7 +15,6 @@
 #include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -51,13 +52,36 @@ bool Written(const QString &fileName)
         TRunningProgram::Patience);
 }
 
-// The instance ended by itself with success and left no error report.
-void ExpectCleanEnd(QProcess &instance)
+// What a program that ends cleanly never writes: a sanitizer's report, or Qt's complaint about an object
+// that outlived the application object (a translator, a window).
+bool Complains(const QString &output)
+{
+    for (const char *sign : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer",
+                             "runtime error:", "Please instantiate the QApplication object first",
+                             "QWidget: Must construct a QApplication"})
+        if (output.contains(QLatin1String(sign)))
+            return true;
+    return false;
+}
+
+// The instance ended by itself with success, left no error report and complained of nothing.
+void ExpectCleanEnd(TRunningProgram &program, QProcess &instance)
 {
     ASSERT_TRUE(TRunningProgram::WaitForEnd(instance));
     EXPECT_EQ(instance.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(instance.exitCode(), 0);
     EXPECT_FALSE(QFile::exists(TRunningProgram::ErrorReport()));
+    const QString output = program.Output(instance);
+    EXPECT_FALSE(Complains(output)) << output.toStdString();
+}
+
+// The display's window whose line names part; empty when there is none.
+QString WindowLine(const TVirtualDisplay &display, const QString &part)
+{
+    for (const QString &line : display.Windows())
+        if (line.contains(part))
+            return line;
+    return QString();
 }
 
 QString LastFile()
@@ -72,7 +96,7 @@ QString LastFile()
 
 // The file of the command line opens; its protocol, printed to PDF, shows the measured object; ended as
 // a session ends it, the program closes its window as the user would and keeps the file in its history.
-TEST(ProgramTest, DISABLED_OpensTheFileOfItsCommandLinePrintsItsProtocolAndKeepsItInTheHistory)
+TEST(ProgramTest, OpensTheFileOfItsCommandLinePrintsItsProtocolAndKeepsItInTheHistory)
 {
     TRunningProgram program;
     const QString file = program.FilePath(QStringLiteral("Tuer_7.qzdx"));
@@ -84,14 +108,15 @@ TEST(ProgramTest, DISABLED_OpensTheFileOfItsCommandLinePrintsItsProtocolAndKeeps
     ASSERT_TRUE(program.Execute(Quoted(QStringLiteral("ExportPdf"), pdf)));
     ASSERT_TRUE(Written(pdf));
     const QString text = PdfText(pdf);
+    // The measured object and its system, as the protocol's property block lists them.
     EXPECT_TRUE(text.contains(QStringLiteral("Tür 7"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("Eingang Halle 2"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Schiebetür \"Süd\""))) << text.toStdString();
     // The protocol speaks the program's language, also where the machine has no German locale.
     EXPECT_TRUE(text.contains(QLocale(QLocale::German).toString(QDate::currentDate(), QLocale::ShortFormat)))
         << text.toStdString();
 
     ::kill(pid_t(instance.processId()), SIGTERM);
-    ExpectCleanEnd(instance);
+    ExpectCleanEnd(program, instance);
     EXPECT_EQ(LastFile(), file);
 }
 
@@ -128,7 +153,7 @@ TEST(ProgramTest, ASecondStartHandsItsFileToTheRunningInstance)
         << text.toStdString();
 
     ASSERT_TRUE(program.Execute(QStringLiteral("[Exit]")));
-    ExpectCleanEnd(first);
+    ExpectCleanEnd(program, first);
     EXPECT_EQ(LastFile(), file);
 }
 
@@ -178,7 +203,7 @@ TEST(ProgramTest, MeasuresWithTheSimulatedBoxAndSavesWhatItMeasured)
     ASSERT_TRUE(program.Execute(Quoted(QStringLiteral("SaveAs"), file)));
     ASSERT_TRUE(Written(file));
     ASSERT_TRUE(program.Execute(QStringLiteral("[Exit]")));
-    ExpectCleanEnd(instance);
+    ExpectCleanEnd(program, instance);
 
     const TMeasFile saved(file);
     ASSERT_GE(saved.Rows().Count(), 1);
@@ -186,8 +211,9 @@ TEST(ProgramTest, MeasuresWithTheSimulatedBoxAndSavesWhatItMeasured)
 }
 
 // The measuring window asked for on the command line opens with the program and is reported open with
-// its box ready; closed by a DDE command, it is reported closed.
-TEST(ProgramTest, DISABLED_TheMeasuringWindowOfTheCommandLineIsReportedOpenAndClosed)
+// its box ready. The DDE command "close" never closes it (no mode allows it: the answer says so and the
+// window stays); the program's end closes it with the main window, cleanly.
+TEST(ProgramTest, TheMeasuringWindowOfTheCommandLineIsReportedOpenAndEndsWithTheProgram)
 {
     TRunningProgram program;
     QProcess &instance = program.Start({QStringLiteral("-SafeStart"), QStringLiteral("-M")});
@@ -198,45 +224,28 @@ TEST(ProgramTest, DISABLED_TheMeasuringWindowOfTheCommandLineIsReportedOpenAndCl
         &state))
         << state.toStdString();
     ASSERT_TRUE(program.Poke(QStringLiteral("Measuring"), QStringLiteral("close")));
-    ASSERT_TRUE(program.WaitForItem(
-        QStringLiteral("MeasState"), [](const QString &text) { return text == QStringLiteral("Close"); },
-        &state))
-        << state.toStdString();
+    EXPECT_EQ(program.Request(QStringLiteral("Error")).trimmed(), QStringLiteral("Funktion nicht verfügar"));
+    EXPECT_EQ(program.Request(QStringLiteral("MeasState")).trimmed(), QStringLiteral("Ready"));
     ASSERT_TRUE(program.Execute(QStringLiteral("[Exit]")));
-    ExpectCleanEnd(instance);
+    ExpectCleanEnd(program, instance);
 }
 
 // The caption as the desktop shows it: the real program on a virtual X display of its own, whose windows
 // xwininfo lists with their names. The program's name stands once, in front of the measurement's.
-TEST(ProgramTest, DISABLED_TheCaptionNamesTheProgramOnce)
+TEST(ProgramTest, TheCaptionNamesTheProgramOnce)
 {
+    TVirtualDisplay display;
+    ASSERT_FALSE(display.Name().isEmpty());
     TRunningProgram program;
     const QString file = program.FilePath(QStringLiteral("Tuer_7.qzdx"));
     ASSERT_TRUE(QFile::copy(SampleFile, file));
-    QProcess display;
-    display.start(QStringLiteral("Xvfb"),
-                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                   QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                   QStringLiteral("tcp")});
-    const auto stopDisplay = qScopeGuard([&] {
-        display.terminate();
-        display.waitForFinished(10000);
-    });
-    ASSERT_TRUE(WaitFor([&] { return display.canReadLine(); }, 20000));
-    const QString name = QLatin1Char(':') + QString::fromUtf8(display.readLine()).trimmed();
-    QProcess &instance = program.Start({QStringLiteral("-SafeStart"), file}, name);
+    QProcess &instance = program.Start({QStringLiteral("-SafeStart"), file}, display.Name());
     ASSERT_TRUE(program.WaitForService());
 
     QString caption;
     ASSERT_TRUE(WaitFor(
         [&] {
-            QProcess windows;
-            windows.start(QStringLiteral("xwininfo"), {QStringLiteral("-display"), name,
-                                                       QStringLiteral("-root"), QStringLiteral("-tree")});
-            windows.waitForFinished(10000);
-            for (const QString &line : QString::fromUtf8(windows.readAllStandardOutput()).split(u'\n'))
-                if (line.contains(QStringLiteral("[Tuer_7]")))
-                    caption = line;
+            caption = WindowLine(display, QStringLiteral("[Tuer_7]"));
             return !caption.isEmpty();
         },
         TRunningProgram::Patience));
@@ -244,5 +253,73 @@ TEST(ProgramTest, DISABLED_TheCaptionNamesTheProgramOnce)
     EXPECT_TRUE(caption.contains(QStringLiteral("\"Morvellant  [Tuer_7]\""))) << caption.toStdString();
 
     ::kill(pid_t(instance.processId()), SIGTERM);
-    ExpectCleanEnd(instance);
+    ExpectCleanEnd(program, instance);
+}
+
+namespace {
+// The start window among the display's windows: a window of its fixed size that bears the program's name.
+bool StartWindowUp(const TVirtualDisplay &display)
+{
+    for (const QString &line : display.Windows())
+        if (line.contains(QStringLiteral("\"Morvellant\"")) && line.contains(QStringLiteral(" 814x600+")))
+            return true;
+    return false;
+}
+} // namespace
+
+// The start window as a user sees it: with "Startlogo anzeigen" ticked, as a new user has it, the program
+// comes up with its start window in front, which goes by itself after its time; unticked, the main
+// window comes up alone.
+TEST(ProgramTest, TheStartWindowComesUpWhenItsOptionIsTicked)
+{
+    for (const bool ticked : {true, false}) {
+        SCOPED_TRACE(ticked ? "ticked" : "not ticked");
+        TVirtualDisplay display;
+        ASSERT_FALSE(display.Name().isEmpty());
+        TRunningProgram program;
+        if (!ticked) {
+            TOptions options;
+            options.Load({});
+            options.DisplFlags.exclude(dfShowLogo);
+            options.Save();
+        }
+        QProcess &instance = program.Start({}, display.Name());
+        ASSERT_TRUE(program.WaitForService());
+        if (ticked) {
+            EXPECT_TRUE(WaitFor([&] { return StartWindowUp(display); }, TRunningProgram::Patience));
+            EXPECT_TRUE(WaitFor([&] { return !StartWindowUp(display); }, TRunningProgram::Patience))
+                << "it goes by itself";
+        } else {
+            // An answer of the program comes after whatever its first show queued.
+            EXPECT_FALSE(program.Request(QStringLiteral("Version")).isEmpty());
+            EXPECT_FALSE(StartWindowUp(display));
+        }
+        ::kill(pid_t(instance.processId()), SIGTERM);
+        ExpectCleanEnd(program, instance);
+    }
+}
+
+// The desktop goes away under the running program, its file and its details open: the program ends as Qt
+// ends it then (with a failure code), without a crash and without a sanitizer's report on the way out.
+TEST(ProgramTest, EndsWithoutACrashWhenItsDisplayGoesAway)
+{
+    TVirtualDisplay display;
+    ASSERT_FALSE(display.Name().isEmpty());
+    TRunningProgram program;
+    const QString file = program.FilePath(QStringLiteral("Tuer_7.qzdx"));
+    ASSERT_TRUE(QFile::copy(SampleFile, file));
+    QProcess &instance = program.Start({QStringLiteral("-SafeStart"), file}, display.Name());
+    ASSERT_TRUE(program.WaitForService());
+    ASSERT_TRUE(WaitFor([&] { return !WindowLine(display, QStringLiteral("[Tuer_7]")).isEmpty(); },
+                        TRunningProgram::Patience));
+    // A window the form manager owns (it has no owner window) is open too.
+    ASSERT_TRUE(program.Execute(QStringLiteral("[Details]")));
+    ASSERT_TRUE(WaitFor([&] { return !WindowLine(display, QStringLiteral("\"Details")).isEmpty(); },
+                        TRunningProgram::Patience));
+
+    display.Stop();
+    ASSERT_TRUE(TRunningProgram::WaitForEnd(instance));
+    EXPECT_EQ(instance.exitStatus(), QProcess::NormalExit);
+    const QString output = program.Output(instance);
+    EXPECT_FALSE(Complains(output)) << output.toStdString();
 }

@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QProcessEnvironment>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
 
 namespace {
 const QString Service = QStringLiteral("com.quarnetix.Morvellant");
@@ -26,13 +28,14 @@ TRunningProgram::TRunningProgram() : m_busName(QStringLiteral("RunningProgramPee
 TRunningProgram::~TRunningProgram()
 {
     // An instance a failed test left running is ended as a session ends it, then for good.
-    for (const auto &instance : m_instances) {
-        if (instance->state() == QProcess::NotRunning)
+    for (const TInstance &instance : m_instances) {
+        QProcess &process = *instance.Process;
+        if (process.state() == QProcess::NotRunning)
             continue;
-        ::kill(pid_t(instance->processId()), SIGTERM);
-        if (!instance->waitForFinished(30000))
-            instance->kill();
-        instance->waitForFinished(30000);
+        ::kill(pid_t(process.processId()), SIGTERM);
+        if (!process.waitForFinished(30000))
+            process.kill();
+        process.waitForFinished(30000);
     }
     m_peer.reset();
     QDBusConnection::disconnectFromBus(m_busName);
@@ -49,17 +52,47 @@ QProcess &TRunningProgram::Start(const QStringList &arguments, const QString &di
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         environment.insert(QStringLiteral("DISPLAY"), display);
     }
-    auto &process = *m_instances.emplace_back(std::make_unique<QProcess>());
+    TInstance &instance = m_instances.emplace_back(TInstance{std::make_unique<QProcess>(), QByteArray()});
+    QProcess &process = *instance.Process;
     process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    // Kept for the test to read, and passed on so that the test's log shows it.
+    QObject::connect(&process, &QProcess::readyReadStandardOutput, &process, [this, &process] {
+        const QByteArray text = process.readAllStandardOutput();
+        std::fwrite(text.constData(), 1, std::size_t(text.size()), stderr);
+        Find(process).Output += text;
+    });
     process.start(QStringLiteral(MORV_PROGRAM), arguments);
     process.waitForStarted(Patience);
     return process;
 }
 
+TRunningProgram::TInstance &TRunningProgram::Find(QProcess &process)
+{
+    return *std::find_if(m_instances.begin(), m_instances.end(), [&process](const TInstance &instance) {
+        return instance.Process.get() == &process;
+    });
+}
+
+QString TRunningProgram::Output(QProcess &process)
+{
+    // What came after the last event loop turn (as at the end of the process) is read now.
+    QByteArray &output = Find(process).Output;
+    const QByteArray rest = process.readAllStandardOutput();
+    std::fwrite(rest.constData(), 1, std::size_t(rest.size()), stderr);
+    output += rest;
+    return QString::fromUtf8(output);
+}
+
 bool TRunningProgram::WaitForService()
 {
-    return WaitFor([&] { return m_peer->interface()->isServiceRegistered(Service).value(); }, Patience);
+    // The name is taken before the topic's items exist: the topic serves once it names its version.
+    return WaitFor(
+        [&] {
+            return m_peer->interface()->isServiceRegistered(Service).value() &&
+                   !Request(QStringLiteral("Version")).isEmpty();
+        },
+        Patience);
 }
 
 bool TRunningProgram::WaitForEnd(QProcess &process)

@@ -32,6 +32,9 @@ public:
     bool WaitForService();
     // Waits for the process to end by itself.
     static bool WaitForEnd(QProcess &process);
+    // What the instance wrote to its standard output and error so far (also passed on to the test's
+    // own error output as it comes).
+    QString Output(QProcess &process);
 
     // The topic "System": a macro, an item's text, a poke.
     bool Execute(const QString &macro);
@@ -57,5 +60,12 @@ private:
     QProcess m_bus;
     QString m_busName;
     std::unique_ptr<QDBusConnection> m_peer;
-    std::vector<std::unique_ptr<QProcess>> m_instances;
+    struct TInstance
+    {
+        std::unique_ptr<QProcess> Process;
+        QByteArray Output;
+    };
+    TInstance &Find(QProcess &process);
+
+    std::vector<TInstance> m_instances;
 };

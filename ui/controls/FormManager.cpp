@@ -1,13 +1,19 @@
 #include "ui/controls/FormManager.h"
 
-#include "foundation/base/ClassesX.Singleton.h"
 #include "foundation/base/Exceptions.h"
 #include "ui/controls/FormUtils.h"
 #include "ui/dialogs/Dialogs.Dialogs.h"
 
 #include <QGuiApplication>
 
+#include <utility>
+
 namespace {
+
+// The program's manager, made by Create and freed by Free. Deliberately no static object: one freed
+// when the process exits would free its windows after the application object has gone (or, when Qt
+// ends the process with exit() because its display went away, while the application is half gone).
+TFormManager *Current = nullptr;
 
 QString Text(const char *source)
 {
@@ -50,10 +56,9 @@ TFormManager::~TFormManager()
 
 TFormManager *TFormManager::Create(const QString &name, QWidget *form, const QString &regPath)
 {
-    TFormManager *manager = TSingleton<TFormManager>::Instance();
-    if (manager->FCreated)
-        return manager;
-    manager->FCreated = true;
+    if (Current)
+        return Current;
+    TFormManager *manager = Current = new TFormManager;
     manager->FRegPath = regPath;
     manager->AddForm(name, form, false);
     SetMainForm(form);
@@ -71,12 +76,12 @@ TFormManager *TFormManager::Create(const QString &name, QWidget *form, const QSt
 
 TFormManager *TFormManager::Instance()
 {
-    return TSingleton<TFormManager>::IsInstantiated() ? TSingleton<TFormManager>::Instance() : nullptr;
+    return Current;
 }
 
 void TFormManager::Free()
 {
-    TSingleton<TFormManager>::InstanceFree();
+    delete std::exchange(Current, nullptr);
 }
 
 TFormLook &TFormManager::Register(std::unique_ptr<TFormLook> look)
