@@ -116,7 +116,6 @@ private:
     bool FAutoStart = false;
     bool FLoaded = false;
     bool FShutDown = false;
-    bool FCreated = false;
     QString FRegPath;
     QHash<QString, TFormLook *> FSearch;
     TFormLook *FCurrentForm = nullptr;
