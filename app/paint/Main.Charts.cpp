@@ -2,6 +2,7 @@
 
 #include "app/options/Unit_Options.h"
 #include "app/paint/Paint.Charts.h"
+#include "foundation/base/DeviceWrite.h"
 #include "foundation/base/Global.h"
 #include "foundation/base/NumberFormat.h"
 #include "measurement/Rows.h"
@@ -14,7 +15,7 @@
 #include <QGraphicsTextItem>
 #include <QImage>
 #include <QPainter>
-#include <QSaveFile>
+#include <QBuffer>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -315,11 +316,12 @@ void TChartManager::ExportChart(TFileFormat format, const QString &fileName)
         QPainter painter(&image);
         chart.RenderTo(painter, QRectF(image.rect()));
         painter.end();
-        QSaveFile file(fileName);
-        if (!file.open(QIODevice::WriteOnly))
-            RaiseSaveError(fileName, file.errorString());
-        if (!image.save(&file, imageFormat) || !file.commit())
-            RaiseSaveError(fileName, file.errorString());
+        QBuffer content;
+        content.open(QIODevice::WriteOnly);
+        if (!image.save(&content, imageFormat))
+            RaiseSaveError(fileName, content.errorString());
+        if (const auto error = SaveWhole(fileName, content.data()))
+            RaiseSaveError(fileName, *error);
     } else if (format == ftEmf) {
         TEmfPaintDevice device(chart.size());
         QPainter painter(&device);

@@ -5,6 +5,7 @@
 #include "app/paint/DruckForm.h"
 #include "foundation/base/CodePage.h"
 #include "foundation/base/DebugFlags.h"
+#include "foundation/base/DeviceWrite.h"
 #include "foundation/base/Global.h"
 #include "foundation/base/PathUtils.h"
 #include "measurement/Rule.Result.h"
@@ -22,7 +23,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
+#include <QBuffer>
 #include <QScreen>
 #include <QTextDocument>
 
@@ -286,11 +287,10 @@ void TPainter::ExportPdf(const QString &fileName)
         Prepare();
         SetupFixed(600);
         MarginPageRect();
-        QSaveFile file(fileName);
-        if (!file.open(QIODevice::WriteOnly))
-            throw EMorvellant(file.errorString());
+        QBuffer content;
+        content.open(QIODevice::WriteOnly);
         {
-            QPdfWriter pdf(&file);
+            QPdfWriter pdf(&content);
             pdf.setResolution(FResol.x());
             pdf.setPageSize(QPageSize(QPageSize::A4));
             pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
@@ -309,8 +309,8 @@ void TPainter::ExportPdf(const QString &fileName)
                     .toUtf8());
             PaintPages(pdf, tr("Die PDF-Ausgabe kann nicht beginnen"));
         }
-        if (!file.commit())
-            throw EMorvellant(file.errorString());
+        if (const auto error = SaveWhole(fileName, content.data()))
+            throw EMorvellant(*error);
     } catch (...) {
         RaiseCannotCreate(fileName, std::current_exception());
     }
@@ -357,10 +357,12 @@ QImage TPainter::RenderBitmap()
 
 void TPainter::SaveImage(const QString &fileName, const char *format)
 {
-    const QImage image = RenderBitmap();
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, format) || !file.commit())
-        RaiseCannotCreate(fileName, std::make_exception_ptr(EMorvellant(file.errorString())));
+    QBuffer content;
+    content.open(QIODevice::WriteOnly);
+    if (!RenderBitmap().save(&content, format))
+        RaiseCannotCreate(fileName);
+    if (const auto error = SaveWhole(fileName, content.data()))
+        RaiseCannotCreate(fileName, std::make_exception_ptr(EMorvellant(*error)));
 }
 
 void TPainter::ExportBmp(const QString &fileName)
