@@ -58,6 +58,7 @@ const struct
     {"emphasis", u"*a "},   {"strong", u"**z "}, {"brackets", u"[z "},
     {"images", u"![z *b "}, {"code", u"``a "},   {"html", u"<b>a "},
     {"quotes", u">"},       {"bullets", u"- "},  {"quoted bullets", u"> - "},
+    {"strong links and emphasis", u"**[z *"},
 };
 
 // Four times the text may cost about four times as much, not sixteen times: the cost of every opener does
