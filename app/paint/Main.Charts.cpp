@@ -10,12 +10,12 @@
 #include "ui/emf/EmfPaintEngine.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGraphicsTextItem>
 #include <QImage>
 #include <QPainter>
-#include <QBuffer>
 #include <QWheelEvent>
 
 #include <cmath>

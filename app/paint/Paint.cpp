@@ -14,6 +14,7 @@
 #include "ui/controls/Rich.Frame.h"
 #include "ui/emf/EmfPaintEngine.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -23,7 +24,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QBuffer>
 #include <QScreen>
 #include <QTextDocument>
 

@@ -1,6 +1,6 @@
+#include "testsupport/FullDiskSave.h"
 #include "ui/controls/Edit.Image.h"
 #include "ui/controls/Imaging.Tiff.h"
-#include "testsupport/FullDiskSave.h"
 #include "ui/tests/Screenshot.h"
 
 #include <gtest/gtest.h>

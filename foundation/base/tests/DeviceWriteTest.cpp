@@ -1,5 +1,5 @@
-#include "foundation/base/ClassesX.ComponentText.h"
 #include "foundation/base/DeviceWrite.h"
+#include "foundation/base/ClassesX.ComponentText.h"
 #include "foundation/base/Exceptions.h"
 #include "testsupport/FullDiskSave.h"
 

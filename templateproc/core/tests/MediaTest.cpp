@@ -187,18 +187,31 @@ TEST(Medium, SavesOnAFullDiskKeepTheOldFile)
     auto document = std::make_shared<TXMLDOMDocument>();
     ASSERT_TRUE(document->LoadXml("<html><body>" + QByteArray(3000, 'h') + "</body></html>"));
     auto message = std::make_shared<TMimeMessage>();
-    message->AddPart(QStringLiteral("text/html"), QStringLiteral("file:///seite.html"), QByteArray(3000, 'm'));
+    message->AddPart(QStringLiteral("text/html"), QStringLiteral("file:///seite.html"),
+                     QByteArray(3000, 'm'));
     const struct
     {
         const char *Name;
         std::function<void(const QString &)> Save;
     } cases[] = {
-        {"text", [](const QString &path) { TTxtMedium(QStringLiteral("a.txt"), QString(3000, u't')).SaveToFile(path); }},
-        {"binary", [](const QString &path) { TBinMedium(QStringLiteral("b.bin"), QByteArray(5000, 'b')).SaveToFile(path); }},
-        {"picture", [&noise](const QString &path) { TImgMedium(QStringLiteral("c.png"), noise).SaveToFile(path); }},
-        {"page", [&document](const QString &path) { THtmlMedium(QStringLiteral("d.html"), document, teUtf8).SaveToFile(path); }},
-        {"archive", [&message](const QString &path) { TMhtMedium(QStringLiteral("e.mht"), message).SaveToFile(path); }},
-        {"file", [&source](const QString &path) { TFileMedium(QStringLiteral("f.css"), source).SaveToFile(path); }},
+        {"text",
+         [](const QString &path) {
+             TTxtMedium(QStringLiteral("a.txt"), QString(3000, u't')).SaveToFile(path);
+         }},
+        {"binary",
+         [](const QString &path) {
+             TBinMedium(QStringLiteral("b.bin"), QByteArray(5000, 'b')).SaveToFile(path);
+         }},
+        {"picture",
+         [&noise](const QString &path) { TImgMedium(QStringLiteral("c.png"), noise).SaveToFile(path); }},
+        {"page",
+         [&document](const QString &path) {
+             THtmlMedium(QStringLiteral("d.html"), document, teUtf8).SaveToFile(path);
+         }},
+        {"archive",
+         [&message](const QString &path) { TMhtMedium(QStringLiteral("e.mht"), message).SaveToFile(path); }},
+        {"file",
+         [&source](const QString &path) { TFileMedium(QStringLiteral("f.css"), source).SaveToFile(path); }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);

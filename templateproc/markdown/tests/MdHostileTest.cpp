@@ -55,9 +55,15 @@ const struct
     const char *Name;
     const char16_t *Unit;
 } Patterns[] = {
-    {"emphasis", u"*a "},   {"strong", u"**z "}, {"brackets", u"[z "},
-    {"images", u"![z *b "}, {"code", u"``a "},   {"html", u"<b>a "},
-    {"quotes", u">"},       {"bullets", u"- "},  {"quoted bullets", u"> - "},
+    {"emphasis", u"*a "},
+    {"strong", u"**z "},
+    {"brackets", u"[z "},
+    {"images", u"![z *b "},
+    {"code", u"``a "},
+    {"html", u"<b>a "},
+    {"quotes", u">"},
+    {"bullets", u"- "},
+    {"quoted bullets", u"> - "},
     {"strong links and emphasis", u"**[z *"},
 };
 
