@@ -1,8 +1,8 @@
 #include "app/options/ActnMan.Layout.h"
 
 #include "app/options/ActnManX.h"
-#include "foundation/base/DeviceWrite.h"
 #include "foundation/base/Exceptions.h"
+#include "foundation/base/SaveWhole.h"
 
 #include <QAction>
 #include <QCborArray>

@@ -2,9 +2,9 @@
 
 #include "app/options/Unit_Options.h"
 #include "app/paint/Paint.Charts.h"
-#include "foundation/base/DeviceWrite.h"
 #include "foundation/base/Global.h"
 #include "foundation/base/NumberFormat.h"
+#include "foundation/base/SaveWhole.h"
 #include "measurement/Rows.h"
 #include "ui/controls/FormUtils.h"
 #include "ui/emf/EmfPaintEngine.h"

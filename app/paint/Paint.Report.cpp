@@ -2,8 +2,8 @@
 
 #include "app/charts/Chart.View.h"
 #include "foundation/base/CodePage.h"
-#include "foundation/base/DeviceWrite.h"
 #include "foundation/base/Global.h"
+#include "foundation/base/SaveWhole.h"
 #include "measurement/Rule.Result.h"
 
 #include <QCoreApplication>

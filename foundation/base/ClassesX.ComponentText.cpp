@@ -1,7 +1,7 @@
 #include "foundation/base/ClassesX.ComponentText.h"
 
-#include "foundation/base/DeviceWrite.h"
 #include "foundation/base/Exceptions.h"
+#include "foundation/base/SaveWhole.h"
 
 #include <QCoreApplication>
 #include <QLocale>

@@ -1,6 +1,6 @@
 #include "templateproc/browser/BrowserUtils.h"
 
-#include "foundation/base/DeviceWrite.h"
+#include "foundation/base/SaveWhole.h"
 #include "templateproc/core/MimeMessage.h"
 #include "templateproc/core/PageSetup.h"
 #include "templateproc/core/XmlUtils.Document.h"

@@ -1,6 +1,6 @@
 #include "templateproc/core/MimeMessage.h"
 
-#include "foundation/base/DeviceWrite.h"
+#include "foundation/base/SaveWhole.h"
 #include "templateproc/core/Zep.Errors.h"
 
 #include <QCoreApplication>

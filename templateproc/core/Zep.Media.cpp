@@ -1,8 +1,8 @@
 #include "templateproc/core/Zep.Media.h"
 
 #include "foundation/base/CodePage.h"
-#include "foundation/base/DeviceWrite.h"
 #include "foundation/base/PathUtils.h"
+#include "foundation/base/SaveWhole.h"
 #include "templateproc/core/MimeMessage.h"
 #include "templateproc/core/StreamUtils.h"
 #include "templateproc/core/XmlUtils.Document.h"

@@ -1,6 +1,6 @@
 #include "ui/controls/Edit.Image.h"
 
-#include "foundation/base/DeviceWrite.h"
+#include "foundation/base/SaveWhole.h"
 #include "ui/controls/Imaging.Tiff.h"
 #include "ui/controls/Rich.Frame.h"
 

@@ -1,7 +1,7 @@
 #include "ui/emf/EmfPaintEngine.h"
 
-#include "foundation/base/DeviceWrite.h"
 #include "foundation/base/Global.h"
+#include "foundation/base/SaveWhole.h"
 
 #include <QCoreApplication>
 #include <QFontMetricsF>

@@ -1,7 +1,7 @@
 #include "ui/mvc/MVC.ViewUtils.h"
 
-#include "foundation/base/DeviceWrite.h"
 #include "foundation/base/Exceptions.h"
+#include "foundation/base/SaveWhole.h"
 #include "ui/controls/ExtCtrlsX.h"
 #include "ui/dialogs/Dialogs.FileDialogs.h"
 #include "ui/mvc/MVC.Controls.Vcl.h"

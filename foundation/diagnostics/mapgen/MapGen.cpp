@@ -7,7 +7,7 @@
 // the linker's own map, -Wl,-Map), the symbols come from nm, the line numbers from the program's
 // debug line table (readelf). A module keeps only the lines of its own source file, so an address in
 // code inlined from a header resolves to the line of the source that used it.
-#include "foundation/base/DeviceWrite.h"
+#include "foundation/base/SaveWhole.h"
 #include "foundation/diagnostics/MapFile.Layout.h"
 
 #include <QFile>

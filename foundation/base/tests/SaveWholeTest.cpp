@@ -1,4 +1,4 @@
-#include "foundation/base/DeviceWrite.h"
+#include "foundation/base/SaveWhole.h"
 #include "foundation/base/ClassesX.ComponentText.h"
 #include "foundation/base/Exceptions.h"
 #include "testsupport/FullDiskSave.h"
