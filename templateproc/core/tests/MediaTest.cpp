@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -180,10 +181,12 @@ TEST(Medium, SavesOnAFullDiskKeepTheOldFile)
 {
     QTemporaryDir sources;
     const QString source = WriteFile(sources, QStringLiteral("quelle.css"), QByteArray(5000, 'q'));
-    QImage noise(30, 30, QImage::Format_RGB32);
+    // Noise, which PNG cannot compress: a few kilobytes.
+    QImage noise(40, 40, QImage::Format_RGB32);
+    QRandomGenerator random(7);
     for (int y = 0; y < noise.height(); ++y)
         for (int x = 0; x < noise.width(); ++x)
-            noise.setPixel(x, y, qRgb((x * 97 + y * 31) % 256, (x * y * 13) % 256, (x + y * 57) % 256));
+            noise.setPixel(x, y, random.generate() | 0xFF000000u);
     auto document = std::make_shared<TXMLDOMDocument>();
     ASSERT_TRUE(document->LoadXml("<html><body>" + QByteArray(3000, 'h') + "</body></html>"));
     auto message = std::make_shared<TMimeMessage>();
