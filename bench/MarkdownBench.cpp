@@ -41,13 +41,15 @@ struct TPattern
     qsizetype lineBytes;
 };
 
-const std::array<TPattern, 9> &Patterns()
+const std::array<TPattern, 11> &Patterns()
 {
-    static const std::array<TPattern, 9> patterns{{
+    static const std::array<TPattern, 11> patterns{{
         {"emphasis", QStringLiteral("*a "), 0},
         {"strong", QStringLiteral("**z "), 0},
         {"brackets", QStringLiteral("[z "), 0},
         {"images", QStringLiteral("![z *b "), 0},
+        {"code", QStringLiteral("``a "), 0},
+        {"strong links and emphasis", QStringLiteral("**[z *"), 0},
         {"html", QStringLiteral("<b>a "), 0},
         {"quotes", QStringLiteral(">"), 0},
         {"quote lines", QStringLiteral(">"), 1000},

@@ -37,6 +37,12 @@ void Save(TXmlFile &file, const QString &path)
 
 } // namespace
 
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    TempFoldersInMemory();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QString input = MeasSample::WorkPath("input.qzdx");

@@ -2,6 +2,7 @@
 
 #include "app/options/ActnManX.h"
 #include "foundation/base/Exceptions.h"
+#include "foundation/base/SaveWhole.h"
 
 #include <QAction>
 #include <QCborArray>
@@ -13,7 +14,6 @@
 #include <QJsonObject>
 #include <QMenu>
 #include <QMenuBar>
-#include <QSaveFile>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
@@ -266,12 +266,11 @@ private:
 
 void Write(const QByteArray &data, const QString &fileName)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+    if (const auto error = SaveWhole(fileName, data))
         throw EWriteError(
             QCoreApplication::translate("ActnMan.Layout",
                                         "Die Menüanpassungen können nicht in \"%1\" geschrieben werden: %2")
-                .arg(fileName, file.errorString()));
+                .arg(fileName, *error));
 }
 } // namespace
 

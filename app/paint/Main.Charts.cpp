@@ -4,17 +4,18 @@
 #include "app/paint/Paint.Charts.h"
 #include "foundation/base/Global.h"
 #include "foundation/base/NumberFormat.h"
+#include "foundation/base/SaveWhole.h"
 #include "measurement/Rows.h"
 #include "ui/controls/FormUtils.h"
 #include "ui/emf/EmfPaintEngine.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGraphicsTextItem>
 #include <QImage>
 #include <QPainter>
-#include <QSaveFile>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -315,11 +316,12 @@ void TChartManager::ExportChart(TFileFormat format, const QString &fileName)
         QPainter painter(&image);
         chart.RenderTo(painter, QRectF(image.rect()));
         painter.end();
-        QSaveFile file(fileName);
-        if (!file.open(QIODevice::WriteOnly))
-            RaiseSaveError(fileName, file.errorString());
-        if (!image.save(&file, imageFormat) || !file.commit())
-            RaiseSaveError(fileName, file.errorString());
+        QBuffer content;
+        content.open(QIODevice::WriteOnly);
+        if (!image.save(&content, imageFormat))
+            RaiseSaveError(fileName, content.errorString());
+        if (const auto error = SaveWhole(fileName, content.data()))
+            RaiseSaveError(fileName, *error);
     } else if (format == ftEmf) {
         TEmfPaintDevice device(chart.size());
         QPainter painter(&device);

@@ -3,10 +3,10 @@
 #include "app/charts/Chart.View.h"
 #include "foundation/base/CodePage.h"
 #include "foundation/base/Global.h"
+#include "foundation/base/SaveWhole.h"
 #include "measurement/Rule.Result.h"
 
 #include <QCoreApplication>
-#include <QSaveFile>
 
 namespace {
 
@@ -220,8 +220,7 @@ void TPaintReport::ExportCsv(const QString &fileName)
         }
     }
     lines << FPlainText;
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(StringToWin1252(lines.join(QStringLiteral("\r\n")))) < 0 || !file.commit())
-        throw EMorvellant(tr("Die Datei \"%1\" kann nicht erstellt werden").arg(fileName), nullptr);
+    if (const auto error = SaveWhole(fileName, StringToWin1252(lines.join(QStringLiteral("\r\n")))))
+        throw EMorvellant(tr("Die Datei \"%1\" kann nicht erstellt werden").arg(fileName),
+                          std::make_exception_ptr(EMorvellant(*error)));
 }

@@ -7,12 +7,14 @@
 #include "foundation/base/DebugFlags.h"
 #include "foundation/base/Global.h"
 #include "foundation/base/PathUtils.h"
+#include "foundation/base/SaveWhole.h"
 #include "measurement/Rule.Result.h"
 #include "richtext/RtfReader.h"
 #include "ui/controls/PrintersX.h"
 #include "ui/controls/Rich.Frame.h"
 #include "ui/emf/EmfPaintEngine.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -22,7 +24,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QScreen>
 #include <QTextDocument>
 
@@ -288,11 +289,10 @@ void TPainter::ExportPdf(const QString &fileName)
         Prepare();
         SetupFixed(600);
         MarginPageRect();
-        QSaveFile file(fileName);
-        if (!file.open(QIODevice::WriteOnly))
-            throw EMorvellant(file.errorString());
+        QBuffer content;
+        content.open(QIODevice::WriteOnly);
         {
-            QPdfWriter pdf(&file);
+            QPdfWriter pdf(&content);
             pdf.setResolution(FResol.x());
             pdf.setPageSize(QPageSize(QPageSize::A4));
             pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
@@ -311,8 +311,8 @@ void TPainter::ExportPdf(const QString &fileName)
                     .toUtf8());
             PaintPages(pdf, tr("Die PDF-Ausgabe kann nicht beginnen"));
         }
-        if (!file.commit())
-            throw EMorvellant(file.errorString());
+        if (const auto error = SaveWhole(fileName, content.data()))
+            throw EMorvellant(*error);
     } catch (...) {
         RaiseCannotCreate(fileName, std::current_exception());
     }
@@ -359,10 +359,12 @@ QImage TPainter::RenderBitmap()
 
 void TPainter::SaveImage(const QString &fileName, const char *format)
 {
-    const QImage image = RenderBitmap();
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, format) || !file.commit())
-        RaiseCannotCreate(fileName, std::make_exception_ptr(EMorvellant(file.errorString())));
+    QBuffer content;
+    content.open(QIODevice::WriteOnly);
+    if (!RenderBitmap().save(&content, format))
+        RaiseCannotCreate(fileName);
+    if (const auto error = SaveWhole(fileName, content.data()))
+        RaiseCannotCreate(fileName, std::make_exception_ptr(EMorvellant(*error)));
 }
 
 void TPainter::ExportBmp(const QString &fileName)

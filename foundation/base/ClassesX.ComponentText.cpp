@@ -1,12 +1,12 @@
 #include "foundation/base/ClassesX.ComponentText.h"
 
 #include "foundation/base/Exceptions.h"
+#include "foundation/base/SaveWhole.h"
 
 #include <QCoreApplication>
 #include <QLocale>
 #include <QMetaProperty>
 #include <QObject>
-#include <QSaveFile>
 #include <QTextStream>
 
 namespace {
@@ -65,15 +65,12 @@ void writeObject(QTextStream &out, const QObject &object, const QString &indent)
 
 void SaveComponentText(const QObject &component, const QString &fileName)
 {
-    QSaveFile file(fileName);
-    if (file.open(QIODevice::WriteOnly)) {
-        QTextStream out(&file);
-        writeObject(out, component, QString());
-        out.flush();
-        if (out.status() == QTextStream::Ok && file.commit())
-            return;
-    }
-    throw EWriteError(
-        QCoreApplication::translate("ClassesX", "Datei \"%1\" kann nicht geschrieben werden: %2")
-            .arg(fileName, file.errorString()));
+    QString text;
+    QTextStream out(&text);
+    writeObject(out, component, QString());
+    out.flush();
+    if (const auto error = SaveWhole(fileName, text.toUtf8()))
+        throw EWriteError(
+            QCoreApplication::translate("ClassesX", "Datei \"%1\" kann nicht geschrieben werden: %2")
+                .arg(fileName, *error));
 }

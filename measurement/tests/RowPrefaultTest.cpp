@@ -1,5 +1,8 @@
 #include "measurement/Row.Prefault.h"
 
+#include <QFile>
+#include <QString>
+
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -124,5 +127,44 @@ TEST(RowPrefault, KeepsTheBlocksContents)
         const char expected = p >= 3 && p < 6 ? static_cast<char>('a' + p) : '\0';
         EXPECT_EQ(mapping.At(p)[0], expected) << p;
         EXPECT_EQ(mapping.At(p)[Page - 1], expected) << p;
+    }
+}
+
+// The whole two-megabyte pages inside a large block are asked for as huge pages: the system marks the
+// part of the mapping so ("hg" among the flags of /proc/self/smaps). Small blocks are left alone.
+TEST(RowPrefault, AsksForHugePagesInsideLargeBlocks)
+{
+    if (!SystemPopulates() || !QFile::exists(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled")))
+        GTEST_SKIP() << "the system offers no huge pages on request";
+    const std::size_t huge = 2 * 1024 * 1024;
+    // Huge-page marks of the parts of the mapping that lie inside [from, to).
+    const auto marked = [](const char *from, const char *to) {
+        QFile smaps(QStringLiteral("/proc/self/smaps"));
+        if (!smaps.open(QIODevice::ReadOnly | QIODevice::Text))
+            return std::string("unreadable");
+        std::string marks;
+        bool inside = false;
+        for (QByteArray line = smaps.readLine(); !line.isEmpty(); line = smaps.readLine()) {
+            const qsizetype dash = line.indexOf('-');
+            const qsizetype blank = line.indexOf(' ');
+            if (dash > 0 && blank > dash && line.at(0) != 'V') {
+                const auto start = reinterpret_cast<const char *>(line.left(dash).toULongLong(nullptr, 16));
+                inside = start >= from && start < to;
+            } else if (inside && line.startsWith("VmFlags:")) {
+                marks += line.contains(" hg") ? 'h' : '-';
+            }
+        }
+        return marks;
+    };
+    for (const std::size_t blockBytes : {3 * huge, std::size_t(512 * 1024)}) {
+        TMapping mapping((blockBytes + 2 * huge) / Page);
+        ASSERT_TRUE(mapping.Mapped());
+        char *block = mapping.At(0);
+        PrefaultForWrite(block, blockBytes);
+        const std::string marks = marked(block, block + blockBytes);
+        if (blockBytes >= 2 * huge)
+            EXPECT_NE(marks.find('h'), std::string::npos) << marks;
+        else
+            EXPECT_EQ(marks.find('h'), std::string::npos) << marks;
     }
 }

@@ -1,5 +1,6 @@
 #include "templateproc/browser/BrowserUtils.h"
 
+#include "foundation/base/SaveWhole.h"
 #include "templateproc/core/base/Zep.Errors.h"
 #include "templateproc/core/base/Zep.FileTypes.h"
 #include "templateproc/core/media/MimeMessage.h"
@@ -18,7 +19,6 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWebEnginePage>
@@ -45,16 +45,15 @@ constexpr qreal PointsPerPixel = 72.0 / 96.0;
     throw EZelError(QStringLiteral("Browser cannot show documents"));
 }
 
-[[noreturn]] void RaiseCannotCreate(const QString &fileName)
+[[noreturn]] void RaiseCannotCreate(const QString &fileName, std::exception_ptr reason = nullptr)
 {
-    throw EZelError(Tr("Die Datei \"%1\" kann nicht erstellt werden").arg(fileName));
+    throw EZelError(Tr("Die Datei \"%1\" kann nicht erstellt werden").arg(fileName), std::move(reason));
 }
 
 void WriteWhole(const QString &fileName, const QByteArray &bytes)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        RaiseCannotCreate(fileName);
+    if (const auto error = SaveWhole(fileName, bytes))
+        RaiseCannotCreate(fileName, std::make_exception_ptr(Exception(*error)));
 }
 
 // A text as JavaScript string literal.

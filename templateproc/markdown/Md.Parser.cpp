@@ -403,8 +403,8 @@ bool TParser::DecodeParenthesed(int &Cursor, const QString &Brackets)
     FBegText = Cursor + 1;
     bool found = false;
     if (CheckKey(Cursor, open) && At(Cursor) != open) {
-        while (!IsEoL(Cursor) && At(Cursor) != close)
-            ++Cursor;
+        if (FSession)
+            Cursor = FSession->LineStop(Cursor, close);
         found = Cursor < FileEnd() && CheckKey(Cursor, close);
     }
     FEndText = Cursor - 1;

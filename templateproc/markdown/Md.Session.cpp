@@ -10,12 +10,15 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace Markdown {
 
 void TSession_::Clear()
 {
     FSource.clear();
     FFileEnd = 0;
+    FLineStops.clear();
     InlineUnwindEnd = 0;
 }
 
@@ -23,6 +26,24 @@ void TSession_::SetSource(const QString &Value)
 {
     FSource = Value + QChar(EndSentinel);
     FFileEnd = int(FSource.size());
+    FLineStops.clear();
+}
+
+int TSession_::LineStop(int Cursor, QChar Close)
+{
+    auto known = std::find_if(FLineStops.begin(), FLineStops.end(),
+                              [Close](const TLineStop &stop) { return stop.Close == Close; });
+    if (known != FLineStops.end() && known->From <= Cursor && Cursor <= known->Stop)
+        return known->Stop;
+    // Outside the source stands the end sentinel, which ends every line.
+    int stop = Cursor;
+    while (stop >= 1 && stop <= FFileEnd && FSource.at(stop - 1) != Close &&
+           !InSet(TParser::LineEndSet(), FSource.at(stop - 1)))
+        ++stop;
+    if (known == FLineStops.end())
+        known = FLineStops.insert(FLineStops.end(), TLineStop{Close});
+    *known = TLineStop{Close, Cursor, stop};
+    return stop;
 }
 
 QString TSession_::AsText(int Cursor, int Len) const

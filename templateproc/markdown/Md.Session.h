@@ -33,6 +33,10 @@ public:
     int FileEnd() const { return FFileEnd; }
     // Len characters from position Cursor (1-based), shorter at the end.
     QString AsText(int Cursor, int Len) const;
+    // The first position from Cursor on that holds Close or ends its line. The last answer for each
+    // character is kept with the source: every opening bracket of a long line whose closing bracket
+    // never comes would otherwise scan the rest of the line again.
+    int LineStop(int Cursor, QChar Close);
 
     TStatistics *Statistics = nullptr;
     // Non-zero while the open inline elements end one after the other without their closing markup: one
@@ -43,6 +47,16 @@ public:
 protected:
     QString FSource;
     int FFileEnd = 0;
+
+private:
+    // A scan for Close from From that ended at Stop: no position between them holds Close or a line end.
+    struct TLineStop
+    {
+        QChar Close;
+        int From = 0;
+        int Stop = 0;
+    };
+    std::vector<TLineStop> FLineStops;
 };
 
 // A source with its body and the shared parser, finders, definition stores and trace list.

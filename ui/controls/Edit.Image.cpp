@@ -1,5 +1,6 @@
 #include "ui/controls/Edit.Image.h"
 
+#include "foundation/base/SaveWhole.h"
 #include "ui/controls/Imaging.Tiff.h"
 #include "ui/controls/Rich.Frame.h"
 
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
-#include <QSaveFile>
 #include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -330,10 +330,8 @@ void TEditPicture::ActionSaveExecute()
     if (!ExecSaveGraphic(*m_saveDialog, m_format, chosen))
         return;
     m_fileName = chosen;
-    QSaveFile file(chosen);
-    if (!file.open(QIODevice::WriteOnly) || file.write(m_bytes) != m_bytes.size() || !file.commit())
-        throw EPictureError(
-            Tr("Das Bild kann nicht in \"%1\" gespeichert werden: %2").arg(chosen, file.errorString()));
+    if (const auto error = SaveWhole(chosen, m_bytes))
+        throw EPictureError(Tr("Das Bild kann nicht in \"%1\" gespeichert werden: %2").arg(chosen, *error));
 }
 
 void TEditPicture::ActionClearExecute()

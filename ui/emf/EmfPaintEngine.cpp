@@ -1,6 +1,7 @@
 #include "ui/emf/EmfPaintEngine.h"
 
 #include "foundation/base/Global.h"
+#include "foundation/base/SaveWhole.h"
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
@@ -9,7 +10,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
-#include <QSaveFile>
 #include <QTextItem>
 
 #include <algorithm>
@@ -256,13 +256,12 @@ int TEmfPaintDevice::metric(PaintDeviceMetric metric) const
 
 void TEmfPaintDevice::SaveToFile(const QString &fileName) const
 {
-    QSaveFile file(fileName);
     if (FData.isEmpty())
         throw EMorvellant(
             tr("Die Datei \"%1\" kann nicht gespeichert werden: es wurde nichts gezeichnet").arg(fileName));
-    if (!file.open(QIODevice::WriteOnly) || file.write(FData) != FData.size() || !file.commit())
+    if (const auto error = SaveWhole(fileName, FData))
         throw EMorvellant(tr("Die Datei \"%1\" kann nicht gespeichert werden").arg(fileName),
-                          std::make_exception_ptr(Exception(file.errorString())));
+                          std::make_exception_ptr(Exception(*error)));
 }
 
 bool TEmfPaintEngine::begin(QPaintDevice *)

@@ -1,6 +1,7 @@
 #include "ui/mvc/MVC.ViewUtils.h"
 
 #include "foundation/base/Exceptions.h"
+#include "foundation/base/SaveWhole.h"
 #include "ui/controls/ExtCtrlsX.h"
 #include "ui/dialogs/Dialogs.FileDialogs.h"
 #include "ui/mvc/MVC.Controls.Vcl.h"
@@ -9,7 +10,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QSet>
 #include <QXmlStreamWriter>
 
@@ -241,10 +241,9 @@ bool SaveAs(QFileDialog &dialog, const TRender &render)
     QByteArray bytes("\xEF\xBB\xBF");
     for (const QString &line : lines)
         bytes += line.toUtf8() + "\r\n";
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw EWriteError(QStringLiteral("Die Liste kann nicht in \"%1\" gespeichert werden: %2")
-                              .arg(fileName, file.errorString()));
+    if (const auto error = SaveWhole(fileName, bytes))
+        throw EWriteError(
+            QStringLiteral("Die Liste kann nicht in \"%1\" gespeichert werden: %2").arg(fileName, *error));
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "ui/emf/EmfPaintEngine.h"
 #include "foundation/base/Global.h"
+#include "testsupport/FullDiskSave.h"
 #include "ui/tests/EmfSvg.h"
 
 #include <QFile>
@@ -194,6 +195,20 @@ TEST(EmfPaintEngineTest, SavingWritesTheFileOrSaysWhyNot)
         EXPECT_TRUE(error.message().contains(QStringLiteral("fehlt/bild.emf")))
             << error.message().toStdString();
     }
+}
+
+TEST(EmfPaintDevice, SavingOnAFullDiskKeepsTheOldFile)
+{
+    TEmfPaintDevice device(QSize(50, 50), 300);
+    {
+        QPainter painter(&device);
+        for (int i = 0; i < 100; ++i)
+            painter.drawLine(0, i % 50, 49, 49 - i % 50);
+    }
+    ASSERT_GT(device.Data().size(), 1000);
+    QTemporaryDir folder;
+    ExpectFullDiskKeepsOldFile(folder.filePath(QStringLiteral("bild.emf")),
+                               [&device](const QString &path) { device.SaveToFile(path); });
 }
 
 } // namespace

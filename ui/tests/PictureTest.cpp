@@ -1,3 +1,4 @@
+#include "testsupport/FullDiskSave.h"
 #include "ui/controls/Edit.Image.h"
 #include "ui/controls/Imaging.Tiff.h"
 #include "ui/tests/Screenshot.h"
@@ -205,6 +206,15 @@ TEST_F(EditPicture, SavingWritesThePictureInItsOwnFormat)
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), jpeg);
     EXPECT_FALSE(editor.Changed());
+}
+
+TEST_F(EditPicture, SavingOnAFullDiskKeepsTheOldFile)
+{
+    editor.SetImageData(Picture("bmp"));
+    ExpectFullDiskKeepsOldFile(folder.filePath(QStringLiteral("kopie.bmp")), [this](const QString &path) {
+        AnswerDialog(*editor.SaveDialog(), path);
+        editor.ActionSaveExecute();
+    });
 }
 
 TEST_F(EditPicture, CaptionNamesTheActionsInItsGender)

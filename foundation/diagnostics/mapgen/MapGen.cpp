@@ -7,13 +7,13 @@
 // the linker's own map, -Wl,-Map), the symbols come from nm, the line numbers from the program's
 // debug line table (readelf). A module keeps only the lines of its own source file, so an address in
 // code inlined from a header resolves to the line of the source that used it.
+#include "foundation/base/SaveWhole.h"
 #include "foundation/diagnostics/MapFile.Layout.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringList>
 #include <QTextStream>
 
@@ -306,9 +306,8 @@ void WriteMap(const QString &fileName, const TSection &text, const std::vector<T
     }
     stream.flush();
 
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(out.toUtf8()) < 0 || !file.commit())
-        Fail(QStringLiteral("cannot write %1").arg(fileName));
+    if (const auto error = SaveWhole(fileName, out.toUtf8()))
+        Fail(QStringLiteral("cannot write %1: %2").arg(fileName, *error));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "templateproc/core/media/PageSetup.h"
 #include "templateproc/core/xml/XmlUtils.Document.h"
 #include "testsupport/Caught.h"
+#include "testsupport/FullDiskSave.h"
 #include "testsupport/WaitFor.h"
 
 #include <QApplication>
@@ -177,6 +178,19 @@ TEST(Browser, LoadsReadsAndChangesTheDocument)
     browser.LoadFromText(large);
     EXPECT_EQ(browser.RunScript(QStringLiteral("document.getElementById('end').textContent")).toString(),
               QStringLiteral("Ende"));
+}
+
+// The page and its PDF, saved on a full disk: the error says so and the old file stays.
+TEST(Browser, SavesOnAFullDiskKeepTheOldFile)
+{
+    TBrowser browser;
+    browser.LoadBody(QStringLiteral("<p>%1</p>").arg(QString(3000, u'w')));
+    QTemporaryDir html;
+    ExpectFullDiskKeepsOldFile(html.filePath(QStringLiteral("seite.html")),
+                               [&browser](const QString &path) { browser.SaveToFile(path); });
+    QTemporaryDir pdf;
+    ExpectFullDiskKeepsOldFile(pdf.filePath(QStringLiteral("seite.pdf")),
+                               [&browser](const QString &path) { browser.PrintToPdf(path, TPageSetup()); });
 }
 
 TEST(Browser, WaitingEndsAtTheTimeOut)

@@ -1,12 +1,12 @@
 #include "templateproc/core/media/MimeMessage.h"
 
+#include "foundation/base/SaveWhole.h"
 #include "templateproc/core/base/Zep.Errors.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QLocale>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QUrl>
 
 namespace {
@@ -126,9 +126,9 @@ QByteArray TMimeMessage::Text() const
 
 void TMimeMessage::SaveToFile(const QString &fileName) const
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(Text()) < 0 || !file.commit())
+    if (const auto error = SaveWhole(fileName, Text()))
         throw EZelError(
             QCoreApplication::translate("MimeMessage", "Die Datei \"%1\" kann nicht erstellt werden")
-                .arg(fileName));
+                .arg(fileName),
+            std::make_exception_ptr(Exception(*error)));
 }

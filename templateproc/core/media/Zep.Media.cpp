@@ -2,6 +2,7 @@
 
 #include "foundation/base/CodePage.h"
 #include "foundation/base/PathUtils.h"
+#include "foundation/base/SaveWhole.h"
 #include "templateproc/core/base/StreamUtils.h"
 #include "templateproc/core/base/Zep.Errors.h"
 #include "templateproc/core/media/MimeMessage.h"
@@ -11,7 +12,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <functional>
 
@@ -51,19 +51,21 @@ QByteArray AllBytes(QIODevice &stream)
     return bytes;
 }
 
-[[noreturn]] void RaiseCannotCreate(const QString &fileName)
+[[noreturn]] void RaiseCannotCreate(const QString &fileName, std::exception_ptr reason = nullptr)
 {
-    throw EZelError(Tr("Die Datei \"%1\" kann nicht erstellt werden").arg(fileName));
+    throw EZelError(Tr("Die Datei \"%1\" kann nicht erstellt werden").arg(fileName), std::move(reason));
 }
 
+// The content is put together in memory and written at once: the writers (an image's encoder among
+// them) take a write cut short by a full disk as the end of their output, and the file would be
+// replaced by the cut content.
 void WriteFile(const QString &fileName, const std::function<void(QIODevice &)> &write)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        RaiseCannotCreate(fileName);
-    write(file);
-    if (!file.commit())
-        RaiseCannotCreate(fileName);
+    QBuffer content;
+    content.open(QIODevice::WriteOnly);
+    write(content);
+    if (const auto error = SaveWhole(fileName, content.data()))
+        RaiseCannotCreate(fileName, std::make_exception_ptr(Exception(*error)));
 }
 
 QString DecodeText(const QByteArray &bytes, TTextEncoding &encoding)

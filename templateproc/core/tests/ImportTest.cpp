@@ -275,6 +275,14 @@ TEST_F(Import, JsonKeepsOrderAndNames)
                              "<arr><object><k>1</k></object><object>2</object></arr>"));
 }
 
+// XML cannot carry control characters but the tab and the line ends: a string with them became a
+// document that did not read again.
+TEST_F(Import, JsonControlCharactersThatXmlCannotCarryAreLeftOut)
+{
+    store.AddValue(QStringLiteral(R"(Json.Text=["a\b\f\u0001b\tc\uFFFFd"])"), QString());
+    EXPECT_EQ(Imports(), QStringLiteral("<json><object>ab\tcd</object></json>"));
+}
+
 TEST_F(Import, MalformedJsonNamesThePlace)
 {
     for (const char *text : {"{\"a\":}", "[1,]", "{\"a\":1} x", "", "[\"\\q\"]", "tru"})

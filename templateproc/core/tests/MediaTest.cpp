@@ -4,9 +4,11 @@
 #include "templateproc/core/session/Zep.Session.h"
 #include "templateproc/core/xml/XmlUtils.Document.h"
 #include "testsupport/Caught.h"
+#include "testsupport/FullDiskSave.h"
 
 #include <QBuffer>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -171,6 +173,54 @@ TEST(Medium, HtmlAndMhtPagesSaveTheirDocuments)
     EXPECT_TRUE(archive.AsString().startsWith(QStringLiteral("From: ")));
     archive.SaveToFile(dir.filePath(QStringLiteral("seite.mht")));
     EXPECT_EQ(archive.Size(), QFileInfo(dir.filePath(QStringLiteral("seite.mht"))).size());
+}
+
+// Every kind of medium that meets a full disk while it is saved reports it and leaves the old file as
+// it was.
+TEST(Medium, SavesOnAFullDiskKeepTheOldFile)
+{
+    QTemporaryDir sources;
+    const QString source = WriteFile(sources, QStringLiteral("quelle.css"), QByteArray(5000, 'q'));
+    // Noise, which PNG cannot compress: a few kilobytes.
+    QImage noise(40, 40, QImage::Format_RGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, random.generate() | 0xFF000000u);
+    auto document = std::make_shared<TXMLDOMDocument>();
+    ASSERT_TRUE(document->LoadXml("<html><body>" + QByteArray(3000, 'h') + "</body></html>"));
+    auto message = std::make_shared<TMimeMessage>();
+    message->AddPart(QStringLiteral("text/html"), QStringLiteral("file:///seite.html"),
+                     QByteArray(3000, 'm'));
+    const struct
+    {
+        const char *Name;
+        std::function<void(const QString &)> Save;
+    } cases[] = {
+        {"text",
+         [](const QString &path) {
+             TTxtMedium(QStringLiteral("a.txt"), QString(3000, u't')).SaveToFile(path);
+         }},
+        {"binary",
+         [](const QString &path) {
+             TBinMedium(QStringLiteral("b.bin"), QByteArray(5000, 'b')).SaveToFile(path);
+         }},
+        {"picture",
+         [&noise](const QString &path) { TImgMedium(QStringLiteral("c.png"), noise).SaveToFile(path); }},
+        {"page",
+         [&document](const QString &path) {
+             THtmlMedium(QStringLiteral("d.html"), document, teUtf8).SaveToFile(path);
+         }},
+        {"archive",
+         [&message](const QString &path) { TMhtMedium(QStringLiteral("e.mht"), message).SaveToFile(path); }},
+        {"file",
+         [&source](const QString &path) { TFileMedium(QStringLiteral("f.css"), source).SaveToFile(path); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        QTemporaryDir dir;
+        ExpectFullDiskKeepsOldFile(dir.filePath(QStringLiteral("medium")), c.Save);
+    }
 }
 
 TEST(Medium, FileMediumReadsByItsTypeAndCopiesOnSave)

@@ -65,8 +65,21 @@ TEST(XmlNaming, NamesMadeOfFreeText)
         const char *text;
         const char *name;
     } cases[] = {
-        {"1. Wert a", "Wert-a"},  {"123", "x"},   {"", "x"},   {"Größe (mm)", "Größe-mm"}, {"a€b·c", "ab·c"},
-        {"_x:y.z-1", "_x:y.z-1"}, {" -.9a", "a"}, {"×Ø", "Ø"},
+        {"1. Wert a", "Wert-a"},
+        {"123", "x"},
+        {"", "x"},
+        {"Größe (mm)", "Größe-mm"},
+        {"a€b·c", "ab·c"},
+        {"_x:y.z-1", "_x:y.z-1"},
+        {" -.9a", "a"},
+        {"×Ø", "Ø"},
+        // A colon only between two parts that are names: a reader splits the name there.
+        {": -3r", "r"},
+        {"a:-b", "a-b"},
+        {"a::b", "a:b"},
+        {"a:b:c", "a:bc"},
+        {"x:1", "x1"},
+        {"a:", "a"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(MakeXmlName(QString::fromUtf8(c.text), QStringLiteral("x")), QString::fromUtf8(c.name))

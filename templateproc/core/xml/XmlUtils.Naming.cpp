@@ -127,13 +127,25 @@ QString NodeLabel(const xmlNode *node)
 
 QString MakeXmlName(const QString &text, const QString &dflt)
 {
+    // A reader splits a name at its colon into prefix and local name, each of which must be a name of its
+    // own: a colon stays only as the first one between two such parts ("a:b"), never first or before a
+    // character that cannot start a name (":-x" became a document that did not read again).
+    const auto startsName = [](QChar ch) { return IsNameStart(ch) && ch != QLatin1Char(':'); };
     qsizetype start = 0;
-    while (start < text.size() && !IsNameStart(text[start]))
+    while (start < text.size() && !startsName(text[start]))
         ++start;
     QString name;
+    bool colon = false;
     for (qsizetype i = start; i < text.size(); ++i) {
         const QChar ch = text[i] == QLatin1Char(' ') ? QLatin1Char('-') : text[i];
-        if (i == start || IsNameChar(ch))
+        if (ch == QLatin1Char(':')) {
+            colon = colon || !name.contains(ch);
+            continue;
+        }
+        if (colon && startsName(ch))
+            name += QLatin1Char(':');
+        colon = false;
+        if (IsNameChar(ch))
             name += ch;
     }
     return name.isEmpty() ? dflt : name;
