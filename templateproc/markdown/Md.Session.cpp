@@ -14,6 +14,13 @@
 
 namespace Markdown {
 
+namespace {
+
+// The control character SUB that stands in for an end sentinel inside a text.
+constexpr char16_t StraySentinel = 26;
+
+} // namespace
+
 void TSession_::Clear()
 {
     FSource.clear();
@@ -24,7 +31,12 @@ void TSession_::Clear()
 
 void TSession_::SetSource(const QString &Value)
 {
-    FSource = Value + QChar(EndSentinel);
+    // Only the character after the text may be the end sentinel: one inside the text would end lines that
+    // no rule can step over, and a block would look for its next line there for ever. It becomes another
+    // control character, which the text drops like every other one, so the positions stay those of the text.
+    FSource = Value;
+    FSource.replace(QChar(EndSentinel), QChar(StraySentinel));
+    FSource += QChar(EndSentinel);
     FFileEnd = int(FSource.size());
     FLineStops.clear();
 }

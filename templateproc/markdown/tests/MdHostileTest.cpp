@@ -5,10 +5,15 @@
 #include "foundation/registry/tests/QtPrinters.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <future>
 
 namespace {
 
@@ -132,6 +137,55 @@ TEST(MdHostile, ThirtyThousandMarkersOnOneLine)
         EXPECT_LE(cost.Xhtml.count(QStringLiteral("<blockquote>")), MaxBlockDepth);
         EXPECT_LE(cost.Xhtml.count(QStringLiteral("<ul>")), MaxBlockDepth);
     }
+}
+
+// Converts on a worker thread. A conversion that does not end within the bound ends the test program: a
+// thread that loops cannot be stopped from outside.
+QString ConvertWithin(const QString &Text, std::chrono::seconds Bound)
+{
+    auto done = std::async(std::launch::async, [Text] {
+        TMarkdown converter;
+        converter.SetOptions(QStringLiteral("OmitXmlDecl"));
+        return converter.Transform(Text);
+    });
+    if (done.wait_for(Bound) == std::future_status::timeout) {
+        std::fprintf(stderr, "The conversion did not end within %lld seconds.\n", (long long)Bound.count());
+        std::abort();
+    }
+    return done.get();
+}
+
+// The character that marks the end of the source may also stand inside the text. Blocks looked there for
+// their next line for ever; it is a control character like any other, which the text drops.
+TEST(MdHostile, EndSentinelInsideTheText)
+{
+    const QChar sentinel(char16_t(28));
+    const QChar otherControl(char16_t(14));
+    const char16_t *const texts[] = {
+        u"\x1c",
+        u"a\x1c b",
+        u"> - a\x1c\n>   > b\n",
+        u"- [a \x1c *b\n\n`c`\x1c",
+    };
+    for (const char16_t *text : texts) {
+        const QString source = QString::fromUtf16(text);
+        SCOPED_TRACE(source.toStdString());
+        const QString xhtml = ConvertWithin(source, std::chrono::seconds(60));
+        EXPECT_EQ(xhtml,
+                  ConvertWithin(QString(source).replace(sentinel, otherControl), std::chrono::seconds(60)));
+        EXPECT_FALSE(xhtml.contains(sentinel));
+    }
+}
+
+// The text in which a fuzzer found the loop: quotes and lists, control characters, bytes that are no UTF-8,
+// brackets and emphasis left open.
+TEST(MdHostile, FuzzedTextWithEndSentinelEnds)
+{
+    QFile file(QStringLiteral(MORV_TEST_DATA "/stray-end-sentinel.md"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString xhtml = ConvertWithin(QString::fromUtf8(file.readAll()), std::chrono::seconds(60));
+    EXPECT_TRUE(xhtml.startsWith(QStringLiteral("<body><blockquote>"))) << xhtml.toStdString();
+    EXPECT_TRUE(xhtml.contains(QStringLiteral("<b>fett</b>"))) << xhtml.toStdString();
 }
 
 } // namespace
