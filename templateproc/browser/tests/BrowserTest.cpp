@@ -184,6 +184,7 @@ TEST(Browser, LoadsReadsAndChangesTheDocument)
 TEST(Browser, SavesOnAFullDiskKeepTheOldFile)
 {
     TBrowser browser;
+    browser.Blank();
     browser.LoadBody(QStringLiteral("<p>%1</p>").arg(QString(3000, u'w')));
     QTemporaryDir html;
     ExpectFullDiskKeepsOldFile(html.filePath(QStringLiteral("seite.html")),
