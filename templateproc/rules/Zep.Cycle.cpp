@@ -31,16 +31,16 @@ constexpr int ReconcileRemoveRedundant = 1;
 constexpr qint64 ProgressInterval = 250;
 
 const TRuleSet Repeatable = {
-    ruleUnknown, ruleReport,  ruleNamespace, ruleDocument,  ruleExport,  ruleIf,     ruleIfnot, ruleIfdef,
-    ruleIfndef,  ruleCommand, rulePlugin,    ruleSource,    ruleVariable, ruleFormat, ruleAttribute,
-    ruleStyle,   ruleProvide, ruleTransform, ruleInline,    ruleBarcode, ruleImport, ruleInclude, ruleComment,
-    ruleTest,
+    ruleUnknown,  ruleReport,  ruleNamespace, ruleDocument, ruleExport,  ruleIf,
+    ruleIfnot,    ruleIfdef,   ruleIfndef,    ruleCommand,  rulePlugin,  ruleSource,
+    ruleVariable, ruleFormat,  ruleAttribute, ruleStyle,    ruleProvide, ruleTransform,
+    ruleInline,   ruleBarcode, ruleImport,    ruleInclude,  ruleComment, ruleTest,
 };
 
 bool IsContentRule(TRuleType type)
 {
-    return type == ruleInline || type == ruleContent || type == ruleText || type == ruleExchange
-           || type == ruleReplace;
+    return type == ruleInline || type == ruleContent || type == ruleText || type == ruleExchange ||
+           type == ruleReplace;
 }
 
 [[noreturn]] void RaiseCombination(TRule &first, TRule &second)
@@ -306,8 +306,8 @@ void TCycle::HandleComment(TContext &context)
 {
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(context.HtmlNode->content));
     TTidy tidy = tidyNone;
-    if (text.startsWith(FShuttle->Session->ZelPrefix + QLatin1Char(':'))
-        || (context.CanTidyNode(tidy) && tidy == tidyAll))
+    if (text.startsWith(FShuttle->Session->ZelPrefix + QLatin1Char(':')) ||
+        (context.CanTidyNode(tidy) && tidy == tidyAll))
         FreeNode(context.HtmlNode);
 }
 

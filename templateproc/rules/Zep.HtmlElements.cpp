@@ -16,7 +16,10 @@ TCategory CategoryOf(const xmlNode *node);
 class TTextNode : public THtmlElement
 {
 public:
-    TCategory Category(const xmlNode *node) const override { return IsBlankTextNode(node) ? catSpace : catText; }
+    TCategory Category(const xmlNode *node) const override
+    {
+        return IsBlankTextNode(node) ? catSpace : catText;
+    }
 };
 
 class TCommentNode : public THtmlElement
@@ -29,13 +32,19 @@ class TInlineElement : public THtmlElement
 {
 public:
     TCategory Category(const xmlNode *) const override { return catText; }
-    TTidyResult CanRemove(const xmlNode *node) const override { return Answer(IsBlank(node) && IsAnonymous(node)); }
+    TTidyResult CanRemove(const xmlNode *node) const override
+    {
+        return Answer(IsBlank(node) && IsAnonymous(node));
+    }
 };
 
 class TInlExtElement : public TInlineElement
 {
 public:
-    TTidyResult CanRemove(const xmlNode *node) const override { return Answer(IsBlank(node) && IsBare(node)); }
+    TTidyResult CanRemove(const xmlNode *node) const override
+    {
+        return Answer(IsBlank(node) && IsBare(node));
+    }
 };
 
 class TSpanElement : public TInlineElement
@@ -67,7 +76,10 @@ class TPseudoElement : public THtmlElement
 {
 public:
     TCategory Category(const xmlNode *) const override { return catNone; }
-    TTidyResult CanRemove(const xmlNode *node) const override { return Answer(IsBlank(node) && IsBare(node)); }
+    TTidyResult CanRemove(const xmlNode *node) const override
+    {
+        return Answer(IsBlank(node) && IsBare(node));
+    }
 };
 
 class TBlockElement : public THtmlElement
@@ -317,8 +329,9 @@ bool THtmlElement::IsAnonymous(const xmlNode *node)
 {
     // Attributes without namespace and those in the XHTML namespace count alike.
     for (const xmlAttr *attr = node->properties; attr; attr = attr->next)
-        if ((!attr->ns || xmlStrcmp(attr->ns->href, reinterpret_cast<const xmlChar *>(TZelBase::XhtmlNamespace)) == 0)
-            && (IsNamed(attr, "id") || IsNamed(attr, "name")))
+        if ((!attr->ns ||
+             xmlStrcmp(attr->ns->href, reinterpret_cast<const xmlChar *>(TZelBase::XhtmlNamespace)) == 0) &&
+            (IsNamed(attr, "id") || IsNamed(attr, "name")))
             return false;
     return true;
 }

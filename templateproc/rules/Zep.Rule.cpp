@@ -68,8 +68,8 @@ private:
 } // namespace
 
 TRule::TRule(xmlNode *node, TRuleType rule, int order, TShuttle &shuttle)
-    : FRule(rule), FNode(node), FName(Utf8(node->name)), FOrder(order), FParams(std::make_unique<TParamList>()),
-      FShuttle(shuttle)
+    : FRule(rule), FNode(node), FName(Utf8(node->name)), FOrder(order),
+      FParams(std::make_unique<TParamList>()), FShuttle(shuttle)
 {}
 
 TRule::~TRule() = default;
@@ -132,7 +132,8 @@ void TRule::Relocate(TContext &context)
     if (FActive && FParams->Find(parMatch, param)) {
         FActive = false;
         param->SetDisabled(true);
-        for (xmlNode *target : SelectNodesOf(context.HtmlNode, param->Expression(), TNamespaces()))
+        const TNamespaces namespaces = FShuttle.Doc ? FShuttle.Doc->SelectionNamespaces() : TNamespaces();
+        for (xmlNode *target : SelectNodesOf(context.HtmlNode, param->Expression(), namespaces))
             if (target->type == XML_ELEMENT_NODE)
                 CopyTo(context, target);
     }
@@ -378,7 +379,8 @@ void TRule::LogNestedPath(xmlNode *node)
         LogNodePath(node);
 }
 
-TRuleNone::TRuleNone(xmlNode *node, TRuleType rule, int order, TShuttle &shuttle) : TRule(node, rule, order, shuttle)
+TRuleNone::TRuleNone(xmlNode *node, TRuleType rule, int order, TShuttle &shuttle)
+    : TRule(node, rule, order, shuttle)
 {
     Deactivate();
 }

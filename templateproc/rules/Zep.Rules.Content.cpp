@@ -15,7 +15,8 @@ namespace {
 xmlNode *NewText(xmlNode *element, const QString &text)
 {
     const QByteArray utf8 = text.toUtf8();
-    return xmlNewDocTextLen(element->doc, reinterpret_cast<const xmlChar *>(utf8.constData()), int(utf8.size()));
+    return xmlNewDocTextLen(element->doc, reinterpret_cast<const xmlChar *>(utf8.constData()),
+                            int(utf8.size()));
 }
 
 QString AttributeText(xmlNode *attribute)

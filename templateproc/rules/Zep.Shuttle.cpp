@@ -34,7 +34,8 @@ bool IsNamed(const xmlNode *node, const char *name)
 xmlNode *AppendXhtml(xmlNode *parent, const char *name)
 {
     xmlNode *element = xmlNewDocNode(parent->doc, nullptr, reinterpret_cast<const xmlChar *>(name), nullptr);
-    xmlNs *ns = xmlSearchNsByHref(parent->doc, parent, reinterpret_cast<const xmlChar *>(TZelBase::XhtmlNamespace));
+    xmlNs *ns =
+        xmlSearchNsByHref(parent->doc, parent, reinterpret_cast<const xmlChar *>(TZelBase::XhtmlNamespace));
     xmlSetNs(element, ns);
     return xmlAddChild(parent, element);
 }

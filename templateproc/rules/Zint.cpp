@@ -290,7 +290,8 @@ QStringList TZintBarcode::GetVector()
                      .arg(g(s * text->x), g(s * text->y), QLatin1String(ZintAnchor(text->halign)))
               << QStringLiteral("        font-family=\"Helvetica, sans-serif\" font-size=\"%1\">")
                      .arg(g(s * text->fsize))
-              << QStringLiteral("        %1").arg(EscapeXmlText(QString::fromUtf8(reinterpret_cast<const char *>(text->text))))
+              << QStringLiteral("        %1")
+                     .arg(EscapeXmlText(QString::fromUtf8(reinterpret_cast<const char *>(text->text))))
               << QStringLiteral("      </text>");
     }
     lines << QStringLiteral("    </g>") << QStringLiteral("  </svg>");
