@@ -10,7 +10,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include <ostream>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -56,8 +56,12 @@ protected:
     int delayBeforeWalk = 0;
 };
 
-// Shows texts readably in the messages of failed expectations.
-inline void PrintTo(const QString &text, std::ostream *out)
+// Texts as the messages of failed expectations show them readably; a list joined by "|".
+inline std::string S(const QString &text)
 {
-    *out << '"' << text.toStdString() << '"';
+    return text.toStdString();
+}
+inline std::string S(const QStringList &texts)
+{
+    return texts.join(QLatin1Char('|')).toStdString();
 }

@@ -50,10 +50,10 @@ TEST_F(RuleFramework, RulesAreFoundByNamespaceAndExactName)
         SCOPED_TRACE(c.Body);
         session.ErrorLog().Clear();
         output.Show = seNone;
-        EXPECT_EQ(RunBody(c.Body), QString::fromUtf8(c.Result));
+        EXPECT_EQ(S(RunBody(c.Body)), c.Result);
         const QStringList errors = Errors();
         if (c.Error)
-            EXPECT_EQ(errors, QStringList{QString::fromUtf8(c.Error)});
+            EXPECT_EQ(S(errors), c.Error);
         else
             EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('|')).toStdString();
     }
@@ -82,10 +82,10 @@ TEST_F(RuleFramework, IdentAndMatchRelocateTheRule)
         SCOPED_TRACE(c.Body);
         session.ErrorLog().Clear();
         output.Show = seNone;
-        EXPECT_EQ(RunBody(c.Body), QString::fromUtf8(c.Result));
+        EXPECT_EQ(S(RunBody(c.Body)), c.Result);
         const QStringList errors = Errors();
         if (c.Error)
-            EXPECT_EQ(errors, QStringList{QString::fromUtf8(c.Error)});
+            EXPECT_EQ(S(errors), c.Error);
         else
             EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('|')).toStdString();
     }
@@ -152,7 +152,7 @@ TEST_F(RuleFramework, IsParamValueAcceptsOnlyTheValueOrNothing)
         rule.ExecRule(context);
         EXPECT_EQ(rule.Answer, c.Answer);
         if (c.Error)
-            EXPECT_EQ(Errors(), QStringList{QString::fromUtf8(c.Error)});
+            EXPECT_EQ(S(Errors()), c.Error);
         else
             EXPECT_TRUE(Errors().isEmpty());
     }
@@ -167,15 +167,14 @@ TEST_F(RuleFramework, ProgressIsAskedOnlyAfterTheInterval)
         abort = true;
     };
     // A fast walk stays within the interval: no event, every rule runs.
-    EXPECT_EQ(RunBody("<p zel:content=\"name\"/><p zel:content=\"price\"/>"),
-              QStringLiteral("<p>Anna</p><p>12.5</p>"));
+    EXPECT_EQ(S(RunBody("<p zel:content=\"name\"/><p zel:content=\"price\"/>")), "<p>Anna</p><p>12.5</p>");
     EXPECT_EQ(events, 0);
     EXPECT_EQ(stop, TStop::sNone);
 
     // After the interval the first element with rules asks; the abort answer ends the walk there.
     delayBeforeWalk = 300;
-    EXPECT_EQ(RunBody("<p zel:content=\"name\">a</p><p zel:content=\"price\">b</p>"),
-              QStringLiteral("<p zel:content=\"name\">a</p><p zel:content=\"price\">b</p>"));
+    EXPECT_EQ(S(RunBody("<p zel:content=\"name\">a</p><p zel:content=\"price\">b</p>")),
+              "<p zel:content=\"name\">a</p><p zel:content=\"price\">b</p>");
     EXPECT_EQ(events, 1);
     EXPECT_EQ(stop, TStop::sAbort);
 }
