@@ -13,6 +13,9 @@ RuleFixture::RuleFixture()
     session.TemplatePath().SetByCall(dir.path());
     source.Init();
     doc.SetPreserveWhiteSpace(true);
+    TNamespaces namespaces;
+    namespaces.Add(QStringLiteral("h"), QLatin1String(TZelBase::XhtmlNamespace));
+    doc.SetSelectionNamespaces(namespaces);
 }
 
 RuleFixture::~RuleFixture()
