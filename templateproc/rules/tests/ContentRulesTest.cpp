@@ -13,30 +13,9 @@ protected:
         AddData(QString::fromUtf8(Data));
         output.Show = seNone;
     }
-
-    QString RunBody(const char *body)
-    {
-        return Run(QStringLiteral("<div xmlns:zel=\"urn:xslt-zel\">%1</div>").arg(QString::fromUtf8(body)));
-    }
 };
 
-struct TRuleCase
-{
-    const char *Body;
-    const char *Result;
-    const char *Error; // the one error the walk logs; nullptr for none
-};
-
-void Check(const TRuleCase &c, const QString &result, const QStringList &errors)
-{
-    EXPECT_EQ(S(result), c.Result);
-    if (c.Error)
-        EXPECT_EQ(S(errors), c.Error);
-    else
-        EXPECT_TRUE(errors.isEmpty()) << S(errors);
-}
-
-const TRuleCase ContentCases[] = {
+const TWalkCase ContentCases[] = {
     {"<span zel:content=\"empty\">x</span>", "<span> </span>", nullptr},
     // text takes its value as it is written, content looks it up and formats it.
     {"<span zel:text=\"name\"><zel:_source/><b>x</b></span>", "<span>name</span>", nullptr},
@@ -52,15 +31,10 @@ const TRuleCase ContentCases[] = {
 
 TEST_F(Rules, ContentTextInlineAndComment)
 {
-    for (const TRuleCase &c : ContentCases) {
-        SCOPED_TRACE(c.Body);
-        session.ErrorLog().Clear();
-        const QString result = RunBody(c.Body);
-        Check(c, result, Errors());
-    }
+    CheckWalks(ContentCases);
 }
 
-const TRuleCase AttributeCases[] = {
+const TWalkCase AttributeCases[] = {
     {"<p class=\"x\" zel:attribute=\"'active'\"/>", "<p class=\"active\"/>", nullptr},
     {"<p class=\"x\" zel:attribute=\"empty\"/><p zel:attribute=\"empty\"/>", "<p/><p/>", nullptr},
     {"<p><zel:attribute name=\"title\">name</zel:attribute></p>", "<p title=\"Anna\"/>", nullptr},
@@ -79,15 +53,10 @@ const TRuleCase AttributeCases[] = {
 
 TEST_F(Rules, AttributesAndStyleEntries)
 {
-    for (const TRuleCase &c : AttributeCases) {
-        SCOPED_TRACE(c.Body);
-        session.ErrorLog().Clear();
-        const QString result = RunBody(c.Body);
-        Check(c, result, Errors());
-    }
+    CheckWalks(AttributeCases);
 }
 
-const TRuleCase TidyCases[] = {
+const TWalkCase TidyCases[] = {
     {"<ul><zel:trim>space</zel:trim>\n  <li>a</li>\n  <!-- c -->\n  <li>b</li> text\n</ul>",
      "<ul><li>a</li><li>b</li> text\n</ul>", nullptr},
     {"<ul><zel:trim>all</zel:trim> <li>a</li></ul>", "<ul> <li>a</li></ul>", nullptr},
@@ -98,15 +67,10 @@ const TRuleCase TidyCases[] = {
 
 TEST_F(Rules, TrimRemoveAndTidy)
 {
-    for (const TRuleCase &c : TidyCases) {
-        SCOPED_TRACE(c.Body);
-        session.ErrorLog().Clear();
-        const QString result = RunBody(c.Body);
-        Check(c, result, Errors());
-    }
+    CheckWalks(TidyCases);
 }
 
-const TRuleCase ConditionCases[] = {
+const TWalkCase ConditionCases[] = {
     // The content rule of a removed element never runs, so its faulty expression raises nothing.
     {"<p zel:if=\"'false'\" zel:content=\"'a'b'\">x</p><i/>", "<i/>", nullptr},
     {"<p zel:if=\"flag\">x</p>", "<p>x</p>", nullptr},
@@ -128,12 +92,7 @@ const TRuleCase ConditionCases[] = {
 
 TEST_F(Rules, ConditionsSourceNodesFormatsAndVariables)
 {
-    for (const TRuleCase &c : ConditionCases) {
-        SCOPED_TRACE(c.Body);
-        session.ErrorLog().Clear();
-        const QString result = RunBody(c.Body);
-        Check(c, result, Errors());
-    }
+    CheckWalks(ConditionCases);
 }
 
 TEST_F(Rules, BarcodeIsWrittenAsSvg)

@@ -12,23 +12,10 @@ class Cycle : public RuleFixture
 {
 protected:
     Cycle() { AddData(QString::fromUtf8(Data)); }
-
-    QString RunBody(const char *body, const char *prefix = "zel")
-    {
-        return Run(QStringLiteral("<div xmlns:%1=\"urn:xslt-zel\">%2</div>")
-                       .arg(QString::fromUtf8(prefix), QString::fromUtf8(body)));
-    }
-};
-
-struct TCycleCase
-{
-    const char *Body;
-    const char *Result;
-    const char *Error; // the one error the walk logs; nullptr for none
 };
 
 // Errors are shown in place, so a refused element holds the message and its children were not walked.
-const TCycleCase CombinationCases[] = {
+const TWalkCase CombinationCases[] = {
     {"<p zel:content=\"name\"><zel:inline>price</zel:inline><b zel:content=\"name\"/></p>",
      "<p zel:content=\"name\">Fehler bei Element \"//div/p\": Die Content-Regel kann nicht mit der "
      "Inline-Regel "
@@ -50,16 +37,7 @@ const TCycleCase CombinationCases[] = {
 
 TEST_F(Cycle, CombinationsOfRulesAreChecked)
 {
-    for (const TCycleCase &c : CombinationCases) {
-        SCOPED_TRACE(c.Body);
-        session.ErrorLog().Clear();
-        EXPECT_EQ(S(RunBody(c.Body)), c.Result);
-        const QStringList errors = Errors();
-        if (c.Error)
-            EXPECT_EQ(S(errors), c.Error);
-        else
-            EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('|')).toStdString();
-    }
+    CheckWalks(CombinationCases);
 }
 
 TEST_F(Cycle, RulesRunByRankBeforeTheConditionRemovesTheElement)

@@ -48,6 +48,24 @@ QString RuleFixture::Run(const QString &templateText)
     return Inner(doc.DocumentElement());
 }
 
+QString RuleFixture::RunBody(const char *body, const char *prefix)
+{
+    return Run(QStringLiteral("<div xmlns:%1=\"urn:xslt-zel\">%2</div>")
+                   .arg(QString::fromUtf8(prefix), QString::fromUtf8(body)));
+}
+
+void RuleFixture::CheckWalk(const TWalkCase &c)
+{
+    SCOPED_TRACE(c.Body);
+    session.ErrorLog().Clear();
+    EXPECT_EQ(S(RunBody(c.Body)), c.Result);
+    const QStringList errors = Errors();
+    if (c.Error)
+        EXPECT_EQ(S(errors), c.Error);
+    else
+        EXPECT_TRUE(errors.isEmpty()) << S(errors);
+}
+
 void RuleFixture::Walk()
 {
     session.MimeType = mimeHtml;

@@ -22,6 +22,15 @@ public:
     TShowError Show = seAll;
 };
 
+// A template body, the content of the root element after the walk, and the one error the walk logs
+// (nullptr for none).
+struct TWalkCase
+{
+    const char *Body;
+    const char *Result;
+    const char *Error;
+};
+
 // A run of the walk over a template given as text, with a data store over a session whose folders are a
 // fresh temporary folder; the template document stays for inspection.
 class RuleFixture : public testing::Test
@@ -36,6 +45,16 @@ protected:
     // Loads the template and walks it; the template's prefix of the template namespace is found as the
     // document run finds it. Answers the serialised content of the root element, without formatting.
     QString Run(const QString &templateText);
+    // Run of the body inside a root element "div" that binds the prefix to the template namespace.
+    QString RunBody(const char *body, const char *prefix = "zel");
+    // RunBody of each case with a fresh error log, compared with the case's result and error.
+    template <size_t N>
+    void CheckWalks(const TWalkCase (&cases)[N])
+    {
+        for (const TWalkCase &c : cases)
+            CheckWalk(c);
+    }
+    void CheckWalk(const TWalkCase &c);
     // Walks the template document as it is.
     void Walk();
     // The serialised children of the node.

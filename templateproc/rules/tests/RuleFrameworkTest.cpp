@@ -16,19 +16,6 @@ class RuleFramework : public RuleFixture
 {
 protected:
     RuleFramework() { AddData(QString::fromUtf8(Data)); }
-
-    // The template's body between a root that declares the template namespace.
-    QString RunBody(const char *body)
-    {
-        return Run(QStringLiteral("<div xmlns:zel=\"urn:xslt-zel\">%1</div>").arg(QString::fromUtf8(body)));
-    }
-};
-
-struct TWalkCase
-{
-    const char *Body;
-    const char *Result;
-    const char *Error; // the one error the walk logs; nullptr for none
 };
 
 // Errors are not shown in place here, so the result shows what stays of the template.
@@ -46,17 +33,8 @@ const TWalkCase NameCases[] = {
 
 TEST_F(RuleFramework, RulesAreFoundByNamespaceAndExactName)
 {
-    for (const TWalkCase &c : NameCases) {
-        SCOPED_TRACE(c.Body);
-        session.ErrorLog().Clear();
-        output.Show = seNone;
-        EXPECT_EQ(S(RunBody(c.Body)), c.Result);
-        const QStringList errors = Errors();
-        if (c.Error)
-            EXPECT_EQ(S(errors), c.Error);
-        else
-            EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('|')).toStdString();
-    }
+    output.Show = seNone;
+    CheckWalks(NameCases);
 }
 
 const TWalkCase IdentCases[] = {
@@ -78,17 +56,8 @@ const TWalkCase IdentCases[] = {
 
 TEST_F(RuleFramework, IdentAndMatchRelocateTheRule)
 {
-    for (const TWalkCase &c : IdentCases) {
-        SCOPED_TRACE(c.Body);
-        session.ErrorLog().Clear();
-        output.Show = seNone;
-        EXPECT_EQ(S(RunBody(c.Body)), c.Result);
-        const QStringList errors = Errors();
-        if (c.Error)
-            EXPECT_EQ(S(errors), c.Error);
-        else
-            EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('|')).toStdString();
-    }
+    output.Show = seNone;
+    CheckWalks(IdentCases);
 }
 
 TEST_F(RuleFramework, ErrorsAreShownInPlace)
