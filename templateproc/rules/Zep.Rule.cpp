@@ -190,7 +190,11 @@ void TRule::RunGuarded(TContext &context)
     }
     if (report)
         report->LeaveRule();
-    FShuttle.Source->AutoUpdSysInfo();
+    try {
+        FShuttle.Source->AutoUpdSysInfo();
+    } catch (...) {
+        FShuttle.HandleException(context);
+    }
 }
 
 void TRule::FreeRule(TRule *rule)
