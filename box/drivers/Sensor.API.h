@@ -243,7 +243,8 @@ protected:
 // The box's configuration. Every access goes through the configuration transaction: PrepareConfig, the
 // whole sequence once as a counting pass (nothing is sent), ConfigCount, BeginSetConfig or
 // BeginGetConfig, the sequence again with OnConfig after each step, EndSetConfig or EndGetConfig, and
-// EndConfig on every exit path.
+// EndConfig on every exit path. The measuring kind and the sequence of a transaction are set and read
+// through IMeasure, which every driver offers beside ISetup.
 class ISetup : public ICalib
 {
 public:
