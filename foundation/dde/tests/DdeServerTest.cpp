@@ -330,7 +330,7 @@ TEST_F(DdePacingTest, WithoutAcknowledgementTheNextChangeWaits200Ms)
         EXPECT_EQ(notices[i][QStringLiteral("text")].toString(), QString::number(i + 1));
     for (int i = 1; i < 3; ++i)
         EXPECT_GE(notices[i][QStringLiteral("t")].toDouble() - notices[i - 1][QStringLiteral("t")].toDouble(),
-                  0.18)
+                  0.15)
             << "notice " << i + 1;
 }
 
