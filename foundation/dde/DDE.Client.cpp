@@ -1,7 +1,9 @@
 #include "foundation/dde/DDE.Client.h"
 
+#include "foundation/base/Global.h"
 #include "foundation/dde/DDE.Bus.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -113,6 +115,15 @@ void TDdeClientConv::SetFormatChars(bool value)
     for (const auto &[name, item] : FItems)
         if (FOpen)
             RefreshData(*item);
+}
+
+void TDdeClientConv::SetConnectMode(TDataMode value)
+{
+    if (value == ddeAutomatic && FConnectMode != ddeAutomatic && !FService.isEmpty() && !FTopic.isEmpty() &&
+        !FOpen && !OpenLink())
+        throw EMorvellant(
+            QCoreApplication::translate("DDE.Client", "DDE-Konversation konnte nicht verbunden werden."));
+    FConnectMode = value;
 }
 
 TDdeClientItem &TDdeClientConv::Item(const QString &name)

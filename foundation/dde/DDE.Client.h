@@ -15,6 +15,13 @@ class QDBusServiceWatcher;
 class QDBusMessage;
 class TDdeClientConv;
 
+// How a conversation opens: by itself when it is switched to ddeAutomatic, or only by OpenLink.
+enum TDataMode
+{
+    ddeAutomatic,
+    ddeManual
+};
+
 // The client of another program's DDE service (see DDE.Bus.h). Every synchronous call waits at most
 // DdeCallLimit for the answer and keeps the event loop running meanwhile, so that this process can
 // serve a call of its own while it waits. Main thread only.
@@ -82,6 +89,11 @@ public:
     bool FormatChars() const { return FFormatChars; }
     void SetFormatChars(bool value);
 
+    TDataMode ConnectMode() const { return FConnectMode; }
+    // ddeManual at first. A switch to ddeAutomatic opens the conversation; when that fails, EMorvellant
+    // "DDE-Konversation konnte nicht verbunden werden." and the mode stays.
+    void SetConnectMode(TDataMode value);
+
     std::function<void()> OnOpen;
     std::function<void()> OnClose;
     // The server left a queued poke unanswered: the conversation is closed already.
@@ -120,6 +132,7 @@ private:
     QString FService;
     QString FTopic;
     bool FFormatChars = false;
+    TDataMode FConnectMode = ddeManual;
     bool FOpen = false;
     bool FPokeUnderWay = false;
     std::map<QString, std::unique_ptr<TDdeClientItem>> FItems;

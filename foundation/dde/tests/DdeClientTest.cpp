@@ -5,6 +5,8 @@
 #include "foundation/dde/DDE.Manager.h"
 #include "foundation/dde/DDE.ServerConv.h"
 
+#include "foundation/base/Global.h"
+#include "testsupport/Caught.h"
 #include "testsupport/WaitFor.h"
 
 #include <QElapsedTimer>
@@ -94,7 +96,31 @@ TEST(DdeClientTest, FormatCharsKeepsLineBreaksElseTheyBecomeBlanks)
         const TDdeClientItem &text = conv.Item(QStringLiteral("Text"));
         ASSERT_TRUE(conv.OpenLink());
         EXPECT_EQ(text.Lines(), c.lines) << c.formatChars;
+        // A change while open fetches the item anew.
+        conv.SetFormatChars(!c.formatChars);
+        EXPECT_EQ(text.Lines(), cases[c.formatChars ? 1 : 0].lines) << !c.formatChars;
     }
+}
+
+// A switch to ddeAutomatic opens the conversation, and must: without the service it raises and the
+// mode stays.
+TEST(DdeClientTest, SwitchingToAutomaticOpensTheConversationOrRaises)
+{
+    TDdeClientConv absent(TestService("DdeNobody"), System);
+    absent.ServiceApplication = QStringLiteral("/nonexistent/server");
+    EXPECT_EQ(Caught<EMorvellant>([&] { absent.SetConnectMode(ddeAutomatic); }).message(),
+              QStringLiteral("DDE-Konversation konnte nicht verbunden werden."));
+    EXPECT_EQ(absent.ConnectMode(), ddeManual);
+
+    TDdeMgr server{TestService("DdeAuto")};
+    ASSERT_TRUE(server.Registered());
+    TDdeServerItem item{server.Topic(System), QStringLiteral("Text"), {QStringLiteral("da")}};
+    TDdeClientConv present(TestService("DdeAuto"), System);
+    const TDdeClientItem &text = present.Item(QStringLiteral("Text"));
+    present.SetConnectMode(ddeAutomatic);
+    EXPECT_EQ(present.ConnectMode(), ddeAutomatic);
+    EXPECT_TRUE(present.Connected());
+    EXPECT_THAT(text.Lines(), ElementsAre("da"));
 }
 
 // Writing a client item pokes it through the queue, in order, also when the text does not change.
