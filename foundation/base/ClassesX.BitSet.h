@@ -25,11 +25,14 @@ struct TBitSetTypes
 };
 
 // The single-bit access of every set width. One set of functions that takes the width as an argument, not
-// one per width: GCC folds the identical bodies of two widths' members into one (identical code folding) and then
-// inlines the wider one's bound check into the narrower set, which it reports as an out-of-bounds access.
-namespace TBitSetBits
+// one per width: GCC folds the identical bodies of two widths' members into one (identical code folding) and
+// then inlines the wider one's bound check into the narrower set, which it reports as an out-of-bounds
+// access.
+namespace TBitSetBits {
+constexpr bool InRange(std::size_t byteCount, int bit)
 {
-constexpr bool InRange(std::size_t byteCount, int bit) { return bit >= 0 && std::size_t(bit) < byteCount * 8; }
+    return bit >= 0 && std::size_t(bit) < byteCount * 8;
+}
 
 constexpr bool Get(const std::uint8_t *bytes, std::size_t byteCount, int bit)
 {
