@@ -31,6 +31,8 @@ const TMdCase AttributeBlocks[] = {
     {"DoubleBracesAreText", "a {{x}}", "<body>a {{x}}</body>"},
     {"NotAtLineEndIsText", "Text {#a} more", "<body>Text {#a} more</body>"},
     {"DashEndsNameSoBlockIsText", "a {data-x=1}", "<body>a {data-x=1}</body>"},
+    {"NameNotAllowedInXmlIsText", "a {#b 8x .c}", "<body>a {#b 8x .c}</body>"},
+    {"AtSignInNameIsText", "a {x@y}", "<body>a {x@y}</body>"},
     {"IgnoreDropsParagraph", "a {:IGNORE}\n\nb", "<body><p>b</p></body>"},
     {"CommentDropsParagraph", "a {:comment}\n\nb", "<body><p>b</p></body>"},
     {"OtherCommandIsDropped", "a {:other}\n\nb", "<body><p>a</p><p>b</p></body>"},
