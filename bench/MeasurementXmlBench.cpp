@@ -1,8 +1,10 @@
 // Saving and loading a measurement of five rows (fewer where the document limit demands) as ".qzdx", as
 // number lists (compressed 0) or as codec bytes (compressed 1), beside libxml2 parsing the same document into
-// its tree, timed alternately: the counter "ratio" is the figure. BM_SaxReaderAlone shows what the reading
-// itself costs.
+// its tree, timed alternately: the counter "ratio" is the figure. A load is also timed against its bound,
+// that parse and a plain loop writing every sample as a value (counter "x_bound"). BM_SaxReaderAlone shows
+// what the reading itself costs.
 #include "AlternateTiming.h"
+#include "SampleBound.h"
 #include "foundation/xml/SaxReader.h"
 #include "measurement/Files.Meas.XML.h"
 #include "measurement/Rows.h"
@@ -75,14 +77,19 @@ double PlainParse(const QByteArray &bytes)
     return seconds;
 }
 
+void SetSizeCounters(benchmark::State &state, const TMeasurement &m)
+{
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * m.bytes.size());
+    state.counters["MB"] = static_cast<double>(m.bytes.size()) / 1e6;
+}
+
 template <class TStep>
 void Run(benchmark::State &state, TStep &&step)
 {
     TMeasurement &m = Measurement(state);
     Alternate(
         state, [&] { return step(m); }, [&] { return PlainParse(m.bytes); });
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * m.bytes.size());
-    state.counters["MB"] = static_cast<double>(m.bytes.size()) / 1e6;
+    SetSizeCounters(state, m);
 }
 
 // The project's SAX reader over the same bytes with handlers that do nothing: what reading costs
@@ -99,11 +106,19 @@ void BM_SaxReaderAlone(benchmark::State &state)
 
 void BM_LoadQzdx(benchmark::State &state)
 {
-    Run(state, [](TMeasurement &m) {
-        TRows rows;
-        TXmlFile file(richtNil, &rows);
-        return Seconds(TClock::Cpu, [&] { file.LoadFile(m.path); });
-    });
+    TMeasurement &m = Measurement(state);
+    const std::size_t values = SampleCount(m.rows);
+    AlternateWithBound(
+        state,
+        [&] {
+            TRows rows;
+            TXmlFile file(richtNil, &rows);
+            return Seconds(TClock::Cpu, [&] { file.LoadFile(m.path); });
+        },
+        [&] { return PlainParse(m.bytes); },
+        [&] { return PlainParse(m.bytes) + WriteSamples(m.bytes, values); });
+    SetSizeCounters(state, m);
+    state.counters["values"] = static_cast<double>(values);
 }
 
 // A new document each time: the text of every channel is written. Processor time: the commit waits
