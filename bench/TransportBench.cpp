@@ -1,9 +1,11 @@
 // One box job over a pseudo-terminal with the scripted fake box on the other end, beside the time the
 // same frames take on the serial line at 115200 baud (8 data bits, even parity, one stop bit: 11 bits
-// per byte). The fake box answers at once, so the real time of a job is what the host adds to the
-// line. Counters per job: "real_us" its real time, "host_us" the CPU time of the conversation's
-// thread, "wire_us" the line time of request and reply, "x_wire" real_us / wire_us and "host_pct"
-// host_us as a percentage of wire_us.
+// per byte). In the first two the fake box answers at once, so the real time of a job is what the host
+// adds to the line; the upload of a box's memory runs with the pseudo-terminal at the line's pace, so its
+// real time is what the user waits for beside the line time (goal: x_wire at most 1.2). Counters per
+// job: "real_us" its real time, "host_us" the CPU time of the conversation's thread, "wire_us" the line
+// time of request and reply, "x_wire" real_us / wire_us and "host_pct" host_us as a percentage of
+// wire_us.
 #include "AnchorTiming.h"
 #include "box/conversation/Sensor.Comm.h"
 #include "box/conversation/fake/FakeBox.h"
@@ -35,10 +37,11 @@ int FrameBytes(TJob job, int requestData, const QByteArray &reply)
                                 .size());
 }
 
-void RunJobs(benchmark::State &state, TJob job, TOp op, const QByteArray &reply, bool isLong)
+void RunJobs(benchmark::State &state, TJob job, TOp op, const QByteArray &reply, bool isLong,
+             TFakeBoxPty::TPace pace = TFakeBoxPty::TPace::AtOnce)
 {
     TFakeBox box;
-    TFakeBoxPty line(box);
+    TFakeBoxPty line(box, pace);
     // The serial device with a reply budget of a second: on a busy machine the fake box's thread may
     // be held up longer than a real box's 50 ms, and the jobs follow each other without a pause.
     TFakeBoxPtyDevice device(line);
@@ -71,6 +74,8 @@ void RunJobs(benchmark::State &state, TJob job, TOp op, const QByteArray &reply,
     state.counters["wire_us"] = wire;
     state.counters["x_wire"] = real / jobs / wire;
     state.counters["host_pct"] = 100.0 * host / jobs / wire;
+    // The wire time is that of 115200 baud: 1 when the line ran at that rate.
+    state.counters["line_high"] = box.LineHighRate() ? 1 : 0;
 }
 
 void ConfigurationRead(benchmark::State &state)
@@ -80,12 +85,25 @@ void ConfigurationRead(benchmark::State &state)
 }
 BENCHMARK(ConfigurationRead)->UseRealTime();
 
-void CompressedCurve(benchmark::State &state)
+// The reply of a compressed curve: the codec byte and a thousand bytes of codes.
+QByteArray CurveReply()
 {
     QByteArray reply(1, 3);
     for (int i = 0; i < 1000; ++i)
         reply.append(static_cast<char>(i * 13));
-    RunJobs(state, jobKomprim, opKeine, reply, true);
+    return reply;
+}
+
+void CompressedCurve(benchmark::State &state)
+{
+    RunJobs(state, jobKomprim, opKeine, CurveReply(), true);
 }
 BENCHMARK(CompressedCurve)->UseRealTime();
+
+// A box's memory of ten compressed curves, uploaded one long job after the other, the line at its pace.
+void UploadAtWireSpeed(benchmark::State &state)
+{
+    RunJobs(state, jobKomprim, opKeine, CurveReply(), true, TFakeBoxPty::TPace::WireSpeed);
+}
+BENCHMARK(UploadAtWireSpeed)->UseRealTime()->Iterations(10);
 } // namespace
