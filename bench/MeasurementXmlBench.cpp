@@ -4,6 +4,7 @@
 // that parse and a plain loop writing every sample as a value (counter "x_bound"). BM_SaxReaderAlone shows
 // what the reading itself costs.
 #include "AlternateTiming.h"
+#include "Libxml2Device.h"
 #include "SampleBound.h"
 #include "foundation/xml/SaxReader.h"
 #include "measurement/Files.Meas.XML.h"
@@ -65,14 +66,13 @@ TMeasurement &Measurement(const benchmark::State &state)
     return *m;
 }
 
-// The anchor: libxml2 parses the file's bytes into its document tree.
-double PlainParse(const QByteArray &bytes)
+// The anchor: libxml2 parses the file into its document tree, reading it as the load does.
+double PlainParse(const QString &path)
 {
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
     xmlDocPtr doc = nullptr;
-    const double seconds = Seconds(TClock::Cpu, [&] {
-        doc = xmlReadMemory(bytes.constData(), static_cast<int>(bytes.size()), nullptr, nullptr,
-                            XML_PARSE_NONET);
-    });
+    const double seconds = Seconds(TClock::Cpu, [&] { doc = BenchLibxml2::TreeParse(file); });
     xmlFreeDoc(doc);
     return seconds;
 }
@@ -88,7 +88,7 @@ void Run(benchmark::State &state, TStep &&step)
 {
     TMeasurement &m = Measurement(state);
     Alternate(
-        state, [&] { return step(m); }, [&] { return PlainParse(m.bytes); });
+        state, [&] { return step(m); }, [&] { return PlainParse(m.path); });
     SetSizeCounters(state, m);
 }
 
@@ -115,8 +115,8 @@ void BM_LoadQzdx(benchmark::State &state)
             TXmlFile file(richtNil, &rows);
             return Seconds(TClock::Cpu, [&] { file.LoadFile(m.path); });
         },
-        [&] { return PlainParse(m.bytes); },
-        [&] { return PlainParse(m.bytes) + WriteSamples(m.bytes, values); });
+        [&] { return PlainParse(m.path); },
+        [&] { return PlainParse(m.path) + WriteSamples(m.bytes, values); });
     SetSizeCounters(state, m);
     state.counters["values"] = static_cast<double>(values);
 }

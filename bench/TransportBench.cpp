@@ -1,6 +1,7 @@
 // One box job over a pseudo-terminal with the scripted fake box on the other end, beside the time the
-// same frames take on the serial line at 115200 baud (8 data bits, even parity, one stop bit: 11 bits
-// per byte). In the first two the fake box answers at once, so the real time of a job is what the host
+// same frames take on the serial line at the rate it runs at (8 data bits, even parity, one stop bit: 11
+// bits per byte): the conversation's low rate of 38400 baud, or the high rate of 115200 that an upload
+// switches to. In the first two the fake box answers at once, so the real time of a job is what the host
 // adds to the line; the upload of a box's memory runs with the pseudo-terminal at the line's pace, so its
 // real time is what the user waits for beside the line time (goal: x_wire at most 1.2). Counters per
 // job: "real_us" its real time, "host_us" the CPU time of the conversation's thread, "wire_us" the line
@@ -17,11 +18,10 @@
 
 namespace {
 constexpr double BitsPerByte = 11.0;
-constexpr double BaudRate = 115200.0;
 
-double WireMicroseconds(int bytes)
+double WireMicroseconds(int bytes, int baudRate)
 {
-    return bytes * BitsPerByte / BaudRate * 1e6;
+    return bytes * BitsPerByte / baudRate * 1e6;
 }
 
 // Request and reply of one job, as stuffed wire bytes.
@@ -48,6 +48,12 @@ void RunJobs(benchmark::State &state, TJob job, TOp op, const QByteArray &reply,
     SlotDevice[snMain] = &device;
     TSensorComm comm(snMain, true, nullptr);
     comm.Open();
+    // At the line's pace the box and the line go to the high rate, as an upload does.
+    const bool high = pace == TFakeBoxPty::TPace::WireSpeed;
+    if (high) {
+        box.SetBoxHighRate(true);
+        device.SwitchBaudrate(true);
+    }
     box.Standing(job, reply);
     TSegment segment;
     QByteArray data;
@@ -67,14 +73,15 @@ void RunJobs(benchmark::State &state, TJob job, TOp op, const QByteArray &reply,
     const double host = ThreadCpuMicroseconds() - cpu;
     SlotDevice[snMain] = nullptr;
     // Both jobs send three data bytes by default.
-    const double wire = WireMicroseconds(FrameBytes(job, 3, reply));
+    const double wire =
+        WireMicroseconds(FrameBytes(job, 3, reply), (high ? HighSpeedParam : LowSpeedParam).BaudRate);
     const auto jobs = static_cast<double>(state.iterations());
     state.counters["real_us"] = real / jobs;
     state.counters["host_us"] = host / jobs;
     state.counters["wire_us"] = wire;
     state.counters["x_wire"] = real / jobs / wire;
     state.counters["host_pct"] = 100.0 * host / jobs / wire;
-    // The wire time is that of 115200 baud: 1 when the line ran at that rate.
+    // 1 when the line ran at the high rate (the wire time's rate follows the same choice).
     state.counters["line_high"] = box.LineHighRate() ? 1 : 0;
 }
 

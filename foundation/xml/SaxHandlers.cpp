@@ -19,11 +19,11 @@ void TSAXAttributes::setUtf8(int index, const QString &qName, QByteArrayView val
 {
     TItem &item = m_items.at(static_cast<std::size_t>(index));
     item.qName = qName;
-    // Values are nearly always ASCII: widened into the value's own room unless another list still
-    // shares it.
+    // Values are nearly always ASCII: widened into the value's own room (a value that another list
+    // still shares is copied first by resize).
     const bool ascii =
         std::all_of(value.begin(), value.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (!ascii || !item.value.isDetached()) {
+    if (!ascii) {
         item.value = QString::fromUtf8(value);
         return;
     }
