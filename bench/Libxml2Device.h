@@ -10,25 +10,31 @@
 
 namespace BenchLibxml2 {
 
+// The benchmarks' documents are trusted: the text of one channel may pass the ten megabytes that libxml2
+// otherwise refuses as a text node, which would end the parse early and flatter the anchor.
+constexpr int Options = XML_PARSE_NONET | XML_PARSE_HUGE;
+
 inline int ReadDevice(void *context, char *buffer, int length)
 {
     return static_cast<int>(static_cast<QIODevice *>(context)->read(buffer, length));
 }
 
-// A SAX parse of the device's document with handler.
-inline void SaxParse(QIODevice &source, xmlSAXHandler *handler)
+// A SAX parse of the device's document with handler; false when it did not read a whole well-formed
+// document.
+inline bool SaxParse(QIODevice &source, xmlSAXHandler *handler)
 {
     xmlParserCtxtPtr parser =
         xmlCreateIOParserCtxt(handler, nullptr, ReadDevice, nullptr, &source, XML_CHAR_ENCODING_NONE);
-    xmlCtxtUseOptions(parser, XML_PARSE_NONET);
-    xmlParseDocument(parser);
+    xmlCtxtUseOptions(parser, Options);
+    const bool whole = xmlParseDocument(parser) == 0 && parser->wellFormed && source.atEnd();
     xmlFreeParserCtxt(parser);
+    return whole;
 }
 
 // The device's document parsed into libxml2's tree; the caller frees it.
 inline xmlDocPtr TreeParse(QIODevice &source)
 {
-    return xmlReadIO(ReadDevice, nullptr, &source, nullptr, nullptr, XML_PARSE_NONET);
+    return xmlReadIO(ReadDevice, nullptr, &source, nullptr, nullptr, Options);
 }
 
 } // namespace BenchLibxml2

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -73,6 +74,8 @@ double PlainParse(const QString &path)
     file.open(QIODevice::ReadOnly);
     xmlDocPtr doc = nullptr;
     const double seconds = Seconds(TClock::Cpu, [&] { doc = BenchLibxml2::TreeParse(file); });
+    if (!doc || !file.atEnd())
+        throw std::runtime_error("the anchor's parse ended early");
     xmlFreeDoc(doc);
     return seconds;
 }

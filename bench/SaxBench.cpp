@@ -10,6 +10,8 @@
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 
+#include <stdexcept>
+
 namespace {
 
 using namespace SaxSample;
@@ -55,7 +57,11 @@ double PlainLibxml2Sax()
     QBuffer source;
     source.setData(document);
     source.open(QIODevice::ReadOnly);
-    return Seconds(TClock::Cpu, [&] { BenchLibxml2::SaxParse(source, &handler); });
+    bool whole = false;
+    const double seconds = Seconds(TClock::Cpu, [&] { whole = BenchLibxml2::SaxParse(source, &handler); });
+    if (!whole)
+        throw std::runtime_error("the anchor's parse ended early");
+    return seconds;
 }
 
 // The project's reader alone, with handlers that do nothing.
