@@ -61,13 +61,33 @@ TAlternation AlternateSteps(benchmark::State &state, bool manualTime, TOperation
 }
 
 // Counters "ratio" (operation / anchor) and "anchor_ms" per iteration.
-template <class TOperation, class TAnchor>
-void Alternate(benchmark::State &state, TOperation &&operation, TAnchor &&anchor)
+inline void SetAnchorCounters(benchmark::State &state, const TAlternation &total)
 {
-    const TAlternation total = AlternateSteps(state, true, operation, anchor);
     const auto iterations = static_cast<double>(state.iterations());
     state.counters["anchor_ms"] = total.anchorSeconds / iterations * 1e3;
     state.counters["ratio"] = total.anchorSeconds > 0 ? total.operationSeconds / total.anchorSeconds : 0.0;
+}
+
+template <class TOperation, class TAnchor>
+void Alternate(benchmark::State &state, TOperation &&operation, TAnchor &&anchor)
+{
+    SetAnchorCounters(state, AlternateSteps(state, true, operation, anchor));
+}
+
+// The same with a second anchor, the bound: the least work that the operation cannot avoid (reading
+// its input and writing its output), timed in the same alternation. Counters besides: "bound_ms" and
+// "x_bound" (operation / bound).
+template <class TOperation, class TAnchor, class TBound>
+void AlternateWithBound(benchmark::State &state, TOperation &&operation, TAnchor &&anchor, TBound &&bound)
+{
+    double boundSeconds = 0;
+    const TAlternation total = AlternateSteps(state, true, operation, [&] {
+        boundSeconds += bound();
+        return anchor();
+    });
+    SetAnchorCounters(state, total);
+    state.counters["bound_ms"] = boundSeconds / static_cast<double>(state.iterations()) * 1e3;
+    state.counters["x_bound"] = boundSeconds > 0 ? total.operationSeconds / boundSeconds : 0.0;
 }
 
 } // namespace BenchTiming

@@ -81,7 +81,8 @@ void BM_Expand(benchmark::State &state)
     const QByteArray bytes = compress.Encode();
     const QByteArray raw = RawBytes(curve);
     const QByteArray packed = ZlibCompress(raw, kZlibLevel);
-    QByteArray out(raw.size(), 0);
+    // Both make their output anew, as the codec's callers get it: neither writes into pages the other
+    // has already touched.
     TimeAgainstAnchor(
         state,
         [&] {
@@ -89,6 +90,7 @@ void BM_Expand(benchmark::State &state)
             benchmark::DoNotOptimize(samples.data());
         },
         [&] {
+            QByteArray out(raw.size(), Qt::Uninitialized);
             ZlibExpand(packed, out);
             benchmark::DoNotOptimize(out.data());
         });

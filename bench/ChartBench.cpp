@@ -1,7 +1,10 @@
-// Redrawing a force-curve chart of five long rows against the same chart of five short rows.
+// Redrawing a force-curve chart of five long rows against the same chart of five short rows, and the
+// main window's six charts after a zoom.
 #include "app/charts/Chart.View.h"
 
+#include "AlternateTiming.h"
 #include "AnchorTiming.h"
+#include "MainWindowSample.h"
 
 #include <QImage>
 #include <QPainter>
@@ -89,3 +92,36 @@ static void BM_ChartRedraw(benchmark::State &state)
         });
 }
 BENCHMARK(BM_ChartRedraw)->Unit(benchmark::kMillisecond)->ArgNames({"zoom"})->Arg(0)->Arg(1);
+
+// The main window's six charts with five rows of 1,000,000 force samples, redrawn after a zoom of the
+// mouse wheel in each of them (in and out by turns), against the same redrawing without a zoom (the
+// anchor). Wall time, as the user waits for it: counters "ms" (goal: at most 100) and "anchor_ms".
+static void BM_MainChartsZoom(benchmark::State &state)
+{
+    TMainWindowSample window(5, 1000000, MeasSample::TTravel::None, QSize(1600, 900));
+    QImage image(window.Panel.size(), QImage::Format_RGB32);
+    const auto redraw = [&] { window.Panel.render(&image); };
+    int turn = 0;
+    redraw(); // the first drawing lays out the charts and makes their envelopes
+    const BenchTiming::TAlternation total = BenchTiming::AlternateSteps(
+        state, true,
+        [&] {
+            turn = 1 - turn;
+            return BenchTiming::Seconds(BenchTiming::TClock::Wall, [&] {
+                for (int number = 1; number <= 6; ++number) {
+                    TChart &chart = *window.Charts->Chart(number);
+                    window.Charts->MouseWheel(chart, {}, turn != 0 ? 120 : -120, chart.rect().center());
+                }
+                redraw();
+            });
+        },
+        [&] { return BenchTiming::Seconds(BenchTiming::TClock::Wall, redraw); });
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters["ms"] = total.operationSeconds / iterations * 1e3;
+    state.counters["anchor_ms"] = total.anchorSeconds / iterations * 1e3;
+    int shown = 0;
+    for (int number = 1; number <= 6; ++number)
+        shown += window.Charts->Chart(number)->isVisibleTo(&window.Panel) ? 1 : 0;
+    state.counters["charts"] = shown;
+}
+BENCHMARK(BM_MainChartsZoom)->UseManualTime()->Unit(benchmark::kMillisecond);

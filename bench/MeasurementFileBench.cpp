@@ -1,13 +1,16 @@
-// Saving and opening a measurement file of five rows (fewer where the document limit demands), beside a plain
-// read of the same bytes timed alternately with it (counter "ratio"); the argument is the number of samples
-// per row. Everything is timed in processor time: the commit of a save waits for the disk, which no code
-// of ours can shorten.
+// Saving and opening a measurement file of five rows (fewer where the document limit demands), timed
+// alternately with anchors on the same bytes; the argument is the number of samples per row. Opening is
+// timed in processor time against a plain read (counter "ratio") and against the bound of a load, that
+// read and a plain loop writing every sample as a value (counter "x_bound"). Saving is timed as the
+// user waits for it, in wall time with the durable commit, against a plain write with the same commit.
 #include "AlternateTiming.h"
+#include "SampleBound.h"
 #include "measurement/Files.Meas.h"
 #include "measurement/Rows.h"
 #include "measurement/tests/MeasSample.h"
 
 #include <QFile>
+#include <QSaveFile>
 
 #include <benchmark/benchmark.h>
 
@@ -45,12 +48,30 @@ TMeasFile &Document(int samples)
     return *doc;
 }
 
-double PlainRead(TClock clock, int samples)
+// A plain read of the whole file: its processor seconds, and the bytes into out.
+double PlainRead(int samples, QByteArray &out)
 {
-    return Seconds(clock, [samples] {
+    return Seconds(TClock::Cpu, [&] {
         QFile file(FilePath(samples));
         file.open(QIODevice::ReadOnly);
-        benchmark::DoNotOptimize(file.readAll());
+        out = file.readAll();
+    });
+}
+
+double PlainRead(int samples)
+{
+    QByteArray bytes;
+    return PlainRead(samples, bytes);
+}
+
+// A plain write of the same bytes, committed as a save commits (data on the disk, then renamed into place).
+double PlainDurableWrite(const QByteArray &bytes, int samples)
+{
+    return Seconds(TClock::Wall, [&] {
+        QSaveFile file(FilePath(samples) + QStringLiteral(".plain"));
+        file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+        file.write(bytes);
+        file.commit();
     });
 }
 
@@ -63,19 +84,27 @@ void BM_LoadQzd(benchmark::State &state)
 {
     const int samples = static_cast<int>(state.range(0));
     TMeasFile &doc = Document(samples);
-    Alternate(
+    const std::size_t values = SampleCount(doc.Rows());
+    AlternateWithBound(
         state, [&] { return Seconds(TClock::Cpu, [&] { doc.LoadFile(FilePath(samples)); }); },
-        [&] { return PlainRead(TClock::Cpu, samples); });
+        [&] { return PlainRead(samples); },
+        [&] {
+            QByteArray bytes;
+            const double read = PlainRead(samples, bytes);
+            return read + WriteSamples(bytes, values);
+        });
     SetCounters(state);
+    state.counters["values"] = static_cast<double>(values);
 }
 
 void BM_SaveQzd(benchmark::State &state)
 {
     const int samples = static_cast<int>(state.range(0));
     TMeasFile &doc = Document(samples);
+    const QByteArray bytes = MeasSample::FileBytes(FilePath(samples));
     Alternate(
-        state, [&] { return Seconds(TClock::Cpu, [&] { doc.SaveFile(FilePath(samples)); }); },
-        [&] { return PlainRead(TClock::Cpu, samples); });
+        state, [&] { return Seconds(TClock::Wall, [&] { doc.SaveFile(FilePath(samples)); }); },
+        [&] { return PlainDurableWrite(bytes, samples); });
     SetCounters(state);
 }
 
@@ -100,7 +129,7 @@ void BM_DecodeRows(benchmark::State &state)
                 benchmark::DoNotOptimize(rows.Count());
             });
         },
-        [&] { return PlainRead(TClock::Cpu, samples); });
+        [&] { return PlainRead(samples); });
     SetCounters(state);
 }
 

@@ -1,8 +1,11 @@
 // Saving and loading a measurement of five rows (fewer where the document limit demands) as ".qzdx", as
 // number lists (compressed 0) or as codec bytes (compressed 1), beside libxml2 parsing the same document into
-// its tree, timed alternately: the counter "ratio" is the figure. BM_SaxReaderAlone shows what the reading
-// itself costs.
+// its tree, timed alternately: the counter "ratio" is the figure. A load is also timed against its bound,
+// that parse and a plain loop writing every sample as a value (counter "x_bound"). BM_SaxReaderAlone shows
+// what the reading itself costs.
 #include "AlternateTiming.h"
+#include "Libxml2Device.h"
+#include "SampleBound.h"
 #include "foundation/xml/SaxReader.h"
 #include "measurement/Files.Meas.XML.h"
 #include "measurement/Rows.h"
@@ -16,6 +19,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -63,16 +67,23 @@ TMeasurement &Measurement(const benchmark::State &state)
     return *m;
 }
 
-// The anchor: libxml2 parses the file's bytes into its document tree.
-double PlainParse(const QByteArray &bytes)
+// The anchor: libxml2 parses the file into its document tree, reading it as the load does.
+double PlainParse(const QString &path)
 {
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
     xmlDocPtr doc = nullptr;
-    const double seconds = Seconds(TClock::Cpu, [&] {
-        doc = xmlReadMemory(bytes.constData(), static_cast<int>(bytes.size()), nullptr, nullptr,
-                            XML_PARSE_NONET);
-    });
+    const double seconds = Seconds(TClock::Cpu, [&] { doc = BenchLibxml2::TreeParse(file); });
+    if (!doc || !file.atEnd())
+        throw std::runtime_error("the anchor's parse ended early");
     xmlFreeDoc(doc);
     return seconds;
+}
+
+void SetSizeCounters(benchmark::State &state, const TMeasurement &m)
+{
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * m.bytes.size());
+    state.counters["MB"] = static_cast<double>(m.bytes.size()) / 1e6;
 }
 
 template <class TStep>
@@ -80,9 +91,8 @@ void Run(benchmark::State &state, TStep &&step)
 {
     TMeasurement &m = Measurement(state);
     Alternate(
-        state, [&] { return step(m); }, [&] { return PlainParse(m.bytes); });
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * m.bytes.size());
-    state.counters["MB"] = static_cast<double>(m.bytes.size()) / 1e6;
+        state, [&] { return step(m); }, [&] { return PlainParse(m.path); });
+    SetSizeCounters(state, m);
 }
 
 // The project's SAX reader over the same bytes with handlers that do nothing: what reading costs
@@ -99,11 +109,19 @@ void BM_SaxReaderAlone(benchmark::State &state)
 
 void BM_LoadQzdx(benchmark::State &state)
 {
-    Run(state, [](TMeasurement &m) {
-        TRows rows;
-        TXmlFile file(richtNil, &rows);
-        return Seconds(TClock::Cpu, [&] { file.LoadFile(m.path); });
-    });
+    TMeasurement &m = Measurement(state);
+    const std::size_t values = SampleCount(m.rows);
+    AlternateWithBound(
+        state,
+        [&] {
+            TRows rows;
+            TXmlFile file(richtNil, &rows);
+            return Seconds(TClock::Cpu, [&] { file.LoadFile(m.path); });
+        },
+        [&] { return PlainParse(m.path); },
+        [&] { return PlainParse(m.path) + WriteSamples(m.bytes, values); });
+    SetSizeCounters(state, m);
+    state.counters["values"] = static_cast<double>(values);
 }
 
 // A new document each time: the text of every channel is written. Processor time: the commit waits

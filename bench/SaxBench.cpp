@@ -1,6 +1,7 @@
 // Reading and writing a measurement-like document of about 20 MB through the XML binding, beside a
 // plain libxml2 SAX parse of the same bytes, timed alternately: the counter "ratio" is the figure.
 #include "AlternateTiming.h"
+#include "Libxml2Device.h"
 #include "foundation/xml/SaxReader.h"
 #include "foundation/xml/tests/SaxSampleFormat.h"
 
@@ -8,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
+
+#include <stdexcept>
 
 namespace {
 
@@ -37,7 +40,8 @@ void SetBytes(benchmark::State &state)
     state.counters["MB"] = static_cast<double>(Document().size()) / 1e6;
 }
 
-// The anchor of every figure: libxml2's SAX parse of the document with handlers that do nothing.
+// The anchor of every figure: libxml2's SAX parse of the document with handlers that do nothing, taking
+// its input piece by piece as the binding's reader does.
 double PlainLibxml2Sax()
 {
     const QByteArray &document = Document();
@@ -50,10 +54,14 @@ double PlainLibxml2Sax()
         h.characters = [](void *, const xmlChar *, int) {};
         return h;
     }();
-    return Seconds(TClock::Cpu, [&] {
-        benchmark::DoNotOptimize(xmlSAXUserParseMemory(&handler, nullptr, document.constData(),
-                                                       static_cast<int>(document.size())));
-    });
+    QBuffer source;
+    source.setData(document);
+    source.open(QIODevice::ReadOnly);
+    bool whole = false;
+    const double seconds = Seconds(TClock::Cpu, [&] { whole = BenchLibxml2::SaxParse(source, &handler); });
+    if (!whole)
+        throw std::runtime_error("the anchor's parse ended early");
+    return seconds;
 }
 
 // The project's reader alone, with handlers that do nothing.

@@ -100,18 +100,23 @@ void BM_SourceValue(benchmark::State &state)
             benchmark::DoNotOptimize(store.Source.Value(expressions[i % expressionCount], frame));
         }
     };
+    // The store compiles an expression once and keeps it; so does the anchor, outside its timing.
     xmlDoc *doc = store.Source.Document().Doc();
+    std::vector<std::unique_ptr<xmlXPathCompExpr, decltype(&xmlXPathFreeCompExpr)>> compiled;
+    for (const char *expression : Expressions)
+        compiled.emplace_back(xmlXPathCompile(BAD_CAST expression), xmlXPathFreeCompExpr);
+    std::unique_ptr<xmlXPathContext, decltype(&xmlXPathFreeContext)> query(xmlXPathNewContext(doc),
+                                                                           xmlXPathFreeContext);
     auto anchor = [&] {
-        xmlXPathContext *query = xmlXPathNewContext(doc);
         for (int i = 0; i < Evaluations; ++i) {
             query->node = OrderFor(store, i);
-            xmlXPathObject *result = xmlXPathEvalExpression(BAD_CAST Expressions[i % expressionCount], query);
+            xmlXPathObject *result = xmlXPathCompiledEval(
+                compiled[static_cast<std::size_t>(i % expressionCount)].get(), query.get());
             xmlChar *text = xmlXPathCastToString(result);
             benchmark::DoNotOptimize(QString::fromUtf8(reinterpret_cast<const char *>(text)));
             xmlFree(text);
             xmlXPathFreeObject(result);
         }
-        xmlXPathFreeContext(query);
     };
     TimeAgainstAnchor(state, ours, anchor);
     state.SetLabel(std::to_string(store.Orders.size()) + " orders");

@@ -1,5 +1,5 @@
-// The start of the measuring program with a measurement of five rows of 100,000 samples given on its
-// command line, from the process start until its window has shown the measurement (the program is
+// The start of the measuring program with a measurement of five rows of 1,000,000 force samples given on
+// its command line, from the process start until its window has shown the measurement (the program is
 // asked to end at once and does so only after its command line was handled, so the figure also holds
 // its orderly end), beside loading the same file alone in this process. Wall time. Counters: window_ms
 // and load_ms (means), added_ms (what the window adds), allowed_ms (the larger of 1 s and the load
@@ -23,7 +23,7 @@ namespace {
 
 using namespace BenchTiming;
 
-constexpr int Samples = 100000;
+constexpr int Samples = 1000000;
 
 const QString &MeasurementFile()
 {
@@ -31,7 +31,7 @@ const QString &MeasurementFile()
         const QString p = MeasSample::WorkPath("startup.qzdx");
         TRows rows;
         TXmlFile file(richtKfz1, &rows);
-        MeasSample::Fill(file, rows, 5, Samples);
+        MeasSample::Fill(file, rows, 5, Samples, MeasSample::TTravel::None);
         file.SaveFile(p);
         return p;
     }();

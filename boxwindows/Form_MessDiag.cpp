@@ -8,6 +8,7 @@
 #include "ui/controls/Edits.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>

@@ -2,13 +2,17 @@
 
 # The Qt headers that nearly every unit includes. They are precompiled once for all libraries and once for
 # all test executables (REUSE_FROM), not once per target: each precompiled header costs seconds of a
-# sanitized build, and the project grows by folders.
+# sanitized build, and the project grows by folders. A build without them (MORV_PCH=OFF) shows a source that
+# compiles only because the precompiled header brought in what it uses.
+option(MORV_PCH "Precompile the common Qt and standard headers" ON)
 set(MORV_PCH_HEADERS <QtCore/QString> <QtCore/QStringList> <QtCore/QByteArray> <QtCore/QVariant>
     <QtCore/QCoreApplication> <vector> <memory> <string> <stdexcept>)
 
 add_library(morv_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/PchAnchor.cpp)
 target_link_libraries(morv_pch PUBLIC Qt6::Core)
-target_precompile_headers(morv_pch PRIVATE ${MORV_PCH_HEADERS})
+if(MORV_PCH)
+  target_precompile_headers(morv_pch PRIVATE ${MORV_PCH_HEADERS})
+endif()
 
 # morv_library(<target> [LINKS ...]): a static library of one layout folder. Sources are added by the
 # subfolders with target_sources(); the folder's parent is the include root, so units are included as
@@ -18,13 +22,17 @@ function(morv_library name)
   add_library(${name} STATIC)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_LINKS})
-  target_precompile_headers(${name} REUSE_FROM morv_pch)
+  if(MORV_PCH)
+    target_precompile_headers(${name} REUSE_FROM morv_pch)
+  endif()
 endfunction()
 
 if(MORV_TESTS)
   add_library(morv_pch_test STATIC ${PROJECT_SOURCE_DIR}/cmake/PchAnchor.cpp)
   target_link_libraries(morv_pch_test PUBLIC Qt6::Core GTest::gtest GTest::gmock)
-  target_precompile_headers(morv_pch_test PRIVATE ${MORV_PCH_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
+  if(MORV_PCH)
+    target_precompile_headers(morv_pch_test PRIVATE ${MORV_PCH_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
+  endif()
 endif()
 
 # morv_test(<name> LABEL <folder> SOURCES ... [LINKS ...] [GUI]): one GoogleTest executable, labelled with
@@ -51,7 +59,9 @@ function(morv_test name)
                    MORV_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
     endif()
   endforeach()
-  target_precompile_headers(${name} REUSE_FROM morv_pch_test)
+  if(MORV_PCH)
+    target_precompile_headers(${name} REUSE_FROM morv_pch_test)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 120
     PROPERTIES LABELS ${ARG_LABEL} ENVIRONMENT "QT_QPA_PLATFORM=offscreen"

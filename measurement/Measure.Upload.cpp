@@ -8,6 +8,7 @@
 #include "measurement/Rows.h"
 #include "measurement/Rule.Classes.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 

@@ -18,6 +18,7 @@
 #include "measurement/Measure.Options.h"
 #include "measurement/Rule.Types.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QFileInfo>

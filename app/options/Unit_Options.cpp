@@ -8,6 +8,7 @@
 #include "foundation/registry/RegistryEx.h"
 #include "foundation/startup/ProductKey.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
 

@@ -339,13 +339,22 @@ void TPainter::ExportEmf(const QString &fileName)
 
 QImage TPainter::RenderBitmap()
 {
+    QImage image;
+    RenderBitmap(image);
+    return image;
+}
+
+void TPainter::RenderBitmap(QImage &image)
+{
     Prepare();
     SetupFixed(150);
     BorderPageRect();
     FBackground = true;
     FPaging = false;
-    QImage image(FPrintRect.Right - FPrintRect.Left, FPrintRect.Bottom - FPrintRect.Top + ScaleY(FPageOffs),
-                 QImage::Format_RGB32);
+    const QSize size(FPrintRect.Right - FPrintRect.Left,
+                     FPrintRect.Bottom - FPrintRect.Top + ScaleY(FPageOffs));
+    if (image.size() != size || image.format() != QImage::Format_RGB32)
+        image = QImage(size, QImage::Format_RGB32);
     const int dotsPerMeter = qRound(FResol.x() / 0.0254);
     image.setDotsPerMeterX(dotsPerMeter);
     image.setDotsPerMeterY(dotsPerMeter);
@@ -354,7 +363,6 @@ QImage TPainter::RenderBitmap()
     const TCanvasScope scope(FCanvas, painter);
     FPage = 0;
     PaintPage();
-    return image;
 }
 
 void TPainter::SaveImage(const QString &fileName, const char *format)

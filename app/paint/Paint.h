@@ -64,6 +64,9 @@ public:
     void ExportPng(const QString &fileName);
     // The continuous sheet at 150 dpi, as the picture exports save it.
     QImage RenderBitmap();
+    // The same drawn into image, which is made anew only when its size or format differ: a caller that
+    // draws the sheet again and again keeps its pixels.
+    void RenderBitmap(QImage &image);
     // The page as a CSV file; a painter without a table raises EMorvellant "nicht implementiert".
     virtual void ExportCsv(const QString &fileName);
 

@@ -16,6 +16,7 @@
 #include "ui/tests/Screenshot.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QPointer>

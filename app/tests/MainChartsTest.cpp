@@ -7,6 +7,7 @@
 #include "ui/tests/EmfSvg.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFile>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>

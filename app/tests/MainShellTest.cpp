@@ -18,6 +18,7 @@
 #include "ui/controls/FormManager.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QFile>

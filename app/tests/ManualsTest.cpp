@@ -2,6 +2,7 @@
 #include "app/options/ActnManX.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QMenu>

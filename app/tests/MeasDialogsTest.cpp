@@ -13,6 +13,7 @@
 #include "ui/controls/Edits.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>

@@ -209,6 +209,31 @@ TEST_F(PaintTest, PictureAt150DpiShowsLinesAndCellKinds)
     EXPECT_EQ(image.pixelColor(failed.bottomRight() - QPoint(2, 2)), QColor(Qt::white));
 }
 
+// A caller that draws the sheet again and again hands over its image: one of another size or format is
+// replaced, one that fits is drawn over (everything of the drawing before is gone) in its own pixels.
+TEST_F(PaintTest, PictureDrawnIntoAGivenImageIsTheSameSheet)
+{
+    int line = 500;
+    TTestPage page;
+    page.Draw = [&line](TTestPage &p, int) { p.HLine(0, 1000, line, 2); };
+    const QImage fresh = page.RenderBitmap();
+    for (const QImage &given :
+         {QImage(10, 10, QImage::Format_RGB32), QImage(fresh.size(), QImage::Format_ARGB32)}) {
+        QImage image = given;
+        page.RenderBitmap(image);
+        EXPECT_EQ(image, fresh);
+        EXPECT_EQ(image.format(), QImage::Format_RGB32);
+    }
+    QImage image = fresh.copy();
+    const uchar *pixels = image.constBits();
+    line = 700;
+    page.RenderBitmap(image);
+    EXPECT_EQ(image.constBits(), pixels) << "drawn in the image's own pixels";
+    EXPECT_EQ(image.pixelColor(page.PosX(500), page.PosY(700)), QColor(Qt::black));
+    EXPECT_EQ(image.pixelColor(page.PosX(500), page.PosY(500)), QColor(Qt::white)) << "the old line is gone";
+    EXPECT_EQ(image.dotsPerMeterX(), fresh.dotsPerMeterX());
+}
+
 TEST_F(PaintTest, CellKindsWithoutColour)
 {
     TTestPage page;

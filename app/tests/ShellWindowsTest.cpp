@@ -8,6 +8,7 @@
 #include "ui/tests/Screenshot.h"
 
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>

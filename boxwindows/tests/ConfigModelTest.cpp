@@ -6,6 +6,8 @@
 #include "boxwindows/tests/BoxRig.h"
 #include "measurement/Sensor.Rules.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -10,6 +10,7 @@
 #include "ui/dialogs/Messaging.Dialogs.h"
 #include "ui/tests/Screenshot.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>

@@ -10,6 +10,7 @@
 #include "ui/controls/FormTypes.h"
 #include "ui/tests/Screenshot.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>

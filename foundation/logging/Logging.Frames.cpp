@@ -2,6 +2,7 @@
 
 #include "foundation/base/Exceptions.h"
 
+#include <QList>
 #include <QtEndian>
 
 namespace {

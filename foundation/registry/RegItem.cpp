@@ -2,6 +2,7 @@
 
 #include "foundation/registry/RegNode.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 namespace {

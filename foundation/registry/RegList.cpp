@@ -1,5 +1,7 @@
 #include "foundation/registry/RegList.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 QString Text(const char *source)

@@ -1,5 +1,7 @@
 #include "foundation/registry/RegNode.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 QString Text(const char *source)

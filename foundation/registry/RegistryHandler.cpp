@@ -1,5 +1,7 @@
 #include "foundation/registry/RegistryHandler.h"
 
+#include <QCoreApplication>
+
 #include <limits>
 #include <optional>
 

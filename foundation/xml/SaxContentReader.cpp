@@ -7,12 +7,20 @@
 namespace {
 
 // Blanks of XML text: the parser delivers every other character as it stands.
+bool IsBlankChar(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+}
+
 bool IsBlank(QByteArrayView text)
 {
-    for (const char c : text)
-        if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
-            return false;
-    return true;
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return IsBlankChar(static_cast<unsigned char>(c)); });
+}
+
+bool IsBlank(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return IsBlankChar(c.unicode()); });
 }
 
 // Ends the parse at a foreign root; ReadDocument raises the error in place of the parser's.
@@ -86,6 +94,10 @@ int TSaxContentReader::Element(const QString &qName)
 
 void TSaxContentReader::characters(const QString &chars)
 {
+    // The blank runs between elements arrive here, one for nearly every element: they are dropped
+    // before any conversion.
+    if (!FInElement || (FText.isEmpty() && IsBlank(QStringView(chars))))
+        return;
     utf8Characters(chars.toUtf8());
 }
 

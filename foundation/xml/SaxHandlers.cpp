@@ -1,5 +1,7 @@
 #include "foundation/xml/SaxHandlers.h"
 
+#include <algorithm>
+
 int TSAXAttributes::getIndexFromQName(const QString &qName) const
 {
     for (std::size_t i = 0; i < m_items.size(); ++i)
@@ -11,6 +13,24 @@ int TSAXAttributes::getIndexFromQName(const QString &qName) const
 void TSAXAttributes::addAttribute(const QString &qName, const QString &value)
 {
     m_items.push_back({qName, value});
+}
+
+void TSAXAttributes::setUtf8(int index, const QString &qName, QByteArrayView value)
+{
+    TItem &item = m_items.at(static_cast<std::size_t>(index));
+    item.qName = qName;
+    // Values are nearly always ASCII: widened into the value's own room (a value that another list
+    // still shares is copied first by resize).
+    const bool ascii =
+        std::all_of(value.begin(), value.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!ascii) {
+        item.value = QString::fromUtf8(value);
+        return;
+    }
+    item.value.resize(value.size());
+    char16_t *wide = reinterpret_cast<char16_t *>(item.value.data());
+    for (qsizetype i = 0; i < value.size(); ++i)
+        wide[i] = static_cast<unsigned char>(value[i]);
 }
 
 void TSAXAttributes::removeAttribute(int index)

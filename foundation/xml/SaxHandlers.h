@@ -16,6 +16,11 @@ public:
     int getIndexFromQName(const QString &qName) const;
 
     void addAttribute(const QString &qName, const QString &value);
+    // The reader's way of filling the list for each element: resize to the element's count, then
+    // setUtf8 for every item. The items keep the room of their values from element to element, so that
+    // a run of elements of the same shape costs no allocation.
+    void resize(int count) { m_items.resize(static_cast<std::size_t>(count)); }
+    void setUtf8(int index, const QString &qName, QByteArrayView value);
     void setValue(int index, const QString &value) { m_items.at(index).value = value; }
     void removeAttribute(int index);
     void clear() { m_items.clear(); }

@@ -23,11 +23,6 @@ QString FromXml(const xmlChar *text)
     return QString::fromUtf8(reinterpret_cast<const char *>(text));
 }
 
-QString FromXml(const xmlChar *text, int length)
-{
-    return QString::fromUtf8(reinterpret_cast<const char *>(text), length);
-}
-
 // The texts of the names the parser hands over, each converted once per parse. libxml2 keeps every
 // name once in its dictionary and hands over the same pointer each time it meets that name; the
 // table is indexed by the pointer and checks the bytes, so a pointer used for another name is no
@@ -140,13 +135,16 @@ void OnEndDocument(void *userData)
 
 // Without entity substitution libxml2 hands an ampersand inside an attribute value on as the
 // character reference "&#38;" (every other reference is already resolved); it is the only one left.
-QString AttributeValue(const xmlChar *value, const xmlChar *end)
+void SetAttribute(TSAXAttributes &attributes, int index, const QString &qName, const xmlChar *value,
+                  const xmlChar *end)
 {
-    const auto length = static_cast<std::size_t>(end - value);
-    QString text = FromXml(value, static_cast<int>(length));
-    if (std::memchr(value, '&', length))
-        text.replace(QLatin1String("&#38;"), QLatin1String("&"));
-    return text;
+    const QByteArrayView text(value, end);
+    attributes.setUtf8(index, qName, text);
+    if (text.contains('&')) {
+        QString replaced = attributes.getValue(index);
+        replaced.replace(QLatin1String("&#38;"), QLatin1String("&"));
+        attributes.setValue(index, replaced);
+    }
 }
 
 // Namespace declarations become ordinary attributes ahead of the others, so that a copied element
@@ -156,17 +154,18 @@ void OnStartElement(void *userData, const xmlChar *localName, const xmlChar *pre
                     const xmlChar **attributes)
 {
     Guarded(userData, [&](TParseContext &c) {
-        c.attributes.clear();
+        c.attributes.resize(namespaceCount + attributeCount);
         for (int i = 0; i < namespaceCount; ++i) {
             const xmlChar *nsPrefix = namespaces[2 * i];
-            c.attributes.addAttribute(nsPrefix ? QStringLiteral("xmlns:") + c.names.Text(nsPrefix)
-                                               : QStringLiteral("xmlns"),
-                                      FromXml(namespaces[2 * i + 1]));
+            const xmlChar *uri = namespaces[2 * i + 1];
+            c.attributes.setUtf8(
+                i, nsPrefix ? QStringLiteral("xmlns:") + c.names.Text(nsPrefix) : QStringLiteral("xmlns"),
+                QByteArrayView(uri, uri ? std::strlen(reinterpret_cast<const char *>(uri)) : 0));
         }
         for (int i = 0; i < attributeCount; ++i) {
             const xmlChar **attribute = attributes + 5 * i; // local name, prefix, URI, value, value end
-            c.attributes.addAttribute(c.names.Qualified(attribute[1], attribute[0]),
-                                      AttributeValue(attribute[3], attribute[4]));
+            SetAttribute(c.attributes, namespaceCount + i, c.names.Qualified(attribute[1], attribute[0]),
+                         attribute[3], attribute[4]);
         }
         c.content.startElement(c.names.Qualified(prefix, localName), c.attributes);
     });

@@ -88,12 +88,12 @@ void Evaluate(TRule &rule, TRows &rows)
     rule.Validate();
 }
 
-void Fill(TRule &rule, TRows &rows, int rowCount, int samplesPerRow)
+void Fill(TRule &rule, TRows &rows, int rowCount, int samplesPerRow, TTravel travel)
 {
     for (int r = 0; r < rowCount; ++r) {
         TRow &row = rows.Add();
         row.SetData_F(Data(ForceDigits(r, samplesPerRow), StandardForceUnit(rule.Richtlinie()), 1.0));
-        if (r + 1 < rowCount)
+        if (travel == TTravel::Beside && r + 1 < rowCount)
             row.SetData_S(Data(TravelDigits(r, samplesPerRow), StandardLengthUnit(rule.Richtlinie()), 1.0));
         if (r < 5)
             rule.Sen[static_cast<std::size_t>(r)] = Slot(r);
@@ -112,9 +112,9 @@ void Fill(TRule &rule, TRows &rows, int rowCount, int samplesPerRow)
     Evaluate(rule, rows);
 }
 
-void Fill(IMeasFile &file, TRows &rows, int rowCount, int samplesPerRow)
+void Fill(IMeasFile &file, TRows &rows, int rowCount, int samplesPerRow, TTravel travel)
 {
-    Fill(*file.GetRule(), rows, rowCount, samplesPerRow);
+    Fill(*file.GetRule(), rows, rowCount, samplesPerRow, travel);
     file.FileInfo().SyncInfo = {17, smDataBase};
 }
 

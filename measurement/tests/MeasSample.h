@@ -20,9 +20,16 @@ TSamples ForceDigits(int r, int count);
 // Box slot i (0-based) as an upload fills it; the first row was measured in the first hour of a day.
 TSenItem Slot(int i);
 
-void Fill(TRule &rule, TRows &rows, int rowCount, int samplesPerRow = 300);
+// Without travel no row has travel digits, so that a document of the longest rows holds five of them.
+enum class TTravel
+{
+    Beside,
+    None
+};
+void Fill(TRule &rule, TRows &rows, int rowCount, int samplesPerRow = 300, TTravel travel = TTravel::Beside);
 // The same, and the file linked to an entry of the result database.
-void Fill(IMeasFile &file, TRows &rows, int rowCount, int samplesPerRow = 300);
+void Fill(IMeasFile &file, TRows &rows, int rowCount, int samplesPerRow = 300,
+          TTravel travel = TTravel::Beside);
 
 // Evaluates the rows as the measurement document does.
 void Evaluate(TRule &rule, TRows &rows);

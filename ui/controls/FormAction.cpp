@@ -4,6 +4,8 @@
 #include "ui/controls/FormManager.h"
 #include "ui/dialogs/Dialogs.Dialogs.h"
 
+#include <QCoreApplication>
+
 TFormAction::TFormAction(QObject *parent) : QAction(parent)
 {
     connect(this, &QAction::triggered, this, &TFormAction::DoExecute);

@@ -2,6 +2,7 @@
 
 #include "foundation/diagnostics/ExceptionHook.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QTimer>
 

@@ -5,6 +5,7 @@
 #include "foundation/base/Global.h"
 #include "ui/dialogs/ExceptionDialog.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QTimer>
 

@@ -6,6 +6,7 @@
 #include "ui/dialogs/Messaging.Dialogs.h"
 #include "ui/dialogs/Messaging.Messages.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>

@@ -5,6 +5,7 @@
 #include "ui/controls/FormUtils.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QTimer>
 
 #include <gmock/gmock.h>

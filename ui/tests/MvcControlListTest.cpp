@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>

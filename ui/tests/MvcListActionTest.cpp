@@ -15,6 +15,7 @@
 #include <libxml/tree.h>
 
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QJsonArray>

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDrag>
 #include <QDropEvent>
 #include <QHBoxLayout>

@@ -14,6 +14,7 @@
 #include "testsupport/WaitFor.h"
 
 #include <QCalendarWidget>
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>

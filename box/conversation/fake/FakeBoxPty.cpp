@@ -2,13 +2,14 @@
 
 #include "box/protocol/Sensor.Errors.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
-#include <termios.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -19,9 +20,23 @@ namespace {
         code, QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromLocal8Bit(std::strerror(code))));
 }
 
+// Bits a second of a speed code, 0 for one without a rate.
+int BaudOf(speed_t speed)
+{
+    static constexpr std::pair<speed_t, int> Rates[] = {
+        {B1200, 1200},     {B2400, 2400},     {B4800, 4800},     {B9600, 9600},
+        {B19200, 19200},   {B38400, 38400},   {B57600, 57600},   {B115200, 115200},
+        {B230400, 230400}, {B460800, 460800}, {B921600, 921600},
+    };
+    for (const auto &[code, baud] : Rates)
+        if (code == speed)
+            return baud;
+    return 0;
+}
+
 } // namespace
 
-TFakeBoxPty::TFakeBoxPty(TFakeBox &box) : m_box(box)
+TFakeBoxPty::TFakeBoxPty(TFakeBox &box, TPace pace) : m_box(box), m_pace(pace)
 {
     m_master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
     if (m_master < 0)
@@ -56,8 +71,22 @@ TFakeBoxPty::~TFakeBoxPty()
     ::close(m_master);
 }
 
+void TFakeBoxPty::PassLine(int count, const termios &line)
+{
+    const int baud = BaudOf(cfgetospeed(&line));
+    if (m_pace != TPace::WireSpeed || baud == 0)
+        return;
+    const auto start = std::max(TClock::now(), m_lineFree);
+    m_lineFree = start + std::chrono::duration_cast<TClock::duration>(
+                             std::chrono::duration<double>(count * 11.0 / baud));
+    std::this_thread::sleep_until(m_lineFree);
+}
+
 void TFakeBoxPty::Serve()
 {
+    // At wire speed the box's output goes out in small pieces, so that the program receives it about
+    // as a serial port hands it over.
+    const int piece = m_pace == TPace::WireSpeed ? 32 : 512;
     uint8_t buffer[512];
     while (!m_stop) {
         const int due = m_box.NextDueInMs();
@@ -69,11 +98,14 @@ void TFakeBoxPty::Serve()
             m_box.SetLineHighRate(cfgetospeed(&line) == B115200);
         if (fd.revents & POLLIN) {
             const ssize_t n = ::read(m_master, buffer, sizeof buffer);
-            if (n > 0)
+            if (n > 0) {
+                PassLine(static_cast<int>(n), line);
                 m_box.Write(buffer, static_cast<int>(n));
+            }
         }
         int pending = 0;
-        while ((pending = m_box.Read(buffer, sizeof buffer)) > 0) {
+        while ((pending = m_box.Read(buffer, piece)) > 0) {
+            PassLine(pending, line);
             int written = 0;
             while (written < pending && !m_stop) {
                 const ssize_t n = ::write(m_master, buffer + written, pending - written);

@@ -6,7 +6,10 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
+
+#include <termios.h>
 
 // Serves a TFakeBox as a serial peer over a real pseudo-terminal pair (posix_openpt). The program
 // under test opens SlavePath() like a serial port; a thread moves request bytes from the master side
@@ -16,11 +19,22 @@
 // byte and the pair stays usable while the program closes and reopens its port. Linux refuses parity
 // settings and modem-line ioctls on a pty; the serial layer treats those as non-fatal. The speed the
 // program sets on the line is the box's line rate: 115200 baud is the high rate, any other the low.
+//
+// At wire speed the pair carries the bytes no faster than a serial line at the speed the program set
+// (11 bits a byte: 8 data bits, parity, a stop bit), one direction at a time as the box talks: a request
+// takes its line time before the box hears it, and the box's output leaves at the line's pace. At once
+// (the default) every byte passes as soon as it is there.
 class TFakeBoxPty
 {
 public:
+    enum class TPace
+    {
+        AtOnce,
+        WireSpeed
+    };
+
     // Raises EOSError when no pseudo-terminal can be had.
-    explicit TFakeBoxPty(TFakeBox &box);
+    explicit TFakeBoxPty(TFakeBox &box, TPace pace = TPace::AtOnce);
     ~TFakeBoxPty();
     TFakeBoxPty(const TFakeBoxPty &) = delete;
     TFakeBoxPty &operator=(const TFakeBoxPty &) = delete;
@@ -28,9 +42,15 @@ public:
     const QString &SlavePath() const { return m_slavePath; }
 
 private:
+    using TClock = std::chrono::steady_clock;
+
     void Serve();
+    // Waits until count bytes more have passed the line at its rate, following what passed before.
+    void PassLine(int count, const termios &line);
 
     TFakeBox &m_box;
+    TPace m_pace;
+    TClock::time_point m_lineFree{};
     int m_master = -1;
     int m_slave = -1;
     QString m_slavePath;

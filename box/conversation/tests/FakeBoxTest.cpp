@@ -263,3 +263,40 @@ TEST(FakeBox, PseudoTerminalTellsTheBoxTheLineRate)
     port.setBaudRate(38400);
     EXPECT_TRUE(lineIs(false));
 }
+
+// At wire speed the box's bytes reach the port no sooner than a serial line at the port's rate carries
+// them (11 bits a byte), and all of them arrive; at once they are there long before that.
+TEST(FakeBox, PseudoTerminalAtWireSpeedCarriesBytesAtTheLineRate)
+{
+    struct TCase
+    {
+        TFakeBoxPty::TPace pace;
+        qint32 baud;
+        int bytes;
+    };
+    for (const TCase &c :
+         {TCase{TFakeBoxPty::TPace::WireSpeed, 115200, 4000}, TCase{TFakeBoxPty::TPace::WireSpeed, 9600, 400},
+          TCase{TFakeBoxPty::TPace::AtOnce, 9600, 400}}) {
+        TFakeBox box;
+        TFakeBoxPty pty(box, c.pace);
+        QSerialPort port(pty.SlavePath());
+        ASSERT_TRUE(port.open(QIODevice::ReadWrite)) << port.errorString().toStdString();
+        port.setBaudRate(c.baud);
+        // The pty's thread reads the line's settings once a turn: a turn passes before the box talks.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const double lineMs = c.bytes * 11.0 / c.baud * 1000;
+        QElapsedTimer taken;
+        taken.start();
+        box.Send(QByteArray(c.bytes, '\x55'));
+        QByteArray received;
+        while (received.size() < c.bytes && taken.elapsed() < 10000)
+            if (port.waitForReadyRead(50))
+                received += port.readAll();
+        const auto ms = static_cast<double>(taken.elapsed());
+        EXPECT_EQ(received, QByteArray(c.bytes, '\x55')) << c.baud;
+        if (c.pace == TFakeBoxPty::TPace::WireSpeed)
+            EXPECT_GE(ms, lineMs * 0.95) << c.baud << " baud"; // the timer counts whole milliseconds
+        else
+            EXPECT_LT(ms, lineMs / 2) << "at once";
+    }
+}

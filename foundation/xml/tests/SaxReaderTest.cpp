@@ -194,4 +194,50 @@ TEST(SaxReader, ReportsEveryNameAndBlankRunAsWritten)
     EXPECT_EQ(parsed.events, expected);
 }
 
+// The reader refills one attribute list element after element; a handler that keeps the list it was
+// given must keep what it saw, whatever the following elements carry.
+class TAttributeKeeper : public TVBSAXContentHandler
+{
+public:
+    std::vector<TSAXAttributes> kept;
+    void startElement(const QString &, const TSAXAttributes &attributes) override
+    {
+        kept.push_back(attributes);
+    }
+};
+
+TEST(SaxReader, AttributesAHandlerKeepsStayAsTheElementHadThem)
+{
+    struct TCase
+    {
+        const char *element;
+        QStringList expected; // name=value pairs
+    };
+    const std::vector<TCase> cases = {
+        {"<e a=\"longer value\" b=\"2\"/>", {"a=longer value", "b=2"}},
+        {"<e a=\"x\"/>", {"a=x"}}, // fewer and shorter: no rest of the last
+        {"<e a=\"z\xC3\xA4hl\" b=\"&amp;&#38;\" c=\"3\"/>",
+         {"a=zähl", "b=&&", "c=3"}}, // not ASCII, references
+        {"<e xmlns:q=\"urn:q\" q:a=\"ns\"/>", {"xmlns:q=urn:q", "q:a=ns"}},
+        {"<e/>", {}},
+        {"<e a=\"again\"/>", {"a=again"}},
+    };
+    QByteArray document = "<r>";
+    for (const TCase &c : cases)
+        document += c.element;
+    document += "</r>";
+    TAttributeKeeper keeper;
+    TFaults faults;
+    TSAXReader reader(keeper, faults);
+    ASSERT_TRUE(reader.parse(document));
+    ASSERT_EQ(keeper.kept.size(), cases.size() + 1);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const TSAXAttributes &attributes = keeper.kept[i + 1];
+        QStringList seen;
+        for (int a = 0; a < attributes.length(); ++a)
+            seen << attributes.getQName(a) + QLatin1Char('=') + attributes.getValue(a);
+        EXPECT_EQ(seen, cases[i].expected) << cases[i].element;
+    }
+}
+
 } // namespace
