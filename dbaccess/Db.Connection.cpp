@@ -1,0 +1,200 @@
+#include "dbaccess/Db.Connection.h"
+
+#include "dbaccess/Db.ConnectNames.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <algorithm>
+
+namespace {
+
+QString ErrorText(const QSqlError &error)
+{
+    return error.text().trimmed();
+}
+
+QSqlQuery &BindAll(QSqlQuery &query, const TSqlParams &params)
+{
+    for (const auto &[name, value] : params)
+        query.bindValue(u':' + name, value);
+    return query;
+}
+
+} // namespace
+
+TDataBase OdbcDataBase(const QSqlDatabase &database)
+{
+    const QVariant handle = database.driver()->handle();
+    if (qstrcmp(handle.typeName(), "SQLHANDLE") != 0)
+        return dbUnknown;
+    SQLHANDLE connection = *static_cast<SQLHANDLE const *>(handle.data());
+    char name[256] = {};
+    SQLSMALLINT length = 0;
+    if (!SQL_SUCCEEDED(SQLGetInfo(connection, SQL_DBMS_NAME, name, sizeof name, &length)))
+        return dbUnknown;
+    return TDbmsNames::Decode(QString::fromUtf8(name));
+}
+
+TAdoConnection::TAdoConnection(const QSqlDatabase &database, TDataBase dataBase) : FDatabase(database)
+{
+    const QString driver = FDatabase.driverName();
+    if (dataBase == dbUnknown) {
+        dataBase = driver == QLatin1String("QSQLITE")  ? dbSQLite
+                   : driver == QLatin1String("QMYSQL") ? dbMySQL
+                                                       : OdbcDataBase(FDatabase);
+    }
+    FDataBase = dataBase;
+    FSql = TSchemaSql::CreateScriptGenerator(FDataBase);
+    if (FDataBase == dbSQLite)
+        Execute(QStringLiteral("PRAGMA foreign_keys=ON"));
+}
+
+TAdoConnection::~TAdoConnection()
+{
+    FDestroying = true;
+    if (AdoLogConnection() == this)
+        SetAdoLogConnection(nullptr);
+    FCache.clear();
+    FLastQuery = QSqlQuery();
+}
+
+QSqlQuery TAdoConnection::PrepareQuery(const QString &sql)
+{
+    QSqlQuery query(FDatabase);
+    query.setForwardOnly(true);
+    if (!query.prepare(sql)) {
+        Report(sql, {}, &query);
+        throw EDatabase(ErrorText(query.lastError()));
+    }
+    return query;
+}
+
+QSqlQuery &TAdoConnection::Run(const QString &sql, const TSqlParams &params, bool cached)
+{
+    QSqlQuery *query = &FLastQuery;
+    if (cached) {
+        auto found = FCache.find(sql);
+        if (found == FCache.end())
+            found = FCache.insert(sql, PrepareQuery(sql));
+        query = &found.value();
+    } else {
+        FLastQuery = PrepareQuery(sql);
+    }
+    if (!BindAll(*query, params).exec()) {
+        Report(sql, params, query);
+        throw EDatabase(ErrorText(query->lastError()));
+    }
+    if (!query->isSelect())
+        Report(sql, params, nullptr);
+    return *query;
+}
+
+void TAdoConnection::Execute(const QString &sql, const TSqlParams &params)
+{
+    QSqlQuery &query = Run(sql, params, false);
+    query.finish();
+}
+
+void TAdoConnection::Report(const QString &sql, const TSqlParams &params, const QSqlQuery *failed)
+{
+    if (!FLogEvents)
+        return;
+    TAdoExecuted executed;
+    executed.CommandText = sql;
+    executed.Parameters = params;
+    executed.Prepared = !params.empty();
+    if (failed) {
+        executed.Failed = true;
+        executed.Error = ErrorText(failed->lastError());
+    }
+    FLogEvents->ExecuteComplete(executed);
+}
+
+void TAdoConnection::ReportRows(const QString &sql, const TSqlParams &params, int count)
+{
+    if (!FLogEvents)
+        return;
+    TAdoExecuted executed;
+    executed.CommandText = sql;
+    executed.Parameters = params;
+    executed.Prepared = !params.empty();
+    executed.HasRecordset = true;
+    executed.RecordCount = count;
+    FLogEvents->ExecuteComplete(executed);
+}
+
+QVariant TAdoConnection::LastInsertId(QSqlQuery &query)
+{
+    if (FDatabase.driver()->hasFeature(QSqlDriver::LastInsertId)) {
+        const QVariant id = query.lastInsertId();
+        if (id.isValid())
+            return id;
+    }
+    // ODBC drivers do not hand the key out; the system is asked on the same session.
+    QString sql;
+    switch (FDataBase) {
+    case dbSQLite:
+        sql = QStringLiteral("SELECT last_insert_rowid()");
+        break;
+    case dbMySQL:
+        sql = QStringLiteral("SELECT LAST_INSERT_ID()");
+        break;
+    case dbMSSQL:
+    case dbAccess:
+        sql = QStringLiteral("SELECT @@IDENTITY");
+        break;
+    default:
+        return {};
+    }
+    QSqlQuery &last = Run(sql, {}, true);
+    const QVariant id = last.next() ? last.value(0) : QVariant();
+    last.finish();
+    return id;
+}
+
+QStringList TAdoConnection::CatalogNames()
+{
+    QString sql;
+    switch (FDataBase) {
+    case dbMySQL:
+        sql = QStringLiteral("SHOW DATABASES");
+        break;
+    case dbSQLite:
+        sql = QStringLiteral("SELECT name FROM pragma_database_list");
+        break;
+    case dbMSSQL:
+        sql = QStringLiteral("SELECT name FROM sys.databases");
+        break;
+    default:
+        return {};
+    }
+    QSqlQuery &query = Run(sql, {}, false);
+    QStringList names;
+    while (query.next())
+        names << query.value(0).toString();
+    ReportRows(sql, {}, int(names.size()));
+    query.finish();
+    return names;
+}
+
+void TAdoConnection::AddDataSet(IAdoLogDataSet *dataSet)
+{
+    FDataSets.push_back(dataSet);
+    dataSet->HookLog(FLogEvents);
+}
+
+void TAdoConnection::RemoveDataSet(IAdoLogDataSet *dataSet)
+{
+    FDataSets.erase(std::remove(FDataSets.begin(), FDataSets.end(), dataSet), FDataSets.end());
+}
+
+void TAdoConnection::HookLog(IAdoLogEvents *events)
+{
+    FLogEvents = events;
+    for (IAdoLogDataSet *dataSet : FDataSets)
+        dataSet->HookLog(events);
+}
