@@ -17,10 +17,16 @@ QString ErrorText(const QSqlError &error)
     return error.text().trimmed();
 }
 
-QSqlQuery &BindAll(QSqlQuery &query, const TSqlParams &params)
+// Qt's ODBC driver hands MariaDB's ODBC driver text parameters one character too long (the terminating
+// zero is stored with them); as UTF-8 bytes they arrive as they are.
+QSqlQuery &BindAll(QSqlQuery &query, const TSqlParams &params, bool textAsBytes)
 {
-    for (const auto &[name, value] : params)
-        query.bindValue(u':' + name, value);
+    for (const auto &[name, value] : params) {
+        if (textAsBytes && value.typeId() == QMetaType::QString)
+            query.bindValue(u':' + name, value.toString().toUtf8());
+        else
+            query.bindValue(u':' + name, value);
+    }
     return query;
 }
 
@@ -29,7 +35,7 @@ QSqlQuery &BindAll(QSqlQuery &query, const TSqlParams &params)
 TDataBase OdbcDataBase(const QSqlDatabase &database)
 {
     const QVariant handle = database.driver()->handle();
-    if (qstrcmp(handle.typeName(), "SQLHANDLE") != 0)
+    if (database.driverName() != QLatin1String("QODBC") || !handle.isValid())
         return dbUnknown;
     SQLHANDLE connection = *static_cast<SQLHANDLE const *>(handle.data());
     char name[256] = {};
@@ -48,6 +54,7 @@ TAdoConnection::TAdoConnection(const QSqlDatabase &database, TDataBase dataBase)
                                                        : OdbcDataBase(FDatabase);
     }
     FDataBase = dataBase;
+    FTextAsBytes = FDataBase == dbMySQL && driver == QLatin1String("QODBC");
     FSql = TSchemaSql::CreateScriptGenerator(FDataBase);
     if (FDataBase == dbSQLite)
         Execute(QStringLiteral("PRAGMA foreign_keys=ON"));
@@ -76,6 +83,18 @@ QSqlQuery TAdoConnection::PrepareQuery(const QString &sql)
 QSqlQuery &TAdoConnection::Run(const QString &sql, const TSqlParams &params, bool cached)
 {
     QSqlQuery *query = &FLastQuery;
+    if (params.empty() && !cached) {
+        // Commands without values run unprepared: some (USE) cannot be prepared everywhere.
+        FLastQuery = QSqlQuery(FDatabase);
+        FLastQuery.setForwardOnly(true);
+        if (!FLastQuery.exec(sql)) {
+            Report(sql, params, &FLastQuery);
+            throw EDatabase(ErrorText(FLastQuery.lastError()));
+        }
+        if (!FLastQuery.isSelect())
+            Report(sql, params, nullptr);
+        return FLastQuery;
+    }
     if (cached) {
         auto found = FCache.find(sql);
         if (found == FCache.end())
@@ -84,7 +103,7 @@ QSqlQuery &TAdoConnection::Run(const QString &sql, const TSqlParams &params, boo
     } else {
         FLastQuery = PrepareQuery(sql);
     }
-    if (!BindAll(*query, params).exec()) {
+    if (!BindAll(*query, params, FTextAsBytes).exec()) {
         Report(sql, params, query);
         throw EDatabase(ErrorText(query->lastError()));
     }

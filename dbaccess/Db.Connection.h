@@ -72,6 +72,7 @@ private:
     std::vector<IAdoLogDataSet *> FDataSets;
     IAdoLogEvents *FLogEvents = nullptr;
     bool FDestroying = false;
+    bool FTextAsBytes = false;
 };
 
 // The database system an ODBC driver reports ("SQL_DBMS_NAME"); dbUnknown when it does not say.
