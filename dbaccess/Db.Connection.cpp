@@ -1,8 +1,10 @@
 #include "dbaccess/Db.Connection.h"
 
 #include "dbaccess/Db.ConnectNames.h"
+#include "foundation/base/OdbcUtils.h"
 
 #include <QSqlDriver>
+#include <QRegularExpression>
 #include <QSqlError>
 
 #include <sql.h>
@@ -30,7 +32,77 @@ QSqlQuery &BindAll(QSqlQuery &query, const TSqlParams &params, bool textAsBytes)
     return query;
 }
 
+// A value inside an ODBC connection string, in braces where it needs them.
+QString OdbcValue(const QString &value)
+{
+    if (!value.contains(QRegularExpression(QStringLiteral("[;{}=\\s]"))))
+        return value;
+    QString braced = value;
+    braced.replace(u'}', QStringLiteral("}}"));
+    return u'{' + braced + u'}';
+}
+
+// The installed ODBC driver whose name contains part; empty for none.
+QString OdbcDriver(const QString &part)
+{
+    for (const QString &driver : ListOdbcDrivers()) {
+        if (driver.contains(part, Qt::CaseInsensitive))
+            return driver;
+    }
+    return {};
+}
+
 } // namespace
+
+std::unique_ptr<TAdoConnection> TAdoConnection::Connect(const TConnectInfo &info, const QString &connectionName)
+{
+    const TProviderDriver *entry = TProviderNames::Driver(TProviderNames::AsString(info.ConnectType.Provider));
+    if (!entry)
+        throw EDatabase(QStringLiteral("Kein Datenbank-Treiber für \"%1\"").arg(TConnectNames::AsString(info.ConnectType)));
+    QString driver = QString::fromLatin1(entry->QtDriver);
+    QStringList dataSources;
+    ListOdbcDataSources(dataSources, osAll, QString());
+    const bool odbcSource = info.Source.contains(u'=') || dataSources.contains(info.Source);
+    if (info.ConnectType.Provider == adoProvODBC && info.ConnectType.DataBase == dbMySQL && !odbcSource)
+        driver = QStringLiteral("QMYSQL");
+    QSqlDatabase database = QSqlDatabase::addDatabase(driver, connectionName);
+    database.setUserName(info.User);
+    database.setPassword(info.Password);
+    if (driver == QLatin1String("QSQLITE")) {
+        database.setDatabaseName(info.Source);
+    } else if (driver == QLatin1String("QMYSQL")) {
+        if (info.Source.startsWith(u'/')) {
+            database.setConnectOptions(QStringLiteral("UNIX_SOCKET=") + info.Source);
+        } else {
+            database.setHostName(info.Source.section(u':', 0, 0));
+            if (info.Source.contains(u':'))
+                database.setPort(info.Source.section(u':', 1).toInt());
+        }
+        database.setDatabaseName(info.Catalog);
+    } else if (!*entry->OdbcDriver) {
+        database.setDatabaseName(info.Source);
+    } else {
+        const QString odbcDriver = OdbcDriver(QString::fromLatin1(entry->OdbcDriver));
+        if (odbcDriver.isEmpty()) {
+            QSqlDatabase::removeDatabase(connectionName);
+            throw EDatabase(QStringLiteral("Kein ODBC-Treiber für \"%1\" installiert").arg(TConnectNames::AsString(info.ConnectType)));
+        }
+        const bool file = info.ConnectType.DataBase == dbAccess || info.ConnectType.DataBase == dbSQLite;
+        QString text = QStringLiteral("DRIVER=%1;").arg(OdbcValue(odbcDriver));
+        if (file)
+            text += QStringLiteral("%1=%2").arg(info.ConnectType.DataBase == dbAccess ? QStringLiteral("DBQ") : QStringLiteral("Database"), OdbcValue(info.Source));
+        else
+            text += QStringLiteral("SERVER=%1;DATABASE=%2").arg(OdbcValue(info.Source), OdbcValue(info.Catalog));
+        database.setDatabaseName(text);
+    }
+    if (!database.open()) {
+        const QString error = ErrorText(database.lastError());
+        database = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName);
+        throw EDatabase(error);
+    }
+    return std::make_unique<TAdoConnection>(database, driver == QLatin1String("QODBC") ? dbUnknown : info.ConnectType.DataBase);
+}
 
 TDataBase OdbcDataBase(const QSqlDatabase &database)
 {

@@ -17,6 +17,7 @@
 // keys. Main thread only.
 
 class IAdoLogDataSet;
+struct TConnectInfo;
 
 // A database error, with the driver's text.
 class EDatabase : public Exception
@@ -31,6 +32,11 @@ using TSqlParams = std::vector<std::pair<QString, QVariant>>;
 class TAdoConnection : public IAdoLogConnection
 {
 public:
+    // Opens the connection the record describes under connectionName: the provider's Qt driver, SQLite
+    // files directly, MySQL by server (a socket path, "host" or "host:port") unless the data source is an
+    // ODBC data source, every other system through unixODBC. EDatabase when it fails; Access databases
+    // open only where an ODBC driver for them is installed.
+    static std::unique_ptr<TAdoConnection> Connect(const TConnectInfo &info, const QString &connectionName);
     // Takes over an open database; dataBase dbUnknown asks the driver which system it is.
     TAdoConnection(const QSqlDatabase &database, TDataBase dataBase);
     ~TAdoConnection();
