@@ -217,7 +217,7 @@ void TADODataSet::Open()
     for (int i = 0; i < record.count(); ++i)
         FFields.push_back({record.fieldName(i), FieldTypeOf(record.field(i)), false});
     const int columns = record.count();
-    AddCalculatedFields();
+    FieldsCreated();
     FRows.clear();
     while (query.next()) {
         QVariantList row;

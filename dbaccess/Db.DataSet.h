@@ -115,6 +115,7 @@ public:
     bool HasRecords() override;
 
     void HookLog(IAdoLogEvents *events) override { FLogEvents = events; }
+    IAdoLogEvents *LogEvents() const { return FLogEvents; }
 
 protected:
     // Binds the standard fields after opening: the first field as identifier when it is an integer
@@ -125,9 +126,10 @@ protected:
     // The value of a calculated field; Unassigned when there is none.
     virtual QVariant CalculatedValue(int field);
     virtual void SetCalculatedValue(int field, const QVariant &value);
-    // Called when the fields of a new query are known, before the standard fields are bound.
-    virtual void AddCalculatedFields() {}
-    void AddField(const TDataField &field) { FFields.push_back(field); }
+    // Called when the fields of a new query are known, before the standard fields are bound: derived
+    // classes correct their types and add calculated fields.
+    virtual void FieldsCreated() {}
+    std::vector<TDataField> &FieldList() { return FFields; }
     int BindField(const QString &name, TFieldType kind) const;
 
     int FIdentField = -1;

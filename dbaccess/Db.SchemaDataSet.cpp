@@ -35,13 +35,24 @@ void TSchemaAdoDataSet::AddCalculated(TSetData setData, TGetData getData)
     Close();
 }
 
-void TSchemaAdoDataSet::AddCalculatedFields()
+void TSchemaAdoDataSet::FieldsCreated()
 {
-    if (!FView || (!FOnGetData && !FOnSetData))
+    if (!FView)
+        return;
+    std::vector<TDataField> &fields = FieldList();
+    for (TDataField &field : fields) {
+        const TSchemaColumn *column = FView->Columns().Find(field.Name);
+        const TSchemaField *tableField = FView->Unique() ? FView->Unique()->Fields().Find(field.Name) : nullptr;
+        if (column && column->Field())
+            field.DataType = column->FieldType();
+        else if (!column && tableField)
+            field.DataType = TSchemaField::DataType(tableField);
+    }
+    if (!FOnGetData && !FOnSetData)
         return;
     for (TSchemaColumn *column : FView->Columns()) {
         if (column->Calculated)
-            AddField({column->FieldName(), ftVariant, true});
+            fields.push_back({column->FieldName(), ftVariant, true});
     }
 }
 

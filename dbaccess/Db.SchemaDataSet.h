@@ -104,7 +104,8 @@ protected:
     QString UpdateColumn(int field) const override;
     QVariant CalculatedValue(int field) override;
     void SetCalculatedValue(int field, const QVariant &value) override;
-    void AddCalculatedFields() override;
+    // The types the schema gives the columns (SQLite reports its own), and the calculated fields.
+    void FieldsCreated() override;
 
 private:
     // The name of the query parameter of a standard class; empty for none.

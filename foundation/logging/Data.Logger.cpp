@@ -131,6 +131,9 @@ void TAdoLogHandler::ErrorCheck(bool failed, const QString &error)
 void SetAdoLogConnection(IAdoLogConnection *connection)
 {
     if (connection) {
+        // The connection watched before reports no more: it would hold a handler that may go.
+        if (WatchedConnection && WatchedConnection != connection && !WatchedConnection->Destroying())
+            WatchedConnection->HookLog(nullptr);
         WatchedConnection = connection;
         if (CurrentHandler)
             CurrentHandler->Hook(CurrentHandler->Enabled());
