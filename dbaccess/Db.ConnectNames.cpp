@@ -75,8 +75,10 @@ std::vector<TProviderDriver> TProviderNames::Names(TAdoProvider provider)
     case adoProvMsJet:
         return {{"Microsoft.Jet.OLEDB.4.0", "QODBC", "MDB"}};
     case adoProvMsAce:
-        return {{"Microsoft.ACE.OLEDB.16.0", "QODBC", "Access"}, {"Microsoft.ACE.OLEDB.15.0", "QODBC", "Access"},
-                {"Microsoft.ACE.OLEDB.14.0", "QODBC", "Access"}, {"Microsoft.ACE.OLEDB.13.0", "QODBC", "Access"},
+        return {{"Microsoft.ACE.OLEDB.16.0", "QODBC", "Access"},
+                {"Microsoft.ACE.OLEDB.15.0", "QODBC", "Access"},
+                {"Microsoft.ACE.OLEDB.14.0", "QODBC", "Access"},
+                {"Microsoft.ACE.OLEDB.13.0", "QODBC", "Access"},
                 {"Microsoft.ACE.OLEDB.12.0", "QODBC", "Access"}};
     case adoProvSQLite:
         return {{"OleSQLite.SQLiteSource.1", "QSQLITE", ""}, {"SQLITEDB.3", "QODBC", "SQLite3"}};
@@ -143,9 +145,11 @@ QStringList TProviderNames::Installed()
     for (TAdoProvider provider : AllProviders()) {
         for (const TProviderDriver &entry : Names(provider)) {
             const QString odbc = QString::fromLatin1(entry.OdbcDriver);
-            const bool hasOdbc = odbc.isEmpty() || std::any_of(odbcDrivers.begin(), odbcDrivers.end(), [&](const QString &driver) {
-                                     return driver.contains(odbc, Qt::CaseInsensitive);
-                                 });
+            const bool hasOdbc =
+                odbc.isEmpty() ||
+                std::any_of(odbcDrivers.begin(), odbcDrivers.end(), [&](const QString &driver) {
+                    return driver.contains(odbc, Qt::CaseInsensitive);
+                });
             if (qtDrivers.contains(QString::fromLatin1(entry.QtDriver)) && hasOdbc)
                 installed << QString::fromLatin1(entry.Name);
         }

@@ -3,8 +3,8 @@
 #include "dbaccess/Db.ConnectNames.h"
 #include "foundation/base/OdbcUtils.h"
 
-#include <QSqlDriver>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 
 #include <sql.h>
@@ -54,11 +54,14 @@ QString OdbcDriver(const QString &part)
 
 } // namespace
 
-std::unique_ptr<TAdoConnection> TAdoConnection::Connect(const TConnectInfo &info, const QString &connectionName)
+std::unique_ptr<TAdoConnection> TAdoConnection::Connect(const TConnectInfo &info,
+                                                        const QString &connectionName)
 {
-    const TProviderDriver *entry = TProviderNames::Driver(TProviderNames::AsString(info.ConnectType.Provider));
+    const TProviderDriver *entry =
+        TProviderNames::Driver(TProviderNames::AsString(info.ConnectType.Provider));
     if (!entry)
-        throw EDatabase(QStringLiteral("Kein Datenbank-Treiber für \"%1\"").arg(TConnectNames::AsString(info.ConnectType)));
+        throw EDatabase(QStringLiteral("Kein Datenbank-Treiber für \"%1\"")
+                            .arg(TConnectNames::AsString(info.ConnectType)));
     QString driver = QString::fromLatin1(entry->QtDriver);
     QStringList dataSources;
     ListOdbcDataSources(dataSources, osAll, QString());
@@ -85,14 +88,18 @@ std::unique_ptr<TAdoConnection> TAdoConnection::Connect(const TConnectInfo &info
         const QString odbcDriver = OdbcDriver(QString::fromLatin1(entry->OdbcDriver));
         if (odbcDriver.isEmpty()) {
             QSqlDatabase::removeDatabase(connectionName);
-            throw EDatabase(QStringLiteral("Kein ODBC-Treiber für \"%1\" installiert").arg(TConnectNames::AsString(info.ConnectType)));
+            throw EDatabase(QStringLiteral("Kein ODBC-Treiber für \"%1\" installiert")
+                                .arg(TConnectNames::AsString(info.ConnectType)));
         }
         const bool file = info.ConnectType.DataBase == dbAccess || info.ConnectType.DataBase == dbSQLite;
         QString text = QStringLiteral("DRIVER=%1;").arg(OdbcValue(odbcDriver));
         if (file)
-            text += QStringLiteral("%1=%2").arg(info.ConnectType.DataBase == dbAccess ? QStringLiteral("DBQ") : QStringLiteral("Database"), OdbcValue(info.Source));
+            text += QStringLiteral("%1=%2").arg(
+                info.ConnectType.DataBase == dbAccess ? QStringLiteral("DBQ") : QStringLiteral("Database"),
+                OdbcValue(info.Source));
         else
-            text += QStringLiteral("SERVER=%1;DATABASE=%2").arg(OdbcValue(info.Source), OdbcValue(info.Catalog));
+            text +=
+                QStringLiteral("SERVER=%1;DATABASE=%2").arg(OdbcValue(info.Source), OdbcValue(info.Catalog));
         database.setDatabaseName(text);
     }
     if (!database.open()) {
@@ -101,7 +108,8 @@ std::unique_ptr<TAdoConnection> TAdoConnection::Connect(const TConnectInfo &info
         QSqlDatabase::removeDatabase(connectionName);
         throw EDatabase(error);
     }
-    return std::make_unique<TAdoConnection>(database, driver == QLatin1String("QODBC") ? dbUnknown : info.ConnectType.DataBase);
+    return std::make_unique<TAdoConnection>(
+        database, driver == QLatin1String("QODBC") ? dbUnknown : info.ConnectType.DataBase);
 }
 
 TDataBase OdbcDataBase(const QSqlDatabase &database)
@@ -155,27 +163,24 @@ QSqlQuery TAdoConnection::PrepareQuery(const QString &sql)
 QSqlQuery &TAdoConnection::Run(const QString &sql, const TSqlParams &params, bool cached)
 {
     QSqlQuery *query = &FLastQuery;
+    bool done = false;
     if (params.empty() && !cached) {
         // Commands without values run unprepared: some (USE) cannot be prepared everywhere.
         FLastQuery = QSqlQuery(FDatabase);
         FLastQuery.setForwardOnly(true);
-        if (!FLastQuery.exec(sql)) {
-            Report(sql, params, &FLastQuery);
-            throw EDatabase(ErrorText(FLastQuery.lastError()));
-        }
-        if (!FLastQuery.isSelect())
-            Report(sql, params, nullptr);
-        return FLastQuery;
-    }
-    if (cached) {
-        auto found = FCache.find(sql);
-        if (found == FCache.end())
-            found = FCache.insert(sql, PrepareQuery(sql));
-        query = &found.value();
+        done = FLastQuery.exec(sql);
     } else {
-        FLastQuery = PrepareQuery(sql);
+        if (cached) {
+            auto found = FCache.find(sql);
+            if (found == FCache.end())
+                found = FCache.insert(sql, PrepareQuery(sql));
+            query = &found.value();
+        } else {
+            FLastQuery = PrepareQuery(sql);
+        }
+        done = BindAll(*query, params, FTextAsBytes).exec();
     }
-    if (!BindAll(*query, params, FTextAsBytes).exec()) {
+    if (!done) {
         Report(sql, params, query);
         throw EDatabase(ErrorText(query->lastError()));
     }
@@ -194,10 +199,7 @@ void TAdoConnection::Report(const QString &sql, const TSqlParams &params, const 
 {
     if (!FLogEvents)
         return;
-    TAdoExecuted executed;
-    executed.CommandText = sql;
-    executed.Parameters = params;
-    executed.Prepared = !params.empty();
+    TAdoExecuted executed{sql, params, !params.empty(), false, 0, false, QString()};
     if (failed) {
         executed.Failed = true;
         executed.Error = ErrorText(failed->lastError());
@@ -207,15 +209,8 @@ void TAdoConnection::Report(const QString &sql, const TSqlParams &params, const 
 
 void TAdoConnection::ReportRows(const QString &sql, const TSqlParams &params, int count)
 {
-    if (!FLogEvents)
-        return;
-    TAdoExecuted executed;
-    executed.CommandText = sql;
-    executed.Parameters = params;
-    executed.Prepared = !params.empty();
-    executed.HasRecordset = true;
-    executed.RecordCount = count;
-    FLogEvents->ExecuteComplete(executed);
+    if (FLogEvents)
+        FLogEvents->ExecuteComplete({sql, params, !params.empty(), true, count, false, QString()});
 }
 
 QVariant TAdoConnection::LastInsertId(QSqlQuery &query)
@@ -241,10 +236,19 @@ QVariant TAdoConnection::LastInsertId(QSqlQuery &query)
     default:
         return {};
     }
-    QSqlQuery &last = Run(sql, {}, true);
-    const QVariant id = last.next() ? last.value(0) : QVariant();
-    last.finish();
-    return id;
+    const QVariantList ids = FirstColumn(sql, true);
+    return ids.isEmpty() ? QVariant() : ids.first();
+}
+
+QVariantList TAdoConnection::FirstColumn(const QString &sql, bool cached)
+{
+    QSqlQuery &query = Run(sql, {}, cached);
+    QVariantList values;
+    while (query.next())
+        values << query.value(0);
+    query.finish();
+    ReportRows(sql, {}, int(values.size()));
+    return values;
 }
 
 QStringList TAdoConnection::CatalogNames()
@@ -263,12 +267,9 @@ QStringList TAdoConnection::CatalogNames()
     default:
         return {};
     }
-    QSqlQuery &query = Run(sql, {}, false);
     QStringList names;
-    while (query.next())
-        names << query.value(0).toString();
-    ReportRows(sql, {}, int(names.size()));
-    query.finish();
+    for (const QVariant &name : FirstColumn(sql, false))
+        names << name.toString();
     return names;
 }
 

@@ -68,6 +68,8 @@ public:
 
 private:
     QSqlQuery PrepareQuery(const QString &sql);
+    // The values of the first column of a query without parameters.
+    QVariantList FirstColumn(const QString &sql, bool cached);
     void Report(const QString &sql, const TSqlParams &params, const QSqlQuery *failed);
 
     QSqlDatabase FDatabase;

@@ -90,7 +90,8 @@ QString PlaceholderOf(const QString &prefix, const QString &column, int position
 
 } // namespace
 
-TADODataSet::TADODataSet(TAdoConnection &connection, const QString &name) : FConnection(connection), FName(name)
+TADODataSet::TADODataSet(TAdoConnection &connection, const QString &name)
+    : FConnection(connection), FName(name)
 {
     FConnection.AddDataSet(this);
 }
@@ -167,7 +168,8 @@ QVariant TADODataSet::CalculatedValue(int)
     return {};
 }
 
-void TADODataSet::SetCalculatedValue(int, const QVariant &) {}
+void TADODataSet::SetCalculatedValue(int, const QVariant &)
+{}
 
 void TADODataSet::First()
 {
@@ -277,7 +279,8 @@ void TADODataSet::BindStdFields()
     if (!FFields.empty()) {
         const TDataField &first = FFields.front();
         if (IsIntegerType(first.DataType) &&
-            (first.DataType == ftAutoInc || first.Name.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0 ||
+            (first.DataType == ftAutoInc ||
+             first.Name.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0 ||
              first.Name.compare(FName + QStringLiteral("ID"), Qt::CaseInsensitive) == 0))
             FIdentField = 0;
     }
@@ -371,9 +374,11 @@ void TADODataSet::PostInsert()
     }
     QString sql = QStringLiteral("INSERT INTO %1 ").arg(Quoted(UniqueTable));
     if (columns.isEmpty())
-        sql += FConnection.DataBase() == dbMySQL ? QStringLiteral("() VALUES ()") : QStringLiteral("DEFAULT VALUES");
+        sql += FConnection.DataBase() == dbMySQL ? QStringLiteral("() VALUES ()")
+                                                 : QStringLiteral("DEFAULT VALUES");
     else
-        sql += QStringLiteral("(%1) VALUES (%2)").arg(columns.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", ")));
+        sql += QStringLiteral("(%1) VALUES (%2)")
+                   .arg(columns.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", ")));
     try {
         QSqlQuery &query = FConnection.Run(sql, params, true);
         if (FIdentField >= 0 && FEditRow[FIdentField].isNull())
@@ -404,8 +409,9 @@ void TADODataSet::PostEdit()
         const QString key = UpdateColumn(FIdentField);
         const QString keyPlaceholder = PlaceholderOf(QStringLiteral("k"), key, FIdentField);
         params.emplace_back(keyPlaceholder, old[FIdentField]);
-        const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :%4")
-                                .arg(Quoted(UniqueTable), sets.join(QStringLiteral(", ")), Quoted(key), keyPlaceholder);
+        const QString sql =
+            QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :%4")
+                .arg(Quoted(UniqueTable), sets.join(QStringLiteral(", ")), Quoted(key), keyPlaceholder);
         try {
             FConnection.Run(sql, params, true).finish();
         } catch (const EDatabase &error) {
@@ -426,7 +432,8 @@ void TADODataSet::Delete()
     FLastIdent = GetLocation();
     const QString key = UpdateColumn(FIdentField);
     const QString placeholder = PlaceholderOf(QStringLiteral("k"), key, FIdentField);
-    const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 = :%3").arg(Quoted(UniqueTable), Quoted(key), placeholder);
+    const QString sql =
+        QStringLiteral("DELETE FROM %1 WHERE %2 = :%3").arg(Quoted(UniqueTable), Quoted(key), placeholder);
     try {
         FConnection.Run(sql, {{placeholder, FRows[std::size_t(FRecNo)][FIdentField]}}, true).finish();
     } catch (const EDatabase &error) {
@@ -444,7 +451,8 @@ void TADODataSet::DeleteRecords()
         Delete();
 }
 
-void TADODataSet::Copy(int, int) {}
+void TADODataSet::Copy(int, int)
+{}
 
 void TADODataSet::GetRecords(const THandleRecord &handleRecord)
 {

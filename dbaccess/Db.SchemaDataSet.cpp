@@ -42,7 +42,8 @@ void TSchemaAdoDataSet::FieldsCreated()
     std::vector<TDataField> &fields = FieldList();
     for (TDataField &field : fields) {
         const TSchemaColumn *column = FView->Columns().Find(field.Name);
-        const TSchemaField *tableField = FView->Unique() ? FView->Unique()->Fields().Find(field.Name) : nullptr;
+        const TSchemaField *tableField =
+            FView->Unique() ? FView->Unique()->Fields().Find(field.Name) : nullptr;
         if (column && column->Field())
             field.DataType = column->FieldType();
         else if (!column && tableField)

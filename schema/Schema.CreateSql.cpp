@@ -79,7 +79,8 @@ void TSchemaCreateSql::Visit(TSchemaTable &table)
 
 void TSchemaCreateSql::Visit(TSchemaField &field)
 {
-    QString line = QStringLiteral("  %1 %2").arg(FSchemaSql->ItemName(field), FSchemaSql->FieldTypeStr(field.FieldType));
+    QString line =
+        QStringLiteral("  %1 %2").arg(FSchemaSql->ItemName(field), FSchemaSql->FieldTypeStr(field.FieldType));
     if (field.FieldType == ftString || field.FieldType == ftFixedChar)
         line += QStringLiteral("(%1)").arg(field.FieldSize);
     if (field.NotNull && field.FieldType != ftAutoInc)
@@ -108,9 +109,10 @@ QString TSchemaCreateSql::ActionWord(TSchemaForeignAction action) const
 
 void TSchemaCreateSql::Visit(TSchemaForeign &foreign)
 {
-    QString line = QStringLiteral("  CONSTRAINT %1 FOREIGN KEY (%2) REFERENCES %3 (%4)")
-                       .arg(FSchemaSql->ItemName(foreign), FSchemaSql->ItemName(*foreign.Field),
-                            FSchemaSql->ItemName(*foreign.Target->Table()), FSchemaSql->ItemName(*foreign.Target));
+    QString line =
+        QStringLiteral("  CONSTRAINT %1 FOREIGN KEY (%2) REFERENCES %3 (%4)")
+            .arg(FSchemaSql->ItemName(foreign), FSchemaSql->ItemName(*foreign.Field),
+                 FSchemaSql->ItemName(*foreign.Target->Table()), FSchemaSql->ItemName(*foreign.Target));
     const QString onDelete = ActionWord(foreign.Delete);
     if (!onDelete.isEmpty())
         line += QStringLiteral(" ON DELETE ") + onDelete;
@@ -128,8 +130,8 @@ void TSchemaCreateSql::Visit(TSchemaIndex &index)
         if (FSchemaSql->AutoIncIsKey() && index.IndexFields().Count() == 1 && key->Field &&
             key->Field->FieldType == ftAutoInc)
             return;
-        FConstrScript.prepend(
-            QStringLiteral("  CONSTRAINT %1 PRIMARY KEY (%2),").arg(FSchemaSql->PrimIndexName(index), FSchemaSql->ItemName(index)));
+        FConstrScript.prepend(QStringLiteral("  CONSTRAINT %1 PRIMARY KEY (%2),")
+                                  .arg(FSchemaSql->PrimIndexName(index), FSchemaSql->ItemName(index)));
         return;
     }
     if (!FSchemaSql->HasForeignIndex() && index.IsForeignIndex())
@@ -141,8 +143,8 @@ void TSchemaCreateSql::Visit(TSchemaIndex &index)
     }
     FIndexScript << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)%5;")
                         .arg(index.Options.contains(ixUnique) ? QStringLiteral("UNIQUE ") : QString(),
-                             FSchemaSql->IndexName(index), FSchemaSql->ItemName(*index.Table()), fields.join(u','),
-                             FSchemaSql->IndexFilter(index));
+                             FSchemaSql->IndexName(index), FSchemaSql->ItemName(*index.Table()),
+                             fields.join(u','), FSchemaSql->IndexFilter(index));
 }
 
 void TSchemaCreateSql::Visit(TSchemaRecord &record)
@@ -154,7 +156,8 @@ void TSchemaCreateSql::Visit(TSchemaRecord &record)
         values << Literal(value->Value, value->Field->FieldType);
     }
     // The table is quoted as in its CREATE TABLE, or systems that fold unquoted names miss it.
-    FValueScript << QStringLiteral("INSERT INTO %1 (%2)").arg(FSchemaSql->ItemName(*record.Table()), names.join(QStringLiteral(", ")));
+    FValueScript << QStringLiteral("INSERT INTO %1 (%2)")
+                        .arg(FSchemaSql->ItemName(*record.Table()), names.join(QStringLiteral(", ")));
     FValueScript << QStringLiteral("  VALUES (%1);").arg(values.join(QStringLiteral(", ")));
 }
 
@@ -162,7 +165,8 @@ void TSchemaCreateSql::Visit(TSchemaView &view)
 {
     if (FBlankLines)
         FViewScript << QString();
-    FViewScript << QStringLiteral("CREATE VIEW %1 AS ").arg(FSchemaSql->ItemName(view)) + FCommand.Command(view) + u';';
+    FViewScript << QStringLiteral("CREATE VIEW %1 AS ").arg(FSchemaSql->ItemName(view)) +
+                       FCommand.Command(view) + u';';
 }
 
 void TSchemaCreateSql::FinishTable()
@@ -172,7 +176,8 @@ void TSchemaCreateSql::FinishTable()
     if (FBlankLines && !FSchemaScript.isEmpty())
         FSchemaScript << QString();
     FTableScript += FConstrScript;
-    FTableScript.last() = QStringLiteral("%1)%2;").arg(TrimLineEnd(FTableScript.last()), FSchemaSql->TableSuffix());
+    FTableScript.last() =
+        QStringLiteral("%1)%2;").arg(TrimLineEnd(FTableScript.last()), FSchemaSql->TableSuffix());
     FSchemaScript += FTableScript;
     FSchemaScript += FIndexScript;
     FSchemaScript += FValueScript;

@@ -261,7 +261,7 @@ QString TSchemaSqlCommand::ConditionText(const TSchemaCondition &condition) cons
         return field;
     const QString parameter = ParameterText(condition.Parameter);
     if (isBoolean && (condition.Compare == coAND || condition.Compare == coOR))
-        return QStringLiteral("(%1 %2 %3)").arg(Sql().IsTrue(field), CompareWord(condition.Compare),
-                                                Sql().IsTrue(parameter));
+        return QStringLiteral("(%1 %2 %3)")
+            .arg(Sql().IsTrue(field), CompareWord(condition.Compare), Sql().IsTrue(parameter));
     return QStringLiteral("(%1 %2 %3)").arg(field, CompareWord(condition.Compare), parameter);
 }

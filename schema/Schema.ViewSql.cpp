@@ -59,7 +59,8 @@ void TSqlText::Append(TSqlSeparator separator, const QString &piece)
     LineLength += int(separatorText.size() + piece.size());
 }
 
-TSchemaViewSql::TSchemaViewSql(TDataBase dataBase) : FSchemaSql(TSchemaSql::CreateScriptGenerator(dataBase)) {}
+TSchemaViewSql::TSchemaViewSql(TDataBase dataBase) : FSchemaSql(TSchemaSql::CreateScriptGenerator(dataBase))
+{}
 
 TSchemaViewSql::~TSchemaViewSql() = default;
 

@@ -18,7 +18,9 @@ class TSqlText
 public:
     TSqlText() = default;
     // A clause that starts with its keyword; its first item follows after a blank.
-    explicit TSqlText(const QString &keyword) : Text(keyword), LineLength(int(keyword.size())), FirstAppend(true) {}
+    explicit TSqlText(const QString &keyword)
+        : Text(keyword), LineLength(int(keyword.size())), FirstAppend(true)
+    {}
 
     QString Text;
     int LineLength = 0;

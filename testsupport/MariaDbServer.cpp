@@ -37,9 +37,11 @@ QString Run(const QString &program, const QStringList &arguments)
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        throw std::runtime_error((program + QStringLiteral(" failed: ") + QString::fromLocal8Bit(process.readAll()))
-                                     .toStdString());
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
+        throw std::runtime_error(
+            (program + QStringLiteral(" failed: ") + QString::fromLocal8Bit(process.readAll()))
+                .toStdString());
     return QString::fromLocal8Bit(process.readAll());
 }
 
@@ -47,9 +49,8 @@ QString Run(const QString &program, const QStringList &arguments)
 QString TemplateFolder()
 {
     const QString version = Run(ServerProgram, {QStringLiteral("--version")}).simplified();
-    const QString folder = QStringLiteral("/tmp/morv-mariadb-%1-%2")
-                               .arg(geteuid())
-                               .arg(qHash(version), 0, 16);
+    const QString folder =
+        QStringLiteral("/tmp/morv-mariadb-%1-%2").arg(geteuid()).arg(qHash(version), 0, 16);
     if (QFile::exists(folder + QStringLiteral("/mysql")))
         return folder;
     const QString building = folder + QStringLiteral(".build-%1").arg(getpid());
@@ -68,7 +69,8 @@ void CopyFolder(const QString &from, const QString &to)
 {
     QDir().mkpath(to);
     const QDir source(from);
-    for (const QFileInfo &entry : source.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+    for (const QFileInfo &entry :
+         source.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
         const QString target = to + u'/' + entry.fileName();
         if (entry.isDir())
             CopyFolder(entry.filePath(), target);
@@ -150,7 +152,8 @@ void TMariaDbServer::Start()
         timer.start();
         while (!db.open()) {
             if (timer.elapsed() > 30000 || waitpid(FPid, nullptr, WNOHANG) == FPid)
-                throw std::runtime_error(("the server did not start: " + db.lastError().text()).toStdString());
+                throw std::runtime_error(
+                    ("the server did not start: " + db.lastError().text()).toStdString());
             QThread::msleep(20);
         }
         QSqlQuery query(db);

@@ -81,8 +81,9 @@ TEST(ConnectString, PairsOfAMySqlRecordInOrderWithoutEmptyValues)
     info.Encrypted = QStringLiteral("AB12");
     TConnectStringBuilder builder;
     builder.SetConnectionInfo(info);
-    EXPECT_EQ(Text(builder.Strings), "Provider=MSDASQL.1|Persist Security Info=false|Data Source=Results|"
-                                     "UseAffectedRows=false|User ID=anna|Password=geheim|Encrypted Password=AB12");
+    EXPECT_EQ(Text(builder.Strings),
+              "Provider=MSDASQL.1|Persist Security Info=false|Data Source=Results|"
+              "UseAffectedRows=false|User ID=anna|Password=geheim|Encrypted Password=AB12");
     const TConnectInfo back = builder.ConnectionInfo();
     EXPECT_EQ(back.ConnectType, info.ConnectType);
     EXPECT_EQ(back.Password, info.Password);
@@ -90,22 +91,26 @@ TEST(ConnectString, PairsOfAMySqlRecordInOrderWithoutEmptyValues)
 
     // Read twice, the text stays; the protected password is gone for good after the first read.
     const QString first = builder.ConnectString();
-    EXPECT_EQ(first.toStdString(), "Provider=MSDASQL.1;\r\nPersist Security Info=false;\r\nData Source=Results;\r\n"
-                                   "UseAffectedRows=false;\r\nUser ID=anna;\r\nPassword=geheim");
+    EXPECT_EQ(first.toStdString(),
+              "Provider=MSDASQL.1;\r\nPersist Security Info=false;\r\nData Source=Results;\r\n"
+              "UseAffectedRows=false;\r\nUser ID=anna;\r\nPassword=geheim");
     EXPECT_EQ(builder.ConnectString(), first);
 
     TConnectStringBuilder noPassword;
     noPassword.NoPassword = true;
     noPassword.SetConnectionInfo(info);
     EXPECT_FALSE(noPassword.Strings.join(u'|').contains(QStringLiteral("Password=geheim")));
-    EXPECT_EQ(noPassword.ParseConnString(QStringLiteral("Provider=MSDASQL.1;password=x")).Password, QString());
-    EXPECT_EQ(builder.ParseConnString(QStringLiteral("Provider=MSDASQL.1;\r\nPASSWORD=x")).Password, QStringLiteral("x"));
+    EXPECT_EQ(noPassword.ParseConnString(QStringLiteral("Provider=MSDASQL.1;password=x")).Password,
+              QString());
+    EXPECT_EQ(builder.ParseConnString(QStringLiteral("Provider=MSDASQL.1;\r\nPASSWORD=x")).Password,
+              QStringLiteral("x"));
 }
 
 TEST(ConnectString, ASQLiteFileNamesTheDatabase)
 {
     TConnectStringBuilder builder;
-    const TConnectInfo info = builder.ParseConnString(QStringLiteral("Provider=SQLITEDB.3;Data Source=/var/lib/db/x.db"));
+    const TConnectInfo info =
+        builder.ParseConnString(QStringLiteral("Provider=SQLITEDB.3;Data Source=/var/lib/db/x.db"));
     EXPECT_EQ(info.ConnectType, (TConnectType{adoProvSQLite, dbSQLite}));
     EXPECT_EQ(info.SourceName(), QStringLiteral("x.db"));
     EXPECT_EQ(info.DatabaseName(), QStringLiteral("x"));
@@ -133,10 +138,11 @@ TEST(ConnectString, DataLinkFilesRoundTripAndOneLineFilesOfOtherPrograms)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
-    const QString expected = QStringLiteral("\uFEFF[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n"
-                                            "Provider=SQLOLEDB.1;\r\nPersist Security Info=false;\r\n"
-                                            "Integrated Security=SSPI;\r\nData Source=srv\\Prüfung;\r\n"
-                                            "Initial Catalog=Results\r\n");
+    const QString expected =
+        QStringLiteral("\uFEFF[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n"
+                       "Provider=SQLOLEDB.1;\r\nPersist Security Info=false;\r\n"
+                       "Integrated Security=SSPI;\r\nData Source=srv\\Prüfung;\r\n"
+                       "Initial Catalog=Results\r\n");
     EXPECT_EQ(bytes, QByteArray(reinterpret_cast<const char *>(expected.utf16()), expected.size() * 2));
 
     TConnectStringBuilder reader;
@@ -146,9 +152,10 @@ TEST(ConnectString, DataLinkFilesRoundTripAndOneLineFilesOfOtherPrograms)
     EXPECT_EQ(back.Source, info.Source);
     EXPECT_EQ(back.Catalog, info.Catalog);
 
-    const QString oneLine = QStringLiteral("\uFEFF[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n"
-                                           "Provider=SQLOLEDB.1;Integrated Security=SSPI;Persist Security Info=False;"
-                                           "Initial Catalog=Results;Data Source=srv\\Prüfung\r\n");
+    const QString oneLine =
+        QStringLiteral("\uFEFF[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n"
+                       "Provider=SQLOLEDB.1;Integrated Security=SSPI;Persist Security Info=False;"
+                       "Initial Catalog=Results;Data Source=srv\\Prüfung\r\n");
     QFile other(TempFile(QStringLiteral("Other.udl")));
     ASSERT_TRUE(other.open(QIODevice::WriteOnly));
     other.write(reinterpret_cast<const char *>(oneLine.utf16()), oneLine.size() * 2);

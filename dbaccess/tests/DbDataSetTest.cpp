@@ -10,7 +10,8 @@
 
 namespace {
 
-TSchemaField *AddField(TSchemaTable *table, const QString &name, TFieldType type, const QString &fieldClass = {})
+TSchemaField *AddField(TSchemaTable *table, const QString &name, TFieldType type,
+                       const QString &fieldClass = {})
 {
     TSchemaField *field = TSchemaField::Create(name, table);
     field->FieldType = type;
@@ -37,7 +38,8 @@ protected:
         AddField(Table, QStringLiteral("Label"), ftString, QStringLiteral("Label"));
         TSchemaIndex *key = TSchemaIndex::Create(QStringLiteral("Id"), Table);
         key->Options = {ixPrimary};
-        TSchemaIndexField::Create(QStringLiteral("Id"), key)->Field = Table->Fields().Find(QStringLiteral("Id"));
+        TSchemaIndexField::Create(QStringLiteral("Id"), key)->Field =
+            Table->Fields().Find(QStringLiteral("Id"));
         View = TSchemaView::CreateTable(Table, Schema.get());
         View->SetUnique(Table);
         for (TSchemaField *field : Table->Fields()) {
@@ -53,8 +55,10 @@ protected:
         create.BuildScript(*Schema, false);
         create.ExecuteDDL([&](const QString &command) { Connection().Execute(command); });
         for (int i = 1; i <= 3; ++i) {
-            Connection().Execute(QStringLiteral("INSERT INTO \"Customer\" (\"Master\", \"Position\", \"Label\") VALUES (1, :p, :l)"),
-                                 {{QStringLiteral("p"), i}, {QStringLiteral("l"), QStringLiteral("C%1").arg(i)}});
+            Connection().Execute(
+                QStringLiteral(
+                    "INSERT INTO \"Customer\" (\"Master\", \"Position\", \"Label\") VALUES (1, :p, :l)"),
+                {{QStringLiteral("p"), i}, {QStringLiteral("l"), QStringLiteral("C%1").arg(i)}});
         }
     }
     ~DataSetTest() override
@@ -93,7 +97,8 @@ public:
         Executed.push_back(executed);
     }
     void RecordsetChangeComplete(TEventReason, const QString &, bool, const QString &) override {}
-    void RecordChangeComplete(TEventReason reason, const QString &name, int count, bool, const QString &) override
+    void RecordChangeComplete(TEventReason reason, const QString &name, int count, bool,
+                              const QString &) override
     {
         Changes << QStringLiteral("%1 %2 %3").arg(int(reason)).arg(name).arg(count);
     }
@@ -150,8 +155,10 @@ TEST_F(DataSetTest, StandardFieldsWriteOnlyWhatChangesAndStoreEmptyTextAsNull)
     dataSet.Post();
     EXPECT_EQ(recorder.Commands.size(), 2);
     EXPECT_EQ(recorder.Commands.last(),
-              QStringLiteral("UPDATE \"Customer\" SET \"Active\" = :pActive, \"Label\" = :pLabel WHERE \"Id\" = :kId"));
-    EXPECT_EQ(Stored(QStringLiteral("SELECT \"Label\" FROM \"Customer\" WHERE \"Id\" = 2")), QVariant(QStringLiteral("Neu")));
+              QStringLiteral(
+                  "UPDATE \"Customer\" SET \"Active\" = :pActive, \"Label\" = :pLabel WHERE \"Id\" = :kId"));
+    EXPECT_EQ(Stored(QStringLiteral("SELECT \"Label\" FROM \"Customer\" WHERE \"Id\" = 2")),
+              QVariant(QStringLiteral("Neu")));
     EXPECT_FALSE(dataSet.GetActiveRec());
     EXPECT_EQ(dataSet.GetFieldValue(QStringLiteral("Nothing")), QVariant());
     Connection().HookLog(nullptr);
@@ -176,9 +183,11 @@ TEST_F(DataSetTest, AddingByCaptionNeedsCaptionAndIdentifier)
     EXPECT_EQ(dataSet.GetOrder(), 1);
     EXPECT_TRUE(dataSet.HasLocation(3));
     EXPECT_FALSE(dataSet.HasLocation(9));
-    EXPECT_TRUE(dataSet.Locate({QStringLiteral("Master"), QStringLiteral("Label")}, {1, QStringLiteral("C3")}));
+    EXPECT_TRUE(
+        dataSet.Locate({QStringLiteral("Master"), QStringLiteral("Label")}, {1, QStringLiteral("C3")}));
     EXPECT_EQ(dataSet.GetLocation(), 3);
-    EXPECT_FALSE(dataSet.Locate({QStringLiteral("Master"), QStringLiteral("Label")}, {2, QStringLiteral("C3")}));
+    EXPECT_FALSE(
+        dataSet.Locate({QStringLiteral("Master"), QStringLiteral("Label")}, {2, QStringLiteral("C3")}));
     EXPECT_EQ(dataSet.GetLocation(), 3);
 }
 
@@ -220,12 +229,13 @@ TEST_F(DataSetTest, CalculatedColumnsGoThroughTheHandlers)
     TSchemaAdoDataSet dataSet(Connection(), QStringLiteral("X"));
     dataSet.SetView(View);
     QVariantList written;
-    dataSet.AddCalculated([&](TSchemaColumn *column, const QVariant &value) { written << column->Name() << value; },
-                          [&](TSchemaColumn *column) -> std::optional<QVariant> {
-                              if (dataSet.GetLocation() == 2)
-                                  return std::nullopt;
-                              return column->Name() + QString::number(dataSet.GetLocation());
-                          });
+    dataSet.AddCalculated(
+        [&](TSchemaColumn *column, const QVariant &value) { written << column->Name() << value; },
+        [&](TSchemaColumn *column) -> std::optional<QVariant> {
+            if (dataSet.GetLocation() == 2)
+                return std::nullopt;
+            return column->Name() + QString::number(dataSet.GetLocation());
+        });
     dataSet.Open();
     EXPECT_EQ(dataSet.GetFieldValue(QStringLiteral("Shown")), QVariant(QStringLiteral("Shown1")));
     dataSet.SetLocation(2);
@@ -241,9 +251,12 @@ TEST_F(DataSetTest, CalculatedColumnsGoThroughTheHandlers)
 TEST_F(DataSetTest, NoticesAnnounceBindingPostingAndDestruction)
 {
     QStringList notices;
-    const int add = TConAddDataSet::Subscribe([&](TSchemaAdoDataSetBase *dataSet) { notices << "add " + dataSet->Name(); });
-    const int update = TConUpdateData::Subscribe([&](TSchemaAdoDataSetBase *dataSet) { notices << "post " + dataSet->Name(); });
-    const int del = TConDelDataSet::Subscribe([&](TSchemaAdoDataSetBase *dataSet) { notices << "del " + dataSet->Name(); });
+    const int add = TConAddDataSet::Subscribe(
+        [&](TSchemaAdoDataSetBase *dataSet) { notices << "add " + dataSet->Name(); });
+    const int update = TConUpdateData::Subscribe(
+        [&](TSchemaAdoDataSetBase *dataSet) { notices << "post " + dataSet->Name(); });
+    const int del = TConDelDataSet::Subscribe(
+        [&](TSchemaAdoDataSetBase *dataSet) { notices << "del " + dataSet->Name(); });
     {
         TSchemaAdoDataSet dataSet(Connection(), QStringLiteral("X"));
         dataSet.SetView(View);
@@ -281,9 +294,11 @@ TEST_F(DataSetTest, TheDatabaseLogShowsCommandsParametersCountsAndErrors)
     EXPECT_EQ(TAdoLogHandler::ConsoleType(), ltdConsole);
     SetAdoLogConnection(&Connection());
     for (int i = 4; i <= 12; ++i)
-        Connection().Execute(QStringLiteral("INSERT INTO \"Customer\" (\"Label\") VALUES (:pLabel)"), {{QStringLiteral("pLabel"), i}});
+        Connection().Execute(QStringLiteral("INSERT INTO \"Customer\" (\"Label\") VALUES (:pLabel)"),
+                             {{QStringLiteral("pLabel"), i}});
     TADODataSet dataSet(Connection(), QStringLiteral("All"));
-    dataSet.CommandText = QStringLiteral("SELECT \"Id\" FROM \"Customer\"\r\nWHERE \"Id\" > :pA AND \"Label\" <> :pB");
+    dataSet.CommandText =
+        QStringLiteral("SELECT \"Id\" FROM \"Customer\"\r\nWHERE \"Id\" > :pA AND \"Label\" <> :pB");
     dataSet.SetParamValue(QStringLiteral("pA"), 0);
     dataSet.SetParamValue(QStringLiteral("pB"), QStringLiteral("x"));
     dataSet.Open();
@@ -305,7 +320,8 @@ TEST_F(DataSetTest, TheDatabaseLogShowsCommandsParametersCountsAndErrors)
     };
     const int select = index(QStringLiteral("SELECT \"Id\" FROM \"Customer\""));
     ASSERT_GE(select, 0) << log.join(u'\n').toStdString();
-    EXPECT_TRUE(log[select + 1].contains(QStringLiteral("WHERE \"Id\" > :pA"))) << log.join(u'\n').toStdString();
+    EXPECT_TRUE(log[select + 1].contains(QStringLiteral("WHERE \"Id\" > :pA")))
+        << log.join(u'\n').toStdString();
     EXPECT_GT(index(QStringLiteral("pA = 0")), select);
     EXPECT_GT(index(QStringLiteral("pB = x")), index(QStringLiteral("pA = 0")));
     EXPECT_GT(index(QStringLiteral("=> 12 Records")), index(QStringLiteral("pB = x")));

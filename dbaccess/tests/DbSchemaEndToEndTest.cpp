@@ -106,14 +106,18 @@ protected:
     QStringList Tables(const QString &type)
     {
         if (Connection().DataBase() == dbSQLite) {
-            return Column(Connection(),
-                          QStringLiteral("SELECT name FROM sqlite_master WHERE type = :type AND name NOT LIKE 'sqlite%'"),
-                          {{QStringLiteral("type"), type.toLower()}});
+            return Column(
+                Connection(),
+                QStringLiteral(
+                    "SELECT name FROM sqlite_master WHERE type = :type AND name NOT LIKE 'sqlite%'"),
+                {{QStringLiteral("type"), type.toLower()}});
         }
-        return Column(Connection(),
-                      QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = :db AND "
-                                     "table_type = :type"),
-                      {{QStringLiteral("db"), Database.Name}, {QStringLiteral("type"), type == QLatin1String("TABLE") ? QStringLiteral("BASE TABLE") : type}});
+        return Column(
+            Connection(),
+            QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = :db AND "
+                           "table_type = :type"),
+            {{QStringLiteral("db"), Database.Name},
+             {QStringLiteral("type"), type == QLatin1String("TABLE") ? QStringLiteral("BASE TABLE") : type}});
     }
 
     TTestDatabase Database;
@@ -126,7 +130,9 @@ protected:
 TEST_P(SchemaEndToEnd, TheScriptCreatesTheTablesTheHeaderAndTheUniqueKeys)
 {
     EXPECT_EQ(Failures.join(u'\n').toStdString(), "");
-    EXPECT_EQ(Connection().DataBase(), GetParam() == TTestSystem::SQLite || GetParam() == TTestSystem::OdbcSQLite ? dbSQLite : dbMySQL);
+    EXPECT_EQ(Connection().DataBase(),
+              GetParam() == TTestSystem::SQLite || GetParam() == TTestSystem::OdbcSQLite ? dbSQLite
+                                                                                         : dbMySQL);
     EXPECT_EQ(Tables(QStringLiteral("TABLE")).size(), Schema->Tables().Count() + Schema->LUTs().Count());
     EXPECT_EQ(Schema->Tables().Count(), 22);
     EXPECT_EQ(Tables(QStringLiteral("VIEW")), QStringList());
@@ -143,8 +149,9 @@ TEST_P(SchemaEndToEnd, TheScriptCreatesTheTablesTheHeaderAndTheUniqueKeys)
     QStringList refused;
     for (TSchemaTable *table : Schema->Tables()) {
         const std::vector<TSchemaIndex *> indexes = table->Indices().Snapshot();
-        const bool unique = std::any_of(indexes.begin(), indexes.end(),
-                                        [](TSchemaIndex *index) { return index->Options.contains(ixUnique); });
+        const bool unique = std::any_of(indexes.begin(), indexes.end(), [](TSchemaIndex *index) {
+            return index->Options.contains(ixUnique);
+        });
         const std::optional<TSqlParams> row = RequiredRow(*table);
         if (!unique || !row || row->empty() || table->TableClass == tcHeader)
             continue;
@@ -171,7 +178,8 @@ TEST_P(SchemaEndToEnd, EveryDeclaredViewPreparesAndRuns)
         dataSet.CommandText = command.Command(*view);
         for (TSchemaParameter *parameter : view->Parameters())
             dataSet.SetParamValue(TSchemaViewSql::ParameterName(parameter), 1);
-        EXPECT_NO_THROW(dataSet.Open()) << view->Name().toStdString() << ": " << dataSet.CommandText.toStdString();
+        EXPECT_NO_THROW(dataSet.Open())
+            << view->Name().toStdString() << ": " << dataSet.CommandText.toStdString();
         EXPECT_EQ(dataSet.GetRecordCount(), 0) << view->Name().toStdString();
     }
 }
@@ -185,7 +193,8 @@ TEST_P(SchemaEndToEnd, ASchemaDataSetWritesRecordsAndTheLogShowsEveryCommand)
 
     // Listed by position, so that a record moved to the front stays there.
     TSchemaView *customerView = Schema->TableViews().Find(QStringLiteral("Customer"));
-    TSchemaOrder::Create(QString(), customerView)->Field = Schema->FindField(QStringLiteral("Customer.Position"));
+    TSchemaOrder::Create(QString(), customerView)->Field =
+        Schema->FindField(QStringLiteral("Customer.Position"));
     TSchemaAdoDataSet customers(Connection(), QStringLiteral("X"));
     customers.SetView(customerView);
     EXPECT_EQ(customers.Name(), QStringLiteral("Customer"));
@@ -229,7 +238,9 @@ TEST_P(SchemaEndToEnd, ASchemaDataSetWritesRecordsAndTheLogShowsEveryCommand)
     projects.Requery();
     QStringList copies;
     for (projects.First(); !projects.Eof(); projects.Next())
-        copies << QStringLiteral("%1/%2:%3").arg(projects.GetMaster() == ids[0] ? "a" : "b", projects.GetCaption()).arg(projects.GetOrder());
+        copies << QStringLiteral("%1/%2:%3")
+                      .arg(projects.GetMaster() == ids[0] ? "a" : "b", projects.GetCaption())
+                      .arg(projects.GetOrder());
     copies.sort();
     EXPECT_EQ(copies, (QStringList{"a/P1:1", "a/P2:2", "a/P3:3", "b/P1:1", "b/P2:2", "b/P3:3"}));
 
@@ -257,4 +268,6 @@ TEST_P(SchemaEndToEnd, ASchemaDataSetWritesRecordsAndTheLogShowsEveryCommand)
 INSTANTIATE_TEST_SUITE_P(Systems, SchemaEndToEnd,
                          testing::Values(TTestSystem::SQLite, TTestSystem::MariaDB, TTestSystem::OdbcSQLite,
                                          TTestSystem::OdbcMariaDB),
-                         [](const testing::TestParamInfo<TTestSystem> &info) { return SystemName(info.param); });
+                         [](const testing::TestParamInfo<TTestSystem> &info) {
+                             return SystemName(info.param);
+                         });

@@ -27,15 +27,16 @@ void WriteOdbcIni()
     if (written)
         return;
     written = true;
-    const QString path = QDir::temp().filePath(QStringLiteral("morv-odbc-%1.ini").arg(QCoreApplication::applicationPid()));
+    const QString path =
+        QDir::temp().filePath(QStringLiteral("morv-odbc-%1.ini").arg(QCoreApplication::applicationPid()));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw std::runtime_error("cannot write odbc.ini");
     QTextStream out(&file);
     out << "[MorvSQLite]\nDriver=SQLite3\nDatabase=" << OdbcSQLiteFile() << "\n\n";
     if (TMariaDbServer *server = TMariaDbServer::Instance()) {
-        out << "[MorvMariaDB]\nDriver=MariaDB Unicode\nSocket=" << server->Socket() << "\nUser=" << TMariaDbServer::User()
-            << "\nPassword=" << TMariaDbServer::Password() << "\n";
+        out << "[MorvMariaDB]\nDriver=MariaDB Unicode\nSocket=" << server->Socket()
+            << "\nUser=" << TMariaDbServer::User() << "\nPassword=" << TMariaDbServer::Password() << "\n";
     }
     file.close();
     qputenv("ODBCINI", QFile::encodeName(path));
@@ -99,7 +100,7 @@ TTestDatabase OpenTestDatabase(TTestSystem system)
             QFile::remove(OdbcSQLiteFile());
         QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name);
         database.setDatabaseName(system == TTestSystem::OdbcSQLite ? QStringLiteral("MorvSQLite")
-                                                                    : QStringLiteral("MorvMariaDB"));
+                                                                   : QStringLiteral("MorvMariaDB"));
         result.Name = system == TTestSystem::OdbcSQLite ? QFileInfo(OdbcSQLiteFile()).completeBaseName()
                                                         : server->NewDatabaseName();
         // The system comes from the driver's DBMS name.
@@ -119,7 +120,8 @@ QStringList WaitForDataLog(const QString &text)
         if (!file.open(QIODevice::ReadOnly))
             return false;
         lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
-        return std::any_of(lines.begin(), lines.end(), [&](const QString &line) { return line.contains(text); });
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const QString &line) { return line.contains(text); });
     });
     return lines;
 }

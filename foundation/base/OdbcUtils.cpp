@@ -73,8 +73,9 @@ QStringList ListOdbcDrivers()
     for (;;) {
         SQLSMALLINT nameLength = 0;
         SQLSMALLINT attributesLength = 0;
-        const SQLRETURN code = SQLDrivers(handle, direction, name.data(), SQLSMALLINT(name.size()), &nameLength,
-                                          attributes.data(), SQLSMALLINT(attributes.size()), &attributesLength);
+        const SQLRETURN code =
+            SQLDrivers(handle, direction, name.data(), SQLSMALLINT(name.size()), &nameLength,
+                       attributes.data(), SQLSMALLINT(attributes.size()), &attributesLength);
         if (code < 0 || code == SQL_NO_DATA)
             break;
         direction = SQL_FETCH_NEXT;

@@ -95,8 +95,8 @@ void TAdoLogHandler::ExecuteComplete(const TAdoExecuted &executed)
             AddDetailFmt(FParType, FLogType, QStringLiteral("%s = %s"),
                          {name, value.isNull() ? QStringLiteral("Null") : value.toString()}, 1);
         }
-        AddItem(std::make_unique<TLogListItem>(Kind(FLogType), 0,
-                                               executed.Prepared ? QStringLiteral("Prepared ") : QString(), 1));
+        AddItem(std::make_unique<TLogListItem>(
+            Kind(FLogType), 0, executed.Prepared ? QStringLiteral("Prepared ") : QString(), 1));
     }
     if (executed.HasRecordset && !executed.Failed)
         AddTextFmt(FLogType, QStringLiteral("=> %d Records"), {executed.RecordCount}, 1);
@@ -106,7 +106,8 @@ void TAdoLogHandler::ExecuteComplete(const TAdoExecuted &executed)
 void TAdoLogHandler::RecordsetChangeComplete(TEventReason reason, const QString &dataSetName, bool failed,
                                              const QString &error)
 {
-    AddTextFmt(FLogType, QStringLiteral("%s '%s'"), {TEnumStrings<TEventReason, TEnumFilterPrefix>::AsString(reason), dataSetName}, 1);
+    AddTextFmt(FLogType, QStringLiteral("%s '%s'"),
+               {TEnumStrings<TEventReason, TEnumFilterPrefix>::AsString(reason), dataSetName}, 1);
     ErrorCheck(failed, error);
 }
 

@@ -96,7 +96,8 @@ TEST(SchemaSql, NamesAreQuotedAsEachSystemQuotesThem)
 {
     TSample sample;
     TSchemaIndex *pass = AddIndex(sample.Unit, QStringLiteral("Pass"), {}, {{sample.UnitBody, {}}});
-    TSchemaIndex *primary = AddIndex(sample.Customer, QStringLiteral("Id"), {ixPrimary}, {{sample.CustomerId, {}}});
+    TSchemaIndex *primary =
+        AddIndex(sample.Customer, QStringLiteral("Id"), {ixPrimary}, {{sample.CustomerId, {}}});
     const struct
     {
         TDataBase System;
@@ -139,7 +140,8 @@ TEST(SchemaSql, IndexFiltersFollowTheIgnoreNullOptions)
     EXPECT_EQ(access.IndexFilter(*all), QStringLiteral(" WITH IGNORE NULL"));
     EXPECT_EQ(access.IndexFilter(*one), QString());
     TSchemaSqlMsSql msSql;
-    EXPECT_EQ(msSql.IndexFilter(*all), QStringLiteral(" WHERE Customer IS NOT NULL AND BodyType IS NOT NULL"));
+    EXPECT_EQ(msSql.IndexFilter(*all),
+              QStringLiteral(" WHERE Customer IS NOT NULL AND BodyType IS NOT NULL"));
     EXPECT_EQ(msSql.IndexFilter(*one), QStringLiteral(" WHERE Customer IS NOT NULL"));
     EXPECT_EQ(TSchemaSqlSQLite().IndexFilter(*all), QString());
 }
@@ -156,9 +158,12 @@ TEST(SchemaSql, ConcatenationLimitsAndBooleanTestsPerSystem)
         const char *Bottom;
         const char *IsTrue;
     } cases[] = {
-        {dbUnknown, "a + b", "", "", "", "(x != 0)"},     {dbAccess, "a + b", "TOP 1", "", "", "x"},
-        {dbSQLite, "a + b", "", "", "", "(x != 0)"},      {dbMSSQL, "a + b", "TOP 1", "", "", "(x != 0)"},
-        {dbMySQL, "CONCAT(a,b)", "", "", "LIMIT 1", "x"}, {dbOracle, "a || b", "", "ROWNUM <= 1", "", "(x != 0)"},
+        {dbUnknown, "a + b", "", "", "", "(x != 0)"},
+        {dbAccess, "a + b", "TOP 1", "", "", "x"},
+        {dbSQLite, "a + b", "", "", "", "(x != 0)"},
+        {dbMSSQL, "a + b", "TOP 1", "", "", "(x != 0)"},
+        {dbMySQL, "CONCAT(a,b)", "", "", "LIMIT 1", "x"},
+        {dbOracle, "a || b", "", "ROWNUM <= 1", "", "(x != 0)"},
     };
     for (const auto &each : cases) {
         const auto sql = TSchemaSql::CreateScriptGenerator(each.System);
@@ -201,7 +206,8 @@ TEST(SchemaSql, TypeNamesPerSystemWithKeysThatWork)
     };
     for (const auto &each : cases) {
         SCOPED_TRACE(each.Name);
-        EXPECT_EQ(TSchemaSql::CreateScriptGenerator(each.System)->FieldTypeStr(each.Type), QLatin1String(each.Name));
+        EXPECT_EQ(TSchemaSql::CreateScriptGenerator(each.System)->FieldTypeStr(each.Type),
+                  QLatin1String(each.Name));
     }
     const ESchema error = Caught<ESchema>([] { TSchemaSqlSQLite().FieldTypeStr(ftCurrency); });
     EXPECT_STREQ(error.what(), "SQL-Name für Feld-Fyp \"Currency\" nicht definiert");
@@ -217,7 +223,8 @@ TEST(SchemaSql, ValuesForSqlTextsPerSystem)
     const QLocale before;
     QLocale::setDefault(QLocale(QLocale::Finnish, QLocale::Finland));
     const QDateTime moment(QDate(2026, 3, 4), QTime(5, 6));
-    EXPECT_EQ(TSchemaSqlSQLite().FieldValue(moment, ftDateTime), QVariant(QStringLiteral("2026-03-04 05:06")));
+    EXPECT_EQ(TSchemaSqlSQLite().FieldValue(moment, ftDateTime),
+              QVariant(QStringLiteral("2026-03-04 05:06")));
     EXPECT_EQ(TSchemaSqlMsSql().FieldValue(moment, ftDateTime), QVariant(QStringLiteral("20260304 05:06")));
     EXPECT_EQ(TSchemaSqlMsSql().FieldValue(moment.date(), ftDate), QVariant(QStringLiteral("20260304")));
     QLocale::setDefault(before);
@@ -252,7 +259,8 @@ TEST(SchemaSql, AppendBreaksLongTextsAfterTheComma)
     TSqlText where(QStringLiteral("WHERE"));
     where.Append(sepAnd, QString(60, u'a'));
     where.Append(sepAnd, QString(60, u'b'));
-    EXPECT_EQ(where.Text, QStringLiteral("WHERE ") + QString(60, u'a') + QStringLiteral("\r\nAND ") + QString(60, u'b'));
+    EXPECT_EQ(where.Text,
+              QStringLiteral("WHERE ") + QString(60, u'a') + QStringLiteral("\r\nAND ") + QString(60, u'b'));
     EXPECT_EQ(where.LineLength, 64);
 }
 
@@ -266,9 +274,10 @@ TEST(SchemaSqlCommand, OneTableUnqualifiedAJoinQualifiesEveryField)
 
     AddColumn(view, sample.CustomerLabel);
     AddJoin(view, sample.BodyCustomer, sample.CustomerId);
-    EXPECT_EQ(ViewSql(dbSQLite, *view),
-              std::string("SELECT \"Body\".\"Id\", \"Body\".\"Customer\", \"Customer\".\"Label\"\r\nFROM \"Body\" "
-                             "INNER JOIN \"Customer\" ON \"Body\".\"Customer\" = \"Customer\".\"Id\""));
+    EXPECT_EQ(
+        ViewSql(dbSQLite, *view),
+        std::string("SELECT \"Body\".\"Id\", \"Body\".\"Customer\", \"Customer\".\"Label\"\r\nFROM \"Body\" "
+                    "INNER JOIN \"Customer\" ON \"Body\".\"Customer\" = \"Customer\".\"Id\""));
 }
 
 TEST(SchemaSqlCommand, SelectAllOfOneTableOnceAndNestedJoins)
@@ -283,10 +292,11 @@ TEST(SchemaSqlCommand, SelectAllOfOneTableOnceAndNestedJoins)
     AddJoin(view, sample.UnitBody, sample.BodyId);
     AddJoin(view, sample.BodyCustomer, sample.CustomerId);
     AddJoin(view, sample.BodyType_, sample.BodyTypeId);
-    EXPECT_EQ(ViewSql(dbMySQL, *view),
-              std::string("SELECT `Unit`.*, `BodyType`.`Label`\r\nFROM ((`Unit` INNER JOIN `Body` ON "
-                             "`Unit`.`Body` = `Body`.`Id`)\r\nINNER JOIN `Customer` ON `Body`.`Customer` = "
-                             "`Customer`.`Id`)\r\nINNER JOIN `BodyType` ON `Body`.`BodyType` = `BodyType`.`Id`"));
+    EXPECT_EQ(
+        ViewSql(dbMySQL, *view),
+        std::string("SELECT `Unit`.*, `BodyType`.`Label`\r\nFROM ((`Unit` INNER JOIN `Body` ON "
+                    "`Unit`.`Body` = `Body`.`Id`)\r\nINNER JOIN `Customer` ON `Body`.`Customer` = "
+                    "`Customer`.`Id`)\r\nINNER JOIN `BodyType` ON `Body`.`BodyType` = `BodyType`.`Id`"));
 }
 
 TEST(SchemaSqlCommand, RowLimitPerSystem)
@@ -347,9 +357,10 @@ TEST(SchemaSqlCommand, FunctionsAggregatesGroupsAndOrders)
     TSchemaOrder *order = TSchemaOrder::Create(QString(), view);
     order->Field = sample.BodyCustomer;
     order->Invers = true;
-    EXPECT_EQ(ViewSql(dbOracle, *view),
-              std::string("SELECT \"Customer\", COUNT(*) AS \"Bodies\", \"Customer\" || \"Active\" ||  AS \"Name\" "
-                             "FROM \"Body\"\r\nGROUP BY \"Customer\" ORDER BY \"Customer\" DESC"));
+    EXPECT_EQ(
+        ViewSql(dbOracle, *view),
+        std::string("SELECT \"Customer\", COUNT(*) AS \"Bodies\", \"Customer\" || \"Active\" ||  AS \"Name\" "
+                    "FROM \"Body\"\r\nGROUP BY \"Customer\" ORDER BY \"Customer\" DESC"));
 }
 
 TEST(SchemaCreateSql, TableWithKeysIndexesDefaultsAndRows)
@@ -358,7 +369,8 @@ TEST(SchemaCreateSql, TableWithKeysIndexesDefaultsAndRows)
     AddIndex(sample.Body, QStringLiteral("Id"), {ixPrimary}, {{sample.BodyId, {}}});
     AddForeign(QStringLiteral("BodyCustomer"), sample.BodyCustomer, sample.CustomerId, faTryCascade);
     AddForeign(QStringLiteral("BodyBodyType"), sample.BodyType_, sample.BodyTypeId, faSetNull);
-    AddIndex(sample.Body, QStringLiteral("Name"), {ixUnique}, {{sample.BodyCustomer, {}}, {sample.BodyType_, {ioDescendend}}});
+    AddIndex(sample.Body, QStringLiteral("Name"), {ixUnique},
+             {{sample.BodyCustomer, {}}, {sample.BodyType_, {ioDescendend}}});
     // Serves a foreign key only: not created.
     AddIndex(sample.Body, QStringLiteral("Customer"), {}, {{sample.BodyCustomer, {}}});
     sample.BodyActive->DefaultValue = QStringLiteral("true");
@@ -378,29 +390,31 @@ TEST(SchemaCreateSql, TableWithKeysIndexesDefaultsAndRows)
                                              "CREATE TABLE `Customer` ("}));
     const qsizetype body = script.indexOf(QStringLiteral("CREATE TABLE `Body` ("));
     ASSERT_GT(body, 0);
-    EXPECT_EQ(Lines(script.mid(body, 12)),
-              Lines(QStringList{
-                  "CREATE TABLE `Body` (",
-                  "  `Id` INTEGER AUTO_INCREMENT,", "  `Customer` INTEGER,", "  `BodyType` INTEGER,",
-                  "  `Active` BIT NOT NULL DEFAULT true,", "  `Note` VARCHAR(20) DEFAULT 'O''Brien',",
-                  "  CONSTRAINT `Id` PRIMARY KEY (`Id`),",
-                  "  CONSTRAINT `BodyCustomer` FOREIGN KEY (`Customer`) REFERENCES `Customer` (`Id`) ON DELETE CASCADE,",
-                  "  CONSTRAINT `BodyBodyType` FOREIGN KEY (`BodyType`) REFERENCES `BodyType` (`Id`) ON DELETE SET NULL)\r\n"
-                  "  ENGINE=InnoDB;",
-                  "CREATE UNIQUE INDEX `Name` ON `Body` (`Customer`,`BodyType` DESC);",
-                  "INSERT INTO `Body` (`Note`)", "  VALUES ('it''s');"}));
+    EXPECT_EQ(
+        Lines(script.mid(body, 12)),
+        Lines(QStringList{"CREATE TABLE `Body` (", "  `Id` INTEGER AUTO_INCREMENT,", "  `Customer` INTEGER,",
+                          "  `BodyType` INTEGER,", "  `Active` BIT NOT NULL DEFAULT true,",
+                          "  `Note` VARCHAR(20) DEFAULT 'O''Brien',", "  CONSTRAINT `Id` PRIMARY KEY (`Id`),",
+                          "  CONSTRAINT `BodyCustomer` FOREIGN KEY (`Customer`) REFERENCES `Customer` (`Id`) "
+                          "ON DELETE CASCADE,",
+                          "  CONSTRAINT `BodyBodyType` FOREIGN KEY (`BodyType`) REFERENCES `BodyType` (`Id`) "
+                          "ON DELETE SET NULL)\r\n"
+                          "  ENGINE=InnoDB;",
+                          "CREATE UNIQUE INDEX `Name` ON `Body` (`Customer`,`BodyType` DESC);",
+                          "INSERT INTO `Body` (`Note`)", "  VALUES ('it''s');"}));
     // Database, USE, four tables, the index and the row.
     EXPECT_EQ(mySql.CommandCount(), 8);
     QStringList commands;
     mySql.ExecuteDDL([&](const QString &command) { commands << command; });
     EXPECT_EQ(commands.size(), 8);
-    EXPECT_EQ(commands[5], QStringLiteral("CREATE UNIQUE INDEX `Name` ON `Body` (`Customer`,`BodyType` DESC)"));
+    EXPECT_EQ(commands[5],
+              QStringLiteral("CREATE UNIQUE INDEX `Name` ON `Body` (`Customer`,`BodyType` DESC)"));
     EXPECT_EQ(commands[6], QStringLiteral("INSERT INTO `Body` (`Note`)\r\n  VALUES ('it''s')"));
 
     TSchemaCreateSql msSql(QStringLiteral("db"), dbMSSQL, {NoVisitViews});
     const QStringList msScript = msSql.BuildScript(*schema, false);
-    EXPECT_TRUE(msScript.contains(
-        QStringLiteral("  CONSTRAINT [BodyCustomer] FOREIGN KEY ([Customer]) REFERENCES [Customer] ([Id]),")));
+    EXPECT_TRUE(msScript.contains(QStringLiteral(
+        "  CONSTRAINT [BodyCustomer] FOREIGN KEY ([Customer]) REFERENCES [Customer] ([Id]),")));
     EXPECT_TRUE(msScript.contains(QStringLiteral("  [Active] BIT NOT NULL DEFAULT 1,")));
 
     // SQLite: the key is declared by its type, and a second PRIMARY KEY would be refused.
