@@ -301,8 +301,15 @@ QString TADODataSet::Quoted(const QString &name) const
     return FConnection.Sql().QuoteName(name);
 }
 
+void TADODataSet::CheckWritable() const
+{
+    if (ReadOnly)
+        throw EDatabase(QStringLiteral("%1: Datenmenge ist schreibgeschützt").arg(FName));
+}
+
 void TADODataSet::Edit()
 {
+    CheckWritable();
     if (FState != dsBrowse || Eof())
         return;
     FEditRow = FRows[std::size_t(FRecNo)];
@@ -311,6 +318,7 @@ void TADODataSet::Edit()
 
 void TADODataSet::Append()
 {
+    CheckWritable();
     if (FState == dsInactive)
         Open();
     AutoPost();
@@ -321,6 +329,7 @@ void TADODataSet::Append()
 
 void TADODataSet::Insert()
 {
+    CheckWritable();
     if (FState == dsInactive)
         Open();
     AutoPost();
@@ -426,6 +435,7 @@ void TADODataSet::PostEdit()
 
 void TADODataSet::Delete()
 {
+    CheckWritable();
     Cancel();
     if (FState != dsBrowse || Eof())
         return;

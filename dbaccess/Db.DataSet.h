@@ -38,6 +38,8 @@ public:
     // The table that Post and Delete write.
     QString UniqueTable;
     bool NoCloseAtBrowse = false;
+    // Editing, adding and deleting raise EDatabase.
+    bool ReadOnly = false;
     TDataSetState State() const { return FState; }
 
     // The query parameters, by name without ":"; a parameter not in the command is not bound.
@@ -148,6 +150,7 @@ private:
     void PostEdit();
     void ReportRecord(TEventReason reason, bool failed, const QString &error);
     QString Quoted(const QString &name) const;
+    void CheckWritable() const;
 
     TAdoConnection &FConnection;
     QString FName;

@@ -161,6 +161,10 @@ TEST_F(DataSetTest, StandardFieldsWriteOnlyWhatChangesAndStoreEmptyTextAsNull)
               QVariant(QStringLiteral("Neu")));
     EXPECT_FALSE(dataSet.GetActiveRec());
     EXPECT_EQ(dataSet.GetFieldValue(QStringLiteral("Nothing")), QVariant());
+    dataSet.ReadOnly = true;
+    EXPECT_THROW(dataSet.SetCaption(QStringLiteral("Nie")), EDatabase);
+    EXPECT_THROW(dataSet.Delete(), EDatabase);
+    EXPECT_EQ(recorder.Commands.size(), 2);
     Connection().HookLog(nullptr);
 }
 

@@ -1,5 +1,6 @@
 #include "DbTestSupport.h"
 
+#include "dbaccess/Db.CreateDatabase.h"
 #include "dbaccess/Db.SchemaDataSet.h"
 #include "foundation/logging/Logging.Factories.h"
 #include "resultdb/Data.SchemaXml.h"
@@ -91,15 +92,7 @@ protected:
         if (!Database.Connection)
             GTEST_SKIP() << Database.Skipped.toStdString();
         Schema = MorvelData();
-        TSchemaCreateSql create(Database.Name, Connection().DataBase(), {NoVisitViews});
-        create.BuildScript(*Schema, false);
-        create.ExecuteDDL([&](const QString &command) {
-            try {
-                Connection().Execute(command);
-            } catch (const EDatabase &error) {
-                Failures << command + QStringLiteral(" => ") + QString::fromStdString(error.what());
-            }
-        });
+        Failures = CreateDatabase(Connection(), *Schema, Database.Name);
     }
 
     TAdoConnection &Connection() { return *Database.Connection; }
@@ -263,6 +256,21 @@ TEST_P(SchemaEndToEnd, ASchemaDataSetWritesRecordsAndTheLogShowsEveryCommand)
     EXPECT_TRUE(has(QStringLiteral("=> 3 Records")));
     EXPECT_TRUE(has(QStringLiteral("AddNew 'Project' => 1 Records")));
     TLogFactoryData::Instance().CloseLog();
+}
+
+TEST(CreateDatabase, AnAccessDatabaseCannotBeCreatedHere)
+{
+    TTestDatabase database = OpenTestDatabase(TTestSystem::SQLite);
+    TAdoConnection access(database.Connection->Database(), dbAccess);
+    const std::unique_ptr<TSchema> schema = MorvelData();
+    try {
+        CreateDatabase(access, *schema, QStringLiteral("Results"));
+        ADD_FAILURE() << "no error";
+    } catch (const EDatabase &error) {
+        EXPECT_STREQ(error.what(), "Access-Datenbanken können auf diesem System nicht angelegt werden");
+    }
+    // Nothing ran.
+    EXPECT_EQ(database.Connection->Database().tables(), QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(Systems, SchemaEndToEnd,
