@@ -58,6 +58,8 @@ bool SameValue(const QVariant &left, const QVariant &right)
 {
     if (left.isNull() || right.isNull())
         return left.isNull() == right.isNull();
+    if (left.typeId() == right.typeId())
+        return left == right;
     bool leftNumber = false;
     bool rightNumber = false;
     const double a = left.toDouble(&leftNumber);
@@ -220,6 +222,8 @@ void TADODataSet::Open()
         FFields.push_back({record.fieldName(i), FieldTypeOf(record.field(i)), false});
     const int columns = record.count();
     FieldsCreated();
+    FWriteColumns.clear();
+    FUpdateSql.clear();
     FRows.clear();
     while (query.next()) {
         QVariantList row;
@@ -373,13 +377,12 @@ void TADODataSet::PostInsert()
     QStringList placeholders;
     TSqlParams params;
     for (int i = 0; i < int(FFields.size()); ++i) {
-        const QString column = UpdateColumn(i);
-        if (column.isEmpty() || FEditRow[i].isNull())
+        const TWriteColumn &column = WriteColumn(i);
+        if (column.Column.isEmpty() || FEditRow[i].isNull())
             continue;
-        const QString placeholder = PlaceholderOf(QStringLiteral("p"), column, i);
-        columns << Quoted(column);
-        placeholders << u':' + placeholder;
-        params.emplace_back(placeholder, FEditRow[i]);
+        columns << column.Quoted;
+        placeholders << u':' + column.Placeholder;
+        params.emplace_back(column.Placeholder, FEditRow[i]);
     }
     QString sql = QStringLiteral("INSERT INTO %1 ").arg(Quoted(UniqueTable));
     if (columns.isEmpty())
@@ -401,26 +404,49 @@ void TADODataSet::PostInsert()
     ReportRecord(erAddNew, false, {});
 }
 
+const TADODataSet::TWriteColumn &TADODataSet::WriteColumn(int field)
+{
+    if (FWriteColumns.empty()) {
+        for (int i = 0; i < int(FFields.size()); ++i) {
+            const QString column = UpdateColumn(i);
+            FWriteColumns.push_back({column, column.isEmpty() ? QString() : Quoted(column),
+                                     PlaceholderOf(QStringLiteral("p"), column, i),
+                                     PlaceholderOf(QStringLiteral("k"), column, i)});
+        }
+    }
+    return FWriteColumns[std::size_t(field)];
+}
+
+QString TADODataSet::UpdateSql(const std::vector<int> &fields)
+{
+    // Edits of the same fields share their text, and so their prepared statement.
+    QString &sql = FUpdateSql[QByteArray(reinterpret_cast<const char *>(fields.data()),
+                                         qsizetype(fields.size() * sizeof(int)))];
+    if (sql.isEmpty()) {
+        QStringList sets;
+        for (const int field : fields)
+            sets << QStringLiteral("%1 = :%2").arg(WriteColumn(field).Quoted, WriteColumn(field).Placeholder);
+        const TWriteColumn &key = WriteColumn(FIdentField);
+        sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :%4")
+                  .arg(Quoted(UniqueTable), sets.join(QStringLiteral(", ")), key.Quoted, key.KeyPlaceholder);
+    }
+    return sql;
+}
+
 void TADODataSet::PostEdit()
 {
     const QVariantList &old = FRows[std::size_t(FRecNo)];
-    QStringList sets;
+    std::vector<int> changed;
     TSqlParams params;
     for (int i = 0; i < int(FFields.size()); ++i) {
-        const QString column = UpdateColumn(i);
-        if (column.isEmpty() || Same(old[i], FEditRow[i]))
+        if (WriteColumn(i).Column.isEmpty() || Same(old[i], FEditRow[i]))
             continue;
-        const QString placeholder = PlaceholderOf(QStringLiteral("p"), column, i);
-        sets << QStringLiteral("%1 = :%2").arg(Quoted(column), placeholder);
-        params.emplace_back(placeholder, FEditRow[i]);
+        changed.push_back(i);
+        params.emplace_back(WriteColumn(i).Placeholder, FEditRow[i]);
     }
-    if (!sets.isEmpty()) {
-        const QString key = UpdateColumn(FIdentField);
-        const QString keyPlaceholder = PlaceholderOf(QStringLiteral("k"), key, FIdentField);
-        params.emplace_back(keyPlaceholder, old[FIdentField]);
-        const QString sql =
-            QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :%4")
-                .arg(Quoted(UniqueTable), sets.join(QStringLiteral(", ")), Quoted(key), keyPlaceholder);
+    if (!changed.empty()) {
+        params.emplace_back(WriteColumn(FIdentField).KeyPlaceholder, old[FIdentField]);
+        const QString sql = UpdateSql(changed);
         try {
             FConnection.Run(sql, params, true).finish();
         } catch (const EDatabase &error) {
@@ -440,12 +466,11 @@ void TADODataSet::Delete()
     if (FState != dsBrowse || Eof())
         return;
     FLastIdent = GetLocation();
-    const QString key = UpdateColumn(FIdentField);
-    const QString placeholder = PlaceholderOf(QStringLiteral("k"), key, FIdentField);
-    const QString sql =
-        QStringLiteral("DELETE FROM %1 WHERE %2 = :%3").arg(Quoted(UniqueTable), Quoted(key), placeholder);
+    const TWriteColumn &key = WriteColumn(FIdentField);
+    const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 = :%3")
+                            .arg(Quoted(UniqueTable), key.Quoted, key.KeyPlaceholder);
     try {
-        FConnection.Run(sql, {{placeholder, FRows[std::size_t(FRecNo)][FIdentField]}}, true).finish();
+        FConnection.Run(sql, {{key.KeyPlaceholder, FRows[std::size_t(FRecNo)][FIdentField]}}, true).finish();
     } catch (const EDatabase &error) {
         ReportRecord(erDelete, true, QString::fromStdString(error.what()));
         throw;

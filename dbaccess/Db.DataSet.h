@@ -142,6 +142,16 @@ protected:
     int FTimeField = -1;
 
 private:
+    // A field's column in the unique table: its name, quoted, and its placeholders as value and as key.
+    struct TWriteColumn
+    {
+        QString Column;
+        QString Quoted;
+        QString Placeholder;
+        QString KeyPlaceholder;
+    };
+    const TWriteColumn &WriteColumn(int field);
+    QString UpdateSql(const std::vector<int> &fields);
     int RowCount() const { return int(FRows.size()); }
     QVariantList &Row();
     // Writes one standard field with the edit-and-post rule.
@@ -164,4 +174,7 @@ private:
     QVariantList FEditRow;
     int FLastIdent = 0;
     IAdoLogEvents *FLogEvents = nullptr;
+    // Built on first use after each opening.
+    std::vector<TWriteColumn> FWriteColumns;
+    QHash<QByteArray, QString> FUpdateSql;
 };
