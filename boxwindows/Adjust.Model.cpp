@@ -136,12 +136,12 @@ void TAdjustModel::UpdateSensorInfo(ISensor &sender, bool online)
             FSensorIDs[std::size_t(sn)] = id;
         }
         if (sn == snMain) {
-            FRichtlinie = setup->GetRichtlinie();
+            FRichtlinie = setup.Sensor().GetRichtlinie();
             FCalibDate = setup->GetCalDate();
-            FRomStatus = setup->RomStatus();
+            FRomStatus = setup.Sensor().RomStatus();
             FStiffness = RawToStiffness(setup->GetStiffness(), FRichtlinie);
             FHas5Points = setup->Has5Points();
-            setup->SetRawMode(FInAdjust);
+            setup.Sensor().SetRawMode(FInAdjust);
         }
     }
     auto sensor = Server().Login<ISensor>(*this, sn, ltNormal);

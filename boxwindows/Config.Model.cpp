@@ -64,7 +64,7 @@ void TConfigModel::Transfer(bool write, const TUpdate &update)
             if (!FCancelTasks) {
                 ProgressBegin(setup->ConfigCount());
                 progress = true;
-                setup->SetOnConfig([this](int step) { Progress(step); });
+                setup.Sensor().SetOnConfig([this](int step) { Progress(step); });
                 if (write) {
                     setup->BeginSetConfig(true);
                     WritePass(Params, FBoxParams, valid, false);
@@ -83,7 +83,7 @@ void TConfigModel::Transfer(bool write, const TUpdate &update)
         } catch (...) {
             error = std::current_exception();
         }
-        setup->SetOnConfig({});
+        setup.Sensor().SetOnConfig({});
         try {
             setup->EndConfig();
         } catch (...) {
@@ -119,7 +119,7 @@ void TConfigModel::WritePass(TParams &params, const TParams &box, bool valid, bo
     {
         auto setup = Server().Login<ISetup>(*this, snMain, ltConfig);
         if (!valid || params.Richtlinie != box.Richtlinie) {
-            if (setup->HasRichtlinie(params.Richtlinie))
+            if (setup.Sensor().HasRichtlinie(params.Richtlinie))
                 setup->SetRichtlinie(params.Richtlinie);
             else
                 params.Richtlinie = box.Richtlinie;
@@ -130,7 +130,7 @@ void TConfigModel::WritePass(TParams &params, const TParams &box, bool valid, bo
             setup->SetSensorID(params.SenID);
         // The box is asked for its configuration as the firmware expects before the codes change.
         setup->GetMessKonfig();
-        const double rate = SampleRate(*setup, params.MessKonf.Rate);
+        const double rate = SampleRate(setup.Sensor(), params.MessKonf.Rate);
         if (!valid || params.MessKonf != box.MessKonf)
             setup->SetMessKonfig(params.MessKonf);
         if (!valid || !SameValue(params.Stiffness, box.Stiffness))
@@ -190,7 +190,7 @@ void TConfigModel::ReadPass(TParams &target, TRomStatus &romStatus, TDatum &cali
     target.EpromVers = TParams::EpromFivePoints;
     {
         auto measure = Server().Login<IMeasure>(*this, snMain, ltConfig);
-        target.Richtlinie = measure->GetRichtlinie();
+        target.Richtlinie = measure.Sensor().GetRichtlinie();
         target.MeasKind = measure->GetMessart();
         target.RowMode = measure->GetReihung();
     }
@@ -200,8 +200,8 @@ void TConfigModel::ReadPass(TParams &target, TRomStatus &romStatus, TDatum &cali
         auto setup = Server().Login<ISetup>(*this, snMain, ltConfig);
         setup->RequestVersion();
         calibDate = setup->GetCalDate();
-        romStatus = setup->RomStatus();
-        target.BoxID = setup->GetVersion().BoxID;
+        romStatus = setup.Sensor().RomStatus();
+        target.BoxID = setup.Sensor().GetVersion().BoxID;
         target.SenID = setup->GetSensorID();
         target.MessKonf = setup->GetMessKonfig();
         target.Stiffness = RawToStiffness(setup->GetStiffness(), target.Richtlinie);
@@ -210,7 +210,7 @@ void TConfigModel::ReadPass(TParams &target, TRomStatus &romStatus, TDatum &cali
         target.Limits = setup->GetLimits();
         target.Grenzen.FromLimits(target.Limits, target.Richtlinie);
         target.Timings = setup->GetTimings();
-        const double rate = SampleRate(*setup, target.MessKonf.Rate);
+        const double rate = SampleRate(setup.Sensor(), target.MessKonf.Rate);
         // A rate code the box model does not know gives no rate: the times stay the box's samples.
         if (rate > 0)
             target.Zeiten.FromTimes(target.Timings, rate);
@@ -250,11 +250,11 @@ void TConfigModel::InitializeSensor()
     AddTask([this] {
         auto config = Server().Login<IConfig>(*this, snMain, ltConfig);
         config->Init(initSensor);
-        const uint8_t fehler = config->GetStatus().Fehler;
-        if (config->GetMode() == smError && (fehler == '!' || fehler == 'E' || fehler == 'F'))
-            config->Command(cmReady);
+        const uint8_t fehler = config.Sensor().GetStatus().Fehler;
+        if (config.Sensor().GetMode() == smError && (fehler == '!' || fehler == 'E' || fehler == 'F'))
+            config.Sensor().Command(cmReady);
         else
-            FEpromStat = config->RomStatus();
+            FEpromStat = config.Sensor().RomStatus();
     });
 }
 

@@ -101,13 +101,13 @@ TStraightRun ReadStraightRun(TSensorModel &model)
     TSenItem &item = run.Item;
     auto straight = TSensorServer::Current().Login<IStraight>(model, snMain, ltNormal);
     item.Info.Present = true;
-    item.Info.BoxError = straight->GetMode() == smError ? 255 : 0;
+    item.Info.BoxError = straight.Sensor().GetMode() == smError ? 255 : 0;
     item.Ergebnis = straight->MeasResult();
     item.Resultat = straight->MeasValue();
     run.Curve.Samples = straight->GetData();
-    item.Info.Version = straight->GetVersion();
-    item.Info.Simulation = straight->Simulation();
-    run.Curve.Rate = straight->GetParam().Rate2Val(item.Ergebnis.Rate);
+    item.Info.Version = straight.Sensor().GetVersion();
+    item.Info.Simulation = straight.Sensor().Simulation();
+    run.Curve.Rate = straight.Sensor().GetParam().Rate2Val(item.Ergebnis.Rate);
     return run;
 }
 

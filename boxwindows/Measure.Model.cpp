@@ -293,7 +293,7 @@ void TMeasureModel::UpdateSensorInfo(ISensor &sender, bool online)
         return;
     {
         auto measure = Server().Login<IMeasure>(*this, snMain, ltConfig);
-        FRichtlinie = measure->GetRichtlinie();
+        FRichtlinie = measure.Sensor().GetRichtlinie();
         FMessart = measure->GetMessart();
         FReihung = measure->GetReihung();
     }
@@ -314,7 +314,7 @@ void TMeasureModel::UpdateSensorInfo(ISensor &sender, bool online)
     {
         auto setup = Server().Login<ISetup>(*this, snMain, ltConfig);
         const TMessKonfig konfig = setup->GetMessKonfig();
-        const TSensorParam &param = setup->GetParam();
+        const TSensorParam &param = setup.Sensor().GetParam();
         FIncrScalar = param.Incr2Val(konfig.Incr);
         FSampleRate = param.Rate2Val(konfig.Rate);
         FStiffness = RawToStiffness(setup->GetStiffness(), FRichtlinie);

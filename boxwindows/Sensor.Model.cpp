@@ -464,7 +464,7 @@ void TSensorModel::ThenUpdate(const TFunc &work, const TUpdate &update)
 void TSensorModel::WriteCalibDate()
 {
     auto calib = Server().Login<ICalib>(*this, snMain, ltConfig);
-    if (calib->RomStatus() != rsValid || HasDebugFlag(debugKalibrierFehler))
+    if (calib.Sensor().RomStatus() != rsValid || HasDebugFlag(debugKalibrierFehler))
         throw EMorvellant(Tr("Sensor ungültig"));
     DateToDatum(QDate::currentDate(), FCalibDate);
     calib->SetCalDate(FCalibDate);

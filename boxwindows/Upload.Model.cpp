@@ -234,10 +234,11 @@ void TUploadModel::UploadTask()
 
 bool TUploadModel::LoadMessung(IUpload &upload, bool &begun)
 {
+    const ISensor &box = Server().Sensor(snMain);
     TSenItem item;
     item.Info.Present = true;
     FIndex = FNextIndex;
-    item.Info.BoxError = upload.GetMode() == smError ? 255 : 0;
+    item.Info.BoxError = box.GetMode() == smError ? 255 : 0;
     FCount = 0;
     FErgebnis = upload.MeasResult(FIndex);
     if (FErgebnis.ID.Ident == 0) {
@@ -247,10 +248,10 @@ bool TUploadModel::LoadMessung(IUpload &upload, bool &begun)
     if (FIndex < FBelegAnz)
         FErgebnis.ID.Ident = FBelegung.Items[std::size_t(FIndex)].ID.Ident;
     ProgressBegin(FErgebnis.Vol);
-    FDiscrete = (upload.HasFeature(featureCompress) && !HasDebugFlag(debugAltesVerlaufTelegramm_OTR2)) ||
-                upload.HasFeature(featureDiskret);
+    FDiscrete = (box.HasFeature(featureCompress) && !HasDebugFlag(debugAltesVerlaufTelegramm_OTR2)) ||
+                box.HasFeature(featureDiskret);
     item.Resultat = upload.MeasValue(FIndex);
-    item.Info.Version = upload.GetVersion();
+    item.Info.Version = box.GetVersion();
     item.Ergebnis = FErgebnis;
     if (FCancelTasks)
         return false;
@@ -259,7 +260,7 @@ bool TUploadModel::LoadMessung(IUpload &upload, bool &begun)
 
     const int skew = FErgebnis.Interleave;
     TBoxCurve force;
-    force.Rate = upload.GetParam().Rate2Val(FErgebnis.Rate);
+    force.Rate = box.GetParam().Rate2Val(FErgebnis.Rate);
     force.Samples = LoadComponent(upload, wfKraft, FErgebnis.Vol);
     TSamples travel;
     if (skew != 0 && FDiscrete)
@@ -268,7 +269,7 @@ bool TUploadModel::LoadMessung(IUpload &upload, bool &begun)
     else if (skew != 0)
         std::tie(force.Samples, travel) = SplitInterleaved(force.Samples, skew);
     Done();
-    const double increment = upload.GetParam().Incr2Val(FErgebnis.Incr);
+    const double increment = box.GetParam().Incr2Val(FErgebnis.Incr);
     RunOnMain([this, &force, &travel, skew, increment] {
         TRow &row = FSaveMeas->CurrentRow();
         const TRichtlinie standard = FSaveMeas->Rule().Richtlinie();
@@ -297,7 +298,7 @@ bool TUploadModel::LoadMessung(IUpload &upload, bool &begun)
 TSamples TUploadModel::LoadComponent(IUpload &upload, TWaveForm comp, int count)
 {
     FPackCount = 0;
-    const bool compressed = FOptions.SensFlags.contains(sfCompress) && upload.HasFeature(featureCompr_Ok);
+    const bool compressed = FOptions.SensFlags.contains(sfCompress) && HasFeature(featureCompr_Ok);
     int codec = cdNone;
     QByteArray bytes;
     {
@@ -457,7 +458,7 @@ std::pair<int, int> TUploadAllModel::Estimate(int rest, bool fast)
 
 void TUploadAllModel::Prepare(IUpload &upload)
 {
-    if (upload.HasFeature(featureUpload))
+    if (HasFeature(featureUpload))
         LoadMap(upload);
     UpdateEstimate();
 }

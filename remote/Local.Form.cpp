@@ -1,9 +1,10 @@
 #include "remote/Local.Form.h"
 
-#include "foundation/base/DDE.Client.h"
 #include "foundation/base/Exceptions.h"
 #include "foundation/base/Global.h"
 #include "foundation/base/Versions.h"
+#include "foundation/dde/DDE.Bus.h"
+#include "foundation/dde/DDE.Client.h"
 #include "foundation/diagnostics/Language.h"
 #include "remote/Local.Controls.h"
 #include "ui/controls/ExtCtrlsX.h"
@@ -115,6 +116,11 @@ TFormLocal::TFormLocal(std::function<void()> onResUpdate, const QString &service
     FBuild = ProgramBuild();
 
     DdeClientConv = std::make_unique<TDdeClientConv>(service, QStringLiteral("Localize"));
+    // The tool's records keep their line breaks.
+    DdeClientConv->SetFormatChars(true);
+    DdeClientConv->OnNoAnswer = [] {
+        TMessageDialog::Error(Tr("Das Lokalisierungs-Tool antwortet nicht. Die Verbindung wird getrennt."));
+    };
     DdeUpdateItem = &DdeClientConv->Item(QStringLiteral("Update"));
     DdeUpdateItem->OnChange = [this] { UpdateItemChange(); };
     // Reset and announced before the tool's present record is taken, which would otherwise be cleared.
@@ -263,7 +269,8 @@ QString TFormLocal::LookupText(const QString &text, int &id)
 void TFormLocal::Poke(const Local::TProp &prop)
 {
     prop.SetDdeLines(FDdeOut);
-    DdeClientConv->PokeDataLines(QStringLiteral("Live"), FDdeOut);
+    // Queued: a tool that hangs must not hold the program at every click.
+    DdeClientConv->QueuePoke(QStringLiteral("Live"), DdeText(FDdeOut));
 }
 
 void TFormLocal::ResetLink()
@@ -286,7 +293,7 @@ void TFormLocal::SendVersion()
 
 void TFormLocal::SendDone()
 {
-    DdeClientConv->PokeData(QStringLiteral("Request"), QStringLiteral("<Done>"));
+    DdeClientConv->QueuePoke(QStringLiteral("Request"), QStringLiteral("<Done>"));
 }
 
 void TFormLocal::UpdateItemChange()

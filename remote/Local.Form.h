@@ -23,7 +23,9 @@ class TLabelEdit;
 // hint and text lines, each text with its resource identifier when the text came from the tool. The
 // tool answers on its item "Update" with translated records, which are applied to their element at once
 // and kept in the table of resource texts; each record taken is acknowledged with "<Done>" on
-// "Request". A click or action with Shift and Ctrl held is described only, not carried out.
+// "Request". A click or action with Shift and Ctrl held is described only, not carried out. Records go
+// out through the conversation's queue without waiting for the tool; a tool that leaves one unanswered
+// closes the link, and the user is told so.
 //
 // The window shows the element described last. It is made once by Localize and lives until the
 // program ends; main thread only.

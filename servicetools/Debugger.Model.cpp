@@ -465,7 +465,7 @@ void TDebugModel::UpdateSensorInfo(ISensor &sender, bool online)
     {
         auto setup = Server().Login<ISetup>(*this, snMain, ltConfig);
         const TMessKonfig konfig = setup->GetMessKonfig();
-        FRate = setup->GetParam().Rate2Val(konfig.Rate);
+        FRate = setup.Sensor().GetParam().Rate2Val(konfig.Rate);
     }
     {
         auto measure = Server().Login<IMeasure>(*this, snMain, ltDebug);

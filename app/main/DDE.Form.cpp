@@ -1,7 +1,7 @@
 #include "app/main/DDE.Form.h"
 
-#include "foundation/base/DDE.Server.h"
 #include "foundation/base/Global.h"
+#include "foundation/dde/DDE.Manager.h"
 
 #include <QCoreApplication>
 
@@ -17,7 +17,7 @@ QString Tr(const char *text)
 const QStringList EmptyLine{QString()};
 } // namespace
 
-TFormDDE::TFormDDE(TDdeServer &server)
+TFormDDE::TFormDDE(TDdeMgr &server)
     : Version(server.Topic(QStringLiteral("System")), QStringLiteral("Version")),
       Measuring(System(), QStringLiteral("Measuring")),
       MeasState(System(), QStringLiteral("MeasState"), {QStringLiteral("Close")}),

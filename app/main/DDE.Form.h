@@ -1,9 +1,9 @@
 #pragma once
 
-#include "foundation/base/DDE.Item.h"
+#include "foundation/dde/DDE.Item.h"
 
-class TDdeServer;
-class TDdeTopic;
+class TDdeMgr;
+class TDdeServerConv;
 
 // The program's DDE topic "System" with its eight items, through which other programs (a test rig, a
 // line controller, a script) drive the measuring window and name the next measurement:
@@ -22,7 +22,7 @@ class TDdeTopic;
 class TFormDDE
 {
 public:
-    explicit TFormDDE(TDdeServer &server);
+    explicit TFormDDE(TDdeMgr &server);
     ~TFormDDE();
     TFormDDE(const TFormDDE &) = delete;
     TFormDDE &operator=(const TFormDDE &) = delete;
@@ -30,7 +30,7 @@ public:
     // The form of the program; nullptr while there is none.
     static TFormDDE *Instance();
 
-    TDdeTopic &System() const { return Version.Topic(); }
+    TDdeServerConv &System() const { return Version.ServerConv(); }
 
     // The poke handler of Measuring while no measuring window takes the commands.
     void MeasuringPokeData(TDdeServerItem &item);

@@ -25,13 +25,14 @@
 #include "app/paint/Paint.Charts.h"
 #include "app/paint/Paint.Protokoll.h"
 #include "foundation/base/CommandLine.h"
-#include "foundation/base/DDE.Server.h"
 #include "foundation/base/DebugFlags.h"
 #include "foundation/base/Exceptions.h"
 #include "foundation/base/Global.h"
 #include "foundation/base/InstanceMessage.h"
 #include "foundation/base/Lookup3.h"
 #include "foundation/base/PathUtils.h"
+#include "foundation/dde/DDE.Manager.h"
+#include "foundation/dde/DDE.ServerConv.h"
 #include "foundation/diagnostics/Language.h"
 #include "measurement/Measure.Main.h"
 #include "measurement/Rows.h"
@@ -677,7 +678,15 @@ void TFormMain::RunIdleAction()
 
 void TFormMain::InitialSetup()
 {
-    FDdeServer = std::make_unique<TDdeServer>(ProgramServiceName());
+    FDdeServer = std::make_unique<TDdeMgr>(ProgramServiceName());
+    // The caption of every open window is a DDE topic too.
+    FDdeServer->FormCaptions = [] {
+        QStringList captions;
+        for (const QWidget *window : QApplication::topLevelWidgets())
+            if (window->isVisible() && !window->windowTitle().isEmpty())
+                captions << window->windowTitle();
+        return captions;
+    };
     FFormDDE = std::make_unique<TFormDDE>(*FDdeServer);
     FManuals = std::make_unique<TManual>();
     FActnFileHist = std::make_unique<TActnFileHist>(HistoryKey(), QIcon(), FOptions.History, this);

@@ -23,7 +23,7 @@ class TActnFileHist;
 class TChartManager;
 class TActionManager;
 class TCustomizeDlg;
-class TDdeServer;
+class TDdeMgr;
 class TFormDDE;
 struct TLayoutBar;
 class IPlugInMenuHost;
@@ -121,7 +121,7 @@ public:
     // Brings the plug-in actions and their menu items up to date with the host.
     void UpdatePlugInMenus();
     // The program's DDE service, from the set-up after the window is shown on; nullptr before.
-    TDdeServer *DdeServer() const { return FDdeServer.get(); }
+    TDdeMgr *DdeServer() const { return FDdeServer.get(); }
     // Its topic "System" with the items, made with the service.
     TFormDDE *FormDDE() const { return FFormDDE.get(); }
     // What the switch "Local" starts: the live link to the localisation tool, which lies above this
@@ -251,7 +251,7 @@ private:
     std::unique_ptr<TActnFileHist> FActnFileHist;
     std::unique_ptr<TDirList> FDirList;
     std::unique_ptr<TManual> FManuals;
-    std::unique_ptr<TDdeServer> FDdeServer;
+    std::unique_ptr<TDdeMgr> FDdeServer;
     std::unique_ptr<TFormDDE> FFormDDE;
     IPlugInMenuHost *FPlugInHost = nullptr;
     TActionManager *FActionManager = nullptr;

@@ -1,7 +1,7 @@
 #include "app/main/Meas.Naming.h"
 
 #include "app/main/DDE.Form.h"
-#include "foundation/base/DDE.Server.h"
+#include "foundation/dde/DDE.ServerConv.h"
 
 int TMeasNaming::PlugInInfo(int, TWhatObject)
 {

@@ -3,11 +3,11 @@
 #include "app/options/Unit_Options.h"
 
 #include "foundation/base/CommandLine.h"
-#include "foundation/base/DDE.Client.h"
 #include "foundation/base/DebugFlags.h"
 #include "foundation/base/Global.h"
 #include "foundation/base/InstanceMessage.h"
 #include "foundation/base/Lookup3.h"
+#include "foundation/dde/DDE.Client.h"
 #include "foundation/diagnostics/ErrorLog.h"
 #include "foundation/diagnostics/ExceptionHook.h"
 #include "foundation/diagnostics/Language.h"

@@ -7,10 +7,10 @@
 #include "app/options/ActnManX.h"
 #include "app/options/Unit_Options.h"
 #include "app/paint/Main.Charts.h"
-#include "foundation/base/DDE.Client.h"
-#include "foundation/base/DDE.Server.h"
 #include "foundation/base/Global.h"
 #include "foundation/base/Lookup3.h"
+#include "foundation/dde/DDE.Client.h"
+#include "foundation/dde/DDE.Manager.h"
 #include "foundation/diagnostics/ExceptionHook.h"
 #include "foundation/registry/tests/TempHives.h"
 #include "measurement/Measure.Main.h"
@@ -346,12 +346,12 @@ TEST_F(MainShellTest, DdeItemsAnswerFromTheStartAndCommandsNeedTheMeasuringWindo
     const QString service = ProgramServiceName();
     ASSERT_TRUE(form->FormDDE());
     EXPECT_EQ(TFormDDE::Instance(), form->FormDDE());
-    TDdeAdvise advise(service, QStringLiteral("System"));
+    TDdeClientConv client(service, QStringLiteral("SYSTEM"));
     QStringList errors;
-    advise.OnAdvise = [&](const QString &item, const QString &text) {
-        if (item == QLatin1String("Error"))
-            errors << text;
-    };
+    TDdeClientItem &errorItem = client.Item(QStringLiteral("Error"));
+    errorItem.OnChange = [&] { errors << errorItem.Text(); };
+    ASSERT_TRUE(client.OpenLink());
+    errors.clear();
     const struct
     {
         const char *Item;

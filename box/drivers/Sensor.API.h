@@ -11,14 +11,15 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <tuple>
 
-// What the sensor service and the box windows ask of a box driver. A driver offers exactly the
-// interfaces it derives from; the sensor service hands them out inside a login at the driver's slot. No
-// holder owns or frees a driver through an interface (the destructors are protected): the slot owns the
-// driver.
+// What the sensor service and the box windows ask of a box driver. ISensor is the driver itself; every
+// further interface is a capability that a driver offers or not. A caller asks the driver for one with
+// Interface<I>(), which answers nullptr for a capability the driver does not offer; the sensor service
+// asks it inside a login at the driver's slot. A capability acts on the driver that handed it out and
+// lives as long as that driver. No holder owns or frees a driver through an interface (the destructors
+// are protected): the slot owns the driver.
 //
-// Every interface derives virtually from the one above it, so that a driver that offers several of
-// them has one ISensor (and one ISetup) part, and the base driver's implementations serve them all.
 // Forces are box units, sixteenths of a newton.
 //
 // Every operation answers with its result; none fills a record of the caller. The const queries answer
@@ -71,9 +72,60 @@ struct TBatteryState
     uint8_t State = 0;
 };
 
+class ISensor;
+class IMeasure;
+class IStraight;
+class IUpload;
+class IDownload;
+class ICalib;
+class ISetup;
+class IConfig;
+class IConfOT3;
+class IDebug;
+
+// The name of each driver interface, for the message that a driver does not offer it.
+template <class I>
+inline constexpr const char *InterfaceName = nullptr;
+template <>
+inline constexpr const char *InterfaceName<ISensor> = "ISensor";
+template <>
+inline constexpr const char *InterfaceName<IMeasure> = "IMeasure";
+template <>
+inline constexpr const char *InterfaceName<IStraight> = "IStraight";
+template <>
+inline constexpr const char *InterfaceName<IUpload> = "IUpload";
+template <>
+inline constexpr const char *InterfaceName<IDownload> = "IDownload";
+template <>
+inline constexpr const char *InterfaceName<ICalib> = "ICalib";
+template <>
+inline constexpr const char *InterfaceName<ISetup> = "ISetup";
+template <>
+inline constexpr const char *InterfaceName<IConfig> = "IConfig";
+template <>
+inline constexpr const char *InterfaceName<IConfOT3> = "IConfOT3";
+template <>
+inline constexpr const char *InterfaceName<IDebug> = "IDebug";
+
+// One of the ten driver interfaces.
+template <class I>
+concept DriverInterface = InterfaceName<I>
+!= nullptr;
+
+// The interfaces a driver offers, nullptr for each one it does not.
+using TDriverInterfaces = std::tuple<ISensor *, IMeasure *, IStraight *, IUpload *, IDownload *, ICalib *,
+                                     ISetup *, IConfig *, IConfOT3 *, IDebug *>;
+
 class ISensor
 {
 public:
+    // The driver's interface I, or nullptr when the driver does not offer it.
+    template <DriverInterface I>
+    I *Interface() const
+    {
+        return std::get<I *>(Interfaces());
+    }
+
     virtual TSensorNum GetNum() const = 0;
     // The box is connected and reports a mode other than off.
     virtual bool GetOnline() const = 0;
@@ -106,10 +158,12 @@ public:
 
 protected:
     ~ISensor() = default;
+    // The table behind Interface; ISensor's own entry is the driver.
+    virtual const TDriverInterfaces &Interfaces() const = 0;
 };
 
 // Live measuring.
-class IMeasure : public virtual ISensor
+class IMeasure
 {
 public:
     virtual void SetMessart(int value) = 0;
@@ -128,7 +182,7 @@ protected:
 };
 
 // A measurement that the driver keeps itself (the samples of the last run).
-class IStraight : public virtual ISensor
+class IStraight
 {
 public:
     virtual TSamples GetData() const = 0;
@@ -141,7 +195,7 @@ protected:
 };
 
 // Measurements stored in the box.
-class IUpload : public virtual ISensor
+class IUpload
 {
 public:
     virtual TSlotMap Map() = 0;
@@ -159,7 +213,7 @@ protected:
 };
 
 // Test samples written into the box for firmware tests.
-class IDownload : public virtual ISensor
+class IDownload
 {
 public:
     virtual void Download(const TSamples &kraft, const TSamples &weg, const TOnLongStep &onStep) = 0;
@@ -168,7 +222,7 @@ protected:
     ~IDownload() = default;
 };
 
-class ICalib : public virtual ISensor
+class ICalib
 {
 public:
     // The box takes five calibration points instead of three.
@@ -189,8 +243,9 @@ protected:
 // The box's configuration. Every access goes through the configuration transaction: PrepareConfig, the
 // whole sequence once as a counting pass (nothing is sent), ConfigCount, BeginSetConfig or
 // BeginGetConfig, the sequence again with OnConfig after each step, EndSetConfig or EndGetConfig, and
-// EndConfig on every exit path.
-class ISetup : public virtual ICalib
+// EndConfig on every exit path. The measuring kind and the sequence of a transaction are set and read
+// through IMeasure, which every driver offers beside ISetup.
+class ISetup : public ICalib
 {
 public:
     virtual void PrepareConfig() = 0;
@@ -201,10 +256,6 @@ public:
     virtual void EndGetConfig() = 0;
     virtual void EndConfig() = 0;
     virtual int ConfigCount() const = 0;
-    virtual void SetMessart(int value) = 0;
-    virtual int GetMessart() = 0;
-    virtual void SetReihung(TReihung value) = 0;
-    virtual TReihung GetReihung() = 0;
     virtual void RequestVersion() = 0;
     virtual void SetRichtlinie(TRichtlinie value) = 0;
     virtual void SetLimits(const TLimits &limits) = 0;
@@ -231,8 +282,8 @@ protected:
     ~ISetup() = default;
 };
 
-// The older model's own settings.
-class IConfig : public virtual ISetup
+// The older model's own settings. Each is a step of the configuration transaction of the driver's ISetup.
+class IConfig
 {
 public:
     virtual void Init(TInit init) = 0;
@@ -267,8 +318,8 @@ protected:
     ~IConfig() = default;
 };
 
-// The newer model's own settings.
-class IConfOT3 : public virtual ISetup
+// The newer model's own settings. Each is a step of the configuration transaction of the driver's ISetup.
+class IConfOT3
 {
 public:
     virtual uint64_t GetBlueAddr() = 0;
@@ -280,7 +331,7 @@ protected:
 };
 
 // The firmware debugger's access to the older model.
-class IDebug : public virtual IConfig
+class IDebug : public IConfig
 {
 public:
     virtual int ExecutionTime() = 0;
@@ -309,32 +360,3 @@ public:
 protected:
     ~IDebug() = default;
 };
-
-// The name of each driver interface, for the message that a driver does not offer it.
-template <class I>
-inline constexpr const char *InterfaceName = nullptr;
-template <>
-inline constexpr const char *InterfaceName<ISensor> = "ISensor";
-template <>
-inline constexpr const char *InterfaceName<IMeasure> = "IMeasure";
-template <>
-inline constexpr const char *InterfaceName<IStraight> = "IStraight";
-template <>
-inline constexpr const char *InterfaceName<IUpload> = "IUpload";
-template <>
-inline constexpr const char *InterfaceName<IDownload> = "IDownload";
-template <>
-inline constexpr const char *InterfaceName<ICalib> = "ICalib";
-template <>
-inline constexpr const char *InterfaceName<ISetup> = "ISetup";
-template <>
-inline constexpr const char *InterfaceName<IConfig> = "IConfig";
-template <>
-inline constexpr const char *InterfaceName<IConfOT3> = "IConfOT3";
-template <>
-inline constexpr const char *InterfaceName<IDebug> = "IDebug";
-
-// One of the ten driver interfaces.
-template <class I>
-concept DriverInterface = InterfaceName<I>
-!= nullptr;

@@ -89,6 +89,8 @@ TSensorOT3::TSensorOT3(TSensorComm &box, TSensorNum sn, IBoxOptions &options, co
     FStream->SetOnBeforeMeasure([this] { ReadParams(); });
     FSensorType = btOT3;
     FParam = std::make_unique<TSensorParamOT3>();
+    Offer<IStraight>(this);
+    Offer<IConfOT3>(this);
     FBox.OnConnect = [this] { ConnectHighBaud(); };
     FStream->InitDefaults(*FParam);
 }

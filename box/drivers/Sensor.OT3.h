@@ -13,13 +13,13 @@ class TOt3Stream;
 // owns; it reads and writes the box's configuration parameters with jobKonfig2, caches what a
 // measurement needs, holds back some writes until the end of a configuration transaction, switches
 // the link between the low and the high baud rate, and gives access to the box's Bluetooth name and
-// address. It publishes IMeasure, IStraight, IDownload, ICalib, ISetup and IConfOT3 besides ISensor;
-// the newer box keeps no measurements, so there is no IUpload.
+// address. Besides the capabilities of every driver it offers IStraight and IConfOT3; the newer box
+// keeps no measurements, so there is no IUpload.
 //
 // Created by the slot's driver factory on the slot's conversation; one per slot. Threads as for every
 // driver (TSensor): the ticker runs the conversation's events, the box windows' tasks and command
 // thread call the interfaces, all under the sensor service's slot login.
-class TSensorOT3 : public TSensorGen, public IMeasure, public IStraight, public IDownload, public IConfOT3
+class TSensorOT3 : public TSensorGen, public IStraight, public IConfOT3
 {
 public:
     // The options keep the sequence numbering of the stream; they are saved when the driver goes.

@@ -128,6 +128,9 @@ TSensorOTR2::TSensorOTR2(TSensorComm &box, TSensorNum sn, const TDriverSetup &se
 {
     FSensorType = btOTR2;
     FParam = std::make_unique<TSensorParamOTR2>();
+    Offer<IUpload>(this);
+    Offer<IConfig>(this);
+    Offer<IDebug>(this);
 }
 
 TSensorOTR2::~TSensorOTR2()

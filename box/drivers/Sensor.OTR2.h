@@ -18,7 +18,7 @@
 // The driver factory creates it on the slot's conversation: TSensorOTR2(box, sn, setup). Threads as for every
 // driver: the slot's ticker runs HandleOnline, HandleOffline and the status poll; the box windows'
 // tasks and command thread call the interfaces, all under the sensor service's slot login.
-class TSensorOTR2 : public TSensorGen, public IMeasure, public IUpload, public IDownload, public IDebug
+class TSensorOTR2 : public TSensorGen, public IUpload, public IDebug
 {
 public:
     TSensorOTR2(TSensorComm &box, TSensorNum sn, const TDriverSetup &setup);

@@ -37,6 +37,11 @@ void CheckKonfRange(TKonfTyp typ, int32_t value)
 TSensor::TSensor(TSensorComm &box, TSensorNum sn, const TDriverSetup &setup)
     : FSn(sn), FBox(box), FStandards(setup.Standards)
 {
+    Offer<ISensor>(this);
+    Offer<IMeasure>(this);
+    Offer<IDownload>(this);
+    Offer<ICalib>(this);
+    Offer<ISetup>(this);
     // A box that guessed the family would play the wrong profile or keep the wrong measuring kind
     // without anyone noticing.
     if (!FStandards)

@@ -12,15 +12,15 @@ class TSensorComm;
 
 // The base of every box driver: the ISensor answers that no model changes, the configuration
 // transaction of ISetup, the cancel of a running measurement and the hand-off of live values to the
-// main thread. Each model derives from it and from the further interfaces it offers, creates its
-// parameter object (FParam) in its constructor and implements the rest of ISetup and ICalib (which
-// every model offers).
+// main thread. It offers the capabilities that every model has (IMeasure, IDownload, ISetup with ICalib);
+// each model implements their operations, creates its parameter object (FParam) in its constructor and
+// offers its further capabilities there with Offer.
 //
 // One driver per box slot, owned by the slot; created and freed by the slot's driver factory. The
 // driver has no lock of its own: the sensor service's slot login and the conversation's channel lock
 // serialise the callers. The slot's ticker thread runs HandleOnline, HandleOffline and HandleTracking;
 // the box windows' threads call the interfaces.
-class TSensor : public TNoRefCountIntObject, public virtual ISetup
+class TSensor : public TNoRefCountIntObject, public ISensor, public IMeasure, public IDownload, public ISetup
 {
 public:
     // Binds the conversation's online, offline and tracking events to this driver. A setup without the
@@ -86,6 +86,14 @@ public:
     bool ConfigSetOnly() const { return FConfigSetOnly; }
 
 protected:
+    const TDriverInterfaces &Interfaces() const override { return FInterfaces; }
+    // Offers a further capability of the model, implemented by the model itself.
+    template <DriverInterface I>
+    void Offer(I *face)
+    {
+        std::get<I *>(FInterfaces) = face;
+    }
+
     // One simulation or polling step of the model, once per ticker cycle while the box is online.
     virtual void OnlineTicker();
     // One configuration access on the box, with the model's own job.
@@ -118,6 +126,7 @@ protected:
     bool FConfigSetOnly = false;
 
 private:
+    TDriverInterfaces FInterfaces;
     TBoxStandardLookup FStandards;
     // The OnMeasure handler lives apart from the driver, so that a queued call that reaches the main
     // thread after the driver is gone finds it cleared instead of a freed driver.

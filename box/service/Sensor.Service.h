@@ -9,7 +9,6 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -40,20 +39,25 @@ private:
     TSensorNum m_sn;
 };
 
-// A login that hands out one of the driver's interfaces; the interface is valid while the login is
-// held.
+// A login that hands out one of the driver's interfaces, and the driver itself; both are valid while
+// the login is held.
 template <DriverInterface I>
 class [[nodiscard]] TInterfaceLogin : public TSensorLogin
 {
 public:
     I &operator*() const { return m_face; }
     I *operator->() const { return &m_face; }
+    // The driver that offers the interface.
+    ISensor &Sensor() const { return m_sensor; }
 
 private:
     friend class TSensorServer;
-    TInterfaceLogin(TSensorLogin login, I &face) : TSensorLogin(std::move(login)), m_face(face) {}
+    TInterfaceLogin(TSensorLogin login, I &face, ISensor &sensor)
+        : TSensorLogin(std::move(login)), m_face(face), m_sensor(sensor)
+    {}
 
     I &m_face;
+    ISensor &m_sensor;
 };
 
 // The sensor service: the single owner of the measuring boxes. It has a slot for the box under test
@@ -178,12 +182,8 @@ TInterfaceLogin<I> TSensorServer::Login(ISensorModel &model, TSensorNum sn, TLog
     // and the login.
     TSensorLogin login = Login(model, sn, loginType);
     ISensor &sensor = Sensor(sn);
-    if constexpr (std::is_same_v<I, ISensor>) {
-        return TInterfaceLogin<I>(std::move(login), sensor);
-    } else {
-        I *face = dynamic_cast<I *>(&sensor);
-        if (!face)
-            MissingInterface(InterfaceName<I>);
-        return TInterfaceLogin<I>(std::move(login), *face);
-    }
+    I *face = sensor.Interface<I>();
+    if (!face)
+        MissingInterface(InterfaceName<I>);
+    return TInterfaceLogin<I>(std::move(login), *face, sensor);
 }

@@ -57,6 +57,7 @@ TSensorSim::TSensorSim(TSensorComm &box, TSensorNum sn, const TDriverSetup &setu
 {
     FSensorType = btSim;
     FParam = std::make_unique<TSensorParamOT3>();
+    Offer<IStraight>(this);
     BuildSettings();
     FRegNode->Read();
     FSampleRate = FParam->Rate2Val(FRate);

@@ -26,7 +26,7 @@ class TRegItem;
 //
 // Threads as for every driver: the ticker runs OnlineTicker, the windows' tasks the interfaces, both
 // under the sensor service's slot login.
-class TSensorSim : public TSensor, public IMeasure, public IStraight, public IDownload
+class TSensorSim : public TSensor, public IStraight
 {
 public:
     TSensorSim(TSensorComm &box, TSensorNum sn, const TDriverSetup &setup);

@@ -7,9 +7,9 @@
 #include "boxwindows/Form_Mess.h"
 #include "boxwindows/Upload.Forms.h"
 #include "boxwindows/tests/BoxRig.h"
-#include "foundation/base/DDE.Client.h"
-#include "foundation/base/DDE.Server.h"
 #include "foundation/base/NumberFormat.h"
+#include "foundation/dde/DDE.Client.h"
+#include "foundation/dde/DDE.Manager.h"
 #include "measurement/Files.Meas.h"
 #include "measurement/Rows.h"
 #include "testsupport/FileSizeLimit.h"
@@ -83,16 +83,27 @@ class MeasureWindowTest : public testing::Test
 protected:
     BoxRig rig;
     const QString service = QStringLiteral("MeasureWindow-%1").arg(QCoreApplication::applicationPid());
-    TDdeServer server{service};
+    TDdeMgr server{service};
     TFormDDE dde{server};
-    TDdeAdvise advise{service, QStringLiteral("System")};
+    // Its last change tells that every change before it reached the client.
+    TDdeServerItem marker{dde.System(), QStringLiteral("Marker")};
+    int markers = 0;
+    TDdeClientConv client{service, QStringLiteral("System")};
     QList<std::pair<QString, QString>> advised;
     QPointer<TFormMess> form;
 
     void SetUp() override
     {
         ASSERT_TRUE(server.Registered());
-        advise.OnAdvise = [this](const QString &item, const QString &text) { advised.append({item, text}); };
+        for (const char *name : {"Version", "Measuring", "MeasState", "ObjectName", "SerialNumber", "Force",
+                                 "Saved", "Error", "Marker"}) {
+            const TDdeClientItem &item = client.Item(QLatin1String(name));
+            client.Item(QLatin1String(name)).OnChange = [this, &item] {
+                advised.append({item.Name(), item.Lines().join(u'\n')});
+            };
+        }
+        ASSERT_TRUE(client.OpenLink());
+        advised.clear();
         form = TFormSensor::New<TFormMess>(nullptr);
         QCoreApplication::postEvent(form, new TStartNotice(QString()));
         form->show();
@@ -134,9 +145,9 @@ protected:
     // Waits for every announcement made so far: one last change comes after them.
     void Settle()
     {
-        TDdeServerItem marker(dde.System(), QStringLiteral("Marker"));
-        marker.SetText(QString());
-        ASSERT_TRUE(WaitFor([&] { return !advised.isEmpty() && advised.back().first == marker.Name(); }));
+        const std::pair last(marker.Name(), QString::number(++markers));
+        marker.SetText(last.second);
+        ASSERT_TRUE(WaitFor([&] { return !advised.isEmpty() && advised.back() == last; }));
         advised.removeLast();
     }
 };
@@ -277,7 +288,7 @@ TEST_F(MeasureWindowTest, DdeCommandsAnswerInTheErrorItem)
         EXPECT_EQ(Command(QString::fromUtf8(row.Word)), QString::fromUtf8(row.Error)) << row.Word;
     EXPECT_EQ(Command(QStringLiteral("  start \nSave")), QString())
         << "the first line's word in lower case with blanks starts";
-    EXPECT_EQ(Request("Measuring"), QStringLiteral("  start \nSave"));
+    EXPECT_EQ(Request("Measuring"), QStringLiteral("  start \r\nSave"));
     ASSERT_TRUE(WaitFor([&] { return !form->Enabled().contains(cbStart); }, 20000)) << "the box measures";
     EXPECT_EQ(Command(QStringLiteral("Start")), QStringLiteral("Funktion nicht verfügar"));
     ASSERT_TRUE(WaitFor([&] { return form->Enabled().contains(cbSpeich); }, 20000));

@@ -24,6 +24,32 @@ struct TBitSetTypes
     };
 };
 
+// The single-bit access of every set width. One set of functions that takes the width as an argument, not
+// one per width: GCC folds the identical bodies of two widths' members into one (identical code folding) and
+// then inlines the wider one's bound check into the narrower set, which it reports as an out-of-bounds
+// access.
+namespace TBitSetBits {
+constexpr bool InRange(std::size_t byteCount, int bit)
+{
+    return bit >= 0 && std::size_t(bit) < byteCount * 8;
+}
+
+constexpr bool Get(const std::uint8_t *bytes, std::size_t byteCount, int bit)
+{
+    return InRange(byteCount, bit) && (bytes[std::size_t(bit) / 8] >> (bit % 8)) & 1;
+}
+constexpr void Set(std::uint8_t *bytes, std::size_t byteCount, int bit)
+{
+    if (InRange(byteCount, bit))
+        bytes[std::size_t(bit) / 8] |= std::uint8_t(1u << (bit % 8));
+}
+constexpr void Res(std::uint8_t *bytes, std::size_t byteCount, int bit)
+{
+    if (InRange(byteCount, bit))
+        bytes[std::size_t(bit) / 8] &= std::uint8_t(~(1u << (bit % 8)));
+}
+} // namespace TBitSetBits
+
 template <std::size_t Bytes>
 class TBitSetN : public TBitSetTypes
 {
@@ -33,20 +59,9 @@ public:
     static constexpr int BitCount = int(Bytes * 8);
     static constexpr std::size_t ByteCount = Bytes;
 
-    constexpr bool GetItem(int bit) const
-    {
-        return bit >= 0 && bit < BitCount && (FBytes[std::size_t(bit / 8)] >> (bit % 8)) & 1;
-    }
-    constexpr void SetItem(int bit)
-    {
-        if (bit >= 0 && bit < BitCount)
-            FBytes[std::size_t(bit / 8)] |= std::uint8_t(1u << (bit % 8));
-    }
-    constexpr void ResItem(int bit)
-    {
-        if (bit >= 0 && bit < BitCount)
-            FBytes[std::size_t(bit / 8)] &= std::uint8_t(~(1u << (bit % 8)));
-    }
+    constexpr bool GetItem(int bit) const { return TBitSetBits::Get(FBytes.data(), Bytes, bit); }
+    constexpr void SetItem(int bit) { TBitSetBits::Set(FBytes.data(), Bytes, bit); }
+    constexpr void ResItem(int bit) { TBitSetBits::Res(FBytes.data(), Bytes, bit); }
 
     constexpr bool IsEmpty() const
     {

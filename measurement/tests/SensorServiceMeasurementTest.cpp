@@ -109,8 +109,8 @@ protected:
     void Task(TestModel &window, F work)
     {
         window.AddTaskAndWait([&] {
-            const auto measure = server->Login<IMeasure>(window, snMain, ltMeasure);
-            work(*measure);
+            const auto sensor = server->Login<ISensor>(window, snMain, ltMeasure);
+            work(*sensor);
         });
     }
 
@@ -128,13 +128,13 @@ protected:
                 force.Coded =
                     upload->Waveform(index, wfKraft, true, false, [&](uint8_t value) { codec = value; }, {});
                 force.Codec = static_cast<TCodec>(codec);
-                peak = dynamic_cast<IMeasure &>(*upload).Measure(maErgebnis);
+                peak = upload.Sensor().Interface<IMeasure>()->Measure(maErgebnis);
             } else {
                 const auto straight = server->Login<IStraight>(window, snMain, ltUpload);
                 force.Samples = straight->GetData();
                 item.Ergebnis = straight->MeasResult();
                 item.Resultat = straight->MeasValue();
-                peak = dynamic_cast<IMeasure &>(*straight).Measure(maErgebnis);
+                peak = straight.Sensor().Interface<IMeasure>()->Measure(maErgebnis);
             }
             force.Rate = server->Sensor(snMain).GetParam().Rate2Val(item.Ergebnis.Rate);
             server->Sensor(snMain).GetStatus();
@@ -191,7 +191,7 @@ TEST_P(BoxMeasurement, FromLoginToTheRatedResult)
         setup->SetCalDate(calibrated);
         setup->SetCalTime(12);
         TTimes times;
-        zeiten.ToTimes(times, setup->GetParam().Rate2Val(konfig.Rate));
+        zeiten.ToTimes(times, setup.Sensor().GetParam().Rate2Val(konfig.Rate));
         setup->SetLimits(limits);
         setup->SetTimings(times);
         kept = setup->GetLimits();
@@ -206,7 +206,7 @@ TEST_P(BoxMeasurement, FromLoginToTheRatedResult)
     std::vector<QThread::Priority> resulting;
     window.OnTicker = [&] {
         const auto measure = server->Login<IMeasure>(window, snMain, ltPolling);
-        const TModus mode = measure->GetMode();
+        const TModus mode = measure.Sensor().GetMode();
         const std::lock_guard lock(liveLock);
         if (mode == smResult)
             resulting.push_back(QThread::currentThread()->priority());
@@ -215,9 +215,9 @@ TEST_P(BoxMeasurement, FromLoginToTheRatedResult)
         measuring.push_back(QThread::currentThread()->priority());
         live.push_back(measure->Measure(maKraft).Messwert);
     };
-    Task(window, [](IMeasure &measure) {
-        measure.OpenMeasure();
-        measure.Command(cmNewMeas);
+    Task(window, [](ISensor &sensor) {
+        sensor.OpenMeasure();
+        sensor.Command(cmNewMeas);
     });
     ASSERT_TRUE(
         WaitFor([&] { return !window.Events().empty() && window.Events().back().first == smResult; }, 10000));
@@ -228,7 +228,7 @@ TEST_P(BoxMeasurement, FromLoginToTheRatedResult)
         },
         3000));
     window.OnTicker = nullptr;
-    Task(window, [](IMeasure &measure) { measure.CloseMeasure(); });
+    Task(window, [](ISensor &sensor) { sensor.CloseMeasure(); });
     {
         const std::lock_guard lock(liveLock);
         ASSERT_GE(live.size(), 5u) << "the force is measured in real time";
@@ -310,7 +310,7 @@ TEST_P(BoxMeasurement, FromLoginToTheRatedResult)
     }
 
     // The window confirms the result; the box is ready for the next measurement.
-    Task(window, [](IMeasure &measure) { measure.Command(cmOk); });
+    Task(window, [](ISensor &sensor) { sensor.Command(cmOk); });
     ASSERT_TRUE(WaitFor([&] { return window.Events().back().first == smReady; }));
     EXPECT_EQ(loadVisible.load(), GetParam().Upload);
     server->Close(window, snMain);

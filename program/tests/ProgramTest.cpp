@@ -5,6 +5,7 @@
 #include "foundation/registry/Registry.h"
 #include "measurement/Files.Meas.h"
 #include "measurement/Rows.h"
+#include "measurement/Rule.Classes.h"
 #include "program/tests/RunningProgram.h"
 #include "program/tests/VirtualDisplay.h"
 #include "testsupport/WaitFor.h"
@@ -12,6 +13,9 @@
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
@@ -208,6 +212,78 @@ TEST(ProgramTest, MeasuresWithTheSimulatedBoxAndSavesWhatItMeasured)
     const TMeasFile saved(file);
     ASSERT_GE(saved.Rows().Count(), 1);
     EXPECT_GT(saved.Rows()[0].F().Len(), 0) << "the saved row has its samples";
+}
+
+// A line controller on the session bus (a Python client) watches the measurement through advise links,
+// names the object and the series, opens the measuring window with a macro and measures, stops and files
+// by pokes: it hears the box's modes, the peak force, the rating and the filing, and the saved
+// measurement carries the object and the series it poked. A second instance answers under its number.
+TEST(ProgramTest, ALineControllerDrivesAMeasurementOverDde)
+{
+    TRunningProgram program;
+    QProcess &instance = program.Start({QStringLiteral("-SafeStart")});
+    ASSERT_TRUE(program.WaitForService());
+    {
+        // Set once the first start has written its options: several instances are allowed.
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(QStringLiteral("Software\\Quarnetix\\Morvellant"), false));
+        reg.WriteInteger(QStringLiteral("Multi"), 1);
+    }
+
+    QProcess controller;
+    controller.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    controller.start(QStringLiteral(MORV_PYTHON3),
+                     {QStringLiteral(MORV_PROGRAM_PEER), QStringLiteral("Morvellant"),
+                      QStringLiteral(" Tür 7 "), QStringLiteral("SN-4711"),
+                      QString::number(TRunningProgram::Patience / 1000)});
+    ASSERT_TRUE(controller.waitForFinished(TRunningProgram::Patience * 2));
+    const QJsonObject result = QJsonDocument::fromJson(controller.readAllStandardOutput()).object();
+    QList<std::pair<QString, QString>> notices;
+    for (const QJsonValue &notice : result[QStringLiteral("notices")].toArray())
+        notices.append({notice[0].toString(), notice[1].toString()});
+    const auto heard = [&](const char *item, const std::function<bool(const QString &)> &text) {
+        return std::any_of(notices.begin(), notices.end(), [&](const auto &notice) {
+            return notice.first == QLatin1String(item) && text(notice.second);
+        });
+    };
+    const auto is = [](const char *expected) {
+        return [expected](const QString &text) { return text == QLatin1String(expected); };
+    };
+    ASSERT_EQ(controller.exitCode(), 0) << result[QStringLiteral("error")].toString().toStdString();
+    EXPECT_TRUE(heard("MeasState", is("Ready")));
+    EXPECT_TRUE(heard("MeasState", [](const QString &text) {
+        return text == QLatin1String("Ok") || text == QLatin1String("Nok");
+    }));
+    EXPECT_TRUE(
+        heard("Force", [](const QString &text) { return QString(text).replace(u',', u'.').toDouble() > 0; }));
+    EXPECT_TRUE(heard("Saved", is("F")));
+    EXPECT_TRUE(heard("Saved", is("T")));
+    EXPECT_TRUE(heard("Error", is(""))) << "every command was accepted";
+    const QJsonObject taken = result[QStringLiteral("taken")].toObject();
+    EXPECT_EQ(taken[QStringLiteral("ObjectName")].toString(), QString()) << "the filing took the object";
+    EXPECT_EQ(taken[QStringLiteral("SerialNumber")].toString(), QString()) << "the filing took the series";
+    EXPECT_EQ(taken.size(), 2);
+
+    const QString file = program.FilePath(QStringLiteral("Linie.qzdx"));
+    ASSERT_TRUE(program.Execute(Quoted(QStringLiteral("SaveAs"), file)));
+    ASSERT_TRUE(Written(file));
+
+    QProcess &second = program.Start({QStringLiteral("-SafeStart")});
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            QString version;
+            return program.RequestOf(QStringLiteral("Morvellant-2"), QStringLiteral("Version"), version) &&
+                   !version.isEmpty();
+        },
+        TRunningProgram::Patience))
+        << "the second instance serves as Morvellant-2";
+    ASSERT_TRUE(program.ExecuteOf(QStringLiteral("Morvellant-2"), QStringLiteral("[Exit]")));
+    ExpectCleanEnd(program, second);
+    ASSERT_TRUE(program.Execute(QStringLiteral("[Exit]")));
+    ExpectCleanEnd(program, instance);
+
+    const TMeasFile saved(file);
+    EXPECT_EQ(saved.Rule().Prop.Bas.Objekt.ToString(), QStringLiteral("Tür 7"));
 }
 
 // The measuring window asked for on the command line opens with the program and is reported open with

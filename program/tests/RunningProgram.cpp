@@ -100,12 +100,26 @@ bool TRunningProgram::WaitForEnd(QProcess &process)
     return process.waitForFinished(Patience);
 }
 
-QDBusMessage TRunningProgram::Call(const QString &method, const QVariantList &arguments)
+QDBusMessage TRunningProgram::Call(const QString &method, const QVariantList &arguments,
+                                   const QString &service)
 {
-    QDBusMessage message = QDBusMessage::createMethodCall(Service, QStringLiteral("/System"),
-                                                          QStringLiteral("com.quarnetix.Dde"), method);
+    QDBusMessage message =
+        QDBusMessage::createMethodCall(QStringLiteral("com.quarnetix.") + service, QStringLiteral("/System"),
+                                       QStringLiteral("com.quarnetix.Dde"), method);
     message.setArguments(arguments);
     return m_peer->call(message, QDBus::Block, Patience);
+}
+
+bool TRunningProgram::ExecuteOf(const QString &service, const QString &macro)
+{
+    return Call(QStringLiteral("Execute"), {macro}, service).type() == QDBusMessage::ReplyMessage;
+}
+
+bool TRunningProgram::RequestOf(const QString &service, const QString &item, QString &text)
+{
+    const QDBusMessage reply = Call(QStringLiteral("Request"), {item, 1u}, service);
+    text = reply.arguments().value(0).toString();
+    return reply.type() == QDBusMessage::ReplyMessage;
 }
 
 bool TRunningProgram::Execute(const QString &macro)
@@ -115,13 +129,13 @@ bool TRunningProgram::Execute(const QString &macro)
 
 QString TRunningProgram::Request(const QString &item)
 {
-    const QDBusMessage reply = Call(QStringLiteral("Request"), {item});
+    const QDBusMessage reply = Call(QStringLiteral("Request"), {item, 1u});
     return reply.type() == QDBusMessage::ReplyMessage ? reply.arguments().value(0).toString() : QString();
 }
 
 bool TRunningProgram::Poke(const QString &item, const QString &text)
 {
-    return Call(QStringLiteral("Poke"), {item, text}).type() == QDBusMessage::ReplyMessage;
+    return Call(QStringLiteral("Poke"), {item, 1u, text}).type() == QDBusMessage::ReplyMessage;
 }
 
 bool TRunningProgram::WaitForItem(const QString &item, const std::function<bool(const QString &)> &condition,

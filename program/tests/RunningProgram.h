@@ -40,6 +40,9 @@ public:
     bool Execute(const QString &macro);
     QString Request(const QString &item);
     bool Poke(const QString &item, const QString &text);
+    // The same of another instance, by its service name.
+    bool ExecuteOf(const QString &service, const QString &macro);
+    bool RequestOf(const QString &service, const QString &item, QString &text);
     // Waits until the item's text satisfies the condition; the last text read is kept in last.
     bool WaitForItem(const QString &item, const std::function<bool(const QString &)> &condition,
                      QString *last = nullptr);
@@ -53,7 +56,8 @@ public:
     static constexpr int Patience = 120000;
 
 private:
-    QDBusMessage Call(const QString &method, const QVariantList &arguments);
+    QDBusMessage Call(const QString &method, const QVariantList &arguments,
+                      const QString &service = QStringLiteral("Morvellant"));
 
     TempHives m_hives;
     QTemporaryDir m_files;

@@ -1,96 +1,89 @@
 #include "remote/tests/FakeLocalTool.h"
 
-#include "foundation/base/DDE.Server.h"
+#include "testsupport/WaitFor.h"
 
 #include <QDBusConnection>
-#include <QMutexLocker>
+#include <QDBusMessage>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
 
 namespace {
 const QString CrLf = QStringLiteral("\r\n");
-}
-
-QStringList TFakeToolTopic::Pokes(const QString &item) const
-{
-    QMutexLocker lock(&FMutex);
-    QStringList texts;
-    for (const auto &[name, text] : FPokes)
-        if (name == item)
-            texts << text;
-    return texts;
-}
-
-void TFakeToolTopic::SetUpdate(const QString &text)
-{
-    QMutexLocker lock(&FMutex);
-    FUpdate = text;
-}
-
-QString TFakeToolTopic::Request(const QString &item)
-{
-    QMutexLocker lock(&FMutex);
-    return item == QLatin1String("Update") ? FUpdate : QString();
-}
-
-void TFakeToolTopic::Poke(const QString &item, const QString &text)
-{
-    QMutexLocker lock(&FMutex);
-    FPokes.append({item, text});
-}
+// The longest a tool lives, should a test leave it behind.
+constexpr int ToolLimitSeconds = 300;
+} // namespace
 
 FakeLocalTool::FakeLocalTool(const QString &service, const QStringList &present)
-    : FTopic(std::make_unique<TFakeToolTopic>()), FService(DdeBusName(service)),
-      FConnection(QStringLiteral("fake-local-tool"))
+    : FBusName(QStringLiteral("com.quarnetix.") + service)
 {
-    FTopic->SetUpdate(present.join(CrLf));
-    QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, FConnection);
-    // Registered before it moves: the bus gives the object a helper child, which moves along.
-    FRegistered = bus.registerObject(QStringLiteral("/Localize"), FTopic.get(),
-                                     QDBusConnection::ExportScriptableSlots |
-                                         QDBusConnection::ExportScriptableSignals) &&
-                  bus.registerService(FService);
-    FTopic->moveToThread(&FThread);
-    FThread.start();
+    FProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    FProcess.start(
+        QStringLiteral(MORV_PYTHON3),
+        {QStringLiteral(MORV_LOCAL_TOOL), service,
+         QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(present)).toJson(QJsonDocument::Compact)),
+         QString::number(ToolLimitSeconds)});
+    FRegistered =
+        WaitFor([&] { return FProcess.canReadLine() || FProcess.state() == QProcess::NotRunning; }, 20000) &&
+        FProcess.readLine().contains("ready");
 }
 
 FakeLocalTool::~FakeLocalTool()
 {
-    Quit();
-    QDBusConnection::disconnectFromBus(FConnection);
-    // Goes where it lives: the bus relays its signals, the last one included, only from its thread.
-    TFakeToolTopic *topic = FTopic.release();
-    QMetaObject::invokeMethod(
-        topic, [topic] { delete topic; }, Qt::BlockingQueuedConnection);
-    FThread.quit();
-    FThread.wait();
+    FProcess.kill();
+    FProcess.waitForFinished(5000);
 }
+
+namespace {
+QDBusMessage Control(const QString &busName, const char *method, const QVariantList &arguments)
+{
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(busName, QStringLiteral("/Control"),
+                                       QStringLiteral("com.quarnetix.Test.Tool"), QLatin1String(method));
+    call.setArguments(arguments);
+    // The program's pokes go on while the tool answers: the wait runs the event loop.
+    return QDBusConnection::sessionBus().call(call, QDBus::BlockWithGui, 5000);
+}
+} // namespace
 
 void FakeLocalTool::Send(const QStringList &lines)
 {
-    const QString text = lines.join(CrLf);
-    FTopic->SetUpdate(text);
-    TFakeToolTopic *topic = FTopic.get();
-    QMetaObject::invokeMethod(topic, [topic, text] { emit topic->Advise(QStringLiteral("Update"), text); });
+    Control(FBusName, "Send", {lines});
 }
 
-QList<QStringList> FakeLocalTool::Live() const
+QStringList FakeLocalTool::Pokes(const QString &item)
+{
+    // The program pokes one record after the other as the tool answers: they have all come once two
+    // looks a little apart agree.
+    QStringList last = Control(FBusName, "Pokes", {item}).arguments().value(0).toStringList();
+    for (;;) {
+        WaitFor([] { return false; }, 30);
+        const QStringList now = Control(FBusName, "Pokes", {item}).arguments().value(0).toStringList();
+        if (now == last)
+            return now;
+        last = now;
+    }
+}
+
+QList<QStringList> FakeLocalTool::Live()
 {
     QList<QStringList> records;
-    for (const QString &text : FTopic->Pokes(QStringLiteral("Live")))
+    for (const QString &text : Pokes(QStringLiteral("Live")))
         records << text.split(CrLf);
     return records;
 }
 
-int FakeLocalTool::Done() const
+int FakeLocalTool::Done()
 {
-    int count = 0;
-    for (const QString &text : FTopic->Pokes(QStringLiteral("Request")))
-        count += text == QLatin1String("<Done>") ? 1 : 0;
-    return count;
+    return int(Pokes(QStringLiteral("Request")).count(QStringLiteral("<Done>")));
 }
 
 void FakeLocalTool::Quit()
 {
-    QDBusConnection bus(FConnection);
-    bus.unregisterService(FService);
-    bus.unregisterObject(QStringLiteral("/Localize"));
+    Control(FBusName, "Quit", {});
+}
+
+void FakeLocalTool::Hang()
+{
+    Control(FBusName, "Hang", {true});
 }

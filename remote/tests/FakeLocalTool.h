@@ -1,37 +1,11 @@
 #pragma once
 
-#include <QMutex>
-#include <QObject>
+#include <QProcess>
 #include <QStringList>
-#include <QThread>
 
-#include <memory>
-
-// The topic "Localize" of a localisation tool as the program's link sees it: it answers Request of
-// "Update" with the record it sent last, records every poke, and sends records as the advise of
-// "Update". It runs on a thread and a bus connection of its own, as another program would.
-class TFakeToolTopic : public QObject
-{
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "com.quarnetix.Dde")
-
-public:
-    QStringList Pokes(const QString &item) const;
-    void SetUpdate(const QString &text);
-
-public slots:
-    Q_SCRIPTABLE QString Request(const QString &item);
-    Q_SCRIPTABLE void Poke(const QString &item, const QString &text);
-
-signals:
-    Q_SCRIPTABLE void Advise(const QString &item, const QString &text);
-
-private:
-    mutable QMutex FMutex;
-    QString FUpdate;
-    QList<std::pair<QString, QString>> FPokes;
-};
-
+// The localisation tool as another program on the session bus: a Python stand-in (data/local_tool.py)
+// that serves the topic "Localize", answers a request of "Update" with the record it sent last,
+// records every poke and sends records as notices of "Update".
 class FakeLocalTool
 {
 public:
@@ -44,17 +18,20 @@ public:
     bool Registered() const { return FRegistered; }
     // Sends a record to the program.
     void Send(const QStringList &lines);
-    // The records poked to "Live", each split into its lines.
-    QList<QStringList> Live() const;
-    // How many acknowledgements came on "Request".
-    int Done() const;
+    // The records poked to "Live", each split into its lines, once the program's pokes came to rest.
+    QList<QStringList> Live();
+    // How many acknowledgements came on "Request", likewise.
+    int Done();
     // Gives up the service, as a tool that ends.
     void Quit();
+    // From now on leaves every poke unanswered, as a tool that hangs.
+    void Hang();
 
 private:
-    QThread FThread;
-    std::unique_ptr<TFakeToolTopic> FTopic;
-    QString FService;
-    QString FConnection;
+    // The texts poked into item, once no more arrive.
+    QStringList Pokes(const QString &item);
+
+    QProcess FProcess;
+    QString FBusName;
     bool FRegistered = false;
 };

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -343,6 +344,30 @@ TEST_F(LocalFormTest, WhenTheToolEndsTheLinkStaysClosed)
     EXPECT_EQ(Clicks, 1);
     EXPECT_EQ(link->Current().Name, "ButtonSave");
     EXPECT_TRUE(ErrorTexts.isEmpty());
+}
+
+// A tool that hangs does not hold the program: the clicks go on as before, their records wait in the
+// queue, and once the tool left one unanswered the link closes and says so.
+TEST_F(LocalFormTest, AToolThatHangsDoesNotStallClicksAndTheLinkClosesWithWordOfIt)
+{
+    FakeLocalTool tool(Service);
+    ASSERT_TRUE(tool.Registered());
+    const auto link = NewLink();
+    ASSERT_TRUE(link->Connected());
+    ASSERT_EQ(tool.Live().size(), 1);
+    tool.Hang();
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < 3; ++i)
+        Click(Button);
+    EXPECT_EQ(Clicks, 3);
+    EXPECT_LT(clock.elapsed(), 900) << "three clicks never wait for the tool";
+    ASSERT_TRUE(WaitFor([&] { return !link->Connected(); }, 5000));
+    EXPECT_EQ(ErrorTexts,
+              QStringList{"Das Lokalisierungs-Tool antwortet nicht. Die Verbindung wird getrennt."});
+    EXPECT_EQ(tool.Live().size(), 2) << "the records behind the unanswered one are dropped";
+    Click(Label);
+    EXPECT_EQ(link->Current().Name, "LabelForce") << "clicks are still described";
 }
 
 TEST_F(LocalFormTest, LocalizeMakesTheWindowOnceAndShowsItOnlyForDebug)

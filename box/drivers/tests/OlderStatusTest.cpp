@@ -91,9 +91,9 @@ TEST_P(OlderOnline, TheSecondVariantIsDrivenAsTheSameModel)
     EXPECT_EQ(driver->SensorType(), btOTR2);
     EXPECT_TRUE(driver->GetOnline());
     ISensor &sensor = *driver;
-    EXPECT_NE(dynamic_cast<IDebug *>(&sensor), nullptr);
-    EXPECT_EQ(dynamic_cast<IStraight *>(&sensor), nullptr);
-    EXPECT_EQ(dynamic_cast<IConfOT3 *>(&sensor), nullptr);
+    EXPECT_NE(sensor.Interface<IDebug>(), nullptr);
+    EXPECT_EQ(sensor.Interface<IStraight>(), nullptr);
+    EXPECT_EQ(sensor.Interface<IConfOT3>(), nullptr);
 }
 
 TEST_P(OlderOnline, AFirmwareOfAnUnknownGenerationIsRefused)

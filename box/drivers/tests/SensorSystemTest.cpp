@@ -365,8 +365,8 @@ TEST(SensorDriver, FreeingTheDriverUnbindsTheConversation)
         EXPECT_TRUE(comm.OnOnline && comm.OnOffline && comm.OnTracking);
         EXPECT_EQ(driver.Name(), QStringLiteral("OTR2"));
         ISensor &sensor = driver;
-        EXPECT_EQ(dynamic_cast<ISetup *>(&sensor), static_cast<ISetup *>(&driver));
-        EXPECT_EQ(dynamic_cast<IMeasure *>(&sensor), nullptr);
+        EXPECT_EQ(sensor.Interface<ISetup>(), static_cast<ISetup *>(&driver));
+        EXPECT_EQ(sensor.Interface<IUpload>(), nullptr);
     }
     EXPECT_FALSE(comm.OnOnline || comm.OnOffline || comm.OnTracking);
     EXPECT_EQ(comm.Connected(), cOffline);

@@ -33,6 +33,11 @@ public:
     int GetMessart() override { return FMessart; }
     void SetReihung(TReihung value) override { FReihung = value; }
     TReihung GetReihung() override { return FReihung; }
+    void ShowResult(TValid) override {}
+    TMessung Measure(TMessAnf) override { return {}; }
+    bool MemoryFull() override { return false; }
+    TMessIndex MeasIndex() override { return {}; }
+    void Download(const TSamples &, const TSamples &, const TOnLongStep &) override {}
     void SetLimits(const TLimits &limits) override;
     TLimits GetLimits() override;
     void SetTimings(const TTimes &times) override;

@@ -47,7 +47,7 @@ template <class... I>
 QStringList Offered(ISensor &sensor)
 {
     QStringList names;
-    ((dynamic_cast<I *>(&sensor) ? void(names << QLatin1String(InterfaceName<I>)) : void()), ...);
+    ((sensor.Interface<I>() ? void(names << QLatin1String(InterfaceName<I>)) : void()), ...);
     return names;
 }
 } // namespace

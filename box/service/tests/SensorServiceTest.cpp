@@ -100,7 +100,7 @@ TEST_F(SensorService, EveryLoginEndsInALogout)
     // A login that only lives for one expression is gone after it.
     EXPECT_TRUE(server->Login<ISensor>(window, snMain, ltNormal)->GetOnline());
     // No frame goes to the box without a login.
-    ISetup &unlogged = dynamic_cast<ISetup &>(server->Sensor(snMain));
+    ISetup &unlogged = *server->Sensor(snMain).Interface<ISetup>();
     EXPECT_EQ(Caught<Exception>([&] { unlogged.GetConfig(3, 0, ktWord); }).message(),
               QStringLiteral("Morvellant Login Missing"));
 

@@ -99,8 +99,8 @@ TEST_F(SimulatedBox, DefaultSettings)
     EXPECT_TRUE(Sim().HasFeature(featureSpline));
     EXPECT_FALSE(Sim().HasFeature(featureUpload));
     ISensor &sensor = Sim();
-    EXPECT_EQ(dynamic_cast<IUpload *>(&sensor), nullptr);
-    EXPECT_NE(dynamic_cast<IStraight *>(&sensor), nullptr);
+    EXPECT_EQ(sensor.Interface<IUpload>(), nullptr);
+    EXPECT_NE(sensor.Interface<IStraight>(), nullptr);
     // VERLAUF1 at 500 Hz: 200 ms of 0, a curve of 1000 to 1100 ms, one second at its end.
     Sim().Command(cmNewMeas);
     const std::size_t size = Played().size();
@@ -108,6 +108,25 @@ TEST_F(SimulatedBox, DefaultSettings)
     EXPECT_LE(size, 1150u);
     Tick(3);
     EXPECT_EQ(Sim().GetMessart(), 0) << "the standard keeps the measuring kind";
+}
+
+// The capabilities handed out by the accessor are the driver's own: what goes in through one comes out
+// of the others and of the driver.
+TEST_F(SimulatedBox, CapabilitiesActOnTheDriverThatOffersThem)
+{
+    Online();
+    ISensor &sensor = Sim();
+    sensor.Interface<ISetup>()->SetRichtlinie(richtKom);
+    EXPECT_EQ(sensor.GetRichtlinie(), richtKom);
+    sensor.Interface<IMeasure>()->SetMessart(3);
+    sensor.Interface<ICalib>()->SetCalTime(7);
+    const TErgebnis ergebnis = sensor.Interface<IStraight>()->MeasResult();
+    EXPECT_EQ(ergebnis.Messtyp.Messart, 3);
+    EXPECT_EQ(ergebnis.Messtyp.Richtlinie, richtKom);
+    EXPECT_EQ(ergebnis.CalTime, 7);
+    const TSamples pulse = Pulse(800, 50);
+    sensor.Interface<IDownload>()->Download(pulse, {}, {});
+    EXPECT_EQ(sensor.Interface<IStraight>()->GetData(), pulse);
 }
 
 TEST_F(SimulatedBox, TheStandardOrTheSettingChoosesTheProfile)

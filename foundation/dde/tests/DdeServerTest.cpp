@@ -1,0 +1,400 @@
+#include "DdePeer.h"
+
+#include "foundation/base/Global.h"
+#include "foundation/dde/DDE.Bus.h"
+#include "foundation/dde/DDE.Client.h"
+#include "foundation/dde/DDE.Item.h"
+#include "foundation/dde/DDE.Manager.h"
+#include "foundation/dde/DDE.ServerConv.h"
+#include "foundation/dde/DDE.SrvrConv.h"
+
+#include "testsupport/WaitFor.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
+#include <QJsonArray>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <utility>
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+namespace {
+const QString System = QStringLiteral("System");
+
+QString Uint(unsigned value)
+{
+    return QStringLiteral("uint32 %1").arg(value);
+}
+
+// A service with the topic "System" and two items, a command and the answer its poke handler gives,
+// watched by a client conversation of this process.
+class DdeItemTest : public testing::Test
+{
+protected:
+    TDdeMgr server{TestService("DdeItems")};
+    TDdeServerItem command{server.Topic(System), QStringLiteral("Command")};
+    TDdeServerItem answer{server.Topic(System), QStringLiteral("Answer")};
+    TDdeClientConv client{TestService("DdeItems"), System};
+    QList<std::pair<QString, QStringList>> advised;
+    QStringList changed;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.Registered());
+        client.SetFormatChars(true);
+        for (const char *name : {"Command", "Answer"}) {
+            TDdeClientItem &item = client.Item(QLatin1String(name));
+            item.OnChange = [this, &item] { advised.append({item.Name(), item.Lines()}); };
+        }
+        command.OnChange = [this](TDdeServerItem &item) { changed.append(item.Name()); };
+        command.OnPokeData = [this](TDdeServerItem &item) {
+            answer.SetText(item.Text() == QLatin1String("Start") ? QString() : QStringLiteral("unbekannt"));
+        };
+        ASSERT_TRUE(client.OpenLink());
+        advised.clear();
+    }
+    QStringList Call(const char *method, const QStringList &arguments,
+                     const QString &path = QStringLiteral("/System"))
+    {
+        return {Gdbus(GdbusCall(server.BusName(), path, method, arguments))};
+    }
+    // Waits for every announcement made so far: one last change comes after them.
+    void Settle()
+    {
+        answer.SetText(QStringLiteral("Marke"));
+        ASSERT_TRUE(WaitFor([&] {
+            return !advised.isEmpty() && advised.back().second == QStringList{QStringLiteral("Marke")};
+        }));
+        advised.removeLast();
+    }
+};
+
+TEST(DdeServerTest, BusNamesKeepOnlyWhatTheBusAllows)
+{
+    const struct
+    {
+        const char *service;
+        const char *bus;
+    } cases[] = {{"Morvellant", "com.quarnetix.Morvellant"},
+                 {"Morvellant-2", "com.quarnetix.Morvellant-2"},
+                 {"Morvellant-Prüf stand.1", "com.quarnetix.Morvellant-Pr_f_stand_1"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(DdeBusName(QString::fromUtf8(c.service)), QLatin1String(c.bus)) << c.service;
+}
+
+// A window's caption is a topic too: any caption has a path, and the path gives the caption back.
+TEST(DdeServerTest, EveryTopicHasAPathThatGivesItBack)
+{
+    const struct
+    {
+        const char *topic;
+        const char *path;
+    } cases[] = {
+        {"System", "/System"}, {"Messung 1", "/Messung_00201"}, {"Tür_A", "/T_00fcr_005fA"}, {"", "/"}};
+    for (const auto &c : cases) {
+        const QString topic = QString::fromUtf8(c.topic);
+        EXPECT_EQ(DdeTopicPath(topic), QLatin1String(c.path)) << c.topic;
+        EXPECT_EQ(DdeTopicOfPath(DdeTopicPath(topic)), topic) << c.topic;
+    }
+    EXPECT_EQ(DdeTopicOfPath(QStringLiteral("/Kaputt_00")), QString()) << "a cut escape";
+}
+
+// A macro sent by an outside client reaches the topic's handler with its lines, after the client got
+// its answer; it is logged nowhere when no handler takes it.
+TEST(DdeServerTest, MacroOfAnOutsideClientReachesTheTopic)
+{
+    TDdeMgr server(TestService("DdeMacro"));
+    ASSERT_TRUE(server.Registered());
+    QList<QStringList> macros;
+    server.Topic(System).OnExecuteMacro = [&](const QStringList &lines) { macros.append(lines); };
+    EXPECT_EQ(Gdbus(GdbusCall(server.BusName(), QStringLiteral("/System"), "Execute",
+                              {QStringLiteral("[Open(\"/tmp/a b.qzdx\")]\n[New]")})),
+              QStringLiteral("()"));
+    ASSERT_TRUE(WaitFor([&] { return !macros.isEmpty(); }));
+    EXPECT_EQ(macros.first(),
+              (QStringList{QStringLiteral("[Open(\"/tmp/a b.qzdx\")]"), QStringLiteral("[New]")}));
+}
+
+TEST(DdeServerTest, ClientReachesTheTopicOfTheService)
+{
+    TDdeMgr server(TestService("DdeClient"));
+    ASSERT_TRUE(server.Registered());
+    QStringList got;
+    server.Topic(System).OnExecuteMacro = [&](const QStringList &lines) { got = lines; };
+    QString error;
+    ASSERT_TRUE(DdeExecute(TestService("DdeClient"), System, QStringLiteral("[Recalc]"), &error))
+        << error.toStdString();
+    ASSERT_TRUE(WaitFor([&] { return !got.isEmpty(); }));
+    EXPECT_EQ(got, QStringList{QStringLiteral("[Recalc]")});
+}
+
+TEST(DdeServerTest, ServiceNameIsHeldByOneServerOnly)
+{
+    TDdeMgr first(TestService("DdeTwice"));
+    TDdeMgr second(TestService("DdeTwice"));
+    EXPECT_TRUE(first.Registered());
+    EXPECT_FALSE(second.Registered());
+    second.SetAppName(QStringLiteral("/opt/prog/") + TestService("DdeOther") + QStringLiteral(".exe"));
+    EXPECT_EQ(second.AppName(), TestService("DdeOther")) << "the file name up to its first '.'";
+    EXPECT_TRUE(second.Registered());
+}
+
+TEST(DdeServerTest, ExecuteWithoutServiceFailsWithTheBusReason)
+{
+    QString error;
+    EXPECT_FALSE(DdeExecute(TestService("DdeNobody"), System, QStringLiteral("[New]"), &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+// "System" in any case reaches the topic, so does an open window's caption; other topics are refused.
+TEST(DdeServerTest, TopicsMatchWithoutRegardToCaseAndWindowCaptionsAreTopics)
+{
+    TDdeMgr server(TestService("DdeTopics"));
+    ASSERT_TRUE(server.Registered());
+    server.Topic(System);
+    server.FormCaptions = [] { return QStringList{QStringLiteral("Messung 1"), QStringLiteral("Optionen")}; };
+    const struct
+    {
+        const char *asked;
+        const char *answer;
+    } cases[] = {{"System", "('System',)"},
+                 {"system", "('System',)"},
+                 {"SYSTEM", "('System',)"},
+                 {"messung 1", "('Messung 1',)"},
+                 {"Andere", "Das Thema \"Andere\" gibt es nicht."}};
+    for (const auto &c : cases)
+        EXPECT_THAT(Gdbus(GdbusCall(server.BusName(), DdeTopicPath(QLatin1String(c.asked)), "Connect", {}))
+                        .toStdString(),
+                    HasSubstr(c.answer))
+            << c.asked;
+    EXPECT_THAT(Gdbus(GdbusCall(server.BusName(), DdeTopicPath(QStringLiteral("Optionen")), "Execute",
+                                {QStringLiteral("[New]")}))
+                    .toStdString(),
+                HasSubstr("NotProcessed"))
+        << "a window takes no macros";
+
+    const struct
+    {
+        const char *topic;
+        QString pairs;
+    } wild[] = {{"", QStringLiteral("(@a(ss) [],)")},
+                {"sYsTeM", QStringLiteral("([('%1', 'System')],)").arg(TestService("DdeTopics"))},
+                {"Andere", QStringLiteral("(@a(ss) [],)")}};
+    for (const auto &c : wild)
+        EXPECT_EQ(
+            Gdbus(GdbusCall(server.BusName(), QStringLiteral("/"), "WildConnect", {QLatin1String(c.topic)})),
+            c.pairs)
+            << c.topic;
+}
+
+// An outside program pokes a command, reads the answer the poke handler gave, and pokes several lines;
+// only text is served.
+TEST_F(DdeItemTest, OutsideClientPokesAndRequestsItems)
+{
+    Call("Poke", {QStringLiteral("Command"), Uint(1), QStringLiteral("Stopp")});
+    EXPECT_EQ(command.Text(), QStringLiteral("Stopp"));
+    EXPECT_EQ(Call("Request", {QStringLiteral("Answer"), Uint(1)}),
+              QStringList{QStringLiteral("('unbekannt',)")})
+        << "a request after the poke's answer reads what the handler wrote";
+
+    Call("Poke", {QStringLiteral("Command"), Uint(1), QStringLiteral("Start\r\nzwei\rdrei")});
+    EXPECT_THAT(command.Lines(), ElementsAre("Start", "zwei", "drei"));
+    EXPECT_EQ(command.Text(), QStringLiteral("Start"));
+    EXPECT_EQ(answer.Text(), QString());
+    EXPECT_EQ(Call("Request", {QStringLiteral("Command"), Uint(1)}),
+              QStringList{QStringLiteral("('Start\\r\\nzwei\\r\\ndrei',)")});
+    EXPECT_THAT(changed, ElementsAre("Command", "Command"));
+
+    for (const char *method : {"Request", "Poke"}) {
+        QStringList arguments{QStringLiteral("Command"), Uint(13)};
+        if (method == std::string("Poke"))
+            arguments << QStringLiteral("Unicode");
+        EXPECT_THAT(Call(method, arguments).value(0).toStdString(), HasSubstr("NotProcessed")) << method;
+    }
+    EXPECT_EQ(command.Text(), QStringLiteral("Start"));
+}
+
+// Every change through the item is announced with the item's whole text, a poke's own text and what the
+// handler changed; emptying the item quietly announces nothing.
+TEST_F(DdeItemTest, ChangesAreAnnouncedButQuietEmptyingIsNot)
+{
+    ASSERT_TRUE(client.PokeData(QStringLiteral("Command"), QStringLiteral("Tara")));
+    ASSERT_TRUE(WaitFor([&] { return advised.size() >= 2; }));
+    EXPECT_THAT(advised,
+                ElementsAre(std::pair(QStringLiteral("Command"), QStringList{QStringLiteral("Tara")}),
+                            std::pair(QStringLiteral("Answer"), QStringList{QStringLiteral("unbekannt")})));
+    advised.clear();
+
+    command.SetLines({QStringLiteral("a"), QStringLiteral("b")});
+    command.SetLines({QStringLiteral("a"), QStringLiteral("b")});
+    answer.Clear();
+    command.Clear();
+    QString text;
+    QString error;
+    ASSERT_TRUE(DdeRequest(TestService("DdeItems"), System, QStringLiteral("Answer"), text, &error))
+        << error.toStdString();
+    EXPECT_EQ(text, QString()) << "emptied";
+    Settle();
+    const QStringList ab{QStringLiteral("a"), QStringLiteral("b")};
+    EXPECT_THAT(advised, ElementsAre(std::pair(QStringLiteral("Command"), ab),
+                                     std::pair(QStringLiteral("Command"), ab)))
+        << "unchanged lines are announced again";
+    EXPECT_THAT(changed, ElementsAre("Command", "Command", "Command"));
+}
+
+TEST_F(DdeItemTest, ItemsTheTopicDoesNotHaveAreRefusedWithTheirName)
+{
+    QString error;
+    QString text = QStringLiteral("vorher");
+    EXPECT_FALSE(DdeRequest(TestService("DdeItems"), System, QStringLiteral("command"), text, &error))
+        << "names count case";
+    EXPECT_EQ(text, QStringLiteral("vorher"));
+    EXPECT_EQ(error, QStringLiteral("Das Thema \"System\" hat keinen Eintrag \"command\"."));
+    error.clear();
+    EXPECT_FALSE(
+        DdePoke(TestService("DdeItems"), System, QStringLiteral("Fehlt"), QStringLiteral("1"), &error));
+    EXPECT_EQ(error, QStringLiteral("Das Thema \"System\" hat keinen Eintrag \"Fehlt\"."));
+    EXPECT_FALSE(DdeRequest(TestService("DdeItems"), QStringLiteral("Andere"), QStringLiteral("Command"),
+                            text, &error))
+        << "no such topic";
+    Settle();
+    EXPECT_TRUE(advised.isEmpty());
+}
+
+// An item that goes leaves the topic: its name is unknown afterwards, and a new item may take it.
+TEST_F(DdeItemTest, AnItemLeavesTheTopicWithItsLife)
+{
+    TDdeServerConv &topic = server.Topic(System);
+    {
+        TDdeServerItem passing(topic, QStringLiteral("Passing"));
+        EXPECT_EQ(topic.FindItem(QStringLiteral("Passing")), &passing);
+        client.Item(QStringLiteral("Passing"));
+        passing.SetText(QStringLiteral("gleich weg"));
+    }
+    EXPECT_EQ(topic.FindItem(QStringLiteral("Passing")), nullptr);
+    QString text;
+    EXPECT_FALSE(DdeRequest(TestService("DdeItems"), System, QStringLiteral("Passing"), text));
+    Settle();
+}
+
+// A handler that throws does not reach the bus library: the client gets the error with its text.
+TEST(DdeServerTest, AHandlerThatThrowsGivesTheErrorReply)
+{
+    TDdeMgr server(TestService("DdeThrows"));
+    ASSERT_TRUE(server.Registered());
+    server.Topic(System).OnOpen = [] { throw EMorvellant(QStringLiteral("Kein Platz für Gespräche")); };
+    EXPECT_THAT(Gdbus(GdbusCall(server.BusName(), QStringLiteral("/System"), "Connect", {})).toStdString(),
+                HasSubstr("DDE gab einen Fehler zurück ($04009): Kein Platz für Gespräche"));
+}
+
+// Quick changes of an advised item go out one at a time: the next after the client's acknowledgement,
+// without one after 200 ms; every change's own text arrives, and the timer stops once all are out.
+class DdePacingTest : public testing::Test
+{
+protected:
+    TDdeMgr server{TestService("DdePacing")};
+    TDdeServerItem force{server.Topic(System), QStringLiteral("Force")};
+
+    QList<QJsonObject> Watch(int changes, const char *ack)
+    {
+        TDdePeer peer({QStringLiteral("watch"), TestService("DdePacing"), QStringLiteral("system"),
+                       QStringLiteral("Force"), QString::number(changes), QLatin1String(ack)});
+        EXPECT_TRUE(
+            peer.WaitForLine([](const QJsonObject &line) { return line.contains(QStringLiteral("ready")); })
+                .contains(QStringLiteral("ready")))
+            << peer.Errors().toStdString();
+        for (int i = 1; i <= changes; ++i)
+            force.SetText(QString::number(i));
+        peer.WaitForLine([&](const QJsonObject &line) {
+            return line[QStringLiteral("text")].toString() == QString::number(changes);
+        });
+        // The client still holds its conversation: once every change is out, the timer stops.
+        const auto convs = server.Conversations();
+        EXPECT_EQ(convs.size(), 1u);
+        EXPECT_TRUE(!convs.empty() && WaitFor([&] { return !convs.front()->PostTimerActive(); }, 1000));
+        EXPECT_EQ(peer.Finish(), 0) << peer.Errors().toStdString();
+        return peer.Lines().mid(1);
+    }
+};
+
+TEST_F(DdePacingTest, WithoutAcknowledgementTheNextChangeWaits200Ms)
+{
+    ASSERT_TRUE(server.Registered());
+    const QList<QJsonObject> notices = Watch(3, "none");
+    ASSERT_EQ(notices.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(notices[i][QStringLiteral("text")].toString(), QString::number(i + 1));
+    for (int i = 1; i < 3; ++i)
+        EXPECT_GE(notices[i][QStringLiteral("t")].toDouble() - notices[i - 1][QStringLiteral("t")].toDouble(),
+                  0.15)
+            << "notice " << i + 1;
+}
+
+TEST_F(DdePacingTest, AnAcknowledgementSendsTheNextChangeAtOnce)
+{
+    ASSERT_TRUE(server.Registered());
+    const QList<QJsonObject> notices = Watch(20, "ack");
+    ASSERT_EQ(notices.size(), 20);
+    EXPECT_EQ(notices.last()[QStringLiteral("text")].toString(), QStringLiteral("20"));
+    // Twenty notices paced by the timer alone would take 3.8 s.
+    EXPECT_LT(notices.last()[QStringLiteral("t")].toDouble() -
+                  notices.first()[QStringLiteral("t")].toDouble(),
+              3.0);
+}
+
+// The plain side of the comparison: a signal "Ping" that the peer answers by a call "Pong", which sends
+// the next.
+class TPlainPing : public QDBusVirtualObject
+{
+public:
+    int Count = 0;
+    int Limit = 0;
+    QString introspect(const QString &) const override { return {}; }
+    bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override
+    {
+        connection.send(message.createReply());
+        if (Count < Limit) {
+            QDBusMessage ping = QDBusMessage::createTargetedSignal(
+                message.service(), QStringLiteral("/Plain"), QStringLiteral("com.quarnetix.Test"),
+                QStringLiteral("Ping"));
+            ping << ++Count;
+            connection.send(ping);
+        }
+        return true;
+    }
+};
+
+// Changes of an advised item, each acknowledged, go out at least half as fast as plain signals that the
+// same client answers by a call.
+TEST_F(DdePacingTest, AdvisedChangesKeepUpWithPlainSignals)
+{
+    ASSERT_TRUE(server.Registered());
+    constexpr int Changes = 1000;
+    TPlainPing plain;
+    plain.Limit = Changes;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    ASSERT_TRUE(bus.registerVirtualObject(QStringLiteral("/Plain"), &plain));
+    TDdePeer peer(
+        {QStringLiteral("bench"), TestService("DdePacing"), QString::number(Changes), bus.baseService()});
+    ASSERT_TRUE(
+        peer.WaitForLine([](const QJsonObject &line) { return line.contains(QStringLiteral("ready")); })
+            .contains(QStringLiteral("ready")))
+        << peer.Errors().toStdString();
+    for (int i = 1; i <= Changes; ++i)
+        force.SetText(QString::number(i));
+    const QJsonObject result =
+        peer.WaitForLine([](const QJsonObject &line) { return line.contains(QStringLiteral("dde")); }, 60000);
+    bus.unregisterObject(QStringLiteral("/Plain"));
+    ASSERT_EQ(result[QStringLiteral("notices")].toInt(), Changes) << peer.Errors().toStdString();
+    ASSERT_EQ(result[QStringLiteral("pings")].toInt(), Changes);
+    const double dde = result[QStringLiteral("dde")].toDouble();
+    const double plainTime = result[QStringLiteral("plain")].toDouble();
+    RecordProperty("dde_seconds", QString::number(dde).toStdString());
+    RecordProperty("plain_seconds", QString::number(plainTime).toStdString());
+    EXPECT_LE(dde, 2 * plainTime) << "advised " << dde << " s, plain " << plainTime << " s";
+}
+} // namespace

@@ -1,0 +1,146 @@
+#pragma once
+
+#include "templateproc/core/base/Zep.Rule.Types.h"
+#include "templateproc/core/base/Zep.Types.h"
+#include "templateproc/core/expr/Zep.Params.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+class TContext;
+class TShuttle;
+
+// The namespace of the template language: rules are recognised by it, never by their prefix.
+inline constexpr const char *ZelNamespace = "urn:xslt-zel";
+
+// The delayed-free state of a rule: fmIdle not executing; fmDelay executing and not to be freed now;
+// fmDone released while executing, so it frees itself when the execution ends.
+enum class TFreeMode
+{
+    fmIdle,
+    fmDelay,
+    fmDone,
+};
+
+// The base of every rule. A rule is an attribute of an output element (the attribute value is its main
+// value, the element is the element it works on) or an element (its attributes are named parameters, its
+// text the main value, its parent the element it works on). Neither Prepare nor ExecRule lets an
+// exception out: every error goes to TShuttle::HandleException. A rule is released through FreeRule,
+// which waits for a running ExecRule to return. Used by the thread of the run only.
+class TRule : public IRule, public IAddSource
+{
+public:
+    TRule(xmlNode *node, TRuleType rule, int order, TShuttle &shuttle);
+    virtual ~TRule();
+    TRule(const TRule &) = delete;
+    TRule &operator=(const TRule &) = delete;
+
+    // Reads the parameters from the rule node; "ident" and "match" relocate the rule to other elements.
+    void Prepare(TContext &context);
+    // Runs the rule and removes its node unless the rule dealt with its element itself; false when the
+    // rule consumed its element, so that no further rule runs on it and its children are not walked.
+    virtual bool ExecRule(TContext &context);
+    // Frees the rule now, or when its running ExecRule returns; nothing for nullptr.
+    static void FreeRule(TRule *rule);
+    // Removes the rule node from the output.
+    void RemoveZelNode(TContext &context);
+
+    TRuleType Rule() const { return FRule; }
+    bool Active() const { return FActive; }
+    xmlNode *Node() const { return FNode; }
+    int Order() const { return FOrder; }
+
+    // IRule
+    QString GetRuleName() override;
+    QString GetFriendlyName() override;
+    TRuleType GetRuleType() override { return FRule; }
+    QVariant GetParameter(const QString &name, const QVariant &dflt) override;
+    // IAddSource
+    TAddSource GetSource() override { return FSource; }
+
+protected:
+    // The rule's own work.
+    virtual void Apply(TContext &context) = 0;
+
+    void Cancel() { FCancel = true; }
+    void Deactivate() { FActive = false; }
+    // Removes the element of the context from the output, then Cancel.
+    void RemoveElement(TContext &context);
+    // Every rule node of the element goes, then Cancel.
+    void RemoveRules(TContext &context);
+    // Walks the element of the context again as a new element, then Cancel.
+    void ProcessElement(TContext &context);
+    void ClearChildren(xmlNode *node);
+    // The attribute of the name in the namespace, else the one with the plain name.
+    static xmlNode *FindAttribute(xmlNode *element, const QString &name, const char *uri);
+    static void RemoveAttribute(xmlNode *element, const QString &name, const char *uri);
+    // The attribute of the name; a missing one is created in the XHTML namespace unless the name is empty.
+    static xmlNode *ForceAttribute(const QString &name, xmlNode *element);
+    // True when the parameter's text equals value, false when it is empty; any other text raises
+    // ERuleError.
+    bool IsParamValue(TContext &context, TParamName param, const QString &value);
+    // The parameter's text when the rule has the parameter, else text unchanged.
+    QString AssignParam(TContext &context, TParamName param, const QString &text);
+    bool HasParam(TParamName param);
+    // The main value and a named parameter, evaluated once; never nullptr.
+    Functs::TFunctItem *MainValue(TContext &context, const QString &dflt = QString());
+    Functs::TFunctItem *Param(TContext &context, TParamName param, const QString &dflt = QString());
+    // Fires the idle progress event when there is a handler; an abort answer raises EZelAbort.
+    void ProgressTick();
+
+    void LogValue(const QString &text);
+    void LogBool(bool value);
+    void LogVariant(const QVariant &value);
+    void LogValues(const QString &name, const QString &text);
+    void LogNamedVariant(const QString &name, const QVariant &value);
+    void LogNode(xmlNode *node, bool withText);
+    void LogNodePath(xmlNode *node);
+    void LogNestedPath(xmlNode *node);
+
+    TShuttle &Shuttle() const { return FShuttle; }
+    TParamList &Params() const { return *FParams; }
+    bool IsElementRule() const;
+
+    TAddSource FSource;
+
+private:
+    void ReadParams();
+    void Relocate(TContext &context);
+    // Copies the rule to the target as a rule element; a target the walk has passed runs it at once.
+    void CopyTo(TContext &context, xmlNode *target);
+    void RunGuarded(TContext &context);
+
+    TRuleType FRule;
+    xmlNode *FNode;
+    // The node's local name, kept because an attribute node is freed when the attribute is removed.
+    QString FName;
+    int FOrder;
+    bool FCancel = false;
+    TFreeMode FFreeMode = TFreeMode::fmIdle;
+    bool FActive = true;
+    std::unique_ptr<TParamList> FParams;
+    TShuttle &FShuttle;
+};
+
+// A disabled rule (its name with a leading "_"): it does nothing but remove its node.
+class TRuleNone : public TRule
+{
+public:
+    TRuleNone(xmlNode *node, TRuleType rule, int order, TShuttle &shuttle);
+    bool ExecRule(TContext &context) override;
+
+protected:
+    void Apply(TContext &) override {}
+};
+
+// A rule node whose name is no rule: running it raises "Eine Regel mit dem Namen ... existiert nicht".
+class TRuleElse : public TRule
+{
+public:
+    using TRule::TRule;
+
+protected:
+    void Apply(TContext &context) override;
+};

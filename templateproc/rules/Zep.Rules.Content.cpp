@@ -1,0 +1,155 @@
+#include "templateproc/rules/Zep.Rules.Content.h"
+
+#include "templateproc/core/base/Zep.Context.h"
+#include "templateproc/core/xml/XmlUtils.Blanks.h"
+#include "templateproc/core/xml/Zep.Base.h"
+#include "templateproc/rules/Zep.EntryList.h"
+#include "templateproc/rules/Zep.Rules.Names.h"
+#include "templateproc/rules/Zep.Shuttle.h"
+#include "templateproc/rules/Zint.XmlUtils.h"
+
+#include <libxml/tree.h>
+
+namespace {
+
+xmlNode *NewText(xmlNode *element, const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    return xmlNewDocTextLen(element->doc, reinterpret_cast<const xmlChar *>(utf8.constData()),
+                            int(utf8.size()));
+}
+
+QString AttributeText(xmlNode *attribute)
+{
+    xmlChar *value = xmlNodeGetContent(attribute);
+    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(value));
+    xmlFree(value);
+    return text;
+}
+
+} // namespace
+
+void TRuleContent::Apply(TContext &context)
+{
+    QString text = Rule() == ruleText ? MainValue(context)->AsText() : MainValue(context)->AsFinal();
+    if (text.isEmpty())
+        text = context.Default;
+    ClearChildren(context.HtmlNode);
+    xmlAddChild(context.HtmlNode, NewText(context.HtmlNode, text));
+    LogValue(text);
+}
+
+void TRuleInline::Place(TContext &context, xmlNode *node)
+{
+    xmlNode *before = IsElementRule() ? Node() : context.HtmlNode->children;
+    if (before && before->parent)
+        InsertBefore(node, before);
+    else
+        xmlAddChild(context.HtmlNode, node);
+}
+
+void TRuleInline::Apply(TContext &context)
+{
+    xmlNode *value = MainValue(context)->AsFinalNode();
+    if (!value)
+        return;
+    Place(context, xmlDocCopyNode(value, context.HtmlNode->doc, 1));
+}
+
+void TRuleComment::Apply(TContext &context)
+{
+    const QString text = MainValue(context)->AsValue();
+    LogValue(text);
+    if (text.isEmpty())
+        return;
+    Place(context, xmlNewDocComment(context.HtmlNode->doc,
+                                    reinterpret_cast<const xmlChar *>(text.toUtf8().constData())));
+}
+
+void TRuleAttribute::SetEntry(xmlNode *attribute, const QString &key, const QString &value)
+{
+    QString text = AttributeText(attribute).trimmed();
+    SetListEntry(text, key, value);
+    xmlNodeSetContent(attribute, reinterpret_cast<const xmlChar *>(text.toUtf8().constData()));
+}
+
+void TRuleAttribute::Apply(TContext &context)
+{
+    const QString value = MainValue(context)->AsFinal();
+    const QString name = AssignParam(context, parName, QStringLiteral("class"));
+    const QString property = AssignParam(context, parProperty, QString());
+    LogValues(name, property.isEmpty() ? value : property + QLatin1Char(':') + value);
+    xmlNode *attribute = FindAttribute(context.HtmlNode, name, TZelBase::XhtmlNamespace);
+    if (!value.isEmpty()) {
+        if (!attribute)
+            attribute = ForceAttribute(name, context.HtmlNode);
+        if (property.isEmpty())
+            xmlNodeSetContent(attribute, reinterpret_cast<const xmlChar *>(value.toUtf8().constData()));
+        else
+            SetEntry(attribute, property, value);
+    } else if (attribute) {
+        if (property.isEmpty())
+            RemoveAttribute(context.HtmlNode, name, TZelBase::XhtmlNamespace);
+        else
+            SetEntry(attribute, property, value);
+    }
+}
+
+void TRuleStyle::Apply(TContext &context)
+{
+    const QString value = MainValue(context)->AsFinal();
+    const QString name = AssignParam(context, parName, QStringLiteral("color"));
+    LogValues(name, value);
+    xmlNode *style = FindAttribute(context.HtmlNode, QStringLiteral("style"), TZelBase::XhtmlNamespace);
+    if (value.isEmpty() && !style)
+        return;
+    if (!style)
+        style = ForceAttribute(QStringLiteral("style"), context.HtmlNode);
+    SetEntry(style, name, value);
+}
+
+void TRuleBarcode::Apply(TContext &context)
+{
+    TZintBarcodeXml barcode;
+    const QString type = AssignParam(context, parType, QStringLiteral("EXCODE39"));
+    QString data = MainValue(context)->AsValue();
+    if (data.isEmpty())
+        data = QStringLiteral("04");
+    LogValues(type, data);
+    barcode.SetData(data);
+    barcode.SetBarcodeType(TZintTypeStrings::Decode(type));
+    barcode.SetHeight(HasParam(parHeight) ? float(Param(context, parHeight)->AsFloat()) : 20.0F);
+    barcode.SetScale(HasParam(parScale) ? float(Param(context, parScale)->AsFloat()) : 1.0F);
+    if (HasParam(parSquare) && Param(context, parSquare)->AsBool())
+        barcode.SetOption3(100);
+    barcode.GetSvgBarcode(context.HtmlNode);
+}
+
+void TRuleRemove::Apply(TContext &context)
+{
+    LogValue(MainValue(context)->AsText());
+    RemoveElement(context);
+}
+
+void TRuleTrim::Apply(TContext &context)
+{
+    const QString value = MainValue(context)->AsText();
+    if (value != QLatin1String("space"))
+        return;
+    LogValue(value);
+    xmlNode *child = context.HtmlNode->children;
+    while (child) {
+        xmlNode *next = child->next;
+        if (child->type == XML_COMMENT_NODE || IsBlankTextNode(child))
+            Shuttle().Discard(child);
+        child = next;
+    }
+}
+
+void TRuleTidy::Apply(TContext &context)
+{
+    const QString value = MainValue(context)->AsText();
+    context.SetTidy(TTidyStrings::Decode(value));
+    context.TidyRange = TRangeStrings::Decode(AssignParam(context, parRange, QString()));
+    LogValue(value);
+}
