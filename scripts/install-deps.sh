@@ -10,6 +10,7 @@ packages=(
   qt6-image-formats-plugins qt6-webengine-dev qt6-pdf-dev qt6-translations-l10n
   libqt6sql6-sqlite libqt6sql6-mysql libqt6sql6-odbc libqt6opengl6-dev libgl-dev
   libxml2-dev libxslt1-dev zlib1g-dev libsqlite3-dev libudev-dev unixodbc-dev odbcinst libsqliteodbc
+  mariadb-server odbc-mariadb
   libgtest-dev libgmock-dev libbenchmark-dev libemf2svg-dev libzint-dev zbar-tools poppler-utils fonts-liberation2 fonts-dejavu-core
   dbus dbus-x11 xvfb xauth x11-utils python3 python3-dbus python3-gi
 )

@@ -59,6 +59,32 @@ void ListOdbcDataSources(QStringList &strings, int scope, const QString &driverF
     }
 }
 
+QStringList ListOdbcDrivers()
+{
+    QStringList drivers;
+    SQLHENV handle = SQL_NULL_HENV;
+    if (!Succeeded(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &handle)))
+        return drivers;
+    const std::unique_ptr<void, TEnvironmentDeleter> environment(handle);
+    SQLSetEnvAttr(handle, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    SQLUSMALLINT direction = SQL_FETCH_FIRST;
+    std::array<SQLCHAR, 256> name{};
+    std::array<SQLCHAR, 1024> attributes{};
+    for (;;) {
+        SQLSMALLINT nameLength = 0;
+        SQLSMALLINT attributesLength = 0;
+        const SQLRETURN code =
+            SQLDrivers(handle, direction, name.data(), SQLSMALLINT(name.size()), &nameLength,
+                       attributes.data(), SQLSMALLINT(attributes.size()), &attributesLength);
+        if (code < 0 || code == SQL_NO_DATA)
+            break;
+        direction = SQL_FETCH_NEXT;
+        if (Succeeded(code))
+            drivers.append(FromOdbc(name.data()));
+    }
+    return drivers;
+}
+
 QString ReadOdbcDsnValue(const QString &dataSource, const QString &key, int mode)
 {
     SQLSetConfigMode(UWORD(mode));

@@ -27,6 +27,9 @@ enum TOdbcConfigMode
 // contains driverFilter (ignoring case); an empty filter takes all. Names are cut to 31 characters
 // as the driver manager's listing gives them. A failing driver manager leaves what was found so far.
 void ListOdbcDataSources(QStringList &strings, int scope, const QString &driverFilter);
+// The names of the ODBC drivers the driver manager knows ("SQLite3", "MariaDB Unicode"); empty when it
+// fails.
+QStringList ListOdbcDrivers();
 // The value key of the data source as its "ODBC.INI" holds it, at most 256 characters. The mode is
 // the installer's process-wide state: every read sets it and leaves it set.
 QString ReadOdbcDsnValue(const QString &dataSource, const QString &key, int mode);

@@ -134,6 +134,14 @@ QString TLogFactoryData::HandlerName() const
     return Tr("Datenbank-Logger");
 }
 
+TAdoLogHandler &TLogFactoryData::CreateHandler(std::unique_ptr<TLogBuild> builder)
+{
+    TAdoLogHandler &handler = TAdoLogFactory::CreateHandler(std::move(builder));
+    TAdoLogHandler::SetConsoleType(ltdConsole);
+    SetAdoLogConnection(AdoLogConnection());
+    return handler;
+}
+
 TLogHeaderTexts TLogFactoryData::GetHeaderTexts() const
 {
     return {Tr("Datenbank-Protokoll"), Tr("Morvellant Datenbank Kommunikation"), tfMilliSec};
@@ -152,11 +160,6 @@ TLogFileNames TLogFactoryData::GetLogNames() const
 TViewProps TLogFactoryData::GetViewDefaults() const
 {
     return View(vtMemo, 80, 8, "Segoe UI");
-}
-
-TListFormats TLogFactoryData::GetListFormats() const
-{
-    return {{QString(), QStringLiteral(", "), QString()}};
 }
 
 TKeyDefaults<TLogTypesDB> TLogFactoryData::GetTypeDefaults() const

@@ -39,19 +39,20 @@ protected:
     std::vector<DdeLog::TLogTypes> GetSwitchInTypes() const override;
 };
 
-// The database log's connection to the result database is made by the database layer when it opens one.
-class TLogFactoryData final : public TLogFactoryOf<TLogTypeDB, DataLog::TLogVar>
+// The database log's handler watches the connection the database layer gave the log when it opened
+// one (SetAdoLogConnection), and its console entries go under ltdConsole.
+class TLogFactoryData final : public TAdoLogFactory<TLogTypeDB, DataLog::TLogVar>
 {
 public:
     static TLogFactoryData &Instance();
     QString HandlerName() const override;
 
 protected:
+    TAdoLogHandler &CreateHandler(std::unique_ptr<TLogBuild> builder) override;
     TLogHeaderTexts GetHeaderTexts() const override;
     TBuilderProps GetBuilderDefaults() const override;
     TLogFileNames GetLogNames() const override;
     TViewProps GetViewDefaults() const override;
-    TListFormats GetListFormats() const override;
     TKeyDefaults<TLogTypesDB> GetTypeDefaults() const override;
 };
 

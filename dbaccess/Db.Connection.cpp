@@ -1,0 +1,292 @@
+#include "dbaccess/Db.Connection.h"
+
+#include "dbaccess/Db.ConnectNames.h"
+#include "foundation/base/OdbcUtils.h"
+
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <algorithm>
+
+namespace {
+
+QString ErrorText(const QSqlError &error)
+{
+    return error.text().trimmed();
+}
+
+// Qt's ODBC driver hands MariaDB's ODBC driver text parameters one character too long (the terminating
+// zero is stored with them); as UTF-8 bytes they arrive as they are.
+QSqlQuery &BindAll(QSqlQuery &query, const TSqlParams &params, bool textAsBytes)
+{
+    for (const auto &[name, value] : params) {
+        if (textAsBytes && value.typeId() == QMetaType::QString)
+            query.bindValue(u':' + name, value.toString().toUtf8());
+        else
+            query.bindValue(u':' + name, value);
+    }
+    return query;
+}
+
+// A value inside an ODBC connection string, in braces where it needs them.
+QString OdbcValue(const QString &value)
+{
+    if (!value.contains(QRegularExpression(QStringLiteral("[;{}=\\s]"))))
+        return value;
+    QString braced = value;
+    braced.replace(u'}', QStringLiteral("}}"));
+    return u'{' + braced + u'}';
+}
+
+// The installed ODBC driver whose name contains part; empty for none.
+QString OdbcDriver(const QString &part)
+{
+    for (const QString &driver : ListOdbcDrivers()) {
+        if (driver.contains(part, Qt::CaseInsensitive))
+            return driver;
+    }
+    return {};
+}
+
+} // namespace
+
+std::unique_ptr<TAdoConnection> TAdoConnection::Connect(const TConnectInfo &info,
+                                                        const QString &connectionName)
+{
+    const TProviderDriver *entry =
+        TProviderNames::Driver(TProviderNames::AsString(info.ConnectType.Provider));
+    if (!entry)
+        throw EDatabase(QStringLiteral("Kein Datenbank-Treiber für \"%1\"")
+                            .arg(TConnectNames::AsString(info.ConnectType)));
+    QString driver = QString::fromLatin1(entry->QtDriver);
+    QStringList dataSources;
+    ListOdbcDataSources(dataSources, osAll, QString());
+    const bool odbcSource = info.Source.contains(u'=') || dataSources.contains(info.Source);
+    if (info.ConnectType.Provider == adoProvODBC && info.ConnectType.DataBase == dbMySQL && !odbcSource)
+        driver = QStringLiteral("QMYSQL");
+    QSqlDatabase database = QSqlDatabase::addDatabase(driver, connectionName);
+    database.setUserName(info.User);
+    database.setPassword(info.Password);
+    if (driver == QLatin1String("QSQLITE")) {
+        database.setDatabaseName(info.Source);
+    } else if (driver == QLatin1String("QMYSQL")) {
+        if (info.Source.startsWith(u'/')) {
+            database.setConnectOptions(QStringLiteral("UNIX_SOCKET=") + info.Source);
+        } else {
+            database.setHostName(info.Source.section(u':', 0, 0));
+            if (info.Source.contains(u':'))
+                database.setPort(info.Source.section(u':', 1).toInt());
+        }
+        database.setDatabaseName(info.Catalog);
+    } else if (!*entry->OdbcDriver) {
+        database.setDatabaseName(info.Source);
+    } else {
+        const QString odbcDriver = OdbcDriver(QString::fromLatin1(entry->OdbcDriver));
+        if (odbcDriver.isEmpty()) {
+            QSqlDatabase::removeDatabase(connectionName);
+            throw EDatabase(QStringLiteral("Kein ODBC-Treiber für \"%1\" installiert")
+                                .arg(TConnectNames::AsString(info.ConnectType)));
+        }
+        const bool file = info.ConnectType.DataBase == dbAccess || info.ConnectType.DataBase == dbSQLite;
+        QString text = QStringLiteral("DRIVER=%1;").arg(OdbcValue(odbcDriver));
+        if (file)
+            text += QStringLiteral("%1=%2").arg(
+                info.ConnectType.DataBase == dbAccess ? QStringLiteral("DBQ") : QStringLiteral("Database"),
+                OdbcValue(info.Source));
+        else
+            text +=
+                QStringLiteral("SERVER=%1;DATABASE=%2").arg(OdbcValue(info.Source), OdbcValue(info.Catalog));
+        database.setDatabaseName(text);
+    }
+    if (!database.open()) {
+        const QString error = ErrorText(database.lastError());
+        database = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName);
+        throw EDatabase(error);
+    }
+    return std::make_unique<TAdoConnection>(
+        database, driver == QLatin1String("QODBC") ? dbUnknown : info.ConnectType.DataBase);
+}
+
+TDataBase OdbcDataBase(const QSqlDatabase &database)
+{
+    const QVariant handle = database.driver()->handle();
+    if (database.driverName() != QLatin1String("QODBC") || !handle.isValid())
+        return dbUnknown;
+    SQLHANDLE connection = *static_cast<SQLHANDLE const *>(handle.data());
+    char name[256] = {};
+    SQLSMALLINT length = 0;
+    if (!SQL_SUCCEEDED(SQLGetInfo(connection, SQL_DBMS_NAME, name, sizeof name, &length)))
+        return dbUnknown;
+    return TDbmsNames::Decode(QString::fromUtf8(name));
+}
+
+TAdoConnection::TAdoConnection(const QSqlDatabase &database, TDataBase dataBase) : FDatabase(database)
+{
+    const QString driver = FDatabase.driverName();
+    if (dataBase == dbUnknown) {
+        dataBase = driver == QLatin1String("QSQLITE")  ? dbSQLite
+                   : driver == QLatin1String("QMYSQL") ? dbMySQL
+                                                       : OdbcDataBase(FDatabase);
+    }
+    FDataBase = dataBase;
+    FTextAsBytes = FDataBase == dbMySQL && driver == QLatin1String("QODBC");
+    FSql = TSchemaSql::CreateScriptGenerator(FDataBase);
+    if (FDataBase == dbSQLite)
+        Execute(QStringLiteral("PRAGMA foreign_keys=ON"));
+}
+
+TAdoConnection::~TAdoConnection()
+{
+    FDestroying = true;
+    if (AdoLogConnection() == this)
+        SetAdoLogConnection(nullptr);
+    FCache.clear();
+    FLastQuery = QSqlQuery();
+}
+
+QSqlQuery TAdoConnection::PrepareQuery(const QString &sql)
+{
+    QSqlQuery query(FDatabase);
+    query.setForwardOnly(true);
+    if (!query.prepare(sql)) {
+        Report(sql, {}, &query);
+        throw EDatabase(ErrorText(query.lastError()));
+    }
+    return query;
+}
+
+QSqlQuery &TAdoConnection::Run(const QString &sql, const TSqlParams &params, bool cached)
+{
+    QSqlQuery *query = &FLastQuery;
+    bool done = false;
+    if (params.empty() && !cached) {
+        // Commands without values run unprepared: some (USE) cannot be prepared everywhere.
+        FLastQuery = QSqlQuery(FDatabase);
+        FLastQuery.setForwardOnly(true);
+        done = FLastQuery.exec(sql);
+    } else {
+        if (cached) {
+            auto found = FCache.find(sql);
+            if (found == FCache.end())
+                found = FCache.insert(sql, PrepareQuery(sql));
+            query = &found.value();
+        } else {
+            FLastQuery = PrepareQuery(sql);
+        }
+        done = BindAll(*query, params, FTextAsBytes).exec();
+    }
+    if (!done) {
+        Report(sql, params, query);
+        throw EDatabase(ErrorText(query->lastError()));
+    }
+    if (!query->isSelect())
+        Report(sql, params, nullptr);
+    return *query;
+}
+
+void TAdoConnection::Execute(const QString &sql, const TSqlParams &params)
+{
+    QSqlQuery &query = Run(sql, params, false);
+    query.finish();
+}
+
+void TAdoConnection::Report(const QString &sql, const TSqlParams &params, const QSqlQuery *failed)
+{
+    if (!FLogEvents)
+        return;
+    TAdoExecuted executed{sql, params, !params.empty(), false, 0, false, QString()};
+    if (failed) {
+        executed.Failed = true;
+        executed.Error = ErrorText(failed->lastError());
+    }
+    FLogEvents->ExecuteComplete(executed);
+}
+
+void TAdoConnection::ReportRows(const QString &sql, const TSqlParams &params, int count)
+{
+    if (FLogEvents)
+        FLogEvents->ExecuteComplete({sql, params, !params.empty(), true, count, false, QString()});
+}
+
+QVariant TAdoConnection::LastInsertId(QSqlQuery &query)
+{
+    if (FDatabase.driver()->hasFeature(QSqlDriver::LastInsertId)) {
+        const QVariant id = query.lastInsertId();
+        if (id.isValid())
+            return id;
+    }
+    // ODBC drivers do not hand the key out; the system is asked on the same session.
+    QString sql;
+    switch (FDataBase) {
+    case dbSQLite:
+        sql = QStringLiteral("SELECT last_insert_rowid()");
+        break;
+    case dbMySQL:
+        sql = QStringLiteral("SELECT LAST_INSERT_ID()");
+        break;
+    case dbMSSQL:
+    case dbAccess:
+        sql = QStringLiteral("SELECT @@IDENTITY");
+        break;
+    default:
+        return {};
+    }
+    const QVariantList ids = FirstColumn(sql, true);
+    return ids.isEmpty() ? QVariant() : ids.first();
+}
+
+QVariantList TAdoConnection::FirstColumn(const QString &sql, bool cached)
+{
+    QSqlQuery &query = Run(sql, {}, cached);
+    QVariantList values;
+    while (query.next())
+        values << query.value(0);
+    query.finish();
+    ReportRows(sql, {}, int(values.size()));
+    return values;
+}
+
+QStringList TAdoConnection::CatalogNames()
+{
+    QString sql;
+    switch (FDataBase) {
+    case dbMySQL:
+        sql = QStringLiteral("SHOW DATABASES");
+        break;
+    case dbSQLite:
+        sql = QStringLiteral("SELECT name FROM pragma_database_list");
+        break;
+    case dbMSSQL:
+        sql = QStringLiteral("SELECT name FROM sys.databases");
+        break;
+    default:
+        return {};
+    }
+    QStringList names;
+    for (const QVariant &name : FirstColumn(sql, false))
+        names << name.toString();
+    return names;
+}
+
+void TAdoConnection::AddDataSet(IAdoLogDataSet *dataSet)
+{
+    FDataSets.push_back(dataSet);
+    dataSet->HookLog(FLogEvents);
+}
+
+void TAdoConnection::RemoveDataSet(IAdoLogDataSet *dataSet)
+{
+    FDataSets.erase(std::remove(FDataSets.begin(), FDataSets.end(), dataSet), FDataSets.end());
+}
+
+void TAdoConnection::HookLog(IAdoLogEvents *events)
+{
+    FLogEvents = events;
+    for (IAdoLogDataSet *dataSet : FDataSets)
+        dataSet->HookLog(events);
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "foundation/base/Exceptions.h"
+#include "foundation/logging/Data.Logger.h"
+#include "schema/Schema.Sql.h"
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include <memory>
+#include <vector>
+
+// One open database connection over Qt Sql and the commands run on it: every value is bound as a
+// parameter, each command is reported to the database log while the log watches the connection, and
+// the data sets on the connection are hooked to the log with it. SQLite connections enforce foreign
+// keys. Main thread only.
+
+class IAdoLogDataSet;
+struct TConnectInfo;
+
+// A database error, with the driver's text.
+class EDatabase : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
+// Parameter name (without ":") and value, in binding order.
+using TSqlParams = std::vector<std::pair<QString, QVariant>>;
+
+class TAdoConnection : public IAdoLogConnection
+{
+public:
+    // Opens the connection the record describes under connectionName: the provider's Qt driver, SQLite
+    // files directly, MySQL by server (a socket path, "host" or "host:port") unless the data source is an
+    // ODBC data source, every other system through unixODBC. EDatabase when it fails; Access databases
+    // open only where an ODBC driver for them is installed.
+    static std::unique_ptr<TAdoConnection> Connect(const TConnectInfo &info, const QString &connectionName);
+    // Takes over an open database; dataBase dbUnknown asks the driver which system it is.
+    TAdoConnection(const QSqlDatabase &database, TDataBase dataBase);
+    ~TAdoConnection();
+    TAdoConnection(const TAdoConnection &) = delete;
+    TAdoConnection &operator=(const TAdoConnection &) = delete;
+
+    QSqlDatabase Database() const { return FDatabase; }
+    TDataBase DataBase() const { return FDataBase; }
+    const TSchemaSql &Sql() const { return *FSql; }
+
+    // Runs a command that returns no rows; EDatabase when it fails.
+    void Execute(const QString &sql, const TSqlParams &params = {});
+    // Prepares (once per text when cached), binds and runs a command; EDatabase when it fails. The
+    // query stays the connection's; read its rows before the next command of the same text. Rows are
+    // reported with ReportRows once they are counted.
+    QSqlQuery &Run(const QString &sql, const TSqlParams &params, bool cached);
+    void ReportRows(const QString &sql, const TSqlParams &params, int count);
+    // The key the last INSERT on query got.
+    QVariant LastInsertId(QSqlQuery &query);
+    // The names of the databases (catalogs) the server holds, in its order.
+    QStringList CatalogNames();
+
+    void AddDataSet(IAdoLogDataSet *dataSet);
+    void RemoveDataSet(IAdoLogDataSet *dataSet);
+    IAdoLogEvents *LogEvents() const { return FLogEvents; }
+
+    void HookLog(IAdoLogEvents *events) override;
+    bool Destroying() const override { return FDestroying; }
+
+private:
+    QSqlQuery PrepareQuery(const QString &sql);
+    // The values of the first column of a query without parameters.
+    QVariantList FirstColumn(const QString &sql, bool cached);
+    void Report(const QString &sql, const TSqlParams &params, const QSqlQuery *failed);
+
+    QSqlDatabase FDatabase;
+    TDataBase FDataBase;
+    std::unique_ptr<TSchemaSql> FSql;
+    QHash<QString, QSqlQuery> FCache;
+    QSqlQuery FLastQuery;
+    std::vector<IAdoLogDataSet *> FDataSets;
+    IAdoLogEvents *FLogEvents = nullptr;
+    bool FDestroying = false;
+    bool FTextAsBytes = false;
+};
+
+// The database system an ODBC driver reports ("SQL_DBMS_NAME"); dbUnknown when it does not say.
+TDataBase OdbcDataBase(const QSqlDatabase &database);

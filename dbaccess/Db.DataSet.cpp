@@ -1,0 +1,665 @@
+#include "dbaccess/Db.DataSet.h"
+
+#include "ui/mvc/MVC.Types.h"
+
+#include <QSqlField>
+#include <QSqlRecord>
+
+namespace {
+
+TFieldType FieldTypeOf(const QSqlField &field)
+{
+    if (field.isAutoValue())
+        return ftAutoInc;
+    switch (field.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::Char:
+        return ftInteger;
+    case QMetaType::Bool:
+        return ftBoolean;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return ftFloat;
+    case QMetaType::QDateTime:
+    case QMetaType::QDate:
+        return ftDateTime;
+    case QMetaType::QByteArray:
+        return ftBlob;
+    default:
+        return ftWideString;
+    }
+}
+
+bool IsIntegerType(TFieldType type)
+{
+    return type == ftInteger || type == ftAutoInc || type == ftLargeint || type == ftSmallint;
+}
+
+// The kinds a standard field may have; systems without Boolean type give integers.
+bool FitsKind(TFieldType type, TFieldType kind)
+{
+    switch (kind) {
+    case ftInteger:
+        return IsIntegerType(type);
+    case ftBoolean:
+        return type == ftBoolean || IsIntegerType(type);
+    case ftDateTime:
+        return type == ftDateTime || type == ftWideString || type == ftFloat;
+    default:
+        return type == ftWideString || type == ftString || type == ftMemo;
+    }
+}
+
+bool SameValue(const QVariant &left, const QVariant &right)
+{
+    if (left.isNull() || right.isNull())
+        return left.isNull() == right.isNull();
+    if (left.typeId() == right.typeId())
+        return left == right;
+    bool leftNumber = false;
+    bool rightNumber = false;
+    const double a = left.toDouble(&leftNumber);
+    const double b = right.toDouble(&rightNumber);
+    if (leftNumber && rightNumber)
+        return a == b;
+    return left.toString() == right.toString();
+}
+
+// Equal values, and both Null or neither.
+bool Same(const QVariant &left, const QVariant &right)
+{
+    return SameValue(left, right) && left.isNull() == right.isNull();
+}
+
+bool IsEmptyText(const QVariant &value)
+{
+    return value.typeId() == QMetaType::QString && value.toString().isEmpty();
+}
+
+// A placeholder name of letters, digits and underscores.
+QString PlaceholderOf(const QString &prefix, const QString &column, int position)
+{
+    for (const QChar c : column) {
+        if (!(c.isLetterOrNumber() || c == u'_') || c.unicode() > 127)
+            return prefix + QString::number(position);
+    }
+    return prefix + column;
+}
+
+} // namespace
+
+TADODataSet::TADODataSet(TAdoConnection &connection, const QString &name)
+    : FConnection(connection), FName(name)
+{
+    FConnection.AddDataSet(this);
+}
+
+TADODataSet::~TADODataSet()
+{
+    FConnection.RemoveDataSet(this);
+}
+
+QVariant TADODataSet::ParamValue(const QString &name) const
+{
+    for (const auto &[key, value] : FParams) {
+        if (key == name)
+            return value;
+    }
+    return {};
+}
+
+bool TADODataSet::SetParamValue(const QString &name, const QVariant &value)
+{
+    for (auto &[key, current] : FParams) {
+        if (key != name)
+            continue;
+        if (current.typeId() == value.typeId() && current == value && GetActive())
+            return false;
+        Close();
+        current = value;
+        return true;
+    }
+    Close();
+    FParams.emplace_back(name, value);
+    return true;
+}
+
+int TADODataSet::FieldIndex(const QString &name) const
+{
+    for (int i = 0; i < int(FFields.size()); ++i) {
+        if (FFields[std::size_t(i)].Name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QVariantList &TADODataSet::Row()
+{
+    return CanPost() ? FEditRow : FRows[std::size_t(FRecNo)];
+}
+
+QVariant TADODataSet::Value(int field) const
+{
+    if (field < 0 || FState == dsInactive)
+        return {};
+    if (FFields[std::size_t(field)].Calculated)
+        return const_cast<TADODataSet *>(this)->CalculatedValue(field);
+    if (CanPost())
+        return FEditRow[field];
+    return Eof() ? QVariant() : FRows[std::size_t(FRecNo)][field];
+}
+
+void TADODataSet::SetValue(int field, const QVariant &value)
+{
+    if (!CanPost())
+        throw EDatabase(QStringLiteral("%1: kein Datensatz in Bearbeitung").arg(FName));
+    if (FFields[std::size_t(field)].Calculated) {
+        SetCalculatedValue(field, value);
+        return;
+    }
+    // Empty texts reach the database as Null.
+    FEditRow[field] = IsEmptyText(value) || VarIsNullOrEmpty(value) ? QVariant() : value;
+}
+
+QVariant TADODataSet::CalculatedValue(int)
+{
+    return {};
+}
+
+void TADODataSet::SetCalculatedValue(int, const QVariant &)
+{}
+
+void TADODataSet::First()
+{
+    FRecNo = 0;
+}
+
+void TADODataSet::Next()
+{
+    if (FRecNo < RowCount())
+        ++FRecNo;
+}
+
+void TADODataSet::MoveTo(int recNo)
+{
+    FRecNo = std::clamp(recNo, 0, RowCount());
+}
+
+bool TADODataSet::Locate(const QStringList &fields, const QVariantList &values)
+{
+    std::vector<int> indexes;
+    for (const QString &name : fields)
+        indexes.push_back(FieldIndex(name));
+    for (int row = 0; row < RowCount(); ++row) {
+        bool found = true;
+        for (std::size_t i = 0; i < indexes.size() && found; ++i)
+            found = indexes[i] >= 0 && SameValue(FRows[std::size_t(row)][indexes[i]], values[qsizetype(i)]);
+        if (found) {
+            FRecNo = row;
+            return true;
+        }
+    }
+    return false;
+}
+
+void TADODataSet::Open()
+{
+    if (FState != dsInactive)
+        return;
+    TSqlParams bound;
+    for (const auto &[name, value] : FParams) {
+        if (CommandText.contains(u':' + name))
+            bound.emplace_back(name, value);
+    }
+    QSqlQuery &query = FConnection.Run(CommandText, bound, false);
+    const QSqlRecord record = query.record();
+    FFields.clear();
+    for (int i = 0; i < record.count(); ++i)
+        FFields.push_back({record.fieldName(i), FieldTypeOf(record.field(i)), false});
+    const int columns = record.count();
+    FieldsCreated();
+    FWriteColumns.clear();
+    FUpdateSql.clear();
+    FRows.clear();
+    while (query.next()) {
+        QVariantList row;
+        row.reserve(qsizetype(FFields.size()));
+        for (int i = 0; i < columns; ++i)
+            row.append(query.value(i));
+        row.resize(qsizetype(FFields.size()));
+        FRows.push_back(std::move(row));
+    }
+    query.finish();
+    // The count of the buffer: QSqlQuery::size() is -1 on SQLite.
+    FConnection.ReportRows(CommandText, bound, RowCount());
+    FState = dsBrowse;
+    FRecNo = 0;
+    BindStdFields();
+}
+
+void TADODataSet::Close()
+{
+    if (FState == dsInactive)
+        return;
+    FState = dsInactive;
+    FRows.clear();
+    FRecNo = 0;
+    if (FLogEvents)
+        FLogEvents->RecordsetChangeComplete(erClose, FName, false, {});
+}
+
+void TADODataSet::SetActive(bool value)
+{
+    if (value)
+        Open();
+    else
+        Close();
+}
+
+void TADODataSet::Requery()
+{
+    const int recNo = FRecNo;
+    Close();
+    Open();
+    if (recNo > 0 && recNo < RowCount())
+        FRecNo = recNo;
+    if (FLogEvents)
+        FLogEvents->RecordsetChangeComplete(erRequery, FName, false, {});
+}
+
+int TADODataSet::BindField(const QString &name, TFieldType kind) const
+{
+    const int index = FieldIndex(name);
+    return index >= 0 && FitsKind(FFields[std::size_t(index)].DataType, kind) ? index : -1;
+}
+
+void TADODataSet::BindStdFields()
+{
+    FIdentField = -1;
+    if (!FFields.empty()) {
+        const TDataField &first = FFields.front();
+        if (IsIntegerType(first.DataType) &&
+            (first.DataType == ftAutoInc ||
+             first.Name.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0 ||
+             first.Name.compare(FName + QStringLiteral("ID"), Qt::CaseInsensitive) == 0))
+            FIdentField = 0;
+    }
+    FMasterField = BindField(QStringLiteral("Master"), ftInteger);
+    FCaptionField = BindField(QStringLiteral("Bezeichner"), ftWideString);
+    FOrderField = BindField(QStringLiteral("Ordnung"), ftInteger);
+    FActiveField = BindField(QStringLiteral("Aktiv"), ftBoolean);
+    FTimeField = BindField(QStringLiteral("Zeitpunkt"), ftDateTime);
+}
+
+QString TADODataSet::UpdateColumn(int field) const
+{
+    return FFields[std::size_t(field)].Calculated ? QString() : FFields[std::size_t(field)].Name;
+}
+
+QString TADODataSet::Quoted(const QString &name) const
+{
+    return FConnection.Sql().QuoteName(name);
+}
+
+void TADODataSet::CheckWritable() const
+{
+    if (ReadOnly)
+        throw EDatabase(QStringLiteral("%1: Datenmenge ist schreibgeschützt").arg(FName));
+}
+
+void TADODataSet::Edit()
+{
+    CheckWritable();
+    if (FState != dsBrowse || Eof())
+        return;
+    FEditRow = FRows[std::size_t(FRecNo)];
+    FState = dsEdit;
+}
+
+void TADODataSet::Append()
+{
+    CheckWritable();
+    if (FState == dsInactive)
+        Open();
+    AutoPost();
+    FRecNo = RowCount();
+    FEditRow = QVariantList(qsizetype(FFields.size()));
+    FState = dsInsert;
+}
+
+void TADODataSet::Insert()
+{
+    CheckWritable();
+    if (FState == dsInactive)
+        Open();
+    AutoPost();
+    FEditRow = QVariantList(qsizetype(FFields.size()));
+    FLastIdent = GetLocation();
+    FState = dsInsert;
+}
+
+void TADODataSet::Cancel()
+{
+    if (!CanPost())
+        return;
+    FState = dsBrowse;
+    FEditRow.clear();
+    FRecNo = std::min(FRecNo, RowCount());
+}
+
+void TADODataSet::Post()
+{
+    if (FState == dsInsert)
+        PostInsert();
+    else if (FState == dsEdit)
+        PostEdit();
+}
+
+void TADODataSet::AutoPost()
+{
+    if (CanPost())
+        Post();
+}
+
+void TADODataSet::ReportRecord(TEventReason reason, bool failed, const QString &error)
+{
+    if (FLogEvents)
+        FLogEvents->RecordChangeComplete(reason, FName, 1, failed, error);
+}
+
+void TADODataSet::PostInsert()
+{
+    QStringList columns;
+    QStringList placeholders;
+    TSqlParams params;
+    for (int i = 0; i < int(FFields.size()); ++i) {
+        const TWriteColumn &column = WriteColumn(i);
+        if (column.Column.isEmpty() || FEditRow[i].isNull())
+            continue;
+        columns << column.Quoted;
+        placeholders << u':' + column.Placeholder;
+        params.emplace_back(column.Placeholder, FEditRow[i]);
+    }
+    QString sql = QStringLiteral("INSERT INTO %1 ").arg(Quoted(UniqueTable));
+    if (columns.isEmpty())
+        sql += FConnection.DataBase() == dbMySQL ? QStringLiteral("() VALUES ()")
+                                                 : QStringLiteral("DEFAULT VALUES");
+    else
+        sql += QStringLiteral("(%1) VALUES (%2)")
+                   .arg(columns.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", ")));
+    try {
+        QSqlQuery &query = FConnection.Run(sql, params, true);
+        if (FIdentField >= 0 && FEditRow[FIdentField].isNull())
+            FEditRow[FIdentField] = FConnection.LastInsertId(query);
+    } catch (const EDatabase &error) {
+        ReportRecord(erAddNew, true, QString::fromStdString(error.what()));
+        throw;
+    }
+    FRows.insert(FRows.begin() + FRecNo, FEditRow);
+    FState = dsBrowse;
+    ReportRecord(erAddNew, false, {});
+}
+
+const TADODataSet::TWriteColumn &TADODataSet::WriteColumn(int field)
+{
+    if (FWriteColumns.empty()) {
+        for (int i = 0; i < int(FFields.size()); ++i) {
+            const QString column = UpdateColumn(i);
+            FWriteColumns.push_back({column, column.isEmpty() ? QString() : Quoted(column),
+                                     PlaceholderOf(QStringLiteral("p"), column, i),
+                                     PlaceholderOf(QStringLiteral("k"), column, i)});
+        }
+    }
+    return FWriteColumns[std::size_t(field)];
+}
+
+QString TADODataSet::UpdateSql(const std::vector<int> &fields)
+{
+    // Edits of the same fields share their text, and so their prepared statement.
+    QString &sql = FUpdateSql[QByteArray(reinterpret_cast<const char *>(fields.data()),
+                                         qsizetype(fields.size() * sizeof(int)))];
+    if (sql.isEmpty()) {
+        QStringList sets;
+        for (const int field : fields)
+            sets << QStringLiteral("%1 = :%2").arg(WriteColumn(field).Quoted, WriteColumn(field).Placeholder);
+        const TWriteColumn &key = WriteColumn(FIdentField);
+        sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :%4")
+                  .arg(Quoted(UniqueTable), sets.join(QStringLiteral(", ")), key.Quoted, key.KeyPlaceholder);
+    }
+    return sql;
+}
+
+void TADODataSet::PostEdit()
+{
+    const QVariantList &old = FRows[std::size_t(FRecNo)];
+    std::vector<int> changed;
+    TSqlParams params;
+    for (int i = 0; i < int(FFields.size()); ++i) {
+        if (WriteColumn(i).Column.isEmpty() || Same(old[i], FEditRow[i]))
+            continue;
+        changed.push_back(i);
+        params.emplace_back(WriteColumn(i).Placeholder, FEditRow[i]);
+    }
+    if (!changed.empty()) {
+        params.emplace_back(WriteColumn(FIdentField).KeyPlaceholder, old[FIdentField]);
+        const QString sql = UpdateSql(changed);
+        try {
+            FConnection.Run(sql, params, true).finish();
+        } catch (const EDatabase &error) {
+            ReportRecord(erUpdate, true, QString::fromStdString(error.what()));
+            throw;
+        }
+    }
+    FRows[std::size_t(FRecNo)] = FEditRow;
+    FState = dsBrowse;
+    ReportRecord(erUpdate, false, {});
+}
+
+void TADODataSet::Delete()
+{
+    CheckWritable();
+    Cancel();
+    if (FState != dsBrowse || Eof())
+        return;
+    FLastIdent = GetLocation();
+    const TWriteColumn &key = WriteColumn(FIdentField);
+    const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 = :%3")
+                            .arg(Quoted(UniqueTable), key.Quoted, key.KeyPlaceholder);
+    try {
+        FConnection.Run(sql, {{key.KeyPlaceholder, FRows[std::size_t(FRecNo)][FIdentField]}}, true).finish();
+    } catch (const EDatabase &error) {
+        ReportRecord(erDelete, true, QString::fromStdString(error.what()));
+        throw;
+    }
+    FRows.erase(FRows.begin() + FRecNo);
+    ReportRecord(erDelete, false, {});
+}
+
+void TADODataSet::DeleteRecords()
+{
+    First();
+    while (GetActive() && !Eof())
+        Delete();
+}
+
+void TADODataSet::Copy(int, int)
+{}
+
+void TADODataSet::GetRecords(const THandleRecord &handleRecord)
+{
+    struct TCloseAfter
+    {
+        TADODataSet &DataSet;
+        ~TCloseAfter()
+        {
+            if (!DataSet.NoCloseAtBrowse)
+                DataSet.Close();
+        }
+    } closeAfter{*this};
+    Open();
+    for (First(); !Eof(); Next())
+        handleRecord(*this);
+}
+
+bool TADODataSet::HasRecords()
+{
+    First();
+    return GetActive() && !Eof();
+}
+
+int TADODataSet::GetLocation()
+{
+    return FIdentField < 0 ? 0 : Value(FIdentField).toInt();
+}
+
+void TADODataSet::SetLocation(int value)
+{
+    if (value != 0 && FIdentField >= 0 && (Eof() || value != GetLocation()))
+        Locate({FFields[std::size_t(FIdentField)].Name}, {value});
+}
+
+bool TADODataSet::HasLocation(int value)
+{
+    if (FState == dsInactive || FIdentField < 0 || value == 0)
+        return false;
+    if (!Eof() && GetLocation() == value)
+        return true;
+    for (const QVariantList &row : FRows) {
+        if (row[FIdentField].toInt() == value)
+            return true;
+    }
+    return false;
+}
+
+void TADODataSet::WriteStd(int field, const QVariant &value)
+{
+    if (field < 0 || FState == dsInactive || Same(Value(field), value))
+        return;
+    if (CanPost()) {
+        SetValue(field, value);
+        return;
+    }
+    Edit();
+    SetValue(field, value);
+    Post();
+}
+
+int TADODataSet::GetMaster()
+{
+    return FMasterField < 0 ? 0 : Value(FMasterField).toInt();
+}
+
+void TADODataSet::SetMaster(int value)
+{
+    WriteStd(FMasterField, value);
+}
+
+QString TADODataSet::GetCaption()
+{
+    if (FState == dsInactive)
+        return {};
+    if (FCaptionField < 0)
+        return QStringLiteral("[%1]").arg(GetLocation());
+    return Value(FCaptionField).toString();
+}
+
+void TADODataSet::SetCaption(const QString &value)
+{
+    WriteStd(FCaptionField, value.isEmpty() ? QVariant() : QVariant(value));
+}
+
+int TADODataSet::GetOrder()
+{
+    return FOrderField < 0 ? 0 : Value(FOrderField).toInt();
+}
+
+void TADODataSet::SetOrder(int value)
+{
+    WriteStd(FOrderField, value);
+}
+
+bool TADODataSet::GetActiveRec()
+{
+    if (FActiveField < 0)
+        return true;
+    const QVariant value = Value(FActiveField);
+    return value.isNull() || value.toBool();
+}
+
+void TADODataSet::SetActiveRec(bool value)
+{
+    WriteStd(FActiveField, value);
+}
+
+QDateTime TADODataSet::GetTime()
+{
+    return FTimeField < 0 ? QDateTime() : Value(FTimeField).toDateTime();
+}
+
+void TADODataSet::SetTime(const QDateTime &value)
+{
+    WriteStd(FTimeField, value);
+}
+
+QVariant TADODataSet::GetFieldValue(const QString &name)
+{
+    const int field = FieldIndex(name);
+    if (field < 0 || FState == dsInactive || (!CanPost() && Eof()))
+        return {};
+    const QVariant value = Value(field);
+    if (!value.isValid() && FFields[std::size_t(field)].Calculated)
+        return {};
+    return value.isNull() ? VarNull() : value;
+}
+
+void TADODataSet::SetFieldValue(const QString &name, const QVariant &value)
+{
+    const int field = FieldIndex(name);
+    if (field < 0)
+        throw EDatabase(QStringLiteral("%1: Feld \"%2\" nicht gefunden").arg(FName, name));
+    SetValue(field, value);
+}
+
+int TADODataSet::AddCaption(const QString &value)
+{
+    if (FIdentField < 0 || FCaptionField < 0 || value.isEmpty())
+        return 0;
+    Append();
+    SetValue(FCaptionField, value);
+    if (FOrderField >= 0)
+        SetValue(FOrderField, 0);
+    Post();
+    const int id = GetLocation();
+    if (FOrderField >= 0) {
+        ReOrder();
+        SetLocation(id);
+    }
+    return id;
+}
+
+void TADODataSet::OrderFirst(int value)
+{
+    if (FOrderField < 0)
+        return;
+    SetLocation(value);
+    if (GetOrder() == 1)
+        return;
+    WriteStd(FOrderField, 0);
+    ReOrder();
+}
+
+void TADODataSet::ReOrder()
+{
+    if (FOrderField < 0)
+        return;
+    Requery();
+    int position = 1;
+    for (First(); !Eof(); Next(), ++position) {
+        if (GetOrder() != position)
+            WriteStd(FOrderField, position);
+    }
+}

@@ -1,0 +1,180 @@
+#pragma once
+
+#include "dbaccess/Db.Connection.h"
+#include "ui/mvc/MVC.DataSet.h"
+
+#include <QDateTime>
+
+#include <functional>
+#include <vector>
+
+// A buffered data set over one SELECT: Open reads every row, the cursor walks the buffer, and Post and
+// Delete write INSERT, UPDATE and DELETE on the unique table by its key, every value bound as a
+// parameter. Query parameters are named ":p<Name>". Empty texts are stored as Null. The standard
+// fields (identifier, master, caption, position, active flag, time) serve IDataSet. Main thread only.
+
+MORV_ENUM(TDataSetState, dsInactive, dsBrowse, dsEdit, dsInsert);
+
+struct TDataField
+{
+    QString Name;
+    TFieldType DataType = ftUnknown;
+    // Its values come from CalculatedValue, and it is never written.
+    bool Calculated = false;
+};
+
+class TADODataSet : public IDataSet, public IAdoLogDataSet
+{
+public:
+    TADODataSet(TAdoConnection &connection, const QString &name);
+    virtual ~TADODataSet();
+    TADODataSet(const TADODataSet &) = delete;
+    TADODataSet &operator=(const TADODataSet &) = delete;
+
+    TAdoConnection &Connection() const { return FConnection; }
+    const QString &Name() const { return FName; }
+    void SetName(const QString &name) { FName = name; }
+    QString CommandText;
+    // The table that Post and Delete write.
+    QString UniqueTable;
+    bool NoCloseAtBrowse = false;
+    // Editing, adding and deleting raise EDatabase.
+    bool ReadOnly = false;
+    TDataSetState State() const { return FState; }
+
+    // The query parameters, by name without ":"; a parameter not in the command is not bound.
+    const TSqlParams &Parameters() const { return FParams; }
+    QVariant ParamValue(const QString &name) const;
+    // Sets a parameter and closes the data set when it changes; true when it changed.
+    bool SetParamValue(const QString &name, const QVariant &value);
+
+    const std::vector<TDataField> &Fields() const { return FFields; }
+    int FieldIndex(const QString &name) const;
+    QVariant Value(int field) const;
+    void SetValue(int field, const QVariant &value);
+
+    bool Eof() const { return FRecNo >= RowCount(); }
+    int RecNo() const { return FRecNo; }
+    void First();
+    void Next();
+    void MoveTo(int recNo);
+    // Moves to the first record whose fields hold the values; false (cursor unchanged) when none does.
+    bool Locate(const QStringList &fields, const QVariantList &values);
+    // Reads the rows again and stays at the same record number.
+    void Requery();
+
+    // Standard fields: -1 when not bound.
+    int IdentField() const { return FIdentField; }
+    int MasterField() const { return FMasterField; }
+    int CaptionField() const { return FCaptionField; }
+    int OrderField() const { return FOrderField; }
+    int ActiveField() const { return FActiveField; }
+    int TimeField() const { return FTimeField; }
+    int LastIdent() const { return FLastIdent; }
+
+    bool HasLocation(int value);
+    // A new record with that caption (and position 0, then renumbered); its identifier, 0 when none.
+    int AddCaption(const QString &value);
+    void OrderFirst(int value);
+    // Requeries and numbers the records 1, 2, 3 ... in query order, writing only changed positions.
+    void ReOrder();
+    bool CanPost() const { return FState == dsEdit || FState == dsInsert; }
+    void AutoPost();
+
+    // IDataSet
+    int GetEntity() override { return FEntity; }
+    void SetEntity(int value) override { FEntity = value; }
+    bool GetActive() override { return FState != dsInactive; }
+    void SetActive(bool value) override;
+    int GetLocation() override;
+    void SetLocation(int value) override;
+    int GetMaster() override;
+    void SetMaster(int value) override;
+    QString GetCaption() override;
+    void SetCaption(const QString &value) override;
+    int GetOrder() override;
+    void SetOrder(int value) override;
+    bool GetActiveRec() override;
+    void SetActiveRec(bool value) override;
+    QDateTime GetTime() override;
+    void SetTime(const QDateTime &value) override;
+    QVariant GetFieldValue(const QString &name) override;
+    void SetFieldValue(const QString &name, const QVariant &value) override;
+    int GetRecordCount() override { return FState == dsInactive ? 0 : RowCount(); }
+    bool IsEditing() override { return CanPost(); }
+    bool Supports(TSupports) override { return true; }
+    void Append() override;
+    void Insert() override;
+    void Delete() override;
+    void DeleteRecords() override;
+    void Copy(int master, int sibling) override;
+    void Edit() override;
+    void Post() override;
+    void Cancel() override;
+    void Open() override;
+    void Close() override;
+    void GetRecords(const THandleRecord &handleRecord) override;
+    bool HasRecords() override;
+
+    void HookLog(IAdoLogEvents *events) override { FLogEvents = events; }
+    IAdoLogEvents *LogEvents() const { return FLogEvents; }
+
+protected:
+    // Binds the standard fields after opening: the first field as identifier when it is an integer
+    // named "ID" or name + "ID", or AutoInc; the others by their German names.
+    virtual void BindStdFields();
+    // The column of the unique table that a field is written to; empty: not written.
+    virtual QString UpdateColumn(int field) const;
+    // The value of a calculated field; Unassigned when there is none.
+    virtual QVariant CalculatedValue(int field);
+    virtual void SetCalculatedValue(int field, const QVariant &value);
+    // Called when the fields of a new query are known, before the standard fields are bound: derived
+    // classes correct their types and add calculated fields.
+    virtual void FieldsCreated() {}
+    std::vector<TDataField> &FieldList() { return FFields; }
+    int BindField(const QString &name, TFieldType kind) const;
+
+    int FIdentField = -1;
+    int FMasterField = -1;
+    int FCaptionField = -1;
+    int FOrderField = -1;
+    int FActiveField = -1;
+    int FTimeField = -1;
+
+private:
+    // A field's column in the unique table: its name, quoted, and its placeholders as value and as key.
+    struct TWriteColumn
+    {
+        QString Column;
+        QString Quoted;
+        QString Placeholder;
+        QString KeyPlaceholder;
+    };
+    const TWriteColumn &WriteColumn(int field);
+    QString UpdateSql(const std::vector<int> &fields);
+    int RowCount() const { return int(FRows.size()); }
+    QVariantList &Row();
+    // Writes one standard field with the edit-and-post rule.
+    void WriteStd(int field, const QVariant &value);
+    void PostInsert();
+    void PostEdit();
+    void ReportRecord(TEventReason reason, bool failed, const QString &error);
+    QString Quoted(const QString &name) const;
+    void CheckWritable() const;
+
+    TAdoConnection &FConnection;
+    QString FName;
+    int FEntity = 0;
+    TDataSetState FState = dsInactive;
+    TSqlParams FParams;
+    std::vector<TDataField> FFields;
+    std::vector<QVariantList> FRows;
+    int FRecNo = 0;
+    // The record being edited or inserted, and the row it had before editing.
+    QVariantList FEditRow;
+    int FLastIdent = 0;
+    IAdoLogEvents *FLogEvents = nullptr;
+    // Built on first use after each opening.
+    std::vector<TWriteColumn> FWriteColumns;
+    QHash<QByteArray, QString> FUpdateSql;
+};

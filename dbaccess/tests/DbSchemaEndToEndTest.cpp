@@ -1,0 +1,281 @@
+#include "DbTestSupport.h"
+
+#include "dbaccess/Db.CreateDatabase.h"
+#include "dbaccess/Db.SchemaDataSet.h"
+#include "foundation/logging/Logging.Factories.h"
+#include "resultdb/Data.SchemaXml.h"
+#include "schema/Schema.CreateSql.h"
+#include "schema/Schema.Factory.h"
+#include "schema/Schema.Schema.h"
+#include "schema/Schema.XmlBuild.h"
+
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The result database's schema as the database layer builds it, with its table views.
+std::unique_ptr<TSchema> MorvelData()
+{
+    TXmlToSchema toSchema;
+    toSchema.Reader().LoadXml(MorvelDataSchemaXml());
+    std::unique_ptr<TSchema> schema = toSchema.BuildSchema();
+    TSchemaCreate create;
+    create.SetSchema(schema.get());
+    create.ExpandViews();
+    create.BuildTableViews();
+    create.AutoHeader(QStringLiteral("1.0.0.0"));
+    return schema;
+}
+
+QVariant SampleValue(const TSchemaField &field)
+{
+    switch (field.FieldType) {
+    case ftString:
+    case ftMemo:
+        return QStringLiteral("x");
+    case ftDateTime:
+        return QDateTime(QDate(2026, 1, 2), QTime(3, 4));
+    case ftFloat:
+        return 1.5;
+    case ftBoolean:
+        return 1;
+    default:
+        return 7;
+    }
+}
+
+// One row of the table with a value in every field that must have one; nothing for tables whose
+// required fields name other tables.
+std::optional<TSqlParams> RequiredRow(const TSchemaTable &table)
+{
+    TSqlParams row;
+    for (TSchemaField *field : table.Fields()) {
+        if (!field->NotNull || field->FieldType == ftAutoInc || !field->DefaultValue.isNull())
+            continue;
+        if (field->Foreign())
+            return std::nullopt;
+        row.emplace_back(field->Name(), SampleValue(*field));
+    }
+    return row;
+}
+
+QString InsertSql(const TAdoConnection &connection, const QString &table, const TSqlParams &row)
+{
+    QStringList columns;
+    QStringList values;
+    for (const auto &[name, value] : row) {
+        columns << connection.Sql().QuoteName(name);
+        values << u':' + name;
+    }
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(connection.Sql().QuoteName(table), columns.join(u','), values.join(u','));
+}
+
+QStringList Column(TAdoConnection &connection, const QString &sql, const TSqlParams &params = {})
+{
+    QSqlQuery &query = connection.Run(sql, params, false);
+    QStringList values;
+    while (query.next())
+        values << query.value(0).toString();
+    query.finish();
+    return values;
+}
+
+class SchemaEndToEnd : public testing::TestWithParam<TTestSystem>
+{
+protected:
+    void SetUp() override
+    {
+        Database = OpenTestDatabase(GetParam());
+        if (!Database.Connection)
+            GTEST_SKIP() << Database.Skipped.toStdString();
+        Schema = MorvelData();
+        Failures = CreateDatabase(Connection(), *Schema, Database.Name);
+    }
+
+    TAdoConnection &Connection() { return *Database.Connection; }
+    QStringList Tables(const QString &type)
+    {
+        if (Connection().DataBase() == dbSQLite) {
+            return Column(
+                Connection(),
+                QStringLiteral(
+                    "SELECT name FROM sqlite_master WHERE type = :type AND name NOT LIKE 'sqlite%'"),
+                {{QStringLiteral("type"), type.toLower()}});
+        }
+        return Column(
+            Connection(),
+            QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = :db AND "
+                           "table_type = :type"),
+            {{QStringLiteral("db"), Database.Name},
+             {QStringLiteral("type"), type == QLatin1String("TABLE") ? QStringLiteral("BASE TABLE") : type}});
+    }
+
+    TTestDatabase Database;
+    std::unique_ptr<TSchema> Schema;
+    QStringList Failures;
+};
+
+} // namespace
+
+TEST_P(SchemaEndToEnd, TheScriptCreatesTheTablesTheHeaderAndTheUniqueKeys)
+{
+    EXPECT_EQ(Failures.join(u'\n').toStdString(), "");
+    EXPECT_EQ(Connection().DataBase(),
+              GetParam() == TTestSystem::SQLite || GetParam() == TTestSystem::OdbcSQLite ? dbSQLite
+                                                                                         : dbMySQL);
+    EXPECT_EQ(Tables(QStringLiteral("TABLE")).size(), Schema->Tables().Count() + Schema->LUTs().Count());
+    EXPECT_EQ(Schema->Tables().Count(), 22);
+    EXPECT_EQ(Tables(QStringLiteral("VIEW")), QStringList());
+    EXPECT_EQ(Column(Connection(), QStringLiteral("SELECT %1 FROM %2")
+                                       .arg(Connection().Sql().QuoteName(QStringLiteral("Signature")),
+                                            Connection().Sql().QuoteName(QStringLiteral("Properties")))),
+              QStringList{QStringLiteral("MorvelData")});
+    EXPECT_EQ(Column(Connection(), QStringLiteral("SELECT %1 FROM %2")
+                                       .arg(Connection().Sql().QuoteName(QStringLiteral("SchemaVersion")),
+                                            Connection().Sql().QuoteName(QStringLiteral("Properties")))),
+              QStringList{QStringLiteral("26")});
+
+    // Every unique key of a table that a row can be written to alone refuses a second equal row.
+    QStringList refused;
+    for (TSchemaTable *table : Schema->Tables()) {
+        const std::vector<TSchemaIndex *> indexes = table->Indices().Snapshot();
+        const bool unique = std::any_of(indexes.begin(), indexes.end(), [](TSchemaIndex *index) {
+            return index->Options.contains(ixUnique);
+        });
+        const std::optional<TSqlParams> row = RequiredRow(*table);
+        if (!unique || !row || row->empty() || table->TableClass == tcHeader)
+            continue;
+        const QString sql = InsertSql(Connection(), table->Name(), *row);
+        Connection().Execute(sql, *row);
+        try {
+            Connection().Execute(sql, *row);
+        } catch (const EDatabase &) {
+            refused << table->Name();
+        }
+    }
+    EXPECT_TRUE(refused.contains(QStringLiteral("Box"))) << refused.join(u',').toStdString();
+    EXPECT_TRUE(refused.contains(QStringLiteral("Sensor")));
+    EXPECT_TRUE(refused.contains(QStringLiteral("App")));
+}
+
+TEST_P(SchemaEndToEnd, EveryDeclaredViewPreparesAndRuns)
+{
+    ASSERT_EQ(Failures.join(u'\n').toStdString(), "");
+    EXPECT_EQ(Schema->Views().Count(), 20);
+    TSchemaSqlCommand command(Connection().DataBase());
+    for (TSchemaView *view : Schema->Views()) {
+        TADODataSet dataSet(Connection(), view->Name());
+        dataSet.CommandText = command.Command(*view);
+        for (TSchemaParameter *parameter : view->Parameters())
+            dataSet.SetParamValue(TSchemaViewSql::ParameterName(parameter), 1);
+        EXPECT_NO_THROW(dataSet.Open())
+            << view->Name().toStdString() << ": " << dataSet.CommandText.toStdString();
+        EXPECT_EQ(dataSet.GetRecordCount(), 0) << view->Name().toStdString();
+    }
+}
+
+TEST_P(SchemaEndToEnd, ASchemaDataSetWritesRecordsAndTheLogShowsEveryCommand)
+{
+    ASSERT_EQ(Failures.join(u'\n').toStdString(), "");
+    TLogFactoryData::Instance().CreateLog(targTextFile, true);
+    DataLog::TLogVar::Handler()->SetLogTypes(TLogNames<TLogTypeDB>::AllSet());
+    SetAdoLogConnection(&Connection());
+
+    // Listed by position, so that a record moved to the front stays there.
+    TSchemaView *customerView = Schema->TableViews().Find(QStringLiteral("Customer"));
+    TSchemaOrder::Create(QString(), customerView)->Field =
+        Schema->FindField(QStringLiteral("Customer.Position"));
+    TSchemaAdoDataSet customers(Connection(), QStringLiteral("X"));
+    customers.SetView(customerView);
+    EXPECT_EQ(customers.Name(), QStringLiteral("Customer"));
+    customers.Open();
+    // Characters outside the Basic Multilingual Plane survive (utf8mb4 on MariaDB).
+    const QString names[] = {QStringLiteral("Ärger GmbH 🚪"), QStringLiteral("Beta"), QStringLiteral("Gamma")};
+    std::vector<int> ids;
+    for (const QString &name : names)
+        ids.push_back(customers.AddCaption(name));
+    EXPECT_GT(ids[0], 0);
+    EXPECT_NE(ids[0], ids[1]);
+
+    customers.Requery();
+    customers.SetLocation(ids[0]);
+    EXPECT_EQ(customers.GetCaption(), names[0]);
+    customers.SetCaption(QStringLiteral("Alpha"));
+    const auto order = [&] {
+        customers.Close();
+        customers.Open();
+        QStringList captions;
+        for (customers.First(); !customers.Eof(); customers.Next())
+            captions << QStringLiteral("%1:%2").arg(customers.GetCaption()).arg(customers.GetOrder());
+        return captions;
+    };
+    // A record added by caption comes first.
+    EXPECT_EQ(order(), (QStringList{"Gamma:1", "Beta:2", "Alpha:3"}));
+    customers.OrderFirst(ids[0]);
+    EXPECT_EQ(order(), (QStringList{"Alpha:1", "Gamma:2", "Beta:3"}));
+
+    TSchemaAdoDataSet projects(Connection(), QStringLiteral("P"));
+    projects.SetView(Schema->TableViews().Find(QStringLiteral("Project")));
+    projects.Open();
+    for (const QString &name : {QStringLiteral("P1"), QStringLiteral("P2"), QStringLiteral("P3")}) {
+        projects.Append();
+        projects.SetMaster(ids[0]);
+        projects.SetCaption(name);
+        projects.SetOrder(projects.GetRecordCount() + 1);
+        projects.Post();
+    }
+    projects.CopySet(ids[1]);
+    projects.Requery();
+    QStringList copies;
+    for (projects.First(); !projects.Eof(); projects.Next())
+        copies << QStringLiteral("%1/%2:%3")
+                      .arg(projects.GetMaster() == ids[0] ? "a" : "b", projects.GetCaption())
+                      .arg(projects.GetOrder());
+    copies.sort();
+    EXPECT_EQ(copies, (QStringList{"a/P1:1", "a/P2:2", "a/P3:3", "b/P1:1", "b/P2:2", "b/P3:3"}));
+
+    projects.First();
+    const int deleted = projects.GetLocation();
+    projects.Delete();
+    projects.Requery();
+    EXPECT_FALSE(projects.HasLocation(deleted));
+    EXPECT_EQ(projects.GetRecordCount(), 5);
+
+    SetAdoLogConnection(nullptr);
+    const QStringList log = WaitForDataLog(QStringLiteral("=> 5 Records"));
+    const auto has = [&](const QString &text) {
+        return std::any_of(log.begin(), log.end(), [&](const QString &line) { return line.contains(text); });
+    };
+    EXPECT_TRUE(has(QStringLiteral("INSERT INTO"))) << log.join(u'\n').toStdString();
+    EXPECT_TRUE(has(QStringLiteral("UPDATE")));
+    EXPECT_TRUE(has(QStringLiteral("DELETE FROM")));
+    EXPECT_TRUE(has(QStringLiteral("pLabel = Alpha")));
+    EXPECT_TRUE(has(QStringLiteral("=> 3 Records")));
+    EXPECT_TRUE(has(QStringLiteral("AddNew 'Project' => 1 Records")));
+    TLogFactoryData::Instance().CloseLog();
+}
+
+TEST(CreateDatabase, AnAccessDatabaseCannotBeCreatedHere)
+{
+    TTestDatabase database = OpenTestDatabase(TTestSystem::SQLite);
+    TAdoConnection access(database.Connection->Database(), dbAccess);
+    const std::unique_ptr<TSchema> schema = MorvelData();
+    try {
+        CreateDatabase(access, *schema, QStringLiteral("Results"));
+        ADD_FAILURE() << "no error";
+    } catch (const EDatabase &error) {
+        EXPECT_STREQ(error.what(), "Access-Datenbanken können auf diesem System nicht angelegt werden");
+    }
+    // Nothing ran.
+    EXPECT_EQ(database.Connection->Database().tables(), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Systems, SchemaEndToEnd,
+                         testing::Values(TTestSystem::SQLite, TTestSystem::MariaDB, TTestSystem::OdbcSQLite,
+                                         TTestSystem::OdbcMariaDB),
+                         [](const testing::TestParamInfo<TTestSystem> &info) {
+                             return SystemName(info.param);
+                         });

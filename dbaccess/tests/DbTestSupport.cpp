@@ -1,0 +1,127 @@
+#include "DbTestSupport.h"
+
+#include "foundation/base/Global.h"
+#include "testsupport/MariaDbServer.h"
+#include "testsupport/WaitFor.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlError>
+#include <QTextStream>
+
+namespace {
+
+int ConnectionCount = 0;
+
+// The file of the SQLite data source; every test that uses it starts it anew.
+QString OdbcSQLiteFile()
+{
+    return QDir::temp().filePath(QStringLiteral("morv-odbc-%1.db").arg(QCoreApplication::applicationPid()));
+}
+
+// The data sources of the process, written before its first ODBC connection (the driver manager reads
+// the file once): the SQLite file and, where a server runs, the process's MariaDB server.
+void WriteOdbcIni()
+{
+    static bool written = false;
+    if (written)
+        return;
+    written = true;
+    const QString path =
+        QDir::temp().filePath(QStringLiteral("morv-odbc-%1.ini").arg(QCoreApplication::applicationPid()));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw std::runtime_error("cannot write odbc.ini");
+    QTextStream out(&file);
+    out << "[MorvSQLite]\nDriver=SQLite3\nDatabase=" << OdbcSQLiteFile() << "\n\n";
+    if (TMariaDbServer *server = TMariaDbServer::Instance()) {
+        out << "[MorvMariaDB]\nDriver=MariaDB Unicode\nSocket=" << server->Socket()
+            << "\nUser=" << TMariaDbServer::User() << "\nPassword=" << TMariaDbServer::Password() << "\n";
+    }
+    file.close();
+    qputenv("ODBCINI", QFile::encodeName(path));
+}
+
+QString NewConnectionName()
+{
+    return QStringLiteral("test-%1").arg(++ConnectionCount);
+}
+
+QString NewSQLiteFile()
+{
+    QDir().mkpath(CommonDataFolder());
+    return QDir(CommonDataFolder()).filePath(QStringLiteral("Result%1.db").arg(ConnectionCount + 1));
+}
+
+QSqlDatabase Opened(QSqlDatabase database)
+{
+    if (!database.open())
+        throw EDatabase(database.lastError().text());
+    return database;
+}
+
+} // namespace
+
+const char *SystemName(TTestSystem system)
+{
+    static const char *const names[] = {"SQLite", "MariaDB", "OdbcSQLite", "OdbcMariaDB"};
+    return names[int(system)];
+}
+
+TTestDatabase OpenTestDatabase(TTestSystem system)
+{
+    TTestDatabase result;
+    const bool needsServer = system == TTestSystem::MariaDB || system == TTestSystem::OdbcMariaDB;
+    TMariaDbServer *server = needsServer ? TMariaDbServer::Instance() : nullptr;
+    if (needsServer && !server) {
+        result.Skipped = TMariaDbServer::Error();
+        return result;
+    }
+    const QString name = NewConnectionName();
+    switch (system) {
+    case TTestSystem::SQLite: {
+        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        const QString file = NewSQLiteFile();
+        database.setDatabaseName(file);
+        result.Name = QFileInfo(file).completeBaseName();
+        result.Connection = std::make_unique<TAdoConnection>(Opened(database), dbUnknown);
+        break;
+    }
+    case TTestSystem::MariaDB: {
+        server->AddConnection(name, QString());
+        result.Name = server->NewDatabaseName();
+        result.Connection = std::make_unique<TAdoConnection>(QSqlDatabase::database(name), dbUnknown);
+        break;
+    }
+    case TTestSystem::OdbcSQLite:
+    case TTestSystem::OdbcMariaDB: {
+        WriteOdbcIni();
+        if (system == TTestSystem::OdbcSQLite)
+            QFile::remove(OdbcSQLiteFile());
+        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name);
+        database.setDatabaseName(system == TTestSystem::OdbcSQLite ? QStringLiteral("MorvSQLite")
+                                                                   : QStringLiteral("MorvMariaDB"));
+        result.Name = system == TTestSystem::OdbcSQLite ? QFileInfo(OdbcSQLiteFile()).completeBaseName()
+                                                        : server->NewDatabaseName();
+        // The system comes from the driver's DBMS name.
+        result.Connection = std::make_unique<TAdoConnection>(Opened(database), dbUnknown);
+        break;
+    }
+    }
+    return result;
+}
+
+QStringList WaitForDataLog(const QString &text)
+{
+    const QString path = QDir(CommonDataFolder()).filePath(QStringLiteral("Data.txt"));
+    QStringList lines;
+    WaitFor([&] {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const QString &line) { return line.contains(text); });
+    });
+    return lines;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "dbaccess/Db.Connection.h"
+
+#include <QStringList>
+
+#include <memory>
+
+// The database systems the tests run on, each a real server or file: SQLite and MariaDB through their Qt
+// drivers and through unixODBC (the SQLite ODBC driver and MariaDB's, from a temporary odbc.ini).
+enum class TTestSystem
+{
+    SQLite,
+    MariaDB,
+    OdbcSQLite,
+    OdbcMariaDB,
+};
+
+const char *SystemName(TTestSystem system);
+
+// A new, empty database on the system, connected; without a server, the reason (the test skips).
+struct TTestDatabase
+{
+    std::unique_ptr<TAdoConnection> Connection;
+    // The database name; SQLite: the file's base name. MariaDB databases are created by the DDL script,
+    // so the connection starts without one.
+    QString Name;
+    QString Skipped;
+};
+
+TTestDatabase OpenTestDatabase(TTestSystem system);
+// The lines of the database log's text file, once it holds a line containing text (10 s at most).
+QStringList WaitForDataLog(const QString &text);
