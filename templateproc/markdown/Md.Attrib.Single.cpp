@@ -1,9 +1,8 @@
 #include "templateproc/markdown/Md.Attrib.Single.h"
 
 #include "templateproc/markdown/Md.Attribute.h"
+#include "templateproc/markdown/Md.CharSet.h"
 #include "templateproc/markdown/Md.Parser.h"
-
-#include <libxml/tree.h>
 
 namespace Markdown {
 
@@ -20,14 +19,6 @@ bool CheckMarked(TParser &Parser, int &Cursor, QChar Marker, bool NameOnly)
         return false;
     Cursor = probe;
     return true;
-}
-
-// The scanner's name span lets digits, '@' and most letters of the upper planes through anywhere; an
-// attribute is written under its name, so a name that XML does not allow would break the document.
-bool IsXmlName(const QString &Name)
-{
-    const QByteArray utf8 = Name.toUtf8();
-    return xmlValidateName(reinterpret_cast<const xmlChar *>(utf8.constData()), 0) == 0;
 }
 
 } // namespace
@@ -69,6 +60,8 @@ bool TAnyAttribGenerator::Detect(int &Cursor, TElement *)
     if (!parser.CheckAttribName(probe))
         return false;
     QString name = parser.AsText();
+    // The scanner's name span lets digits, '@' and most letters of the upper planes through anywhere; an
+    // attribute is written under its name, so a name that XML does not allow would break the document.
     if (!IsXmlName(name))
         return false;
     QString value = name;

@@ -1,5 +1,7 @@
 #include "templateproc/markdown/Md.CharSet.h"
 
+#include <libxml/tree.h>
+
 namespace Markdown {
 
 TCharSet CharRange(int first, int last)
@@ -33,6 +35,12 @@ QString WithoutControlChars(QString text)
 {
     text.removeIf(IsControlChar);
     return text;
+}
+
+bool IsXmlName(const QString &name)
+{
+    const QByteArray utf8 = name.toUtf8();
+    return xmlValidateName(reinterpret_cast<const xmlChar *>(utf8.constData()), 0) == 0;
 }
 
 } // namespace Markdown

@@ -21,5 +21,7 @@ bool IsControlChar(QChar ch);
 // The text without its control characters: text copied from the source is written as XML, and the undefined-
 // character detector drops them on the text path as well.
 QString WithoutControlChars(QString text);
+// Whether the text is a name that XML allows for an element or an attribute.
+bool IsXmlName(const QString &name);
 
 } // namespace Markdown

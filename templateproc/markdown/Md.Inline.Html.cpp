@@ -1,8 +1,11 @@
 #include "templateproc/markdown/Md.Inline.Html.h"
 
+#include "templateproc/markdown/Md.CharSet.h"
 #include "templateproc/markdown/Md.Depth.h"
 #include "templateproc/markdown/Md.Elements.h"
 #include "templateproc/markdown/Md.Parser.h"
+
+#include <algorithm>
 
 namespace Markdown {
 
@@ -11,20 +14,18 @@ namespace {
 const QString AngleBrackets = QStringLiteral("<>");
 
 // The element name the tag text leaves (without a closing "/", cut before the first blank) must be an XML
-// name; "<3>" or "<//>" would otherwise make the output unreadable as XML, so they stay text.
+// name; "<3>" or "<//>" would otherwise make the output unreadable as XML, so they stay text. The tag's text
+// is written as it stands, so a control character in it (which XML cannot carry) keeps it text as well.
 bool NamesXmlElement(QString Tag)
 {
+    if (std::any_of(Tag.cbegin(), Tag.cend(), IsControlChar))
+        return false;
     if (Tag.endsWith(u'/'))
         Tag.chop(1);
     const qsizetype blank = Tag.indexOf(u' ', 1);
     if (blank >= 0)
         Tag.truncate(blank);
-    if (Tag.isEmpty() || !(Tag.front().isLetter() || Tag.front() == u'_' || Tag.front() == u':'))
-        return false;
-    for (const QChar ch : Tag)
-        if (!ch.isLetterOrNumber() && ch != u'_' && ch != u':' && ch != u'-' && ch != u'.')
-            return false;
-    return true;
+    return IsXmlName(Tag);
 }
 
 } // namespace

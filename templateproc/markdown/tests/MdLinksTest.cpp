@@ -91,6 +91,9 @@ TEST_F(InlineLinks, InlineHtmlKeepsTheTagNameAndReadsMarkdownInside)
         {u"<//>"_qs, u"&lt;//&gt;"_qs},
         {u"<a=b/>"_qs, u"&lt;a=b/&gt;"_qs},
         {u"</b>"_qs, u"&lt;/b&gt;"_qs},
+        // A control character in the tag keeps it text, which drops the character as XML cannot carry it.
+        {u"<g \u0002>"_qs, u"&lt;g &gt;"_qs},
+        {u"<g \u0002>x</g>"_qs, u"&lt;g &gt;x&lt;/g&gt;"_qs},
     });
 }
 
