@@ -151,6 +151,9 @@ public:
     int Nesting = 0;
     int MaxLevel = 20;
     int MaxNesting = 100;
+    // The most copies an iterate rule makes: its count comes from the data, and a wrong value would
+    // otherwise run until memory or time is exhausted.
+    int MaxIterate = 100000;
     TMimeType MimeType = mimeXml;
     std::function<TOutMode()> OutMode;
     QString Template;
