@@ -53,8 +53,8 @@ QString TextOf(xmlNode *node)
 } // namespace
 
 TDocument::TDocument(TSession &session, TSource &source, TInclude &include)
-    : TZelBase(session, QLatin1String(XhtmlNamespace)), FZelSession(session), FSource(source), FInclude(include),
-      FOutput(std::make_unique<TResultOutput>()), FContext(std::make_unique<TContext>())
+    : TZelBase(session, QLatin1String(XhtmlNamespace)), FZelSession(session), FSource(source),
+      FInclude(include), FOutput(std::make_unique<TResultOutput>()), FContext(std::make_unique<TContext>())
 {}
 
 TDocument::~TDocument() = default;
@@ -236,6 +236,6 @@ void TMissLinkVisitor::Visit(TLinkMedium &medium)
     FList.clear();
     for (TLinkMedium *link = &medium; link; link = link->Link())
         FList << link->Path();
-    FSession.ErrorLog().AddProvError(Tr("Die Mediumdatei \"%1\" kann nicht gefunden werden").arg(medium.Name()),
-                                     FList);
+    FSession.ErrorLog().AddProvError(
+        Tr("Die Mediumdatei \"%1\" kann nicht gefunden werden").arg(medium.Name()), FList);
 }

@@ -43,7 +43,8 @@ void TRuleIterate::Apply(TContext &context)
     LogValue(QString::number(count));
     const int limit = Shuttle().Session->MaxIterate;
     if (count > limit)
-        throw ERuleError(Tr("Die Anzahl der Wiederholungen %1 übersteigt die Grenze von %2").arg(count).arg(limit));
+        throw ERuleError(
+            Tr("Die Anzahl der Wiederholungen %1 übersteigt die Grenze von %2").arg(count).arg(limit));
     TVariables &variables = Shuttle().Source->Variables();
     Iterate(context, count, [&](int i) {
         variables.SetTo(Position, descending ? count - i : i + 1, context.Level());

@@ -297,10 +297,9 @@ TEST_F(Import, JsonFilesAreUtf8WithoutByteOrderMark)
         Write(QString::fromLatin1(c.file), c.content);
         store.AddValue(QStringLiteral("Json=") + QLatin1String(c.file), QStringLiteral("j"));
     }
-    EXPECT_EQ(Imports().toStdString(),
-              "<j name=\"plain\"><object><Ort>G\u00f6rlitz</Ort></object></j>"
-              "<j name=\"marked\"><object><Ort>G\u00f6rlitz</Ort></object></j>"
-              "<j name=\"wide\"><object><Ort>G\u00f6rlitz</Ort></object></j>");
+    EXPECT_EQ(Imports().toStdString(), "<j name=\"plain\"><object><Ort>G\u00f6rlitz</Ort></object></j>"
+                                       "<j name=\"marked\"><object><Ort>G\u00f6rlitz</Ort></object></j>"
+                                       "<j name=\"wide\"><object><Ort>G\u00f6rlitz</Ort></object></j>");
 }
 
 // XML cannot carry control characters but the tab and the line ends: a string with them became a

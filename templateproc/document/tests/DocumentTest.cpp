@@ -49,8 +49,8 @@ protected:
     // The result without the indentation the writer adds.
     QString Result() const
     {
-        return QString::fromUtf8(document.Output().Result()).replace(QRegularExpression(QStringLiteral(">\\s+<")),
-                                                                     QStringLiteral("><"));
+        return QString::fromUtf8(document.Output().Result())
+            .replace(QRegularExpression(QStringLiteral(">\\s+<")), QStringLiteral("><"));
     }
     QString ErrorLog() { return QString::fromUtf8(session.ErrorLog().Report().Xml()); }
 
@@ -71,14 +71,14 @@ TEST_F(Document, ThePrefixOfTheTemplateLanguageIsFoundAndItsDeclarationStripped)
     } cases[] = {
         {"<html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:x=\"urn:xslt-zel\"><body>"
          "<!--x:note--><!--kept--><p x:content=\"/source/data/name\"/></body></html>",
-         "x",
-         "<html xmlns=\"http://www.w3.org/1999/xhtml\"><body><!--kept--><p>Anna</p></body></html>"},
+         "x", "<html xmlns=\"http://www.w3.org/1999/xhtml\"><body><!--kept--><p>Anna</p></body></html>"},
         // Declared on an inner element only: the prefix is the default one, and the inner declaration
         // is no concern of the run.
         {"<html xmlns=\"http://www.w3.org/1999/xhtml\"><body>"
          "<p xmlns:zel=\"urn:xslt-zel\" zel:content=\"/source/data/name\"/></body></html>",
          "zel",
-         "<html xmlns=\"http://www.w3.org/1999/xhtml\"><body><p xmlns:zel=\"urn:xslt-zel\">Anna</p></body></html>"},
+         "<html xmlns=\"http://www.w3.org/1999/xhtml\"><body><p "
+         "xmlns:zel=\"urn:xslt-zel\">Anna</p></body></html>"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Template);
@@ -124,10 +124,12 @@ TEST_F(Document, TheTitleComesFromHeadTitleUnlessTheSessionHasOne)
 
 TEST_F(Document, LoadErrorsNameTheirKind)
 {
-    EXPECT_TRUE(
-        Caught<EDomError>([&] { document.SetText(QStringLiteral("<p>")); }).message().contains(QStringLiteral("Vorlage")));
+    EXPECT_TRUE(Caught<EDomError>([&] { document.SetText(QStringLiteral("<p>")); })
+                    .message()
+                    .contains(QStringLiteral("Vorlage")));
     session.Template = dir.filePath(QStringLiteral("missing.xhtml"));
-    EXPECT_TRUE(Caught<EDomError>([&] { document.Load(); }).message().contains(QStringLiteral("Vorlagendatei")));
+    EXPECT_TRUE(
+        Caught<EDomError>([&] { document.Load(); }).message().contains(QStringLiteral("Vorlagendatei")));
 }
 
 TEST_F(Document, FailuresOutsideTheRulesAreWrappedInTheOutermostRunOnly)
@@ -145,8 +147,10 @@ TEST_F(Document, FailuresOutsideTheRulesAreWrappedInTheOutermostRunOnly)
 TEST_F(Document, MediaNeverProvidedAreReportedAfterAnOutermostRun)
 {
     TProvider &provider = *session.Provider();
-    provider.Add(std::make_unique<TLinkMedium>(QStringLiteral("bild.png"), QStringLiteral("/html/body/img[1]")));
-    provider.Add(std::make_unique<TLinkMedium>(QStringLiteral("bild.png"), QStringLiteral("/html/body/img[2]")));
+    provider.Add(
+        std::make_unique<TLinkMedium>(QStringLiteral("bild.png"), QStringLiteral("/html/body/img[1]")));
+    provider.Add(
+        std::make_unique<TLinkMedium>(QStringLiteral("bild.png"), QStringLiteral("/html/body/img[2]")));
     const char *const text = "<p xmlns:zel=\"urn:xslt-zel\" zel:content=\"'a'\"/>";
     session.Level = 1;
     document.SetText(QString::fromUtf8(text));
@@ -156,10 +160,12 @@ TEST_F(Document, MediaNeverProvidedAreReportedAfterAnOutermostRun)
     document.SetText(QString::fromUtf8(text));
     EXPECT_TRUE(document.Execute());
     const QString log = ErrorLog();
-    EXPECT_TRUE(log.contains(QStringLiteral("Die Mediumdatei &quot;bild.png&quot; kann nicht gefunden werden")) ||
-                log.contains(QStringLiteral("Die Mediumdatei \"bild.png\" kann nicht gefunden werden")))
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("Die Mediumdatei &quot;bild.png&quot; kann nicht gefunden werden")) ||
+        log.contains(QStringLiteral("Die Mediumdatei \"bild.png\" kann nicht gefunden werden")))
         << S(log);
-    EXPECT_LT(log.indexOf(QStringLiteral("/html/body/img[1]")), log.indexOf(QStringLiteral("/html/body/img[2]")));
+    EXPECT_LT(log.indexOf(QStringLiteral("/html/body/img[1]")),
+              log.indexOf(QStringLiteral("/html/body/img[2]")));
     EXPECT_NE(log.indexOf(QStringLiteral("/html/body/img[1]")), -1);
 }
 

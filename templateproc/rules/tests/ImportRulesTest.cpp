@@ -52,7 +52,8 @@ TEST_F(ImportRules, ImportExchangeAndReplaceBringNodesInAndWalkThem)
 
 TEST_F(ImportRules, IncludeAppendsTheRootContentOfAFile)
 {
-    Write(QStringLiteral("part.xml"), "<include xmlns:zel=\"urn:xslt-zel\"><b zel:content=\"name\"/>!</include>");
+    Write(QStringLiteral("part.xml"),
+          "<include xmlns:zel=\"urn:xslt-zel\"><b zel:content=\"name\"/>!</include>");
     const TWalkCase cases[] = {
         {"<p zel:include=\"part.xml\">k</p>", "<p>k<b>Anna</b>!</p>", nullptr},
         {"<p zel:include=\"\">k</p>", "<p>k</p>", nullptr},

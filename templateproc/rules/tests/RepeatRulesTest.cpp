@@ -30,8 +30,8 @@ const TWalkCase IterateCases[] = {
      "</li><li>end</li></ul>",
      "<ul><li class=\"c\">1/3/3</li><li class=\"c\">2/2/3</li><li class=\"c\">3/1/3</li><li>end</li></ul>",
      nullptr},
-    {"<ul><li zel:iterate=\"2\"><zel:inline>$position</zel:inline></li></ul>", "<ul><li>1</li><li>2</li></ul>",
-     nullptr},
+    {"<ul><li zel:iterate=\"2\"><zel:inline>$position</zel:inline></li></ul>",
+     "<ul><li>1</li><li>2</li></ul>", nullptr},
     {"<ul><li zel:iterate=\"0\">x</li><li>y</li></ul>", "<ul><li>y</li></ul>", nullptr},
     {"<ul><li zel:iterate=\"-2\">x</li><li>y</li></ul>", "<ul><li>y</li></ul>", nullptr},
     // Each copy keeps the indentation that the pattern had.
@@ -86,11 +86,11 @@ TEST_F(RepeatRules, BreakOnErrorStopsAfterTheFailingCopy)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Break);
         session.ErrorLog().Clear();
-        const QString result =
-            RunBody(QStringLiteral("<p><zel:repeat break=\"%1\">item</zel:repeat><b zel:content=\"'a'b'\"/></p>")
-                        .arg(QLatin1String(c.Break))
-                        .toUtf8()
-                        .constData());
+        const QString result = RunBody(
+            QStringLiteral("<p><zel:repeat break=\"%1\">item</zel:repeat><b zel:content=\"'a'b'\"/></p>")
+                .arg(QLatin1String(c.Break))
+                .toUtf8()
+                .constData());
         EXPECT_EQ(result.count(QStringLiteral("<p><b>Fehler in Content-Regel")), c.Copies) << S(result);
         EXPECT_EQ(Errors().size(), c.Copies);
     }
