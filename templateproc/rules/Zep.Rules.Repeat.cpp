@@ -127,7 +127,8 @@ void TRuleRepeat::Apply(TContext &context)
         variables.SetTo(Position, i + 1, context.Level());
         variables.SetTo(Index, item->GetPosition() + 1, context.Level());
         context.SourceNode = item->GetNode();
-        return GetNodePath(context.SourceNode);
+        // A path counts the node's siblings, so only the report pays for it.
+        return Shuttle().Session->Report() ? GetNodePath(context.SourceNode) : QString();
     });
 }
 
