@@ -34,7 +34,8 @@ QString EscapeAttribute(const QString &text)
 {
     // Most expressions hold none of these, and every replace would set up a search of its own.
     const auto special = [](QChar c) {
-        return c == QLatin1Char('&') || c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('"');
+        return c == QLatin1Char('&') || c == QLatin1Char('<') || c == QLatin1Char('>') ||
+               c == QLatin1Char('"');
     };
     if (std::none_of(text.begin(), text.end(), special))
         return text;
