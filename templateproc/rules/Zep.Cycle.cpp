@@ -25,9 +25,6 @@ QString Tr(const char *text)
 }
 
 constexpr int DebugNodes = 0x4000;
-// libxml2's option of xmlDOMWrapReconcileNamespaces that drops redundant declarations; its name is not in
-// the public header.
-constexpr int ReconcileRemoveRedundant = 1;
 constexpr qint64 ProgressInterval = 250;
 
 const TRuleSet Repeatable = {
@@ -116,8 +113,8 @@ void TCycle::Transform(TContext &context)
     // The copies brought the declarations of their include document along; the template declares the
     // same namespaces already.
     for (xmlNode *copy : copies)
-        if (copy->parent && copy->type == XML_ELEMENT_NODE)
-            xmlDOMWrapReconcileNamespaces(nullptr, copy, ReconcileRemoveRedundant);
+        if (copy->parent)
+            DropRedundantDeclarations(copy);
 }
 
 void TCycle::HandleNode(TContext &context, xmlNode *restartNode)

@@ -2,11 +2,18 @@
 
 #include "templateproc/core/base/Zep.Types.h"
 
-// What the walk over a template needs of the output of a run: whether errors are shown in place. The
-// output itself (writing, printing, showing the result) implements it.
+class TXMLDOMDocument;
+
+// What a run needs of its output: whether errors are shown in place, keeping the template before the
+// walk changes it, and taking the result. The output itself (writing, printing, showing the result)
+// implements it; the walk alone asks only ShowError.
 class TOutput
 {
 public:
     virtual ~TOutput() = default;
     virtual TShowError ShowError() const = 0;
+    // Called before the walk, while the document still holds the template.
+    virtual void SaveTemplate(const TXMLDOMDocument &) {}
+    // Takes the result of a run that produced one.
+    virtual void Execute(const TXMLDOMDocument &) {}
 };

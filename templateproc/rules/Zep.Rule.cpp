@@ -1,6 +1,7 @@
 #include "templateproc/rules/Zep.Rule.h"
 
 #include "templateproc/core/base/Zep.Context.h"
+#include "templateproc/core/session/Zep.Paths.h"
 #include "templateproc/core/session/Zep.Session.h"
 #include "templateproc/core/source/Zep.Source.h"
 #include "templateproc/core/xml/XmlUtils.Document.h"
@@ -288,6 +289,15 @@ bool TRule::HasParam(TParamName param)
 {
     TParameter *found = nullptr;
     return FParams->Find(param, found);
+}
+
+void TRule::SetDirectory(TContext &context, TParamName param, TDirectory &directory)
+{
+    if (HasParam(param))
+        directory.SetByRule(Param(context, param)->AsPath());
+    const TParamName explicitParam = param == parInput ? parExplicitInput : parExplicitOutput;
+    if (HasParam(explicitParam))
+        directory.SetByRuleExpl(Param(context, explicitParam)->AsPath());
 }
 
 TFunctItem *TRule::MainValue(TContext &context, const QString &dflt)

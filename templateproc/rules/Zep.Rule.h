@@ -10,6 +10,7 @@
 #include <memory>
 
 class TContext;
+class TDirectory;
 class TShuttle;
 
 // The namespace of the template language: rules are recognised by it, never by their prefix.
@@ -84,6 +85,9 @@ protected:
     // The parameter's text when the rule has the parameter, else text unchanged.
     QString AssignParam(TContext &context, TParamName param, const QString &text);
     bool HasParam(TParamName param);
+    // Sets the folder from the parameter's path value when the rule has it, then fixes it from the
+    // explicit one ("explicitInput" for "input", "explicitOutput" for "output") when the rule has that.
+    void SetDirectory(TContext &context, TParamName param, TDirectory &directory);
     // The main value and a named parameter, evaluated once; never nullptr.
     Functs::TFunctItem *MainValue(TContext &context, const QString &dflt = QString());
     Functs::TFunctItem *Param(TContext &context, TParamName param, const QString &dflt = QString());

@@ -2,6 +2,8 @@
 
 #include "templateproc/rules/Zep.Rules.Condition.h"
 #include "templateproc/rules/Zep.Rules.Content.h"
+#include "templateproc/rules/Zep.Rules.Import.h"
+#include "templateproc/rules/Zep.Rules.Repeat.h"
 
 #include <libxml/tree.h>
 
@@ -55,6 +57,20 @@ TMaker MakerOf(TRuleType type)
         return Make<TRuleComment>;
     case ruleTrim:
         return Make<TRuleTrim>;
+    case ruleIterate:
+        return Make<TRuleIterate>;
+    case ruleRepeat:
+        return Make<TRuleRepeat>;
+    case ruleBreak:
+        return Make<TRuleBreak>;
+    case ruleImport:
+        return Make<TRuleImport>;
+    case ruleExchange:
+        return Make<TRuleExchange>;
+    case ruleInclude:
+        return Make<TRuleInclude>;
+    case ruleReplace:
+        return Make<TRuleReplace>;
     default:
         return nullptr;
     }

@@ -34,6 +34,25 @@ public:
     virtual void SaveToDebugFile(int debugSwitch, const QString &name) = 0;
     // The log's document, brought up to date.
     virtual TXMLDOMDocument &Report() = 0;
+    // Renders the log into HTML through a nested run of the processor, with the template of the log's
+    // store or the built-in one; andSave writes the page as the store's file into the report folder.
+    virtual void BuildHtml(bool andSave) = 0;
+    // The rendered HTML page, rendered first (with the template, else the built-in one) when none is held;
+    // nullptr when it cannot be rendered. Nothing is written.
+    virtual TXMLDOMDocument *HtmlReport(const QString &templateName) = 0;
+};
+
+// What a nested run needs to render a log into an HTML page.
+struct TLogPage
+{
+    TSession &Session;
+    const TXMLDOMDocument &Log;
+    // A file, resource name ("res://NAME") or URL.
+    QString Template;
+    // The file the page is written to; empty for none.
+    QString Target;
+    // The session level of the nested run.
+    int Level = 0;
 };
 
 // The transformation report: visited template nodes, the rules applied there, their values and targets

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 // The vocabulary of the template processor: the small enumerations and records that travel between
@@ -142,6 +143,11 @@ using TOnProgress = std::function<void(TProgType prog, const QVariant &value, bo
 using TOnTransform = std::function<void(int level, const QString &templateFile, const QString &target)>;
 using TOnErrors = std::function<void(int level, int count)>;
 using TOnSaveFile = std::function<void(int level, const QString &fileName)>;
+struct TLogPage;
+class TXMLDOMDocument;
+// Renders a log into an HTML page through a nested run of the processor: the page, or nullptr when the run
+// failed (its errors then went to the calling session's error log).
+using TRenderLog = std::function<std::unique_ptr<TXMLDOMDocument>(const TLogPage &page)>;
 
 // Template names of the rule framework's tables: prefix cut, first letter lowered (tidyEmpty: "empty"),
 // compared case-sensitively; an empty text is the first value.

@@ -158,6 +158,11 @@ TXMLDOMDocument *TRichtext::GetDocument(const QString &name)
     return FDocument;
 }
 
+void TJSON::LoadData()
+{
+    FText = FStore.LoadTextFile(ExpandSource(FFileName), FFilePath, teUtf8);
+}
+
 TXMLDOMDocument *TJSON::GetDocument(const QString &name)
 {
     NewDocument();

@@ -86,6 +86,8 @@ public:
     using TTextDoc::TTextDoc;
     QString ClassName() const override { return QStringLiteral("JSON"); }
     QString GetRootName() const override { return QStringLiteral("json"); }
+    // JSON files are UTF-8 unless a byte-order mark says otherwise.
+    void LoadData() override;
     TXMLDOMDocument *GetDocument(const QString &name) override;
 };
 

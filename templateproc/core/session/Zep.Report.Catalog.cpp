@@ -6,7 +6,8 @@
 namespace ZepReport {
 
 TCatalog::TCatalog(TSession &session)
-    : TSiteLog(session), FRoot(EnsureRoot("catalog", QStringLiteral("zep.catalog")))
+    : TSiteLog(session, QStringLiteral("CATALOG")),
+      FRoot(EnsureRoot("catalog", QStringLiteral("zep.catalog")))
 {}
 
 TLogStore &TCatalog::Store()

@@ -8,7 +8,7 @@
 
 namespace ZepReport {
 
-TErrorLog::TErrorLog(TSession &session) : TSiteLog(session)
+TErrorLog::TErrorLog(TSession &session) : TSiteLog(session, QStringLiteral("ERROR"))
 {}
 
 TLogStore &TErrorLog::Store()

@@ -6,7 +6,8 @@
 
 namespace ZepReport {
 
-TSessionLog::TSessionLog(TSession &session, bool independent) : TSiteLog(session), FIndependent(independent)
+TSessionLog::TSessionLog(TSession &session, bool independent)
+    : TSiteLog(session, QStringLiteral("SESSION")), FIndependent(independent)
 {
     FSite = AppendElement(EnsureRoot("session", QStringLiteral("zep.session")), "site");
 }

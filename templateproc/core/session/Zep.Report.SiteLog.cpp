@@ -20,7 +20,8 @@ int ChildCount(const xmlNode *parent)
 
 namespace ZepReport {
 
-TSiteLog::TSiteLog(TSession &session) : TZelBase(session, QString()), FZelSession(session)
+TSiteLog::TSiteLog(TSession &session, const QString &templateResName)
+    : TZelBase(session, QString()), FZelSession(session), FTemplateResName(templateResName)
 {
     Init();
     FDoc = CreateDom();
@@ -36,7 +37,33 @@ xmlNode *TSiteLog::CreateNode(int nodeType, const QString &name)
 
 void TSiteLog::Reset()
 {
+    FHtmlReport.reset();
     Store().Stored = false;
+}
+
+void TSiteLog::Render(const QString &templateName, const QString &target, int level)
+{
+    FHtmlReport.reset();
+    if ((FZelSession.CreateReports & TSession::ReportsNoHtml) != 0 || !FZelSession.RenderLog)
+        return;
+    Refresh();
+    const QString page = templateName.isEmpty() ? QStringLiteral("res://") + FTemplateResName : templateName;
+    FHtmlReport = FZelSession.RenderLog(TLogPage{FZelSession, *FDoc, page, target, level});
+}
+
+void TSiteLog::BuildHtml(bool andSave)
+{
+    const QString stored = Store().Value();
+    Render(Store().Template,
+           andSave && !stored.isEmpty() ? FZelSession.ReportPath().Expand(stored) : QString(),
+           FZelSession.Level);
+}
+
+TXMLDOMDocument *TSiteLog::HtmlReport(const QString &templateName)
+{
+    if (!FHtmlReport)
+        Render(templateName, QString(), FZelSession.Level + 1);
+    return FHtmlReport.get();
 }
 
 void TSiteLog::Refresh()

@@ -15,8 +15,8 @@ namespace ZepReport {
 class TSiteLog : public TZelBase, public virtual ISiteLog
 {
 public:
-    // session must outlive the log.
-    explicit TSiteLog(TSession &session);
+    // session must outlive the log; templateResName names the built-in page template ("res://" + it).
+    TSiteLog(TSession &session, const QString &templateResName);
 
     xmlNode *CreateNode(int nodeType, const QString &name) override;
     void Reset() override;
@@ -33,6 +33,9 @@ public:
     void SaveToLogFile(const QString &fileName) override;
     void SaveToDebugFile(int debugSwitch, const QString &name) override;
     TXMLDOMDocument &Report() override;
+    // Nothing in a run that renders pages (CreateReports with ReportsNoHtml) or without a renderer.
+    void BuildHtml(bool andSave) override;
+    TXMLDOMDocument *HtmlReport(const QString &templateName) override;
 
 protected:
     // The element that receives "link" or "offset" when another log is included; nullptr for none.
@@ -49,7 +52,12 @@ protected:
     xmlNode *FSite = nullptr;
 
 private:
+    void Render(const QString &templateName, const QString &target, int level);
+
     TSession &FZelSession;
+    QString FTemplateResName;
+    // The rendered page, kept until the log changes.
+    std::unique_ptr<TXMLDOMDocument> FHtmlReport;
 };
 
 } // namespace ZepReport

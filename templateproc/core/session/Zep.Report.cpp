@@ -21,7 +21,7 @@ QString CutResult(const QString &result)
 
 namespace ZepReport {
 
-TReport::TReport(TSession &session) : TSiteLog(session)
+TReport::TReport(TSession &session) : TSiteLog(session, QStringLiteral("REPORT"))
 {
     FSite = AppendElement(EnsureRoot("report", QStringLiteral("zep.report")), "site");
 }

@@ -66,6 +66,7 @@ void TSession::AssignTo(TSession &child, TInhTypes inheritance)
     child.OnTransform = OnTransform;
     child.OnSaveFile = OnSaveFile;
     child.OnErrors = OnErrors;
+    child.RenderLog = RenderLog;
     child.FServerPresent = ServerPresent();
     child.CreateReports = CreateReports;
     if (FReport)

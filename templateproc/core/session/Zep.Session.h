@@ -42,6 +42,8 @@ public:
     static constexpr int DebugHttpServer = 0x1000;
     // Bit of CreateReports: a file name for the store given by a rule is ignored.
     static constexpr int ReportsNoSourceFile = 4;
+    // Set in a run that renders a log's HTML page: that run renders no pages of its own.
+    static constexpr int ReportsNoHtml = 0x80;
 
     // The factories of the local HTTP server and of the script browser come from the program that hosts the
     // processor; without them the session has neither.
@@ -151,6 +153,9 @@ public:
     int Nesting = 0;
     int MaxLevel = 20;
     int MaxNesting = 100;
+    // The most copies an iterate rule makes: its count comes from the data, and a wrong value would
+    // otherwise run until memory or time is exhausted.
+    int MaxIterate = 100000;
     TMimeType MimeType = mimeXml;
     std::function<TOutMode()> OutMode;
     QString Template;
@@ -162,6 +167,9 @@ public:
     TOnTransform OnTransform;
     TOnSaveFile OnSaveFile;
     TOnErrors OnErrors;
+    // How the logs render their HTML pages; the processor that owns the session sets it, without it logs
+    // render none.
+    TRenderLog RenderLog;
 
 private:
     int FDebug = 0;

@@ -12,6 +12,8 @@
 
 #include <libxml/tree.h>
 
+#include <algorithm>
+
 namespace {
 
 // An XPath string literal of any text: quoted with the quote it does not hold, or joined by concat().
@@ -30,6 +32,13 @@ QString XPathLiteral(const QString &text)
 // Text for an attribute value in double quotes.
 QString EscapeAttribute(const QString &text)
 {
+    // Most expressions hold none of these, and every replace would set up a search of its own.
+    const auto special = [](QChar c) {
+        return c == QLatin1Char('&') || c == QLatin1Char('<') || c == QLatin1Char('>') ||
+               c == QLatin1Char('"');
+    };
+    if (std::none_of(text.begin(), text.end(), special))
+        return text;
     QString escaped = text;
     escaped.replace(QLatin1Char('&'), QLatin1String("&amp;"))
         .replace(QLatin1Char('<'), QLatin1String("&lt;"))

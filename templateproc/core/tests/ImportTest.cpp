@@ -275,6 +275,33 @@ TEST_F(Import, JsonKeepsOrderAndNames)
                              "<arr><object><k>1</k></object><object>2</object></arr>"));
 }
 
+// A JSON file is UTF-8 unless its byte-order mark names another encoding; read as Windows-1252 the
+// umlaut came out as two characters.
+TEST_F(Import, JsonFilesAreUtf8WithoutByteOrderMark)
+{
+    const QString text = QStringLiteral("{\"Ort\":\"G\u00f6rlitz\"}");
+    QByteArray utf16("\xff\xfe");
+    for (QChar c : text)
+        utf16.append(char(c.unicode() & 0xff)).append(char(c.unicode() >> 8));
+    const struct
+    {
+        const char *file;
+        QByteArray content;
+    } cases[] = {
+        {"plain.json", text.toUtf8()},
+        {"marked.json", QByteArray("\xef\xbb\xbf") + text.toUtf8()},
+        {"wide.json", utf16},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        Write(QString::fromLatin1(c.file), c.content);
+        store.AddValue(QStringLiteral("Json=") + QLatin1String(c.file), QStringLiteral("j"));
+    }
+    EXPECT_EQ(Imports().toStdString(), "<j name=\"plain\"><object><Ort>G\u00f6rlitz</Ort></object></j>"
+                                       "<j name=\"marked\"><object><Ort>G\u00f6rlitz</Ort></object></j>"
+                                       "<j name=\"wide\"><object><Ort>G\u00f6rlitz</Ort></object></j>");
+}
+
 // XML cannot carry control characters but the tab and the line ends: a string with them became a
 // document that did not read again.
 TEST_F(Import, JsonControlCharactersThatXmlCannotCarryAreLeftOut)

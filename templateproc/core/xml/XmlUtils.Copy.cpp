@@ -99,6 +99,15 @@ void CopySiblingsNs(const xmlNode *first, xmlNode *parent, xmlDoc *document, con
         CopyNodeNs(node, parent, document, namespaces, defaultUri, QString(), deep);
 }
 
+void DropRedundantDeclarations(xmlNode *node)
+{
+    // libxml2's option of xmlDOMWrapReconcileNamespaces that drops redundant declarations; its name is
+    // not in the public header.
+    constexpr int ReconcileRemoveRedundant = 1;
+    if (node && node->type == XML_ELEMENT_NODE)
+        xmlDOMWrapReconcileNamespaces(nullptr, node, ReconcileRemoveRedundant);
+}
+
 std::vector<xmlNode *> CopyChildNodes(const xmlNode *source, xmlNode *target)
 {
     std::vector<xmlNode *> copies;

@@ -13,6 +13,9 @@ class TNamespaces;
 
 // Copying nodes between documents and restructuring elements in place.
 
+// Drops the namespace declarations of node and its descendants that an ancestor already makes, as a copy
+// made outside the tree carries them; references move to the ancestor's declaration.
+void DropRedundantDeclarations(xmlNode *node);
 // Copies source into document as a child of parent (appended), or unlinked when parent is nullptr, and
 // answers the copy. A node (and each attribute of an element) in defaultUri or in one of the namespaces
 // keeps its namespace and qualified name; any other gets defaultUri and its local name. A non-empty

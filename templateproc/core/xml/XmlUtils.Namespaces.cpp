@@ -10,6 +10,9 @@ int TNamespaces::Add(const QString &prefix, const QString &value)
         if (FList[i].Prefix == prefix)
             return FList[i].Value == value ? int(i) : -1;
     FList.push_back({prefix, value});
+    if (!FSelection.isEmpty())
+        FSelection += QLatin1Char(' ');
+    FSelection += QStringLiteral("xmlns:%1=\"%2\"").arg(prefix, value);
     return int(FList.size()) - 1;
 }
 
@@ -27,14 +30,6 @@ bool TNamespaces::IsMember(const QString &value) const
         if (entry.Value == value)
             return true;
     return false;
-}
-
-QString TNamespaces::SelectionList() const
-{
-    QStringList parts;
-    for (const TNamespace &entry : FList)
-        parts.append(QStringLiteral("xmlns:%1=\"%2\"").arg(entry.Prefix, entry.Value));
-    return parts.join(QLatin1Char(' '));
 }
 
 // Like setting the attribute "xmlns:PREFIX": a declaration of the prefix on the element takes the new URI.

@@ -27,14 +27,20 @@ public:
     // Whether some namespace has this URI.
     bool IsMember(const QString &value) const;
     // xmlns:PREFIX="URI" for each namespace, joined by single blanks; empty for an empty list.
-    QString SelectionList() const;
+    const QString &SelectionList() const { return FSelection; }
     // Declares every namespace on the element (the empty prefix as default namespace).
     void SetNamespaces(xmlNode *element) const;
-    void Clear() { FList.clear(); }
+    void Clear()
+    {
+        FList.clear();
+        FSelection.clear();
+    }
 
     int Count() const { return int(FList.size()); }
     const std::vector<TNamespace> &List() const { return FList; }
 
 private:
     std::vector<TNamespace> FList;
+    // The selection list, kept with the list: every evaluation of an expression asks for it.
+    QString FSelection;
 };

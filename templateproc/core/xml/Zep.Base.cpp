@@ -181,7 +181,7 @@ void TZelBase::LoadDocUrl(const QString &kind, TXMLDOMDocument &document, const 
         throw EDomError(document.ParseError(), kind, url);
 }
 
-QString TZelBase::LoadTextFile(const QString &fileName, QString &fullName) const
+QString TZelBase::LoadTextFile(const QString &fileName, QString &fullName, TTextEncoding withoutMark) const
 {
     fullName = ExpandName(fileName);
     auto file = std::make_unique<QFile>(fullName);
@@ -189,7 +189,7 @@ QString TZelBase::LoadTextFile(const QString &fileName, QString &fullName) const
         throw EReadError(
             QCoreApplication::translate("Zep.Base", "Die Datei \"%1\" kann nicht gelesen werden: %2")
                 .arg(fullName, file->errorString()));
-    TTextEncoding encoding = teUnknown;
+    TTextEncoding encoding = EncodingOfPreamble(file->peek(3)) == teAnsi ? withoutMark : teUnknown;
     return StreamToTextEnc(std::move(file), encoding);
 }
 

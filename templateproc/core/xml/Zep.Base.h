@@ -119,9 +119,10 @@ public:
     void LoadDocFile(const QString &kind, TXMLDOMDocument &document, QString &fullName,
                      const QString &fileName);
     void LoadDocUrl(const QString &kind, TXMLDOMDocument &document, const QString &url);
-    // The whole file as text, decoded by its byte-order mark; a file that cannot be read raises
-    // EReadError.
-    QString LoadTextFile(const QString &fileName, QString &fullName) const;
+    // The whole file as text, decoded by its byte-order mark, or as withoutMark when it has none; a file
+    // that cannot be read raises EReadError.
+    QString LoadTextFile(const QString &fileName, QString &fullName,
+                         TTextEncoding withoutMark = teAnsi) const;
     // The encoding of the file's byte-order mark (teAnsi without one); teUnknown for an empty name.
     TTextEncoding FileEncoding(const QString &fileName) const;
     static TTextEncoding DocEncoding(const TXMLDOMDocument &document);
