@@ -55,7 +55,6 @@ bool TLinkGenerator::CheckEnd(int &Cursor, TElement *)
     FUrl.clear();
     FTitle.clear();
     if (parser.CheckLink(probe, FUrl, FTitle)) {
-        FTitle = WithoutControlChars(FTitle);
         Cursor = probe;
         return true;
     }

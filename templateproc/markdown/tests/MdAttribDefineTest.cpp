@@ -61,6 +61,8 @@ const TMdCase Definitions[] = {
     {"LinkTitleInParentheses", "[a]: page.html (T)\n\n[x][a]",
      "<body><p><a href=\"page.html\" title=\"T\">x</a></p></body>"},
     {"LinkWithoutTitle", "[a]: page.html\n\n[x][a]", "<body><p><a href=\"page.html\">x</a></p></body>"},
+    {"ControlCharacterLeavesTheTitle", "[a]: page.html \"T\x01U\"\n\n[x][a]",
+     "<body><p><a href=\"page.html\" title=\"TU\">x</a></p></body>"},
     {"TextAfterUrlIsParagraph", "[a]: page.html more", "<body><p>more</p></body>"},
     {"LinkNamesIgnoreCase", "[Ab]: one.html\n\n[x][aB]", "<body><p><a href=\"one.html\">x</a></p></body>"},
     {"Abbreviation", "*[HTML]: Hyper Text\n\n*[HTML]",
