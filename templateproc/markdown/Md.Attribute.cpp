@@ -1,7 +1,5 @@
 #include "templateproc/markdown/Md.Attribute.h"
 
-#include "foundation/xml/SaxWriter.h"
-#include "templateproc/markdown/Md.CharSet.h"
 #include "templateproc/markdown/Md.Element.h"
 
 namespace Markdown {
@@ -19,15 +17,6 @@ TAttribute *TAttribute::CopyAttribute() const
     TAttribute *copy = NewInstance();
     copy->Assign(this);
     return copy;
-}
-
-void TAttribute::BuildAttr(TSAXWriter &Writer) const
-{
-    // Values come from many places of the source (titles of links and of their definitions, addresses,
-    // attribute blocks); the one place they are written drops what XML cannot carry.
-    const QString name = AttrName();
-    if (!FValue.isEmpty() && !name.isEmpty())
-        Writer.AddAttribute(name, WithoutControlChars(FValue));
 }
 
 QString TCmdAttr::AttrName() const

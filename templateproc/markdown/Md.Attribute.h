@@ -2,8 +2,6 @@
 
 #include <QString>
 
-class TSAXWriter;
-
 namespace Markdown {
 
 class TElement;
@@ -27,8 +25,6 @@ public:
 
     // A new instance of the same class with Assign from this one.
     TAttribute *CopyAttribute() const;
-    // Adds name and value to the writer's pending attributes.
-    void BuildAttr(TSAXWriter &Writer) const;
     const QString &Value() const { return FValue; }
     void SetValue(const QString &Value) { FValue = Value; }
 

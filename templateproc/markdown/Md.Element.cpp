@@ -3,10 +3,13 @@
 #include "foundation/base/Exceptions.h"
 #include "foundation/xml/SaxWriter.h"
 #include "templateproc/markdown/Md.Attribute.h"
+#include "templateproc/markdown/Md.CharSet.h"
 #include "templateproc/markdown/Md.Generator.h"
 #include "templateproc/markdown/Md.Session.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace Markdown {
 
@@ -23,6 +26,31 @@ QString TraceSource(const TSession *session, int start)
         if (ch == QChar(13) || ch == QChar(10) || ch == QChar(28))
             ch = QChar(0x00AC);
     return QStringLiteral("\u00BB") + text + QStringLiteral("\u00AB");
+}
+
+// Writes the attributes once per name, as XML allows a name only once on an element: classes add up as a
+// class list ("{.a .b}"), of any other name the last value counts. Values come from many places of the
+// source (titles of links and of their definitions, addresses, attribute blocks), so this one place drops
+// what XML cannot carry.
+void BuildAttributes(const TAttributeList &attributes, TSAXWriter &Writer)
+{
+    std::vector<std::pair<QString, QString>> written;
+    for (const auto &attribute : attributes) {
+        const QString name = attribute->AttrName();
+        const QString value = WithoutControlChars(attribute->Value());
+        if (name.isEmpty() || value.isEmpty())
+            continue;
+        const auto same = std::find_if(written.begin(), written.end(),
+                                       [&name](const auto &entry) { return entry.first == name; });
+        if (same == written.end())
+            written.emplace_back(name, value);
+        else if (name == QLatin1String("class"))
+            same->second += u' ' + value;
+        else
+            same->second = value;
+    }
+    for (const auto &[name, value] : written)
+        Writer.AddAttribute(name, value);
 }
 
 } // namespace
@@ -257,8 +285,7 @@ void TElement::BuildNode(TSAXWriter &Writer) const
     }
     Writer.ClearAttributes();
     if (FAttributes)
-        for (const auto &attribute : *FAttributes)
-            attribute->BuildAttr(Writer);
+        BuildAttributes(*FAttributes, Writer);
     const QString name = ElementName();
     Writer.StartElement(name);
     BuildChildren(Writer);

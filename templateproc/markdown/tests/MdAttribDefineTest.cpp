@@ -33,6 +33,8 @@ const TMdCase AttributeBlocks[] = {
     {"DashEndsNameSoBlockIsText", "a {data-x=1}", "<body>a {data-x=1}</body>"},
     {"NameNotAllowedInXmlIsText", "a {#b 8x .c}", "<body>a {#b 8x .c}</body>"},
     {"AtSignInNameIsText", "a {x@y}", "<body>a {x@y}</body>"},
+    {"ClassesAddUp", "Para {.a .b}\n\nnext", "<body><p class=\"a b\">Para</p><p>next</p></body>"},
+    {"LastIdCounts", "Para {#a #b}\n\nnext", "<body><p id=\"b\">Para</p><p>next</p></body>"},
     {"IgnoreDropsParagraph", "a {:IGNORE}\n\nb", "<body><p>b</p></body>"},
     {"CommentDropsParagraph", "a {:comment}\n\nb", "<body><p>b</p></body>"},
     {"OtherCommandIsDropped", "a {:other}\n\nb", "<body><p>a</p><p>b</p></body>"},
