@@ -3,7 +3,10 @@
 #include "templateproc/markdown/Md.Elements.h"
 #include "templateproc/markdown/Md.Finder.h"
 #include "templateproc/markdown/Md.Generators.h"
+#include "templateproc/markdown/Md.Parser.h"
 #include "templateproc/markdown/Md.Session.h"
+
+#include <QScopeGuard>
 
 namespace Markdown {
 
@@ -24,10 +27,13 @@ bool TInlineGenerator::CheckInlineEnd(int &Cursor, TElement *Element)
         return true;
     if (!Element->Canceled() && CheckEnd(Cursor, Element)) {
         Element->Finalize();
+        Session()->InlineChain.Finalized(Element);
         if (TElement *parent = Element->Parent())
             parent->CancelType(Cursor, typeid(*Element));
         return true;
     }
+    if (Session()->InlineChain.NoneAroundEndsAt(Element, Parser().At(Cursor)))
+        return false;
     TElement *parent = Element->Parent();
     return parent && parent->Generator() && parent->Generator()->CheckInlineEnd(Cursor, parent);
 }
@@ -39,6 +45,11 @@ TGenerator_F *TInlineGenerator::SeekChild(int &Cursor, TElement *Element)
 
 void TInlineGenerator::Generate(int &Cursor, TElement *Element)
 {
+    TInlineChain &chain = Session()->InlineChain;
+    const TElement *parent = Element->Parent();
+    chain.Enter(Element, EndChars(Element),
+                parent && dynamic_cast<const TInlineGenerator *>(parent->Generator()) != nullptr);
+    const auto leave = qScopeGuard([&chain, Element] { chain.Leave(Element); });
     while (!CheckInlineEnd(Cursor, Element) && SeekAndRun(Cursor, Element) && !IsBlockEnd(Cursor, Element)) {
     }
 }
@@ -78,6 +89,11 @@ void TInlineGenerator::CloseElement(int &Cursor, TElement *Element)
 bool TInlineGenerator::CheckEnd(int &, TElement *)
 {
     return false;
+}
+
+std::optional<TCharSet> TInlineGenerator::EndChars(const TElement *) const
+{
+    return std::nullopt;
 }
 
 TGeneratorFlags TPseudoGenerator::Flags() const

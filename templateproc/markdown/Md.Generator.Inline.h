@@ -2,6 +2,8 @@
 
 #include "templateproc/markdown/Md.Generator.h"
 
+#include <optional>
+
 namespace Markdown {
 
 // The markup is the whole construct: the element is closed and finalized at once.
@@ -25,6 +27,8 @@ public:
 
     // The closing markup; moves the cursor only on success.
     virtual bool CheckEnd(int &Cursor, TElement *Element);
+    // The characters at which CheckEnd may find the closing markup of the element; none: at any.
+    virtual std::optional<TCharSet> EndChars(const TElement *Element) const;
 
 private:
     // An element that ends at the end of its block without its closing markup, inside no element that

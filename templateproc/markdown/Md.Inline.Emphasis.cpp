@@ -52,6 +52,11 @@ bool TMarkupGenerator::CheckEnd(int &Cursor, TElement *Element)
     return true;
 }
 
+std::optional<TCharSet> TMarkupGenerator::EndChars(const TElement *) const
+{
+    return StartChars();
+}
+
 QString TEmph1Generator::ElementClass() const
 {
     return QStringLiteral("asterisk");

@@ -46,6 +46,11 @@ bool TLinkGenerator::Detect(int &Cursor, TElement *Parent)
     return true;
 }
 
+std::optional<TCharSet> TLinkGenerator::EndChars(const TElement *) const
+{
+    return StoppChars();
+}
+
 bool TLinkGenerator::CheckEnd(int &Cursor, TElement *)
 {
     TParser &parser = Parser();
