@@ -32,7 +32,9 @@ bool TInlineGenerator::CheckInlineEnd(int &Cursor, TElement *Element)
             parent->CancelType(Cursor, typeid(*Element));
         return true;
     }
-    if (Session()->InlineChain.NoneAroundEndsAt(Element, Parser().At(Cursor)))
+    const TParser &parser = Parser();
+    const bool afterText = !parser.IsBoF(Cursor) && !InSet(TParser::EmptySet(), parser.At(Cursor - 1));
+    if (Session()->InlineChain.NoneAroundEndsAt(Element, parser.At(Cursor), afterText))
         return false;
     TElement *parent = Element->Parent();
     return parent && parent->Generator() && parent->Generator()->CheckInlineEnd(Cursor, parent);
@@ -91,9 +93,20 @@ bool TInlineGenerator::CheckEnd(int &, TElement *)
     return false;
 }
 
-std::optional<TCharSet> TInlineGenerator::EndChars(const TElement *) const
+TEndChars TInlineGenerator::EndChars(const TElement *) const
 {
-    return std::nullopt;
+    return TEndChars::Anywhere();
+}
+
+bool TInlineGenerator::IsBlockEnd(int Cursor, TElement *Element)
+{
+    const std::optional<TElement *> block = Session()->InlineChain.BlockAround(Element);
+    if (!block)
+        return TGenerator::IsBlockEnd(Cursor, Element);
+    TElement *around = *block;
+    if (!around || !around->Generator())
+        return Parser().IsEoF(Cursor);
+    return around->Generator()->IsBlockEnd(Cursor, around);
 }
 
 TGeneratorFlags TPseudoGenerator::Flags() const

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "templateproc/markdown/Md.Generator.h"
-
-#include <optional>
+#include "templateproc/markdown/Md.Inline.Chain.h"
 
 namespace Markdown {
 
@@ -27,8 +26,10 @@ public:
 
     // The closing markup; moves the cursor only on success.
     virtual bool CheckEnd(int &Cursor, TElement *Element);
-    // The characters at which CheckEnd may find the closing markup of the element; none: at any.
-    virtual std::optional<TCharSet> EndChars(const TElement *Element) const;
+    // Where CheckEnd may find the closing markup of the element; by default anywhere.
+    virtual TEndChars EndChars(const TElement *Element) const;
+    // The block around the chain of open paired elements answers.
+    bool IsBlockEnd(int Cursor, TElement *Element) override;
 
 private:
     // An element that ends at the end of its block without its closing markup, inside no element that

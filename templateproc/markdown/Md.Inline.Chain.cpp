@@ -6,22 +6,30 @@
 
 namespace Markdown {
 
-void TInlineChain::Enter(const TElement *Element, const std::optional<TCharSet> &Ends, bool Chained)
+TEndChars &TEndChars::operator|=(const TEndChars &Other)
+{
+    Any = Any || Other.Any;
+    Chars |= Other.Chars;
+    AfterText |= Other.AfterText;
+    return *this;
+}
+
+void TInlineChain::Enter(TElement *Element, const TEndChars &Ends, bool Chained)
 {
     TEntry entry;
     entry.Element = Element;
-    entry.Ends = Ends.value_or(TCharSet());
-    entry.AnyEnds = !Ends;
-    if (Chained) {
-        const TElement *parent = Element->Parent();
+    entry.Ends = Ends;
+    TElement *parent = Element->Parent();
+    if (!Chained) {
+        entry.Block = parent;
+    } else if (!FEntries.empty() && FEntries.back().Element == parent && !parent->Finalized()) {
+        const TEntry &outer = FEntries.back();
+        entry.Around = outer.Around;
+        entry.Around |= outer.Ends;
+        entry.Block = outer.Block;
+    } else {
         // An element around it that is not in the chain, or has ended already, is asked the long way.
-        if (!FEntries.empty() && FEntries.back().Element == parent && !parent->Finalized()) {
-            const TEntry &outer = FEntries.back();
-            entry.Around = outer.Ends | outer.Around;
-            entry.AnyAround = outer.AnyEnds || outer.AnyAround;
-        } else {
-            entry.AnyAround = true;
-        }
+        entry.Around = TEndChars::Anywhere();
     }
     FEntries.push_back(entry);
 }
@@ -45,12 +53,24 @@ void TInlineChain::Finalized(const TElement *Element)
     FFinalizedFrom = std::min(FFinalizedFrom, index);
 }
 
-bool TInlineChain::NoneAroundEndsAt(const TElement *Element, QChar Ch) const
+bool TInlineChain::NoneAroundEndsAt(const TElement *Element, QChar Ch, bool AfterText) const
 {
-    if (FFinalizedFrom != NoIndex || FEntries.empty())
+    const TEntry *innermost = FFinalizedFrom == NoIndex ? Innermost(Element) : nullptr;
+    if (!innermost)
         return false;
-    const TEntry &innermost = FEntries.back();
-    return innermost.Element == Element && !innermost.AnyAround && !InSet(innermost.Around, Ch);
+    const TEndChars &around = innermost->Around;
+    return !around.Any && !InSet(around.Chars, Ch) && !(AfterText && InSet(around.AfterText, Ch));
+}
+
+std::optional<TElement *> TInlineChain::BlockAround(const TElement *Element) const
+{
+    const TEntry *innermost = Innermost(Element);
+    return innermost ? innermost->Block : std::nullopt;
+}
+
+const TInlineChain::TEntry *TInlineChain::Innermost(const TElement *Element) const
+{
+    return !FEntries.empty() && FEntries.back().Element == Element ? &FEntries.back() : nullptr;
 }
 
 } // namespace Markdown

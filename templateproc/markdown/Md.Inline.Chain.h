@@ -12,35 +12,53 @@ namespace Markdown {
 
 class TElement;
 
+// Where the closing markup of a paired element may begin.
+struct TEndChars
+{
+    // At any character.
+    bool Any = false;
+    // At these characters.
+    TCharSet Chars;
+    // At these characters when they follow one that is no blank or line end.
+    TCharSet AfterText;
+
+    static TEndChars Anywhere() { return TEndChars{true, TCharSet(), TCharSet()}; }
+    TEndChars &operator|=(const TEndChars &Other);
+};
+
 // The paired inline elements whose content loops run, innermost last. Before every child, each open
-// element is asked for its closing markup, the innermost first and then outwards, up to MaxInlineDepth of
-// them at every position of a long line of unclosed openers. The chain keeps for each element the
-// characters at which an element around it may find its closing markup, so that a position where none of
-// them can is answered at once.
+// element is asked for its closing markup, the innermost first and then outwards, and so is the block
+// around them whether it ends: up to MaxInlineDepth elements at every position of a long line of unclosed
+// openers. The chain keeps for each element where the elements around it may close and which block they
+// lie in, so that both questions are answered at once where none of them can close.
 class TInlineChain
 {
 public:
-    // Element's content loop begins. Ends: the characters at which its closing markup may begin (none:
-    // any). Chained: whether an element around it is asked too (its parent's generator is a paired one).
-    void Enter(const TElement *Element, const std::optional<TCharSet> &Ends, bool Chained);
+    // Element's content loop begins. Chained: whether the elements around it are asked too (its parent's
+    // generator is a paired one); otherwise its parent is the block around the chain.
+    void Enter(TElement *Element, const TEndChars &Ends, bool Chained);
     // Element's content loop has ended.
     void Leave(const TElement *Element);
     // Element found its closing markup: the elements inside it end one after the other, each asked the
     // long way, until Element's own loop has ended.
     void Finalized(const TElement *Element);
-    // Whether no open element around the innermost Element can find its closing markup at Ch.
-    bool NoneAroundEndsAt(const TElement *Element, QChar Ch) const;
+    // Whether no open element around the innermost Element can find its closing markup at Ch; AfterText:
+    // Ch follows a character that is no blank or line end.
+    bool NoneAroundEndsAt(const TElement *Element, QChar Ch, bool AfterText) const;
+    // The element that holds the chain of the innermost Element (null: none); none when not known.
+    std::optional<TElement *> BlockAround(const TElement *Element) const;
 
 private:
     struct TEntry
     {
         const TElement *Element = nullptr;
-        TCharSet Ends;
-        bool AnyEnds = false;
-        TCharSet Around;
-        bool AnyAround = false;
+        TEndChars Ends;
+        TEndChars Around;
+        std::optional<TElement *> Block;
     };
     static constexpr std::size_t NoIndex = std::size_t(-1);
+
+    const TEntry *Innermost(const TElement *Element) const;
 
     std::vector<TEntry> FEntries;
     // The outermost entry whose element found its closing markup while its loop still runs.

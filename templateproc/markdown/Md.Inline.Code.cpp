@@ -33,9 +33,9 @@ TElement *TCodeGenerator::CreateElement(int StartPos)
     return new TCode(this, StartPos);
 }
 
-std::optional<TCharSet> TCodeGenerator::EndChars(const TElement *) const
+TEndChars TCodeGenerator::EndChars(const TElement *) const
 {
-    return StartChars();
+    return TEndChars{false, StartChars(), TCharSet()};
 }
 
 bool TCodeGenerator::CheckEnd(int &Cursor, TElement *Element)

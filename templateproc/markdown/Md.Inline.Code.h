@@ -18,7 +18,7 @@ public:
     TElement *CreateElement(int StartPos) override;
     // A grave accent not followed by another one, after some content.
     bool CheckEnd(int &Cursor, TElement *Element) override;
-    std::optional<TCharSet> EndChars(const TElement *Element) const override;
+    TEndChars EndChars(const TElement *Element) const override;
 };
 
 } // namespace Markdown

@@ -52,9 +52,9 @@ bool TMarkupGenerator::CheckEnd(int &Cursor, TElement *Element)
     return true;
 }
 
-std::optional<TCharSet> TMarkupGenerator::EndChars(const TElement *) const
+TEndChars TMarkupGenerator::EndChars(const TElement *) const
 {
-    return StartChars();
+    return TEndChars{false, TCharSet(), StartChars()};
 }
 
 QString TEmph1Generator::ElementClass() const

@@ -57,11 +57,9 @@ bool THtmlGenerator::SelfClosing(const TElement *Element) const
     return Parser().At(Element->StartPos() + 1 + int(name.size())) == u'/';
 }
 
-std::optional<TCharSet> THtmlGenerator::EndChars(const TElement *Element) const
+TEndChars THtmlGenerator::EndChars(const TElement *Element) const
 {
-    if (SelfClosing(Element))
-        return std::nullopt;
-    return StartChars();
+    return SelfClosing(Element) ? TEndChars::Anywhere() : TEndChars{false, StartChars(), TCharSet()};
 }
 
 bool THtmlGenerator::CheckEnd(int &Cursor, TElement *Element)

@@ -14,7 +14,7 @@ public:
     bool Detect(int &Cursor, TElement *Parent) override;
     TElement *CreateElement(int StartPos) override;
     bool CheckEnd(int &Cursor, TElement *Element) override;
-    std::optional<TCharSet> EndChars(const TElement *Element) const override;
+    TEndChars EndChars(const TElement *Element) const override;
 
 protected:
     // Whether the element's tag closes itself ("/" right after its name).

@@ -46,9 +46,9 @@ bool TLinkGenerator::Detect(int &Cursor, TElement *Parent)
     return true;
 }
 
-std::optional<TCharSet> TLinkGenerator::EndChars(const TElement *) const
+TEndChars TLinkGenerator::EndChars(const TElement *) const
 {
-    return StoppChars();
+    return TEndChars{false, StoppChars(), TCharSet()};
 }
 
 bool TLinkGenerator::CheckEnd(int &Cursor, TElement *)
