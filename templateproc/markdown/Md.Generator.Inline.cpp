@@ -34,7 +34,7 @@ bool TInlineGenerator::CheckInlineEnd(int &Cursor, TElement *Element)
     }
     const TParser &parser = Parser();
     const bool afterText = !parser.IsBoF(Cursor) && !InSet(TParser::EmptySet(), parser.At(Cursor - 1));
-    if (Session()->InlineChain.NoneAroundEndsAt(Element, parser.At(Cursor), afterText))
+    if (Session()->InlineChain.NoneAroundEndsAt(Element, parser.At(Cursor), parser.At(Cursor + 1), afterText))
         return false;
     TElement *parent = Element->Parent();
     return parent && parent->Generator() && parent->Generator()->CheckInlineEnd(Cursor, parent);

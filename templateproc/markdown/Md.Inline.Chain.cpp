@@ -6,11 +6,37 @@
 
 namespace Markdown {
 
+TEndChars TEndChars::Anywhere()
+{
+    TEndChars ends;
+    ends.Any = true;
+    return ends;
+}
+
+TEndChars TEndChars::At(const TCharSet &Chars)
+{
+    TEndChars ends;
+    ends.Chars = Chars;
+    ends.AnySecond = true;
+    return ends;
+}
+
+TEndChars TEndChars::AfterTextAt(const QString &Markup)
+{
+    TEndChars ends;
+    ends.AfterText = CharsOf(Markup.left(1));
+    ends.AnySecond = Markup.size() < 2;
+    ends.Second = CharsOf(Markup.mid(1, 1));
+    return ends;
+}
+
 TEndChars &TEndChars::operator|=(const TEndChars &Other)
 {
     Any = Any || Other.Any;
     Chars |= Other.Chars;
     AfterText |= Other.AfterText;
+    AnySecond = AnySecond || Other.AnySecond;
+    Second |= Other.Second;
     return *this;
 }
 
@@ -53,13 +79,14 @@ void TInlineChain::Finalized(const TElement *Element)
     FFinalizedFrom = std::min(FFinalizedFrom, index);
 }
 
-bool TInlineChain::NoneAroundEndsAt(const TElement *Element, QChar Ch, bool AfterText) const
+bool TInlineChain::NoneAroundEndsAt(const TElement *Element, QChar Ch, QChar Next, bool AfterText) const
 {
     const TEntry *innermost = FFinalizedFrom == NoIndex ? Innermost(Element) : nullptr;
-    if (!innermost)
+    if (!innermost || innermost->Around.Any)
         return false;
     const TEndChars &around = innermost->Around;
-    return !around.Any && !InSet(around.Chars, Ch) && !(AfterText && InSet(around.AfterText, Ch));
+    const bool first = InSet(around.Chars, Ch) || (AfterText && InSet(around.AfterText, Ch));
+    return !first || (!around.AnySecond && !InSet(around.Second, Next));
 }
 
 std::optional<TElement *> TInlineChain::BlockAround(const TElement *Element) const

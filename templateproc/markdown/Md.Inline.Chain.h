@@ -21,8 +21,15 @@ struct TEndChars
     TCharSet Chars;
     // At these characters when they follow one that is no blank or line end.
     TCharSet AfterText;
+    // Followed by any character, or by one of Second.
+    bool AnySecond = false;
+    TCharSet Second;
 
-    static TEndChars Anywhere() { return TEndChars{true, TCharSet(), TCharSet()}; }
+    static TEndChars Anywhere();
+    // At these characters, followed by any.
+    static TEndChars At(const TCharSet &Chars);
+    // Where Markup stands after a character that is no blank or line end.
+    static TEndChars AfterTextAt(const QString &Markup);
     TEndChars &operator|=(const TEndChars &Other);
 };
 
@@ -42,9 +49,9 @@ public:
     // Element found its closing markup: the elements inside it end one after the other, each asked the
     // long way, until Element's own loop has ended.
     void Finalized(const TElement *Element);
-    // Whether no open element around the innermost Element can find its closing markup at Ch; AfterText:
-    // Ch follows a character that is no blank or line end.
-    bool NoneAroundEndsAt(const TElement *Element, QChar Ch, bool AfterText) const;
+    // Whether no open element around the innermost Element can find its closing markup at Ch, which Next
+    // follows; AfterText: Ch follows a character that is no blank or line end.
+    bool NoneAroundEndsAt(const TElement *Element, QChar Ch, QChar Next, bool AfterText) const;
     // The element that holds the chain of the innermost Element (null: none); none when not known.
     std::optional<TElement *> BlockAround(const TElement *Element) const;
 

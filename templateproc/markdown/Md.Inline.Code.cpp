@@ -35,7 +35,7 @@ TElement *TCodeGenerator::CreateElement(int StartPos)
 
 TEndChars TCodeGenerator::EndChars(const TElement *) const
 {
-    return TEndChars{false, StartChars(), TCharSet()};
+    return TEndChars::At(StartChars());
 }
 
 bool TCodeGenerator::CheckEnd(int &Cursor, TElement *Element)

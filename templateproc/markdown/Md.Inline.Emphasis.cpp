@@ -54,7 +54,7 @@ bool TMarkupGenerator::CheckEnd(int &Cursor, TElement *Element)
 
 TEndChars TMarkupGenerator::EndChars(const TElement *) const
 {
-    return TEndChars{false, TCharSet(), StartChars()};
+    return TEndChars::AfterTextAt(Markup());
 }
 
 QString TEmph1Generator::ElementClass() const

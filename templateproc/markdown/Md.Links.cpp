@@ -48,7 +48,7 @@ bool TLinkGenerator::Detect(int &Cursor, TElement *Parent)
 
 TEndChars TLinkGenerator::EndChars(const TElement *) const
 {
-    return TEndChars{false, StoppChars(), TCharSet()};
+    return TEndChars::At(StoppChars());
 }
 
 bool TLinkGenerator::CheckEnd(int &Cursor, TElement *)
