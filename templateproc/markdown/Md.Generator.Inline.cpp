@@ -49,8 +49,10 @@ void TInlineGenerator::Generate(int &Cursor, TElement *Element)
 {
     TInlineChain &chain = Session()->InlineChain;
     const TElement *parent = Element->Parent();
-    chain.Enter(Element, EndChars(Element),
-                parent && dynamic_cast<const TInlineGenerator *>(parent->Generator()) != nullptr);
+    // Only paired generators enter the chain: an innermost parent needs no look at its generator's class.
+    const bool chained = parent && (chain.IsInnermost(parent) ||
+                                    dynamic_cast<const TInlineGenerator *>(parent->Generator()) != nullptr);
+    chain.Enter(Element, EndChars(Element), chained);
     const auto leave = qScopeGuard([&chain, Element] { chain.Leave(Element); });
     while (!CheckInlineEnd(Cursor, Element) && SeekAndRun(Cursor, Element) && !IsBlockEnd(Cursor, Element)) {
     }
@@ -107,6 +109,15 @@ bool TInlineGenerator::IsBlockEnd(int Cursor, TElement *Element)
     if (!around || !around->Generator())
         return Parser().IsEoF(Cursor);
     return around->Generator()->IsBlockEnd(Cursor, around);
+}
+
+bool TInlineGenerator::CheckRangeEnd(int &Cursor, TElement *Element)
+{
+    const std::optional<TElement *> block = Session()->InlineChain.BlockAround(Element);
+    if (!block)
+        return TGenerator::CheckRangeEnd(Cursor, Element);
+    TElement *around = *block;
+    return around && around->Generator() && around->Generator()->CheckRangeEnd(Cursor, around);
 }
 
 TGeneratorFlags TPseudoGenerator::Flags() const

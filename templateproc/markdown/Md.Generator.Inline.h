@@ -28,8 +28,9 @@ public:
     virtual bool CheckEnd(int &Cursor, TElement *Element);
     // Where CheckEnd may find the closing markup of the element; by default anywhere.
     virtual TEndChars EndChars(const TElement *Element) const;
-    // The block around the chain of open paired elements answers.
+    // The block around the chain of open paired elements answers both.
     bool IsBlockEnd(int Cursor, TElement *Element) override;
+    bool CheckRangeEnd(int &Cursor, TElement *Element) override;
 
 private:
     // An element that ends at the end of its block without its closing markup, inside no element that

@@ -52,6 +52,8 @@ public:
     // Whether no open element around the innermost Element can find its closing markup at Ch, which Next
     // follows; AfterText: Ch follows a character that is no blank or line end.
     bool NoneAroundEndsAt(const TElement *Element, QChar Ch, QChar Next, bool AfterText) const;
+    // Whether Element's content loop is the innermost one of the chain.
+    bool IsInnermost(const TElement *Element) const { return Innermost(Element) != nullptr; }
     // The element that holds the chain of the innermost Element (null: none); none when not known.
     std::optional<TElement *> BlockAround(const TElement *Element) const;
 
