@@ -13,20 +13,20 @@ TEndChars TEndChars::Anywhere()
     return ends;
 }
 
-TEndChars TEndChars::At(const TCharSet &Chars)
+TEndChars TEndChars::At(const QString &Markup)
 {
     TEndChars ends;
-    ends.Chars = Chars;
-    ends.AnySecond = true;
+    ends.Chars = CharsOf(Markup.left(1));
+    ends.AnySecond = Markup.size() < 2;
+    ends.Second = CharsOf(Markup.mid(1, 1));
     return ends;
 }
 
 TEndChars TEndChars::AfterTextAt(const QString &Markup)
 {
-    TEndChars ends;
-    ends.AfterText = CharsOf(Markup.left(1));
-    ends.AnySecond = Markup.size() < 2;
-    ends.Second = CharsOf(Markup.mid(1, 1));
+    TEndChars ends = At(Markup);
+    ends.AfterText = ends.Chars;
+    ends.Chars = TCharSet();
     return ends;
 }
 

@@ -26,8 +26,8 @@ struct TEndChars
     TCharSet Second;
 
     static TEndChars Anywhere();
-    // At these characters, followed by any.
-    static TEndChars At(const TCharSet &Chars);
+    // Where Markup stands (its first two characters count).
+    static TEndChars At(const QString &Markup);
     // Where Markup stands after a character that is no blank or line end.
     static TEndChars AfterTextAt(const QString &Markup);
     TEndChars &operator|=(const TEndChars &Other);

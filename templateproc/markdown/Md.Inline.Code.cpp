@@ -35,7 +35,7 @@ TElement *TCodeGenerator::CreateElement(int StartPos)
 
 TEndChars TCodeGenerator::EndChars(const TElement *) const
 {
-    return TEndChars::At(StartChars());
+    return TEndChars::At(QStringLiteral("`"));
 }
 
 bool TCodeGenerator::CheckEnd(int &Cursor, TElement *Element)

@@ -59,7 +59,7 @@ bool THtmlGenerator::SelfClosing(const TElement *Element) const
 
 TEndChars THtmlGenerator::EndChars(const TElement *Element) const
 {
-    return SelfClosing(Element) ? TEndChars::Anywhere() : TEndChars::At(StartChars());
+    return SelfClosing(Element) ? TEndChars::Anywhere() : TEndChars::At(QStringLiteral("</"));
 }
 
 bool THtmlGenerator::CheckEnd(int &Cursor, TElement *Element)

@@ -48,7 +48,7 @@ bool TLinkGenerator::Detect(int &Cursor, TElement *Parent)
 
 TEndChars TLinkGenerator::EndChars(const TElement *) const
 {
-    return TEndChars::At(StoppChars());
+    return TEndChars::At(QStringLiteral("]"));
 }
 
 bool TLinkGenerator::CheckEnd(int &Cursor, TElement *)

@@ -72,6 +72,8 @@ TEST_F(InlineEmphasis, AnOuterClosingEndsEveryElementOpenInsideIt)
         {u"*a **b _c* d_ e** f"_qs, u"<em>a *</em>b <em>c* d</em> e** f"_qs},
         {u"**a ~~b** c~~"_qs, u"<strong>a ~~b</strong> c~~"_qs},
         {u"~~a **b~~ c**"_qs, u"<del>a **b</del> c**"_qs},
+        {u"<i>a *b </i> c*"_qs, u"<i>a *b </i> c*"_qs},
+        {u"[a <b>b ](u) c</b>"_qs, u"<a href=\"u\">a &lt;b&gt;b </a> c&lt;/b&gt;"_qs},
         {u"[a *b ~~c](u) d~~ e*"_qs, u"<a href=\"u\">a *b ~~c</a> d~~ e*"_qs},
         {u"~~a <i>b *c~~ d</i> e*"_qs, u"<del>a &lt;i&gt;b *c</del> d&lt;/i&gt; e*"_qs},
         {u"*a <i>b _c* d</i> e_ f"_qs, u"<em>a &lt;i&gt;b _c</em> d&lt;/i&gt; e_ f"_qs},
