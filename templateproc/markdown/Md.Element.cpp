@@ -83,10 +83,16 @@ TElement *TElementList::Take(int Index)
     return element;
 }
 
-void TElementList::Clear()
+std::vector<TElement *> TElementList::TakeAll()
 {
     std::vector<TElement *> items;
     items.swap(FItems);
+    return items;
+}
+
+void TElementList::Clear()
+{
+    const std::vector<TElement *> items = TakeAll();
     if (FOwnsElements)
         for (TElement *element : items)
             delete element;

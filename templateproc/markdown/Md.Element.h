@@ -51,6 +51,8 @@ public:
     void Insert(int Index, TElement *Element);
     // Takes the element out of the list without freeing it.
     TElement *Take(int Index);
+    // Takes all elements out of the list without freeing them, in their order.
+    std::vector<TElement *> TakeAll();
     // Frees (when owning) and forgets all elements.
     void Clear();
     std::vector<TElement *>::const_iterator begin() const { return FItems.begin(); }

@@ -3,7 +3,10 @@
 #include "templateproc/markdown/Md.Elements.h"
 #include "templateproc/markdown/Md.Finder.h"
 #include "templateproc/markdown/Md.Generators.h"
+#include "templateproc/markdown/Md.Parser.h"
 #include "templateproc/markdown/Md.Session.h"
+
+#include <QScopeGuard>
 
 namespace Markdown {
 
@@ -24,10 +27,15 @@ bool TInlineGenerator::CheckInlineEnd(int &Cursor, TElement *Element)
         return true;
     if (!Element->Canceled() && CheckEnd(Cursor, Element)) {
         Element->Finalize();
+        Session()->InlineChain.Finalized(Element);
         if (TElement *parent = Element->Parent())
             parent->CancelType(Cursor, typeid(*Element));
         return true;
     }
+    const TParser &parser = Parser();
+    const bool afterText = !parser.IsBoF(Cursor) && !InSet(TParser::EmptySet(), parser.At(Cursor - 1));
+    if (Session()->InlineChain.NoneAroundEndsAt(Element, parser.At(Cursor), parser.At(Cursor + 1), afterText))
+        return false;
     TElement *parent = Element->Parent();
     return parent && parent->Generator() && parent->Generator()->CheckInlineEnd(Cursor, parent);
 }
@@ -39,6 +47,13 @@ TGenerator_F *TInlineGenerator::SeekChild(int &Cursor, TElement *Element)
 
 void TInlineGenerator::Generate(int &Cursor, TElement *Element)
 {
+    TInlineChain &chain = Session()->InlineChain;
+    const TElement *parent = Element->Parent();
+    // Only paired generators enter the chain: an innermost parent needs no look at its generator's class.
+    const bool chained = parent && (chain.IsInnermost(parent) ||
+                                    dynamic_cast<const TInlineGenerator *>(parent->Generator()) != nullptr);
+    chain.Enter(Element, EndChars(Element), chained);
+    const auto leave = qScopeGuard([&chain, Element] { chain.Leave(Element); });
     while (!CheckInlineEnd(Cursor, Element) && SeekAndRun(Cursor, Element) && !IsBlockEnd(Cursor, Element)) {
     }
 }
@@ -78,6 +93,31 @@ void TInlineGenerator::CloseElement(int &Cursor, TElement *Element)
 bool TInlineGenerator::CheckEnd(int &, TElement *)
 {
     return false;
+}
+
+TEndChars TInlineGenerator::EndChars(const TElement *) const
+{
+    return TEndChars::Anywhere();
+}
+
+bool TInlineGenerator::IsBlockEnd(int Cursor, TElement *Element)
+{
+    const std::optional<TElement *> block = Session()->InlineChain.BlockAround(Element);
+    if (!block)
+        return TGenerator::IsBlockEnd(Cursor, Element);
+    TElement *around = *block;
+    if (!around || !around->Generator())
+        return Parser().IsEoF(Cursor);
+    return around->Generator()->IsBlockEnd(Cursor, around);
+}
+
+bool TInlineGenerator::CheckRangeEnd(int &Cursor, TElement *Element)
+{
+    const std::optional<TElement *> block = Session()->InlineChain.BlockAround(Element);
+    if (!block)
+        return TGenerator::CheckRangeEnd(Cursor, Element);
+    TElement *around = *block;
+    return around && around->Generator() && around->Generator()->CheckRangeEnd(Cursor, around);
 }
 
 TGeneratorFlags TPseudoGenerator::Flags() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "templateproc/markdown/Md.Generator.h"
+#include "templateproc/markdown/Md.Inline.Chain.h"
 
 namespace Markdown {
 
@@ -25,6 +26,11 @@ public:
 
     // The closing markup; moves the cursor only on success.
     virtual bool CheckEnd(int &Cursor, TElement *Element);
+    // Where CheckEnd may find the closing markup of the element; by default anywhere.
+    virtual TEndChars EndChars(const TElement *Element) const;
+    // The block around the chain of open paired elements answers both.
+    bool IsBlockEnd(int Cursor, TElement *Element) override;
+    bool CheckRangeEnd(int &Cursor, TElement *Element) override;
 
 private:
     // An element that ends at the end of its block without its closing markup, inside no element that

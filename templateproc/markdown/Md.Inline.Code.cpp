@@ -33,6 +33,11 @@ TElement *TCodeGenerator::CreateElement(int StartPos)
     return new TCode(this, StartPos);
 }
 
+TEndChars TCodeGenerator::EndChars(const TElement *) const
+{
+    return TEndChars::At(QStringLiteral("`"));
+}
+
 bool TCodeGenerator::CheckEnd(int &Cursor, TElement *Element)
 {
     if (Parser().At(Cursor) != u'`' || Parser().At(Cursor + 1) == u'`' || Element->Empty())

@@ -18,6 +18,7 @@ public:
     TElement *CreateElement(int StartPos) override;
     // A grave accent not followed by another one, after some content.
     bool CheckEnd(int &Cursor, TElement *Element) override;
+    TEndChars EndChars(const TElement *Element) const override;
 };
 
 } // namespace Markdown

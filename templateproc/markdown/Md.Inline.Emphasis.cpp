@@ -52,6 +52,11 @@ bool TMarkupGenerator::CheckEnd(int &Cursor, TElement *Element)
     return true;
 }
 
+TEndChars TMarkupGenerator::EndChars(const TElement *) const
+{
+    return TEndChars::AfterTextAt(Markup());
+}
+
 QString TEmph1Generator::ElementClass() const
 {
     return QStringLiteral("asterisk");

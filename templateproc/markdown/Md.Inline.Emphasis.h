@@ -15,6 +15,7 @@ public:
     TCharSet StartChars() const override;
     bool Detect(int &Cursor, TElement *Parent) override;
     bool CheckEnd(int &Cursor, TElement *Element) override;
+    TEndChars EndChars(const TElement *Element) const override;
 
 protected:
     virtual QString Markup() const = 0;

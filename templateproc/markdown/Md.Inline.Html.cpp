@@ -52,11 +52,22 @@ TElement *THtmlGenerator::CreateElement(int StartPos)
     return new THtml(this, StartPos, FTag);
 }
 
+bool THtmlGenerator::SelfClosing(const TElement *Element) const
+{
+    const QString &name = static_cast<const THtml *>(Element)->Tag();
+    return Parser().At(Element->StartPos() + 1 + int(name.size())) == u'/';
+}
+
+TEndChars THtmlGenerator::EndChars(const TElement *Element) const
+{
+    return SelfClosing(Element) ? TEndChars::Anywhere() : TEndChars::At(QStringLiteral("</"));
+}
+
 bool THtmlGenerator::CheckEnd(int &Cursor, TElement *Element)
 {
     TParser &parser = Parser();
     const QString &name = static_cast<THtml *>(Element)->Tag();
-    if (parser.At(Element->StartPos() + 1 + int(name.size())) == u'/')
+    if (SelfClosing(Element))
         return true;
     if (parser.At(Cursor) != u'<' || parser.At(Cursor + 1) != u'/')
         return false;

@@ -14,8 +14,11 @@ public:
     bool Detect(int &Cursor, TElement *Parent) override;
     TElement *CreateElement(int StartPos) override;
     bool CheckEnd(int &Cursor, TElement *Element) override;
+    TEndChars EndChars(const TElement *Element) const override;
 
 protected:
+    // Whether the element's tag closes itself ("/" right after its name).
+    bool SelfClosing(const TElement *Element) const;
     // The text of the last opening tag read.
     QString FTag;
 };

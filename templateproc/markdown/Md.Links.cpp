@@ -46,6 +46,11 @@ bool TLinkGenerator::Detect(int &Cursor, TElement *Parent)
     return true;
 }
 
+TEndChars TLinkGenerator::EndChars(const TElement *) const
+{
+    return TEndChars::At(QStringLiteral("]"));
+}
+
 bool TLinkGenerator::CheckEnd(int &Cursor, TElement *)
 {
     TParser &parser = Parser();

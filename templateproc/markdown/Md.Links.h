@@ -16,6 +16,7 @@ public:
     TCharSet StoppChars() const override;
     bool Detect(int &Cursor, TElement *Parent) override;
     bool CheckEnd(int &Cursor, TElement *Element) override;
+    TEndChars EndChars(const TElement *Element) const override;
     bool IsValidElement(TElement *Element) override;
     void CloseElement(int &Cursor, TElement *Element) override;
     void Resolve(TElement *Element) override;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "templateproc/markdown/Md.Inline.Chain.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -43,6 +45,8 @@ public:
     // of them reached the end of its block (this position) unclosed, and every element around it was asked
     // for its closing markup all the way there too. Reset by the next content loop of a block.
     int InlineUnwindEnd = 0;
+    // The paired inline elements whose content loops run.
+    TInlineChain InlineChain;
 
 protected:
     QString FSource;

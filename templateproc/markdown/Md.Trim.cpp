@@ -50,25 +50,32 @@ void TTrimGenerator::TrimText(TElement *Element)
         int length = 0;
         return !element->IsDefinition() && element->IsTextOnly(length);
     };
+    // The list is rebuilt in one pass: removing each merged piece from the list on its own would cost a
+    // search and a move of the rest for every piece, quadratic in a paragraph of many runs.
     TElementList &children = *Element->Elements();
-    for (int i = 0; i < children.Count(); ++i) {
-        TrimText(children.At(i));
-        int end = i;
-        while (end < children.Count() && isText(children.At(end)))
+    const std::vector<TElement *> items = children.TakeAll();
+    std::size_t i = 0;
+    while (i < items.size()) {
+        TrimText(items[i]);
+        std::size_t end = i;
+        while (end < items.size() && isText(items[end]))
             ++end;
-        if (end - i < 2)
+        if (end - i < 2) {
+            children.Append(items[i++]);
             continue;
+        }
         QString text;
-        for (int k = i; k < end; ++k)
-            if (!children.At(k)->Canceled())
-                text += children.At(k)->GetText();
-        const int start = children.At(i)->StartPos();
-        const int stop = children.At(end - 1)->StopPos();
-        for (int k = end - 1; k >= i; --k)
-            children.At(k)->Delete();
+        for (std::size_t k = i; k < end; ++k)
+            if (!items[k]->Canceled())
+                text += items[k]->GetText();
+        const int start = items[i]->StartPos();
+        const int stop = items[end - 1]->StopPos();
+        for (std::size_t k = i; k < end; ++k)
+            delete items[k];
         auto *merged = new TString(this, start, text);
-        Element->AddAt(i, merged);
+        Element->AddAt(children.Count(), merged);
         merged->Close(stop);
+        i = end;
     }
 }
 

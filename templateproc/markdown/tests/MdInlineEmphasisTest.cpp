@@ -63,6 +63,26 @@ TEST_F(InlineEmphasis, NestingClosesInnerElementsFirstAndCancelsOuterOnesOfTheSa
     });
 }
 
+// An outer element that closes while two or more are open inside it ends all of them at once: none of
+// those inside reads on after the outer closing, though its own closing comes later.
+TEST_F(InlineEmphasis, AnOuterClosingEndsEveryElementOpenInsideIt)
+{
+    ExpectAll({
+        {u"*a _b ~~c* d~~ e_"_qs, u"<em>a _b ~~c</em> d~~ e_"_qs},
+        {u"*a **b _c* d_ e** f"_qs, u"<em>a *</em>b <em>c* d</em> e** f"_qs},
+        {u"**a ~~b** c~~"_qs, u"<strong>a ~~b</strong> c~~"_qs},
+        {u"~~a **b~~ c**"_qs, u"<del>a **b</del> c**"_qs},
+        {u"<i>a *b </i> c*"_qs, u"<i>a *b </i> c*"_qs},
+        {u"[a <b>b ](u) c</b>"_qs, u"<a href=\"u\">a &lt;b&gt;b </a> c&lt;/b&gt;"_qs},
+        {u"[a *b ~~c](u) d~~ e*"_qs, u"<a href=\"u\">a *b ~~c</a> d~~ e*"_qs},
+        {u"~~a <i>b *c~~ d</i> e*"_qs, u"<del>a &lt;i&gt;b *c</del> d&lt;/i&gt; e*"_qs},
+        {u"*a <i>b _c* d</i> e_ f"_qs, u"<em>a &lt;i&gt;b _c</em> d&lt;/i&gt; e_ f"_qs},
+        {u"''a [b ~~c''](u) d~~"_qs, u"<ins>a <a href=\"u\">b ~~c</a></ins> d~~"_qs},
+        // A tag that closes itself ends at once, wherever it stands.
+        {u"*a <br/> b*"_qs, u"<em>a <br></br> b</em>"_qs},
+    });
+}
+
 TEST_F(InlineEmphasis, UnderscoreInsideAWordOpensAnEmphasis)
 {
     ExpectAll({

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 using namespace MdTest;
 
 namespace {
@@ -123,6 +125,33 @@ TEST_F(TrimTest, AdjacentTextPiecesMerge)
     ASSERT_TRUE(tail);
     EXPECT_EQ(tail->Value(), QStringLiteral("cd!"));
     EXPECT_TRUE(paragraph->LastChild()->IsDefinition());
+}
+
+// A paragraph of many runs between other elements (a line of unclosed strong openers leaves one) merges in
+// one pass: four times the runs cost about four times the processor time, not sixteen times.
+TEST_F(TrimTest, MergingManyRunsCostsTimeInProportionToThem)
+{
+    const auto mergeSeconds = [this](int runs) {
+        TElement *body = kit.Parse(QStringLiteral("a"));
+        TElement *paragraph = body->FirstChild();
+        paragraph->Clear();
+        for (int index = 0; index < runs; ++index) {
+            Closed<TSymbol>(paragraph, 1, QChar('x'));
+            Closed<TSymbol>(paragraph, 1, QChar('y'));
+            Closed<TEmphasis>(paragraph, 1);
+        }
+        timespec start{};
+        timespec stop{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+        trimmer.TrimText(body);
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &stop);
+        EXPECT_EQ(paragraph->ChildCount(), 2 * runs);
+        EXPECT_EQ(paragraph->FirstChild()->GetText(), QStringLiteral("xy"));
+        return double(stop.tv_sec - start.tv_sec) + double(stop.tv_nsec - start.tv_nsec) / 1e9;
+    };
+    const double small = mergeSeconds(10000);
+    const double large = mergeSeconds(40000);
+    EXPECT_LT(large, 8 * small + 0.05) << small << " s for a quarter of the runs";
 }
 
 TEST_F(TrimTest, FormattingPutsBlocksOnIndentedLines)

@@ -1,0 +1,103 @@
+#include "templateproc/markdown/Md.Inline.Chain.h"
+
+#include "templateproc/markdown/Md.Element.h"
+
+#include <algorithm>
+
+namespace Markdown {
+
+TEndChars TEndChars::Anywhere()
+{
+    TEndChars ends;
+    ends.Any = true;
+    return ends;
+}
+
+TEndChars TEndChars::At(const QString &Markup)
+{
+    TEndChars ends;
+    ends.Chars = CharsOf(Markup.left(1));
+    ends.AnySecond = Markup.size() < 2;
+    ends.Second = CharsOf(Markup.mid(1, 1));
+    return ends;
+}
+
+TEndChars TEndChars::AfterTextAt(const QString &Markup)
+{
+    TEndChars ends = At(Markup);
+    ends.AfterText = ends.Chars;
+    ends.Chars = TCharSet();
+    return ends;
+}
+
+TEndChars &TEndChars::operator|=(const TEndChars &Other)
+{
+    Any = Any || Other.Any;
+    Chars |= Other.Chars;
+    AfterText |= Other.AfterText;
+    AnySecond = AnySecond || Other.AnySecond;
+    Second |= Other.Second;
+    return *this;
+}
+
+void TInlineChain::Enter(TElement *Element, const TEndChars &Ends, bool Chained)
+{
+    TEntry entry;
+    entry.Element = Element;
+    entry.Ends = Ends;
+    TElement *parent = Element->Parent();
+    if (!Chained) {
+        entry.Block = parent;
+    } else if (!FEntries.empty() && FEntries.back().Element == parent && !parent->Finalized()) {
+        const TEntry &outer = FEntries.back();
+        entry.Around = outer.Around;
+        entry.Around |= outer.Ends;
+        entry.Block = outer.Block;
+    } else {
+        // An element around it that is not in the chain, or has ended already, is asked the long way.
+        entry.Around = TEndChars::Anywhere();
+    }
+    FEntries.push_back(entry);
+}
+
+void TInlineChain::Leave(const TElement *Element)
+{
+    const auto found = std::find_if(FEntries.rbegin(), FEntries.rend(),
+                                    [Element](const TEntry &entry) { return entry.Element == Element; });
+    if (found == FEntries.rend())
+        return;
+    FEntries.erase(std::prev(found.base()), FEntries.end());
+    if (FEntries.size() <= FFinalizedFrom)
+        FFinalizedFrom = NoIndex;
+}
+
+void TInlineChain::Finalized(const TElement *Element)
+{
+    const auto found = std::find_if(FEntries.rbegin(), FEntries.rend(),
+                                    [Element](const TEntry &entry) { return entry.Element == Element; });
+    const std::size_t index = found == FEntries.rend() ? 0 : std::size_t(FEntries.rend() - found) - 1;
+    FFinalizedFrom = std::min(FFinalizedFrom, index);
+}
+
+bool TInlineChain::NoneAroundEndsAt(const TElement *Element, QChar Ch, QChar Next, bool AfterText) const
+{
+    const TEntry *innermost = FFinalizedFrom == NoIndex ? Innermost(Element) : nullptr;
+    if (!innermost || innermost->Around.Any)
+        return false;
+    const TEndChars &around = innermost->Around;
+    const bool first = InSet(around.Chars, Ch) || (AfterText && InSet(around.AfterText, Ch));
+    return !first || (!around.AnySecond && !InSet(around.Second, Next));
+}
+
+std::optional<TElement *> TInlineChain::BlockAround(const TElement *Element) const
+{
+    const TEntry *innermost = Innermost(Element);
+    return innermost ? innermost->Block : std::nullopt;
+}
+
+const TInlineChain::TEntry *TInlineChain::Innermost(const TElement *Element) const
+{
+    return !FEntries.empty() && FEntries.back().Element == Element ? &FEntries.back() : nullptr;
+}
+
+} // namespace Markdown
