@@ -8,13 +8,17 @@ double ThreadCpuMicroseconds()
 }
 
 void TimeAgainstAnchor(benchmark::State &state, const std::function<void()> &ours,
-                       const std::function<void()> &anchor)
+                       const std::function<void()> &anchor, const std::function<void()> &beforeEach)
 {
     // A first round untimed: scratch memory that the operations keep is mapped, the caches are warm.
     ours();
     anchor();
-    const auto timed = [](const std::function<void()> &work) {
-        return [fn = &work] { return BenchTiming::Seconds(BenchTiming::TClock::Cpu, *fn); };
+    const auto timed = [&beforeEach](const std::function<void()> &work) {
+        return [fn = &work, &beforeEach] {
+            if (beforeEach)
+                beforeEach();
+            return BenchTiming::Seconds(BenchTiming::TClock::Cpu, *fn);
+        };
     };
     const BenchTiming::TAlternation total =
         BenchTiming::AlternateSteps(state, false, timed(ours), timed(anchor));

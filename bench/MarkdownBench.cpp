@@ -72,10 +72,12 @@ void BM_MarkdownHostile(benchmark::State &state)
     state.SetLabel(pattern.name);
     const QString hostile = Hostile(pattern);
     const QString ordinary = Ordinary();
+    // One converter may exist at a time; it keeps the last document until the next one, whose freeing is
+    // taken out of the timing so that neither text pays for the other's tree.
     Markdown::TMarkdown converter;
     TimeAgainstAnchor(
         state, [&] { benchmark::DoNotOptimize(converter.Transform(hostile)); },
-        [&] { benchmark::DoNotOptimize(converter.Transform(ordinary)); });
+        [&] { benchmark::DoNotOptimize(converter.Transform(ordinary)); }, [&] { converter.Clear(); });
 }
 BENCHMARK(BM_MarkdownHostile)
     ->DenseRange(0, Patterns().size() - 1)
