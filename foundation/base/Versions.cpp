@@ -7,6 +7,8 @@
 
 #include <link.h>
 
+#include <utility>
+
 namespace {
 
 // The section that morv_version_resource() puts into a module: the version's more significant
@@ -117,6 +119,19 @@ QString ModuleFileOf(const void *address)
 
 const char ModuleAnchor = 0;
 
+bool ReadVersionFile(const QString &path, TVersion &version)
+{
+    version = {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const uchar *mapped = file.map(0, file.size());
+    const QByteArray bytes =
+        mapped ? QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), file.size())
+               : file.readAll();
+    return VersionFromElf(bytes, version);
+}
+
 QString LongText(const TVersion &version)
 {
     return QStringLiteral("%1.%2.%3.%4")
@@ -169,15 +184,18 @@ void StrToVersion(const QString &text, TVersion &version)
 
 bool ReadModuleVersion(const QString &modulePath, TVersion &version)
 {
-    version = {};
-    QFile file(modulePath.isEmpty() ? QStringLiteral("/proc/self/exe") : modulePath);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const uchar *mapped = file.map(0, file.size());
-    const QByteArray bytes =
-        mapped ? QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), file.size())
-               : file.readAll();
-    return VersionFromElf(bytes, version);
+    if (modulePath.isEmpty()) {
+        // Reading a version maps the whole file and walks its sections, and some callers ask on every
+        // run of their work; the running program's image cannot change, so it is read once.
+        static const auto own = [] {
+            TVersion read;
+            const bool found = ReadVersionFile(QStringLiteral("/proc/self/exe"), read);
+            return std::pair{found, read};
+        }();
+        version = own.second;
+        return own.first;
+    }
+    return ReadVersionFile(modulePath, version);
 }
 
 QString GetFileVersionText(const QString &modulePath)

@@ -22,7 +22,7 @@ QString VersionToStr(const TVersion &version);
 void StrToVersion(const QString &text, TVersion &version);
 
 // The version resource of a module file (an ELF executable or shared library carrying the section
-// that morv_version_resource() adds). An empty path means the program's own executable. A file
+// that morv_version_resource() adds). An empty path means the program's own executable, read once. A file
 // without a version resource gives false and an all-zero version.
 bool ReadModuleVersion(const QString &modulePath, TVersion &version);
 

@@ -7,6 +7,11 @@
 
 #include <libxml/tree.h>
 
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
 namespace {
 
 template <class T>
@@ -81,17 +86,69 @@ bool IsRuleName(const QString &name, TRuleType &type)
     return TRuleStrings::Decode(name, type) && type != ruleUnknown && type != ruleNoRule;
 }
 
+// What a node name stands for: a rule, a rule disabled by a leading "_", or no rule.
+enum class TNameKind
+{
+    Rule,
+    Disabled,
+    Other
+};
+
+struct TDecodedName
+{
+    TNameKind Kind = TNameKind::Other;
+    TRuleType Type = ruleUnknown;
+};
+
+TDecodedName DecodeName(const char *utf8)
+{
+    const QString name = QString::fromUtf8(utf8);
+    TRuleType type = ruleUnknown;
+    if (IsRuleName(name, type))
+        return {TNameKind::Rule, type};
+    if (name.startsWith(QLatin1Char('_')) && IsRuleName(name.mid(1), type))
+        return {TNameKind::Disabled, type};
+    return {};
+}
+
+// A repetition makes the same few rules for every copy, and the name table's lookup (a text made of the
+// name, trimmed, hashed) costs more than the rule: names are decoded once per thread. The table never
+// changes, so a decoded name stays right; names past the bound, which only a template full of wrong
+// names reaches, are decoded each time.
+struct TNameHash
+{
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+};
+
+TDecodedName CachedName(const char *utf8)
+{
+    constexpr std::size_t MaxNames = 256;
+    thread_local std::unordered_map<std::string, TDecodedName, TNameHash, std::equal_to<>> decoded;
+    const std::string_view name(utf8);
+    if (const auto found = decoded.find(name); found != decoded.end())
+        return found->second;
+    const TDecodedName result = DecodeName(utf8);
+    if (decoded.size() < MaxNames)
+        decoded.emplace(name, result);
+    return result;
+}
+
 } // namespace
 
 std::unique_ptr<TRule> TRuleFactory::Rule(xmlNode *node, int order, TShuttle &shuttle)
 {
-    const QString name = QString::fromUtf8(reinterpret_cast<const char *>(node->name));
-    TRuleType type = ruleUnknown;
-    if (IsRuleName(name, type)) {
-        if (TMaker maker = MakerOf(type))
-            return maker(node, type, order, shuttle);
-    } else if (name.startsWith(QLatin1Char('_')) && IsRuleName(name.mid(1), type))
-        return std::make_unique<TRuleNone>(node, type, order, shuttle);
-    // A rule of this build's missing classes fails like an unknown name but keeps its rank and type.
-    return std::make_unique<TRuleElse>(node, IsRuleName(name, type) ? type : ruleUnknown, order, shuttle);
+    const TDecodedName name = CachedName(reinterpret_cast<const char *>(node->name));
+    switch (name.Kind) {
+    case TNameKind::Rule:
+        if (TMaker maker = MakerOf(name.Type))
+            return maker(node, name.Type, order, shuttle);
+        // A rule of this build's missing classes fails like an unknown name but keeps its rank and type.
+        return std::make_unique<TRuleElse>(node, name.Type, order, shuttle);
+    case TNameKind::Disabled:
+        return std::make_unique<TRuleNone>(node, name.Type, order, shuttle);
+    case TNameKind::Other:
+        break;
+    }
+    return std::make_unique<TRuleElse>(node, ruleUnknown, order, shuttle);
 }

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringBuilder>
 
 #include <libxml/tree.h>
 
@@ -207,7 +208,15 @@ QString TSource::StylesheetText(const QString &expression, const QString &match)
 
 QString TSource::SelectText(const QString &expression, xmlNode *context, const QString &match)
 {
-    return FEvaluator.Evaluate(StylesheetText(expression, match), context);
+    const auto make = [&] { return StylesheetText(expression, match); };
+    // Variables are declared with their values only for an expression that names one. Any other
+    // expression's stylesheet follows from the expression, the match and the namespaces, which key it
+    // without building its text; the leading NUL keeps such keys apart from stylesheet texts.
+    if (expression.contains(QLatin1Char('$')))
+        return FEvaluator.Evaluate(make(), context);
+    const QChar separator(u'\0');
+    const QString key = separator % match % separator % expression % separator % Namespaces().SelectionList();
+    return FEvaluator.Evaluate(key, make, context);
 }
 
 xmlNode *TSource::Node(const QString &value, const TFrame &frame)

@@ -144,6 +144,58 @@ TEST_F(Source, LiteralsVariablesAndXPath)
     }
 }
 
+// An expression that calls no function is evaluated without running the stylesheet's template. On every
+// kind of context node it gives what the full run gives for its string(): the template's value where the
+// template matches (elements, attributes), the built-in rules where it does not (text, the document).
+TEST_F(Source, PlainExpressionsGiveWhatTheFullRunGives)
+{
+    source.AddNamespace(QStringLiteral("p"), QStringLiteral("urn:p"));
+    xmlNode *order = context.SourceNode;
+    xmlNs *ns = xmlNewNs(order, BAD_CAST "urn:p", BAD_CAST "q");
+    xmlNewChild(order, ns, BAD_CAST "code", BAD_CAST "X1");
+    source.Variables().Add(QStringLiteral("total"), 42, 1, vAuto);
+    xmlNode *id = reinterpret_cast<xmlNode *>(xmlHasProp(order, BAD_CAST "id"));
+    xmlNode *text = order->children->children;
+    xmlNode *document = reinterpret_cast<xmlNode *>(order->doc);
+    const struct
+    {
+        xmlNode *node;
+        const char *expression;
+        const char *value;
+    } cases[] = {
+        {order, "@id", "7"},           {order, "item[2]", "b"},
+        {order, "item[. = 'c']", "c"}, {order, "price * 2", "25"},
+        {order, "item = 'b'", "true"}, {order, ".", "abc12.5X1"},
+        {order, "p:code", "X1"},       {order, "$total + @id", "49"},
+        {order, "nothing", ""},        {id, ".", "7"},
+        {id, "../price", "12.5"},      {text, "@id", "a"},
+        {document, "order/@id", "7"},
+    };
+    for (const auto &c : cases) {
+        const QString expression = QString::fromUtf8(c.expression);
+        EXPECT_EQ(source.SelectText(expression, c.node, QString()), QString::fromUtf8(c.value))
+            << c.expression;
+        EXPECT_EQ(source.SelectText(QStringLiteral("string(%1)").arg(expression), c.node, QString()),
+                  QString::fromUtf8(c.value))
+            << c.expression;
+    }
+    const EZelError error =
+        Caught<EZelError>([&] { source.SelectText(QStringLiteral("$missing"), order, QString()); });
+    EXPECT_FALSE(error.Details().isEmpty());
+    EXPECT_EQ(source.SelectText(QStringLiteral("@id"), order, QString()), QStringLiteral("7"));
+}
+
+// The same expression under another match is another stylesheet.
+TEST_F(Source, TheMatchIsPartOfTheStylesheet)
+{
+    xmlNode *order = context.SourceNode;
+    EXPECT_EQ(source.SelectText(QStringLiteral("@id"), order, QString()), QStringLiteral("7"));
+    // The order does not match: the built-in rules walk its children, the items give their empty @id.
+    EXPECT_EQ(source.SelectText(QStringLiteral("@id"), order, QStringLiteral("item")),
+              QStringLiteral("12.5"));
+    EXPECT_EQ(source.SelectText(QStringLiteral("@id"), order, QStringLiteral("order")), QStringLiteral("7"));
+}
+
 TEST_F(Source, ComparisonIsEscapedInTheStylesheet)
 {
     const QString text = source.StylesheetText(QStringLiteral("count(item) > 2 and @id < 9"), QString());

@@ -9,6 +9,8 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
+#include <libxml/xpath.h>
+#include <libxslt/pattern.h>
 #include <libxslt/security.h>
 #include <libxslt/transform.h>
 #include <libxslt/variables.h>
@@ -16,6 +18,8 @@
 #include <libxslt/xsltutils.h>
 
 #include <cstdarg>
+#include <cstring>
+#include <optional>
 
 namespace {
 
@@ -80,12 +84,80 @@ constexpr int ReadOptions = XML_PARSE_NONET | XML_PARSE_NOCDATA;
     throw error;
 }
 
+// The template of a stylesheet that holds one xsl:value-of and nothing else, with that instruction, when
+// the value's expression calls no function: such an expression reads only the source and the variables,
+// never the instruction's place in the stylesheet, and makes no tree fragment that the template's run
+// would have to release.
+struct TPlainValueOf
+{
+    xsltTemplatePtr Template = nullptr;
+    xmlNode *Instruction = nullptr;
+};
+
+TPlainValueOf FindPlainValueOf(xsltStylesheetPtr style)
+{
+    const xsltTemplatePtr templ = style->templates;
+    xmlNode *instruction = templ ? templ->content : nullptr;
+    if (!instruction || instruction->next || instruction->type != XML_ELEMENT_NODE ||
+        !IS_XSLT_ELEM(instruction) || !instruction->psvi)
+        return {};
+    const auto *compiled = static_cast<const xsltStylePreComp *>(instruction->psvi);
+    if (compiled->type != XSLT_FUNC_VALUEOF || !compiled->comp || !compiled->select ||
+        std::strchr(reinterpret_cast<const char *>(compiled->select), '('))
+        return {};
+    return {templ, instruction};
+}
+
+// What running the template does for its plain xsl:value-of on the node, without building an output
+// document: the template's own scope of variables, the instruction as the current one, the expression
+// evaluated with the instruction's namespaces and cast to text. On failure the error is reported and
+// the context stopped, as the instruction does it.
+std::optional<QString> PlainValue(xsltTransformContextPtr context, const TPlainValueOf &plain, xmlNode *node)
+{
+    const auto *compiled = static_cast<const xsltStylePreComp *>(plain.Instruction->psvi);
+    xmlXPathContextPtr xpath = context->xpathCtxt;
+    const int varsBase = context->varsBase;
+    const xsltTemplatePtr rule = context->currentTemplateRule;
+    xmlNode *const instruction = context->inst;
+    xmlNsPtr *const namespaces = xpath->namespaces;
+    const int namespaceCount = xpath->nsNr;
+    context->varsBase = context->varsNr;
+    context->currentTemplateRule = plain.Template;
+    context->node = node;
+    context->inst = plain.Instruction;
+    xpath->node = node;
+    xpath->namespaces = compiled->nsList;
+    xpath->nsNr = compiled->nsNr;
+    xmlXPathObjectPtr result = xmlXPathCompiledEval(compiled->comp, xpath);
+    xpath->namespaces = namespaces;
+    xpath->nsNr = namespaceCount;
+    xmlChar *value = result ? xmlXPathCastToString(result) : nullptr;
+    if (result)
+        xmlXPathFreeObject(result);
+    if (!value) {
+        xsltTransformError(
+            context, nullptr, plain.Instruction,
+            result ? "Internal error in xsltValueOf(): failed to cast an XPath object to string.\n"
+                   : "XPath evaluation returned no result.\n");
+        context->state = XSLT_STATE_STOPPED;
+    }
+    context->varsBase = varsBase;
+    context->currentTemplateRule = rule;
+    context->inst = instruction;
+    if (!value)
+        return std::nullopt;
+    QString text = QString::fromUtf8(reinterpret_cast<const char *>(value));
+    xmlFree(value);
+    return text;
+}
+
 } // namespace
 
 struct TXsltEvaluator::TEntry
 {
-    QString Text;
+    QString Key;
     xsltStylesheetPtr Style = nullptr;
+    TPlainValueOf Plain;
     xsltTransformContextPtr Context = nullptr;
     xmlDoc *Document = nullptr;
 
@@ -131,17 +203,19 @@ void TXsltEvaluator::Clear()
     FRecent.clear();
 }
 
-TXsltEvaluator::TEntry &TXsltEvaluator::Prepare(const QString &stylesheet, xmlDoc *document)
+TXsltEvaluator::TEntry &TXsltEvaluator::Prepare(const QString &key, const std::function<QString()> &make,
+                                                xmlDoc *document)
 {
-    auto found = FIndex.find(stylesheet);
+    auto found = FIndex.find(key);
     if (found != FIndex.end()) {
         FRecent.splice(FRecent.begin(), FRecent, found->second);
     } else {
+        const QString stylesheet = make();
         TXMLDOMDocument parsed;
         if (!parsed.LoadXml(stylesheet.toUtf8()))
             throw EDomError(parsed.ParseError(), QStringLiteral("Transformation"), QString());
         auto entry = std::make_unique<TEntry>();
-        entry->Text = stylesheet;
+        entry->Key = key;
         {
             TXsltMessages messages;
             // A stylesheet made takes over the copy; a failed parse leaves it to us.
@@ -152,12 +226,13 @@ TXsltEvaluator::TEntry &TXsltEvaluator::Prepare(const QString &stylesheet, xmlDo
             if (!entry->Style || entry->Style->errors > 0)
                 Fail(Tr("Die Transformation kann nicht übersetzt werden"), messages);
         }
+        entry->Plain = FindPlainValueOf(entry->Style);
         if (FRecent.size() >= MaxCached) {
-            FIndex.erase(FRecent.back()->Text);
+            FIndex.erase(FRecent.back()->Key);
             FRecent.pop_back();
         }
         FRecent.push_front(std::move(entry));
-        FIndex.emplace(stylesheet, FRecent.begin());
+        FIndex.emplace(key, FRecent.begin());
     }
     TEntry &entry = *FRecent.front();
     if (entry.Document != document) {
@@ -192,8 +267,25 @@ TXsltEvaluator::TEntry &TXsltEvaluator::Prepare(const QString &stylesheet, xmlDo
 
 QString TXsltEvaluator::Evaluate(const QString &stylesheet, xmlNode *node)
 {
-    TEntry &entry = Prepare(stylesheet, node->doc);
+    const auto given = [&stylesheet] { return stylesheet; };
+    return Evaluate(stylesheet, given, node);
+}
+
+QString TXsltEvaluator::Evaluate(const QString &key, const std::function<QString()> &make, xmlNode *node)
+{
+    TEntry &entry = Prepare(key, make, node->doc);
     xsltTransformContextPtr context = entry.Context;
+    if (entry.Plain.Template && xsltGetTemplate(context, node, nullptr) == entry.Plain.Template) {
+        TXsltMessages messages;
+        context->xpathCtxt->contextSize = 1;
+        context->xpathCtxt->proximityPosition = 1;
+        std::optional<QString> value = PlainValue(context, entry.Plain, node);
+        if (!value) {
+            entry.DropContext();
+            Fail(Tr("Die Transformation ist gescheitert"), messages);
+        }
+        return *std::move(value);
+    }
     std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> output(xmlNewDoc(BAD_CAST "1.0"), xmlFreeDoc);
     if (!output)
         throw std::bad_alloc();

@@ -19,9 +19,9 @@ struct _xsltSecurityPrefs;
 using TReadPermission = std::function<bool(const QString &path)>;
 
 // Evaluates stylesheets of the form that source evaluation builds (text output, global variables, one
-// template with one value-of) on a node, through libxslt. A stylesheet text is compiled once and kept with
-// a transformation context for the document it last ran on, so that evaluating the same text again costs
-// only the XPath evaluation and the output text. Clear() must be called before a document the cache ran on
+// template with one value-of) on a node, through libxslt. A stylesheet is compiled once per key and kept with
+// a transformation context for the document it last ran on, so that evaluating it again costs only the
+// XPath evaluation and the output text. Clear() must be called before a document the cache ran on
 // is freed. Used by one thread.
 //
 // A stylesheet reads only local files that mayRead permits (through document()), nothing from the network,
@@ -44,11 +44,15 @@ public:
     // EDomError ("Transformation"); one that does not compile or fails while it runs raises EZelError with
     // the processor's messages as details.
     QString Evaluate(const QString &stylesheet, xmlNode *node);
+    // The same for the stylesheet that make() builds, which is called only when no stylesheet of the key
+    // is kept: a caller whose stylesheet follows from a short key saves building and hashing its text. The
+    // key must determine the stylesheet.
+    QString Evaluate(const QString &key, const std::function<QString()> &make, xmlNode *node);
     void Clear();
 
 private:
     struct TEntry;
-    TEntry &Prepare(const QString &stylesheet, xmlDoc *document);
+    TEntry &Prepare(const QString &key, const std::function<QString()> &make, xmlDoc *document);
 
     struct TSecurityDeleter
     {

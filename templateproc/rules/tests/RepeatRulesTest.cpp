@@ -76,6 +76,20 @@ TEST_F(RepeatRules, RepeatCopiesThePatternPerNodeAndBreakEndsIt)
     CheckWalks(RepeatCases);
 }
 
+// Every copy meets the same rule names again: each still makes its rule, the disabled one stays disabled
+// and the name of no rule fails in every copy.
+TEST_F(RepeatRules, EveryCopyDecodesItsRuleNamesAlike)
+{
+    output.Show = seNone;
+    CheckWalk(
+        {"<p zel:repeat=\"item\"><b zel:_content=\"n\">t</b><i zel:content=\"n\">t</i>"
+         "<u><zel:Content>n</zel:Content>u</u></p>",
+         "<p><b>t</b><i>a</i><u>u</u></p><p><b>t</b><i>b</i><u>u</u></p><p><b>t</b><i>c</i><u>u</u></p>",
+         "Eine Regel mit dem Namen \"Content\" existiert nicht|"
+         "Eine Regel mit dem Namen \"Content\" existiert nicht|"
+         "Eine Regel mit dem Namen \"Content\" existiert nicht"});
+}
+
 TEST_F(RepeatRules, BreakOnErrorStopsAfterTheFailingCopy)
 {
     const struct
