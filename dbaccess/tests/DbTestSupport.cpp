@@ -4,6 +4,7 @@
 #include "testsupport/MariaDbServer.h"
 #include "testsupport/WaitFor.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSqlError>
