@@ -392,8 +392,8 @@ int TADODataSet::BindField(const QString &name, TFieldType kind) const
 
 QStringList TADODataSet::GetStdFieldNames() const
 {
-    return {QStringLiteral("-"),          QStringLiteral("Master"), QStringLiteral("Bezeichner"),
-            QStringLiteral("Ordnung"),    QStringLiteral("Aktiv"),  QStringLiteral("Zeitpunkt")};
+    return {QStringLiteral("-"),       QStringLiteral("Master"), QStringLiteral("Bezeichner"),
+            QStringLiteral("Ordnung"), QStringLiteral("Aktiv"),  QStringLiteral("Zeitpunkt")};
 }
 
 void TADODataSet::BindStdFields()
@@ -539,7 +539,7 @@ void TADODataSet::PostInsert()
     QString sql = QStringLiteral("INSERT INTO %1 ").arg(Quoted(UniqueTable));
     if (columns.isEmpty())
         sql += FConnection->DataBase() == dbMySQL ? QStringLiteral("() VALUES ()")
-                                                 : QStringLiteral("DEFAULT VALUES");
+                                                  : QStringLiteral("DEFAULT VALUES");
     else
         sql += QStringLiteral("(%1) VALUES (%2)")
                    .arg(columns.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", ")));

@@ -2,7 +2,6 @@
 
 #include "dbaccess/Db.SchemaDataSet.h"
 #include "foundation/logging/Logging.Factories.h"
-#include "schema/Schema.CreateSql.h"
 #include "schema/Schema.Schema.h"
 #include "ui/mvc/MVC.Types.h"
 
@@ -10,56 +9,14 @@
 
 namespace {
 
-TSchemaField *AddField(TSchemaTable *table, const QString &name, TFieldType type,
-                       const QString &fieldClass = {})
-{
-    TSchemaField *field = TSchemaField::Create(name, table);
-    field->FieldType = type;
-    field->FieldSize = 40;
-    if (!fieldClass.isEmpty())
-        field->SetFieldClass(table->Schema()->Classes().Find(fieldClass));
-    return field;
-}
-
-// A table of customers with the standard fields, its table view with a calculated column, on a new
-// SQLite file.
+// The customers on a new SQLite file.
 class DataSetTest : public testing::Test
 {
 protected:
     DataSetTest()
     {
-        for (const char *name : {"Primary", "Master", "Active", "Order", "Label", "User"})
-            TSchemaFieldClass::Create(QString::fromLatin1(name), Schema.get());
-        Table = TSchemaTable::Create(QStringLiteral("Customer"), Schema.get());
-        AddField(Table, QStringLiteral("Id"), ftAutoInc, QStringLiteral("Primary"));
-        AddField(Table, QStringLiteral("Master"), ftInteger, QStringLiteral("Master"));
-        AddField(Table, QStringLiteral("Active"), ftBoolean, QStringLiteral("Active"));
-        AddField(Table, QStringLiteral("Position"), ftInteger, QStringLiteral("Order"));
-        AddField(Table, QStringLiteral("Label"), ftString, QStringLiteral("Label"));
-        TSchemaIndex *key = TSchemaIndex::Create(QStringLiteral("Id"), Table);
-        key->Options = {ixPrimary};
-        TSchemaIndexField::Create(QStringLiteral("Id"), key)->Field =
-            Table->Fields().Find(QStringLiteral("Id"));
-        View = TSchemaView::CreateTable(Table, Schema.get());
-        View->SetUnique(Table);
-        for (TSchemaField *field : Table->Fields()) {
-            TSchemaColumn *column = TSchemaColumn::Create(field->Name(), View);
-            column->SetField(field);
-        }
-        Calculated = TSchemaColumn::Create(QStringLiteral("Shown"), View);
-        Calculated->Calculated = true;
-        TSchemaOrder::Create(QString(), View)->Field = Table->Fields().Find(QStringLiteral("Position"));
-
         Database = OpenTestDatabase(TTestSystem::SQLite);
-        TSchemaCreateSql create(Database.Name, dbSQLite, {});
-        create.BuildScript(*Schema, false);
-        create.ExecuteDDL([&](const QString &command) { Connection().Execute(command); });
-        for (int i = 1; i <= 3; ++i) {
-            Connection().Execute(
-                QStringLiteral(
-                    "INSERT INTO \"Customer\" (\"Master\", \"Position\", \"Label\") VALUES (1, :p, :l)"),
-                {{QStringLiteral("p"), i}, {QStringLiteral("l"), QStringLiteral("C%1").arg(i)}});
-        }
+        CreateCustomers(Connection(), *Schema, Database.Name);
     }
     ~DataSetTest() override
     {
@@ -76,10 +33,10 @@ protected:
         return value;
     }
 
-    std::unique_ptr<TSchema> Schema = TSchema::Create(QStringLiteral("Test"));
-    TSchemaTable *Table = nullptr;
-    TSchemaView *View = nullptr;
-    TSchemaColumn *Calculated = nullptr;
+    TCustomerSchema Customers = CustomerSchema();
+    TSchema *Schema = Customers.Schema.get();
+    TSchemaTable *Table = Customers.Table;
+    TSchemaView *View = Customers.View;
     TTestDatabase Database;
 };
 
