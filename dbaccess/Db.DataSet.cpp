@@ -93,14 +93,14 @@ QString PlaceholderOf(const QString &prefix, const QString &column, int position
 } // namespace
 
 TADODataSet::TADODataSet(TAdoConnection &connection, const QString &name)
-    : FConnection(connection), FName(name)
+    : FConnection(&connection), FName(name)
 {
-    FConnection.AddDataSet(this);
+    FConnection->AddDataSet(this);
 }
 
 TADODataSet::~TADODataSet()
 {
-    FConnection.RemoveDataSet(this);
+    FConnection->RemoveDataSet(this);
 }
 
 QVariant TADODataSet::ParamValue(const QString &name) const
@@ -206,36 +206,69 @@ bool TADODataSet::Locate(const QStringList &fields, const QVariantList &values)
     return false;
 }
 
-void TADODataSet::Open()
+TSqlParams TADODataSet::BoundParams() const
 {
-    if (FState != dsInactive)
-        return;
     TSqlParams bound;
     for (const auto &[name, value] : FParams) {
         if (CommandText.contains(u':' + name))
             bound.emplace_back(name, value);
     }
-    QSqlQuery &query = FConnection.Run(CommandText, bound, false);
-    const QSqlRecord record = query.record();
-    FFields.clear();
-    for (int i = 0; i < record.count(); ++i)
-        FFields.push_back({record.fieldName(i), FieldTypeOf(record.field(i)), false});
-    const int columns = record.count();
-    FieldsCreated();
-    FWriteColumns.clear();
-    FUpdateSql.clear();
-    FRows.clear();
+    return bound;
+}
+
+void TADODataSet::MapColumns(const QSqlRecord &record)
+{
+    FColumnOf.clear();
+    for (const TDataField &field : FFields) {
+        if (field.Calculated) {
+            FColumnOf.push_back(-1);
+            continue;
+        }
+        const int column = FPersistentFields ? record.indexOf(field.Name) : int(FColumnOf.size());
+        if (column < 0)
+            throw EDatabase(QStringLiteral("%1: Feld \"%2\" nicht gefunden").arg(FName, field.Name));
+        FColumnOf.push_back(column);
+    }
+}
+
+std::vector<QVariantList> TADODataSet::ReadRows(QSqlQuery &query) const
+{
+    std::vector<QVariantList> rows;
     while (query.next()) {
         QVariantList row;
-        row.reserve(qsizetype(FFields.size()));
-        for (int i = 0; i < columns; ++i)
-            row.append(query.value(i));
-        row.resize(qsizetype(FFields.size()));
-        FRows.push_back(std::move(row));
+        row.reserve(qsizetype(FColumnOf.size()));
+        for (const int column : FColumnOf)
+            row.append(column < 0 ? QVariant() : query.value(column));
+        rows.push_back(std::move(row));
     }
     query.finish();
+    return rows;
+}
+
+void TADODataSet::Open()
+{
+    if (FState != dsInactive)
+        return;
+    const TSqlParams bound = BoundParams();
+    QSqlQuery &query = FConnection->Run(CommandText, bound, false);
+    const QSqlRecord record = query.record();
+    if (!FPersistentFields) {
+        FFields.clear();
+        for (int i = 0; i < record.count(); ++i)
+            FFields.push_back({record.fieldName(i), FieldTypeOf(record.field(i)), false});
+        FieldsCreated();
+    }
+    try {
+        MapColumns(record);
+    } catch (const EDatabase &) {
+        query.finish();
+        throw;
+    }
+    FWriteColumns.clear();
+    FUpdateSql.clear();
+    FRows = ReadRows(query);
     // The count of the buffer: QSqlQuery::size() is -1 on SQLite.
-    FConnection.ReportRows(CommandText, bound, RowCount());
+    FConnection->ReportRows(CommandText, bound, RowCount());
     FState = dsBrowse;
     FRecNo = 0;
     BindStdFields();
@@ -248,6 +281,7 @@ void TADODataSet::Close()
     FState = dsInactive;
     FRows.clear();
     FRecNo = 0;
+    FLastNewIdent = -1;
     if (FLogEvents)
         FLogEvents->RecordsetChangeComplete(erClose, FName, false, {});
 }
@@ -271,16 +305,115 @@ void TADODataSet::Requery()
         FLogEvents->RecordsetChangeComplete(erRequery, FName, false, {});
 }
 
+void TADODataSet::Refresh()
+{
+    if (FState == dsInactive)
+        return;
+    AutoPost();
+    switch (RefreshMode) {
+    case rmRequery:
+        Requery();
+        return;
+    case rmResyncOne:
+        Resync(true);
+        return;
+    case rmInherited:
+        Resync(false);
+        return;
+    }
+}
+
+void TADODataSet::Resync(bool currentOnly)
+{
+    if (FIdentField < 0)
+        throw EDatabase(QStringLiteral("%1: ohne Schlüsselfeld nicht aufzufrischen").arg(FName));
+    if (currentOnly && Eof())
+        return;
+    // Buffered records keep their places: values change, records of others do not come in. Reading by
+    // key would miss the values of joined tables, so the whole command runs again.
+    const TSqlParams bound = BoundParams();
+    std::vector<QVariantList> rows = ReadRows(FConnection->Run(CommandText, bound, false));
+    FConnection->ReportRows(CommandText, bound, int(rows.size()));
+    QHash<qint64, QVariantList *> byKey;
+    for (QVariantList &row : rows)
+        byKey.insert(row[FIdentField].toLongLong(), &row);
+    const auto readAgain = [&](QVariantList &row) {
+        QVariantList *fresh = byKey.value(row[FIdentField].toLongLong());
+        if (fresh)
+            row = std::move(*fresh);
+        return fresh != nullptr;
+    };
+    if (currentOnly) {
+        if (!readAgain(FRows[std::size_t(FRecNo)]))
+            FRows.erase(FRows.begin() + FRecNo);
+    } else {
+        const QVariant current = Eof() ? QVariant() : FRows[std::size_t(FRecNo)][FIdentField];
+        std::erase_if(FRows, [&](QVariantList &row) { return !readAgain(row); });
+        FRecNo = std::min(FRecNo, RowCount());
+        for (int row = 0; row < RowCount() && current.isValid(); ++row) {
+            if (FRows[std::size_t(row)][FIdentField] == current)
+                FRecNo = row;
+        }
+    }
+    if (FLogEvents)
+        FLogEvents->RecordsetChangeComplete(erResynch, FName, false, {});
+}
+
+void TADODataSet::SetConnection(TAdoConnection &connection)
+{
+    if (FConnection == &connection)
+        return;
+    FConnection->RemoveDataSet(this);
+    FConnection = &connection;
+    FConnection->AddDataSet(this);
+}
+
+void TADODataSet::AssignTo(TADODataSet &dest) const
+{
+    if (&dest == this)
+        return;
+    dest.Close();
+    dest.SetConnection(*FConnection);
+    dest.CommandText = CommandText;
+    dest.UniqueTable = UniqueTable;
+    dest.FParams.clear();
+    for (const auto &param : FParams)
+        dest.FParams.emplace_back(param.first, QVariant());
+    dest.FFields = FFields;
+    dest.FPersistentFields = true;
+    dest.BindStdFields();
+}
+
 int TADODataSet::BindField(const QString &name, TFieldType kind) const
 {
     const int index = FieldIndex(name);
     return index >= 0 && FitsKind(FFields[std::size_t(index)].DataType, kind) ? index : -1;
 }
 
+QStringList TADODataSet::GetStdFieldNames() const
+{
+    return {QStringLiteral("-"),       QStringLiteral("Master"), QStringLiteral("Bezeichner"),
+            QStringLiteral("Ordnung"), QStringLiteral("Aktiv"),  QStringLiteral("Zeitpunkt")};
+}
+
 void TADODataSet::BindStdFields()
 {
+    const QStringList names = GetStdFieldNames();
+    // A name is a field number when it is an integer text.
+    const auto bind = [this](const QString &name, TFieldType kind) {
+        bool isNumber = false;
+        const int number = name.toInt(&isNumber);
+        if (!isNumber)
+            return BindField(name, kind);
+        return number >= 0 && number < int(FFields.size()) &&
+                       FitsKind(FFields[std::size_t(number)].DataType, kind)
+                   ? number
+                   : -1;
+    };
     FIdentField = -1;
-    if (!FFields.empty()) {
+    if (names[0] != QLatin1String("-")) {
+        FIdentField = bind(names[0], ftInteger);
+    } else if (!FFields.empty()) {
         const TDataField &first = FFields.front();
         if (IsIntegerType(first.DataType) &&
             (first.DataType == ftAutoInc ||
@@ -288,11 +421,11 @@ void TADODataSet::BindStdFields()
              first.Name.compare(FName + QStringLiteral("ID"), Qt::CaseInsensitive) == 0))
             FIdentField = 0;
     }
-    FMasterField = BindField(QStringLiteral("Master"), ftInteger);
-    FCaptionField = BindField(QStringLiteral("Bezeichner"), ftWideString);
-    FOrderField = BindField(QStringLiteral("Ordnung"), ftInteger);
-    FActiveField = BindField(QStringLiteral("Aktiv"), ftBoolean);
-    FTimeField = BindField(QStringLiteral("Zeitpunkt"), ftDateTime);
+    FMasterField = bind(names[1], ftInteger);
+    FCaptionField = bind(names[2], ftWideString);
+    FOrderField = bind(names[3], ftInteger);
+    FActiveField = bind(names[4], ftBoolean);
+    FTimeField = bind(names[5], ftDateTime);
 }
 
 QString TADODataSet::UpdateColumn(int field) const
@@ -302,7 +435,7 @@ QString TADODataSet::UpdateColumn(int field) const
 
 QString TADODataSet::Quoted(const QString &name) const
 {
-    return FConnection.Sql().QuoteName(name);
+    return FConnection->Sql().QuoteName(name);
 }
 
 void TADODataSet::CheckWritable() const
@@ -344,6 +477,7 @@ void TADODataSet::Insert()
 
 void TADODataSet::Cancel()
 {
+    FLastState = FState;
     if (!CanPost())
         return;
     FState = dsBrowse;
@@ -353,6 +487,7 @@ void TADODataSet::Cancel()
 
 void TADODataSet::Post()
 {
+    FLastState = FState;
     if (FState == dsInsert)
         PostInsert();
     else if (FState == dsEdit)
@@ -371,8 +506,25 @@ void TADODataSet::ReportRecord(TEventReason reason, bool failed, const QString &
         FLogEvents->RecordChangeComplete(reason, FName, 1, failed, error);
 }
 
+void TADODataSet::NumberNewRecord()
+{
+    if (FMasterField >= 0 && FEditRow[FMasterField].isNull() && !MasterPar.isEmpty())
+        FEditRow[FMasterField] = ParamValue(MasterPar);
+    if (!AutoInc || FIdentField < 0 || FFields[std::size_t(FIdentField)].DataType == ftAutoInc ||
+        !FEditRow[FIdentField].isNull())
+        return;
+    if (FLastNewIdent < 0) {
+        const QString sql = LastIdentSql();
+        QSqlQuery &query = FConnection->Run(sql, {}, false);
+        FLastNewIdent = query.next() ? query.value(0).toLongLong() : 0;
+        query.finish();
+    }
+    FEditRow[FIdentField] = ++FLastNewIdent;
+}
+
 void TADODataSet::PostInsert()
 {
+    NumberNewRecord();
     QStringList columns;
     QStringList placeholders;
     TSqlParams params;
@@ -386,15 +538,15 @@ void TADODataSet::PostInsert()
     }
     QString sql = QStringLiteral("INSERT INTO %1 ").arg(Quoted(UniqueTable));
     if (columns.isEmpty())
-        sql += FConnection.DataBase() == dbMySQL ? QStringLiteral("() VALUES ()")
-                                                 : QStringLiteral("DEFAULT VALUES");
+        sql += FConnection->DataBase() == dbMySQL ? QStringLiteral("() VALUES ()")
+                                                  : QStringLiteral("DEFAULT VALUES");
     else
         sql += QStringLiteral("(%1) VALUES (%2)")
                    .arg(columns.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", ")));
     try {
-        QSqlQuery &query = FConnection.Run(sql, params, true);
+        QSqlQuery &query = FConnection->Run(sql, params, true);
         if (FIdentField >= 0 && FEditRow[FIdentField].isNull())
-            FEditRow[FIdentField] = FConnection.LastInsertId(query);
+            FEditRow[FIdentField] = FConnection->LastInsertId(query);
     } catch (const EDatabase &error) {
         ReportRecord(erAddNew, true, QString::fromStdString(error.what()));
         throw;
@@ -448,7 +600,7 @@ void TADODataSet::PostEdit()
         params.emplace_back(WriteColumn(FIdentField).KeyPlaceholder, old[FIdentField]);
         const QString sql = UpdateSql(changed);
         try {
-            FConnection.Run(sql, params, true).finish();
+            FConnection->Run(sql, params, true).finish();
         } catch (const EDatabase &error) {
             ReportRecord(erUpdate, true, QString::fromStdString(error.what()));
             throw;
@@ -470,7 +622,7 @@ void TADODataSet::Delete()
     const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 = :%3")
                             .arg(Quoted(UniqueTable), key.Quoted, key.KeyPlaceholder);
     try {
-        FConnection.Run(sql, {{key.KeyPlaceholder, FRows[std::size_t(FRecNo)][FIdentField]}}, true).finish();
+        FConnection->Run(sql, {{key.KeyPlaceholder, FRows[std::size_t(FRecNo)][FIdentField]}}, true).finish();
     } catch (const EDatabase &error) {
         ReportRecord(erDelete, true, QString::fromStdString(error.what()));
         throw;

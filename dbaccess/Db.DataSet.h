@@ -4,6 +4,7 @@
 #include "ui/mvc/MVC.DataSet.h"
 
 #include <QDateTime>
+#include <QSqlRecord>
 
 #include <functional>
 #include <vector>
@@ -14,6 +15,9 @@
 // fields (identifier, master, caption, position, active flag, time) serve IDataSet. Main thread only.
 
 MORV_ENUM(TDataSetState, dsInactive, dsBrowse, dsEdit, dsInsert);
+// What Refresh does: read the command again (new, changed and removed records, the query's order),
+// read the current record's values again, or read the values of every buffered record again.
+MORV_ENUM(TRefreshMode, rmRequery, rmResyncOne, rmInherited);
 
 struct TDataField
 {
@@ -31,7 +35,7 @@ public:
     TADODataSet(const TADODataSet &) = delete;
     TADODataSet &operator=(const TADODataSet &) = delete;
 
-    TAdoConnection &Connection() const { return FConnection; }
+    TAdoConnection &Connection() const { return *FConnection; }
     const QString &Name() const { return FName; }
     void SetName(const QString &name) { FName = name; }
     QString CommandText;
@@ -40,7 +44,18 @@ public:
     bool NoCloseAtBrowse = false;
     // Editing, adding and deleting raise EDatabase.
     bool ReadOnly = false;
+    TRefreshMode RefreshMode = rmRequery;
+    // Own numbering for tables without automatic keys: a new record whose identifier is Null gets the
+    // last identifier plus one, the first after opening read with LastIdentSql.
+    bool AutoInc = false;
+    // The query parameter whose value a new record without master takes; empty: none.
+    QString MasterPar;
     TDataSetState State() const { return FState; }
+    // The state before the last Cancel or Post.
+    TDataSetState LastState() const { return FLastState; }
+    // The rows are read once at opening and kept in the buffer, so what others change reaches the data
+    // set only through Refresh: the cursor is always static, and there is no other kind to select.
+    bool Static() const { return true; }
 
     // The query parameters, by name without ":"; a parameter not in the command is not bound.
     const TSqlParams &Parameters() const { return FParams; }
@@ -62,6 +77,13 @@ public:
     bool Locate(const QStringList &fields, const QVariantList &values);
     // Reads the rows again and stays at the same record number.
     void Requery();
+    // Posts a pending edit, then reads again as RefreshMode says. The modes that read values again need
+    // the identifier; a record that no longer exists leaves the buffer.
+    void Refresh();
+    // Gives dest this data set's fields (kept over every opening of dest, matched to its columns by
+    // name), connection, command with its parameters (without values) and unique table; dest is closed
+    // and binds its standard fields.
+    void AssignTo(TADODataSet &dest) const;
 
     // Standard fields: -1 when not bound.
     int IdentField() const { return FIdentField; }
@@ -120,9 +142,13 @@ public:
     IAdoLogEvents *LogEvents() const { return FLogEvents; }
 
 protected:
-    // Binds the standard fields after opening: the first field as identifier when it is an integer
-    // named "ID" or name + "ID", or AutoInc; the others by their German names.
+    // Identifier, master, caption, position, active flag, time: a field name, a field number, or for
+    // the identifier "-" (the first field, when it is an integer named "ID" or name + "ID", or AutoInc).
+    virtual QStringList GetStdFieldNames() const;
+    // Binds the standard fields by GetStdFieldNames, after opening and when fields are assigned.
     virtual void BindStdFields();
+    // The SELECT whose first value is the last identifier in use, for AutoInc; empty here.
+    virtual QString LastIdentSql() const { return {}; }
     // The column of the unique table that a field is written to; empty: not written.
     virtual QString UpdateColumn(int field) const;
     // The value of a calculated field; Unassigned when there is none.
@@ -157,15 +183,29 @@ private:
     // Writes one standard field with the edit-and-post rule.
     void WriteStd(int field, const QVariant &value);
     void PostInsert();
+    void NumberNewRecord();
+    TSqlParams BoundParams() const;
+    // Matches the fields to the query's columns: by position, or by name for assigned fields.
+    void MapColumns(const QSqlRecord &record);
+    std::vector<QVariantList> ReadRows(QSqlQuery &query) const;
+    void Resync(bool currentOnly);
+    void SetConnection(TAdoConnection &connection);
     void PostEdit();
     void ReportRecord(TEventReason reason, bool failed, const QString &error);
     QString Quoted(const QString &name) const;
     void CheckWritable() const;
 
-    TAdoConnection &FConnection;
+    TAdoConnection *FConnection;
     QString FName;
     int FEntity = 0;
     TDataSetState FState = dsInactive;
+    TDataSetState FLastState = dsInactive;
+    // The fields were assigned and survive every opening.
+    bool FPersistentFields = false;
+    // The query column of each field; -1 for calculated fields.
+    std::vector<int> FColumnOf;
+    // The last identifier of own numbering; -1 until the first insert after opening.
+    qint64 FLastNewIdent = -1;
     TSqlParams FParams;
     std::vector<TDataField> FFields;
     std::vector<QVariantList> FRows;

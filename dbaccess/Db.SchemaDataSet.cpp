@@ -101,6 +101,7 @@ void TSchemaAdoDataSet::BindStdFields()
             FCaptionField = BindField(name, ftWideString);
             break;
         default:
+            SetupLookup(column);
             break;
         }
     }

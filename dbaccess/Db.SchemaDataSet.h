@@ -99,6 +99,9 @@ public:
     void CopySet(int master);
 
 protected:
+    // Prepares a view column that is no standard field while the standard fields are bound; the data
+    // sets of a schema with lookups fill it in.
+    virtual void SetupLookup(TSchemaColumn *) {}
     virtual bool CanCopyField(int field) const;
     void BindStdFields() override;
     QString UpdateColumn(int field) const override;

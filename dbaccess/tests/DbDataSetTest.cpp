@@ -2,64 +2,23 @@
 
 #include "dbaccess/Db.SchemaDataSet.h"
 #include "foundation/logging/Logging.Factories.h"
-#include "schema/Schema.CreateSql.h"
 #include "schema/Schema.Schema.h"
 #include "ui/mvc/MVC.Types.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
-TSchemaField *AddField(TSchemaTable *table, const QString &name, TFieldType type,
-                       const QString &fieldClass = {})
-{
-    TSchemaField *field = TSchemaField::Create(name, table);
-    field->FieldType = type;
-    field->FieldSize = 40;
-    if (!fieldClass.isEmpty())
-        field->SetFieldClass(table->Schema()->Classes().Find(fieldClass));
-    return field;
-}
-
-// A table of customers with the standard fields, its table view with a calculated column, on a new
-// SQLite file.
+// The customers on a new SQLite file.
 class DataSetTest : public testing::Test
 {
 protected:
     DataSetTest()
     {
-        for (const char *name : {"Primary", "Master", "Active", "Order", "Label", "User"})
-            TSchemaFieldClass::Create(QString::fromLatin1(name), Schema.get());
-        Table = TSchemaTable::Create(QStringLiteral("Customer"), Schema.get());
-        AddField(Table, QStringLiteral("Id"), ftAutoInc, QStringLiteral("Primary"));
-        AddField(Table, QStringLiteral("Master"), ftInteger, QStringLiteral("Master"));
-        AddField(Table, QStringLiteral("Active"), ftBoolean, QStringLiteral("Active"));
-        AddField(Table, QStringLiteral("Position"), ftInteger, QStringLiteral("Order"));
-        AddField(Table, QStringLiteral("Label"), ftString, QStringLiteral("Label"));
-        TSchemaIndex *key = TSchemaIndex::Create(QStringLiteral("Id"), Table);
-        key->Options = {ixPrimary};
-        TSchemaIndexField::Create(QStringLiteral("Id"), key)->Field =
-            Table->Fields().Find(QStringLiteral("Id"));
-        View = TSchemaView::CreateTable(Table, Schema.get());
-        View->SetUnique(Table);
-        for (TSchemaField *field : Table->Fields()) {
-            TSchemaColumn *column = TSchemaColumn::Create(field->Name(), View);
-            column->SetField(field);
-        }
-        Calculated = TSchemaColumn::Create(QStringLiteral("Shown"), View);
-        Calculated->Calculated = true;
-        TSchemaOrder::Create(QString(), View)->Field = Table->Fields().Find(QStringLiteral("Position"));
-
         Database = OpenTestDatabase(TTestSystem::SQLite);
-        TSchemaCreateSql create(Database.Name, dbSQLite, {});
-        create.BuildScript(*Schema, false);
-        create.ExecuteDDL([&](const QString &command) { Connection().Execute(command); });
-        for (int i = 1; i <= 3; ++i) {
-            Connection().Execute(
-                QStringLiteral(
-                    "INSERT INTO \"Customer\" (\"Master\", \"Position\", \"Label\") VALUES (1, :p, :l)"),
-                {{QStringLiteral("p"), i}, {QStringLiteral("l"), QStringLiteral("C%1").arg(i)}});
-        }
+        CreateCustomers(Connection(), *Schema, Database.Name);
     }
     ~DataSetTest() override
     {
@@ -76,10 +35,10 @@ protected:
         return value;
     }
 
-    std::unique_ptr<TSchema> Schema = TSchema::Create(QStringLiteral("Test"));
-    TSchemaTable *Table = nullptr;
-    TSchemaView *View = nullptr;
-    TSchemaColumn *Calculated = nullptr;
+    TCustomerSchema Customers = CustomerSchema();
+    TSchema *Schema = Customers.Schema.get();
+    TSchemaTable *Table = Customers.Table;
+    TSchemaView *View = Customers.View;
     TTestDatabase Database;
 };
 
@@ -372,4 +331,176 @@ TEST_F(DataSetTest, TheLogHooksWhileEnabledAndLeavesADestroyedConnectionAlone)
     TDbLogger::LogMessage(ltdCommon, QStringLiteral("nobody"), 0);
     SetAdoLogConnection(&Connection());
     EXPECT_EQ(Connection().LogEvents(), nullptr);
+}
+
+TEST_F(DataSetTest, AnAssignedDataSetKeepsItsFieldsOnTheSourcesConnectionAndCommand)
+{
+    TADODataSet source(Connection(), QStringLiteral("Source"));
+    source.CommandText =
+        QStringLiteral("SELECT \"Id\", \"Label\" AS \"Bezeichner\", \"Position\" AS \"Ordnung\", \"Master\" "
+                       "FROM \"Customer\" WHERE \"Position\" >= :pFrom ORDER BY \"Position\"");
+    source.UniqueTable = QStringLiteral("Customer");
+    source.SetParamValue(QStringLiteral("pFrom"), 1);
+    source.Open();
+
+    TTestDatabase other = OpenTestDatabase(TTestSystem::SQLite);
+    TADODataSet dest(*other.Connection, QStringLiteral("Dest"));
+    dest.CommandText = QStringLiteral("SELECT 1 AS \"Id\"");
+    dest.Open();
+    TCommandRecorder recorder;
+    Connection().HookLog(&recorder);
+    source.AssignTo(dest);
+    EXPECT_FALSE(dest.GetActive());
+    EXPECT_EQ(&dest.Connection(), &Connection());
+    // The data set moved to the source's connection: its log hooks follow that one only.
+    EXPECT_EQ(dest.LogEvents(), &recorder);
+    other.Connection->HookLog(nullptr);
+    EXPECT_EQ(dest.LogEvents(), &recorder);
+    // The standard fields are bound before opening; the parameter comes without value.
+    EXPECT_EQ(dest.IdentField(), 0);
+    EXPECT_EQ(dest.CaptionField(), 1);
+    EXPECT_EQ(dest.OrderField(), 2);
+    ASSERT_EQ(dest.Parameters().size(), 1u);
+    EXPECT_TRUE(dest.ParamValue(QStringLiteral("pFrom")).isNull());
+
+    dest.SetParamValue(QStringLiteral("pFrom"), 2);
+    dest.Open();
+    EXPECT_EQ(dest.GetRecordCount(), 2);
+    EXPECT_EQ(dest.GetCaption(), QStringLiteral("C2"));
+    // It writes the source's unique table.
+    dest.SetMaster(4);
+    EXPECT_EQ(Stored(QStringLiteral("SELECT \"Master\" FROM \"Customer\" WHERE \"Id\" = 2")).toInt(), 4);
+
+    // The fields survive a new command: matched by name, in their own order, further columns unseen.
+    dest.Close();
+    dest.CommandText =
+        QStringLiteral("SELECT \"Master\", \"Position\" AS \"Ordnung\", \"Label\" AS \"Bezeichner\", "
+                       "\"Id\" FROM \"Customer\" WHERE \"Position\" >= :pFrom");
+    dest.Open();
+    QStringList names;
+    for (const TDataField &field : dest.Fields())
+        names << field.Name;
+    EXPECT_EQ(names, (QStringList{"Id", "Bezeichner", "Ordnung", "Master"}));
+    dest.SetLocation(3);
+    EXPECT_EQ(dest.GetCaption(), QStringLiteral("C3"));
+    EXPECT_EQ(dest.GetOrder(), 3);
+    EXPECT_EQ(dest.GetMaster(), 1);
+    EXPECT_FALSE(dest.GetFieldValue(QStringLiteral("Other")).isValid());
+    // A command without one of them cannot open.
+    dest.Close();
+    dest.CommandText = QStringLiteral("SELECT \"Id\", \"Label\" AS \"Bezeichner\" FROM \"Customer\"");
+    EXPECT_THROW(dest.Open(), EDatabase);
+    EXPECT_FALSE(dest.GetActive());
+    Connection().HookLog(nullptr);
+}
+
+namespace {
+
+// A data set that numbers its records itself and names its standard fields by number.
+class TNumberedDataSet : public TADODataSet
+{
+public:
+    using TADODataSet::TADODataSet;
+    QStringList StdNames = {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"),
+                            QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("-")};
+
+protected:
+    QStringList GetStdFieldNames() const override { return StdNames; }
+    QString LastIdentSql() const override { return QStringLiteral("SELECT MAX(\"Key\") FROM \"Numbered\""); }
+};
+
+} // namespace
+
+TEST_F(DataSetTest, OwnNumberingContinuesAfterTheLastIdentifierAndMasterComesFromItsParameter)
+{
+    // INT (not INTEGER) keeps the key from becoming SQLite's row identifier, which would number it.
+    Connection().Execute(QStringLiteral("CREATE TABLE \"Numbered\" (\"Key\" INT NOT NULL PRIMARY KEY, "
+                                        "\"Owner\" INTEGER, \"Name\" VARCHAR(20))"));
+    Connection().Execute(QStringLiteral("INSERT INTO \"Numbered\" VALUES (5, 9, 'E')"));
+    TNumberedDataSet dataSet(Connection(), QStringLiteral("N"));
+    dataSet.CommandText = QStringLiteral("SELECT \"Key\", \"Owner\", \"Name\" FROM \"Numbered\" WHERE "
+                                         "\"Owner\" = :pOwner ORDER BY \"Key\"");
+    dataSet.UniqueTable = QStringLiteral("Numbered");
+    dataSet.SetParamValue(QStringLiteral("pOwner"), 9);
+    dataSet.Open();
+    // Standard fields named by number: "Key" is no identifier by name, but field 0 is asked for.
+    EXPECT_EQ(dataSet.IdentField(), 0);
+    EXPECT_EQ(dataSet.MasterField(), 1);
+    EXPECT_EQ(dataSet.CaptionField(), 2);
+
+    // Without own numbering the key stays Null and the table refuses the record.
+    EXPECT_THROW(dataSet.AddCaption(QStringLiteral("F")), EDatabase);
+    dataSet.Cancel();
+    dataSet.AutoInc = true;
+    dataSet.MasterPar = QStringLiteral("pOwner");
+    EXPECT_EQ(dataSet.AddCaption(QStringLiteral("F")), 6);
+    EXPECT_EQ(dataSet.AddCaption(QStringLiteral("G")), 7);
+    EXPECT_EQ(Stored(QStringLiteral("SELECT COUNT(*) FROM \"Numbered\" WHERE \"Owner\" = 9")).toInt(), 3);
+
+    // After closing, the last identifier is read again.
+    Connection().Execute(QStringLiteral("INSERT INTO \"Numbered\" VALUES (20, 1, 'T')"));
+    dataSet.Close();
+    dataSet.Open();
+    EXPECT_EQ(dataSet.AddCaption(QStringLiteral("H")), 21);
+
+    // A field number only binds a field of the standard field's kind.
+    dataSet.StdNames = {QStringLiteral("2"), QStringLiteral("7"), QStringLiteral("0"),
+                        QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("-")};
+    dataSet.Close();
+    dataSet.Open();
+    EXPECT_EQ(dataSet.IdentField(), -1);
+    EXPECT_EQ(dataSet.MasterField(), -1);
+    EXPECT_EQ(dataSet.CaptionField(), -1);
+}
+
+TEST_F(DataSetTest, PostAndCancelRememberTheStateTheyEnded)
+{
+    TSchemaAdoDataSet dataSet(Connection(), QStringLiteral("X"));
+    dataSet.SetView(View);
+    dataSet.Open();
+    const struct
+    {
+        std::function<void()> Begin;
+        std::function<void()> End;
+        TDataSetState Last;
+    } cases[] = {
+        {[&] { dataSet.Edit(); }, [&] { dataSet.Post(); }, dsEdit},
+        {[&] { dataSet.Append(); }, [&] { dataSet.Cancel(); }, dsInsert},
+        {[&] { dataSet.Insert(); }, [&] { dataSet.Post(); }, dsInsert},
+        {[] {}, [&] { dataSet.Cancel(); }, dsBrowse},
+    };
+    for (const auto &each : cases) {
+        each.Begin();
+        each.End();
+        EXPECT_EQ(dataSet.LastState(), each.Last);
+        EXPECT_EQ(dataSet.State(), dsBrowse);
+    }
+}
+
+namespace {
+
+class TLookupDataSet : public TSchemaAdoDataSet
+{
+public:
+    using TSchemaAdoDataSet::TSchemaAdoDataSet;
+    QStringList Prepared;
+
+protected:
+    void SetupLookup(TSchemaColumn *column) override { Prepared << column->Name(); }
+};
+
+} // namespace
+
+TEST_F(DataSetTest, ColumnsOfNoStandardClassArePreparedAsLookups)
+{
+    TSchemaField *kind = TSchemaField::Create(QStringLiteral("Kind"), Table);
+    kind->FieldType = ftInteger;
+    TSchemaColumn::Create(QStringLiteral("Kind"), View)->SetField(kind);
+    TLookupDataSet dataSet(Connection(), QStringLiteral("X"));
+    dataSet.SetView(View);
+    dataSet.CommandText =
+        QStringLiteral("SELECT \"Id\", \"Master\", \"Label\", NULL AS \"Kind\" FROM \"Customer\"");
+    dataSet.Open();
+    EXPECT_EQ(dataSet.Prepared, (QStringList{"Shown", "Kind"}));
+    EXPECT_EQ(dataSet.CaptionField(), 2);
 }

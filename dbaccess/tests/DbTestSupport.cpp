@@ -1,5 +1,6 @@
 #include "DbTestSupport.h"
 
+#include "dbaccess/Db.CreateDatabase.h"
 #include "foundation/base/Global.h"
 #include "testsupport/MariaDbServer.h"
 #include "testsupport/WaitFor.h"
@@ -125,4 +126,58 @@ QStringList WaitForDataLog(const QString &text)
                            [&](const QString &line) { return line.contains(text); });
     });
     return lines;
+}
+
+namespace {
+
+TSchemaField *AddField(TSchemaTable *table, const QString &name, TFieldType type, const QString &fieldClass)
+{
+    TSchemaField *field = TSchemaField::Create(name, table);
+    field->FieldType = type;
+    field->FieldSize = 40;
+    field->SetFieldClass(table->Schema()->Classes().Find(fieldClass));
+    return field;
+}
+
+} // namespace
+
+TCustomerSchema CustomerSchema()
+{
+    TCustomerSchema customers{TSchema::Create(QStringLiteral("Test"))};
+    TSchema *schema = customers.Schema.get();
+    for (const char *name : {"Primary", "Master", "Active", "Order", "Label", "User"})
+        TSchemaFieldClass::Create(QString::fromLatin1(name), schema);
+    TSchemaTable *table = customers.Table = TSchemaTable::Create(QStringLiteral("Customer"), schema);
+    AddField(table, QStringLiteral("Id"), ftAutoInc, QStringLiteral("Primary"));
+    AddField(table, QStringLiteral("Master"), ftInteger, QStringLiteral("Master"));
+    AddField(table, QStringLiteral("Active"), ftBoolean, QStringLiteral("Active"));
+    AddField(table, QStringLiteral("Position"), ftInteger, QStringLiteral("Order"));
+    AddField(table, QStringLiteral("Label"), ftString, QStringLiteral("Label"));
+    TSchemaIndex *key = TSchemaIndex::Create(QStringLiteral("Id"), table);
+    key->Options = {ixPrimary};
+    TSchemaIndexField::Create(QStringLiteral("Id"), key)->Field = table->Fields().Find(QStringLiteral("Id"));
+    TSchemaView *view = customers.View = TSchemaView::CreateTable(table, schema);
+    view->SetUnique(table);
+    for (TSchemaField *field : table->Fields()) {
+        TSchemaColumn *column = TSchemaColumn::Create(field->Name(), view);
+        column->SetField(field);
+    }
+    TSchemaColumn::Create(QStringLiteral("Shown"), view)->Calculated = true;
+    TSchemaOrder::Create(QString(), view)->Field = table->Fields().Find(QStringLiteral("Position"));
+    return customers;
+}
+
+void CreateCustomers(TAdoConnection &connection, TSchema &schema, const QString &databaseName)
+{
+    const QStringList failures = CreateDatabase(connection, schema, databaseName);
+    if (!failures.isEmpty())
+        throw EDatabase(failures.join(u'\n'));
+    for (int i = 1; i <= 3; ++i) {
+        connection.Execute(QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (1, :p, :l)")
+                               .arg(connection.Sql().QuoteName(QStringLiteral("Customer")),
+                                    connection.Sql().QuoteName(QStringLiteral("Master")),
+                                    connection.Sql().QuoteName(QStringLiteral("Position")),
+                                    connection.Sql().QuoteName(QStringLiteral("Label"))),
+                           {{QStringLiteral("p"), i}, {QStringLiteral("l"), QStringLiteral("C%1").arg(i)}});
+    }
 }

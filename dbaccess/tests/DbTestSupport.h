@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dbaccess/Db.Connection.h"
+#include "schema/Schema.Schema.h"
 
 #include <QStringList>
 
@@ -31,3 +32,17 @@ struct TTestDatabase
 TTestDatabase OpenTestDatabase(TTestSystem system);
 // The lines of the database log's text file, once it holds a line containing text (10 s at most).
 QStringList WaitForDataLog(const QString &text);
+
+// A table of customers with the standard fields (Id, Master, Active, Position, Label) and its table
+// view, ordered by position, with the calculated column "Shown".
+struct TCustomerSchema
+{
+    std::unique_ptr<TSchema> Schema;
+    TSchemaTable *Table = nullptr;
+    TSchemaView *View = nullptr;
+};
+
+TCustomerSchema CustomerSchema();
+// Creates the customer table on the connection with the customers C1, C2 and C3 under master 1 at
+// the positions 1, 2 and 3 (identifiers 1, 2, 3).
+void CreateCustomers(TAdoConnection &connection, TSchema &schema, const QString &databaseName);
