@@ -89,6 +89,9 @@ const TWalkCase DeclarationCases[] = {
     {"<section xmlns:a=\"urn:a\"><p zel:repeat=\"item\"><i xmlns:a=\"urn:a\" a:k=\"v\"/></p></section>",
      "<section xmlns:a=\"urn:a\"><p><i a:k=\"v\"/></p><p><i a:k=\"v\"/></p><p><i a:k=\"v\"/></p></section>",
      nullptr},
+    // The xml prefix is bound without any declaration.
+    {"<p xml:lang=\"de\" zel:repeat=\"item\"/>",
+     "<p xml:lang=\"de\"/><p xml:lang=\"de\"/><p xml:lang=\"de\"/>", nullptr},
     // A prefix bound anew below the scope keeps its own namespace in the copies.
     {"<section xmlns:a=\"urn:a\"><p zel:repeat=\"item\"><i xmlns:a=\"urn:other\" a:k=\"v\"/></p></section>",
      "<section xmlns:a=\"urn:a\"><p><i xmlns:a=\"urn:other\" a:k=\"v\"/></p>"
