@@ -87,8 +87,15 @@ TXMLDOMDocument &TDocument::Document()
     return *FDoc;
 }
 
+void TDocument::HandOverResult()
+{
+    if (FDoc && FOutput->Holds(*FDoc))
+        FOutput->Keep(std::move(FDoc));
+}
+
 void TDocument::Load()
 {
+    HandOverResult();
     QString fullName;
     LoadFromFile(QStringLiteral("Vorlagendatei"), Document(), fullName, FEncoding, FZelSession.Template);
     FindPrefix();
@@ -96,6 +103,7 @@ void TDocument::Load()
 
 void TDocument::SetText(const QString &text)
 {
+    HandOverResult();
     LoadFromText(QStringLiteral("Vorlage"), Document(), FEncoding, text.toUtf8());
     FindPrefix();
 }
@@ -143,6 +151,8 @@ bool TDocument::Run()
     if (session.OnTransform)
         session.OnTransform(session.Level, session.Template, session.TargetName().Value());
     session.TimeStamp = QDateTime::currentDateTime();
+    // The result belongs to one run; freeing the last one here keeps its cost in the run that replaces it.
+    FOutput->Clear();
     FOutput->SaveTemplate(Document());
     FSource.SetSysInfo();
     xmlNode *root = Document().DocumentElement();

@@ -51,6 +51,9 @@ public:
     bool TextAsStringValue = false;
 
 private:
+    // Before a template is loaded: the last result, its text not written yet, stays with the output,
+    // and the template goes into a new document.
+    void HandOverResult();
     void FindPrefix();
     bool Run();
     void TakeTitle(xmlNode *root);

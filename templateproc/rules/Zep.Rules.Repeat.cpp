@@ -64,6 +64,7 @@ void TRuleIterate::Iterate(TContext &context, int count, const std::function<QSt
         xmlNode *indent = context.Tidy() == tidyAll ? nullptr : SplitIndentBefore(pattern);
         xmlNode *insertAt = indent ? indent : pattern;
         RemoveZelNode(context);
+        const bool declares = DeclaresNamespaces(pattern);
         // The pattern comes back into the context also when a copy's walk lets an error out.
         struct TRestore
         {
@@ -80,13 +81,12 @@ void TRuleIterate::Iterate(TContext &context, int count, const std::function<QSt
         for (int i = 0; i < count; ++i) {
             const QString path = prepare(i);
             context.RepeatIndex = i + 1;
-            xmlNode *copy = xmlDocCopyNode(pattern, pattern->doc, 1);
-            if (!copy)
-                throw std::bad_alloc();
+            xmlNode *copy = CopyInScope(pattern, pattern->parent);
             InsertBefore(copy, insertAt);
-            // A copy made outside the tree declares the namespaces it uses again; in place, the
-            // pattern's ancestors declare them already.
-            DropRedundantDeclarations(copy);
+            // The copy uses the declarations in scope; of those the pattern makes itself, the ones
+            // its ancestors make already go, as they would in a copy made outside the tree.
+            if (declares)
+                DropRedundantDeclarations(copy);
             if (indent)
                 InsertBefore(xmlDocCopyNode(indent, pattern->doc, 1), copy);
             context.HtmlNode = copy;

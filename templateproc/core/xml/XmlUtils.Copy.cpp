@@ -108,6 +108,26 @@ void DropRedundantDeclarations(xmlNode *node)
         xmlDOMWrapReconcileNamespaces(nullptr, node, ReconcileRemoveRedundant);
 }
 
+xmlNode *CopyInScope(xmlNode *node, xmlNode *parent)
+{
+    xmlNode *copy = nullptr;
+    if (xmlDOMWrapCloneNode(nullptr, node->doc, node, &copy, node->doc, parent, 1, 0) != 0 || !copy)
+        throw std::bad_alloc();
+    return copy;
+}
+
+bool DeclaresNamespaces(const xmlNode *node)
+{
+    if (node->type != XML_ELEMENT_NODE)
+        return false;
+    if (node->nsDef)
+        return true;
+    for (const xmlNode *child = node->children; child; child = child->next)
+        if (DeclaresNamespaces(child))
+            return true;
+    return false;
+}
+
 std::vector<xmlNode *> CopyChildNodes(const xmlNode *source, xmlNode *target)
 {
     std::vector<xmlNode *> copies;

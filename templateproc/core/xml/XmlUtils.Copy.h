@@ -16,6 +16,12 @@ class TNamespaces;
 // Drops the namespace declarations of node and its descendants that an ancestor already makes, as a copy
 // made outside the tree carries them; references move to the ancestor's declaration.
 void DropRedundantDeclarations(xmlNode *node);
+// A deep copy of node for a place below parent in the same document, unlinked: the copy refers to the
+// declarations in scope at parent instead of declaring the namespaces it uses again. The declarations
+// that node and its descendants make are copied as they are (see DeclaresNamespaces).
+xmlNode *CopyInScope(xmlNode *node, xmlNode *parent);
+// Whether node or an element below it declares a namespace.
+bool DeclaresNamespaces(const xmlNode *node);
 // Copies source into document as a child of parent (appended), or unlinked when parent is nullptr, and
 // answers the copy. A node (and each attribute of an element) in defaultUri or in one of the namespaces
 // keeps its namespace and qualified name; any other gets defaultUri and its local name. A non-empty

@@ -102,6 +102,33 @@ TEST_F(Document, ATemplateWithoutRulesIsNoTemplate)
     EXPECT_TRUE(Result().isEmpty());
 }
 
+// The result's text is written when it is read: loading the next template must not change it, and a
+// run without a result leaves none.
+TEST_F(Document, TheResultBelongsToTheLastRun)
+{
+    const QString first =
+        QStringLiteral("<html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:zel=\"urn:xslt-zel\">"
+                       "<body><p zel:content=\"/source/data/name\"/></body></html>");
+    const QString second =
+        QStringLiteral("<html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:zel=\"urn:xslt-zel\">"
+                       "<body><i zel:content=\"concat('Frau ', /source/data/name)\"/></body></html>");
+    const QString plain =
+        QStringLiteral("<html xmlns=\"http://www.w3.org/1999/xhtml\"><body>x</body></html>");
+    document.SetText(first);
+    EXPECT_TRUE(document.Execute());
+    document.SetText(second);
+    EXPECT_TRUE(Result().endsWith(QStringLiteral("<body><p>Anna</p></body></html>\n"))) << S(Result());
+    EXPECT_TRUE(document.Execute());
+    EXPECT_TRUE(Result().endsWith(QStringLiteral("<body><i>Frau Anna</i></body></html>\n"))) << S(Result());
+    // Read before the next load, and read again after it.
+    document.SetText(first);
+    EXPECT_TRUE(Result().endsWith(QStringLiteral("<i>Frau Anna</i></body></html>\n"))) << S(Result());
+    EXPECT_TRUE(document.Execute());
+    document.SetText(plain);
+    EXPECT_THROW(document.Execute(), EZelEmpty);
+    EXPECT_TRUE(Result().isEmpty()) << S(Result());
+}
+
 TEST_F(Document, TheTitleComesFromHeadTitleUnlessTheSessionHasOne)
 {
     const char *const text = "<html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:zel=\"urn:xslt-zel\"><head>"

@@ -76,6 +76,34 @@ TEST_F(RepeatRules, RepeatCopiesThePatternPerNodeAndBreakEndsIt)
     CheckWalks(RepeatCases);
 }
 
+const TWalkCase DeclarationCases[] = {
+    // A namespace declared above the pattern is not declared again in any copy.
+    {"<section xmlns:a=\"urn:a\"><p a:k=\"v\" zel:repeat=\"item\"><a:i zel:content=\"n\"/></p></section>",
+     "<section xmlns:a=\"urn:a\"><p a:k=\"v\"><a:i>a</a:i></p><p a:k=\"v\"><a:i>b</a:i></p>"
+     "<p a:k=\"v\"><a:i>c</a:i></p></section>",
+     nullptr},
+    // The pattern's own declaration comes with every copy, unless the scope makes it already.
+    {"<p xmlns:b=\"urn:b\" b:k=\"v\" zel:repeat=\"item\"/>",
+     "<p xmlns:b=\"urn:b\" b:k=\"v\"/><p xmlns:b=\"urn:b\" b:k=\"v\"/><p xmlns:b=\"urn:b\" b:k=\"v\"/>",
+     nullptr},
+    {"<section xmlns:a=\"urn:a\"><p zel:repeat=\"item\"><i xmlns:a=\"urn:a\" a:k=\"v\"/></p></section>",
+     "<section xmlns:a=\"urn:a\"><p><i a:k=\"v\"/></p><p><i a:k=\"v\"/></p><p><i a:k=\"v\"/></p></section>",
+     nullptr},
+    // The xml prefix is bound without any declaration.
+    {"<p xml:lang=\"de\" zel:repeat=\"item\"/>",
+     "<p xml:lang=\"de\"/><p xml:lang=\"de\"/><p xml:lang=\"de\"/>", nullptr},
+    // A prefix bound anew below the scope keeps its own namespace in the copies.
+    {"<section xmlns:a=\"urn:a\"><p zel:repeat=\"item\"><i xmlns:a=\"urn:other\" a:k=\"v\"/></p></section>",
+     "<section xmlns:a=\"urn:a\"><p><i xmlns:a=\"urn:other\" a:k=\"v\"/></p>"
+     "<p><i xmlns:a=\"urn:other\" a:k=\"v\"/></p><p><i xmlns:a=\"urn:other\" a:k=\"v\"/></p></section>",
+     nullptr},
+};
+
+TEST_F(RepeatRules, CopiesUseTheDeclarationsInScope)
+{
+    CheckWalks(DeclarationCases);
+}
+
 // Every copy meets the same rule names again: each still makes its rule, the disabled one stays disabled
 // and the name of no rule fails in every copy.
 TEST_F(RepeatRules, EveryCopyDecodesItsRuleNamesAlike)
