@@ -26,7 +26,8 @@ struct TStatistics
 };
 
 // The stopwatch that measures the search for generators (ten million ticks per second); it is set while
-// a converter converts with a trace, otherwise the answer is null. One converter at a time, used by one thread.
+// a converter converts with a trace, otherwise the answer is null. One converter at a time, used by one
+// thread.
 TStopwatch *SeekStopwatch();
 void SetSeekStopwatch(TStopwatch *stopwatch);
 
