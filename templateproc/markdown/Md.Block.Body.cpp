@@ -36,7 +36,7 @@ bool TBodyGenerator::CheckRangeBegin(int &Cursor, TElement *)
     return Parser().IsBoL(Cursor);
 }
 
-bool TBodyGenerator::CheckRangeEnd(int &Cursor, TElement *)
+bool TBodyGenerator::RangeEnd(int &Cursor, TElement *)
 {
     return Parser().CheckLineEnd(Cursor);
 }

@@ -12,12 +12,12 @@ class TBodyGenerator : public TBlockGenerator
 public:
     using TBlockGenerator::CheckNesting;
 
+    TBodyGenerator() { FOwnsRangeEnd = true; }
     TGeneratorFlags Flags() const override;
     TCharSet Delimiter(TElement *Element) override;
     bool CheckNesting(int &Cursor, TElement *Element) override;
     bool CheckNesting(int &Cursor, TElement *Element, bool &IsBlank) override;
     bool CheckRangeBegin(int &Cursor, TElement *Element) override;
-    bool CheckRangeEnd(int &Cursor, TElement *Element) override;
     bool BlockEnd(int &Cursor, TElement *Element) override;
     // Resolves every named element below Element that is no definition, depth first.
     void Resolve(TElement *Element) override;
@@ -26,6 +26,9 @@ public:
     // The body becomes the session's body instead of a child.
     void MountElement(TElement *Parent, TElement *Element) override;
     void CloseElement(int &Cursor, TElement *Element) override;
+
+protected:
+    bool RangeEnd(int &Cursor, TElement *Element) override;
 
 private:
     // "hr" and "ul" with a copy of every footnote definition in the order of definition.

@@ -111,11 +111,11 @@ bool TInlineGenerator::IsBlockEnd(int Cursor, TElement *Element)
     return around->Generator()->IsBlockEnd(Cursor, around);
 }
 
-bool TInlineGenerator::CheckRangeEnd(int &Cursor, TElement *Element)
+bool TInlineGenerator::RangeEnd(int &Cursor, TElement *Element)
 {
     const std::optional<TElement *> block = Session()->InlineChain.BlockAround(Element);
     if (!block)
-        return TGenerator::CheckRangeEnd(Cursor, Element);
+        return ParentRangeEnd(Cursor, Element);
     TElement *around = *block;
     return around && around->Generator() && around->Generator()->CheckRangeEnd(Cursor, around);
 }

@@ -17,6 +17,7 @@ public:
 class TInlineGenerator : public TGenerator
 {
 public:
+    TInlineGenerator() { FOwnsRangeEnd = true; }
     TCharSet StoppChars() const override;
     bool CheckInlineEnd(int &Cursor, TElement *Element) override;
     TGenerator_F *SeekChild(int &Cursor, TElement *Element) override;
@@ -30,7 +31,9 @@ public:
     virtual TEndChars EndChars(const TElement *Element) const;
     // The block around the chain of open paired elements answers both.
     bool IsBlockEnd(int Cursor, TElement *Element) override;
-    bool CheckRangeEnd(int &Cursor, TElement *Element) override;
+
+protected:
+    bool RangeEnd(int &Cursor, TElement *Element) override;
 
 private:
     // An element that ends at the end of its block without its closing markup, inside no element that

@@ -109,8 +109,25 @@ bool TGenerator::CheckRangeBegin(int &Cursor, TElement *Element)
 
 bool TGenerator::CheckRangeEnd(int &Cursor, TElement *Element)
 {
-    TElement *parent = Element->Parent();
-    return parent && parent->Generator() && parent->Generator()->CheckRangeEnd(Cursor, parent);
+    return OwnsRangeEnd() ? RangeEnd(Cursor, Element) : ParentRangeEnd(Cursor, Element);
+}
+
+bool TGenerator::RangeEnd(int &Cursor, TElement *Element)
+{
+    return ParentRangeEnd(Cursor, Element);
+}
+
+bool TGenerator::ParentRangeEnd(int &Cursor, TElement *Element)
+{
+    // A loop, not a call per level: up to the block depth limit of quotes and lists lie in between.
+    for (TElement *parent = Element->Parent(); parent; parent = parent->Parent()) {
+        TGenerator_ *generator = parent->Generator();
+        if (!generator)
+            return false;
+        if (generator->OwnsRangeEnd())
+            return generator->CheckRangeEnd(Cursor, parent);
+    }
+    return false;
 }
 
 bool TGenerator::CheckInlineEnd(int &, TElement *)

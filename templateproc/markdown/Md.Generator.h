@@ -53,6 +53,14 @@ public:
     virtual void Restart(int &Cursor, TElement *Element) = 0;
     virtual void TrimElement(TElement *Element) = 0;
     virtual void Resolve(TElement *Element) = 0;
+
+    // Whether the generator's elements decide themselves where their range ends; the others' ranges end
+    // where the element around them says. A member rather than a virtual call: the question is asked at
+    // every level of blocks nested in blocks, for nearly every element read.
+    bool OwnsRangeEnd() const { return FOwnsRangeEnd; }
+
+protected:
+    bool FOwnsRangeEnd = false;
 };
 
 // What the finders need of a generator.
@@ -86,7 +94,8 @@ public:
     bool CheckNesting(int &Cursor, TElement *Element, bool &IsBlank) override;
     bool CheckNextLine(int &Cursor, TElement *Element) override;
     bool CheckRangeBegin(int &Cursor, TElement *Element) override;
-    bool CheckRangeEnd(int &Cursor, TElement *Element) override;
+    // Asks the nearest element (this one or one around it) whose generator owns the range end.
+    bool CheckRangeEnd(int &Cursor, TElement *Element) final;
     bool CheckInlineEnd(int &Cursor, TElement *Element) override;
     void MountAndRun(int &Cursor, TElement *Parent) override;
     bool BlockEnd(int &Cursor, TElement *Element) override;
@@ -126,6 +135,10 @@ public:
     bool MountLineRest(int &Cursor, TElement *Element);
 
 protected:
+    // The range end of an element of a generator that owns it.
+    virtual bool RangeEnd(int &Cursor, TElement *Element);
+    // The range end that the elements around Element decide.
+    bool ParentRangeEnd(int &Cursor, TElement *Element);
     // One iteration of a content loop; answers whether a generator was found and run.
     bool SeekAndRun(int &Cursor, TElement *Element);
     // "%s[%d] %s Begin" and "%s[%d] %s End = %s" in the session's trace list, when there is one.

@@ -43,19 +43,36 @@ public:
     {
         const TRange unclosed = UnclosedRange(Cursor, Element);
         Base::Restart(Cursor, Element);
-        FGivenUp.insert(this->FWrongCursor);
-        FUnclosed.Merge(unclosed);
+        TakeOver(this->FWrongCursor, unclosed.From, unclosed.To);
+        GaveUp(this->FWrongCursor, unclosed.From, unclosed.To);
     }
 
     void CloseElement(int &Cursor, TElement *Element) override
     {
         const TRange unclosed = UnclosedRange(Cursor, Element);
         Base::CloseElement(Cursor, Element);
-        if (Element->Terminated())
+        if (Element->Terminated()) {
             FClosed.insert(Element->StartPos());
-        else
+        } else {
             FUnclosed.Merge(unclosed);
+            GaveUp(-1, unclosed.From, unclosed.To);
+        }
     }
+
+    // Records an opening at GivenUp (none when negative) as given up and the positions From..To as lying
+    // in an element left without its closing markup, as if this generator had read them.
+    void TakeOver(int GivenUp, int From, int To)
+    {
+        if (GivenUp >= 0)
+            FGivenUp.insert(GivenUp);
+        FUnclosed.Merge(TRange{From, To});
+    }
+
+protected:
+    // Told of each opening given up and each range left unclosed; for a generator whose openings
+    // contain another's that reads the same content and closes the same way, which then need not read
+    // that content once more.
+    virtual void GaveUp(int /*GivenUp*/, int /*From*/, int /*To*/) {}
 
 private:
     // Positions from..to (exclusive); empty when to is not above from.

@@ -4,6 +4,7 @@
 #include "templateproc/markdown/Md.Define.h"
 #include "templateproc/markdown/Md.Depth.h"
 #include "templateproc/markdown/Md.Elements.h"
+#include "templateproc/markdown/Md.Generators.h"
 #include "templateproc/markdown/Md.Parser.h"
 #include "templateproc/markdown/Md.Session.h"
 
@@ -145,6 +146,13 @@ void TImageGenerator::ApplyLink(TElement *Element)
     if (!Element->IsWhite())
         Element->AddAttribute(new TAltAttr(Element->GetString()));
     Element->Clear();
+}
+
+void TImageGenerator::GaveUp(int GivenUp, int From, int To)
+{
+    auto *link = Finders().GeneratorsList->InlineGenerators->FindByClass<THyperlinkGenerator>();
+    if (link)
+        link->TakeOver(GivenUp >= 0 ? GivenUp + 1 : -1, From, To);
 }
 
 } // namespace Markdown

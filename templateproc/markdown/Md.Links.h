@@ -48,6 +48,11 @@ public:
     bool Detect(int &Cursor, TElement *Parent) override;
     TElement *CreateElement(int StartPos) override;
     void ApplyLink(TElement *Element) override;
+
+protected:
+    // The "[" after the "!" opens a link with the same content and the same closing: where the image
+    // was given up, so is that link.
+    void GaveUp(int GivenUp, int From, int To) override;
 };
 
 } // namespace Markdown

@@ -29,7 +29,6 @@ TMarkdown::TMarkdown()
 {
     FTimeLogging = std::make_unique<TTimeLogging>(1'000'000);
     FSeekStopwatch = std::make_unique<TStopwatch>(10'000'000);
-    SetSeekStopwatch(FSeekStopwatch.get());
     FSession = std::make_unique<TMainSession>();
     FSession->Statistics = &Statistics;
     FTrimmer = std::make_unique<TTrimGenerator>();
@@ -100,6 +99,8 @@ QString TMarkdown::Transform(const QString &Value)
     FSession->SetSource(Value);
     const std::uint64_t start = FTimeLogging->TimeStamp();
     FSeekStopwatch->Reset();
+    // Two clock readings per generator search cost a tenth of the conversion; only a traced one pays them.
+    SetSeekStopwatch(FSession->Trace() ? FSeekStopwatch.get() : nullptr);
     TGenerator_F *generator = FSession->Finders().BodyGenerator.get();
     if (!generator)
         throw Exception(QStringLiteral("Der Markdown-Konverter hat keinen Generator für den Dokumentrumpf"));

@@ -25,8 +25,9 @@ struct TStatistics
     void Clear();
 };
 
-// The stopwatch that measures the search for generators (ten million ticks per second); it exists while
-// a converter exists, otherwise the answer is null. One converter at a time, used by one thread.
+// The stopwatch that measures the search for generators (ten million ticks per second); it is set while
+// a converter converts with a trace, otherwise the answer is null. One converter at a time, used by one
+// thread.
 TStopwatch *SeekStopwatch();
 void SetSeekStopwatch(TStopwatch *stopwatch);
 

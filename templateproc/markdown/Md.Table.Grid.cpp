@@ -42,7 +42,7 @@ bool TGridCellGenerator::CheckRangeBegin(int &Cursor, TElement *Element)
     return CheckNesting(Cursor, Element);
 }
 
-bool TGridCellGenerator::CheckRangeEnd(int &Cursor, TElement *Element)
+bool TGridCellGenerator::RangeEnd(int &Cursor, TElement *Element)
 {
     TParser &parser = Parser();
     const TElement *row = Element->Parent();
@@ -59,7 +59,7 @@ bool TGridCellGenerator::CheckRangeEnd(int &Cursor, TElement *Element)
         }
     }
     if (!ended)
-        ended = TCellGenerator::CheckRangeEnd(Cursor, Element);
+        ended = ParentRangeEnd(Cursor, Element);
     // Ranges on the next line are tested before the cursor gets there (the '|' that begins the line
     // must not end the range): the row and the cell learn where their columns begin on it.
     if (ended && Cursor > Element->BegPos() && !Element->Closed()) {

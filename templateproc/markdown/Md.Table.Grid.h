@@ -10,19 +10,22 @@ namespace Markdown {
 class TGridCellGenerator : public TCellGenerator
 {
 public:
+    TGridCellGenerator() { FOwnsRangeEnd = true; }
     TGeneratorFlags Flags() const override;
     // No block inside a cell starts with '|'.
     TCharSet Delimiter(TElement *Element) override;
     // A line continues the cell when it carries the cell's column.
     bool CheckRangeBegin(int &Cursor, TElement *Element) override;
-    // The column ends at the next '|' (consumed when only white space follows it) or at the line end.
-    bool CheckRangeEnd(int &Cursor, TElement *Element) override;
     bool BlockEnd(int &Cursor, TElement *Element) override;
     TCharSet StartChars() const override;
     bool Detect(int &Cursor, TElement *Parent) override;
     // Moves past the '|' that opens the cell's column on the line, skipping one column for every cell
     // of the row that is already finished.
     bool CheckInner(int &Cursor, TElement *Element) override;
+
+protected:
+    // The column ends at the next '|' (consumed when only white space follows it) or at the line end.
+    bool RangeEnd(int &Cursor, TElement *Element) override;
 };
 
 // A row of a grid table: opened by a separator line ('|' and '-' or '=', then only '-', '=' and '|'),

@@ -46,9 +46,10 @@ void TTrimGenerator::TrimText(TElement *Element)
 {
     if (!Element->HasChildren() || Element->Empty() || Element->IsDefinition())
         return;
-    const auto isText = [](const TElement *element) {
+    // The length of a text piece, or -1 for another element.
+    const auto textLength = [](const TElement *element) {
         int length = 0;
-        return !element->IsDefinition() && element->IsTextOnly(length);
+        return !element->IsDefinition() && element->IsTextOnly(length) ? length : -1;
     };
     // The list is rebuilt in one pass: removing each merged piece from the list on its own would cost a
     // search and a move of the rest for every piece, quadratic in a paragraph of many runs.
@@ -58,13 +59,17 @@ void TTrimGenerator::TrimText(TElement *Element)
     while (i < items.size()) {
         TrimText(items[i]);
         std::size_t end = i;
-        while (end < items.size() && isText(items[end]))
-            ++end;
+        qsizetype total = 0;
+        for (int length = 0; end < items.size() && (length = textLength(items[end])) >= 0; ++end)
+            total += length;
         if (end - i < 2) {
             children.Append(items[i++]);
             continue;
         }
+        // Room for the whole run at once: growing the text piece by piece frees ever larger blocks, and
+        // the allocator sweeps all small freed blocks at each of them, millions after a hostile text.
         QString text;
+        text.reserve(total);
         for (std::size_t k = i; k < end; ++k)
             if (!items[k]->Canceled())
                 text += items[k]->GetText();

@@ -41,7 +41,7 @@ bool TInlineRootGenerator::CheckRangeBegin(int &Cursor, TElement *)
     return Parser().IsBoL(Cursor);
 }
 
-bool TInlineRootGenerator::CheckRangeEnd(int &Cursor, TElement *)
+bool TInlineRootGenerator::RangeEnd(int &Cursor, TElement *)
 {
     return Parser().CheckLineEnd(Cursor);
 }

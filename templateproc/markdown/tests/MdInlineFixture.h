@@ -20,12 +20,15 @@ namespace Markdown::Testing {
 class TInlineRootGenerator : public TSectionGenerator
 {
 public:
+    TInlineRootGenerator() { FOwnsRangeEnd = true; }
     TGeneratorFlags Flags() const override;
     TCharSet Delimiter(TElement *Element) override;
     bool CheckRangeBegin(int &Cursor, TElement *Element) override;
-    bool CheckRangeEnd(int &Cursor, TElement *Element) override;
     bool BlockEnd(int &Cursor, TElement *Element) override;
     bool IsBlockEnd(int Cursor, TElement *Element) override;
+
+protected:
+    bool RangeEnd(int &Cursor, TElement *Element) override;
 };
 
 // A main session with the real inline generators that parses a source into a "body" element with the

@@ -70,6 +70,13 @@ TEST_F(InlineLinks, ImagesTakeTheirPlainTextAsAlt)
         {u"![ab][pic]"_qs, u"<img src=\"p.png\" title=\"P\" alt=\"ab\"></img>"_qs},
         {u"![ab][none]"_qs, u"![ab][none]"_qs},
         {u"! [ab](p)"_qs, u"! <a href=\"p\">ab</a>"_qs},
+        // An image without its closing keeps its text with the markup inside; its "[" opens no link,
+        // which could not close either.
+        {u"![a [b](u) *c*"_qs, u"![a <a href=\"u\">b</a> <em>c</em>"_qs},
+        {u"![a ![b](u) c"_qs, u"![a <img src=\"u\" alt=\"b\"></img> c"_qs},
+        {u"*![a* b"_qs, u"<em>![a</em> b"_qs},
+        {u"![a [b](u) c](v)"_qs, u"<img src=\"v\" alt=\"a  c\"></img>"_qs},
+        {u"![a ![b [c"_qs, u"![a ![b [c"_qs},
     });
 }
 
