@@ -37,6 +37,12 @@ QString WithoutControlChars(QString text)
     return text;
 }
 
+QString WithoutXmlForbidden(QString text)
+{
+    text.removeIf([](QChar ch) { return ch.unicode() < 32 && ch != u'\t' && ch != u'\n' && ch != u'\r'; });
+    return text;
+}
+
 bool IsXmlName(const QString &name)
 {
     const QByteArray utf8 = name.toUtf8();

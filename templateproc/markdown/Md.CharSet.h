@@ -21,6 +21,9 @@ bool IsControlChar(QChar ch);
 // The text without its control characters: text copied from the source is written as XML, and the undefined-
 // character detector drops them on the text path as well.
 QString WithoutControlChars(QString text);
+// The text without the characters that XML cannot carry at all (below 32 but tab, line feed and carriage
+// return).
+QString WithoutXmlForbidden(QString text);
 // Whether the text is a name that XML allows for an element or an attribute.
 bool IsXmlName(const QString &name);
 

@@ -1,6 +1,7 @@
 #include "templateproc/markdown/Md.Elements.h"
 
 #include "foundation/xml/SaxWriter.h"
+#include "templateproc/markdown/Md.CharSet.h"
 #include "templateproc/markdown/Md.Session.h"
 
 namespace Markdown {
@@ -37,8 +38,10 @@ QString TTxt::TraceText() const
 
 void TTxt::BuildNode(TSAXWriter &Writer) const
 {
+    // Source text reaches the document here without the scanner's filter of control characters (a tag given
+    // up stays text as written), so what XML cannot carry is dropped where it is written.
     if (Terminated() && !FIsDefinition)
-        Writer.Characters(GetText());
+        Writer.Characters(WithoutXmlForbidden(GetText()));
 }
 
 bool TSpace::Space(bool) const

@@ -101,6 +101,7 @@ TEST_F(InlineLinks, InlineHtmlKeepsTheTagNameAndReadsMarkdownInside)
         // A control character in the tag keeps it text, which drops the character as XML cannot carry it.
         {u"<g \u0002>"_qs, u"&lt;g &gt;"_qs},
         {u"<g \u0002>x</g>"_qs, u"&lt;g &gt;x&lt;/g&gt;"_qs},
+        {u"<h\u000B>"_qs, u"&lt;h&gt;"_qs},
     });
 }
 
