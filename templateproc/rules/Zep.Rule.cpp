@@ -11,9 +11,13 @@
 #include "templateproc/rules/Zep.Shuttle.h"
 
 #include <QCoreApplication>
+#include <QVarLengthArray>
 
 #include <libxml/tree.h>
 #include <libxml/xpath.h>
+
+#include <string>
+#include <unordered_map>
 
 using Functs::TFunctItem;
 
@@ -32,6 +36,40 @@ const xmlChar *Xml(const char *text)
 QString Utf8(const xmlChar *text)
 {
     return QString::fromUtf8(reinterpret_cast<const char *>(text));
+}
+
+// A rule's name as text. Every copy of a repeated element makes its rules anew from a handful of names,
+// so a decoded name is kept per thread and shared instead of decoded into a new text for every rule.
+QString RuleName(const xmlChar *name)
+{
+    constexpr std::size_t MaxNames = 256;
+    thread_local std::unordered_map<std::string, QString> names;
+    std::string key(reinterpret_cast<const char *>(name));
+    if (const auto found = names.find(key); found != names.end())
+        return found->second;
+    QString text = Utf8(name);
+    if (names.size() < MaxNames)
+        names.emplace(std::move(key), text);
+    return text;
+}
+
+// An attribute's name as UTF-8 and NUL-terminated for libxml2. The rules of every copy of a repeated
+// element look their attributes up several times; their names are ASCII and short, so they are
+// converted on the stack instead of into a new byte array each time.
+QVarLengthArray<char, 64> NameBytes(const QString &name)
+{
+    QVarLengthArray<char, 64> bytes;
+    for (const QChar c : name) {
+        if (c.unicode() >= 0x80) {
+            const QByteArray utf8 = name.toUtf8();
+            bytes.clear();
+            bytes.append(utf8.constData(), utf8.size());
+            break;
+        }
+        bytes.append(char(c.unicode()));
+    }
+    bytes.append('\0');
+    return bytes;
 }
 
 // An XPath 1.0 literal of any text: a literal cannot hold its own quote, so a text with both quotes is
@@ -69,7 +107,7 @@ private:
 } // namespace
 
 TRule::TRule(xmlNode *node, TRuleType rule, int order, TShuttle &shuttle)
-    : FRule(rule), FNode(node), FName(Utf8(node->name)), FOrder(order),
+    : FRule(rule), FNode(node), FName(RuleName(node->name)), FOrder(order),
       FParams(std::make_unique<TParamList>()), FShuttle(shuttle)
 {}
 
@@ -260,10 +298,10 @@ void TRule::ClearChildren(xmlNode *node)
 
 xmlNode *TRule::FindAttribute(xmlNode *element, const QString &name, const char *uri)
 {
-    const QByteArray utf8 = name.toUtf8();
-    xmlAttr *attr = xmlHasNsProp(element, Xml(utf8.constData()), Xml(uri));
+    const QVarLengthArray<char, 64> bytes = NameBytes(name);
+    xmlAttr *attr = xmlHasNsProp(element, Xml(bytes.constData()), Xml(uri));
     if (!attr)
-        attr = xmlHasNsProp(element, Xml(utf8.constData()), nullptr);
+        attr = xmlHasNsProp(element, Xml(bytes.constData()), nullptr);
     return reinterpret_cast<xmlNode *>(attr);
 }
 
@@ -282,7 +320,7 @@ xmlNode *TRule::ForceAttribute(const QString &name, xmlNode *element)
     // The XHTML namespace is the default namespace of templates; an attribute without prefix is in none.
     if (ns && !ns->prefix)
         ns = nullptr;
-    return reinterpret_cast<xmlNode *>(xmlNewNsProp(element, ns, Xml(name.toUtf8().constData()), Xml("")));
+    return reinterpret_cast<xmlNode *>(xmlNewNsProp(element, ns, Xml(NameBytes(name).constData()), Xml("")));
 }
 
 bool TRule::HasParam(TParamName param)

@@ -14,6 +14,7 @@
 #include <libxml/tree.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -208,7 +209,10 @@ QString TSource::StylesheetText(const QString &expression, const QString &match)
 
 QString TSource::SelectText(const QString &expression, xmlNode *context, const QString &match)
 {
-    const auto make = [&] { return StylesheetText(expression, match); };
+    // Two captures keep the function object in std::function's own storage instead of on the heap:
+    // this runs for every evaluation, the text is made only when the cache lacks it.
+    const std::pair<const QString &, const QString &> texts(expression, match);
+    const auto make = [this, &texts] { return StylesheetText(texts.first, texts.second); };
     // Variables are declared with their values only for an expression that names one. Any other
     // expression's stylesheet follows from the expression, the match and the namespaces, which key it
     // without building its text; the leading NUL keeps such keys apart from stylesheet texts.

@@ -11,16 +11,30 @@
 
 #include <libxml/tree.h>
 
+#include <mutex>
+
 #include <pwd.h>
 #include <unistd.h>
 
 namespace {
 
+// getpwuid opens and reads the user database on every call, which cost a run of a small template more
+// than some of its rules; the name of an account is kept per effective user once it was found.
 QString UserName()
 {
-    if (const passwd *entry = getpwuid(geteuid()))
-        return QString::fromLocal8Bit(entry->pw_name);
-    return qEnvironmentVariable("USER");
+    static std::mutex lock;
+    static uid_t knownUser = 0;
+    static QString knownName;
+    const uid_t user = geteuid();
+    const std::lock_guard guard(lock);
+    if (knownName.isEmpty() || knownUser != user) {
+        const passwd *entry = getpwuid(user);
+        if (!entry)
+            return qEnvironmentVariable("USER");
+        knownName = QString::fromLocal8Bit(entry->pw_name);
+        knownUser = user;
+    }
+    return knownName;
 }
 
 } // namespace

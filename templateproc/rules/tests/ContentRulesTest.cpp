@@ -38,6 +38,10 @@ const TWalkCase AttributeCases[] = {
     {"<p class=\"x\" zel:attribute=\"'active'\"/>", "<p class=\"active\"/>", nullptr},
     {"<p class=\"x\" zel:attribute=\"empty\"/><p zel:attribute=\"empty\"/>", "<p/><p/>", nullptr},
     {"<p><zel:attribute name=\"title\">name</zel:attribute></p>", "<p title=\"Anna\"/>", nullptr},
+    // A name beyond ASCII: the attribute present is found and set, a missing one is made.
+    {"<p größe=\"x\"><zel:attribute name=\"größe\">name</zel:attribute></p>"
+     "<p><zel:attribute name=\"größe\">name</zel:attribute></p>",
+     "<p größe=\"Anna\"/><p größe=\"Anna\"/>", nullptr},
     {"<p style=\"color:red\"><zel:style name=\"width\">'10px'</zel:style></p>",
      "<p style=\"color:red;width:10px\"/>", nullptr},
     {"<p style=\"color:red; width:10px\"><zel:style name=\"width\"/></p>", "<p style=\"color:red; \"/>",
