@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <iterator>
 #include <thread>
 
 namespace {
@@ -183,6 +184,27 @@ TEST_F(Source, PlainExpressionsGiveWhatTheFullRunGives)
         Caught<EZelError>([&] { source.SelectText(QStringLiteral("$missing"), order, QString()); });
     EXPECT_FALSE(error.Details().isEmpty());
     EXPECT_EQ(source.SelectText(QStringLiteral("@id"), order, QString()), QStringLiteral("7"));
+}
+
+// Expressions asked for in turn, as the values of a repeated element ask for them, each keep their own
+// stylesheet, whether it was used just before or long ago: forwards, backwards and in jumps of three.
+TEST_F(Source, ExpressionsAskedForInTurnKeepTheirOwnValues)
+{
+    const struct
+    {
+        const char *expression;
+        const char *value;
+    } cases[] = {
+        {"@id", "7"},      {"item[1]", "a"},     {"item[2]", "b"},      {"item[3]", "c"},
+        {"price", "12.5"}, {"count(item)", "3"}, {"item[last()]", "c"},
+    };
+    constexpr std::size_t count = std::size(cases);
+    for (const std::size_t stride : {std::size_t(1), count - 1, std::size_t(3)})
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto &c = cases[i * stride % count];
+            EXPECT_EQ(Value(QString::fromUtf8(c.expression)), QString::fromUtf8(c.value))
+                << c.expression << " stride " << stride;
+        }
 }
 
 // The same expression under another match is another stylesheet.

@@ -206,9 +206,22 @@ void TXsltEvaluator::Clear()
 TXsltEvaluator::TEntry &TXsltEvaluator::Prepare(const QString &key, const std::function<QString()> &make,
                                                 xmlDoc *document)
 {
-    auto found = FIndex.find(key);
-    if (found != FIndex.end()) {
-        FRecent.splice(FRecent.begin(), FRecent, found->second);
+    // The values of a repeated element ask for the same few stylesheets in turn. Comparing the key with
+    // the most recent entries costs less than hashing it, which covers the namespace declarations too.
+    constexpr int RecentCompared = 4;
+    auto hit = FRecent.end();
+    int compared = 0;
+    for (auto entry = FRecent.begin(); entry != FRecent.end() && compared < RecentCompared;
+         ++entry, ++compared)
+        if ((*entry)->Key == key) {
+            hit = entry;
+            break;
+        }
+    if (hit == FRecent.end())
+        if (const auto found = FIndex.find(key); found != FIndex.end())
+            hit = found->second;
+    if (hit != FRecent.end()) {
+        FRecent.splice(FRecent.begin(), FRecent, hit);
     } else {
         const QString stylesheet = make();
         TXMLDOMDocument parsed;
