@@ -14,11 +14,6 @@ QString Tr(const char *text)
     return QCoreApplication::translate("Data.Build", text);
 }
 
-bool IsFileDatabase(const TConnectInfo &info)
-{
-    return info.ConnectType.DataBase == dbAccess || info.ConnectType.DataBase == dbSQLite;
-}
-
 } // namespace
 
 void TDataBuild::CreateDataBase(const TConnectInfo &info)

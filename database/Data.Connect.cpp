@@ -40,11 +40,6 @@ constexpr int AccessWrongPassword = int(0xF88FF88F);
 // The bit of MySQL's and MariaDB's ODBC option number that returns matched rows.
 constexpr int FlagFoundRows = 2;
 
-bool IsFileDatabase(const TConnectInfo &info)
-{
-    return info.ConnectType.DataBase == dbAccess || info.ConnectType.DataBase == dbSQLite;
-}
-
 bool IsServerSystem(TDataBase dataBase)
 {
     return dataBase == dbMSSQL || dataBase == dbMySQL || dataBase == dbOracle;
@@ -102,6 +97,11 @@ std::pair<QString, QString> DbmsNameAndVersion(TAdoConnection &connection)
 }
 
 } // namespace
+
+bool IsFileDatabase(const TConnectInfo &info)
+{
+    return info.ConnectType.DataBase == dbAccess || info.ConnectType.DataBase == dbSQLite;
+}
 
 bool IsMySqlDataSource(const QString &source)
 {

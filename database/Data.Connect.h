@@ -147,5 +147,7 @@ private:
     QString FConnectionName;
 };
 
+// An Access or SQLite database: a file, no server.
+bool IsFileDatabase(const TConnectInfo &info);
 // The data source is an ODBC data source whose driver is MySQL's or MariaDB's.
 bool IsMySqlDataSource(const QString &source);

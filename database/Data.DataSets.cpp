@@ -176,10 +176,19 @@ int TSchemaDataSet::GetOrder()
     return int(std::clamp<qint64>(Order(), std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
+void TSchemaDataSet::SetViewCommand()
+{
+    const TDataBase dataBase = FDataSets->System().DataBase();
+    CommandText = SqlCommand().Command(*View());
+    FViewCommandBase = dataBase;
+}
+
 void TSchemaDataSet::Open()
 {
     if (GetActive())
         return;
+    if (FViewCommandBase && *FViewCommandBase != FDataSets->System().DataBase())
+        SetViewCommand();
     TDbLogger::LogOpen(FDataSets->LogType(),
                        FRequest.isEmpty() ? Name() : QStringLiteral("\"%1\" %2").arg(FRequest, Name()));
     TSchemaAdoDataSet::Open();

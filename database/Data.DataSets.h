@@ -10,6 +10,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // Every query of the result-database layer: a data set bound to one view of the schema, its SELECT in
@@ -38,6 +39,9 @@ public:
     void SetRequest(const QString &value) { FRequest = value; }
 
     TSchemaSqlCommand &SqlCommand() override;
+    // The view's SELECT in the dialect of the system, made anew at an opening after the system changed
+    // (data sets are often made before the connection that decides the system).
+    void SetViewCommand();
 
     // The parameter "p" + the name of each entity's table view gets the value of the same index.
     void SetParameter(const std::vector<TEntity> &entities, const QVariantList &values);
@@ -95,6 +99,8 @@ private:
     QString FRequest;
     TEntity FEntity = eNone;
     TDataSets *FDataSets;
+    // The system whose dialect the view's SELECT is in; none for a command of the creator's.
+    std::optional<TDataBase> FViewCommandBase;
 };
 
 // A group of data sets of one database system and one log category; it owns them.
@@ -135,7 +141,9 @@ protected:
     template <class T>
     T *CreateDataSet(TSchemaView *view)
     {
-        return NewDataSet<T>(view, FSystem->SqlCommand().Command(*view));
+        T *dataSet = NewDataSet<T>(view, QString());
+        dataSet->SetViewCommand();
+        return dataSet;
     }
     template <class T>
     T *CreateViewDataSet(TEntity entity, const QString &name, const TSchemaViewFactory::TViewSpec &spec)

@@ -134,6 +134,22 @@ TEST_F(DataConnect, ACreatedSQLiteDatabaseOpensWithTheHeaderOfTheSchemaVersion)
     EXPECT_EQ(build.Version(), 26);
 }
 
+TEST_F(DataConnect, AFurtherConnectionIsSavedUnderTheNextNumber)
+{
+    const TConnectInfo first = CreatedSQLite(QStringLiteral("First"));
+    const TConnectInfo second = CreatedSQLite(QStringLiteral("Second"));
+    TDataBuild &build = GetDataBuild();
+    build.Open(first, QString());
+    build.Close();
+    build.ConnectInfo() = second;
+    build.Open(true, true);
+    const QDir folder(CommonDataFolder());
+    EXPECT_EQ(folder.entryList({QStringLiteral("*.udl")}, QDir::Files),
+              (QStringList{QStringLiteral("Morvellant 1.udl"), QStringLiteral("Morvellant.UDL")}));
+    EXPECT_EQ(build.LoadUDL(folder.filePath(QStringLiteral("Morvellant 1.udl"))).Source, second.Source);
+    EXPECT_EQ(build.LoadUDL(TDataConnect::UdlFileName()).Source, second.Source);
+}
+
 TEST_F(DataConnect, AFileDatabaseWithoutSourceLiesInTheDataFolder)
 {
     TConnectInfo info;

@@ -1,9 +1,11 @@
 #include "DataTestSupport.h"
 
+#include "database/Data.DataSetName.h"
 #include "database/Data.Password.h"
 #include "foundation/base/DebugFlags.h"
 #include "foundation/base/Global.h"
 #include "foundation/logging/Logging.Factories.h"
+#include "resultdb/Data.Types.h"
 #include "testsupport/Caught.h"
 #include "testsupport/MariaDbServer.h"
 #include "testsupport/WaitFor.h"
@@ -161,6 +163,58 @@ TEST_F(DataLogin, FailingCommandsEndTheCreationAtOnceOrAllTogether)
         EXPECT_EQ(failures, allErrors ? Steps : 1);
         EXPECT_GT(Steps, allErrors ? 22 : 0);
         EXPECT_FALSE(GetDataBuild().Connected());
+    }
+}
+
+// Made before the connection decides the system, as the windows make theirs.
+class TFillSets : public TDataSetList<TSchemaDataSet>
+{
+public:
+    TFillSets() : TDataSetList(GetDataBaseSystem(), ltdModel) {}
+
+protected:
+    TSchemaDataSet *CreateEntityDataSet(TEntity entity) override
+    {
+        return CreateDataSet(GetEntityView(&Schema(), entity));
+    }
+};
+
+TEST_F(DataLogin, SchemaBoundDataSetsFillCustomersProjectsAndBodies)
+{
+    for (const TConnectInfo &record :
+         {MariaDbInfo(NewCatalog()), OdbcInfo(QStringLiteral("MorvMaria"), NewCatalog())}) {
+        SCOPED_TRACE(record.Source.toStdString());
+        TConnectInfo info = Created(record);
+        GetDataBaseSystem().SetDataBase(dbSQLite);
+        TFillSets sets;
+        const auto append = [&](TEntity entity, int master, const QString &label) {
+            TSchemaDataSet *dataSet = sets.GetDataSet(entity);
+            dataSet->Open();
+            dataSet->Append();
+            if (master)
+                dataSet->SetMaster(master);
+            dataSet->SetCaption(label);
+            if (entity == eBody)
+                dataSet->SetFieldValue(QStringLiteral("BodyType"), master);
+            dataSet->Post();
+            const int id = dataSet->GetLocation();
+            dataSet->Close();
+            return id;
+        };
+        info.Password = Right.Password;
+        GetDataBuild().Open(info, QString());
+        const int customer = append(eCustomer, 0, QStringLiteral("Bahn"));
+        append(eBodyType, 0, QStringLiteral("Waggon"));
+        const int project = append(eProject, customer, QString::fromUtf8("Prüfung 2026"));
+        append(eBody, project, QStringLiteral("Wagen 7"));
+        QStringList bodies;
+        sets.GetDataSet(eBody)->GetRecords([&](TSchemaDataSet &body) {
+            bodies << body.GetCaption() + u'/' + QString::number(body.GetMaster());
+        });
+        EXPECT_EQ(bodies, QStringList{QStringLiteral("Wagen 7/%1").arg(project)});
+        TDataSetName names(GetDataBaseSystem(), ltdNode);
+        EXPECT_EQ(names.Caption(eProject, project), QString::fromUtf8("Prüfung 2026"));
+        GetDataBuild().Close();
     }
 }
 
