@@ -2,9 +2,11 @@
 
 #include "schema/Schema.Schema.h"
 
+#include <QCoreApplication>
+
 namespace {
 
-// Freed in the order connection, database system, schema when the program ends.
+// Freed in the order connection, database system, schema.
 struct TSingletons
 {
     std::unique_ptr<TSchemaLoader> SchemaLoader;
@@ -19,10 +21,28 @@ struct TSingletons
     }
 };
 
+std::unique_ptr<TSingletons> &SingletonsPtr()
+{
+    static std::unique_ptr<TSingletons> singletons;
+    return singletons;
+}
+
+// The connection goes while the application object still exists: its database drivers are plug-ins
+// that the application unloads as it ends.
+void FreeSingletons()
+{
+    SingletonsPtr().reset();
+}
+
 TSingletons &Singletons()
 {
-    static TSingletons singletons;
-    return singletons;
+    std::unique_ptr<TSingletons> &singletons = SingletonsPtr();
+    if (!singletons) {
+        singletons = std::make_unique<TSingletons>();
+        if (QCoreApplication::instance())
+            qAddPostRoutine(FreeSingletons);
+    }
+    return *singletons;
 }
 
 } // namespace

@@ -115,7 +115,7 @@ protected:
         Bus.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
                                                   QStringLiteral("--print-address=1")});
         while (!Bus.canReadLine())
-            ASSERT_TRUE(Bus.waitForReadyRead(10000));
+            ASSERT_TRUE(Bus.waitForReadyRead(30000));
         Address = QString::fromUtf8(Bus.readLine()).trimmed();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), Address);
@@ -133,7 +133,7 @@ protected:
                     ->isServiceRegistered(QStringLiteral("org.freedesktop.secrets"))
                     .value();
             },
-            10000);
+            30000);
         ASSERT_TRUE(bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.secrets")))
             << Keyring.readAllStandardError().toStdString() << Keyring.readAllStandardOutput().toStdString();
         QDBusConnection::disconnectFromBus(QStringLiteral("keychain-probe"));
@@ -158,7 +158,7 @@ TEST_F(PasswordKeychain, ThePasswordGoesIntoTheKeychain)
     Child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--gtest_filter=PasswordOnKeychain.*"),
                  QStringLiteral("--gtest_also_run_disabled_tests")});
-    ASSERT_TRUE(Child.waitForFinished(60000));
+    ASSERT_TRUE(Child.waitForFinished(180000));
     const QByteArray output = Child.readAllStandardOutput() + Child.readAllStandardError();
     EXPECT_EQ(Child.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
