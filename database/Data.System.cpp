@@ -17,5 +17,6 @@ void TDataBaseSystem::SetDataBase(TDataBase value)
     FSqlCommand = std::make_unique<TSchemaSqlCommand>(value);
 }
 
+// The lookup tables are taken as the creation script wrote them: nothing is brought in line yet.
 void TDataBaseSystem::LoadLUTs()
 {}
