@@ -17,6 +17,7 @@
 #include <vector>
 
 class TMeasFile;
+struct TSenItem;
 class TRows;
 struct TMeasOptions;
 class TSyncItem;

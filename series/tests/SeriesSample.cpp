@@ -27,7 +27,12 @@ QString TSampleFolder::Path(const QString &name) const
     return QDir(FDir.path()).filePath(name);
 }
 
-PSyncItem LoadedItem(const QString &path)
+PRule SeriesRule(TRichtlinie standard, int measKind)
 {
-    return TSyncItem::CreateAndLoad(path);
+    PRule rule = TRule::CreateRule(standard);
+    rule->LoadDefault();
+    rule->SetMeasKind(measKind);
+    rule->Prop.Bas.Kunde = string64(QStringLiteral("Serienkunde"));
+    rule->Prop.Bas.Objekt = string64(QStringLiteral("Halle 3"));
+    return rule;
 }

@@ -34,5 +34,6 @@ private:
     QTemporaryDir FDir;
 };
 
-// Bound to the file and loaded, registered with no owner list.
-PSyncItem LoadedItem(const QString &path);
+// The series' rule of a point: the standard's defaults with the measuring kind, customer "Serienkunde" and
+// object "Halle 3".
+PRule SeriesRule(TRichtlinie standard, int measKind);

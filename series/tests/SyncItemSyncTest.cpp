@@ -18,16 +18,6 @@
 
 namespace {
 
-PRule SeriesRule(TRichtlinie standard, int measKind)
-{
-    PRule rule = TRule::CreateRule(standard);
-    rule->LoadDefault();
-    rule->SetMeasKind(measKind);
-    rule->Prop.Bas.Kunde = string64(QStringLiteral("Serienkunde"));
-    rule->Prop.Bas.Objekt = string64(QStringLiteral("Halle 3"));
-    return rule;
-}
-
 // An item of the file, validated in express mode against a point of the standard and kind.
 PSyncItem ReadyItem(const QString &path, TRichtlinie standard, int messart)
 {
@@ -92,7 +82,8 @@ TEST_F(SyncItemSync, APointWithoutKindTakesTheFilesKind)
 
 TEST_F(SyncItemSync, AnotherStandardReevaluatesAndSavesTheWholeFile)
 {
-    const QString path = SaveSample(folder.Path("a.qzdx"), {.Block = 44, .Standard = richtKfz1});
+    // The tagged format keeps the results byte for byte.
+    const QString path = SaveSample(folder.Path("a.qzd"), {.Block = 44, .Standard = richtKfz1});
     PSyncItem item = ReadyItem(path, richtKfz1, 0);
     item->Synchronisierung(SeriesRule(richtKom, 1), smExpress, false, 0, context);
     EXPECT_TRUE(item->Calculated());

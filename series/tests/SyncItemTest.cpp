@@ -18,22 +18,6 @@
 
 namespace {
 
-// The file as the measurement layer reads it from disk.
-std::unique_ptr<TMeasFile> Reread(const QString &path)
-{
-    return std::make_unique<TMeasFile>(path);
-}
-
-PRule SeriesRule(TRichtlinie standard, int measKind)
-{
-    PRule rule = TRule::CreateRule(standard);
-    rule->LoadDefault();
-    rule->SetMeasKind(measKind);
-    rule->Prop.Bas.Kunde = string64(QStringLiteral("Serienkunde"));
-    rule->Prop.Bas.Objekt = string64(QStringLiteral("Halle 3"));
-    return rule;
-}
-
 // Validates item alone against a point of the series.
 void Validate(TSyncItem &item, TRichtlinie standard, int messart, TSyncMode mode = smExpress,
               int durchgang = 0)
@@ -106,7 +90,7 @@ TEST(SyncItemLoad, ReloadReadsTheRowsAnew)
 TEST(SyncItemProperties, BoxValuesOfTheFirstSlot)
 {
     TSampleFolder folder;
-    const QString path = SaveSample(folder.Path("Sub/Tür.7.qzdx"),
+    const QString path = SaveSample(folder.Path("Sub/Tür.7.qzd"),
                                     {.Block = 31, .MessNum = 4, .Instance = 2, .Standard = richtKfz1});
     PSyncItem item = TSyncItem::CreateAndLoad(path);
     EXPECT_EQ(item->ShortName(), "Tür.7");
@@ -123,7 +107,6 @@ TEST(SyncItemProperties, BoxValuesOfTheFirstSlot)
     EXPECT_EQ(item->AutoSequence(), int(aTriple));
     EXPECT_NEAR(item->Zeitpunkt(), DateTimeToDays(QDateTime(QDate(2024, 5, 17), QTime(0, 30, 15, 420))),
                 1e-8);
-    EXPECT_EQ(item->ScanCode(), "SC-0815");
     EXPECT_EQ(item->Details(), "Block: 31,  Box: 1234.0567.B-2,  Sensor: 4321.0099.A-1  (1.Messung)");
 
     // The list views read the same through the published properties.

@@ -36,7 +36,7 @@ protected:
     QStringList warnings;
 };
 
-using Numbers = std::vector<std::pair<int, int>>;
+using TNumbers = std::vector<std::pair<int, int>>;
 
 PSyncItem ItemOf(const TSampleFolder &folder, const char *name, int block, int messNum)
 {
@@ -151,7 +151,7 @@ TEST_F(SyncListLoad, LoadFilesKeepsTheGoodOnesSortedAndNamesTheBadOnes)
     TSyncList list;
     list.LoadFiles({SaveSample(folder.Path("b.qzdx"), {.Block = 2}), bad,
                     SaveSample(folder.Path("a.qzd"), {.Block = 1}), missing});
-    EXPECT_EQ(Numbers(list), (Numbers{{1, 1}, {2, 1}}));
+    EXPECT_EQ(Numbers(list), (TNumbers{{1, 1}, {2, 1}}));
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_EQ(warnings[0], "Fehlerhafte Datein gefunden:\r\n\r\n" + bad + "\r\n" + missing);
 
@@ -162,11 +162,12 @@ TEST_F(SyncListLoad, LoadFilesKeepsTheGoodOnesSortedAndNamesTheBadOnes)
 
 TEST_F(SyncListLoad, LoadOfAMasterTakesItsBlockAndInstance)
 {
-    const QString master = SaveSample(folder.Path("m.qzdx"), {.Block = 12, .MessNum = 3, .Instance = 1});
-    SaveSample(folder.Path("n.QZDX"), {.Block = 12, .MessNum = 1, .Instance = 1});
+    // Tagged files: they keep the box instance number.
+    const QString master = SaveSample(folder.Path("m.qzd"), {.Block = 12, .MessNum = 3, .Instance = 1});
+    SaveSample(folder.Path("n.QZD"), {.Block = 12, .MessNum = 1, .Instance = 1});
     SaveSample(folder.Path("o.qzd"), {.Block = 12, .MessNum = 2, .Instance = 1});
-    SaveSample(folder.Path("other block.qzdx"), {.Block = 13, .MessNum = 1, .Instance = 1});
-    SaveSample(folder.Path("other box.qzdx"), {.Block = 12, .MessNum = 4, .Instance = 2});
+    SaveSample(folder.Path("other block.qzd"), {.Block = 13, .MessNum = 1, .Instance = 1});
+    SaveSample(folder.Path("other box.qzd"), {.Block = 12, .MessNum = 4, .Instance = 2});
     SaveSample(folder.Path("Sub/deeper.qzdx"), {.Block = 12, .MessNum = 5, .Instance = 1});
     MeasSample::PutFile(folder.Path("not a measurement.txt"), MeasSample::FileBytes(master));
     MeasSample::PutFile(folder.Path("notes.qzdbak"), "no measurement");
@@ -174,7 +175,7 @@ TEST_F(SyncListLoad, LoadOfAMasterTakesItsBlockAndInstance)
     TMeasFile masterFile(master);
     TSyncList list;
     list.Load(masterFile.MeasFile());
-    EXPECT_EQ(Numbers(list), (Numbers{{12, 1}, {12, 2}, {12, 3}}));
+    EXPECT_EQ(Numbers(list), (TNumbers{{12, 1}, {12, 2}, {12, 3}}));
     EXPECT_EQ(list[0]->ShortName(), "n") << "extensions match whatever their letter case";
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_EQ(warnings[0], "Fehlerhafte Datein gefunden:\r\n\r\n" + folder.Path("notes.qzdbak"));
@@ -195,7 +196,7 @@ TEST_F(SyncListLoad, LoadOfPickedFilesTakesTheirBlocksInEachFolder)
 
     TSyncList list;
     list.Load(QStringList{a1, b1, a3, a4, broken});
-    EXPECT_EQ(Numbers(list), (Numbers{{20, 1}, {20, 2}, {20, 4}, {21, 1}, {22, 7}}))
+    EXPECT_EQ(Numbers(list), (TNumbers{{20, 1}, {20, 2}, {20, 4}, {21, 1}, {22, 7}}))
         << "each file once, only the picked blocks of its own folder";
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_EQ(warnings[0], "Fehlerhafte Datein gefunden:\r\n\r\n" + broken);
