@@ -56,9 +56,15 @@ TSchemaView *GetLookupView(const TSchema *schema, TLookupType lookupType)
     return lookupType == lutNone ? nullptr : At(schema->LutViews(), lookupType - 1);
 }
 
+TSchemaTable *GetEntityTable(const TSchema *schema, TEntity entity)
+{
+    return entity == eNone ? nullptr : At(schema->Tables(), entity - 1);
+}
+
 QString GetEntityTableName(const TSchema *schema, TEntity entity)
 {
-    return entity == eNone ? QString() : At(schema->Tables(), entity - 1)->Name();
+    const TSchemaTable *table = GetEntityTable(schema, entity);
+    return table ? table->Name() : QString();
 }
 
 TSchemaLookup *GetSchemaLookup(const TSchema *schema, TLookupType lookupType)

@@ -22,6 +22,8 @@ TSchemaView *GetSchemaView(const TSchema *schema, int viewId);
 int GetViewId(const TSchemaView *view);
 TSchemaView *GetEntityView(const TSchema *schema, TEntity entity);
 TSchemaView *GetLookupView(const TSchema *schema, TLookupType lookupType);
+// nullptr for eNone, else the table at position entity-1.
+TSchemaTable *GetEntityTable(const TSchema *schema, TEntity entity);
 QString GetEntityTableName(const TSchema *schema, TEntity entity);
 // lutNone has no lookup and raises ERangeError too.
 TSchemaLookup *GetSchemaLookup(const TSchema *schema, TLookupType lookupType);
