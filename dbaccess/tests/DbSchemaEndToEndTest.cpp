@@ -3,31 +3,14 @@
 #include "dbaccess/Db.CreateDatabase.h"
 #include "dbaccess/Db.SchemaDataSet.h"
 #include "foundation/logging/Logging.Factories.h"
-#include "resultdb/Data.SchemaXml.h"
 #include "schema/Schema.CreateSql.h"
-#include "schema/Schema.Factory.h"
 #include "schema/Schema.Schema.h"
-#include "schema/Schema.XmlBuild.h"
 
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// The result database's schema as the database layer builds it, with its table views.
-std::unique_ptr<TSchema> MorvelData()
-{
-    TXmlToSchema toSchema;
-    toSchema.Reader().LoadXml(MorvelDataSchemaXml());
-    std::unique_ptr<TSchema> schema = toSchema.BuildSchema();
-    TSchemaCreate create;
-    create.SetSchema(schema.get());
-    create.ExpandViews();
-    create.BuildTableViews();
-    create.AutoHeader(QStringLiteral("1.0.0.0"));
-    return schema;
-}
 
 QVariant SampleValue(const TSchemaField &field)
 {

@@ -43,6 +43,8 @@ struct TCustomerSchema
 };
 
 TCustomerSchema CustomerSchema();
+// The result database's schema as the database layer builds it, with its table and lookup views.
+std::unique_ptr<TSchema> MorvelData();
 // Creates the customer table on the connection with the customers C1, C2 and C3 under master 1 at
 // the positions 1, 2 and 3 (identifiers 1, 2, 3).
 void CreateCustomers(TAdoConnection &connection, TSchema &schema, const QString &databaseName);
