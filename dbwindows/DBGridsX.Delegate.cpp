@@ -49,15 +49,19 @@ void TDBGridDelegate::initStyleOption(QStyleOptionViewItem *option, const QModel
 void TDBGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                             const QModelIndex &index) const
 {
-    if (!IsBoolean(index)) {
-        QStyledItemDelegate::paint(painter, option, index);
-        return;
-    }
     QStyleOptionViewItem cell = option;
     initStyleOption(&cell, index);
     const QWidget *widget = cell.widget;
     QStyle *style = widget ? widget->style() : QApplication::style();
-    // The cell without text, then the check box of the value.
+    // The cell's own background first: the view has already drawn its row in the style's selection
+    // colour, which the grid's colours (or a hidden selection) replace.
+    painter->fillRect(cell.rect, cell.palette.color(cell.state & QStyle::State_Selected ? QPalette::Highlight
+                                                                                        : QPalette::Base));
+    if (!IsBoolean(index)) {
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+        return;
+    }
+    // The cell without text, then the check box of the value, grey for Null.
     cell.text.clear();
     cell.features &= ~QStyleOptionViewItem::HasDisplay;
     style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
@@ -65,8 +69,11 @@ void TDBGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     QStyleOptionButton box;
     box.rect = CheckBoxRect(cell, widget);
     box.palette = cell.palette;
-    box.state = value.isNull() ? QStyle::State_None : QStyle::State_Enabled;
-    box.state |= value.toBool() ? QStyle::State_On : QStyle::State_Off;
+    box.state = value.toBool() ? QStyle::State_On : QStyle::State_Off;
+    if (value.isNull())
+        box.palette.setCurrentColorGroup(QPalette::Disabled);
+    else
+        box.state |= QStyle::State_Enabled;
     style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, widget);
 }
 

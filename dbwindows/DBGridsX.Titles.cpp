@@ -3,7 +3,6 @@
 #include "dbwindows/DBGridsX.h"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <QStyleOptionHeader>
 
 namespace {
@@ -44,20 +43,20 @@ void TDBGridTitles::paintSection(QPainter *painter, const QRect &rect, int logic
         return;
     const Qt::Alignment alignment = FGrid.Columns().Items(logicalIndex)->Alignment;
     const QRect box = MarkerRect(rect, alignment);
-    QPainterPath triangle;
+    QPolygonF triangle;
     if (marker == TCustomDBGridX::smUp) {
-        triangle.moveTo(box.left(), box.bottom() + 1);
-        triangle.lineTo(box.right() + 1, box.bottom() + 1);
-        triangle.lineTo(box.left() + box.width() / 2.0, box.top());
+        triangle << QPointF(box.left(), box.bottom() + 1) << QPointF(box.right() + 1, box.bottom() + 1)
+                 << QPointF(box.left() + box.width() / 2.0, box.top());
     } else {
-        triangle.moveTo(box.left(), box.top());
-        triangle.lineTo(box.right() + 1, box.top());
-        triangle.lineTo(box.left() + box.width() / 2.0, box.bottom() + 1);
+        triangle << QPointF(box.left(), box.top()) << QPointF(box.right() + 1, box.top())
+                 << QPointF(box.left() + box.width() / 2.0, box.bottom() + 1);
     }
-    triangle.closeSubpath();
     painter->save();
+    painter->setClipRect(rect);
     painter->setRenderHint(QPainter::Antialiasing);
-    painter->fillPath(
-        triangle, palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+    painter->drawPolygon(triangle);
     painter->restore();
 }

@@ -89,6 +89,12 @@ void TCustomDBGridX::SetDataSet(TADODataSet *dataSet)
             std::make_unique<TColumn>(*this, i, dataSet->Fields()[std::size_t(i)].Name));
     if (FModel->columnCount() > 0)
         resizeColumnsToContents();
+    // A title keeps room for the sort marker beside its caption.
+    for (TColumn *column : FColumns) {
+        const int room = horizontalHeader()->fontMetrics().horizontalAdvance(column->Title) + 32;
+        if (column->Width() < room)
+            column->SetWidth(room);
+    }
     FEnabledAuto = true;
     AutoSizeColumns();
 }

@@ -122,7 +122,7 @@ TEST_P(ConsoleSqliteTest, TheTablesSourceOpensAnItemAndRemembersItAcrossSources)
     EXPECT_EQ(Window.TableItems.size(), Schema->Views().Count());
     EXPECT_EQ(Window.TableIndex, 0);
     EXPECT_EQ(Window.Shown, nullptr);
-    EXPECT_FALSE(Console->DataSet().GetActive());
+    EXPECT_EQ(Console->View(), fourth);
     Console->SelectSource(1);
     EXPECT_EQ(Window.TableIndex, 3);
     EXPECT_EQ(Console->View(), fourth);

@@ -16,7 +16,16 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
+
+// The style may lay a faint tint over a selected cell.
+bool Near(const QColor &a, const QColor &b)
+{
+    return std::abs(a.red() - b.red()) <= 32 && std::abs(a.green() - b.green()) <= 32 &&
+           std::abs(a.blue() - b.blue()) <= 32;
+}
 
 // A grid over a real SQLite file: items with an identifier, a name, an amount and a done flag.
 class GridTest : public testing::Test
@@ -117,6 +126,20 @@ protected:
         return dark;
     }
     QRect CellRect(int row, int column) { return Grid->visualRect(Grid->model()->index(row, column)); }
+    // The colour of most pixels of a cell as drawn.
+    QColor CellColor(int row, int column)
+    {
+        const QImage image = Grid->viewport()->grab().toImage();
+        const QRect cell = CellRect(row, column);
+        std::map<QRgb, int> counts;
+        for (int y = cell.top(); y <= cell.bottom(); ++y) {
+            for (int x = cell.left(); x <= cell.right(); ++x)
+                ++counts[image.pixel(x, y)];
+        }
+        const auto most = std::max_element(counts.begin(), counts.end(),
+                                           [](const auto &a, const auto &b) { return a.second < b.second; });
+        return QColor::fromRgb(most->first);
+    }
 
     QTemporaryDir Folder;
     std::unique_ptr<TAdoConnection> Connection;
@@ -158,6 +181,8 @@ TEST_F(GridTest, TitleClicksSortAscendingDescendingAndBackToTheDefaultOrder)
     }
     EXPECT_EQ(clicked, (std::vector<TColumn *>{name, name, name}));
     // The marker is drawn on the sort column's title only.
+    if (const QByteArray folder = qgetenv("MORV_SCREENSHOTS"); !folder.isEmpty())
+        Grid->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/DBGridX-Sorted.png"));
     EXPECT_GT(MarkerPixels(id->Index()), 4);
     EXPECT_EQ(MarkerPixels(name->Index()), 0);
 
@@ -387,20 +412,19 @@ TEST_F(GridTest, TheSelectionTakesTheGridsColours)
     EXPECT_EQ(Grid->SelFontColor(), Grid->palette().color(QPalette::HighlightedText));
     EXPECT_EQ(Grid->InactFontColor(), Grid->palette().color(QPalette::WindowText));
     Grid->setCurrentIndex(Grid->model()->index(0, 1));
-    const QPoint corner = CellRect(0, 1).topRight() + QPoint(-3, 3);
+    const QColor unselected = CellColor(1, 1);
 
     Grid->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(Grid.get()));
     Grid->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return Grid->hasFocus(); }));
-    EXPECT_EQ(Grid->viewport()->grab().toImage().pixelColor(corner), QColor(0, 0, 255));
+    EXPECT_TRUE(Near(CellColor(0, 1), QColor(0, 0, 255))) << CellColor(0, 1).name().toStdString();
     Grid->clearFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Grid->hasFocus(); }));
-    EXPECT_EQ(Grid->viewport()->grab().toImage().pixelColor(corner), QColor(255, 255, 0));
+    EXPECT_TRUE(Near(CellColor(0, 1), QColor(255, 255, 0))) << CellColor(0, 1).name().toStdString();
     Grid->OptionsX.include(dgxHideSelection);
-    const QColor unselected =
-        Grid->viewport()->grab().toImage().pixelColor(CellRect(1, 1).topRight() + QPoint(-3, 3));
-    EXPECT_EQ(Grid->viewport()->grab().toImage().pixelColor(corner), unselected);
+    EXPECT_EQ(CellColor(0, 1), unselected);
+    EXPECT_NE(unselected, QColor(255, 255, 0));
 }
 
 TEST_F(GridTest, RecordsArriveAPageAtATimeAndSortingFetchesThemAll)
@@ -428,5 +452,8 @@ TEST_F(GridTest, APickListColumnIsEditedFromItsDropDown)
     EXPECT_EQ(list->count(), 3);
     list->setCurrentIndex(1);
     QTest::keyClick(list, Qt::Key_Return);
-    EXPECT_EQ(Stored(1, QStringLiteral("Name")).toString(), QStringLiteral("Beech"));
+    // The editor hands its value over in a queued call.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return Stored(1, QStringLiteral("Name")).toString() == QLatin1String("Beech"); }));
+    EXPECT_EQ(Grid->model()->index(0, name->Index()).data().toString(), QStringLiteral("Beech"));
 }
