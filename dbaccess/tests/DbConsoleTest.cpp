@@ -1,7 +1,6 @@
 #include "DbTestSupport.h"
 
 #include "dbaccess/Db.Console.h"
-#include "dbaccess/Db.CreateDatabase.h"
 #include "dbaccess/Db.SchemaDataSet.h"
 #include "foundation/logging/Logging.Factories.h"
 #include "schema/Schema.SqlCommand.h"
@@ -54,12 +53,10 @@ class ConsoleTest : public testing::TestWithParam<TTestSystem>
 protected:
     void SetUp() override
     {
-        Database = OpenTestDatabase(GetParam());
+        Created = CreateMorvelDatabase(GetParam());
         if (!Database.Connection)
             GTEST_SKIP() << Database.Skipped.toStdString();
-        Schema = MorvelData();
-        const QStringList failures = CreateDatabase(Connection(), *Schema, Database.Name);
-        ASSERT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
+        ASSERT_TRUE(Created.Failures.isEmpty()) << Created.Failures.join(u'\n').toStdString();
         Console = std::make_unique<TSchemaConsole>(*Schema, Window, Connection());
     }
 
@@ -85,8 +82,9 @@ protected:
         return values;
     }
 
-    TTestDatabase Database;
-    std::unique_ptr<TSchema> Schema;
+    TMorvelDatabase Created;
+    TTestDatabase &Database = Created.Database;
+    std::unique_ptr<TSchema> &Schema = Created.Schema;
     TRecordingConsole Window;
     std::unique_ptr<TSchemaConsole> Console;
 };

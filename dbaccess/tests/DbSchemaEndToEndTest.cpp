@@ -71,11 +71,9 @@ class SchemaEndToEnd : public testing::TestWithParam<TTestSystem>
 protected:
     void SetUp() override
     {
-        Database = OpenTestDatabase(GetParam());
+        Created = CreateMorvelDatabase(GetParam());
         if (!Database.Connection)
             GTEST_SKIP() << Database.Skipped.toStdString();
-        Schema = MorvelData();
-        Failures = CreateDatabase(Connection(), *Schema, Database.Name);
     }
 
     TAdoConnection &Connection() { return *Database.Connection; }
@@ -96,9 +94,10 @@ protected:
              {QStringLiteral("type"), type == QLatin1String("TABLE") ? QStringLiteral("BASE TABLE") : type}});
     }
 
-    TTestDatabase Database;
-    std::unique_ptr<TSchema> Schema;
-    QStringList Failures;
+    TMorvelDatabase Created;
+    TTestDatabase &Database = Created.Database;
+    std::unique_ptr<TSchema> &Schema = Created.Schema;
+    QStringList &Failures = Created.Failures;
 };
 
 } // namespace

@@ -183,6 +183,18 @@ std::unique_ptr<TSchema> MorvelData()
     return schema;
 }
 
+TMorvelDatabase CreateMorvelDatabase(TTestSystem system)
+{
+    TMorvelDatabase created;
+    created.Database = OpenTestDatabase(system);
+    if (created.Database.Connection) {
+        created.Schema = MorvelData();
+        created.Failures =
+            CreateDatabase(*created.Database.Connection, *created.Schema, created.Database.Name);
+    }
+    return created;
+}
+
 void CreateCustomers(TAdoConnection &connection, TSchema &schema, const QString &databaseName)
 {
     const QStringList failures = CreateDatabase(connection, schema, databaseName);
