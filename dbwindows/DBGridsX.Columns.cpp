@@ -1,5 +1,6 @@
 #include "dbwindows/DBGridsX.Columns.h"
 
+#include "dbaccess/Db.DataSet.h"
 #include "dbwindows/DBGridsX.h"
 
 #include <QHeaderView>
@@ -30,4 +31,18 @@ void TColumn::SetVisible(bool visible)
     FHoldAuto = true;
     FGrid.ChangeColumnVisibility(*this, visible);
     FHoldAuto = false;
+}
+
+QString TColumn::LookupText(const QVariant &key) const
+{
+    TADODataSet *lookup = Lookup.DataSet;
+    const int keyField = lookup ? lookup->FieldIndex(Lookup.KeyField) : -1;
+    const int resultField = lookup ? lookup->FieldIndex(Lookup.ResultField) : -1;
+    if (keyField >= 0 && resultField >= 0 && !key.isNull()) {
+        for (int record = 0; record < lookup->GetRecordCount(); ++record) {
+            if (lookup->ValueAt(record, keyField) == key)
+                return lookup->ValueAt(record, resultField).toString();
+        }
+    }
+    return key.toString();
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <memory>
 #include <vector>
@@ -31,6 +32,19 @@ public:
     bool AutoSlow = false;
 
     bool ReadOnly = false;
+    // A column whose field holds keys of another data set shows that data set's result field for them
+    // and is edited from a drop-down list of the results.
+    struct TLookup
+    {
+        // Open while the grid shows the column; nullptr: no lookup.
+        TADODataSet *DataSet = nullptr;
+        // Its field that holds the keys of the column's field, and its field of the texts shown.
+        QString KeyField;
+        QString ResultField;
+    };
+    TLookup Lookup;
+    // The result text for a key; the key as text when the lookup has none.
+    QString LookupText(const QVariant &key) const;
     // The texts of its drop-down list; empty: edited as text.
     QStringList PickList;
     int DropDownRows = 7;

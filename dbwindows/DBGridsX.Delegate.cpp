@@ -1,5 +1,6 @@
 #include "dbwindows/DBGridsX.Delegate.h"
 
+#include "dbaccess/Db.DataSet.h"
 #include "dbwindows/DBGridsX.Model.h"
 #include "dbwindows/DBGridsX.h"
 #include "schema/Schema.Types.h"
@@ -29,8 +30,12 @@ QRect TDBGridDelegate::CheckBoxRect(const QStyleOptionViewItem &option, const QW
 void TDBGridDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
 {
     QStyledItemDelegate::initStyleOption(option, index);
-    if (index.column() < FGrid.Columns().Count())
-        option->displayAlignment = FGrid.Columns().Items(index.column())->Alignment;
+    if (index.column() < FGrid.Columns().Count()) {
+        const TColumn *column = FGrid.Columns().Items(index.column());
+        option->displayAlignment = column->Alignment;
+        if (column->Lookup.DataSet)
+            option->text = column->LookupText(index.data(Qt::EditRole));
+    }
     if (!(option->state & QStyle::State_Selected))
         return;
     const bool focused = FGrid.hasFocus();
@@ -99,10 +104,22 @@ bool TDBGridDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,
 QWidget *TDBGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                                        const QModelIndex &index) const
 {
-    if (IsBoolean(index))
+    if (IsBoolean(index) || !FGrid.CanEditCell(index))
         return nullptr;
     const TColumn *column =
         index.column() < FGrid.Columns().Count() ? FGrid.Columns().Items(index.column()) : nullptr;
+    if (column && column->Lookup.DataSet) {
+        // The results of the lookup data set, each with its key.
+        TADODataSet &lookup = *column->Lookup.DataSet;
+        const int keyField = lookup.FieldIndex(column->Lookup.KeyField);
+        const int resultField = lookup.FieldIndex(column->Lookup.ResultField);
+        auto *list = new QComboBox(parent);
+        list->setObjectName(QStringLiteral("LookupList"));
+        for (int record = 0; keyField >= 0 && resultField >= 0 && record < lookup.GetRecordCount(); ++record)
+            list->addItem(lookup.ValueAt(record, resultField).toString(), lookup.ValueAt(record, keyField));
+        list->setMaxVisibleItems(column->DropDownRows);
+        return list;
+    }
     if (!column || column->PickList.isEmpty())
         return QStyledItemDelegate::createEditor(parent, option, index);
     auto *list = new QComboBox(parent);
@@ -115,7 +132,10 @@ QWidget *TDBGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewIt
 void TDBGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
 {
     if (auto *list = qobject_cast<QComboBox *>(editor)) {
-        list->setCurrentIndex(list->findText(index.data(Qt::EditRole).toString()));
+        const QVariant value = index.data(Qt::EditRole);
+        list->setCurrentIndex(list->objectName() == QLatin1String("LookupList")
+                                  ? list->findData(value)
+                                  : list->findText(value.toString()));
         return;
     }
     QStyledItemDelegate::setEditorData(editor, index);
@@ -124,8 +144,11 @@ void TDBGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) c
 void TDBGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
 {
     if (auto *list = qobject_cast<QComboBox *>(editor)) {
-        if (list->currentIndex() >= 0)
-            model->setData(index, list->currentText(), Qt::EditRole);
+        // A lookup writes the key of the chosen result, a pick list its text.
+        if (list->currentIndex() >= 0) {
+            const bool lookup = list->objectName() == QLatin1String("LookupList");
+            model->setData(index, lookup ? list->currentData() : QVariant(list->currentText()), Qt::EditRole);
+        }
         return;
     }
     QStyledItemDelegate::setModelData(editor, model, index);

@@ -457,3 +457,35 @@ TEST_F(GridTest, APickListColumnIsEditedFromItsDropDown)
         [&] { return Stored(1, QStringLiteral("Name")).toString() == QLatin1String("Beech"); }));
     EXPECT_EQ(Grid->model()->index(0, name->Index()).data().toString(), QStringLiteral("Beech"));
 }
+
+TEST_F(GridTest, ALookupColumnShowsResultsAndWritesTheChosenKey)
+{
+    AddItems({{"Alder", 1, false}, {"Birch", 2, false}});
+    Connection->Execute(QStringLiteral("CREATE TABLE Kinds (Id INTEGER PRIMARY KEY, Caption TEXT)"));
+    Connection->Execute(
+        QStringLiteral("INSERT INTO Kinds (Id, Caption) VALUES (1, 'One'), (2, 'Two'), (3, 'Three')"));
+    TADODataSet kinds(*Connection, QStringLiteral("Kinds"));
+    kinds.CommandText = QStringLiteral("SELECT Id, Caption FROM Kinds");
+    kinds.Open();
+    ShowGrid();
+    TColumn *amount = Grid->GetColumn(QStringLiteral("Amount"));
+    amount->Lookup = {&kinds, QStringLiteral("Id"), QStringLiteral("Caption")};
+    EXPECT_EQ(amount->LookupText(2), QStringLiteral("Two"));
+    EXPECT_EQ(amount->LookupText(9), QStringLiteral("9"));
+
+    QTest::mouseDClick(Grid->viewport(), Qt::LeftButton, {}, CellRect(1, amount->Index()).center());
+    auto *list = Grid->findChild<QComboBox *>(QStringLiteral("LookupList"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->count(), 3);
+    EXPECT_EQ(list->currentText(), QStringLiteral("Two"));
+    list->setCurrentIndex(list->findText(QStringLiteral("Three")));
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Stored(2, QStringLiteral("Amount")).toInt() == 3; }));
+
+    // A read-only column opens no list.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Grid->findChild<QComboBox *>(QStringLiteral("LookupList")); }));
+    amount->ReadOnly = true;
+    QTest::mouseDClick(Grid->viewport(), Qt::LeftButton, {}, CellRect(0, amount->Index()).center());
+    EXPECT_EQ(Grid->findChild<QComboBox *>(QStringLiteral("LookupList")), nullptr);
+    Grid->SetDataSet(nullptr);
+}
