@@ -153,6 +153,25 @@ QVariant TADODataSet::Value(int field) const
     return Eof() ? QVariant() : FRows[std::size_t(FRecNo)][field];
 }
 
+QVariant TADODataSet::ValueAt(int recNo, int field) const
+{
+    if (recNo == FRecNo)
+        return Value(field);
+    if (field < 0 || FState == dsInactive || recNo < 0 || recNo >= RowCount())
+        return {};
+    if (!FFields[std::size_t(field)].Calculated)
+        return FRows[std::size_t(recNo)][field];
+    // A calculated value is computed at the current record; an edit in progress keeps the cursor.
+    if (CanPost())
+        return {};
+    auto *self = const_cast<TADODataSet *>(this);
+    const int current = FRecNo;
+    self->FRecNo = recNo;
+    const QVariant value = self->CalculatedValue(field);
+    self->FRecNo = current;
+    return value;
+}
+
 void TADODataSet::SetValue(int field, const QVariant &value)
 {
     if (!CanPost())

@@ -66,6 +66,9 @@ public:
     const std::vector<TDataField> &Fields() const { return FFields; }
     int FieldIndex(const QString &name) const;
     QVariant Value(int field) const;
+    // The value in record recNo without moving the cursor, for views that show many records; the
+    // current record gives what Value gives. Null outside the records.
+    QVariant ValueAt(int recNo, int field) const;
     void SetValue(int field, const QVariant &value);
 
     bool Eof() const { return FRecNo >= RowCount(); }

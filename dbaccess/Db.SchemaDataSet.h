@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dbaccess/Db.DataSet.h"
+#include "dbaccess/Db.DataSetRegistry.h"
 #include "foundation/base/ClassesX.SchemaFieldClass.h"
 #include "schema/Schema.SqlCommand.h"
 
@@ -125,7 +126,12 @@ private:
 class TDbConsole
 {
 public:
-    static void AddDataSet(TSchemaAdoDataSetBase *dataSet) { TConAddDataSet::SendMessage(dataSet); }
+    // The registry of the console comes first, so every bound data set is listed there.
+    static void AddDataSet(TSchemaAdoDataSetBase *dataSet)
+    {
+        TDataSetRegistry::Instance();
+        TConAddDataSet::SendMessage(dataSet);
+    }
     static void DelDataSet(TSchemaAdoDataSetBase *dataSet) { TConDelDataSet::SendMessage(dataSet); }
     static void UpdateData(TSchemaAdoDataSetBase *dataSet) { TConUpdateData::SendMessage(dataSet); }
 };

@@ -3,31 +3,14 @@
 #include "dbaccess/Db.CreateDatabase.h"
 #include "dbaccess/Db.SchemaDataSet.h"
 #include "foundation/logging/Logging.Factories.h"
-#include "resultdb/Data.SchemaXml.h"
 #include "schema/Schema.CreateSql.h"
-#include "schema/Schema.Factory.h"
 #include "schema/Schema.Schema.h"
-#include "schema/Schema.XmlBuild.h"
 
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// The result database's schema as the database layer builds it, with its table views.
-std::unique_ptr<TSchema> MorvelData()
-{
-    TXmlToSchema toSchema;
-    toSchema.Reader().LoadXml(MorvelDataSchemaXml());
-    std::unique_ptr<TSchema> schema = toSchema.BuildSchema();
-    TSchemaCreate create;
-    create.SetSchema(schema.get());
-    create.ExpandViews();
-    create.BuildTableViews();
-    create.AutoHeader(QStringLiteral("1.0.0.0"));
-    return schema;
-}
 
 QVariant SampleValue(const TSchemaField &field)
 {
@@ -88,11 +71,9 @@ class SchemaEndToEnd : public testing::TestWithParam<TTestSystem>
 protected:
     void SetUp() override
     {
-        Database = OpenTestDatabase(GetParam());
+        Created = CreateMorvelDatabase(GetParam());
         if (!Database.Connection)
             GTEST_SKIP() << Database.Skipped.toStdString();
-        Schema = MorvelData();
-        Failures = CreateDatabase(Connection(), *Schema, Database.Name);
     }
 
     TAdoConnection &Connection() { return *Database.Connection; }
@@ -113,9 +94,10 @@ protected:
              {QStringLiteral("type"), type == QLatin1String("TABLE") ? QStringLiteral("BASE TABLE") : type}});
     }
 
-    TTestDatabase Database;
-    std::unique_ptr<TSchema> Schema;
-    QStringList Failures;
+    TMorvelDatabase Created;
+    TTestDatabase &Database = Created.Database;
+    std::unique_ptr<TSchema> &Schema = Created.Schema;
+    QStringList &Failures = Created.Failures;
 };
 
 } // namespace

@@ -2,6 +2,9 @@
 
 #include "dbaccess/Db.CreateDatabase.h"
 #include "foundation/base/Global.h"
+#include "resultdb/Data.SchemaXml.h"
+#include "schema/Schema.Factory.h"
+#include "schema/Schema.XmlBuild.h"
 #include "testsupport/MariaDbServer.h"
 #include "testsupport/WaitFor.h"
 
@@ -165,6 +168,31 @@ TCustomerSchema CustomerSchema()
     TSchemaColumn::Create(QStringLiteral("Shown"), view)->Calculated = true;
     TSchemaOrder::Create(QString(), view)->Field = table->Fields().Find(QStringLiteral("Position"));
     return customers;
+}
+
+std::unique_ptr<TSchema> MorvelData()
+{
+    TXmlToSchema toSchema;
+    toSchema.Reader().LoadXml(MorvelDataSchemaXml());
+    std::unique_ptr<TSchema> schema = toSchema.BuildSchema();
+    TSchemaCreate create;
+    create.SetSchema(schema.get());
+    create.ExpandViews();
+    create.BuildTableViews();
+    create.AutoHeader(QStringLiteral("1.0.0.0"));
+    return schema;
+}
+
+TMorvelDatabase CreateMorvelDatabase(TTestSystem system)
+{
+    TMorvelDatabase created;
+    created.Database = OpenTestDatabase(system);
+    if (created.Database.Connection) {
+        created.Schema = MorvelData();
+        created.Failures =
+            CreateDatabase(*created.Database.Connection, *created.Schema, created.Database.Name);
+    }
+    return created;
 }
 
 void CreateCustomers(TAdoConnection &connection, TSchema &schema, const QString &databaseName)

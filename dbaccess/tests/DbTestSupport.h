@@ -43,6 +43,18 @@ struct TCustomerSchema
 };
 
 TCustomerSchema CustomerSchema();
+// The result database's schema as the database layer builds it, with its table and lookup views.
+std::unique_ptr<TSchema> MorvelData();
+
+// A new database of the system with the result database's schema created in it: the commands of the
+// script that failed, or without a server (no connection) the reason the test skips.
+struct TMorvelDatabase
+{
+    TTestDatabase Database;
+    std::unique_ptr<TSchema> Schema;
+    QStringList Failures;
+};
+TMorvelDatabase CreateMorvelDatabase(TTestSystem system);
 // Creates the customer table on the connection with the customers C1, C2 and C3 under master 1 at
 // the positions 1, 2 and 3 (identifiers 1, 2, 3).
 void CreateCustomers(TAdoConnection &connection, TSchema &schema, const QString &databaseName);
