@@ -108,21 +108,37 @@ TBrowser::TBrowser() : TBrowser(nullptr)
 TBrowser::TBrowser(QWidget *parent)
 {
     auto view = std::make_unique<QWebEngineView>(parent);
-    FWebBrowser = view.get();
+    Attach(view.get());
     if (parent)
         view.release();
     else
         FOwnedView = std::move(view);
+}
+
+TBrowser::TBrowser(QWebEngineView &view)
+{
+    Attach(&view);
+}
+
+void TBrowser::Attach(QWebEngineView *view)
+{
+    FWebBrowser = view;
     FPage = FWebBrowser->page();
-    QObject::connect(FPage, &QWebEnginePage::loadStarted, FWebBrowser, [this] { FLoading = true; });
-    QObject::connect(FPage, &QWebEnginePage::loadFinished, FWebBrowser, [this](bool ok) {
-        FLoading = false;
-        FLoadOk = ok;
-    });
+    FConnections = {
+        QObject::connect(FPage, &QWebEnginePage::loadStarted, FWebBrowser, [this] { FLoading = true; }),
+        QObject::connect(FPage, &QWebEnginePage::loadFinished, FWebBrowser, [this](bool ok) {
+            FLoading = false;
+            FLoadOk = ok;
+        })};
     PrinterFactory = [] { return std::make_unique<QPrinter>(QPrinter::HighResolution); };
 }
 
-TBrowser::~TBrowser() = default;
+// A caller's control outlives its wrapper: it must not call back into it.
+TBrowser::~TBrowser()
+{
+    for (const QMetaObject::Connection &connection : FConnections)
+        QObject::disconnect(connection);
+}
 
 void TBrowser::WaitUntil(const std::function<bool()> &done)
 {
@@ -338,11 +354,23 @@ void TBrowser::Print(bool preview, bool noPrompt, TPageSetup &setup)
     setup.After();
 }
 
+QByteArray TBrowser::EnginePdf(const TPageSetup &setup)
+{
+    return Await<QByteArray>([&](auto answer) { FPage->printToPdf(answer, LayoutOf(setup)); });
+}
+
 void TBrowser::PrintToPdf(const QString &fileName, const TPageSetup &setup)
 {
-    const QByteArray pdf =
-        Await<QByteArray>([&](auto answer) { FPage->printToPdf(answer, LayoutOf(setup)); });
+    const QByteArray pdf = EnginePdf(setup);
     if (pdf.isEmpty())
         RaiseCannotCreate(fileName);
     WriteWhole(fileName, pdf);
+}
+
+QByteArray TBrowser::PdfData(const TPageSetup &setup)
+{
+    const QByteArray pdf = EnginePdf(setup);
+    if (pdf.isEmpty())
+        RaiseCannotShow();
+    return pdf;
 }

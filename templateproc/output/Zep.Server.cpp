@@ -1,0 +1,218 @@
+#include "templateproc/output/Zep.Server.h"
+
+#include "templateproc/core/base/Zep.Errors.h"
+#include "templateproc/core/base/Zep.FileTypes.h"
+#include "templateproc/core/media/Zep.Provider.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QMimeDatabase>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <QUrl>
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcHttp, "morv.templateproc.http")
+
+constexpr int FirstPort = 80;
+constexpr int FirstSparePort = 50080;
+constexpr int LastPort = 50100;
+// A request head longer than this is no request of a browser on this machine.
+constexpr qsizetype LargestHead = 16 * 1024;
+
+QString Tr(const char *text)
+{
+    return QCoreApplication::translate("Zep.Server", text);
+}
+
+// Port 80 needs root: refused to others, it counts as taken.
+bool PortTaken(QAbstractSocket::SocketError error, int port)
+{
+    return error == QAbstractSocket::AddressInUseError ||
+           (port == FirstPort && error == QAbstractSocket::SocketAccessError);
+}
+
+QByteArray Response(const QByteArray &status, const QByteArray &headers, const QByteArray &body)
+{
+    return "HTTP/1.1 " + status + "\r\nCache-Control: no-cache\r\nConnection: close\r\n" + headers +
+           "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+}
+
+// The MIME type of a medium by its name; a page without extension is HTML, as browsers expect of it.
+QByteArray MediumContentType(const QString &name)
+{
+    const QString type = TFileTypeStrings::ContentType(name);
+    if (!type.isEmpty())
+        return type.toLatin1();
+    if (TFileTypeStrings::FileType(name, ftNone) == ftNone)
+        return "text/html";
+    return QMimeDatabase().mimeTypeForFile(name, QMimeDatabase::MatchExtension).name().toLatin1();
+}
+
+} // namespace
+
+// The listening socket and its connections, on the server's thread.
+class THttpListener : public QObject
+{
+public:
+    explicit THttpListener(TServer &server) : FServer(server)
+    {
+        connect(&FTcp, &QTcpServer::newConnection, this, &THttpListener::Accept);
+    }
+
+    // The error of binding the port; UnknownSocketError when it listens.
+    QAbstractSocket::SocketError Listen(int port)
+    {
+        if (FTcp.listen(QHostAddress::LocalHost, quint16(port)))
+            return QAbstractSocket::UnknownSocketError;
+        FError = FTcp.errorString();
+        return FTcp.serverError();
+    }
+    QString Error() const { return FError; }
+
+private:
+    void Accept()
+    {
+        while (QTcpSocket *socket = FTcp.nextPendingConnection()) {
+            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { Read(*socket); });
+        }
+    }
+
+    void Read(QTcpSocket &socket)
+    {
+        QByteArray &head = FHeads[&socket];
+        head += socket.readAll();
+        const qsizetype end = head.indexOf("\r\n\r\n");
+        if (end < 0 && head.size() <= LargestHead)
+            return;
+        const QByteArray request = head.left(end);
+        FHeads.remove(&socket);
+        socket.disconnect(this);
+        const QList<QByteArray> words = request.left(request.indexOf("\r\n")).split(' ');
+        if (end < 0 || words.size() != 3 || !words[2].startsWith("HTTP/"))
+            socket.write(Response("400 Bad Request", "", ""));
+        else if (words[0] != "GET")
+            socket.write(Response("405 Method Not Allowed", "Allow: GET\r\n", ""));
+        else
+            socket.write(Answer(words[1]));
+        socket.disconnectFromHost();
+    }
+
+    QByteArray Answer(const QByteArray &target)
+    {
+        const QString path = QUrl::fromPercentEncoding(target.left(target.indexOf('?')));
+        const TServer::TAnswer answer = FServer.Answer(path);
+        if (!answer.Found)
+            return Response("404 Not Found", "Content-Type: text/plain; charset=utf-8\r\n",
+                            Tr("Nicht gefunden").toUtf8());
+        QByteArray headers = "Content-Type: " + answer.ContentType + "\r\n";
+        if (!answer.FileName.isEmpty())
+            headers += "Content-Disposition: attachment; filename=\"" +
+                       QFileInfo(answer.FileName).fileName().toUtf8().replace('"', "") + "\"\r\n";
+        return Response("200 OK", headers, answer.Body);
+    }
+
+    TServer &FServer;
+    QTcpServer FTcp;
+    QString FError;
+    QHash<QTcpSocket *, QByteArray> FHeads;
+};
+
+TServer::TServer(bool debug) : FThread(std::make_unique<QThread>()), FDebug(debug)
+{
+    FThread->setObjectName(QStringLiteral("HTTP-Server"));
+    FThread->start();
+    FListener = new THttpListener(*this);
+    FListener->moveToThread(FThread.get());
+    for (FHttpPort = FirstPort;; FHttpPort = FHttpPort == FirstPort ? FirstSparePort : FHttpPort + 1) {
+        QAbstractSocket::SocketError error = QAbstractSocket::UnknownSocketError;
+        QMetaObject::invokeMethod(
+            FListener, [this, &error] { error = FListener->Listen(FHttpPort); },
+            Qt::BlockingQueuedConnection);
+        if (error == QAbstractSocket::UnknownSocketError)
+            break;
+        if (!PortTaken(error, FHttpPort) || FHttpPort >= LastPort) {
+            const QString reason = FListener->Error();
+            Stop();
+            throw EZelError(Tr("Der HTTP-Server kann an keinen Port gebunden werden"), reason);
+        }
+    }
+    if (FDebug)
+        qCDebug(lcHttp, "HTTP-Server gestartet (Port = %d)", FHttpPort);
+}
+
+TServer::~TServer()
+{
+    Stop();
+    if (FDebug)
+        qCDebug(lcHttp, "HTTP-Server gestoppt (Port = %d)", FHttpPort);
+}
+
+// The listener goes on its own thread, with the connections it still serves.
+void TServer::Stop()
+{
+    QMetaObject::invokeMethod(
+        FListener, [this] { delete FListener; }, Qt::BlockingQueuedConnection);
+    FThread->quit();
+    FThread->wait();
+}
+
+QString TServer::URL() const
+{
+    return FHttpPort == FirstPort ? QStringLiteral("http://localhost/")
+                                  : QStringLiteral("http://localhost:%1/").arg(FHttpPort);
+}
+
+void TServer::SetData(std::shared_ptr<TProvider> provider, const QStringList &folders)
+{
+    std::lock_guard lock(FDataLock);
+    FProvider = std::move(provider);
+    FFolders = folders;
+}
+
+TServer::TAnswer TServer::Answer(const QString &path)
+{
+    if (FDebug)
+        qCDebug(lcHttp) << path;
+    if (!path.startsWith(QLatin1Char('/')))
+        return {};
+    const QString name = path.mid(1);
+    std::unique_lock lock(FDataLock);
+    const std::shared_ptr<TProvider> provider = FProvider;
+    const QString file = FolderFile(name);
+    lock.unlock();
+    if (provider) {
+        // The reader is the request's own: it is read after the provider's lock is released.
+        std::unique_ptr<QIODevice> stream = provider->Serve(name);
+        if (stream)
+            return {true, stream->readAll(), MediumContentType(name), QString()};
+    }
+    QFile content(file);
+    if (file.isEmpty() || !content.open(QIODevice::ReadOnly))
+        return {};
+    return {true, content.readAll(),
+            QMimeDatabase().mimeTypeForFile(file, QMimeDatabase::MatchExtension).name().toLatin1(), file};
+}
+
+// The file of that name in the first folder that holds it; never one outside the folders, however the
+// name climbs up or points elsewhere (absolute names, "..", links out of the folder).
+QString TServer::FolderFile(const QString &name) const
+{
+    if (name.isEmpty() || QDir::isAbsolutePath(name))
+        return QString();
+    for (const QString &folder : FFolders) {
+        const QString root = QFileInfo(folder).canonicalFilePath();
+        if (root.isEmpty())
+            continue;
+        const QString file = QFileInfo(QDir(root).filePath(name)).canonicalFilePath();
+        if (!file.isEmpty() && file.startsWith(root + QLatin1Char('/')) && QFileInfo(file).isFile())
+            return file;
+    }
+    return QString();
+}
