@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLoggingCategory>
 #include <QMimeDatabase>
 #include <QTcpServer>
@@ -79,8 +80,11 @@ private:
     void Accept()
     {
         while (QTcpSocket *socket = FTcp.nextPendingConnection()) {
-            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { Read(*socket); });
+            connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+                FHeads.remove(socket);
+                socket->deleteLater();
+            });
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket] { Read(*socket); });
         }
     }
 
@@ -93,7 +97,8 @@ private:
             return;
         const QByteArray request = head.left(end);
         FHeads.remove(&socket);
-        socket.disconnect(this);
+        // Whatever the client sends after its request is not read.
+        disconnect(&socket, &QTcpSocket::readyRead, this, nullptr);
         const QList<QByteArray> words = request.left(request.indexOf("\r\n")).split(' ');
         if (end < 0 || words.size() != 3 || !words[2].startsWith("HTTP/"))
             socket.write(Response("400 Bad Request", "", ""));
@@ -119,9 +124,10 @@ private:
     }
 
     TServer &FServer;
+    // Before the listener: its connections, which it frees, report their end to it.
+    QHash<QTcpSocket *, QByteArray> FHeads;
     QTcpServer FTcp;
     QString FError;
-    QHash<QTcpSocket *, QByteArray> FHeads;
 };
 
 TServer::TServer(bool debug) : FThread(std::make_unique<QThread>()), FDebug(debug)

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPrinter>
 #include <QWebEngineView>
 #include <QtEndian>
 
@@ -253,6 +254,21 @@ TEST_F(Output, SendToShellInNoFileModeNeedsARunningServer)
     EXPECT_TRUE(output.SendToShell());
     ASSERT_EQ(opened.Urls.size(), 2);
     EXPECT_EQ(opened.Urls[1], QUrl::fromLocalFile(File(QStringLiteral("bericht.html"))));
+}
+
+TEST_F(Output, PrintsTheResultOnThePrinterWithoutAPrompt)
+{
+    output.CreateFiles = cfNever;
+    const QString printed = File(QStringLiteral("druck.pdf"));
+    output.PrinterFactory = [&printed] {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(printed);
+        return printer;
+    };
+    Run(QStringLiteral("bericht.html"), QString::fromUtf8(SampleBody));
+    output.Print(document.Document(), false, true);
+    EXPECT_TRUE(RunTool(QStringLiteral("pdfinfo"), {printed}).contains(QStringLiteral("Pages:          1")));
 }
 
 TEST_F(Output, ErrorsInsideRulesKeepTheResultAndAFatalErrorShowsTheErrorPage)
