@@ -1,6 +1,7 @@
 #include "templateproc/browser/BrowserUtils.h"
 
 #include "foundation/base/SaveWhole.h"
+#include "templateproc/core/base/Zep.ContentTypes.h"
 #include "templateproc/core/base/Zep.Errors.h"
 #include "templateproc/core/base/Zep.FileTypes.h"
 #include "templateproc/core/media/MimeMessage.h"
@@ -68,28 +69,6 @@ QPageLayout LayoutOf(const TPageSetup &setup)
     return QPageLayout(QPageSize(QSizeF(setup.Width, setup.Height), QPageSize::Inch), QPageLayout::Portrait,
                        QMarginsF(setup.MarginLeft, setup.MarginTop, setup.MarginRight, setup.MarginBottom),
                        QPageLayout::Inch);
-}
-
-// The MIME type of a referenced file, also for the kinds of files of web pages that the processor's
-// file types leave without one.
-QString ContentTypeOf(const QUrl &url)
-{
-    const QString path = url.path();
-    const QString known = TFileTypeStrings::ContentType(path);
-    if (!known.isEmpty())
-        return known;
-    switch (TFileTypeStrings::FileType(path, ftNone)) {
-    case ftCss:
-        return QStringLiteral("text/css");
-    case ftJs:
-        return QStringLiteral("text/javascript");
-    case ftSvg:
-        return QStringLiteral("image/svg+xml");
-    case ftIco:
-        return QStringLiteral("image/vnd.microsoft.icon");
-    default:
-        return QString();
-    }
 }
 
 } // namespace
@@ -272,7 +251,7 @@ void TBrowser::SaveToMhtFile(const QString &fileName)
     for (const QString &url : ReferencedUrls()) {
         const TUrlContent content = ReadUrl(url, Timeout);
         if (content.Ok)
-            message.AddPart(ContentTypeOf(QUrl(url)), url, content.Data);
+            message.AddPart(WebContentType(QUrl(url).path()), url, content.Data);
     }
     message.SaveToFile(fileName);
 }

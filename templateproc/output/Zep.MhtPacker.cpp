@@ -1,5 +1,6 @@
 #include "templateproc/output/Zep.MhtPacker.h"
 
+#include "templateproc/core/base/Zep.ContentTypes.h"
 #include "templateproc/core/base/Zep.Errors.h"
 #include "templateproc/core/base/Zep.FileTypes.h"
 #include "templateproc/core/media/Zep.Provider.h"
@@ -8,22 +9,11 @@
 
 #include <QCoreApplication>
 #include <QIODevice>
-#include <QMimeDatabase>
 #include <QUrl>
 
 #include <libxml/HTMLparser.h>
 
 namespace {
-
-// The MIME type of a name or URL path by its extension; empty when it has none known.
-QString ContentTypeOf(const QString &name)
-{
-    const QString known = TFileTypeStrings::ContentType(name);
-    if (!known.isEmpty())
-        return known;
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(name, QMimeDatabase::MatchExtension);
-    return type.isDefault() ? QString() : type.name();
-}
 
 QByteArray WholeStream(QIODevice &stream)
 {
@@ -106,7 +96,7 @@ void AddMhtmlBody(TMimeMessage &message, const QString &url)
             continue;
         const TUrlContent content = ReadUrl(resolved.toString());
         if (content.Ok)
-            message.AddPart(ContentTypeOf(resolved.path()), resolved.toString(), content.Data);
+            message.AddPart(WebContentType(resolved.path()), resolved.toString(), content.Data);
     }
 }
 
@@ -179,7 +169,7 @@ void TMhtVisitor::Visit(TFileMedium &medium)
 void TMhtVisitorPro::AddPart(const TMedium &medium, const QString &defaultType, TMimeEncoding encoding,
                              const QByteArray &content)
 {
-    const QString type = ContentTypeOf(medium.Name());
+    const QString type = WebContentType(medium.Name());
     FPacker.Message()->AddPart(type.isEmpty() ? defaultType : type, medium.Name(), content, encoding);
 }
 
@@ -191,7 +181,7 @@ void TMhtVisitorPro::Visit(TBinMedium &medium)
 // A text medium of a type that is no text (a PDF) keeps its bytes.
 void TMhtVisitorPro::Visit(TTxtMedium &medium)
 {
-    const QString type = ContentTypeOf(medium.Name());
+    const QString type = WebContentType(medium.Name());
     if (!type.isEmpty() && !type.startsWith(QLatin1String("text/")))
         AddPart(medium, type, meBase64, WholeStream(*medium.AsStream()));
     else

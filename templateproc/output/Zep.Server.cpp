@@ -1,5 +1,7 @@
 #include "templateproc/output/Zep.Server.h"
 
+#include "templateproc/core/base/DebugOut.h"
+#include "templateproc/core/base/Zep.ContentTypes.h"
 #include "templateproc/core/base/Zep.Errors.h"
 #include "templateproc/core/base/Zep.FileTypes.h"
 #include "templateproc/core/media/Zep.Provider.h"
@@ -9,16 +11,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QLoggingCategory>
-#include <QMimeDatabase>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
 #include <QUrl>
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcHttp, "morv.templateproc.http")
 
 constexpr int FirstPort = 80;
 constexpr int FirstSparePort = 50080;
@@ -44,15 +42,13 @@ QByteArray Response(const QByteArray &status, const QByteArray &headers, const Q
            "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
 }
 
-// The MIME type of a medium by its name; a page without extension is HTML, as browsers expect of it.
-QByteArray MediumContentType(const QString &name)
+// The MIME type of a medium or file by its name; a page without extension is HTML, as browsers expect.
+QByteArray ContentTypeOf(const QString &name)
 {
-    const QString type = TFileTypeStrings::ContentType(name);
+    const QString type = WebContentType(name);
     if (!type.isEmpty())
         return type.toLatin1();
-    if (TFileTypeStrings::FileType(name, ftNone) == ftNone)
-        return "text/html";
-    return QMimeDatabase().mimeTypeForFile(name, QMimeDatabase::MatchExtension).name().toLatin1();
+    return TFileTypeStrings::FileType(name, ftNone) == ftNone ? "text/html" : "application/octet-stream";
 }
 
 } // namespace
@@ -99,7 +95,7 @@ private:
         FHeads.remove(&socket);
         // Whatever the client sends after its request is not read.
         disconnect(&socket, &QTcpSocket::readyRead, this, nullptr);
-        const QList<QByteArray> words = request.left(request.indexOf("\r\n")).split(' ');
+        const QList<QByteArray> words = request.split('\n').value(0).trimmed().split(' ');
         if (end < 0 || words.size() != 3 || !words[2].startsWith("HTTP/"))
             socket.write(Response("400 Bad Request", "", ""));
         else if (words[0] != "GET")
@@ -111,7 +107,8 @@ private:
 
     QByteArray Answer(const QByteArray &target)
     {
-        const QString path = QUrl::fromPercentEncoding(target.left(target.indexOf('?')));
+        const qsizetype query = target.indexOf('?');
+        const QString path = QUrl::fromPercentEncoding(query < 0 ? target : target.left(query));
         const TServer::TAnswer answer = FServer.Answer(path);
         if (!answer.Found)
             return Response("404 Not Found", "Content-Type: text/plain; charset=utf-8\r\n",
@@ -126,7 +123,8 @@ private:
     TServer &FServer;
     // Before the listener: its connections, which it frees, report their end to it.
     QHash<QTcpSocket *, QByteArray> FHeads;
-    QTcpServer FTcp;
+    // A child, so that it moves to the server's thread with the listener.
+    QTcpServer FTcp{this};
     QString FError;
 };
 
@@ -150,14 +148,14 @@ TServer::TServer(bool debug) : FThread(std::make_unique<QThread>()), FDebug(debu
         }
     }
     if (FDebug)
-        qCDebug(lcHttp, "HTTP-Server gestartet (Port = %d)", FHttpPort);
+        DebugOutFmt("HTTP-Server gestartet (Port = %d)", FHttpPort);
 }
 
 TServer::~TServer()
 {
     Stop();
     if (FDebug)
-        qCDebug(lcHttp, "HTTP-Server gestoppt (Port = %d)", FHttpPort);
+        DebugOutFmt("HTTP-Server gestoppt (Port = %d)", FHttpPort);
 }
 
 // The listener goes on its own thread, with the connections it still serves.
@@ -185,7 +183,7 @@ void TServer::SetData(std::shared_ptr<TProvider> provider, const QStringList &fo
 TServer::TAnswer TServer::Answer(const QString &path)
 {
     if (FDebug)
-        qCDebug(lcHttp) << path;
+        DebugOut(path);
     if (!path.startsWith(QLatin1Char('/')))
         return {};
     const QString name = path.mid(1);
@@ -197,13 +195,12 @@ TServer::TAnswer TServer::Answer(const QString &path)
         // The reader is the request's own: it is read after the provider's lock is released.
         std::unique_ptr<QIODevice> stream = provider->Serve(name);
         if (stream)
-            return {true, stream->readAll(), MediumContentType(name), QString()};
+            return {true, stream->readAll(), ContentTypeOf(name), QString()};
     }
     QFile content(file);
     if (file.isEmpty() || !content.open(QIODevice::ReadOnly))
         return {};
-    return {true, content.readAll(),
-            QMimeDatabase().mimeTypeForFile(file, QMimeDatabase::MatchExtension).name().toLatin1(), file};
+    return {true, content.readAll(), ContentTypeOf(file), file};
 }
 
 // The file of that name in the first folder that holds it; never one outside the folders, however the

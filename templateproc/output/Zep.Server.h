@@ -19,8 +19,8 @@ class THttpListener;
 class TServer : public ISessionServer
 {
 public:
-    // Starts listening; debug writes start, stop and each requested path to the category
-    // "morv.templateproc.http". No free port raises EZelError "Der HTTP-Server kann an keinen Port
+    // Starts listening; debug writes start, stop and each requested path to the debug output
+    // (DebugOut). No free port raises EZelError "Der HTTP-Server kann an keinen Port
     // gebunden werden".
     explicit TServer(bool debug);
     ~TServer() override;

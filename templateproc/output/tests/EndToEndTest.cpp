@@ -151,9 +151,10 @@ TEST_F(EndToEnd, WithoutFilesTheResultIsServedToTheBrowserAndToOtherClientsOnThi
                         "        print(path, 200, len(body), b'T\\xc3\\xbcr 4' in body, b'geheim' in body)\n"
                         "    except urllib.error.HTTPError as e:\n"
                         "        print(path, e.code)\n"),
-         url.replace(QStringLiteral("localhost"), QStringLiteral("127.0.0.1")), QStringLiteral("seite.html"),
-         QStringLiteral("LOGO.PNG"), QStringLiteral("rahmen.css"), QStringLiteral("../geheim.txt"),
-         QStringLiteral("%2E%2E/geheim.txt"), QStringLiteral("/etc/passwd")});
+         QString(url).replace(QStringLiteral("localhost"), QStringLiteral("127.0.0.1")),
+         QStringLiteral("seite.html"), QStringLiteral("LOGO.PNG"), QStringLiteral("rahmen.css"),
+         QStringLiteral("../geheim.txt"), QStringLiteral("%2E%2E/geheim.txt"),
+         QStringLiteral("/etc/passwd")});
     const QStringList lines = fetched.trimmed().split(QLatin1Char('\n'));
     EXPECT_EQ(
         lines,

@@ -97,7 +97,8 @@ TEST_F(MhtPacking, WithoutAServerEachMediumIsAPartNamedByItsMedium)
                                   }));
     const QJsonArray parts = message[QStringLiteral("parts")].toArray();
     EXPECT_TRUE(parts[0][QStringLiteral("text")].toString().contains(QStringLiteral("<p>Tür</p>")));
-    EXPECT_EQ(parts[1][QStringLiteral("text")].toString().toStdString(), "h1 { margin: 0 }\r\n");
+    // Python's reader gives line breaks as "\n".
+    EXPECT_EQ(parts[1][QStringLiteral("text")].toString().toStdString(), "h1 { margin: 0 }\n");
     EXPECT_EQ(parts[2][QStringLiteral("hex")].toString().toLatin1(), PngBytes.toHex());
     EXPECT_EQ(parts[3][QStringLiteral("hex")].toString().toLatin1(), PngBytes.toHex());
 }
