@@ -51,6 +51,25 @@ QByteArray ContentTypeOf(const QString &name)
     return TFileTypeStrings::FileType(name, ftNone) == ftNone ? "text/html" : "application/octet-stream";
 }
 
+// The character set of a text medium's bytes, which carry a byte-order mark only in the Unicode
+// encodings: without it a browser would have to guess.
+QByteArray Charset(TMedium &medium, const QByteArray &contentType)
+{
+    const auto *text = dynamic_cast<TTxtMedium *>(&medium);
+    if (!text || !contentType.startsWith("text/"))
+        return QByteArray();
+    switch (text->Encoding()) {
+    case teAnsi:
+        return "; charset=windows-1252";
+    case teUtf16LE:
+        return "; charset=utf-16le";
+    case teUtf16BE:
+        return "; charset=utf-16be";
+    default:
+        return "; charset=utf-8";
+    }
+}
+
 } // namespace
 
 // The listening socket and its connections, on the server's thread.
@@ -192,10 +211,18 @@ TServer::TAnswer TServer::Answer(const QString &path)
     const QString file = FolderFile(name);
     lock.unlock();
     if (provider) {
+        std::unique_ptr<QIODevice> stream;
+        QByteArray type = ContentTypeOf(name);
+        {
+            TProviderLock providerLock(*provider);
+            if (TMedium *medium = provider->Find(name)) {
+                stream = medium->ServeStream();
+                type += Charset(*medium, type);
+            }
+        }
         // The reader is the request's own: it is read after the provider's lock is released.
-        std::unique_ptr<QIODevice> stream = provider->Serve(name);
         if (stream)
-            return {true, stream->readAll(), ContentTypeOf(name), QString()};
+            return {true, stream->readAll(), type, QString()};
     }
     QFile content(file);
     if (file.isEmpty() || !content.open(QIODevice::ReadOnly))

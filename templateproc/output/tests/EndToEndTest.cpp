@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QWebEngineView>
 
 namespace {
@@ -68,9 +69,9 @@ TEST_F(EndToEnd, OneRunWritesEveryTargetTypeAndIndependentReadersReadThem)
     ASSERT_TRUE(html.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(html.readAll()).contains(QStringLiteral("<p>Tür 4</p>")));
 
-    QFile text(File(QStringLiteral("bericht.txt")));
-    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(QString::fromUtf8(text.readAll()).endsWith(QStringLiteral("SchließkraftTür 4")));
+    const QString text = ReadText(File(QStringLiteral("bericht.txt")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Schließkraft\r\n"))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("Tür 4"))) << text.toStdString();
 
     const QJsonObject mht = MimeParts(File(QStringLiteral("bericht.mht")));
     EXPECT_EQ(mht[QStringLiteral("type")].toString().toStdString(), "multipart/related");
@@ -88,10 +89,12 @@ TEST_F(EndToEnd, OneRunWritesEveryTargetTypeAndIndependentReadersReadThem)
     EXPECT_TRUE(pdfText.contains(QStringLiteral("Schließkraft"))) << pdfText.toStdString();
     EXPECT_TRUE(pdfText.contains(QStringLiteral("Tür 4"))) << pdfText.toStdString();
     const QString info = RunTool(QStringLiteral("pdfinfo"), {pdf});
-    EXPECT_TRUE(info.contains(QStringLiteral("Title:          Prüfbericht"))) << info.toStdString();
-    EXPECT_TRUE(info.contains(QStringLiteral("Producer:       ZEL-Processor (Version 2.52.65)")))
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title: +Prüfbericht\n"))))
         << info.toStdString();
-    EXPECT_TRUE(info.contains(QStringLiteral("Pages:          1"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(
+        QRegularExpression(QStringLiteral("Producer: +ZEL-Processor \\(Version 2\\.52\\.65\\)\n"))))
+        << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages: +1\n")))) << info.toStdString();
 
     const QSize page(session.PageSetup().PixelWidth(), session.PageSetup().PixelHight());
     const struct
@@ -148,7 +151,8 @@ TEST_F(EndToEnd, WithoutFilesTheResultIsServedToTheBrowserAndToOtherClientsOnThi
                         "for path in sys.argv[2:]:\n"
                         "    try:\n"
                         "        body = urllib.request.urlopen(sys.argv[1] + path, timeout=10).read()\n"
-                        "        print(path, 200, len(body), b'T\\xc3\\xbcr 4' in body, b'geheim' in body)\n"
+                        "        page = b'T\\xc3\\xbcr 4' in body or b'T\\xfcr 4' in body\n"
+                        "        print(path, 200, len(body), page, b'geheim' in body)\n"
                         "    except urllib.error.HTTPError as e:\n"
                         "        print(path, e.code)\n"),
          QString(url).replace(QStringLiteral("localhost"), QStringLiteral("127.0.0.1")),

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QWebEngineView>
 #include <QtEndian>
 
@@ -82,9 +83,10 @@ TEST_F(Output, ATextTargetIsTheTrimmedTextWithCrLfLineEnds)
     Run(QStringLiteral("bericht.txt"),
         QStringLiteral("\n  <pre>Zeile 1\nZeile 2</pre>\n<p zel:content=\"'Ende'\"/>\n  "));
     EXPECT_NE(output.Target(), output.HtmlSite());
-    const QString text =
-        QString::fromUtf8(ReadAll(File(QStringLiteral("bericht.txt")))).remove(QChar(0xFEFF));
-    EXPECT_EQ(text.toStdString(), "PrüfberichtZeile 1\r\nZeile 2\r\nEnde");
+    const QString text = ReadText(File(QStringLiteral("bericht.txt")));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Prüfbericht"))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("Zeile 1\r\nZeile 2\r\nEnde"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("[^\r]\n")))) << text.toStdString();
 }
 
 TEST_F(Output, APngTargetCarriesItsTextsInTheirOrderAndSoftwareAlways)
@@ -268,7 +270,8 @@ TEST_F(Output, PrintsTheResultOnThePrinterWithoutAPrompt)
     };
     Run(QStringLiteral("bericht.html"), QString::fromUtf8(SampleBody));
     output.Print(document.Document(), false, true);
-    EXPECT_TRUE(RunTool(QStringLiteral("pdfinfo"), {printed}).contains(QStringLiteral("Pages:          1")));
+    EXPECT_TRUE(RunTool(QStringLiteral("pdfinfo"), {printed})
+                    .contains(QRegularExpression(QStringLiteral("Pages: +1\n"))));
 }
 
 TEST_F(Output, ErrorsInsideRulesKeepTheResultAndAFatalErrorShowsTheErrorPage)

@@ -1,5 +1,6 @@
 #include "OutputTestSupport.h"
 
+#include "foundation/base/StreamToText.h"
 #include "templateproc/browser/BrowserUtils.Engine.h"
 
 #include <QDir>
@@ -53,6 +54,13 @@ QJsonObject MimeParts(const QString &fileName)
                RunTool(QStringLiteral("python3"), {QStringLiteral(MORV_TEST_DATA "/mime_parts.py"), fileName})
                    .toUtf8())
         .object();
+}
+
+QString ReadText(const QString &fileName)
+{
+    auto file = std::make_unique<QFile>(fileName);
+    EXPECT_TRUE(file->open(QIODevice::ReadOnly)) << fileName.toStdString();
+    return StreamToText(std::move(file));
 }
 
 QStringList FilesIn(const QString &folder)

@@ -13,6 +13,8 @@ QString RunTool(const QString &program, const QStringList &arguments);
 // The parts of an MHT file as Python's email package reads them (data/mime_parts.py): "type" of the
 // message and "parts", each with "type", "encoding", "charset", "location", "text" and "hex".
 QJsonObject MimeParts(const QString &fileName);
+// A text file as the processor reads one: by its byte-order mark, Windows-1252 without one.
+QString ReadText(const QString &fileName);
 // The names of the files in the folder.
 QStringList FilesIn(const QString &folder);
 // Writes the bytes into the file; fails the test when it cannot.
