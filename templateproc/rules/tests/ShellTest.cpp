@@ -77,7 +77,7 @@ TEST(RunCommand, CollectsBothOutputsAndTheExitCode)
         // The error output comes between the lines of standard output, as written.
         {"", "sh -c \"echo eins; echo zwei >&2; echo drei\"", 0, QStringLiteral("eins\nzwei\ndrei\n")},
         {"", "sh -c \"echo kaputt >&2; exit 3\"", 3, QStringLiteral("kaputt\n")},
-        {"/bin/echo", "Tür 'a  b'", 0, QStringLiteral("Tür a  b\n")},
+        {"/bin/echo", "Tür \"a  b\"", 0, QStringLiteral("Tür a  b\n")},
         {"/bin/true", "", 0, QString()},
     };
     for (const auto &c : cases) {
