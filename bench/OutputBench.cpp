@@ -4,6 +4,7 @@
 #include "templateproc/browser/BrowserUtils.Engine.h"
 #include "templateproc/browser/BrowserUtils.h"
 #include "templateproc/core/media/PageSetup.h"
+#include "templateproc/core/media/Zep.Media.h"
 #include "templateproc/core/session/Zep.Include.h"
 #include "templateproc/core/source/Zep.Source.h"
 #include "templateproc/document/Zep.Document.h"
@@ -13,6 +14,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QIODevice>
+#include <QPdfDocument>
 #include <QTemporaryDir>
 
 namespace {
@@ -80,6 +83,9 @@ void BM_OutputPdf(benchmark::State &state)
             });
         });
     state.counters["pdf_kb"] = double(pdfBytes) / 1024.0;
+    QPdfDocument pdf;
+    pdf.load(output.Target()->AsStream().get());
+    state.counters["pages"] = pdf.pageCount();
     document.SetOutput(nullptr);
 }
 BENCHMARK(BM_OutputPdf)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

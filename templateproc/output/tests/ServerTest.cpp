@@ -94,6 +94,8 @@ protected:
         Write(outside.filePath(QStringLiteral("geheim.txt")), "geheim");
         QFile::link(outside.filePath(QStringLiteral("geheim.txt")),
                     folder.filePath(QStringLiteral("link.txt")));
+        provider->Add(
+            std::make_unique<TTxtMedium>(QStringLiteral("alt.txt"), QStringLiteral("Größe"), teAnsi));
         server.SetData(provider, {folder.path()});
     }
 
@@ -124,7 +126,12 @@ TEST_F(ServedMedia, AMediumIsServedByItsNameInAnyCaseWithoutCaching)
     EXPECT_EQ(logoMedium->Access(), 2);
 
     const THttpAnswer page = Get("/seite.html");
-    EXPECT_EQ(page.Headers.value("content-type"), "text/html");
+    EXPECT_EQ(page.Headers.value("content-type"), "text/html; charset=utf-8");
+    // A text without byte-order mark is sent with the name of its code page.
+    const THttpAnswer old = Get("/alt.txt");
+    EXPECT_EQ(old.Headers.value("content-type"), "text/plain; charset=windows-1252");
+    EXPECT_EQ(old.Body, "Gr\xF6\xDF"
+                        "e");
     EXPECT_EQ(QString::fromUtf8(page.Body).remove(QChar(0xFEFF)).toStdString(), "<p>Tür</p>");
 }
 
