@@ -1,3 +1,4 @@
+#include "OpenedUrls.h"
 #include "OutputFixture.h"
 #include "OutputTestSupport.h"
 #include "templateproc/core/base/Zep.Errors.h"
@@ -43,27 +44,6 @@ QStringList PngTexts(const QByteArray &png)
 }
 
 using Output = OutputFixture;
-
-// Takes the desktop's requests in place of the applications it would start.
-class OpenedUrls : public QObject
-{
-    Q_OBJECT
-public:
-    OpenedUrls()
-    {
-        for (const char *scheme : {"file", "http"})
-            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "Open");
-    }
-    ~OpenedUrls() override
-    {
-        for (const char *scheme : {"file", "http"})
-            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
-    }
-    QList<QUrl> Urls;
-
-public slots:
-    void Open(const QUrl &url) { Urls.append(url); }
-};
 
 TEST_F(Output, AnHtmlTargetIsThePageMediumItselfWrittenToTheTarget)
 {
@@ -298,5 +278,3 @@ TEST_F(Output, ErrorsInsideRulesKeepTheResultAndAFatalErrorShowsTheErrorPage)
 }
 
 } // namespace
-
-#include "OutputTest.moc"

@@ -1,7 +1,7 @@
 #include "OutputTestSupport.h"
 
 #include "foundation/base/StreamToText.h"
-#include "templateproc/browser/BrowserUtils.Engine.h"
+#include "templateproc/browser/tests/EngineTestSetup.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,34 +11,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-// The engine reads its switches when the application object is made, which the common test main does
-// after the static objects of the executable.
-const bool HeadlessEngine = [] {
-    PrepareHeadlessEngine();
-    return true;
-}();
-
-} // namespace
-
-#if defined(__SANITIZE_ADDRESS__)
-// The engine frees some of its own objects with another size than it made them with, and keeps others
-// (and font caches) until the process ends: inside the engine's libraries, not in this project's code.
-extern "C" const char *__asan_default_options()
-{
-    return "new_delete_type_mismatch=0";
-}
-
-extern "C" const char *__lsan_default_suppressions()
-{
-    return "leak:libQt6WebEngineCore.so\nleak:libfontconfig.so\n";
-}
-#endif
-
 QString RunTool(const QString &program, const QStringList &arguments)
 {
-    EXPECT_TRUE(HeadlessEngine);
     const QString path = QStandardPaths::findExecutable(program);
     EXPECT_FALSE(path.isEmpty()) << program.toStdString() << " is missing";
     QProcess process;

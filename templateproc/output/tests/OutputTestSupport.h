@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-// Helpers shared by the output tests; the executable starts the web engine offscreen (also as root).
+// Helpers shared by the output tests; the executable starts the web engine as the browser tests do.
 
 // Standard output of a program of the machine (pdftotext, pdfinfo, python3); fails the test when the
 // program is missing or ends with an error.

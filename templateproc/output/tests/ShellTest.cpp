@@ -1,3 +1,4 @@
+#include "OpenedUrls.h"
 #include "templateproc/core/base/Zep.Errors.h"
 #include "templateproc/rules/Zep.Shell.h"
 #include "testsupport/Caught.h"
@@ -32,27 +33,6 @@ TEST(ExePathFile, LeavesNamesWithAFolderAndUrlsAsTheyAre)
     for (const auto &c : cases)
         EXPECT_EQ(ExePathFile(c.Name).toStdString(), c.Expected.toStdString());
 }
-
-// Takes the desktop's requests in place of the applications it would start.
-class OpenedUrls : public QObject
-{
-    Q_OBJECT
-public:
-    OpenedUrls()
-    {
-        for (const char *scheme : {"file", "http"})
-            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "Open");
-    }
-    ~OpenedUrls() override
-    {
-        for (const char *scheme : {"file", "http"})
-            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
-    }
-    QList<QUrl> Urls;
-
-public slots:
-    void Open(const QUrl &url) { Urls.append(url); }
-};
 
 TEST(ShellOpen, HandsTheDesktopTheFileBesideTheProgramOrTheUrl)
 {
@@ -120,5 +100,3 @@ TEST(RunCommand, AProgramThatDoesNotEndIsStoppedAtTheTimeOut)
 }
 
 } // namespace
-
-#include "ShellTest.moc"
