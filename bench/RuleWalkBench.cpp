@@ -48,7 +48,7 @@ QByteArray TemplateText()
     return text + "</body></html>";
 }
 
-class TNoOutput : public TOutput
+class TNoOutput : public IOutput
 {
 public:
     TShowError ShowError() const override { return seAll; }

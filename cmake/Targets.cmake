@@ -35,10 +35,10 @@ if(MORV_TESTS)
   endif()
 endif()
 
-# morv_test(<name> LABEL <folder> SOURCES ... [LINKS ...] [GUI]): one GoogleTest executable, labelled with
+# morv_test(<name> LABEL <folder> SOURCES ... [LINKS ...] [GUI] [LOCK <resource>]): one GoogleTest executable, labelled with
 # its folder so that "ctest -L <folder>" runs it. GUI gives it a widget application object.
 function(morv_test name)
-  cmake_parse_arguments(ARG "GUI" "LABEL" "SOURCES;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "LABEL;LOCK" "SOURCES;LINKS" ${ARGN})
   if(NOT MORV_TESTS)
     return()
   endif()
@@ -62,8 +62,13 @@ function(morv_test name)
   if(MORV_PCH)
     target_precompile_headers(${name} REUSE_FROM morv_pch_test)
   endif()
+  # LOCK names a resource that the tests hold alone while they run (ctest runs no two of them at once).
+  set(_lock)
+  if(ARG_LOCK)
+    set(_lock RESOURCE_LOCK ${ARG_LOCK})
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 120
-    PROPERTIES LABELS ${ARG_LABEL} ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    PROPERTIES LABELS ${ARG_LABEL} ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${_lock}
     DISCOVERY_MODE PRE_TEST)
 endfunction()

@@ -1,6 +1,7 @@
 #include "templateproc/browser/BrowserUtils.h"
 
 #include "foundation/base/SaveWhole.h"
+#include "templateproc/core/base/Zep.ContentTypes.h"
 #include "templateproc/core/base/Zep.Errors.h"
 #include "templateproc/core/base/Zep.FileTypes.h"
 #include "templateproc/core/media/MimeMessage.h"
@@ -70,28 +71,6 @@ QPageLayout LayoutOf(const TPageSetup &setup)
                        QPageLayout::Inch);
 }
 
-// The MIME type of a referenced file, also for the kinds of files of web pages that the processor's
-// file types leave without one.
-QString ContentTypeOf(const QUrl &url)
-{
-    const QString path = url.path();
-    const QString known = TFileTypeStrings::ContentType(path);
-    if (!known.isEmpty())
-        return known;
-    switch (TFileTypeStrings::FileType(path, ftNone)) {
-    case ftCss:
-        return QStringLiteral("text/css");
-    case ftJs:
-        return QStringLiteral("text/javascript");
-    case ftSvg:
-        return QStringLiteral("image/svg+xml");
-    case ftIco:
-        return QStringLiteral("image/vnd.microsoft.icon");
-    default:
-        return QString();
-    }
-}
-
 } // namespace
 
 std::unique_ptr<QIODevice> StringToUtf8Stream(const QString &text)
@@ -108,21 +87,37 @@ TBrowser::TBrowser() : TBrowser(nullptr)
 TBrowser::TBrowser(QWidget *parent)
 {
     auto view = std::make_unique<QWebEngineView>(parent);
-    FWebBrowser = view.get();
+    Attach(view.get());
     if (parent)
         view.release();
     else
         FOwnedView = std::move(view);
+}
+
+TBrowser::TBrowser(QWebEngineView &view)
+{
+    Attach(&view);
+}
+
+void TBrowser::Attach(QWebEngineView *view)
+{
+    FWebBrowser = view;
     FPage = FWebBrowser->page();
-    QObject::connect(FPage, &QWebEnginePage::loadStarted, FWebBrowser, [this] { FLoading = true; });
-    QObject::connect(FPage, &QWebEnginePage::loadFinished, FWebBrowser, [this](bool ok) {
-        FLoading = false;
-        FLoadOk = ok;
-    });
+    FConnections = {
+        QObject::connect(FPage, &QWebEnginePage::loadStarted, FWebBrowser, [this] { FLoading = true; }),
+        QObject::connect(FPage, &QWebEnginePage::loadFinished, FWebBrowser, [this](bool ok) {
+            FLoading = false;
+            FLoadOk = ok;
+        })};
     PrinterFactory = [] { return std::make_unique<QPrinter>(QPrinter::HighResolution); };
 }
 
-TBrowser::~TBrowser() = default;
+// A caller's control outlives its wrapper: it must not call back into it.
+TBrowser::~TBrowser()
+{
+    for (const QMetaObject::Connection &connection : FConnections)
+        QObject::disconnect(connection);
+}
 
 void TBrowser::WaitUntil(const std::function<bool()> &done)
 {
@@ -256,7 +251,7 @@ void TBrowser::SaveToMhtFile(const QString &fileName)
     for (const QString &url : ReferencedUrls()) {
         const TUrlContent content = ReadUrl(url, Timeout);
         if (content.Ok)
-            message.AddPart(ContentTypeOf(QUrl(url)), url, content.Data);
+            message.AddPart(WebContentType(QUrl(url).path()), url, content.Data);
     }
     message.SaveToFile(fileName);
 }
@@ -338,11 +333,23 @@ void TBrowser::Print(bool preview, bool noPrompt, TPageSetup &setup)
     setup.After();
 }
 
+QByteArray TBrowser::EnginePdf(const TPageSetup &setup)
+{
+    return Await<QByteArray>([&](auto answer) { FPage->printToPdf(answer, LayoutOf(setup)); });
+}
+
 void TBrowser::PrintToPdf(const QString &fileName, const TPageSetup &setup)
 {
-    const QByteArray pdf =
-        Await<QByteArray>([&](auto answer) { FPage->printToPdf(answer, LayoutOf(setup)); });
+    const QByteArray pdf = EnginePdf(setup);
     if (pdf.isEmpty())
         RaiseCannotCreate(fileName);
     WriteWhole(fileName, pdf);
+}
+
+QByteArray TBrowser::PdfData(const TPageSetup &setup)
+{
+    const QByteArray pdf = EnginePdf(setup);
+    if (pdf.isEmpty())
+        RaiseCannotShow();
+    return pdf;
 }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QImage>
+#include <QMetaObject>
 #include <QString>
 #include <QUrl>
 #include <QVariant>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QIODevice;
 class QPainter;
@@ -29,6 +31,8 @@ class TBrowser
 public:
     // A browser without a window.
     TBrowser();
+    // A wrapper of a browser control that the caller owns and keeps alive while the wrapper lives.
+    explicit TBrowser(QWebEngineView &view);
     virtual ~TBrowser();
     TBrowser(const TBrowser &) = delete;
     TBrowser &operator=(const TBrowser &) = delete;
@@ -75,6 +79,8 @@ public:
     // Writes the whole document as PDF on pages of the page setup's size and margins, as many as it
     // needs; the file is replaced only when complete.
     void PrintToPdf(const QString &fileName, const TPageSetup &setup);
+    // The same PDF in memory; EZelError "Browser cannot show documents" when the engine gives none.
+    QByteArray PdfData(const TPageSetup &setup);
 
     // How long an operation waits for the engine.
     int Timeout = 60000;
@@ -86,17 +92,21 @@ protected:
     explicit TBrowser(QWidget *parent);
 
 private:
+    void Attach(QWebEngineView *view);
     // Serves the thread's events until done answers true or Timeout passed.
     void WaitUntil(const std::function<bool()> &done);
     // Lets start ask the engine with a callback and waits for its answer.
     template <class T>
     T Await(const std::function<void(std::function<void(const T &)>)> &start);
     void PrintOn(QPrinter &printer);
+    // The engine's PDF; empty when it made none.
+    QByteArray EnginePdf(const TPageSetup &setup);
     QStringList ReferencedUrls();
 
     std::unique_ptr<QWebEngineView> FOwnedView;
     QWebEngineView *FWebBrowser = nullptr; // owned by FOwnedView or by the parent widget
     QWebEnginePage *FPage = nullptr;
+    std::vector<QMetaObject::Connection> FConnections;
     std::unique_ptr<QTemporaryDir> FLargePages;
     bool FLoading = false;
     bool FLoadOk = false;

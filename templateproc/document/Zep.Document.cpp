@@ -154,6 +154,8 @@ bool TDocument::Run()
     // The result belongs to one run; freeing the last one here keeps its cost in the run that replaces it.
     FOutput->Clear();
     FOutput->SaveTemplate(Document());
+    if (FAttached)
+        FAttached->SaveTemplate(Document());
     FSource.SetSysInfo();
     xmlNode *root = Document().DocumentElement();
     FContext->SourceNode = FSource.Document().DocumentElement();
@@ -169,7 +171,7 @@ bool TDocument::Run()
         shuttle->Source = &FSource;
         shuttle->Include = &FInclude;
         shuttle->Session = &session;
-        shuttle->Output = FOutput.get();
+        shuttle->Output = FAttached ? FAttached : FOutput.get();
         TCycle cycle(std::move(shuttle));
         cycle.Transform(*FContext);
         stop = cycle.Shuttle().Stop;
@@ -188,6 +190,10 @@ bool TDocument::Run()
     if (session.Empty)
         throw EZelEmpty(session.Template);
     FOutput->Execute(Document());
+    if (FAttached) {
+        FAttached->SetEncoding(FEncoding);
+        FAttached->Execute(Document());
+    }
     ReportMissingLinks();
     return true;
 }

@@ -46,6 +46,9 @@ public:
 
     TTextEncoding Encoding() const { return FEncoding; }
     TResultOutput &Output() const { return *FOutput; }
+    // An output that takes each result besides Output() and decides how errors show (the output that
+    // writes, shows and prints results); nullptr detaches it. It must outlive its runs.
+    void SetOutput(IOutput *output) { FAttached = output; }
     TContext &Context() const { return *FContext; }
 
     bool TextAsStringValue = false;
@@ -65,6 +68,7 @@ private:
     TSource &FSource;
     TInclude &FInclude;
     std::unique_ptr<TResultOutput> FOutput;
+    IOutput *FAttached = nullptr;
     std::unique_ptr<TContext> FContext;
     TTimeLogging FTimeLogging{1000};
 };

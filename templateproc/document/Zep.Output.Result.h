@@ -10,7 +10,7 @@
 // prints and shows results takes its place later. The text is written from the result document when it
 // is first asked for, so a run whose result nobody reads never writes it; whoever changes the document
 // after the run asks first.
-class TResultOutput : public TOutput
+class TResultOutput : public IOutput
 {
 public:
     TShowError ShowError() const override { return Show; }

@@ -8,7 +8,7 @@
 
 class TContext;
 class TInclude;
-class TOutput;
+class IOutput;
 class TSession;
 class TSource;
 class TXMLDOMDocument;
@@ -40,7 +40,7 @@ public:
     TSource *Source = nullptr;
     TInclude *Include = nullptr;
     TSession *Session = nullptr;
-    TOutput *Output = nullptr;
+    IOutput *Output = nullptr;
     TStop Stop = TStop::sNone;
     THandleContext2 HandleNode;
     THandleContext RemoveZelNodes;

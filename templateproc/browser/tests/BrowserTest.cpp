@@ -1,7 +1,7 @@
 #include "foundation/registry/Registry.h"
-#include "templateproc/browser/BrowserUtils.Engine.h"
 #include "templateproc/browser/BrowserUtils.Paint.h"
 #include "templateproc/browser/BrowserUtils.Script.h"
+#include "templateproc/browser/tests/EngineTestSetup.h"
 #include "templateproc/core/base/Zep.Errors.h"
 #include "templateproc/core/media/PageSetup.h"
 #include "templateproc/core/xml/XmlUtils.Document.h"
@@ -23,13 +23,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// The engine reads its switches when the application object is made, which the common test main does
-// after the static objects of the executable.
-const bool HeadlessEngine = [] {
-    PrepareHeadlessEngine();
-    return true;
-}();
 
 QString WriteFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
 {
@@ -87,24 +80,9 @@ QString UserPageSetup()
 
 } // namespace
 
-#if defined(__SANITIZE_ADDRESS__)
-// The engine frees some of its own objects with another size than it made them with, and keeps others
-// (and font caches) until the process ends; that is inside the engine's libraries, not in this
-// project's code, whose leaks are still reported.
-extern "C" const char *__asan_default_options()
-{
-    return "new_delete_type_mismatch=0";
-}
-
-extern "C" const char *__lsan_default_suppressions()
-{
-    return "leak:libQt6WebEngineCore.so\nleak:libfontconfig.so\n";
-}
-#endif
-
 TEST(PaintBrowser, PaintsThePageAtThePageSetupsSize)
 {
-    ASSERT_TRUE(HeadlessEngine);
+    ASSERT_TRUE(HeadlessEngineReady());
     TPageSetup setup;
     TPaintBrowser browser(setup, QString());
     EXPECT_EQ(browser.PaintDevice(), QStringLiteral("Any"));

@@ -9,6 +9,8 @@
 #include <QRandomGenerator>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 
 constexpr qsizetype LineLimit = 76;
@@ -28,11 +30,31 @@ bool IsTextType(const QString &contentType)
     return contentType.startsWith(QLatin1String("text/"), Qt::CaseInsensitive);
 }
 
-// "=_" never occurs in quoted-printable (it writes '=' as "=3D") nor in Base64, so the boundary cannot
-// occur inside a part.
-QByteArray NewBoundary()
+// "=_" never occurs in quoted-printable (it writes '=' as "=3D") nor in Base64; 8-bit parts are
+// searched for it.
+QByteArray NewBoundary(const std::vector<TMimeMessage::TPart> &parts)
 {
-    return "----=_NextPart_" + QByteArray::number(QRandomGenerator::global()->generate64(), 16);
+    for (;;) {
+        const QByteArray boundary =
+            "----=_NextPart_" + QByteArray::number(QRandomGenerator::global()->generate64(), 16);
+        if (std::none_of(parts.begin(), parts.end(), [&boundary](const TMimeMessage::TPart &part) {
+                return part.Encoding == me8Bit && part.Body.contains(boundary);
+            }))
+            return boundary;
+    }
+}
+
+// Text in its canonical form: every line break CR LF.
+QByteArray CrLfLines(const QByteArray &bytes)
+{
+    QByteArray result;
+    result.reserve(bytes.size() + bytes.size() / 32);
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r'))
+            result += '\r';
+        result += bytes[i];
+    }
+    return result;
 }
 
 } // namespace
@@ -88,14 +110,15 @@ QByteArray Base64Lines(const QByteArray &bytes)
     return result;
 }
 
-void TMimeMessage::AddPart(const QString &contentType, const QString &location, const QByteArray &body)
+void TMimeMessage::AddPart(const QString &contentType, const QString &location, const QByteArray &body,
+                           TMimeEncoding encoding)
 {
-    FParts.push_back({contentType, location, body});
+    FParts.push_back({contentType, location, body, encoding});
 }
 
 QByteArray TMimeMessage::Text() const
 {
-    const QByteArray boundary = NewBoundary();
+    const QByteArray boundary = NewBoundary(FParts);
     QByteArray text;
     text += "From: <Velmora>\r\n";
     text += "Subject: " + EncodedHeaderText(FSubject) + "\r\n";
@@ -109,16 +132,29 @@ QByteArray TMimeMessage::Text() const
         "Content-Type: multipart/related;\r\n\ttype=\"text/html\";\r\n\tboundary=\"" + boundary + "\"\r\n";
     text += "\r\nThis is a multi-part message in MIME format.\r\n";
     for (const TPart &part : FParts) {
-        const bool isText = IsTextType(part.ContentType);
+        const TMimeEncoding encoding = part.Encoding != meAuto        ? part.Encoding
+                                       : IsTextType(part.ContentType) ? meAuto
+                                                                      : meBase64;
         const QByteArray type =
             part.ContentType.isEmpty() ? QByteArray("application/octet-stream") : part.ContentType.toLatin1();
         text += "\r\n--" + boundary + "\r\n";
-        text += "Content-Type: " + type + (isText ? "; charset=\"utf-8\"" : "") + "\r\n";
-        text += QByteArray("Content-Transfer-Encoding: ") + (isText ? "quoted-printable" : "base64") + "\r\n";
+        text += "Content-Type: " + type + (encoding != meBase64 ? "; charset=\"utf-8\"" : "") + "\r\n";
+        static const char *const names[] = {"quoted-printable", "8bit", "base64"};
+        text += QByteArray("Content-Transfer-Encoding: ") + names[encoding] + "\r\n";
         if (!part.Location.isEmpty())
             text += "Content-Location: " + QUrl(part.Location).toEncoded() + "\r\n";
         text += "\r\n";
-        text += isText ? QuotedPrintable(part.Body) : Base64Lines(part.Body);
+        switch (encoding) {
+        case meAuto:
+            text += QuotedPrintable(part.Body);
+            break;
+        case me8Bit:
+            text += CrLfLines(part.Body);
+            break;
+        case meBase64:
+            text += Base64Lines(part.Body);
+            break;
+        }
     }
     text += "\r\n--" + boundary + "--\r\n";
     return text;

@@ -482,6 +482,13 @@ TMhtMedium::TMhtMedium(const QString &name, std::shared_ptr<TMimeMessage> messag
 
 TMhtMedium::~TMhtMedium() = default;
 
+std::shared_ptr<QIODevice> TMhtMedium::GetAsStream()
+{
+    if (!FStream && FMessage)
+        FStream = BufferOver(FMessage->Text());
+    return TTxtMedium::GetAsStream();
+}
+
 QString TMhtMedium::GetAsString()
 {
     if (FText.isEmpty() && FMessage) {

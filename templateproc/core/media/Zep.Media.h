@@ -224,6 +224,8 @@ public:
     void Accept(TMediaVisitor &visitor) override;
 
 protected:
+    // The message's bytes as written: its 8-bit parts hold UTF-8, which no single-byte code page keeps.
+    std::shared_ptr<QIODevice> GetAsStream() override;
     QString GetAsString() override;
     void DoClean() override;
 
@@ -249,6 +251,8 @@ public:
     ~TFileMedium() override;
 
     QString FileName() const { return FFileName; }
+    // The medium of the file's type that reads the content (see Medium).
+    TMedium &GetMedium() { return Medium(); }
     // Copies the file unless the target is the file itself or has the same modification time.
     void SaveToFile(const QString &fileName) override;
     // Only takes the new file name.

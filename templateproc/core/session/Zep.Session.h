@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -22,6 +23,11 @@ class ISessionServer
 {
 public:
     virtual ~ISessionServer() = default;
+    // The base URL that a medium's name is appended to ("http://localhost:50080/").
+    virtual QString URL() const = 0;
+    // The provider whose media are served from now on, and the folders whose files are served for names
+    // that are no medium (nothing outside them).
+    virtual void SetData(std::shared_ptr<TProvider> provider, const QStringList &folders) = 0;
 };
 
 // Makes the local HTTP server; debug: the server writes debug lines.
@@ -68,6 +74,8 @@ public:
     // shared one; a shared start makes a running private server shared.
     void InvokeHttpServer(bool invoke, bool asPrivate);
     bool HttpServerRuns() const { return FHttpServer != nullptr; }
+    // The running server; nullptr when none runs.
+    ISessionServer *HttpServer() const { return FHttpServer.get(); }
     bool ServerIsPrivate() const { return FServerIsPrivate; }
     // A non-private server runs here, or the client declared one.
     bool ServerPresent() const;
@@ -156,6 +164,9 @@ public:
     // The most copies an iterate rule makes: its count comes from the data, and a wrong value would
     // otherwise run until memory or time is exhausted.
     int MaxIterate = 100000;
+    // The longest a console program of a run may take, in milliseconds: a program that waits for
+    // something that never comes would otherwise hold the run for ever.
+    int CommandTimeout = 60000;
     TMimeType MimeType = mimeXml;
     std::function<TOutMode()> OutMode;
     QString Template;

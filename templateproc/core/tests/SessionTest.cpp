@@ -22,6 +22,8 @@ class CountedServer : public ISessionServer
 public:
     explicit CountedServer(int &running) : FRunning(running) { ++FRunning; }
     ~CountedServer() override { --FRunning; }
+    QString URL() const override { return QStringLiteral("http://localhost/"); }
+    void SetData(std::shared_ptr<TProvider>, const QStringList &) override {}
 
 private:
     int &FRunning;

@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 // The output of a run as far as the walk asks it.
-class TTestOutput : public TOutput
+class TTestOutput : public IOutput
 {
 public:
     TShowError ShowError() const override { return Show; }

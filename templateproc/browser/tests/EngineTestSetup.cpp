@@ -1,0 +1,34 @@
+#include "templateproc/browser/tests/EngineTestSetup.h"
+
+#include "templateproc/browser/BrowserUtils.Engine.h"
+
+namespace {
+
+// The engine reads its switches when the application object is made, which the common test main does
+// after the static objects of the executable.
+const bool HeadlessEngine = [] {
+    PrepareHeadlessEngine();
+    return true;
+}();
+
+} // namespace
+
+bool HeadlessEngineReady()
+{
+    return HeadlessEngine;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// The engine frees some of its own objects with another size than it made them with, and keeps others
+// (and font caches) until the process ends; that is inside the engine's libraries, not in this
+// project's code, whose leaks are still reported.
+extern "C" const char *__asan_default_options()
+{
+    return "new_delete_type_mismatch=0";
+}
+
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libQt6WebEngineCore.so\nleak:libfontconfig.so\n";
+}
+#endif
