@@ -3,6 +3,7 @@
 #include "box/service/Sensor.Service.h"
 #include "box/transport/Sensor.BleLink.h"
 #include "boxwindows/BoxWindows.Forms.h"
+#include "foundation/base/Global.h"
 #include "remote/Local.Form.h"
 #include "servicetools/Debugger.Symbols.h"
 #include "servicetools/ServiceTools.h"
@@ -10,9 +11,14 @@
 
 TProgram::TProgram(TOptions &options, const QStringList &arguments)
     : FTrafficSymbols(TSymbols::Instance()), FBoxes(options, CreateQtBleRadio(), &FTrafficSymbols),
-      FForm(options, arguments), FBoxWindows(options, FForm.Meas())
+      FForm(options, arguments), FPlugIns(ProgramFolder(), &FForm),
+      FBoxWindows(options, FForm.Meas(), &FPlugIns)
 {
     FForm.SetLocalizer(&TFormLocal::Localize);
+    FForm.SetPlugInHost(&FPlugIns);
+    FForm.SetPlugInData(&FPlugIns);
+    FPlugIns.Host().SetOnUpdateMenu([this] { FForm.UpdatePlugInMenus(); });
+    FForm.UpdatePlugInMenus();
     RegisterBoxForms(*TFormManager::Instance());
     RegisterServiceForms(*TFormManager::Instance());
     // The load action follows whether the main box keeps measurements.
@@ -23,4 +29,6 @@ TProgram::TProgram(TOptions &options, const QStringList &arguments)
 TProgram::~TProgram()
 {
     TSensorServer::Current().SetLoadVisible({});
+    FForm.SetPlugInHost(nullptr);
+    FForm.SetPlugInData(nullptr);
 }

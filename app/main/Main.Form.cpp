@@ -838,6 +838,11 @@ void TFormMain::SetPlugInHost(IPlugInMenuHost *host)
     FPlugInHost = host;
 }
 
+void TFormMain::SetPlugInData(IPlugInData *plugIns)
+{
+    FMeasNaming->SetPlugIns(plugIns);
+}
+
 void TFormMain::UpdatePlugInMenus()
 {
     if (FPlugInHost)
