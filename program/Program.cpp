@@ -1,5 +1,6 @@
 #include "program/Program.h"
 
+#include "app/options/Unit_Options.h"
 #include "box/service/Sensor.Service.h"
 #include "box/transport/Sensor.BleLink.h"
 #include "boxwindows/BoxWindows.Forms.h"
@@ -18,6 +19,9 @@ TProgram::TProgram(TOptions &options, const QStringList &arguments)
     FForm.SetPlugInHost(&FPlugIns);
     FForm.SetPlugInData(&FPlugIns);
     FPlugIns.Host().SetOnUpdateMenu([this] { FForm.UpdatePlugInMenus(); });
+    // The plug-ins start in the program's language; the first switch is held back as the program's own
+    // is when the start keeps the built-in texts.
+    FPlugIns.SwitchLanguage(options.Locale());
     FForm.UpdatePlugInMenus();
     RegisterBoxForms(*TFormManager::Instance());
     RegisterServiceForms(*TFormManager::Instance());

@@ -97,7 +97,8 @@ void TComm::Open()
     static constexpr QSerialPort::Parity Parities[] = {QSerialPort::NoParity, QSerialPort::OddParity,
                                                        QSerialPort::EvenParity, QSerialPort::MarkParity,
                                                        QSerialPort::SpaceParity};
-    const bool set = FPort->setBaudRate(FParam.BaudRate) && FParam.DataBits >= 5 &&
+    // Linux knows neither four data bits nor one and a half stop bits, whatever the port answers.
+    const bool set = FPort->setBaudRate(FParam.BaudRate) && FParam.DataBits >= 5 && FParam.StopBits != 1 &&
                      FPort->setDataBits(QSerialPort::DataBits(FParam.DataBits)) &&
                      FPort->setStopBits(StopBits[std::clamp(FParam.StopBits, 0, 2)]) &&
                      FPort->setParity(Parities[std::clamp(FParam.Parity, 0, 4)]) &&
@@ -118,12 +119,12 @@ void TComm::Close()
         FPort->close();
 }
 
-QByteArray TComm::Read(int maxSize)
+QByteArray TComm::Read(int bufferSize, int maxSize)
 {
     QByteArray data;
     if (!FPort->isOpen())
         return data;
-    const int total = FTimeouts.ReadTotalTimeoutMultiplier * maxSize + FTimeouts.ReadTotalTimeoutConstant;
+    const int total = FTimeouts.ReadTotalTimeoutMultiplier * bufferSize + FTimeouts.ReadTotalTimeoutConstant;
     // A pause between two bytes shorter than a scheduler's turn is no end of the label.
     const int interval = std::max(FTimeouts.ReadIntervalTimeout, 100);
     int wait = total;

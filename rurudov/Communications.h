@@ -71,9 +71,10 @@ public:
     // Opens the port exclusively with the parameters; raises ECommError.
     void Open();
     void Close();
-    // Reads what arrives: the first bytes within the total time-out, then on until the port stays quiet
-    // for the interval or maxSize bytes came. Raises ECommError on a failure of the port.
-    QByteArray Read(int maxSize);
+    // Reads what arrives: the first bytes within the total time-out of a read of bufferSize bytes, then
+    // on until the port stays quiet for the interval or maxSize bytes came. Raises ECommError on a failure
+    // of the port.
+    QByteArray Read(int bufferSize, int maxSize);
 
 private:
     void WriteSettings();

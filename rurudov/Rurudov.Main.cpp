@@ -242,7 +242,7 @@ void TRurudov::ReadLabel()
     } else {
         QByteArray bytes;
         try {
-            bytes = FComm.Read(LabelLimit);
+            bytes = FComm.Read(LabelBuffer, LabelLimit);
         } catch (const ECommError &) {
             RaisePortError();
         }

@@ -932,6 +932,10 @@ void TFormMain::SetLanguage(quint32 locale)
 {
     FOptions.SetLocale(locale);
     if (SetUILanguage(locale)) {
+        if (FPlugInHost) {
+            FPlugInHost->SwitchLanguage(locale);
+            UpdatePlugInMenus();
+        }
         SaveActionLayout();
         FChartManager->Refresh();
     }

@@ -44,6 +44,8 @@ public:
     // A menu command of the plug-in's entry tag, and the update before its entry is shown.
     virtual void HandleMenu(int id, int tag) = 0;
     virtual void UpdateMenu(int id, int tag) = 0;
+    // The window's language changed to the locale; the plug-ins switch theirs.
+    virtual void SwitchLanguage(quint32 locale) = 0;
 };
 
 constexpr int PlugInTagBase = 2000;

@@ -198,6 +198,7 @@ public:
     }
     void HandleMenu(int, int) override {}
     void UpdateMenu(int, int) override {}
+    void SwitchLanguage(quint32) override {}
 };
 
 TEST_F(CustomizeTest, DialogEditsTheBarsAndTheLayoutIsKeptWhenItCloses)

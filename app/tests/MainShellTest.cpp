@@ -411,6 +411,7 @@ public:
     }
     void HandleMenu(int id, int tag) override { handled.append({id, tag}); }
     void UpdateMenu(int id, int tag) override { updated.append({id, tag}); }
+    void SwitchLanguage(quint32) override {}
 };
 
 QMenu *MenuOf(const TFormMain &form, int tag)

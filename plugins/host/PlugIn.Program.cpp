@@ -57,6 +57,11 @@ void TProgramPlugIns::UpdateMenu(int id, int tag)
     FList.UpdateMenu(id, TMenuTag(tag));
 }
 
+void TProgramPlugIns::SwitchLanguage(quint32 locale)
+{
+    FList.SwitchLanguage(locale);
+}
+
 int TProgramPlugIns::GetInfo(int id, TWhatObject what)
 {
     return FList.GetInfo(id, what);

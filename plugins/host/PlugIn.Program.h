@@ -24,6 +24,7 @@ public:
     bool GetMenu(int id, int index, TPlugInMenuItem &item) const override;
     void HandleMenu(int id, int tag) override;
     void UpdateMenu(int id, int tag) override;
+    void SwitchLanguage(quint32 locale) override;
 
     int GetInfo(int id, TWhatObject what) override;
     QString GetData(int id, TWhatObject what) override;

@@ -122,7 +122,7 @@ TEST_F(RurudovTest, TheFieldsOfALabelFile)
 {
     QByteArray label;
     for (int i = 1; i <= 15; ++i)
-        label += "L" + QByteArray::number(i) + (i == 5 ? " Ident-4711" : "") + "\n";
+        label += "L" + QByteArray::number(i) + (i == 5 ? " Id:Ident-4711" : "") + "\n";
     Store(QStringLiteral("File"), LabelFile(label));
     StoreInt(QStringLiteral("Filter"), filtNone);
     TRurudov plugIn;
@@ -138,7 +138,7 @@ TEST_F(RurudovTest, TheFieldsOfALabelFile)
     } cases[] = {
         {woKunde, "L1 L2"},
         {woObjekt, "L10 L11"},
-        {woSystem, "L4 L5 Ident-4711  L8 L9"},
+        {woSystem, "L4 L5 Id:Ident-4711  L8 L9"},
         {woBemerk, "L12 L13\r\nL14 L15\r\nL6 L7"},
         {woIdent, "Ident-4711"},
         {woSerie, "L11"},
