@@ -48,15 +48,19 @@ public:
 private:
     static QWidget *OwnControl(const QString &className, QWidget *parent)
     {
-        if (className == QLatin1String("TNumEdit"))
-            return new TNumEdit(parent);
-        if (className == QLatin1String("TRealEdit"))
-            return new TRealEdit(parent);
-        if (className == QLatin1String("TLabelEdit"))
-            return new TLabelEdit(parent);
         if (className == QLatin1String("TRadioGroup"))
             return new TRadioGroup(parent);
-        return nullptr;
+        TLabelEditBasic *edit = nullptr;
+        if (className == QLatin1String("TNumEdit"))
+            edit = new TNumEdit(parent);
+        else if (className == QLatin1String("TRealEdit"))
+            edit = new TRealEdit(parent);
+        else if (className == QLatin1String("TLabelEdit"))
+            edit = new TLabelEdit(parent);
+        // A form lays out the captions of its controls as labels of its own.
+        if (edit)
+            edit->SetLabelVisible(false);
+        return edit;
     }
 
     QWidget &FForm;

@@ -100,8 +100,8 @@ TEST_F(PlugInListTest, VersionTextAndSwitch)
 
     SetSwitch(QStringLiteral("PiMinor"), true);
     TPlugIn &minor = list.Add(QStringLiteral("PiMinor"), 1, 9, 2, QStringLiteral("Neuer"));
-    EXPECT_TRUE(minor.Active()) << "required 1.9, found 1.9.0.1";
-    EXPECT_EQ(minor.Version(), QStringLiteral("1.9.0.1"));
+    EXPECT_TRUE(minor.Active()) << "required 1.9, found 1.9.2.1";
+    EXPECT_EQ(minor.Version(), QStringLiteral("1.9.2.1")) << "release not 0: all four";
 }
 
 TEST_F(PlugInListTest, ActivationsHaveTheFirstPlugInInTheHighestBit)

@@ -88,7 +88,7 @@ TEST_F(RurudovHostTest, TheOptionDialogSetsThePortOnWhichTheLabelArrives)
     const auto freeManager = qScopeGuard([] { TFormManager::Free(); });
     TProgramPlugIns plugIns(Folder, &mainWindow);
     ASSERT_TRUE(plugIns.List().Exist(1));
-    EXPECT_EQ(plugIns.List().Find(1)->Version(), QStringLiteral("1.8.0.31"));
+    EXPECT_EQ(plugIns.List().Find(1)->Version(), QStringLiteral("1.8.31"));
     EXPECT_EQ(plugIns.List().Activations(), 4u);
 
     TPlugInMenuItem item;
