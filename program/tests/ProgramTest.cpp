@@ -232,6 +232,11 @@ TEST(ProgramTest, TheLabelPlugInNamesTheNextMeasurementFromThePrintersLabel)
     TRunningProgram program;
     PtyPair printer;
     {
+        // The first start writes the program's options; the plug-in's settings come after it.
+        QProcess &first = program.Start({QStringLiteral("-SafeStart")});
+        ASSERT_TRUE(program.WaitForService());
+        ASSERT_TRUE(program.Execute(QStringLiteral("[Exit]")));
+        ExpectCleanEnd(program, first);
         TRegistry reg;
         ASSERT_TRUE(reg.OpenKey(QStringLiteral("Software\\Quarnetix\\Morvellant\\Rurudov"), true));
         reg.WriteInteger(QStringLiteral("Active"), 1);

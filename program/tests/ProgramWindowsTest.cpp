@@ -24,11 +24,11 @@ class ProgramWindows : public testing::Test
 {
 protected:
     ProgramWindows() : ProgramWindows([] {}) {}
-    // prepare runs before the program's parts are made, on the test's hives.
+    // prepare runs before the program's parts are made, once the start-up has written its options.
     explicit ProgramWindows(const std::function<void()> &prepare)
     {
-        prepare();
         EXPECT_EQ(startup.InitProgramInstance(), TStartup::inRun);
+        prepare();
         program = std::make_unique<TProgram>(*startup.Options(), Arguments);
         program->Form().show();
         EXPECT_TRUE(WaitFor([&] { return program->Form().PendingIdleActions() == 0; }, 60000));
