@@ -199,6 +199,15 @@ void MeasureOnce(TRunningProgram &program)
         QStringLiteral("Saved"), [](const QString &text) { return text == QStringLiteral("T"); }, &state))
         << state.toStdString();
 }
+
+// Saves the main window's measurement as file and ends the program cleanly.
+void SaveAndEnd(TRunningProgram &program, QProcess &instance, const QString &file)
+{
+    ASSERT_TRUE(program.Execute(Quoted(QStringLiteral("SaveAs"), file)));
+    ASSERT_TRUE(Written(file));
+    ASSERT_TRUE(program.Execute(QStringLiteral("[Exit]")));
+    ExpectCleanEnd(program, instance);
+}
 } // namespace
 
 // With no box connected the program works with the simulated box: the "Measure" macro opens the
@@ -213,10 +222,7 @@ TEST(ProgramTest, MeasuresWithTheSimulatedBoxAndSavesWhatItMeasured)
     ASSERT_NO_FATAL_FAILURE(MeasureOnce(program));
 
     const QString file = program.FilePath(QStringLiteral("Gemessen.qzdx"));
-    ASSERT_TRUE(program.Execute(Quoted(QStringLiteral("SaveAs"), file)));
-    ASSERT_TRUE(Written(file));
-    ASSERT_TRUE(program.Execute(QStringLiteral("[Exit]")));
-    ExpectCleanEnd(program, instance);
+    ASSERT_NO_FATAL_FAILURE(SaveAndEnd(program, instance, file));
 
     const TMeasFile saved(file);
     ASSERT_GE(saved.Rows().Count(), 1);
@@ -257,10 +263,7 @@ TEST(ProgramTest, TheLabelPlugInNamesTheNextMeasurementFromThePrintersLabel)
     ASSERT_NO_FATAL_FAILURE(MeasureOnce(program));
 
     const QString file = program.FilePath(QStringLiteral("Etikett.qzdx"));
-    ASSERT_TRUE(program.Execute(Quoted(QStringLiteral("SaveAs"), file)));
-    ASSERT_TRUE(Written(file));
-    ASSERT_TRUE(program.Execute(QStringLiteral("[Exit]")));
-    ExpectCleanEnd(program, instance);
+    ASSERT_NO_FATAL_FAILURE(SaveAndEnd(program, instance, file));
 
     const TMeasFile saved(file);
     const QString expected = (customer + QStringLiteral(" Prüfstand 12")).left(63);
