@@ -14,6 +14,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -161,6 +162,39 @@ TEST_F(RemoteFormTest, HidingATabPageHidesOnlyItsTab)
     EXPECT_FALSE(form->findChild<QPushButton *>(QStringLiteral("ButtonKlick"))->isVisible());
     ASSERT_FALSE(form->SetVisible(QStringLiteral("TabSheetZwei"), true).Failed);
     EXPECT_TRUE(pages->isTabVisible(1));
+}
+
+// After a language change an open form shows the texts of the new language in place, keeping what the
+// user changed and its looks; back to the built-in language it shows its own texts again.
+TEST_F(RemoteFormTest, AnOpenFormRetranslatesInPlace)
+{
+    auto form = Create();
+    form->show();
+    form->resize(480, 360);
+    form->move(40, 30);
+    auto *pages = form->findChild<QTabWidget *>(QStringLiteral("PageControl"));
+    pages->setCurrentIndex(1);
+    auto *check = form->findChild<QCheckBox *>(QStringLiteral("CheckBox"));
+    check->setChecked(true);
+    const QRect geometry = form->geometry();
+
+    QTranslator english;
+    ASSERT_TRUE(english.load(QStringLiteral(MORV_TEST_QM)));
+    QCoreApplication::installTranslator(&english);
+    // The application hands the change to its widgets as posted events.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Test dialog"));
+    EXPECT_EQ(pages->tabText(0), QStringLiteral("One"));
+    EXPECT_EQ(pages->tabText(1), QStringLiteral("Zwei")) << "a text the module lacks stays";
+    EXPECT_EQ(check->text(), QStringLiteral("Check"));
+    EXPECT_TRUE(check->isChecked());
+    EXPECT_EQ(pages->currentIndex(), 1);
+    EXPECT_EQ(form->geometry(), geometry);
+
+    QCoreApplication::removeTranslator(&english);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Prüfdialog"));
+    EXPECT_EQ(pages->tabText(0), QStringLiteral("Eins"));
 }
 
 // The dialog through the host: created from the form, registered under its class name while it runs,
