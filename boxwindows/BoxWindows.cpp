@@ -6,7 +6,8 @@ namespace {
 TBoxWindows *current = nullptr;
 } // namespace
 
-TBoxWindows::TBoxWindows(TOptions &options, TMeas &meas) : FOptions(options), FMeas(meas)
+TBoxWindows::TBoxWindows(TOptions &options, TMeas &meas, IMessPlugIns *plugIns)
+    : FOptions(options), FMeas(meas), FPlugIns(plugIns)
 {
     current = this;
 }

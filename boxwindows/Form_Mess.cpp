@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QTimer>
 
 #include <cmath>
 
@@ -133,6 +134,9 @@ TFormMess::TFormMess(QWidget *owner) : TFormSensorRule(owner)
                 {QStringLiteral("clear"), cbClear},    {QStringLiteral("close"), cbClose}};
     if (TFormDDE *dde = TFormDDE::Instance())
         dde->Measuring.OnPokeData = [this](TDdeServerItem &item) { PokeMeasuring(item.Text()); };
+    FPlugIns = TBoxWindows::Current().PlugIns();
+    if (FPlugIns)
+        FPlugIns->SetCommandTarget([this](int command, int info) { return HostCommand(command, info); });
 }
 
 TFormMess::~TFormMess()
@@ -140,8 +144,47 @@ TFormMess::~TFormMess()
     // The model stops calling this window before its parts go.
     if (FModel)
         FModel->Close();
+    DisconnectPlugIns();
     if (TFormDDE *dde = TFormDDE::Instance())
         dde->Finish();
+}
+
+void TFormMess::showEvent(QShowEvent *event)
+{
+    TFormSensorRule::showEvent(event);
+    if (FPlugInsConnected)
+        return;
+    FPlugInsConnected = true;
+    QTimer::singleShot(0, this, [this] { ConnectPlugIns(); });
+}
+
+void TFormMess::ConnectPlugIns()
+{
+    if (!FPlugIns)
+        return;
+    for (const int id : {1, 2}) {
+        try {
+            FPlugIns->Connect(id, 0);
+        } catch (...) {
+            ShowError(std::current_exception());
+        }
+    }
+}
+
+void TFormMess::DisconnectPlugIns()
+{
+    if (!FPlugIns)
+        return;
+    FPlugIns->SetCommandTarget({});
+    if (!FPlugInsConnected)
+        return;
+    // A window that goes has no one to show a plug-in's failure to; the other plug-in still hears of it.
+    for (const int id : {1, 2}) {
+        try {
+            FPlugIns->Disconnect(id, 0);
+        } catch (...) {
+        }
+    }
 }
 
 void TFormMess::BuildControls()
@@ -420,6 +463,13 @@ void TFormMess::SensorEvent(ISensor *sender, TModus mode, TModus lastMode)
     if (lastMode == smOff)
         DoButton(cbReihe);
     FExtEnable = true;
+    if (FPlugIns) {
+        try {
+            FPlugIns->HandleEvent(piBoxState, (int(mode) & 0xFF) | ((int(measures.Bewertung) & 0xFF) << 8));
+        } catch (...) {
+            ShowError(std::current_exception());
+        }
+    }
 
     TFormDDE *dde = TFormDDE::Instance();
     if (!dde)

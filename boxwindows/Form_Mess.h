@@ -18,6 +18,7 @@ class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QRadioButton;
+class IMessPlugIns;
 class ISaveMeas;
 class TMeas;
 
@@ -93,6 +94,7 @@ protected:
     void SensorConnected(ISensor &sender, bool online) override;
     void SensorEvent(ISensor *sender, TModus mode, TModus lastMode) override;
     bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
     // The window's own layouts for the diagnosis window's additions: the row of displays and side
     // controls, and the column of side controls in it.
@@ -131,6 +133,9 @@ protected:
 
 private:
     void BuildControls();
+    // Plug-ins 1 and 2 with mode 0, after the first show; a failure is shown.
+    void ConnectPlugIns();
+    void DisconnectPlugIns();
     void SetShape(const QColor &color);
     void StartMeasurement();
     void ComboBoxReiheChange();
@@ -146,6 +151,9 @@ private:
     QElapsedTimer FDisplTime;
     int FDisplRate = 400;
     bool FExtEnable = false;
+    // The program's plug-ins, nullptr without a host; they outlive the window.
+    IMessPlugIns *FPlugIns = nullptr;
+    bool FPlugInsConnected = false;
     TCtrlBtns FBtnEnable;
     QHash<QString, TCtrlBtn> FCmdList;
     QColor FResultColor;

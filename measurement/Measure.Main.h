@@ -1,18 +1,12 @@
 #pragma once
 
-#include "foundation/base/ClassesX.Enums.h"
 #include "measurement/Measure.Upload.h"
+#include "plugins/interface/PlugIn.Types.h"
 
 #include <memory>
 
 class IResExportHost;
 class TResExport;
-
-// The data items a plug-in hands over about the measured object.
-MORV_ENUM(TWhatObject, woKunde, woObjekt, woSystem, woPerson, woBemerk, woIdent, woSerie, woBox, woSensor,
-          woKalib, woJustage, woAnzahl, woNummer);
-// Events the plug-ins receive from the program.
-MORV_ENUM(TPiEvent, piUpdate, piBoxState, piUpload);
 
 // Where the name of an upload comes from besides its path: the plug-ins and the DDE server, which the
 // program implements. Main thread only.

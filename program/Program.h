@@ -3,6 +3,7 @@
 #include "app/main/Box.Service.h"
 #include "app/main/Main.Form.h"
 #include "boxwindows/BoxWindows.h"
+#include "plugins/host/PlugIn.Program.h"
 #include "servicetools/Debugger.TrafficSymbols.h"
 
 #include <QStringList>
@@ -11,9 +12,10 @@ class TOptions;
 
 // The program's parts, put together in the one place that knows them all: the box service gets what
 // the box layer needs from the layers above it (the standards, the debugger's symbol table), the main
-// window its localisation link, the box windows and service tools their registered names, and the
-// main window hears whether the main box keeps measurements. Made after the start-up has loaded the
-// options, which outlive it; the parts go in the reverse order. Main thread only.
+// window its localisation link and the plug-ins found in the program's folder (their menu entries, the
+// data items of its measurement), the box windows the plug-ins and, like the service tools, their
+// registered names, and the main window hears whether the main box keeps measurements. Made after the
+// start-up has loaded the options, which outlive it; the parts go in the reverse order. Main thread only.
 class TProgram
 {
 public:
@@ -28,5 +30,6 @@ private:
     TTrafficSymbols FTrafficSymbols;
     TBoxService FBoxes;
     TFormMain FForm;
+    TProgramPlugIns FPlugIns;
     TBoxWindows FBoxWindows;
 };

@@ -838,6 +838,11 @@ void TFormMain::SetPlugInHost(IPlugInMenuHost *host)
     FPlugInHost = host;
 }
 
+void TFormMain::SetPlugInData(IPlugInData *plugIns)
+{
+    FMeasNaming->SetPlugIns(plugIns);
+}
+
 void TFormMain::UpdatePlugInMenus()
 {
     if (FPlugInHost)
@@ -927,6 +932,10 @@ void TFormMain::SetLanguage(quint32 locale)
 {
     FOptions.SetLocale(locale);
     if (SetUILanguage(locale)) {
+        if (FPlugInHost) {
+            FPlugInHost->SwitchLanguage(locale);
+            UpdatePlugInMenus();
+        }
         SaveActionLayout();
         FChartManager->Refresh();
         if (FOnLanguageSwitched)

@@ -27,6 +27,7 @@ class TDdeMgr;
 class TFormDDE;
 struct TLayoutBar;
 class IPlugInMenuHost;
+class IPlugInData;
 class TDialogHandlerVcl;
 class TDirList;
 class TFormManager;
@@ -118,6 +119,9 @@ public:
     TCustomizeDlg *CustomizeDlg() const { return FCustomizeDlg; }
     // The plug-in host whose entries the menus show; nullptr for none. The host outlives the window.
     void SetPlugInHost(IPlugInMenuHost *host);
+    // The plug-ins whose data items name the measurement's uploads; nullptr for none. They outlive
+    // the window.
+    void SetPlugInData(IPlugInData *plugIns);
     // Brings the plug-in actions and their menu items up to date with the host.
     void UpdatePlugInMenus();
     // The program's DDE service, from the set-up after the window is shown on; nullptr before.

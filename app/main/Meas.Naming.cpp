@@ -3,18 +3,21 @@
 #include "app/main/DDE.Form.h"
 #include "foundation/dde/DDE.ServerConv.h"
 
-int TMeasNaming::PlugInInfo(int, TWhatObject)
+int TMeasNaming::PlugInInfo(int id, TWhatObject what)
 {
-    return 0;
+    return FPlugIns ? FPlugIns->GetInfo(id, what) : 0;
 }
 
-QString TMeasNaming::PlugInData(int, TWhatObject)
+QString TMeasNaming::PlugInData(int id, TWhatObject what)
 {
-    return QString();
+    return FPlugIns ? FPlugIns->GetData(id, what) : QString();
 }
 
-void TMeasNaming::PlugInEvent(TPiEvent, int)
-{}
+void TMeasNaming::PlugInEvent(TPiEvent event, int info)
+{
+    if (FPlugIns)
+        FPlugIns->HandleEvent(event, info);
+}
 
 QString TMeasNaming::TakeDdeItem(const QString &item)
 {

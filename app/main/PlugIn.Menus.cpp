@@ -90,7 +90,7 @@ void UpdatePlugInMenus(QWidget &window, const QList<QWidget *> &bars, IPlugInMen
                     delete action;
             continue;
         }
-        TExtMenuItem item;
+        TPlugInMenuItem item;
         for (int index = 0; host.GetMenu(plugIn.Id, index, item); ++index) {
             const int tag = PlugInActionTag(plugIn.Id, item.Tag);
             QAction *action = FindActionWhere(window.actions(), [tag](QAction *candidate) {
@@ -105,7 +105,7 @@ void UpdatePlugInMenus(QWidget &window, const QList<QWidget *> &bars, IPlugInMen
             action->setVisible(item.Visible);
             action->setEnabled(item.Enabled);
             Place(action, bars, MenuTagOf(item.Menu), host);
-            item = TExtMenuItem();
+            item = TPlugInMenuItem();
         }
     }
 }

@@ -12,9 +12,9 @@ class QWidget;
 // "Plug-In" and the name "PlugIn<tag>" (so that a stored menu layout finds it again); triggering it
 // hands the command back to that plug-in as HandleMenu(Id, Tag). Main thread only.
 
-// A plug-in's menu entry. Menu 1 puts it into "Extras" (tag 600), 2 into "Export" (tag 300), other
-// values into no menu of its own.
-struct TExtMenuItem
+// A plug-in's menu entry as the window shows it (the host decodes the plug-in's record). Menu 1 puts it into
+// "Extras" (tag 600), 2 into "Export" (tag 300), other values into no menu of its own.
+struct TPlugInMenuItem
 {
     int Menu = 0;
     QString Caption;
@@ -40,10 +40,12 @@ public:
     // The plug-ins in list order.
     virtual QList<TPlugInState> PlugInStates() const = 0;
     // Menu entry index of the active plug-in id; false when it has no such entry.
-    virtual bool GetMenu(int id, int index, TExtMenuItem &item) const = 0;
+    virtual bool GetMenu(int id, int index, TPlugInMenuItem &item) const = 0;
     // A menu command of the plug-in's entry tag, and the update before its entry is shown.
     virtual void HandleMenu(int id, int tag) = 0;
     virtual void UpdateMenu(int id, int tag) = 0;
+    // The window's language changed to the locale; the plug-ins switch theirs.
+    virtual void SwitchLanguage(quint32 locale) = 0;
 };
 
 constexpr int PlugInTagBase = 2000;

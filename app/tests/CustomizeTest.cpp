@@ -189,7 +189,7 @@ class OnePlugIn : public IPlugInMenuHost
 {
 public:
     QList<TPlugInState> PlugInStates() const override { return {{2, true}}; }
-    bool GetMenu(int, int index, TExtMenuItem &item) const override
+    bool GetMenu(int, int index, TPlugInMenuItem &item) const override
     {
         item.Menu = 1;
         item.Caption = QStringLiteral("Etikett");
@@ -198,6 +198,7 @@ public:
     }
     void HandleMenu(int, int) override {}
     void UpdateMenu(int, int) override {}
+    void SwitchLanguage(quint32) override {}
 };
 
 TEST_F(CustomizeTest, DialogEditsTheBarsAndTheLayoutIsKeptWhenItCloses)

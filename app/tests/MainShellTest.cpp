@@ -397,13 +397,13 @@ class PlugInHost : public IPlugInMenuHost
 {
 public:
     QList<TPlugInState> states;
-    QMap<int, QList<TExtMenuItem>> menus;
+    QMap<int, QList<TPlugInMenuItem>> menus;
     QList<std::pair<int, int>> handled, updated;
 
     QList<TPlugInState> PlugInStates() const override { return states; }
-    bool GetMenu(int id, int index, TExtMenuItem &item) const override
+    bool GetMenu(int id, int index, TPlugInMenuItem &item) const override
     {
-        const QList<TExtMenuItem> entries = menus.value(id);
+        const QList<TPlugInMenuItem> entries = menus.value(id);
         if (index >= entries.size())
             return false;
         item = entries.at(index);
@@ -411,6 +411,7 @@ public:
     }
     void HandleMenu(int id, int tag) override { handled.append({id, tag}); }
     void UpdateMenu(int id, int tag) override { updated.append({id, tag}); }
+    void SwitchLanguage(quint32) override {}
 };
 
 QMenu *MenuOf(const TFormMain &form, int tag)
@@ -431,17 +432,17 @@ TEST_F(MainShellTest, PlugInEntriesBecomeTaggedActionsThatCallBackTheirPlugIn)
     const auto form = Started({});
     PlugInHost host;
     host.states = {{2, true}, {3, false}};
-    TExtMenuItem label;
+    TPlugInMenuItem label;
     label.Menu = 1;
     label.Caption = QStringLiteral("Etikett");
     label.Tag = 5;
-    TExtMenuItem again = label;
+    TPlugInMenuItem again = label;
     again.Caption = QStringLiteral("Etikett drucken");
-    TExtMenuItem xml;
+    TPlugInMenuItem xml;
     xml.Menu = 2;
     xml.Caption = QStringLiteral("XML-Export");
     xml.Tag = 7;
-    TExtMenuItem nowhere;
+    TPlugInMenuItem nowhere;
     nowhere.Menu = 9;
     nowhere.Caption = QStringLiteral("Ohne Menü");
     nowhere.Tag = 8;

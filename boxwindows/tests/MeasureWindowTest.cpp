@@ -468,3 +468,69 @@ TEST_F(MeasureWindowOlder, AReadTheBoxBreaksOffIsShownAndTheWindowGoesOn)
     EXPECT_EQ(back.MeasFile().LoadError(), leOk);
 }
 } // namespace
+
+namespace {
+// The program's plug-ins as the measuring window meets them: what it asks is recorded.
+class RecordingPlugIns : public IMessPlugIns
+{
+public:
+    bool Connect(int id, int mode) override
+    {
+        Calls << QStringLiteral("connect %1 %2").arg(id).arg(mode);
+        return id == 1;
+    }
+    void Disconnect(int id, int mode) override
+    {
+        Calls << QStringLiteral("disconnect %1 %2").arg(id).arg(mode);
+    }
+    void HandleEvent(TPiEvent event, int info) override
+    {
+        if (event == piBoxState)
+            States << info;
+    }
+    void SetCommandTarget(TCommandTarget target) override
+    {
+        Target = std::move(target);
+        Calls << (Target ? QStringLiteral("target") : QStringLiteral("no target"));
+    }
+
+    QStringList Calls;
+    QList<int> States;
+    TCommandTarget Target;
+};
+} // namespace
+
+// While the window is open, plug-ins 1 and 2 are connected (after its first show), hear each mode of the
+// box with its rating and may start and save measurements through the host; when it goes they are
+// disconnected and their commands reach no window.
+TEST(MeasureWindowPlugIns, ConnectedWhileOpenToldTheBoxesModesAndObeyed)
+{
+    BoxRig rig;
+    RecordingPlugIns plugIns;
+    rig.windows = std::make_unique<TBoxWindows>(rig.options, *rig.meas, &plugIns);
+    QPointer<TFormMess> form = TFormSensor::New<TFormMess>(nullptr);
+    QCoreApplication::postEvent(form, new TStartNotice(QString()));
+    form->show();
+    ASSERT_TRUE(WaitFor([&] { return form->Enabled().contains(cbStart); }, 20000)) << "the box is ready";
+    ASSERT_TRUE(WaitFor([&] { return plugIns.Calls.size() >= 3; }));
+    EXPECT_EQ(plugIns.Calls, QStringList({"target", "connect 1 0", "connect 2 0"}));
+
+    ASSERT_TRUE(plugIns.Target);
+    EXPECT_EQ(plugIns.Target(1, 0), 1) << "a plug-in starts a measurement";
+    ASSERT_TRUE(WaitFor([&] { return form->Enabled().contains(cbSpeich); }, 20000)) << "a result";
+    EXPECT_EQ(plugIns.Target(2, 0), 1) << "and saves it";
+    ASSERT_TRUE(WaitFor([&] { return form->Enabled().contains(cbStart); }, 20000));
+    const auto heard = [&](TModus mode) {
+        return std::any_of(plugIns.States.begin(), plugIns.States.end(),
+                           [mode](int info) { return (info & 0xFF) == mode; });
+    };
+    EXPECT_TRUE(heard(smReady));
+    EXPECT_TRUE(heard(smResult));
+    const auto result = std::find_if(plugIns.States.begin(), plugIns.States.end(),
+                                     [](int info) { return (info & 0xFF) == smResult; });
+    ASSERT_NE(result, plugIns.States.end());
+    EXPECT_EQ(*result >> 8, int(form->MeasModel().Measures().Bewertung)) << "the rating in the next byte";
+
+    delete form.data();
+    EXPECT_EQ(plugIns.Calls.mid(3), QStringList({"no target", "disconnect 1 0", "disconnect 2 0"}));
+}

@@ -2,6 +2,7 @@
 // command line. Nothing here sets up what the program must set up itself: a box window that opens here
 // opens for a user.
 #include "app/options/Unit_Options.h"
+#include "box/transport/tests/PtyPair.h"
 #include "foundation/registry/Registry.h"
 #include "measurement/Files.Meas.h"
 #include "measurement/Rows.h"
@@ -161,16 +162,11 @@ TEST(ProgramTest, ASecondStartHandsItsFileToTheRunningInstance)
     EXPECT_EQ(LastFile(), file);
 }
 
-// With no box connected the program works with the simulated box: the "Measure" macro opens the
-// measuring window, which reports the box ready; a measurement is started, stopped, filed into the
-// main window's measurement and saved, and the saved file reads back with the measurement loader.
-TEST(ProgramTest, MeasuresWithTheSimulatedBoxAndSavesWhatItMeasured)
+namespace {
+// Opens the measuring window on the simulated box with the "Measure" macro, measures once (stopping the run
+// unless it ended by itself) and files the measurement into the main window's measurement.
+void MeasureOnce(TRunningProgram &program)
 {
-    TRunningProgram program;
-    QProcess &instance = program.Start({QStringLiteral("-SafeStart")});
-    ASSERT_TRUE(program.WaitForService());
-    ASSERT_EQ(program.Request(QStringLiteral("MeasState")), QStringLiteral("Close"));
-
     ASSERT_TRUE(program.Execute(QStringLiteral("[Measure]")));
     QString state;
     ASSERT_TRUE(program.WaitForItem(
@@ -202,16 +198,78 @@ TEST(ProgramTest, MeasuresWithTheSimulatedBoxAndSavesWhatItMeasured)
     ASSERT_TRUE(program.WaitForItem(
         QStringLiteral("Saved"), [](const QString &text) { return text == QStringLiteral("T"); }, &state))
         << state.toStdString();
+}
 
-    const QString file = program.FilePath(QStringLiteral("Gemessen.qzdx"));
+// Saves the main window's measurement as file and ends the program cleanly.
+void SaveAndEnd(TRunningProgram &program, QProcess &instance, const QString &file)
+{
     ASSERT_TRUE(program.Execute(Quoted(QStringLiteral("SaveAs"), file)));
     ASSERT_TRUE(Written(file));
     ASSERT_TRUE(program.Execute(QStringLiteral("[Exit]")));
     ExpectCleanEnd(program, instance);
+}
+} // namespace
+
+// With no box connected the program works with the simulated box: the "Measure" macro opens the
+// measuring window, which reports the box ready; a measurement is started, stopped, filed into the
+// main window's measurement and saved, and the saved file reads back with the measurement loader.
+TEST(ProgramTest, MeasuresWithTheSimulatedBoxAndSavesWhatItMeasured)
+{
+    TRunningProgram program;
+    QProcess &instance = program.Start({QStringLiteral("-SafeStart")});
+    ASSERT_TRUE(program.WaitForService());
+    ASSERT_EQ(program.Request(QStringLiteral("MeasState")), QStringLiteral("Close"));
+    ASSERT_NO_FATAL_FAILURE(MeasureOnce(program));
+
+    const QString file = program.FilePath(QStringLiteral("Gemessen.qzdx"));
+    ASSERT_NO_FATAL_FAILURE(SaveAndEnd(program, instance, file));
 
     const TMeasFile saved(file);
     ASSERT_GE(saved.Rows().Count(), 1);
     EXPECT_GT(saved.Rows()[0].F().Len(), 0) << "the saved row has its samples";
+}
+
+// The label plug-in lies beside the program. Switched on, with its port on the label printer (a
+// pseudo-terminal), it is connected while the measuring window is open, and the label the printer sends
+// names the next measurement: customer (cut to 63 characters) and object from the label's lines, as the
+// saved file shows.
+TEST(ProgramTest, TheLabelPlugInNamesTheNextMeasurementFromThePrintersLabel)
+{
+    TRunningProgram program;
+    PtyPair printer;
+    {
+        // The first start writes the program's options; the plug-in's settings come after it.
+        QProcess &first = program.Start({QStringLiteral("-SafeStart")});
+        ASSERT_TRUE(program.WaitForService());
+        ASSERT_TRUE(program.Execute(QStringLiteral("[Exit]")));
+        ExpectCleanEnd(program, first);
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(QStringLiteral("Software\\Quarnetix\\Morvellant\\Rurudov"), true));
+        reg.WriteInteger(QStringLiteral("Active"), 1);
+        reg.WriteString(QStringLiteral("Port"), printer.SlavePath());
+    }
+    QProcess &instance = program.Start({QStringLiteral("-SafeStart")});
+    ASSERT_TRUE(program.WaitForService());
+    const QString customer = QStringLiteral("Fensterbau Überlänge GmbH & Co. KG, Werk Süd, Halle");
+    QByteArray label;
+    for (int line = 1; line <= 15; ++line) {
+        const QString text = line == 1    ? customer
+                             : line == 2  ? QStringLiteral("Prüfstand 12")
+                             : line == 10 ? QStringLiteral("Tür")
+                                          : QStringLiteral("Zeile %1").arg(line);
+        label += "T:F;" + QByteArray::number(line) + ";" + text.toUtf8() + "\r\n";
+    }
+    printer.WriteMaster(label);
+    ASSERT_NO_FATAL_FAILURE(MeasureOnce(program));
+
+    const QString file = program.FilePath(QStringLiteral("Etikett.qzdx"));
+    ASSERT_NO_FATAL_FAILURE(SaveAndEnd(program, instance, file));
+
+    const TMeasFile saved(file);
+    const QString expected = (customer + QStringLiteral(" Prüfstand 12")).left(63);
+    ASSERT_EQ(expected.size(), 63);
+    EXPECT_EQ(saved.Rule().Prop.Bas.Kunde.ToString(), expected);
+    EXPECT_EQ(saved.Rule().Prop.Bas.Objekt.ToString(), QStringLiteral("Tür Zeile 11"));
 }
 
 // A line controller on the session bus (a Python client) watches the measurement through advise links,

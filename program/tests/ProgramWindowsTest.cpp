@@ -3,12 +3,15 @@
 // works with the simulated box. The test makes nothing the program must make itself.
 #include "app/main/DDE.Form.h"
 #include "app/main/Startup.h"
+#include "foundation/registry/Registry.h"
 #include "foundation/registry/tests/TempHives.h"
 #include "program/Program.h"
 #include "testsupport/WaitFor.h"
 #include "ui/controls/FormManager.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -20,9 +23,12 @@ namespace {
 class ProgramWindows : public testing::Test
 {
 protected:
-    ProgramWindows()
+    ProgramWindows() : ProgramWindows([] {}) {}
+    // prepare runs before the program's parts are made, once the start-up has written its options.
+    explicit ProgramWindows(const std::function<void()> &prepare)
     {
         EXPECT_EQ(startup.InitProgramInstance(), TStartup::inRun);
+        prepare();
         program = std::make_unique<TProgram>(*startup.Options(), Arguments);
         program->Form().show();
         EXPECT_TRUE(WaitFor([&] { return program->Form().PendingIdleActions() == 0; }, 60000));
@@ -55,7 +61,48 @@ protected:
     std::unique_ptr<TProgram> program;
 };
 
+// The program with the label plug-in switched on; the library lies beside the test as beside the program.
+class ProgramWithLabelPlugIn : public ProgramWindows
+{
+protected:
+    ProgramWithLabelPlugIn()
+        : ProgramWindows([] {
+              TRegistry reg;
+              ASSERT_TRUE(reg.OpenKey(QStringLiteral("Software\\Quarnetix\\Morvellant\\Rurudov"), true));
+              reg.WriteInteger(QStringLiteral("Active"), 1);
+          })
+    {}
+};
+
 } // namespace
+
+// The label plug-in's menu entry is an action of the main window in "Extras" whose number folds plug-in
+// number and tag (2000 + 100 x 1 + 0); it opens the plug-in's option dialog inside the program.
+TEST_F(ProgramWithLabelPlugIn, ItsMenuEntryOpensItsDialogInsideTheProgram)
+{
+    QAction *action = program->Form().findChild<QAction *>(QStringLiteral("PlugIn2100"));
+    ASSERT_TRUE(action);
+    EXPECT_EQ(action->text(), QStringLiteral("Rurudov Optionen"));
+    EXPECT_TRUE(action->isVisible());
+    const QList<QObject *> clients = action->associatedObjects();
+    EXPECT_TRUE(std::any_of(clients.begin(), clients.end(), [](QObject *client) {
+        auto *menu = qobject_cast<QMenu *>(client);
+        return menu && menu->title().remove(QLatin1Char('&')) == QStringLiteral("Extras");
+    })) << "in the Extras menu";
+    QString opened;
+    QTimer::singleShot(0, [&] {
+        QWidget *form = nullptr;
+        WaitFor([&] { return (form = QApplication::activeModalWidget()) != nullptr; }, 60000);
+        if (!form)
+            return;
+        opened = form->objectName() + QLatin1Char(' ') + form->windowTitle();
+        if (auto *cancel = form->findChild<QPushButton *>(QStringLiteral("ButtonCancel")))
+            QTest::mouseClick(cancel, Qt::LeftButton);
+    });
+    action->trigger();
+    EXPECT_EQ(opened, QStringLiteral("TRurudovDlg Rurudov Optionen"));
+    EXPECT_EQ(TFormManager::Instance()->TryFindLook(QStringLiteral("TRurudovDlg")), nullptr);
+}
 
 TEST_F(ProgramWindows, EveryBoxWindowOpensByItsCommandWithTheSimulatedBox)
 {

@@ -69,6 +69,9 @@ public:
 class TNumericEdit : public TValidateEdit
 {
     Q_OBJECT
+    // For forms read at run time (Qt Designer forms of plug-ins).
+    Q_PROPERTY(qint32 MinValue READ MinValue WRITE SetMinValue)
+    Q_PROPERTY(qint32 MaxValue READ MaxValue WRITE SetMaxValue)
 
 public:
     // The value even while the edit is null.

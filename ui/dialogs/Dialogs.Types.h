@@ -65,6 +65,7 @@ public:
             m_bits |= bit(button);
     }
     bool contains(TMsgDlgBtn button) const { return (m_bits & bit(button)) != 0; }
+    void Include(TMsgDlgBtn button) { m_bits |= bit(button); }
     bool isEmpty() const { return m_bits == 0; }
     friend bool operator==(TMsgDlgButtons, TMsgDlgButtons) = default;
 

@@ -1,0 +1,242 @@
+#include "plugins/host/PlugIn.List.h"
+
+#include "foundation/base/DebugFlags.h"
+#include "foundation/registry/RegNode.h"
+#include "ui/dialogs/Dialogs.Dialogs.h"
+
+#include <QCoreApplication>
+
+namespace {
+QString Tr(const char *text)
+{
+    return QCoreApplication::translate("PlugIn.List", text);
+}
+} // namespace
+
+// ---- TPlugIn -----------------------------------------------------------------------------------------
+
+TPlugIn::TPlugIn(QString name, QString regKey, QString folder, std::uint16_t major, std::uint16_t minor,
+                 std::uint16_t id, QString descript)
+    : FName(std::move(name)), FRegKey(std::move(regKey)), FFolder(std::move(folder)), FMaj(major),
+      FMin(minor), FId(id), FDescript(std::move(descript))
+{
+    bool active = false;
+    RegNode(active)->Read();
+    if (active)
+        Load();
+}
+
+TPlugIn::~TPlugIn()
+{
+    Unload();
+}
+
+QString TPlugIn::Description() const
+{
+    return FDescript;
+}
+
+std::unique_ptr<TRegNode> TPlugIn::RegNode(bool &active) const
+{
+    return std::make_unique<TRegNode>(
+        HKEY_CURRENT_USER, FRegKey + QLatin1Char('\\') + FName, TRegFlags(),
+        std::make_unique<TRegItem<bool>>(QStringLiteral("Active"), active, false, TRegFlags()));
+}
+
+void TPlugIn::WriteSwitch()
+{
+    bool active = FActive;
+    RegNode(active)->Write();
+}
+
+void TPlugIn::SetActive(bool value)
+{
+    if (value == FActive)
+        return;
+    if (value)
+        Load();
+    else
+        Unload();
+    WriteSwitch();
+}
+
+void TPlugIn::Load()
+{
+    FModule.setFileName(FFolder + FName + QStringLiteral(".so"));
+    FActive = FModule.load();
+    if (!FActive) {
+        TMessageDialog::Error(Tr("Die Datei \"%1\" kann nicht gefunden werden").arg(FName));
+    } else {
+        const auto check = reinterpret_cast<TCheckPlugInVers>(FModule.resolve("CheckPlugInVers"));
+        const auto version = reinterpret_cast<TGetFileVersion>(FModule.resolve("GetFileVersion"));
+        FActive = check && check(PlugInInterfaceVersion) && version;
+        if (FActive) {
+            version(&FVersion);
+            FActive = FVersion.Major == FMaj && FVersion.Minor == FMin;
+        }
+        if (FActive) {
+            if (const auto query = reinterpret_cast<TQueryInterface>(FModule.resolve("QueryInterface"))) {
+                FCmnd = nullptr;
+                FData = nullptr;
+                query(&FCmnd, &FData);
+            }
+        } else {
+            Unload();
+            TMessageDialog::Error(Tr("Bei dem Plug-In \"%1\" ist ein Versionskonflikt aufgetreten. Es wird "
+                                     "deshalb nicht geladen.")
+                                      .arg(FName));
+        }
+    }
+    if (!FActive)
+        WriteSwitch();
+}
+
+void TPlugIn::Unload()
+{
+    // The plug-in's interfaces go before the library that holds them.
+    FCmnd = nullptr;
+    FData = nullptr;
+    if (FModule.isLoaded())
+        FModule.unload();
+    FActive = false;
+}
+
+QString TPlugIn::Version() const
+{
+    if (FVersion.Major == 0)
+        return QStringLiteral("n.a.");
+    if (FVersion.Revis != 0)
+        return QStringLiteral("%1.%2.%3.%4")
+            .arg(FVersion.Major)
+            .arg(FVersion.Minor)
+            .arg(FVersion.Revis)
+            .arg(FVersion.Build);
+    return QStringLiteral("%1.%2.%3").arg(FVersion.Major).arg(FVersion.Minor).arg(FVersion.Build);
+}
+
+bool TPlugIn::GetMenu(int index, TExtMenuItem &menu)
+{
+    menu = TExtMenuItem();
+    if (!FActive || !FCmnd)
+        return false;
+    return PlugInValue(FCmnd->GetMenu(index, menu));
+}
+
+void TPlugIn::SwitchLanguage(std::uint32_t locale)
+{
+    if (!FActive || !FCmnd)
+        return;
+    const bool pass = FLangEnable || !HasDebugFlag(debugKeineSpracheBeimStart);
+    FLangEnable = true;
+    if (pass)
+        PlugInCheck(FCmnd->SwitchLanguage(locale));
+}
+
+// ---- TPlugInList -------------------------------------------------------------------------------------
+
+TPlugInList::TPlugInList(QString regKey, QString folder)
+    : FRegKey(std::move(regKey)), FFolder(std::move(folder))
+{}
+
+TPlugInList::~TPlugInList() = default;
+
+TPlugIn &TPlugInList::Add(const QString &name, std::uint16_t major, std::uint16_t minor, std::uint16_t id,
+                          const QString &descript)
+{
+    FItems.push_back(std::make_unique<TPlugIn>(name, FRegKey, FFolder, major, minor, id, descript));
+    return *FItems.back();
+}
+
+TPlugIn *TPlugInList::Find(int id) const
+{
+    for (const auto &plugIn : FItems)
+        if (plugIn->Id() == id)
+            return plugIn.get();
+    return nullptr;
+}
+
+TPlugIn *TPlugInList::FindActive(int id) const
+{
+    TPlugIn *plugIn = Find(id);
+    return plugIn && plugIn->Active() ? plugIn : nullptr;
+}
+
+IClientCmmd *TPlugInList::Cmnd(int id) const
+{
+    const TPlugIn *plugIn = FindActive(id);
+    return plugIn ? plugIn->Cmnd() : nullptr;
+}
+
+IClientData *TPlugInList::Data(int id) const
+{
+    const TPlugIn *plugIn = FindActive(id);
+    return plugIn ? plugIn->Data() : nullptr;
+}
+
+void TPlugInList::SwitchLanguage(std::uint32_t locale)
+{
+    for (const auto &plugIn : FItems)
+        plugIn->SwitchLanguage(locale);
+}
+
+void TPlugInList::HandleMenu(int id, TMenuTag tag)
+{
+    if (IClientCmmd *cmnd = Cmnd(id))
+        PlugInCheck(cmnd->HandleMenu(tag, FHost));
+}
+
+void TPlugInList::UpdateMenu(int id, TMenuTag tag)
+{
+    if (IClientCmmd *cmnd = Cmnd(id))
+        PlugInCheck(cmnd->HandleEvent(piUpdate, tag, FHost));
+}
+
+void TPlugInList::HandleEvent(TPiEvent event, int info)
+{
+    for (const auto &plugIn : FItems)
+        if (plugIn->Active() && plugIn->Cmnd())
+            PlugInCheck(plugIn->Cmnd()->HandleEvent(event, info, FHost));
+}
+
+std::uint32_t TPlugInList::Activations() const
+{
+    std::uint32_t mask = 0;
+    for (const auto &plugIn : FItems)
+        mask = (mask << 1) | (plugIn->Active() ? 1u : 0u);
+    return mask;
+}
+
+bool TPlugInList::Connect(int id, int mode)
+{
+    IClientData *data = Data(id);
+    return data && PlugInValue(data->Connect(mode, FHost));
+}
+
+void TPlugInList::Disconnect(int id, int mode)
+{
+    if (IClientData *data = Data(id))
+        PlugInCheck(data->Disconnect(mode, FHost));
+}
+
+int TPlugInList::GetInfo(int id, TWhatObject what)
+{
+    IClientData *data = Data(id);
+    return data ? PlugInValue(data->GetInfo(what)) : 0;
+}
+
+QString TPlugInList::GetData(int id, TWhatObject what)
+{
+    IClientData *data = Data(id);
+    return data ? PlugInValue(data->GetDataSet(what)) : QString();
+}
+
+bool TPlugInList::SetData(int id, TWhatObject what, const QString &data)
+{
+    return SetData(id, waAppend, what, data);
+}
+
+bool TPlugInList::SetData(int id, TWhatAction action, TWhatObject what, const QString &data)
+{
+    IClientData *client = Data(id);
+    return client && PlugInValue(client->SetDataSet({what, action}, data));
+}
