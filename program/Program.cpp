@@ -1,20 +1,29 @@
 #include "program/Program.h"
 
+#include "app/main/Startup.h"
+#include "app/options/Unit_Options.h"
 #include "box/service/Sensor.Service.h"
 #include "box/transport/Sensor.BleLink.h"
 #include "boxwindows/BoxWindows.Forms.h"
 #include "remote/Local.Form.h"
+#include "remote/Recorder.Form.h"
+#include "remote/Remote.Actions.h"
 #include "servicetools/Debugger.Symbols.h"
 #include "servicetools/ServiceTools.h"
 #include "ui/controls/FormManager.h"
 
 TProgram::TProgram(TOptions &options, const QStringList &arguments)
     : FTrafficSymbols(TSymbols::Instance()), FBoxes(options, CreateQtBleRadio(), &FTrafficSymbols),
-      FForm(options, arguments), FBoxWindows(options, FForm.Meas())
+      FForm(options, arguments), FBoxWindows(options, FForm.Meas()),
+      FRemote(ProgramServiceName(), [&options] { return int(options.RemoteDelay); })
 {
+    // The printer's dialogs: a remote call that opens one answers at once.
+    TModalActions::Add(FForm.Action(QStringLiteral("DruckenDlg")));
+    TModalActions::Add(FForm.Action(QStringLiteral("FilePrintSetup")));
     FForm.SetLocalizer(&TFormLocal::Localize);
     RegisterBoxForms(*TFormManager::Instance());
     RegisterServiceForms(*TFormManager::Instance());
+    RegisterRecorderForms(*TFormManager::Instance(), [&options] { return int(options.RemoteDelay); });
     // The load action follows whether the main box keeps measurements.
     TSensorServer::Current().SetLoadVisible([this](bool visible) { FForm.SetLoadVisible(visible); });
     TSensorServer::Current().PortCheck();

@@ -3,6 +3,7 @@
 #include "app/main/Box.Service.h"
 #include "app/main/Main.Form.h"
 #include "boxwindows/BoxWindows.h"
+#include "remote/Remote.Bus.h"
 #include "servicetools/Debugger.TrafficSymbols.h"
 
 #include <QStringList>
@@ -11,7 +12,8 @@ class TOptions;
 
 // The program's parts, put together in the one place that knows them all: the box service gets what
 // the box layer needs from the layers above it (the standards, the debugger's symbol table), the main
-// window its localisation link, the box windows and service tools their registered names, and the
+// window its localisation link, the box windows and service tools their registered names, the
+// automation server its delay option and the main window's actions that open modal windows, and the
 // main window hears whether the main box keeps measurements. Made after the start-up has loaded the
 // options, which outlive it; the parts go in the reverse order. Main thread only.
 class TProgram
@@ -29,4 +31,5 @@ private:
     TBoxService FBoxes;
     TFormMain FForm;
     TBoxWindows FBoxWindows;
+    TRemoteServer FRemote;
 };
