@@ -115,7 +115,7 @@ TFormRecorder::TFormRecorder(QWidget *owner, TRemote::TDelay delay)
         message.Confirmed = TFormRecEdit::Dialog(message.Edit);
     });
 
-    FHooks = std::make_unique<TRecorderHooks>(QStringLiteral("Recorder"), *FRecorder);
+    FHooks = std::make_unique<TRecorderHooks>(this, *FRecorder);
     FActionRecord->setChecked(true);
     UpdateActions();
 }

@@ -98,12 +98,17 @@ void TFormElements::Scan(QObject *owner, const std::function<void(TProxy *proxy)
     }
 }
 
-TRecorderHooks::TRecorderHooks(const QString &recorderForm, TRecorder &recorder)
+TRecorderHooks::TRecorderHooks(QWidget *recorderForm, TRecorder &recorder)
     : FRecorderForm(recorderForm), FRecorder(recorder)
 {
     qApp->installEventFilter(this);
-    FIdle = connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
-                    [this] { FIsInIdle = true; });
+    FIdle =
+        connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+            FIsInIdle = true;
+            // An idle turn outside any modal window: what comes next starts anew.
+            if (!QApplication::activeModalWidget())
+                TakeInput();
+        });
     TRemoteEntries::Instance().OnChanged = [this](TEntry *entry, TAccess access, const QString &agentName,
                                                   const QString &entity) {
         EntryEdited(entry, access, agentName, entity);
@@ -174,7 +179,7 @@ QString TRecorderHooks::FormName(const QWidget *form)
 bool TRecorderHooks::Ignored(const QWidget *form) const
 {
     const QString name = FormName(form);
-    return name.isEmpty() || name == FRecorderForm || Unwatched(name);
+    return form == FRecorderForm || name.isEmpty() || Unwatched(name);
 }
 
 void TRecorderHooks::LoadLoadedForms()
@@ -247,16 +252,17 @@ void TRecorderHooks::SetComponent(TProps &props, QObject *component) const
     props.Name = props.Name.isEmpty() ? component->objectName()
                                       : props.Name + QLatin1Char('.') + component->objectName();
     props.Comp = component;
-    for (QObject *owner = component->parent(); owner; owner = owner->parent()) {
+    const QWidget *window = nullptr;
+    for (QObject *owner = component->parent(); owner && !window; owner = owner->parent()) {
         if (qobject_cast<TFrame *>(owner))
             props.Name = owner->objectName() + QLatin1Char('/') + props.Name;
         const auto *widget = qobject_cast<QWidget *>(owner);
         if (widget && widget->isWindow()) {
+            window = widget;
             props.Form = FormName(widget);
-            break;
         }
     }
-    props.Valid = !props.Name.isEmpty() && props.Form != FRecorderForm && !props.Form.isEmpty();
+    props.Valid = !props.Name.isEmpty() && !props.Form.isEmpty() && window != FRecorderForm;
 }
 
 TProps TRecorderHooks::ActionProps(QAction *action) const
@@ -315,7 +321,7 @@ TProps TRecorderHooks::FormProps(QWidget *form) const
     props.Name = FormName(form);
     props.Comp = form;
     props.Form = props.Name;
-    props.Valid = !props.Name.isEmpty() && props.Form != FRecorderForm;
+    props.Valid = !props.Name.isEmpty() && form != FRecorderForm;
     return props;
 }
 
@@ -477,8 +483,7 @@ void TRecorderHooks::FileDialogDone(QFileDialog &dialog, TFileFormat format)
     if (!FEnabled)
         return;
     for (QObject *owner = dialog.parent(); owner; owner = owner->parent())
-        if (auto *widget = qobject_cast<QWidget *>(owner);
-            widget && widget->isWindow() && FormName(widget) == FRecorderForm)
+        if (owner == FRecorderForm)
             return;
     if (!LastIsAction()) {
         // The action that ran the dialog has not been told yet: its step takes the dialog's answer.

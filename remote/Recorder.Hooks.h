@@ -42,7 +42,8 @@ private:
 class TRecorderHooks : public QObject
 {
 public:
-    TRecorderHooks(const QString &recorderForm, TRecorder &recorder);
+    // recorderForm: the recorder window, whose own components make no steps.
+    TRecorderHooks(QWidget *recorderForm, TRecorder &recorder);
     ~TRecorderHooks() override;
 
     void Start();
@@ -94,7 +95,7 @@ private:
     void TakeInput();
     int LastRow() const;
 
-    QString FRecorderForm;
+    QPointer<QWidget> FRecorderForm;
     TRecorder &FRecorder;
     std::map<QObject *, TWatched> FFormList;
     bool FEnabled = false;

@@ -69,9 +69,11 @@ bool TRemoteEvents::PerformAction(QAction *action, TDone done, const TRemoteFile
                 return;
             }
     });
+    // Posted, not timed: a client's next call, which comes after this one's answer, is posted after it
+    // and so finds what the action opened.
     if (!FScheduled) {
         FScheduled = true;
-        QTimer::singleShot(0, this, [this] { StartNext(); });
+        QMetaObject::invokeMethod(this, &TRemoteEvents::StartNext, Qt::QueuedConnection);
     }
     return modal;
 }
@@ -85,7 +87,7 @@ void TRemoteEvents::StartNext()
     FPending.pop_front();
     if (!FPending.empty()) {
         FScheduled = true;
-        QTimer::singleShot(0, this, [this] { StartNext(); });
+        QMetaObject::invokeMethod(this, &TRemoteEvents::StartNext, Qt::QueuedConnection);
     }
     if (!run.Action) {
         Finish(run, nullptr);

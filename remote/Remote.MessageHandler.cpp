@@ -9,6 +9,13 @@
 using namespace RemoteLog;
 
 namespace {
+// The recorder writes a confirmed question down with the bus's answer Ok; a replay's pre-set Ok confirms
+// as Yes does.
+bool Confirms(TDialogResult result)
+{
+    return result == drYes || result == drOk;
+}
+
 template <class TMessage>
 int Intercept(std::function<void(TMessage &)> answer)
 {
@@ -56,7 +63,7 @@ void TStdRemoteMessageHandler::BeginRemote()
             FDialogResultDialog = m.Value.Buttons.contains(mbYes) ? drYes : drOk;
         }),
         Intercept<TDlgMessageConfirm>([this](TDlgMessageConfirm &m) {
-            m.Confirmed = FDialogResultConfirm == drYes;
+            m.Confirmed = Confirms(FDialogResultConfirm);
             FDialogResultConfirm = drYes;
         }),
         Intercept<TDlgMessageFileDlg>([this](TDlgMessageFileDlg &m) {
@@ -91,7 +98,7 @@ void TDlgRemoteMessageHandler::BeginRemote()
     if (FInterception)
         return;
     FInterception = Intercept<TDlgMessageConfirmExt>([this](TDlgMessageConfirmExt &m) {
-        m.Confirmed = FDialogResultConfirm == drYes;
+        m.Confirmed = Confirms(FDialogResultConfirm);
         FDialogResultConfirm = drYes;
     });
 }

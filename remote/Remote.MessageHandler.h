@@ -14,7 +14,8 @@ MORV_ENUM(TDialogResult, drNone, drOk, drCancel, drAbort, drRetry, drIgnore, drY
 using TDialogResultStrings = TEnumStrings<TDialogResult, TEnumFilterPrefix>;
 
 // The remote answers of the plain dialogs: a general message dialog, a yes/no question and a file
-// message, each answered with what a client pre-set and then with the default again. While remote,
+// message, each answered with what a client pre-set and then with the default again. A question is
+// confirmed by Yes or Ok (the answer the recorder writes down for a confirmed one). While remote,
 // information, warning, error and exception messages reach nobody: the logic goes on unasked.
 class TStdRemoteMessageHandler
 {

@@ -167,15 +167,17 @@ TEST_F(RecorderWindow, TheCloseBoxRecordsCancelAndAClosingButtonNothing)
     QTest::qWait(20);
     QTest::mouseClick(ok, Qt::LeftButton);
     EXPECT_FALSE(dialog.isVisible());
+    // A close right after the button is taken as the button's doing.
+    dialog.show();
+    QCloseEvent soon;
+    QApplication::sendEvent(&dialog, &soon);
     dialog.show();
     QTest::qWait(150);
     // The window system's close box.
     QCloseEvent close;
     QApplication::sendEvent(&dialog, &close);
-    const QStringList infos = Infos(recorder->Recorder());
-    EXPECT_EQ(infos.count(QStringLiteral("CloseForm Dialog1 := Cancel")), 1)
-        << infos.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(infos.size(), 1);
+    EXPECT_EQ(Infos(recorder->Recorder()), (QStringList{QStringLiteral("SetControl Dialog1.ButtonOk := true"),
+                                                        QStringLiteral("CloseForm Dialog1 := Cancel")}));
 }
 
 TEST_F(RecorderWindow, CtrlShiftClickReadsTheValueWithoutPlacingTheCaret)
