@@ -89,11 +89,14 @@ void TFormElements::Scan(QObject *owner, const std::function<void(TProxy *proxy)
         const auto *widget = qobject_cast<QWidget *>(child);
         if (widget && widget->isWindow())
             continue;
-        if (auto proxy = TLink::BuildProxy(child, TLink::lfEdit)) {
-            proxy->SetOnChange(controlChange);
-            FProxys.push_back(std::move(proxy));
-            continue;
-        }
+        // Qt's own parts of a control (a spin box's edit) are no controls of the window's.
+        const QString name = child->objectName();
+        if (!name.isEmpty() && !name.startsWith(QLatin1String("qt_")))
+            if (auto proxy = TLink::BuildProxy(child, TLink::lfEdit)) {
+                proxy->SetOnChange(controlChange);
+                FProxys.push_back(std::move(proxy));
+            }
+        // Containers that hold a value themselves (a page control) hold further controls too.
         Scan(child, controlChange);
     }
 }
@@ -220,7 +223,9 @@ bool TRecorderHooks::eventFilter(QObject *watched, QEvent *event)
             Watch(widget);
         break;
     case QEvent::Close:
-        if (auto *widget = qobject_cast<QWidget *>(watched); widget && widget->isWindow())
+        // The close box's close comes from the window system; a dialog's own end closes it too.
+        if (auto *widget = qobject_cast<QWidget *>(watched);
+            widget && widget->isWindow() && event->spontaneous() && !qobject_cast<QFileDialog *>(widget))
             FormClosed(widget);
         break;
     case QEvent::KeyPress:
@@ -416,8 +421,7 @@ void TRecorderHooks::ActionStarted(QAction *action, const TRemoteFile &file)
     if (file.Dialog) {
         const QStringList names = file.FileName.split(QLatin1Char('|'));
         const QVariant value = names.size() > 1 ? QVariant(names) : QVariant(file.FileName);
-        step = TRecordItem::CreateFile(file.Dialog->acceptMode() == QFileDialog::AcceptOpen,
-                                       FileDialogProps(*file.Dialog, value, step->ActionName()));
+        step = TRecordItem::CreateFile(file.Open, FileDialogProps(*file.Dialog, value, step->ActionName()));
     }
     FRecorder.Add(std::move(*step));
     FRemoteStarted = action;

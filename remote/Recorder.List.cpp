@@ -69,7 +69,12 @@ void TRecorder::Move(int row, int delta)
     if (row < 0 || row >= int(FItems.size()) || target < 0 || target >= int(FItems.size()) || delta == 0)
         return;
     beginMoveRows(QModelIndex(), row, row, QModelIndex(), delta > 0 ? target + 1 : target);
-    std::swap(FItems[std::size_t(row)], FItems[std::size_t(target)]);
+    const auto from = FItems.begin() + row;
+    const auto to = FItems.begin() + target;
+    if (delta > 0)
+        std::rotate(from, from + 1, to + 1);
+    else
+        std::rotate(to, from, from + 1);
     endMoveRows();
 }
 

@@ -39,7 +39,7 @@ public:
     void InsertAt(int row, TRecordItem item);
     // Removes the row; the last step is forgotten.
     void Delete(int row);
-    // Moves a row one place up or down (by the user; the last step stays the same step).
+    // Moves a row by delta places (by the user; the last step stays the same step).
     void Move(int row, int delta);
     void Clear();
 

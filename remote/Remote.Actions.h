@@ -19,6 +19,8 @@ struct TRemoteFile
 {
     QFileDialog *Dialog = nullptr;
     QString FileName;
+    // An open call, else a save call (the dialog's own mode is set only when it runs).
+    bool Open = true;
 };
 
 // The failure of a remote call: a name that was not found, or an action that did not run in time.

@@ -299,11 +299,8 @@ void TRemote::FileAction(const QString &formName, const QString &actionName, con
         QWidget *form = Form(formName, lrFile);
         const auto [owner, rest] = FollowFrames(form, actionName, lrFile);
         action = Action(owner, rest, lrFile);
-        const auto fits = [open](QObject *object) {
-            auto *dialog = qobject_cast<QFileDialog *>(object);
-            return dialog && (dialog->acceptMode() == QFileDialog::AcceptOpen) == open ? dialog : nullptr;
-        };
-        dialog = fits(FindOwned(owner, dialogName));
+        // One dialog class serves opening and saving; the file action sets its mode when it runs it.
+        dialog = qobject_cast<QFileDialog *>(FindOwned(owner, dialogName));
         if (!dialog) {
             const auto [dialogOwner, dialogRest] = FollowFrames(form, dialogName, lrFile);
             dialog = qobject_cast<QFileDialog *>(FindOwned(dialogOwner, dialogRest));
@@ -323,7 +320,7 @@ void TRemote::FileAction(const QString &formName, const QString &actionName, con
         reply(QVariant(), std::current_exception());
         return;
     }
-    Perform(action, std::move(reply), {dialog, fileName});
+    Perform(action, std::move(reply), {dialog, fileName, open});
 }
 
 void TRemote::CloseForm(const QString &formName, const QString &actionName, TReply reply)

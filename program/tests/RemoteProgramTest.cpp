@@ -126,7 +126,10 @@ TEST(RemoteProgram, TheRecorderTurnsAClientsStepsIntoAScriptThatRepeatsThemInAFr
     QFile text(script);
     ASSERT_TRUE(text.open(QIODevice::ReadOnly));
     const QString lines = QString::fromUtf8(text.readAll());
-    std::cerr << lines.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("/EditKunde\", \"Kunde \\\"Nord\\\" $1 C:\\\\x\")")))
+        << lines.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("Morvellant.SaveFile(\"Main\", \"FileSaveAs\", \"SaveDialog\", ")))
+        << lines.toStdString();
     ASSERT_TRUE(program.Execute(QStringLiteral("[Exit]")));
     ASSERT_TRUE(TRunningProgram::WaitForEnd(first));
 

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListView>
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +64,14 @@ public:
     QAction *Ask;
 };
 
+// Lets the event loop wait for events, as the program does between a user's inputs.
+void Idle(int ms = 20)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 QStringList Infos(const TRecorder &recorder)
 {
     QStringList infos;
@@ -79,7 +89,7 @@ protected:
         recorder = new TFormRecorder;
         recorder->show();
         // Changes count once the program has been idle.
-        QTest::qWait(20);
+        Idle(20);
     }
     ~RecorderWindow() override { delete recorder; }
 
@@ -107,7 +117,7 @@ TEST_F(RecorderWindow, TypingIntoOneControlMakesOneStepWithTheLastValue)
     form.Edit->setFocus();
     QTest::keyClick(form.Edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(form.Edit, QStringLiteral("neu"));
-    QTest::qWait(10);
+    Idle(10);
     QTest::keyClicks(form.Edit, QStringLiteral("er"));
     EXPECT_EQ(Infos(recorder->Recorder()),
               QStringList{QStringLiteral("SetControl Form1.Frame1/Edit1 := neuer")});
@@ -124,7 +134,8 @@ TEST_F(RecorderWindow, ACancelledFileDialogRemovesItsActionAndAChosenFileReplace
 {
     CancelWhenModal();
     form.Open->trigger();
-    EXPECT_EQ(recorder->Recorder().rowCount(), 0);
+    EXPECT_EQ(recorder->Recorder().rowCount(), 0)
+        << Infos(recorder->Recorder()).join(QLatin1Char('\n')).toStdString();
 
     // A client's file action: the action and its file dialog make one open step.
     TRemote remote([] { return 0; });
@@ -133,7 +144,8 @@ TEST_F(RecorderWindow, ACancelledFileDialogRemovesItsActionAndAChosenFileReplace
                     QStringLiteral("/tmp/a.txt"),
                     [&](const QVariant &, std::exception_ptr) { answered = true; });
     ASSERT_TRUE(WaitFor([&] { return answered; }));
-    ASSERT_EQ(recorder->Recorder().rowCount(), 1);
+    ASSERT_EQ(recorder->Recorder().rowCount(), 1)
+        << Infos(recorder->Recorder()).join(QLatin1Char('\n')).toStdString();
     const TRecordItem &step = *recorder->Recorder().Items().front();
     EXPECT_EQ(step.RecordType(), rtOpenFile);
     EXPECT_EQ(step.ActionName(), QStringLiteral("FileOpen"));
@@ -164,18 +176,20 @@ TEST_F(RecorderWindow, TheCloseBoxRecordsCancelAndAClosingButtonNothing)
     ok->setObjectName(QStringLiteral("ButtonOk"));
     QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
     dialog.show();
-    QTest::qWait(20);
+    Idle(20);
     QTest::mouseClick(ok, Qt::LeftButton);
     EXPECT_FALSE(dialog.isVisible());
     // A close right after the button is taken as the button's doing.
     dialog.show();
     QCloseEvent soon;
-    QApplication::sendEvent(&dialog, &soon);
+    QSpontaneKeyEvent::setSpontaneous(&soon);
+    qApp->notify(&dialog, &soon);
     dialog.show();
-    QTest::qWait(150);
-    // The window system's close box.
+    Idle(150);
+    // The window system's close box (delivered as it is: a send would take its window-system mark).
     QCloseEvent close;
-    QApplication::sendEvent(&dialog, &close);
+    QSpontaneKeyEvent::setSpontaneous(&close);
+    qApp->notify(&dialog, &close);
     EXPECT_EQ(Infos(recorder->Recorder()), (QStringList{QStringLiteral("SetControl Dialog1.ButtonOk := true"),
                                                         QStringLiteral("CloseForm Dialog1 := Cancel")}));
 }
@@ -202,7 +216,7 @@ TEST_F(RecorderWindow, NothingReachesTheHooksAfterTheWindowClosed)
     QDialog dialog;
     QTimer::singleShot(20, &dialog, &QDialog::reject);
     dialog.exec();
-    QTest::qWait(20);
+    Idle(20);
 }
 
 } // namespace

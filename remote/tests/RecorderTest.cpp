@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 TProps Props(const QString &form, const QString &name, const QVariant &value = QVariant(),
@@ -115,6 +117,40 @@ TEST(Recorder, DialogAnswersGoBeforeTheLastActionAndReplaceTakesTheLastRow)
     recorder.Delete(0);
     EXPECT_EQ(recorder.LastItem(), nullptr);
     EXPECT_EQ(recorder.rowCount(), 3);
+}
+
+TEST(Recorder, ReplayRunsTheStepsInOrderAndStopsAtAWindowThatIsNotOpen)
+{
+    QWidget form;
+    form.setObjectName(QStringLiteral("Form1"));
+    auto *edit = new QLineEdit(&form);
+    edit->setObjectName(QStringLiteral("Edit1"));
+    const TRecordItem comment = TRecordItem::CreateComment(QStringLiteral("Anfang"), TLineType::ltNone);
+    const TRecordItem set = TRecordItem::CreateControl(
+        accSet, Props(QStringLiteral("Form1"), QStringLiteral("Edit1"), QStringLiteral("1")));
+    const TRecordItem missing = TRecordItem::CreateControl(
+        accSet, Props(QStringLiteral("Form2"), QStringLiteral("Edit1"), QStringLiteral("2")));
+    const TRecordItem after = TRecordItem::CreateControl(
+        accSet, Props(QStringLiteral("Form1"), QStringLiteral("Edit1"), QStringLiteral("3")));
+
+    TRemoteExecution replay({&comment, &set, &missing, &after}, [] { return 0; });
+    QStringList notified;
+    std::optional<QString> error;
+    replay.Execute([&](const TRecordItem &item) { notified << item.Info(); },
+                   [&](std::exception_ptr failure) {
+                       try {
+                           if (failure)
+                               std::rethrow_exception(failure);
+                           error = QString();
+                       } catch (const Exception &e) {
+                           error = e.message();
+                       }
+                   });
+    ASSERT_TRUE(WaitFor([&] { return error.has_value(); }));
+    EXPECT_EQ(*error, QStringLiteral("Form \"Form2\" not found"));
+    EXPECT_EQ(notified, (QStringList{QStringLiteral("Anfang"), QStringLiteral("Form1.Edit1 := 1"),
+                                     QStringLiteral("Form2.Edit1 := 2")}));
+    EXPECT_EQ(edit->text(), QStringLiteral("1"));
 }
 
 const QString Dir = QStringLiteral("Main");

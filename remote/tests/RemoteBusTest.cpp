@@ -8,9 +8,11 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDialog>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -27,12 +29,17 @@ struct TRun
 };
 
 // A program run to its end while this thread serves the bus.
+// The loop waits for events meanwhile, as the program's does: each call is served as it comes.
 TRun RunToEnd(const QString &program, const QStringList &arguments, int limitMs = 60000)
 {
     QProcess process;
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
     process.start(program, arguments);
+    loop.exec();
     TRun run;
-    if (!WaitFor([&] { return process.state() == QProcess::NotRunning; }, limitMs))
+    if (process.state() != QProcess::NotRunning)
         return run;
     run.Code = process.exitCode();
     run.Out = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
@@ -94,7 +101,7 @@ TEST_F(RemoteBus, EachClientGetsItsOwnObjectWhichEndsWithItsReleaseOrItsLeaving)
 {
     ASSERT_TRUE(server.Registered());
     EXPECT_EQ(RemoteBusName(QStringLiteral("Morvellant-2")),
-              QStringLiteral("com.quarnetix.Morvellant_2.Remote"));
+              QStringLiteral("com.quarnetix.Morvellant-2.Remote"));
     const TRun created = Gdbus(QStringLiteral("/Remote"), QStringLiteral("Create"), {});
     ASSERT_EQ(created.Code, 0) << created.Err.toStdString();
     const QString path =

@@ -249,10 +249,9 @@ TEST_F(RemoteCalls, FilesOpenDirectlyOrThroughTheFileActionWithoutTheDialogShowi
     EXPECT_EQ(form.Opened, QStringLiteral("/tmp/b.txt"));
 
     TAnswer save, method;
-    remote.SaveFile(QStringLiteral("Form1"), QStringLiteral("ActionOpen"), QStringLiteral("OpenDialog1"),
-                    QStringLiteral("/tmp/c.txt"), save.Reply());
-    EXPECT_EQ(save.Error, QStringLiteral("Dialog \"OpenDialog1\" not found"))
-        << "an open dialog does not save";
+    remote.SaveFile(QStringLiteral("Form1"), QStringLiteral("ActionOpen"),
+                    QStringLiteral("Frame1/OpenDialog1"), QStringLiteral("/tmp/c.txt"), save.Reply());
+    EXPECT_EQ(save.Error, QStringLiteral("Dialog \"Frame1/OpenDialog1\" not found"));
     QWidget plain;
     plain.setObjectName(QStringLiteral("Plain"));
     remote.OpenFile(QStringLiteral("Plain"), QString(), QString(), QStringLiteral("/tmp/a"), method.Reply());
