@@ -128,7 +128,8 @@ TEST(RemoteProgram, TheRecorderTurnsAClientsStepsIntoAScriptThatRepeatsThemInAFr
     const QString lines = QString::fromUtf8(text.readAll());
     EXPECT_TRUE(lines.contains(QStringLiteral("/EditKunde\", \"Kunde \\\"Nord\\\" $1 C:\\\\x\")")))
         << lines.toStdString();
-    EXPECT_TRUE(lines.contains(QStringLiteral("Morvellant.SaveFile(\"Main\", \"FileSaveAs\", \"SaveDialog\", ")))
+    EXPECT_TRUE(
+        lines.contains(QStringLiteral("Morvellant.SaveFile(\"Main\", \"FileSaveAs\", \"SaveDialog\", ")))
         << lines.toStdString();
     ASSERT_TRUE(program.Execute(QStringLiteral("[Exit]")));
     ASSERT_TRUE(TRunningProgram::WaitForEnd(first));
