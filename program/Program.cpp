@@ -1,5 +1,6 @@
 #include "program/Program.h"
 
+#include "app/main/Startup.h"
 #include "app/options/Unit_Options.h"
 #include "box/service/Sensor.Service.h"
 #include "box/transport/Sensor.BleLink.h"
@@ -7,6 +8,8 @@
 #include "database/Data.Main.h"
 #include "foundation/base/Global.h"
 #include "remote/Local.Form.h"
+#include "remote/Recorder.Form.h"
+#include "remote/Remote.Actions.h"
 #include "servicetools/Debugger.Symbols.h"
 #include "servicetools/ServiceTools.h"
 #include "ui/controls/FormManager.h"
@@ -14,8 +17,12 @@
 TProgram::TProgram(TOptions &options, const QStringList &arguments)
     : FTrafficSymbols(TSymbols::Instance()), FBoxes(options, CreateQtBleRadio(), &FTrafficSymbols),
       FForm(options, arguments), FPlugIns(ProgramFolder(), &FForm),
-      FBoxWindows(options, FForm.Meas(), &FPlugIns)
+      FBoxWindows(options, FForm.Meas(), &FPlugIns),
+      FRemote(ProgramServiceName(), [&options] { return int(options.RemoteDelay); })
 {
+    // The printer's dialogs: a remote call that opens one answers at once.
+    TModalActions::Add(FForm.Action(QStringLiteral("DruckenDlg")));
+    TModalActions::Add(FForm.Action(QStringLiteral("FilePrintSetup")));
     FForm.SetLocalizer(&TFormLocal::Localize);
     FForm.SetOnLanguageSwitched(&TDataMain::SetLanguage);
     FForm.SetPlugInHost(&FPlugIns);
@@ -27,6 +34,7 @@ TProgram::TProgram(TOptions &options, const QStringList &arguments)
     FForm.UpdatePlugInMenus();
     RegisterBoxForms(*TFormManager::Instance());
     RegisterServiceForms(*TFormManager::Instance());
+    RegisterRecorderForms(*TFormManager::Instance(), [&options] { return int(options.RemoteDelay); });
     // The load action follows whether the main box keeps measurements.
     TSensorServer::Current().SetLoadVisible([this](bool visible) { FForm.SetLoadVisible(visible); });
     TSensorServer::Current().PortCheck();

@@ -259,6 +259,7 @@ void TFormMain::CreateActions()
           std::tuple{"Details", "&Details", QKeySequence(Qt::Key_F4), "Details"},
           std::tuple{"Info", "&Info", QKeySequence(), "Info"},
           std::tuple{"DeviceMan", "Gerätemanager", QKeySequence(), "DevMan"},
+          std::tuple{"Recorder", "&Recorder", QKeySequence(), "Recorder"},
           // The service actions, which reach a menu only through the customisation dialog.
           std::tuple{"SensorWatch", "Überwachung", QKeySequence(), "Watch"},
           std::tuple{"TestFlags", "Debug-Flags", QKeySequence(), "Flags"},
@@ -358,7 +359,7 @@ void TFormMain::CreateMenus()
         view->addAction(Action(QString::fromLatin1(name)));
     for (const char *name : {"Messen", "Messdaten", "Konfiguration", "Kalibrierung", "Justierung"})
         menus[2]->addAction(Action(QString::fromLatin1(name)));
-    for (const char *name : {"Optionen", "Einstell", "DeviceMan", "Berechnen", "Anpassen"})
+    for (const char *name : {"Optionen", "Einstell", "DeviceMan", "Berechnen", "Anpassen", "Recorder"})
         menus[4]->addAction(Action(QString::fromLatin1(name)));
     for (const char *name :
          {"Lokalsprache", "Deutsch", "Englisch", "Franzoesisch", "Italienisch", "Spanisch"})
@@ -490,6 +491,20 @@ QFileDialog &TFormMain::SaveDialog() const
 QFileDialog &TFormMain::ExportDialog() const
 {
     return FileDialog(FExportDialog, "ExportDialog", QStringLiteral("Messprotokoll exportieren"));
+}
+
+QFileDialog *TFormMain::RemoteFileDialog(const QString &name)
+{
+    const auto is = [&name](const char *dialog) {
+        return name.compare(QLatin1String(dialog), Qt::CaseInsensitive) == 0;
+    };
+    if (is("OpenDialog"))
+        return &OpenDialog();
+    if (is("SaveDialog"))
+        return &SaveDialog();
+    if (is("ExportDialog"))
+        return &ExportDialog();
+    return nullptr;
 }
 
 QString TFormMain::StatusText(int panel) const

@@ -84,7 +84,7 @@ inline constexpr TUpdateFlags uvsLocalized{uvCharts, uvResults, uvFileState};
 // say otherwise; the result export asks its file through the dialog bus and this window.
 //
 // The options (the program's, owned by the start-up) outlive the window. Main thread only.
-class TFormMain : public QMainWindow, public IMainForm, public IResExportHost
+class TFormMain : public QMainWindow, public IMainForm, public IRemoteProcess, public IResExportHost
 {
     Q_OBJECT
 
@@ -139,7 +139,8 @@ public:
     void SetOnLanguageSwitched(TLanguageSwitched handler) { FOnLanguageSwitched = std::move(handler); }
 
     // The file commands.
-    void OpenFile(const QString &fileName);
+    void OpenFile(const QString &fileName) override;
+    QFileDialog *RemoteFileDialog(const QString &name) override;
     bool OpenMeasFile(const QString &fileName, QObject *source);
     void SaveMeasFile(const QString &fileName);
     void NewFile();

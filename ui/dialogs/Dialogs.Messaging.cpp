@@ -27,14 +27,40 @@ void TMessageManagerRemote::Unsubscribe(std::type_index messageClass, int subscr
     purge();
 }
 
+int TMessageManagerRemote::Intercept(std::type_index messageClass, TMessageListenerMethod listener)
+{
+    const std::lock_guard lock(m_mutex);
+    const int id = m_nextId++;
+    m_subscriptions.push_back({messageClass, id,
+                               std::make_shared<TMessageListenerMethod>(std::move(listener)),
+                               std::make_shared<std::atomic_bool>(true), true});
+    return id;
+}
+
+void TMessageManagerRemote::ReleaseIntercept(int interception)
+{
+    const std::lock_guard lock(m_mutex);
+    for (const Subscription &entry : m_subscriptions)
+        if (entry.id == interception && entry.intercepts)
+            *entry.active = false;
+    purge();
+}
+
 void TMessageManagerRemote::SendMessage(QObject *sender, TMessageRemote &message)
 {
     std::vector<Subscription> listeners;
     {
         const std::lock_guard lock(m_mutex);
+        const Subscription *interceptor = nullptr;
         for (const Subscription &entry : m_subscriptions)
-            if (entry.messageClass == std::type_index(typeid(message)) && *entry.active)
-                listeners.push_back(entry);
+            if (entry.messageClass == std::type_index(typeid(message)) && *entry.active) {
+                if (entry.intercepts)
+                    interceptor = &entry;
+                else
+                    listeners.push_back(entry);
+            }
+        if (interceptor)
+            listeners = {*interceptor};
         ++m_sending;
     }
     // Listeners run without the lock: they may subscribe, unsubscribe or send further messages.

@@ -49,6 +49,12 @@ public:
     // delivery and reaches the caller. The caller keeps ownership of the message.
     void SendMessage(QObject *sender, TMessageRemote &message);
 
+    // Takes a message class over for remote answering: while an interception of the class stands, a
+    // send reaches the latest one alone and none of the class's subscribers, so the window-side
+    // handlers stay subscribed and answer again once it is released. Returns the number to release it by.
+    int Intercept(std::type_index messageClass, TMessageListenerMethod listener);
+    void ReleaseIntercept(int interception);
+
 private:
     struct Subscription
     {
@@ -56,6 +62,7 @@ private:
         int id;
         std::shared_ptr<TMessageListenerMethod> listener;
         std::shared_ptr<std::atomic_bool> active;
+        bool intercepts = false;
     };
 
     TMessageManagerRemote() = default;
