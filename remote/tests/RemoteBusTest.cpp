@@ -150,7 +150,8 @@ TEST_F(RemoteBus, FailuresAreErrorRepliesWithTheirTextAndAModalActionAnswersBefo
     EXPECT_EQ(*result, QDialog::Accepted);
 }
 
-// A read without delay costs at most three round trips of the bus itself.
+// A read without delay costs at most three round trips of the bus itself. The sanitizers slow the
+// server's side alone, so their build prints the figure and only a plain build holds it to the bound.
 TEST_F(RemoteBus, AReadCostsAtMostThreePingsOfTheSameConnection)
 {
     const TRun client = Python(
@@ -173,8 +174,10 @@ TEST_F(RemoteBus, AReadCostsAtMostThreePingsOfTheSameConnection)
     ASSERT_EQ(figures.size(), 2);
     const double ping = figures[0].toDouble();
     const double read = figures[1].toDouble();
-    std::cout << "Ping " << ping << " us, GetControl " << read << " us\n";
+    std::cout << "Ping " << ping << " us, GetControl " << read << " us, ratio " << read / ping << "\n";
+#ifndef __SANITIZE_ADDRESS__
     EXPECT_LE(read, 3 * ping);
+#endif
 }
 
 } // namespace
