@@ -45,7 +45,7 @@ void TTestModelDriver::WriteSetting(TSetting setting, const TSettingValue &value
         return;
     }
     case setStiffness:
-        FStiffness = SettingOf<setStiffness>(value);
+        SetConfig(16, 1, ktWord, SettingOf<setStiffness>(value));
         return;
     default:
         UnknownSetting(setting);
@@ -75,7 +75,7 @@ TSettingValue TTestModelDriver::ReadSetting(TSetting setting)
         return SettingValue<setTimings>(times);
     }
     case setStiffness:
-        return SettingValue<setStiffness>(FStiffness);
+        return SettingValue<setStiffness>(static_cast<int16_t>(GetConfig(16, 1, ktWord)));
     default:
         UnknownSetting(setting);
     }

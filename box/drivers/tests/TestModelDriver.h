@@ -2,10 +2,10 @@
 
 #include "box/drivers/Sensor.General.h"
 
-// A small driver of the older model's family for the tests of the base driver: its
-// configuration goes over jobKonfig (limits and times as words, as the real model keeps them), the
-// calibration over the common block, its tracking step polls the box's status for the mode, and it
-// only stores the stiffness. It has no other setting: those raise the driver fault of a missing one.
+// A small driver of the older model's family for the tests of the base driver: its settings are
+// limits, times and stiffness over jobKonfig (as words, where the real model keeps them) and the
+// calibration over the common block; any other setting raises the driver fault of a missing one. Its
+// tracking step polls the box's status for the mode.
 class TTestModelDriver : public TSensorGen
 {
 public:
@@ -37,5 +37,4 @@ protected:
 
 private:
     TModus FMode = smOff;
-    int16_t FStiffness = 0;
 };

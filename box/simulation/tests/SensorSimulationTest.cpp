@@ -385,11 +385,7 @@ TEST_F(SimulatedBox, EverySettingTakesTheStepsItsCountingPassCounted)
 TEST_F(SimulatedBox, EachSettingReadsBackWhatWasWrittenToIt)
 {
     Online();
-    TCalib calib;
-    calib.Count = 3;
-    calib.Raw = {0, 10000, 20000};
-    calib.Force = {0, 8000, 16100};
-    calib.Vorlast = 12;
+    const TCalib calib{4, {0, 5000, 12000, 20000}, {0, 4100, 9700, 16300}, 12, true};
     Sim().SetCalib(calib);
     Sim().SetLimits({800, 900, 1600, 3200, 0});
     Sim().SetTimings({2500, 250, 500, 7});
@@ -400,7 +396,7 @@ TEST_F(SimulatedBox, EachSettingReadsBackWhatWasWrittenToIt)
     Sim().SetCalTime(24);
     Sim().SetMessart(2);
     EXPECT_EQ(Sim().GetCalib(), calib);
-    EXPECT_EQ(Sim().GetPointCount(), 3);
+    EXPECT_EQ(Sim().GetPointCount(), 4);
     EXPECT_EQ(Sim().GetPreload(), 12);
     EXPECT_EQ(Sim().GetLimits(), (TLimits{800, 900, 1600, 3200, 0}));
     EXPECT_EQ(Sim().GetTimings(), (TTimes{2500, 250, 500, 7}));
