@@ -57,7 +57,7 @@ void TSensorGen::CheckSpline(const TCalib &calib)
     spline.CalcSpline();
 }
 
-void TSensorGen::SetCalib(const TCalib &calib)
+void TSensorGen::WriteCalib(const TCalib &calib)
 {
     if (!ConfigCounted())
         return;
@@ -76,7 +76,7 @@ void TSensorGen::SetCalib(const TCalib &calib)
     ConfigStep();
 }
 
-TCalib TSensorGen::GetCalib()
+TCalib TSensorGen::ReadCalib()
 {
     TCalib calib;
     if (!ConfigCounted())

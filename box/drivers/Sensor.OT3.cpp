@@ -221,29 +221,6 @@ void TSensorOT3::Command(TAnweisung anweisung)
         Disconnect();
 }
 
-void TSensorOT3::SetMessart(int value)
-{
-    FMessart = value;
-}
-
-int TSensorOT3::GetMessart()
-{
-    const uint16_t config = FStream->Status().Config;
-    if (StandardFamily() == bsfPulse && FMessart < PulseKindLimit && config < PulseConfigLimit)
-        FMessart = PulseKinds[static_cast<std::size_t>((config + 500) / 1000)] / 50 - 1;
-    return FMessart;
-}
-
-void TSensorOT3::SetReihung(TReihung value)
-{
-    FStream->AutoSequ().SetReihung(value);
-}
-
-TReihung TSensorOT3::GetReihung()
-{
-    return FStream->AutoSequ().Reihung();
-}
-
 void TSensorOT3::ShowResult(TValid valid)
 {
     if (valid != fUndef && !FStream->InStream())
@@ -269,16 +246,6 @@ TMessung TSensorOT3::Measure(TMessAnf what)
         break;
     }
     return messung;
-}
-
-bool TSensorOT3::MemoryFull()
-{
-    return false;
-}
-
-TMessIndex TSensorOT3::MeasIndex()
-{
-    return FStream->AutoSequ().MessIndex();
 }
 
 TSamples TSensorOT3::GetData() const
@@ -314,50 +281,6 @@ void TSensorOT3::Download(const TSamples &kraft, const TSamples &, const TOnLong
     SetOt3DownloadData(kraft);
 }
 
-bool TSensorOT3::Has5Points()
-{
-    return true;
-}
-
-int TSensorOT3::GetPointCount()
-{
-    return GetConfig(parPointCount, 0, ktByte);
-}
-
-void TSensorOT3::SetCalib(const TCalib &calib)
-{
-    TSensorGen::SetCalib(calib);
-    FStream->SetTaring(!calib.NoTara);
-    FPreload = calib.Vorlast;
-    MarkValid(valPreload);
-}
-
-void TSensorOT3::SetCalDate(const TDatum &value)
-{
-    SetConfig(parCalDate, 0, ktLong, RecordAsNumber<int32_t>(value));
-    FCalDate = value;
-    MarkValid(valCalDate);
-}
-
-TDatum TSensorOT3::GetCalDate()
-{
-    FCalDate = RecordFromNumber<TDatum>(GetConfig(parCalDate, 0, ktLong));
-    MarkValid(valCalDate);
-    return FCalDate;
-}
-
-void TSensorOT3::SetCalTime(uint8_t value)
-{
-    FCalTime = value;
-    MarkValid(valCalTime);
-}
-
-uint8_t TSensorOT3::GetCalTime()
-{
-    MarkValid(valCalTime);
-    return FCalTime;
-}
-
 void TSensorOT3::BeginSetConfig(bool persistent)
 {
     TSensorGen::BeginSetConfig(persistent);
@@ -384,89 +307,136 @@ void TSensorOT3::EndConfig()
     FParams.clear();
 }
 
-void TSensorOT3::SetLimits(const TLimits &limits)
+void TSensorOT3::WriteSetting(TSetting setting, const TSettingValue &value)
 {
-    if (!std::in_range<int16_t>(limits.Schwellwert))
-        throw ERangeError(Tr("Schwellwert (%1) liegt außerhalb des Messbereichs der Box (-32768 bis 32767)")
-                              .arg(limits.Schwellwert));
-    FStream->SetLimits(limits);
+    switch (setting) {
+    case setMessart:
+        FMessart = SettingOf<setMessart>(value);
+        return;
+    case setReihung:
+        FStream->AutoSequ().SetReihung(SettingOf<setReihung>(value));
+        return;
+    case setCalib: {
+        const TCalib &calib = SettingOf<setCalib>(value);
+        WriteCalib(calib);
+        FStream->SetTaring(!calib.NoTara);
+        FPreload = calib.Vorlast;
+        MarkValid(valPreload);
+        return;
+    }
+    case setCalDate: {
+        const TDatum &date = SettingOf<setCalDate>(value);
+        SetConfig(parCalDate, 0, ktLong, RecordAsNumber<int32_t>(date));
+        FCalDate = date;
+        MarkValid(valCalDate);
+        return;
+    }
+    case setCalTime:
+        FCalTime = SettingOf<setCalTime>(value);
+        MarkValid(valCalTime);
+        return;
+    case setLimits: {
+        const TLimits &limits = SettingOf<setLimits>(value);
+        if (!std::in_range<int16_t>(limits.Schwellwert))
+            throw ERangeError(
+                Tr("Schwellwert (%1) liegt außerhalb des Messbereichs der Box (-32768 bis 32767)")
+                    .arg(limits.Schwellwert));
+        FStream->SetLimits(limits);
+        return;
+    }
+    case setTimings: {
+        const TTimes &times = SettingOf<setTimings>(value);
+        CheckWord(QT_TRANSLATE_NOOP("Sensor.OT3", "Dauer"), times.Dauer);
+        CheckWord(QT_TRANSLATE_NOOP("Sensor.OT3", "Vorlauf"), times.Vorlauf);
+        CheckWord(QT_TRANSLATE_NOOP("Sensor.OT3", "Leerlauf"), times.Leerlauf);
+        FStream->SetTimes(times);
+        return;
+    }
+    case setBoxID:
+        SetConfig(parBoxSNr, 0, ktWord, SettingOf<setBoxID>(value).SNr);
+        return;
+    case setSensorID: {
+        const TId &sensorID = SettingOf<setSensorID>(value);
+        SetConfig(parSensorVers, 0, ktByte, sensorID.Vers);
+        SetConfig(parSensorIdNr, 0, ktWord, sensorID.IdNr);
+        SetConfig(parSensorSNr, 0, ktWord, sensorID.SNr);
+        FSensorID = sensorID;
+        return;
+    }
+    case setMessKonfig: {
+        const TMessKonfig &konfig = SettingOf<setMessKonfig>(value);
+        SetConfig(parGain, 0, ktByte, konfig.Gain);
+        SetConfig(parSampleRate, 0, ktByte, konfig.Rate);
+        FStream->SetSampleRate(konfig.Rate);
+        MarkValid(valSampleRate);
+        return;
+    }
+    case setStiffness:
+        SetConfig(parStiffness, 0, ktWord, SettingOf<setStiffness>(value));
+        FStiffness = SettingOf<setStiffness>(value);
+        MarkValid(valStiffness);
+        return;
+    default:
+        UnknownSetting(setting);
+    }
 }
 
-TLimits TSensorOT3::GetLimits()
+TSettingValue TSensorOT3::ReadSetting(TSetting setting)
 {
-    return FStream->Limits();
-}
-
-void TSensorOT3::SetTimings(const TTimes &times)
-{
-    CheckWord(QT_TRANSLATE_NOOP("Sensor.OT3", "Dauer"), times.Dauer);
-    CheckWord(QT_TRANSLATE_NOOP("Sensor.OT3", "Vorlauf"), times.Vorlauf);
-    CheckWord(QT_TRANSLATE_NOOP("Sensor.OT3", "Leerlauf"), times.Leerlauf);
-    FStream->SetTimes(times);
-}
-
-TTimes TSensorOT3::GetTimings()
-{
-    return FStream->Times();
-}
-
-void TSensorOT3::SetBoxID(const TId &boxID)
-{
-    SetConfig(parBoxSNr, 0, ktWord, boxID.SNr);
-}
-
-void TSensorOT3::SetSensorID(const TId &sensorID)
-{
-    SetConfig(parSensorVers, 0, ktByte, sensorID.Vers);
-    SetConfig(parSensorIdNr, 0, ktWord, sensorID.IdNr);
-    SetConfig(parSensorSNr, 0, ktWord, sensorID.SNr);
-    FSensorID = sensorID;
-}
-
-TId TSensorOT3::GetSensorID()
-{
-    TId sensorID;
-    sensorID.IdNr = static_cast<uint16_t>(GetConfig(parSensorIdNr, 0, ktWord));
-    sensorID.Vers = static_cast<uint8_t>(GetConfig(parSensorVers, 0, ktByte));
-    sensorID.SNr = static_cast<uint16_t>(GetConfig(parSensorSNr, 0, ktWord));
-    return sensorID;
-}
-
-void TSensorOT3::SetMessKonfig(const TMessKonfig &value)
-{
-    SetConfig(parGain, 0, ktByte, value.Gain);
-    SetConfig(parSampleRate, 0, ktByte, value.Rate);
-    FStream->SetSampleRate(value.Rate);
-    MarkValid(valSampleRate);
-}
-
-TMessKonfig TSensorOT3::GetMessKonfig()
-{
-    TMessKonfig value;
-    value.Gain = static_cast<uint8_t>(GetConfig(parGain, 0, ktByte));
-    value.Rate = ReadSampleRate();
-    return value;
-}
-
-void TSensorOT3::SetStiffness(int16_t value)
-{
-    SetConfig(parStiffness, 0, ktWord, value);
-    FStiffness = value;
-    MarkValid(valStiffness);
-}
-
-int16_t TSensorOT3::GetStiffness()
-{
-    FStiffness = static_cast<int16_t>(static_cast<uint16_t>(GetConfig(parStiffness, 0, ktWord)));
-    MarkValid(valStiffness);
-    return FStiffness;
-}
-
-int16_t TSensorOT3::GetPreload()
-{
-    FPreload = CheckedNarrow<int16_t>(GetConfig(parPreload, 0, ktWord));
-    MarkValid(valPreload);
-    return FPreload;
+    switch (setting) {
+    case setMessart: {
+        const uint16_t config = FStream->Status().Config;
+        if (StandardFamily() == bsfPulse && FMessart < PulseKindLimit && config < PulseConfigLimit)
+            FMessart = PulseKinds[static_cast<std::size_t>((config + 500) / 1000)] / 50 - 1;
+        return SettingValue<setMessart>(FMessart);
+    }
+    case setReihung:
+        return SettingValue<setReihung>(FStream->AutoSequ().Reihung());
+    case setMemoryFull:
+        return SettingValue<setMemoryFull>(false);
+    case setMeasIndex:
+        return SettingValue<setMeasIndex>(FStream->AutoSequ().MessIndex());
+    case setHas5Points:
+        return SettingValue<setHas5Points>(true);
+    case setPointCount:
+        return SettingValue<setPointCount>(GetConfig(parPointCount, 0, ktByte));
+    case setCalib:
+        return SettingValue<setCalib>(ReadCalib());
+    case setCalDate:
+        FCalDate = RecordFromNumber<TDatum>(GetConfig(parCalDate, 0, ktLong));
+        MarkValid(valCalDate);
+        return SettingValue<setCalDate>(FCalDate);
+    case setCalTime:
+        MarkValid(valCalTime);
+        return SettingValue<setCalTime>(FCalTime);
+    case setLimits:
+        return SettingValue<setLimits>(FStream->Limits());
+    case setTimings:
+        return SettingValue<setTimings>(FStream->Times());
+    case setSensorID: {
+        TId sensorID;
+        sensorID.IdNr = static_cast<uint16_t>(GetConfig(parSensorIdNr, 0, ktWord));
+        sensorID.Vers = static_cast<uint8_t>(GetConfig(parSensorVers, 0, ktByte));
+        sensorID.SNr = static_cast<uint16_t>(GetConfig(parSensorSNr, 0, ktWord));
+        return SettingValue<setSensorID>(sensorID);
+    }
+    case setMessKonfig: {
+        TMessKonfig konfig;
+        konfig.Gain = static_cast<uint8_t>(GetConfig(parGain, 0, ktByte));
+        konfig.Rate = ReadSampleRate();
+        return SettingValue<setMessKonfig>(konfig);
+    }
+    case setStiffness:
+        FStiffness = static_cast<int16_t>(static_cast<uint16_t>(GetConfig(parStiffness, 0, ktWord)));
+        MarkValid(valStiffness);
+        return SettingValue<setStiffness>(FStiffness);
+    case setPreload:
+        FPreload = CheckedNarrow<int16_t>(GetConfig(parPreload, 0, ktWord));
+        MarkValid(valPreload);
+        return SettingValue<setPreload>(FPreload);
+    default:
+        UnknownSetting(setting);
+    }
 }
 
 uint64_t TSensorOT3::GetBlueAddr()

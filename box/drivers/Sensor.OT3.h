@@ -47,17 +47,10 @@ public:
     void Command(TAnweisung anweisung) override;
 
     // IMeasure
-    void SetMessart(int value) override;
-    // For the pulse standards the box's configuration word selects the measuring kind.
-    int GetMessart() override;
-    void SetReihung(TReihung value) override;
-    TReihung GetReihung() override;
     // The box shows the rating unless it streams; the rating is kept for live values in any case.
     void ShowResult(TValid valid) override;
     // Live values of the stream; no box conversation.
     TMessung Measure(TMessAnf what) override;
-    bool MemoryFull() override;
-    TMessIndex MeasIndex() override;
 
     // IStraight
     TSamples GetData() const override;
@@ -68,17 +61,6 @@ public:
     // are not used.
     void Download(const TSamples &kraft, const TSamples &weg, const TOnLongStep &onStep) override;
 
-    // ICalib
-    bool Has5Points() override;
-    int GetPointCount() override;
-    // The common calibration write; the box tares unless NoTara, and the preload is kept.
-    void SetCalib(const TCalib &calib) override;
-    void SetCalDate(const TDatum &value) override;
-    TDatum GetCalDate() override;
-    // The calibration interval lives only in the driver: the box does not store it.
-    void SetCalTime(uint8_t value) override;
-    uint8_t GetCalTime() override;
-
     // ISetup
     void BeginSetConfig(bool persistent) override;
     // Sends the writes held back since BeginSetConfig, in call order; the rest stays after a failure.
@@ -86,22 +68,6 @@ public:
     // Drops the writes held back.
     void EndConfig() override;
     void SetRichtlinie(TRichtlinie value) override;
-    // Only for the stream: nothing goes to the box. The threshold must fit 16 bits (ERangeError).
-    void SetLimits(const TLimits &limits) override;
-    TLimits GetLimits() override;
-    // Only for the stream: nothing goes to the box. Duration, pre-run and idle time count samples in
-    // 16 bits: each must lie in 0 to 65535 (ERangeError).
-    void SetTimings(const TTimes &times) override;
-    TTimes GetTimings() override;
-    void SetBoxID(const TId &boxID) override;
-    void SetSensorID(const TId &sensorID) override;
-    TId GetSensorID() override;
-    void SetMessKonfig(const TMessKonfig &value) override;
-    TMessKonfig GetMessKonfig() override;
-    void SetStiffness(int16_t value) override;
-    int16_t GetStiffness() override;
-    // A stored preload above 32767 raises ERangeError.
-    int16_t GetPreload() override;
 
     // IConfOT3
     // The address bytes, the first one most significant; 0 in the counting pass.
@@ -113,6 +79,15 @@ public:
 
 protected:
     void OnlineTicker() override;
+    // The newer box's settings. The measuring kind lives in the driver; for the pulse standards the
+    // box's configuration word selects it. Sequence, measurement index, threshold and times live in the
+    // stream, nothing of them goes to the box: the threshold must fit 16 bits, and duration, pre-run and
+    // idle time count samples in 16 bits, each in 0 to 65535 (ERangeError). The memory is never full:
+    // the box keeps no measurements. The calibration is the common write; the box tares unless NoTara,
+    // and the preload is kept. The calibration interval lives only in the driver: the box does not store
+    // it. A stored preload above 32767 raises ERangeError.
+    void WriteSetting(TSetting setting, const TSettingValue &value) override;
+    TSettingValue ReadSetting(TSetting setting) override;
     void WriteConfig(uint8_t par, uint8_t comp, TKonfTyp typ, const TKonfWert &value) override;
     TKonfWert ReadConfig(uint8_t par, uint8_t comp, TKonfTyp typ) override;
 

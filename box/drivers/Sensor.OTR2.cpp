@@ -401,7 +401,7 @@ TKonfWert TSensorOTR2::ReadConfig(uint8_t par, uint8_t comp, TKonfTyp typ)
 
 // ---- IMeasure ------------------------------------------------------------------------------------------
 
-void TSensorOTR2::SetMessart(int value)
+void TSensorOTR2::WriteMessart(int value)
 {
     value = std::max(value, 0);
     if (Build() < 52 && value > 2)
@@ -416,23 +416,6 @@ void TSensorOTR2::SetMessart(int value)
     boxValue = Byte(boxValue);
     FMessart = value;
     SetConfig(pMessart.Par, pMessart.Comp, ktByte, boxValue);
-}
-
-int TSensorOTR2::GetMessart()
-{
-    if (!(IsPulseStandard() && FMessart >= 10))
-        FMessart = GetConfig(pMessart.Par, pMessart.Comp, ktByte);
-    return FMessart;
-}
-
-void TSensorOTR2::SetReihung(TReihung value)
-{
-    SetConfig(pReihung.Par, pReihung.Comp, ktByte, value);
-}
-
-TReihung TSensorOTR2::GetReihung()
-{
-    return static_cast<TReihung>(GetConfig(pReihung.Par, pReihung.Comp, ktByte));
 }
 
 void TSensorOTR2::ShowResult(TValid valid)
@@ -451,20 +434,6 @@ TMessung TSensorOTR2::Measure(TMessAnf what)
     if (what == maKraft || what == maDirekt)
         DoOnMeasure(messung.Messwert, messung.Rohwert);
     return messung;
-}
-
-bool TSensorOTR2::MemoryFull()
-{
-    return GetConfig(pMemoryFull.Par, pMemoryFull.Comp, ktByte) > 0;
-}
-
-TMessIndex TSensorOTR2::MeasIndex()
-{
-    const TMessIndex index = RecordFromNumber<TMessIndex>(
-        static_cast<uint16_t>(GetConfig(pMessIndex.Par, pMessIndex.Comp, ktWord)));
-    if (Build() < 55)
-        FTocIndex = ReadTocIndex();
-    return index;
 }
 
 int TSensorOTR2::ReadTocIndex()
@@ -607,27 +576,76 @@ void TSensorOTR2::Download(const TSamples &kraft, const TSamples &weg, const TOn
     send(TMessdaten{dnEnd, 0, {}}, 2);
 }
 
-// ---- ICalib --------------------------------------------------------------------------------------------
+// ---- Settings ------------------------------------------------------------------------------------------
 
-bool TSensorOTR2::Has5Points()
+void TSensorOTR2::WriteSetting(TSetting setting, const TSettingValue &value)
 {
-    return Build() >= 58 && GetConfig(pSensorEprom.Par, pSensorEprom.Comp, ktWord) >= FivePointEprom;
-}
-
-int TSensorOTR2::GetPointCount()
-{
-    return GetConfig(pCalPoints.Par, pCalPoints.Comp, ktByte);
-}
-
-void TSensorOTR2::SetCalib(const TCalib &calib)
-{
-    if (Build() >= 59) {
-        TSensorGen::SetCalib(calib);
+    switch (setting) {
+    case setMessart:
+        WriteMessart(SettingOf<setMessart>(value));
+        return;
+    case setReihung:
+        SetConfig(pReihung.Par, pReihung.Comp, ktByte, SettingOf<setReihung>(value));
+        return;
+    case setCalib: {
+        if (Build() >= 59) {
+            WriteCalib(SettingOf<setCalib>(value));
+            return;
+        }
+        const int32_t date = GetConfig(pCalDate.Par, pCalDate.Comp, ktLong);
+        WriteCalib(SettingOf<setCalib>(value));
+        SetConfig(pCalDate.Par, pCalDate.Comp, ktLong, date);
         return;
     }
-    const int32_t date = GetConfig(pCalDate.Par, pCalDate.Comp, ktLong);
-    TSensorGen::SetCalib(calib);
-    SetConfig(pCalDate.Par, pCalDate.Comp, ktLong, date);
+    case setCalDate:
+        SetConfig(pCalDate.Par, pCalDate.Comp, ktLong, RecordAsNumber<int32_t>(SettingOf<setCalDate>(value)));
+        ReadyAfterCalibration();
+        return;
+    case setCalTime:
+        SetConfig(pCalTime.Par, pCalTime.Comp, ktByte, SettingOf<setCalTime>(value));
+        ReadyAfterCalibration();
+        return;
+    case setLimits: {
+        const TLimits &limits = SettingOf<setLimits>(value);
+        // All five are checked before the first one is written.
+        const int32_t words[] = {Word(limits.Schwellwert), Word(limits.DynSchwelle), Word(limits.Grenze1),
+                                 Word(limits.Grenze2), Word(limits.Grenze3)};
+        const TParam params[] = {pSchwellwert, pDynSchwelle, pGrenze1, pGrenze2, pGrenze3};
+        for (int i = 0; i < 5; ++i)
+            SetConfig(params[i].Par, params[i].Comp, ktWord, words[i]);
+        return;
+    }
+    case setTimings: {
+        const TTimes &times = SettingOf<setTimings>(value);
+        const int32_t words[] = {Word(times.Dauer), Word(times.Vorlauf), Word(times.Leerlauf),
+                                 Word(times.Pulsdauer)};
+        const TParam params[] = {pDauer, pVorlauf, pLeerlauf, pPulsdauer};
+        for (int i = 0; i < 4; ++i)
+            SetConfig(params[i].Par, params[i].Comp, ktWord, words[i]);
+        return;
+    }
+    case setBoxID:
+    case setSensorID: {
+        // Box and sensor identity take the same four places of their parameter.
+        const TId &id = std::get<TId>(value);
+        const uint8_t par = setting == setBoxID ? parBoxID : parSensorID;
+        SetConfig(par, 0, ktWord, id.IdNr);
+        SetConfig(par, 1, ktByte, id.Vers);
+        SetConfig(par, 2, ktByte, id.Revis);
+        SetConfig(par, 3, ktWord, id.SNr);
+        return;
+    }
+    case setMessKonfig:
+        SetConfig(pMessKonfig.Par, pMessKonfig.Comp, ktLong,
+                  RecordAsNumber<int32_t>(SettingOf<setMessKonfig>(value)));
+        return;
+    case setStiffness:
+        SetConfig(pStiffness.Par, pStiffness.Comp, ktWord,
+                  CheckedNarrow<uint16_t>(SettingOf<setStiffness>(value)));
+        return;
+    default:
+        UnknownSetting(setting);
+    }
 }
 
 void TSensorOTR2::ReadyAfterCalibration()
@@ -636,125 +654,81 @@ void TSensorOTR2::ReadyAfterCalibration()
         Command(cmReady);
 }
 
-void TSensorOTR2::SetCalDate(const TDatum &value)
+TSettingValue TSensorOTR2::ReadSetting(TSetting setting)
 {
-    SetConfig(pCalDate.Par, pCalDate.Comp, ktLong, RecordAsNumber<int32_t>(value));
-    ReadyAfterCalibration();
-}
-
-TDatum TSensorOTR2::GetCalDate()
-{
-    return RecordFromNumber<TDatum>(GetConfig(pCalDate.Par, pCalDate.Comp, ktLong));
-}
-
-void TSensorOTR2::SetCalTime(uint8_t value)
-{
-    SetConfig(pCalTime.Par, pCalTime.Comp, ktByte, value);
-    ReadyAfterCalibration();
-}
-
-uint8_t TSensorOTR2::GetCalTime()
-{
-    if (Build() < 67)
-        return 12;
-    return static_cast<uint8_t>(GetConfig(pCalTime.Par, pCalTime.Comp, ktByte));
-}
-
-// ---- ISetup --------------------------------------------------------------------------------------------
-
-void TSensorOTR2::SetLimits(const TLimits &limits)
-{
-    // All five are checked before the first one is written.
-    const int32_t words[] = {Word(limits.Schwellwert), Word(limits.DynSchwelle), Word(limits.Grenze1),
-                             Word(limits.Grenze2), Word(limits.Grenze3)};
-    const TParam params[] = {pSchwellwert, pDynSchwelle, pGrenze1, pGrenze2, pGrenze3};
-    for (int i = 0; i < 5; ++i)
-        SetConfig(params[i].Par, params[i].Comp, ktWord, words[i]);
-}
-
-TLimits TSensorOTR2::GetLimits()
-{
-    TLimits limits;
-    limits.Schwellwert = GetConfig(pSchwellwert.Par, pSchwellwert.Comp, ktWord);
-    limits.DynSchwelle = GetConfig(pDynSchwelle.Par, pDynSchwelle.Comp, ktWord);
-    limits.Grenze1 = GetConfig(pGrenze1.Par, pGrenze1.Comp, ktWord);
-    limits.Grenze2 = GetConfig(pGrenze2.Par, pGrenze2.Comp, ktWord);
-    limits.Grenze3 = GetConfig(pGrenze3.Par, pGrenze3.Comp, ktWord);
-    return limits;
-}
-
-void TSensorOTR2::SetTimings(const TTimes &times)
-{
-    const int32_t words[] = {Word(times.Dauer), Word(times.Vorlauf), Word(times.Leerlauf),
-                             Word(times.Pulsdauer)};
-    const TParam params[] = {pDauer, pVorlauf, pLeerlauf, pPulsdauer};
-    for (int i = 0; i < 4; ++i)
-        SetConfig(params[i].Par, params[i].Comp, ktWord, words[i]);
-}
-
-TTimes TSensorOTR2::GetTimings()
-{
-    TTimes times;
-    times.Dauer = GetConfig(pDauer.Par, pDauer.Comp, ktWord);
-    times.Vorlauf = GetConfig(pVorlauf.Par, pVorlauf.Comp, ktWord);
-    times.Leerlauf = GetConfig(pLeerlauf.Par, pLeerlauf.Comp, ktWord);
-    times.Pulsdauer = GetConfig(pPulsdauer.Par, pPulsdauer.Comp, ktWord);
-    return times;
-}
-
-void TSensorOTR2::SetBoxID(const TId &boxID)
-{
-    SetConfig(parBoxID, 0, ktWord, boxID.IdNr);
-    SetConfig(parBoxID, 1, ktByte, boxID.Vers);
-    SetConfig(parBoxID, 2, ktByte, boxID.Revis);
-    SetConfig(parBoxID, 3, ktWord, boxID.SNr);
-}
-
-void TSensorOTR2::SetSensorID(const TId &sensorID)
-{
-    SetConfig(parSensorID, 0, ktWord, sensorID.IdNr);
-    SetConfig(parSensorID, 1, ktByte, sensorID.Vers);
-    SetConfig(parSensorID, 2, ktByte, sensorID.Revis);
-    SetConfig(parSensorID, 3, ktWord, sensorID.SNr);
-}
-
-TId TSensorOTR2::GetSensorID()
-{
-    TId sensorID;
-    sensorID.IdNr = static_cast<uint16_t>(GetConfig(parSensorID, 0, ktWord));
-    sensorID.Vers = static_cast<uint8_t>(GetConfig(parSensorID, 1, ktByte));
-    sensorID.Revis = static_cast<uint8_t>(GetConfig(parSensorID, 2, ktByte));
-    sensorID.SNr = static_cast<uint16_t>(GetConfig(parSensorID, 3, ktWord));
-    return sensorID;
-}
-
-void TSensorOTR2::SetMessKonfig(const TMessKonfig &value)
-{
-    SetConfig(pMessKonfig.Par, pMessKonfig.Comp, ktLong, RecordAsNumber<int32_t>(value));
-}
-
-TMessKonfig TSensorOTR2::GetMessKonfig()
-{
-    return RecordFromNumber<TMessKonfig>(GetConfig(pMessKonfig.Par, pMessKonfig.Comp, ktLong));
-}
-
-void TSensorOTR2::SetStiffness(int16_t value)
-{
-    SetConfig(pStiffness.Par, pStiffness.Comp, ktWord, CheckedNarrow<uint16_t>(value));
-}
-
-int16_t TSensorOTR2::GetStiffness()
-{
-    return CheckedNarrow<int16_t>(GetConfig(pStiffness.Par, pStiffness.Comp, ktWord));
-}
-
-int16_t TSensorOTR2::GetPreload()
-{
-    if (Build() >= 59)
-        return CheckedNarrow<int16_t>(GetConfig(pPreload.Par, pPreload.Comp, ktWord));
-    TSegment segment;
-    FBox.Conversation(segment, jobKalib, opLesen, -1);
-    return segment.Get<TKalib>(kOpDataOffset).Vorlast;
+    switch (setting) {
+    case setMessart:
+        if (!(IsPulseStandard() && FMessart >= 10))
+            FMessart = GetConfig(pMessart.Par, pMessart.Comp, ktByte);
+        return SettingValue<setMessart>(FMessart);
+    case setReihung:
+        return SettingValue<setReihung>(
+            static_cast<TReihung>(GetConfig(pReihung.Par, pReihung.Comp, ktByte)));
+    case setMemoryFull:
+        return SettingValue<setMemoryFull>(GetConfig(pMemoryFull.Par, pMemoryFull.Comp, ktByte) > 0);
+    case setMeasIndex: {
+        const TMessIndex index = RecordFromNumber<TMessIndex>(
+            static_cast<uint16_t>(GetConfig(pMessIndex.Par, pMessIndex.Comp, ktWord)));
+        if (Build() < 55)
+            FTocIndex = ReadTocIndex();
+        return SettingValue<setMeasIndex>(index);
+    }
+    case setHas5Points:
+        return SettingValue<setHas5Points>(
+            Build() >= 58 && GetConfig(pSensorEprom.Par, pSensorEprom.Comp, ktWord) >= FivePointEprom);
+    case setPointCount:
+        return SettingValue<setPointCount>(GetConfig(pCalPoints.Par, pCalPoints.Comp, ktByte));
+    case setCalib:
+        return SettingValue<setCalib>(ReadCalib());
+    case setCalDate:
+        return SettingValue<setCalDate>(
+            RecordFromNumber<TDatum>(GetConfig(pCalDate.Par, pCalDate.Comp, ktLong)));
+    case setCalTime:
+        if (Build() < 67)
+            return SettingValue<setCalTime>(12);
+        return SettingValue<setCalTime>(static_cast<uint8_t>(GetConfig(pCalTime.Par, pCalTime.Comp, ktByte)));
+    case setLimits: {
+        TLimits limits;
+        limits.Schwellwert = GetConfig(pSchwellwert.Par, pSchwellwert.Comp, ktWord);
+        limits.DynSchwelle = GetConfig(pDynSchwelle.Par, pDynSchwelle.Comp, ktWord);
+        limits.Grenze1 = GetConfig(pGrenze1.Par, pGrenze1.Comp, ktWord);
+        limits.Grenze2 = GetConfig(pGrenze2.Par, pGrenze2.Comp, ktWord);
+        limits.Grenze3 = GetConfig(pGrenze3.Par, pGrenze3.Comp, ktWord);
+        return SettingValue<setLimits>(limits);
+    }
+    case setTimings: {
+        TTimes times;
+        times.Dauer = GetConfig(pDauer.Par, pDauer.Comp, ktWord);
+        times.Vorlauf = GetConfig(pVorlauf.Par, pVorlauf.Comp, ktWord);
+        times.Leerlauf = GetConfig(pLeerlauf.Par, pLeerlauf.Comp, ktWord);
+        times.Pulsdauer = GetConfig(pPulsdauer.Par, pPulsdauer.Comp, ktWord);
+        return SettingValue<setTimings>(times);
+    }
+    case setSensorID: {
+        TId sensorID;
+        sensorID.IdNr = static_cast<uint16_t>(GetConfig(parSensorID, 0, ktWord));
+        sensorID.Vers = static_cast<uint8_t>(GetConfig(parSensorID, 1, ktByte));
+        sensorID.Revis = static_cast<uint8_t>(GetConfig(parSensorID, 2, ktByte));
+        sensorID.SNr = static_cast<uint16_t>(GetConfig(parSensorID, 3, ktWord));
+        return SettingValue<setSensorID>(sensorID);
+    }
+    case setMessKonfig:
+        return SettingValue<setMessKonfig>(
+            RecordFromNumber<TMessKonfig>(GetConfig(pMessKonfig.Par, pMessKonfig.Comp, ktLong)));
+    case setStiffness:
+        return SettingValue<setStiffness>(
+            CheckedNarrow<int16_t>(GetConfig(pStiffness.Par, pStiffness.Comp, ktWord)));
+    case setPreload: {
+        if (Build() >= 59)
+            return SettingValue<setPreload>(
+                CheckedNarrow<int16_t>(GetConfig(pPreload.Par, pPreload.Comp, ktWord)));
+        TSegment segment;
+        FBox.Conversation(segment, jobKalib, opLesen, -1);
+        return SettingValue<setPreload>(segment.Get<TKalib>(kOpDataOffset).Vorlast);
+    }
+    default:
+        UnknownSetting(setting);
+    }
 }
 
 // ---- IConfig -------------------------------------------------------------------------------------------

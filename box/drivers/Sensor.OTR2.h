@@ -57,16 +57,9 @@ public:
     void EndConfig() override;
 
     // IMeasure
-    void SetMessart(int value) override;
-    int GetMessart() override;
-    void SetReihung(TReihung value) override;
-    TReihung GetReihung() override;
     void ShowResult(TValid valid) override;
     // A reply too short for the value asked for raises ESensor errLen.
     TMessung Measure(TMessAnf what) override;
-    bool MemoryFull() override;
-    // Before build 55 also reads the index of the oldest stored measurement (ReadTocIndex).
-    TMessIndex MeasIndex() override;
 
     // IUpload
     // Empty while the box keeps no measurements.
@@ -84,33 +77,6 @@ public:
 
     // IDownload
     void Download(const TSamples &kraft, const TSamples &weg, const TOnLongStep &onStep) override;
-
-    // ICalib
-    bool Has5Points() override;
-    int GetPointCount() override;
-    // Firmware before build 59 loses its calibration date with the points; it is read before and
-    // written back after them.
-    void SetCalib(const TCalib &calib) override;
-    void SetCalDate(const TDatum &value) override;
-    TDatum GetCalDate() override;
-    void SetCalTime(uint8_t value) override;
-    uint8_t GetCalTime() override;
-
-    // ISetup
-    void SetLimits(const TLimits &limits) override;
-    TLimits GetLimits() override;
-    void SetTimings(const TTimes &times) override;
-    TTimes GetTimings() override;
-    void SetBoxID(const TId &boxID) override;
-    void SetSensorID(const TId &sensorID) override;
-    TId GetSensorID() override;
-    void SetMessKonfig(const TMessKonfig &value) override;
-    TMessKonfig GetMessKonfig() override;
-    // 0 to 32767: the box keeps it as a word, and a larger word cannot be read back as a stiffness.
-    void SetStiffness(int16_t value) override;
-    int16_t GetStiffness() override;
-    // Before build 59 read with the calibration job, also in the counting pass, and not counted.
-    int16_t GetPreload() override;
 
     // IConfig
     void Init(TInit init) override;
@@ -168,6 +134,15 @@ public:
 protected:
     // The status poll of every ticker cycle; reads the battery when the box has just come back.
     void OnlineTicker() override;
+    // The older box's settings, each in its parameters of the configuration memory. The measuring kind
+    // follows the build and the standard (see WriteMessart). Before build 55 reading the measurement
+    // index also reads the index of the oldest stored measurement (ReadTocIndex). Firmware before
+    // build 59 loses its calibration date with the points: it is read before and written back after
+    // them; calibration date and interval tell a box in smReady so again. The stiffness is 0 to 32767:
+    // the box keeps it as a word, and a larger word cannot be read back as a stiffness. Before build 59
+    // the preload is read with the calibration job, also in the counting pass, and not counted.
+    void WriteSetting(TSetting setting, const TSettingValue &value) override;
+    TSettingValue ReadSetting(TSetting setting) override;
     void WriteConfig(uint8_t par, uint8_t comp, TKonfTyp typ, const TKonfWert &value) override;
     TKonfWert ReadConfig(uint8_t par, uint8_t comp, TKonfTyp typ) override;
 
@@ -181,6 +156,9 @@ private:
     };
 
     bool IsPulseStandard() const;
+    // The measuring kind within what the build knows; the pulse standards' program-side kinds 10 and
+    // 11 go to the box as the firmware's numbers.
+    void WriteMessart(int value);
     void WriteKonfig(uint8_t par, uint8_t comp, TKonfTyp typ, const TKonfWert &value, TOp op);
     // A command with a parameter (send length 2).
     void Auftrag(TAnweisung anweisung, uint16_t parameter);

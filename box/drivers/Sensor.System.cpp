@@ -256,6 +256,14 @@ void TSensor::SetRichtlinie(TRichtlinie value)
     FRichtlinie = value;
 }
 
+void TSensor::UnknownSetting(TSetting setting) const
+{
+    throw ESensor(
+        QCoreApplication::translate("Sensor.System", "Der Treiber %1 kennt die Einstellung %2 nicht")
+            .arg(Name())
+            .arg(static_cast<int>(setting)));
+}
+
 bool TSensor::ConfigCounted()
 {
     if (!FConfigPrepare)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "box/drivers/Sensor.API.h"
+#include "box/drivers/Sensor.Settings.h"
 #include "box/drivers/Sensor.Setup.h"
 #include "box/protocol/Sensor.Logger.h"
 #include "foundation/base/ClassesX.IntObject.h"
@@ -12,9 +13,11 @@ class TSensorComm;
 
 // The base of every box driver: the ISensor answers that no model changes, the configuration
 // transaction of ISetup, the cancel of a running measurement and the hand-off of live values to the
-// main thread. It offers the capabilities that every model has (IMeasure, IDownload, ISetup with ICalib);
-// each model implements their operations, creates its parameter object (FParam) in its constructor and
-// offers its further capabilities there with Offer.
+// main thread. It offers the capabilities that every model has (IMeasure, IDownload, ISetup with ICalib)
+// and implements their settings once: each setter and getter hands its setting (Sensor.Settings.h) to the
+// model's WriteSetting or ReadSetting, so a model writes one switch instead of a getter and setter each.
+// A model implements those two hooks and the operations (Measure, ShowResult, Download), creates its
+// parameter object (FParam) in its constructor and offers its further capabilities there with Offer.
 //
 // One driver per box slot, owned by the slot; created and freed by the slot's driver factory. The
 // driver has no lock of its own: the sensor service's slot login and the conversation's channel lock
@@ -66,6 +69,34 @@ public:
     // Logs the command and opens the next measurement for one cancel. Models call it first.
     void Command(TAnweisung anweisung) override;
 
+    // IMeasure, ICalib and ISetup: the settings, each one access through the model's hooks
+    void SetMessart(int value) final { Write<setMessart>(value); }
+    int GetMessart() final { return Read<setMessart>(); }
+    void SetReihung(TReihung value) final { Write<setReihung>(value); }
+    TReihung GetReihung() final { return Read<setReihung>(); }
+    bool MemoryFull() final { return Read<setMemoryFull>(); }
+    TMessIndex MeasIndex() final { return Read<setMeasIndex>(); }
+    bool Has5Points() final { return Read<setHas5Points>(); }
+    int GetPointCount() final { return Read<setPointCount>(); }
+    void SetCalib(const TCalib &calib) final { Write<setCalib>(calib); }
+    TCalib GetCalib() final { return Read<setCalib>(); }
+    void SetCalDate(const TDatum &value) final { Write<setCalDate>(value); }
+    TDatum GetCalDate() final { return Read<setCalDate>(); }
+    void SetCalTime(uint8_t value) final { Write<setCalTime>(value); }
+    uint8_t GetCalTime() final { return Read<setCalTime>(); }
+    void SetLimits(const TLimits &limits) final { Write<setLimits>(limits); }
+    TLimits GetLimits() final { return Read<setLimits>(); }
+    void SetTimings(const TTimes &times) final { Write<setTimings>(times); }
+    TTimes GetTimings() final { return Read<setTimings>(); }
+    void SetBoxID(const TId &boxID) final { Write<setBoxID>(boxID); }
+    void SetSensorID(const TId &sensorID) final { Write<setSensorID>(sensorID); }
+    TId GetSensorID() final { return Read<setSensorID>(); }
+    void SetMessKonfig(const TMessKonfig &value) final { Write<setMessKonfig>(value); }
+    TMessKonfig GetMessKonfig() final { return Read<setMessKonfig>(); }
+    void SetStiffness(int16_t value) final { Write<setStiffness>(value); }
+    int16_t GetStiffness() final { return Read<setStiffness>(); }
+    int16_t GetPreload() final { return Read<setPreload>(); }
+
     // ISetup: the configuration transaction
     void PrepareConfig() override;
     void BeginSetConfig(bool persistent) override;
@@ -96,6 +127,13 @@ protected:
 
     // One simulation or polling step of the model, once per ticker cycle while the box is online.
     virtual void OnlineTicker();
+    // The model's side of the settings: stores or reads one setting the model's way, and where that is
+    // a configuration access of the box, as a step of the configuration transaction. TSensor hands over
+    // only the settings of that direction (TSetting), each with a value of its type (SettingOf).
+    virtual void WriteSetting(TSetting setting, const TSettingValue &value) = 0;
+    virtual TSettingValue ReadSetting(TSetting setting) = 0;
+    // What a model's hook raises for a setting it has no case for: a fault of the driver, not of the box.
+    [[noreturn]] void UnknownSetting(TSetting setting) const;
     // One configuration access on the box, with the model's own job.
     virtual void WriteConfig(uint8_t par, uint8_t comp, TKonfTyp typ, const TKonfWert &value) = 0;
     virtual TKonfWert ReadConfig(uint8_t par, uint8_t comp, TKonfTyp typ) = 0;
@@ -126,6 +164,17 @@ protected:
     bool FConfigSetOnly = false;
 
 private:
+    template <TSetting S>
+    void Write(const TSettingType<S> &value)
+    {
+        WriteSetting(S, SettingValue<S>(value));
+    }
+    template <TSetting S>
+    TSettingType<S> Read()
+    {
+        return SettingOf<S>(ReadSetting(S));
+    }
+
     TDriverInterfaces FInterfaces;
     TBoxStandardLookup FStandards;
     // The OnMeasure handler lives apart from the driver, so that a queued call that reaches the main

@@ -176,20 +176,13 @@ bool TSensorSim::Simulation() const
     return true;
 }
 
-template <class F>
-void TSensorSim::Setting(F store)
-{
-    if (!FConfigPrepare)
-        store();
-    WriteStep();
-}
-
 void TSensorSim::SetRichtlinie(TRichtlinie value)
 {
-    Setting([&] {
+    if (!FConfigPrepare) {
         TSensor::SetRichtlinie(value);
         LoadProfile();
-    });
+    }
+    WriteStep();
 }
 
 void TSensorSim::Command(TAnweisung anweisung)
@@ -348,30 +341,6 @@ void TSensorSim::ReadStep()
 // ---- IMeasure
 // ----------------------------------------------------------------------------------------------
 
-void TSensorSim::SetMessart(int value)
-{
-    Setting([&] { FMessart = value; });
-}
-
-int TSensorSim::GetMessart()
-{
-    const int value = FMessart;
-    ReadStep();
-    return value;
-}
-
-void TSensorSim::SetReihung(TReihung value)
-{
-    Setting([&] { FAutoSequ->SetReihung(value); });
-}
-
-TReihung TSensorSim::GetReihung()
-{
-    const TReihung value = FAutoSequ->Reihung();
-    ReadStep();
-    return value;
-}
-
 void TSensorSim::ShowResult(TValid valid)
 {
     FValid = valid;
@@ -394,19 +363,6 @@ TMessung TSensorSim::Measure(TMessAnf what)
         break;
     }
     return messung;
-}
-
-bool TSensorSim::MemoryFull()
-{
-    ReadStep();
-    return false;
-}
-
-TMessIndex TSensorSim::MeasIndex()
-{
-    const TMessIndex value = FAutoSequ->MessIndex();
-    ReadStep();
-    return value;
 }
 
 // ---- IStraight
@@ -455,55 +411,106 @@ void TSensorSim::Download(const TSamples &kraft, const TSamples &, const TOnLong
     downloaded = kraft.empty() ? nullptr : std::move(copy);
 }
 
-// ---- ICalib
-// ---------------------------------------------------------------------------------------------------
+// ---- Settings
+// -------------------------------------------------------------------------------------------------
 
-bool TSensorSim::Has5Points()
+void TSensorSim::WriteSetting(TSetting setting, const TSettingValue &value)
 {
-    return true;
+    if (!FConfigPrepare) {
+        if (setting == setCalib)
+            TSensorGen::CheckSpline(SettingOf<setCalib>(value));
+        StoreSetting(setting, value);
+    }
+    WriteStep();
 }
 
-int TSensorSim::GetPointCount()
+TSettingValue TSensorSim::ReadSetting(TSetting setting)
 {
-    return FCalib.Count;
-}
-
-void TSensorSim::SetCalib(const TCalib &calib)
-{
-    if (!FConfigPrepare)
-        TSensorGen::CheckSpline(calib);
-    Setting([&] { FCalib = calib; });
-}
-
-TCalib TSensorSim::GetCalib()
-{
-    const TCalib calib = FCalib;
-    ReadStep();
-    return calib;
-}
-
-void TSensorSim::SetCalDate(const TDatum &value)
-{
-    Setting([&] { FCalDate = value; });
-}
-
-TDatum TSensorSim::GetCalDate()
-{
-    const TDatum value = FCalDate;
-    ReadStep();
+    TSettingValue value = StoredSetting(setting);
+    if (setting != setHas5Points && setting != setPointCount)
+        ReadStep();
     return value;
 }
 
-void TSensorSim::SetCalTime(uint8_t value)
+void TSensorSim::StoreSetting(TSetting setting, const TSettingValue &value)
 {
-    Setting([&] { FCalTime = value; });
+    switch (setting) {
+    case setMessart:
+        FMessart = SettingOf<setMessart>(value);
+        return;
+    case setReihung:
+        FAutoSequ->SetReihung(SettingOf<setReihung>(value));
+        return;
+    case setCalib:
+        FCalib = SettingOf<setCalib>(value);
+        return;
+    case setCalDate:
+        FCalDate = SettingOf<setCalDate>(value);
+        return;
+    case setCalTime:
+        FCalTime = SettingOf<setCalTime>(value);
+        return;
+    case setLimits:
+        FLimits = SettingOf<setLimits>(value);
+        return;
+    case setTimings:
+        FTimes = SettingOf<setTimings>(value);
+        return;
+    case setBoxID:
+        FVersion.BoxID = SettingOf<setBoxID>(value);
+        return;
+    case setSensorID:
+        FSensorID = SettingOf<setSensorID>(value);
+        return;
+    case setMessKonfig:
+        FGain = SettingOf<setMessKonfig>(value).Gain;
+        FRate = SettingOf<setMessKonfig>(value).Rate;
+        FSampleRate = FParam->Rate2Val(FRate);
+        return;
+    case setStiffness:
+        FStiffness = SettingOf<setStiffness>(value);
+        return;
+    default:
+        UnknownSetting(setting);
+    }
 }
 
-uint8_t TSensorSim::GetCalTime()
+TSettingValue TSensorSim::StoredSetting(TSetting setting) const
 {
-    const uint8_t value = FCalTime;
-    ReadStep();
-    return value;
+    switch (setting) {
+    case setMessart:
+        return SettingValue<setMessart>(FMessart);
+    case setReihung:
+        return SettingValue<setReihung>(FAutoSequ->Reihung());
+    case setMemoryFull:
+        return SettingValue<setMemoryFull>(false);
+    case setMeasIndex:
+        return SettingValue<setMeasIndex>(FAutoSequ->MessIndex());
+    case setHas5Points:
+        return SettingValue<setHas5Points>(true);
+    case setPointCount:
+        return SettingValue<setPointCount>(FCalib.Count);
+    case setCalib:
+        return SettingValue<setCalib>(FCalib);
+    case setCalDate:
+        return SettingValue<setCalDate>(FCalDate);
+    case setCalTime:
+        return SettingValue<setCalTime>(FCalTime);
+    case setLimits:
+        return SettingValue<setLimits>(FLimits);
+    case setTimings:
+        return SettingValue<setTimings>(FTimes);
+    case setSensorID:
+        return SettingValue<setSensorID>(FSensorID);
+    case setMessKonfig:
+        return SettingValue<setMessKonfig>(TMessKonfig{FGain, FRate, 0, 0});
+    case setStiffness:
+        return SettingValue<setStiffness>(FStiffness);
+    case setPreload:
+        return SettingValue<setPreload>(FCalib.Vorlast);
+    default:
+        UnknownSetting(setting);
+    }
 }
 
 // ---- ISetup
@@ -511,79 +518,3 @@ uint8_t TSensorSim::GetCalTime()
 
 void TSensorSim::RequestVersion()
 {}
-
-void TSensorSim::SetLimits(const TLimits &limits)
-{
-    Setting([&] { FLimits = limits; });
-}
-
-TLimits TSensorSim::GetLimits()
-{
-    const TLimits limits = FLimits;
-    ReadStep();
-    return limits;
-}
-
-void TSensorSim::SetTimings(const TTimes &times)
-{
-    Setting([&] { FTimes = times; });
-}
-
-TTimes TSensorSim::GetTimings()
-{
-    const TTimes times = FTimes;
-    ReadStep();
-    return times;
-}
-
-void TSensorSim::SetBoxID(const TId &boxID)
-{
-    Setting([&] { FVersion.BoxID = boxID; });
-}
-
-void TSensorSim::SetSensorID(const TId &sensorID)
-{
-    Setting([&] { FSensorID = sensorID; });
-}
-
-TId TSensorSim::GetSensorID()
-{
-    const TId sensorID = FSensorID;
-    ReadStep();
-    return sensorID;
-}
-
-void TSensorSim::SetMessKonfig(const TMessKonfig &value)
-{
-    Setting([&] {
-        FGain = value.Gain;
-        FRate = value.Rate;
-        FSampleRate = FParam->Rate2Val(FRate);
-    });
-}
-
-TMessKonfig TSensorSim::GetMessKonfig()
-{
-    const TMessKonfig value{FGain, FRate, 0, 0};
-    ReadStep();
-    return value;
-}
-
-void TSensorSim::SetStiffness(int16_t value)
-{
-    Setting([&] { FStiffness = value; });
-}
-
-int16_t TSensorSim::GetStiffness()
-{
-    const int16_t value = FStiffness;
-    ReadStep();
-    return value;
-}
-
-int16_t TSensorSim::GetPreload()
-{
-    const int16_t value = FCalib.Vorlast;
-    ReadStep();
-    return value;
-}

@@ -47,14 +47,8 @@ public:
     void Command(TAnweisung anweisung) override;
 
     // IMeasure
-    void SetMessart(int value) override;
-    int GetMessart() override;
-    void SetReihung(TReihung value) override;
-    TReihung GetReihung() override;
     void ShowResult(TValid valid) override;
     TMessung Measure(TMessAnf what) override;
-    bool MemoryFull() override;
-    TMessIndex MeasIndex() override;
 
     // IStraight
     TSamples GetData() const override;
@@ -65,34 +59,16 @@ public:
     // IDownload
     void Download(const TSamples &kraft, const TSamples &weg, const TOnLongStep &onStep) override;
 
-    // ICalib
-    bool Has5Points() override;
-    int GetPointCount() override;
-    // Outside the counting pass the points must give a usable calibration spline (ESpline).
-    void SetCalib(const TCalib &calib) override;
-    TCalib GetCalib() override;
-    void SetCalDate(const TDatum &value) override;
-    TDatum GetCalDate() override;
-    void SetCalTime(uint8_t value) override;
-    uint8_t GetCalTime() override;
-
     // ISetup
     void RequestVersion() override;
-    void SetLimits(const TLimits &limits) override;
-    TLimits GetLimits() override;
-    void SetTimings(const TTimes &times) override;
-    TTimes GetTimings() override;
-    void SetBoxID(const TId &boxID) override;
-    void SetSensorID(const TId &sensorID) override;
-    TId GetSensorID() override;
-    void SetMessKonfig(const TMessKonfig &value) override;
-    TMessKonfig GetMessKonfig() override;
-    void SetStiffness(int16_t value) override;
-    int16_t GetStiffness() override;
-    int16_t GetPreload() override;
 
 protected:
     void OnlineTicker() override;
+    // The settings live in the driver's fields; each access stands for one step of a configuration
+    // transaction, except the calibration's capacity, which a box knows without asking. Outside the
+    // counting pass calibration points must give a usable calibration spline (ESpline).
+    void WriteSetting(TSetting setting, const TSettingValue &value) override;
+    TSettingValue ReadSetting(TSetting setting) override;
     // Stand for a configuration access: a real box's delay, then a line in the traffic log.
     void WriteConfig(uint8_t par, uint8_t comp, TKonfTyp typ, const TKonfWert &value) override;
     TKonfWert ReadConfig(uint8_t par, uint8_t comp, TKonfTyp typ) override;
@@ -107,9 +83,10 @@ private:
     // A configuration step inside a transaction; nothing outside one.
     void WriteStep();
     void ReadStep();
-    // Stores a setting through store, except in the counting pass, then counts a write step.
-    template <class F>
-    void Setting(F store);
+    // Stores a setting in its field.
+    void StoreSetting(TSetting setting, const TSettingValue &value);
+    // The value of a setting's field.
+    TSettingValue StoredSetting(TSetting setting) const;
 
     TBoxVersion FVersion;
     TId FSensorID;

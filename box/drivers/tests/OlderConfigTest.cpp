@@ -1,6 +1,7 @@
 #include "box/drivers/tests/OlderDriverFixture.h"
 
 #include "box/drivers/Sensor.Spline.h"
+#include "box/drivers/tests/SettingAccesses.h"
 #include "box/protocol/Sensor.Errors.h"
 
 #include <cmath>
@@ -453,6 +454,25 @@ TEST_P(OlderConfig, TheCountingPassCountsTheRealPassAndLeavesNothingBehind)
     ASSERT_EQ(compress.size(), 1u);
     EXPECT_EQ(Describe(compress[0]), "19/0=01");
     EXPECT_EQ(compress[0].Op, opSetzen);
+}
+
+// Every setting of the older box is a configuration access: the real pass takes the steps that its
+// counting pass counted, whichever parameters and jobs the setting goes to.
+TEST_P(OlderConfig, EverySettingTakesTheStepsItsCountingPassCounted)
+{
+    Connect(71);
+    for (const TSettingAccess &access : SettingAccesses()) {
+        SCOPED_TRACE(access.Name);
+        if (access.Name == "SetCalib")
+            box.Expect(jobKalib, QByteArray(1, char(opSchreiben)));
+        if (access.Name == "GetCalib")
+            box.Expect(jobKalib, QByteArray(1, char(opLesen)) + RecordBytes(TKalib()));
+        const TPassSteps steps = PassSteps(*driver, access);
+        EXPECT_GT(steps.Counted, 0);
+        EXPECT_EQ(steps.Stepped, steps.Counted);
+    }
+    EXPECT_EQ(box.Pending(), 0);
+    EXPECT_EQ(box.Unexpected(), 0);
 }
 
 TEST_P(OlderConfig, CalibrationOnOldFirmwareKeepsTheCalibrationDate)

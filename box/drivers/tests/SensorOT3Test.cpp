@@ -1,5 +1,6 @@
 #include "box/drivers/Math.Spline.h"
 #include "box/drivers/tests/Ot3Rig.h"
+#include "box/drivers/tests/SettingAccesses.h"
 #include "box/protocol/Sensor.Errors.h"
 #include "foundation/base/DebugFlags.h"
 #include "testsupport/Caught.h"
@@ -223,6 +224,18 @@ TEST_P(SensorOT3, ParametersReadBackAsTheBoxKeepsThem)
     EXPECT_EQ(driver.GetMessKonfig(), (TMessKonfig{3, 9, 0, 0}));
     rig.ot3.SetParam(19, QByteArray(1, char(200)));
     EXPECT_THROW(driver.GetRichtlinie(), ERangeError) << "a standard this program does not know";
+}
+
+// Whether a setting lives in the box, the stream or the driver, its real pass takes the steps that its
+// counting pass counted.
+TEST_P(SensorOT3, EverySettingTakesTheStepsItsCountingPassCounted)
+{
+    Online();
+    for (const TSettingAccess &access : SettingAccesses()) {
+        SCOPED_TRACE(access.Name);
+        const TPassSteps steps = PassSteps(driver, access);
+        EXPECT_EQ(steps.Stepped, steps.Counted);
+    }
 }
 
 TEST_P(SensorOT3, ThresholdAndTimesOutside16BitsAreRefused)

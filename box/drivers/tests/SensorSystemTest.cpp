@@ -5,6 +5,7 @@
 #include "box/drivers/Sensor.Spline.h"
 #include "box/drivers/tests/TestModelDriver.h"
 #include "box/protocol/Sensor.Errors.h"
+#include "testsupport/Caught.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 namespace {
@@ -378,4 +380,28 @@ TEST(DriverSetup, ADriverWithoutTheStandardsIsRefused)
 {
     TSensorComm comm{snMain, true, nullptr};
     EXPECT_THROW(TSensorOTR2(comm, snMain, TDriverSetup{}), EMorvellant);
+}
+
+// A model without a case for a setting raises a fault of the driver that names model and setting, in the
+// counting pass too, instead of answering a value it never read or counting a step it never takes.
+TEST(SensorDriver, ASettingTheModelLacksIsAFaultOfTheDriver)
+{
+    TSensorComm comm{snMain, true, nullptr};
+    TTestModelDriver driver{comm, snMain};
+    const auto fault = [](const std::function<void()> &access) {
+        return Caught<ESensor>(access).message().toStdString();
+    };
+    for (const bool counting : {false, true}) {
+        SCOPED_TRACE(counting ? "counting pass" : "outside a transaction");
+        if (counting)
+            driver.PrepareConfig();
+        EXPECT_EQ(fault([&] {
+                      driver.SetBoxID({50, 1, 0, 1000});
+                  }),
+                  "Der Treiber OTR2 kennt die Einstellung " + std::to_string(setBoxID) + " nicht");
+        EXPECT_EQ(fault([&] { driver.GetMessKonfig(); }),
+                  "Der Treiber OTR2 kennt die Einstellung " + std::to_string(setMessKonfig) + " nicht");
+    }
+    EXPECT_EQ(driver.ConfigCount(), 0);
+    driver.EndConfig();
 }

@@ -2,9 +2,10 @@
 
 #include "box/drivers/Sensor.General.h"
 
-// A small driver of the older model's family for the tests of the base driver: its
-// configuration goes over jobKonfig (limits and times as words, as the real model keeps them), its
-// tracking step polls the box's status for the mode, and everything else it only stores.
+// A small driver of the older model's family for the tests of the base driver: its settings are
+// limits, times and stiffness over jobKonfig (as words, where the real model keeps them) and the
+// calibration over the common block; any other setting raises the driver fault of a missing one. Its
+// tracking step polls the box's status for the mode.
 class TTestModelDriver : public TSensorGen
 {
 public:
@@ -23,47 +24,17 @@ public:
     void SetMode(TModus mode) { FMode = mode; }
     void LiveValue(int messwert, int rohwert) { DoOnMeasure(messwert, rohwert); }
 
-    bool Has5Points() override { return true; }
-    int GetPointCount() override { return FCalib.Count; }
-    void SetCalDate(const TDatum &value) override { FCalDate = value; }
-    TDatum GetCalDate() override { return FCalDate; }
-    void SetCalTime(uint8_t value) override { FCalTime = value; }
-    uint8_t GetCalTime() override { return FCalTime; }
-    void SetMessart(int value) override { FMessart = value; }
-    int GetMessart() override { return FMessart; }
-    void SetReihung(TReihung value) override { FReihung = value; }
-    TReihung GetReihung() override { return FReihung; }
     void ShowResult(TValid) override {}
     TMessung Measure(TMessAnf) override { return {}; }
-    bool MemoryFull() override { return false; }
-    TMessIndex MeasIndex() override { return {}; }
     void Download(const TSamples &, const TSamples &, const TOnLongStep &) override {}
-    void SetLimits(const TLimits &limits) override;
-    TLimits GetLimits() override;
-    void SetTimings(const TTimes &times) override;
-    TTimes GetTimings() override;
-    void SetBoxID(const TId &) override {}
-    void SetSensorID(const TId &value) override { FSensorID = value; }
-    TId GetSensorID() override { return FSensorID; }
-    void SetMessKonfig(const TMessKonfig &value) override { FMessKonfig = value; }
-    TMessKonfig GetMessKonfig() override { return FMessKonfig; }
-    void SetStiffness(int16_t value) override { FStiffness = value; }
-    int16_t GetStiffness() override { return FStiffness; }
-    int16_t GetPreload() override { return FCalib.Vorlast; }
 
 protected:
     void OnlineTicker() override;
+    void WriteSetting(TSetting setting, const TSettingValue &value) override;
+    TSettingValue ReadSetting(TSetting setting) override;
     void WriteConfig(uint8_t par, uint8_t comp, TKonfTyp typ, const TKonfWert &value) override;
     TKonfWert ReadConfig(uint8_t par, uint8_t comp, TKonfTyp typ) override;
 
 private:
     TModus FMode = smOff;
-    TCalib FCalib;
-    TDatum FCalDate;
-    uint8_t FCalTime = 0;
-    int FMessart = 0;
-    TReihung FReihung = rSingle;
-    TId FSensorID;
-    TMessKonfig FMessKonfig;
-    int16_t FStiffness = 0;
 };

@@ -1,5 +1,6 @@
 #include "box/conversation/Sensor.Comm.h"
 #include "box/drivers/Sensor.Spline.h"
+#include "box/drivers/tests/SettingAccesses.h"
 #include "box/simulation/Sensor.Simulation.h"
 #include "foundation/base/DebugFlags.h"
 #include "foundation/registry/Registry.h"
@@ -365,6 +366,46 @@ TEST_F(SimulatedBox, ConfigurationStepsAreCountedLikeABoxsOnes)
     Sim().EndConfig();
     EXPECT_EQ(steps, (std::vector<int>{1, 2, 3, 4}));
     EXPECT_EQ(Sim().GetStiffness(), 25);
+}
+
+// Every setting of the simulated box is one configuration step, except the calibration's capacity, which
+// a box knows without asking.
+TEST_F(SimulatedBox, EverySettingTakesTheStepsItsCountingPassCounted)
+{
+    Online();
+    for (const TSettingAccess &access : SettingAccesses()) {
+        SCOPED_TRACE(access.Name);
+        const TPassSteps steps = PassSteps(Sim(), access);
+        EXPECT_EQ(steps.Stepped, steps.Counted);
+        EXPECT_EQ(steps.Counted, access.Name == "Has5Points" || access.Name == "GetPointCount" ? 0 : 1);
+    }
+}
+
+// Each setting keeps its own value; box and sensor identity share a type but not a place.
+TEST_F(SimulatedBox, EachSettingReadsBackWhatWasWrittenToIt)
+{
+    Online();
+    const TCalib calib{4, {0, 5000, 12000, 20000}, {0, 4100, 9700, 16300}, 12, true};
+    Sim().SetCalib(calib);
+    Sim().SetLimits({800, 900, 1600, 3200, 0});
+    Sim().SetTimings({2500, 250, 500, 7});
+    Sim().SetBoxID({51, 2, 3, 1001});
+    Sim().SetSensorID({98, 3, 1, 2001});
+    Sim().SetMessKonfig({4, 9, 0, 0});
+    Sim().SetStiffness(25);
+    Sim().SetCalTime(24);
+    Sim().SetMessart(2);
+    EXPECT_EQ(Sim().GetCalib(), calib);
+    EXPECT_EQ(Sim().GetPointCount(), 4);
+    EXPECT_EQ(Sim().GetPreload(), 12);
+    EXPECT_EQ(Sim().GetLimits(), (TLimits{800, 900, 1600, 3200, 0}));
+    EXPECT_EQ(Sim().GetTimings(), (TTimes{2500, 250, 500, 7}));
+    EXPECT_EQ(Sim().GetVersion().BoxID, (TId{51, 2, 3, 1001}));
+    EXPECT_EQ(Sim().GetSensorID(), (TId{98, 3, 1, 2001}));
+    EXPECT_EQ(Sim().GetMessKonfig(), (TMessKonfig{4, 9, 0, 0}));
+    EXPECT_EQ(Sim().GetStiffness(), 25);
+    EXPECT_EQ(Sim().GetCalTime(), 24);
+    EXPECT_EQ(Sim().GetMessart(), 2);
 }
 
 TEST_F(SimulatedBox, UnusableCalibrationPointsAreRefused)
