@@ -3,31 +3,14 @@
 #include "dbaccess/Db.CreateDatabase.h"
 #include "dbaccess/Db.SchemaDataSet.h"
 #include "foundation/logging/Logging.Factories.h"
-#include "resultdb/Data.SchemaXml.h"
 #include "schema/Schema.CreateSql.h"
-#include "schema/Schema.Factory.h"
 #include "schema/Schema.Schema.h"
-#include "schema/Schema.XmlBuild.h"
 
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// The result database's schema as the database layer builds it, with its table views.
-std::unique_ptr<TSchema> MorvelData()
-{
-    TXmlToSchema toSchema;
-    toSchema.Reader().LoadXml(MorvelDataSchemaXml());
-    std::unique_ptr<TSchema> schema = toSchema.BuildSchema();
-    TSchemaCreate create;
-    create.SetSchema(schema.get());
-    create.ExpandViews();
-    create.BuildTableViews();
-    create.AutoHeader(QStringLiteral("1.0.0.0"));
-    return schema;
-}
 
 QVariant SampleValue(const TSchemaField &field)
 {
@@ -59,28 +42,6 @@ std::optional<TSqlParams> RequiredRow(const TSchemaTable &table)
         row.emplace_back(field->Name(), SampleValue(*field));
     }
     return row;
-}
-
-QString InsertSql(const TAdoConnection &connection, const QString &table, const TSqlParams &row)
-{
-    QStringList columns;
-    QStringList values;
-    for (const auto &[name, value] : row) {
-        columns << connection.Sql().QuoteName(name);
-        values << u':' + name;
-    }
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-        .arg(connection.Sql().QuoteName(table), columns.join(u','), values.join(u','));
-}
-
-QStringList Column(TAdoConnection &connection, const QString &sql, const TSqlParams &params = {})
-{
-    QSqlQuery &query = connection.Run(sql, params, false);
-    QStringList values;
-    while (query.next())
-        values << query.value(0).toString();
-    query.finish();
-    return values;
 }
 
 class SchemaEndToEnd : public testing::TestWithParam<TTestSystem>
