@@ -36,8 +36,16 @@ QVariant FieldValue(const QVariant &value, const TSchemaField &field)
                                                                      : value.toString();
         return text.isEmpty() ? QVariant() : QVariant(text);
     }
-    if (type == ftBoolean)
+    if (type == ftBoolean) {
+        // MySQL's BIT(1) arrives as the one raw byte, which as a text would always read as true.
+        const QByteArray bytes =
+            value.typeId() == QMetaType::QByteArray || value.typeId() == QMetaType::QString
+                ? value.toByteArray()
+                : QByteArray();
+        if (bytes.size() == 1 && uchar(bytes[0]) < uchar('0'))
+            return bytes[0] != 0;
         return value.toBool();
+    }
     if (IsTime(type) && value.typeId() == QMetaType::QString) {
         const QDateTime time = QDateTime::fromString(value.toString(), Qt::ISODateWithMs);
         return time.isValid() ? QVariant(time) : value;

@@ -141,8 +141,6 @@ TEST_P(DataStock, AllDataGoesThroughADocumentIntoAnotherDatabaseWithNewKeys)
     EXPECT_EQ(Target->Values(QStringLiteral("BodyType"), QStringLiteral("Label")), QStringList());
     EXPECT_EQ(Target->Values(QStringLiteral("Customer"), QStringLiteral("Label")),
               (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta")}));
-    EXPECT_EQ(Target->Values(QStringLiteral("Customer"), QStringLiteral("Active")),
-              (QStringList{QStringLiteral("1"), QStringLiteral("1")}));
     const QStringList customerKeys = Target->Values(QStringLiteral("Customer"), QStringLiteral("Id"));
     EXPECT_NE(customerKeys, (QStringList{QStringLiteral("5"), QStringLiteral("7")})) << "new keys";
     EXPECT_EQ(Target->Values(QStringLiteral("Project"), QStringLiteral("Customer")),
@@ -161,6 +159,11 @@ TEST_P(DataStock, AllDataGoesThroughADocumentIntoAnotherDatabaseWithNewKeys)
     ASSERT_TRUE(logo.next());
     EXPECT_EQ(logo.value(0).toByteArray(), Logo());
     logo.finish();
+
+    TSchemaGetDataStock again(*source->Schema, Target->Connection());
+    again.Execute();
+    for (const TSchemaExample *customer : customers->Examples())
+        EXPECT_EQ(ValueOf(*customer, "Active")->Value, QVariant(true)) << "the default";
 
     // Each row keeps its old key as its index and holds its new key.
     const TSchemaExample *beta = schema.Tables().Find(QStringLiteral("Customer"))->Examples().At(1);
@@ -211,6 +214,22 @@ TEST_P(DataStock, AFailingTableIsRolledBackAndTheTablesStoredBeforeItStay)
         EXPECT_EQ(Target->Values(QStringLiteral("Project"), QStringLiteral("Label")), QStringList())
             << "the good row went with the bad one";
     }
+}
+
+TEST_P(DataStock, BooleansAndTimesAreFetchedInTheTypesOfTheirFields)
+{
+    const QDateTime time(QDate(2026, 12, 15), QTime(10, 30, 15));
+    Target->Insert(QStringLiteral("Customer"), Row({{"Label", QStringLiteral("Aus")}, {"Active", false}}));
+    Target->Insert(QStringLiteral("Pass"), Row({{"Time", time}}));
+    TSchemaGetDataStock fetch(*Target->Schema, Target->Connection());
+    fetch.Execute();
+    EXPECT_EQ(fetch.Records, 5);
+    const TSchemaExample *inactive =
+        Target->Schema->Tables().Find(QStringLiteral("Customer"))->Examples().At(1);
+    EXPECT_EQ(ValueOf(*inactive, "Active")->Value, QVariant(false));
+    EXPECT_EQ(
+        ValueOf(*Target->Schema->Tables().Find(QStringLiteral("Pass"))->Examples().At(0), "Time")->Value,
+        QVariant(time));
 }
 
 TEST_P(DataStock, AColumnTheSchemaDoesNotKnowStopsTheFetch)

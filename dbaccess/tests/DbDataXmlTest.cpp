@@ -3,6 +3,8 @@
 #include "dbaccess/Db.DataXml.h"
 #include "testsupport/Caught.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -72,11 +74,13 @@ TEST_F(TableDataXml, TheDocumentHoldsTablesWithRowsOnlyAndBlobsAsBase64Lines)
     EXPECT_TRUE(
         xml.contains(QStringLiteral("<Schema Name=\"MorvelData\" Version=\"26\" Date=\"2020-05-24 00:00\">")))
         << xml.toStdString();
-    EXPECT_FALSE(xml.contains(QStringLiteral("Name=\"Customer\""))) << "no rows, no element";
-    EXPECT_FALSE(xml.contains(QStringLiteral("Name=\"Body\"")));
+    EXPECT_FALSE(xml.contains(QStringLiteral("<Table Name=\"Customer\""))) << "no rows, no element";
+    EXPECT_FALSE(xml.contains(QStringLiteral("<Table Name=\"Body\"")));
+    const QString compact =
+        QString(xml).replace(QRegularExpression(QStringLiteral(">\\s+<")), QStringLiteral("><"));
     EXPECT_TRUE(
-        xml.contains(QStringLiteral("<Table Name=\"Project\"><Example><Value Name=\"Id\" Value=\"3\"/>"
-                                    "<Value Name=\"Customer\" Value=\"7\"/></Example></Table>")));
+        compact.contains(QStringLiteral("<Table Name=\"Project\"><Example><Value Name=\"Id\" Value=\"3\"/>"
+                                        "<Value Name=\"Customer\" Value=\"7\"/></Example></Table>")));
     // Tables in the schema's order.
     EXPECT_LT(xml.indexOf(QStringLiteral("\"Project\"")), xml.indexOf(QStringLiteral("\"Company\"")));
 
@@ -86,12 +90,11 @@ TEST_F(TableDataXml, TheDocumentHoldsTablesWithRowsOnlyAndBlobsAsBase64Lines)
 
     const std::unique_ptr<TSchema> back = MorvelData();
     ReadData(*back, xml.toUtf8());
-    EXPECT_EQ(Rows(*back->Tables().Find(QStringLiteral("Company"))),
-              QStringList{QStringLiteral("Id=qlonglong:4 Label=QString:Prüf & <Co> Logo=QByteArray:") +
-                          QString::fromLatin1(logo)});
-    EXPECT_EQ(
-        back->Tables().Find(QStringLiteral("Company"))->Examples().At(0)->Values().At(2)->Value.toByteArray(),
-        logo);
+    TSchemaTable *company = back->Tables().Find(QStringLiteral("Company"));
+    TSchemaValue *logoValue = company->Examples().At(0)->Values().At(2);
+    EXPECT_EQ(logoValue->Value.toByteArray(), logo);
+    logoValue->Remove();
+    EXPECT_EQ(Rows(*company), QStringList{QStringLiteral("Id=qlonglong:4 Label=QString:Prüf & <Co>")});
 }
 
 TEST_F(TableDataXml, ValuesReadBackInTheTypesOfTheirFields)
