@@ -9,7 +9,6 @@
 #include "dbaccess/Db.CreateDatabase.h"
 #include "dbaccess/Db.DataStock.h"
 #include "dbaccess/Db.DataXml.h"
-#include "resultdb/Data.SchemaXml.h"
 #include "schema/Schema.Traverse.h"
 #include "schema/Schema.XmlBuild.h"
 
@@ -37,7 +36,9 @@ struct TStockBench
     TStockBench()
     {
         TXmlToSchema toSchema;
-        toSchema.Reader().LoadXml(MorvelDataSchemaXml());
+        // The result database's description from the source tree: the bench needs its tables, not the
+        // result database's code.
+        toSchema.Reader().LoadFromFile(QStringLiteral(MORV_RESULT_SCHEMA));
         Schema = toSchema.BuildSchema();
         QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("stock"));
         database.setDatabaseName(Folder.filePath(QStringLiteral("Results.db")));
