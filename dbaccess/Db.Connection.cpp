@@ -57,6 +57,14 @@ QString OdbcDriver(const QString &part)
 std::unique_ptr<TAdoConnection> TAdoConnection::Connect(const TConnectInfo &info,
                                                         const QString &connectionName)
 {
+    auto connection = std::make_unique<TAdoConnection>();
+    connection->Open(info, connectionName);
+    return connection;
+}
+
+void TAdoConnection::Open(const TConnectInfo &info, const QString &connectionName)
+{
+    Close();
     const TProviderDriver *entry =
         TProviderNames::Driver(TProviderNames::AsString(info.ConnectType.Provider));
     if (!entry)
@@ -83,7 +91,13 @@ std::unique_ptr<TAdoConnection> TAdoConnection::Connect(const TConnectInfo &info
         }
         database.setDatabaseName(info.Catalog);
     } else if (!*entry->OdbcDriver) {
-        database.setDatabaseName(info.Source);
+        // A data source is opened on the record's database, not on the one it names itself; Qt puts
+        // "DSN=" before the name.
+        if (odbcSource && !info.Source.contains(u'=') && !info.Catalog.isEmpty())
+            database.setDatabaseName(
+                QStringLiteral("%1;DATABASE=%2").arg(OdbcValue(info.Source), OdbcValue(info.Catalog)));
+        else
+            database.setDatabaseName(info.Source);
     } else {
         const QString odbcDriver = OdbcDriver(QString::fromLatin1(entry->OdbcDriver));
         if (odbcDriver.isEmpty()) {
@@ -103,30 +117,55 @@ std::unique_ptr<TAdoConnection> TAdoConnection::Connect(const TConnectInfo &info
         database.setDatabaseName(text);
     }
     if (!database.open()) {
-        const QString error = ErrorText(database.lastError());
+        const QSqlError error = database.lastError();
         database = QSqlDatabase();
         QSqlDatabase::removeDatabase(connectionName);
-        throw EDatabase(error);
+        throw EDatabase(ErrorText(error), error.nativeErrorCode().toInt());
     }
-    return std::make_unique<TAdoConnection>(
-        database, driver == QLatin1String("QODBC") ? dbUnknown : info.ConnectType.DataBase);
+    Attach(database, driver == QLatin1String("QODBC") ? dbUnknown : info.ConnectType.DataBase);
+}
+
+void TAdoConnection::Close()
+{
+    if (!FDatabase.isValid())
+        return;
+    FCache.clear();
+    FLastQuery = QSqlQuery();
+    const QString name = FDatabase.connectionName();
+    FDatabase.close();
+    FDatabase = QSqlDatabase();
+    QSqlDatabase::removeDatabase(name);
+}
+
+QString OdbcInfo(const QSqlDatabase &database, unsigned short infoType)
+{
+    const QVariant handle = database.driver()->handle();
+    if (database.driverName() != QLatin1String("QODBC") || !handle.isValid())
+        return {};
+    SQLHANDLE connection = *static_cast<SQLHANDLE const *>(handle.data());
+    char text[256] = {};
+    SQLSMALLINT length = 0;
+    if (!SQL_SUCCEEDED(SQLGetInfo(connection, infoType, text, sizeof text, &length)))
+        return {};
+    return QString::fromUtf8(text);
 }
 
 TDataBase OdbcDataBase(const QSqlDatabase &database)
 {
-    const QVariant handle = database.driver()->handle();
-    if (database.driverName() != QLatin1String("QODBC") || !handle.isValid())
-        return dbUnknown;
-    SQLHANDLE connection = *static_cast<SQLHANDLE const *>(handle.data());
-    char name[256] = {};
-    SQLSMALLINT length = 0;
-    if (!SQL_SUCCEEDED(SQLGetInfo(connection, SQL_DBMS_NAME, name, sizeof name, &length)))
-        return dbUnknown;
-    return TDbmsNames::Decode(QString::fromUtf8(name));
+    return TDbmsNames::Decode(OdbcInfo(database, SQL_DBMS_NAME));
 }
 
-TAdoConnection::TAdoConnection(const QSqlDatabase &database, TDataBase dataBase) : FDatabase(database)
+TAdoConnection::TAdoConnection() : FDataBase(dbUnknown), FSql(TSchemaSql::CreateScriptGenerator(dbUnknown))
+{}
+
+TAdoConnection::TAdoConnection(const QSqlDatabase &database, TDataBase dataBase)
 {
+    Attach(database, dataBase);
+}
+
+void TAdoConnection::Attach(const QSqlDatabase &database, TDataBase dataBase)
+{
+    FDatabase = database;
     const QString driver = FDatabase.driverName();
     if (dataBase == dbUnknown) {
         dataBase = driver == QLatin1String("QSQLITE")  ? dbSQLite

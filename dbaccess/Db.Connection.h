@@ -19,11 +19,17 @@
 class IAdoLogDataSet;
 struct TConnectInfo;
 
-// A database error, with the driver's text.
+// A database error, with the driver's text and, where the driver gave one, its native error number
+// (ErrorCode, 0 for none): MariaDB's 1045 is a refused login, through its Qt driver and through ODBC.
 class EDatabase : public Exception
 {
 public:
     using Exception::Exception;
+    EDatabase(QString message, int nativeError) : Exception(std::move(message)), FNativeError(nativeError) {}
+    int ErrorCode() const override { return FNativeError; }
+
+private:
+    int FNativeError = 0;
 };
 
 // Parameter name (without ":") and value, in binding order.
@@ -32,16 +38,26 @@ using TSqlParams = std::vector<std::pair<QString, QVariant>>;
 class TAdoConnection : public IAdoLogConnection
 {
 public:
-    // Opens the connection the record describes under connectionName: the provider's Qt driver, SQLite
-    // files directly, MySQL by server (a socket path, "host" or "host:port") unless the data source is an
-    // ODBC data source, every other system through unixODBC. EDatabase when it fails; Access databases
-    // open only where an ODBC driver for them is installed.
+    // A new connection opened by Open.
     static std::unique_ptr<TAdoConnection> Connect(const TConnectInfo &info, const QString &connectionName);
+    // A closed connection, which Open opens and Close closes again as often as needed; the data sets
+    // created on it stay attached meanwhile.
+    TAdoConnection();
     // Takes over an open database; dataBase dbUnknown asks the driver which system it is.
     TAdoConnection(const QSqlDatabase &database, TDataBase dataBase);
     ~TAdoConnection();
     TAdoConnection(const TAdoConnection &) = delete;
     TAdoConnection &operator=(const TAdoConnection &) = delete;
+
+    // Opens the connection the record describes under connectionName: the provider's Qt driver, SQLite
+    // files directly, MySQL by server (a socket path, "host" or "host:port") unless the data source is an
+    // ODBC data source, every other system through unixODBC. EDatabase when it fails, with the driver's
+    // native error; Access databases open only where an ODBC driver for them is installed. An open
+    // connection is closed first.
+    void Open(const TConnectInfo &info, const QString &connectionName);
+    // Closes and releases the database; the system stays what it was.
+    void Close();
+    bool Connected() const { return FDatabase.isOpen(); }
 
     QSqlDatabase Database() const { return FDatabase; }
     TDataBase DataBase() const { return FDataBase; }
@@ -60,6 +76,17 @@ public:
     QStringList CatalogNames();
 
     void AddDataSet(IAdoLogDataSet *dataSet);
+    // The data sets on the connection that are of class T.
+    template <class T>
+    std::vector<T *> DataSetsOf() const
+    {
+        std::vector<T *> dataSets;
+        for (IAdoLogDataSet *dataSet : FDataSets) {
+            if (T *found = dynamic_cast<T *>(dataSet))
+                dataSets.push_back(found);
+        }
+        return dataSets;
+    }
     void RemoveDataSet(IAdoLogDataSet *dataSet);
     IAdoLogEvents *LogEvents() const { return FLogEvents; }
 
@@ -67,6 +94,7 @@ public:
     bool Destroying() const override { return FDestroying; }
 
 private:
+    void Attach(const QSqlDatabase &database, TDataBase dataBase);
     QSqlQuery PrepareQuery(const QString &sql);
     // The values of the first column of a query without parameters.
     QVariantList FirstColumn(const QString &sql, bool cached);
@@ -85,3 +113,6 @@ private:
 
 // The database system an ODBC driver reports ("SQL_DBMS_NAME"); dbUnknown when it does not say.
 TDataBase OdbcDataBase(const QSqlDatabase &database);
+// A text the ODBC driver of an open QODBC database gives for SQLGetInfo's infoType; empty when it gives
+// none.
+QString OdbcInfo(const QSqlDatabase &database, unsigned short infoType);

@@ -14,9 +14,10 @@
 
 class TSchemaAdoDataSetBase;
 
-// A notice about a schema data set, delivered to every subscriber in subscription order.
+// A notice about a schema data set, delivered to every subscriber in subscription order. Named apart
+// from the dialog bus's TMessageExt, which windows of data sets include as well.
 template <class TTag>
-class TMessageExt
+class TDataSetMessage
 {
 public:
     using TListener = std::function<void(TSchemaAdoDataSetBase *dataSet)>;
@@ -52,10 +53,10 @@ private:
 };
 
 // A data set was bound to a view; is being destroyed; posted a record; is to be shown by the console.
-using TConAddDataSet = TMessageExt<struct TConAddDataSetTag>;
-using TConDelDataSet = TMessageExt<struct TConDelDataSetTag>;
-using TConUpdateData = TMessageExt<struct TConUpdateDataTag>;
-using TConTrackData = TMessageExt<struct TConTrackDataTag>;
+using TConAddDataSet = TDataSetMessage<struct TConAddDataSetTag>;
+using TConDelDataSet = TDataSetMessage<struct TConDelDataSetTag>;
+using TConUpdateData = TDataSetMessage<struct TConUpdateDataTag>;
+using TConTrackData = TDataSetMessage<struct TConTrackDataTag>;
 
 class TSchemaAdoDataSetBase : public TADODataSet
 {

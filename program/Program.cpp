@@ -3,6 +3,7 @@
 #include "box/service/Sensor.Service.h"
 #include "box/transport/Sensor.BleLink.h"
 #include "boxwindows/BoxWindows.Forms.h"
+#include "database/Data.Main.h"
 #include "remote/Local.Form.h"
 #include "servicetools/Debugger.Symbols.h"
 #include "servicetools/ServiceTools.h"
@@ -13,6 +14,7 @@ TProgram::TProgram(TOptions &options, const QStringList &arguments)
       FForm(options, arguments), FBoxWindows(options, FForm.Meas())
 {
     FForm.SetLocalizer(&TFormLocal::Localize);
+    FForm.SetOnLanguageSwitched(&TDataMain::SetLanguage);
     RegisterBoxForms(*TFormManager::Instance());
     RegisterServiceForms(*TFormManager::Instance());
     // The load action follows whether the main box keeps measurements.

@@ -11,6 +11,9 @@ packages=(
   libqt6sql6-sqlite libqt6sql6-mysql libqt6sql6-odbc libqt6opengl6-dev libgl-dev
   libxml2-dev libxslt1-dev zlib1g-dev libsqlite3-dev libudev-dev unixodbc-dev odbcinst libsqliteodbc
   mariadb-server odbc-mariadb
+  qtkeychain-qt6-dev
+  gnome-keyring
+  libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libemf2svg-dev libzint-dev zbar-tools poppler-utils fonts-liberation2 fonts-dejavu-core
   dbus dbus-x11 xvfb xauth x11-utils python3 python3-dbus python3-gi
 )

@@ -929,6 +929,8 @@ void TFormMain::SetLanguage(quint32 locale)
     if (SetUILanguage(locale)) {
         SaveActionLayout();
         FChartManager->Refresh();
+        if (FOnLanguageSwitched)
+            FOnLanguageSwitched(locale);
     }
     UpdateLanguageActions();
 }

@@ -129,6 +129,10 @@ public:
     // command line is handled; without it the switch does nothing.
     using TLocalizer = std::function<void(bool debug, std::function<void()> onResUpdate)>;
     void SetLocalizer(TLocalizer localizer) { FLocalizer = std::move(localizer); }
+    // Told the new locale after the user-interface language was switched, for the texts kept by the
+    // layers above this one (the result database's schema).
+    using TLanguageSwitched = std::function<void(quint32 locale)>;
+    void SetOnLanguageSwitched(TLanguageSwitched handler) { FOnLanguageSwitched = std::move(handler); }
 
     // The file commands.
     void OpenFile(const QString &fileName);
@@ -240,6 +244,7 @@ private:
     TOptions &FOptions;
     QStringList FArguments;
     TLocalizer FLocalizer;
+    TLanguageSwitched FOnLanguageSwitched;
     std::unique_ptr<TUploadSettings> FUploadSettings;
     std::unique_ptr<TDialogHandlerVcl> FDialogHandler;
     std::unique_ptr<TMeasDialogs> FMeasDialogs;

@@ -1,0 +1,21 @@
+#include "database/Data.System.h"
+
+TDataSystem::TDataSystem(TSchema &schema)
+    : FSchema(&schema), FSqlCommand(std::make_unique<TSchemaSqlCommand>(dbUnknown))
+{}
+
+TDataSystem::~TDataSystem() = default;
+
+TDataBaseSystem::TDataBaseSystem(TSchema &schema) : TDataSystem(schema)
+{}
+
+void TDataBaseSystem::SetDataBase(TDataBase value)
+{
+    if (value == FDataBase && FSqlCommand)
+        return;
+    FDataBase = value;
+    FSqlCommand = std::make_unique<TSchemaSqlCommand>(value);
+}
+
+void TDataBaseSystem::LoadLUTs()
+{}
