@@ -1,5 +1,7 @@
 #include "database/Data.System.h"
 
+#include "database/Data.Lookups.h"
+
 TDataSystem::TDataSystem(TSchema &schema)
     : FSchema(&schema), FSqlCommand(std::make_unique<TSchemaSqlCommand>(dbUnknown))
 {}
@@ -18,4 +20,6 @@ void TDataBaseSystem::SetDataBase(TDataBase value)
 }
 
 void TDataBaseSystem::LoadLUTs()
-{}
+{
+    TLutDataSets::SyncLUTs(*this);
+}
