@@ -1,5 +1,7 @@
 #include "database/Data.System.h"
 
+#include "database/Data.Lookups.h"
+
 TDataSystem::TDataSystem(TSchema &schema)
     : FSchema(&schema), FSqlCommand(std::make_unique<TSchemaSqlCommand>(dbUnknown))
 {}
@@ -19,4 +21,6 @@ void TDataBaseSystem::SetDataBase(TDataBase value)
 
 // The lookup tables are taken as the creation script wrote them: nothing is brought in line yet.
 void TDataBaseSystem::LoadLUTs()
-{}
+{
+    TLutDataSets::SyncLUTs(*this);
+}

@@ -300,6 +300,8 @@ public:
     TSchemaListRef<TSchemaItems<TSchemaForeign>> Foreigns() const { return FForeigns.get(); }
     TSchemaListRef<TSchemaItemList<TSchemaRecord>> Records() const { return FRecords.get(); }
     TSchemaListRef<TSchemaItemList<TSchemaExample>> Examples() const { return FExamples.get(); }
+    // Frees every example row at once (removing them one by one costs a search of the list each).
+    void ClearExamples() { FExamples.reset(); }
 
     // The first field of that class; nullptr for none.
     TSchemaField *FindField(const TSchemaFieldClass *fieldClass) const;

@@ -44,28 +44,6 @@ std::optional<TSqlParams> RequiredRow(const TSchemaTable &table)
     return row;
 }
 
-QString InsertSql(const TAdoConnection &connection, const QString &table, const TSqlParams &row)
-{
-    QStringList columns;
-    QStringList values;
-    for (const auto &[name, value] : row) {
-        columns << connection.Sql().QuoteName(name);
-        values << u':' + name;
-    }
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-        .arg(connection.Sql().QuoteName(table), columns.join(u','), values.join(u','));
-}
-
-QStringList Column(TAdoConnection &connection, const QString &sql, const TSqlParams &params = {})
-{
-    QSqlQuery &query = connection.Run(sql, params, false);
-    QStringList values;
-    while (query.next())
-        values << query.value(0).toString();
-    query.finish();
-    return values;
-}
-
 class SchemaEndToEnd : public testing::TestWithParam<TTestSystem>
 {
 protected:

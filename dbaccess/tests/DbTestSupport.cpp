@@ -209,3 +209,38 @@ void CreateCustomers(TAdoConnection &connection, TSchema &schema, const QString 
                            {{QStringLiteral("p"), i}, {QStringLiteral("l"), QStringLiteral("C%1").arg(i)}});
     }
 }
+
+std::unique_ptr<TSchema> MorvelData()
+{
+    TXmlToSchema toSchema;
+    toSchema.Reader().LoadXml(MorvelDataSchemaXml());
+    std::unique_ptr<TSchema> schema = toSchema.BuildSchema();
+    TSchemaCreate create;
+    create.SetSchema(schema.get());
+    create.ExpandViews();
+    create.BuildTableViews();
+    create.AutoHeader(QStringLiteral("1.0.0.0"));
+    return schema;
+}
+
+QString InsertSql(const TAdoConnection &connection, const QString &table, const TSqlParams &row)
+{
+    QStringList columns;
+    QStringList values;
+    for (const auto &[name, value] : row) {
+        columns << connection.Sql().QuoteName(name);
+        values << u':' + name;
+    }
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(connection.Sql().QuoteName(table), columns.join(u','), values.join(u','));
+}
+
+QStringList Column(TAdoConnection &connection, const QString &sql, const TSqlParams &params)
+{
+    QSqlQuery &query = connection.Run(sql, params, false);
+    QStringList values;
+    while (query.next())
+        values << query.value(0).toString();
+    query.finish();
+    return values;
+}

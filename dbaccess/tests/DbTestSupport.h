@@ -58,3 +58,10 @@ TMorvelDatabase CreateMorvelDatabase(TTestSystem system);
 // Creates the customer table on the connection with the customers C1, C2 and C3 under master 1 at
 // the positions 1, 2 and 3 (identifiers 1, 2, 3).
 void CreateCustomers(TAdoConnection &connection, TSchema &schema, const QString &databaseName);
+
+// The result database's schema as the database layer builds it, with its table views.
+std::unique_ptr<TSchema> MorvelData();
+// "INSERT INTO table (name, ...) VALUES (:name, ...)" for the row's names, quoted for the connection.
+QString InsertSql(const TAdoConnection &connection, const QString &table, const TSqlParams &row);
+// The first column of a query's rows as texts.
+QStringList Column(TAdoConnection &connection, const QString &sql, const TSqlParams &params = {});

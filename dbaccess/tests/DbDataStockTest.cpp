@@ -1,0 +1,251 @@
+#include "DbTestSupport.h"
+
+#include "dbaccess/Db.CreateDatabase.h"
+#include "dbaccess/Db.DataStock.h"
+#include "dbaccess/Db.DataXml.h"
+#include "testsupport/Caught.h"
+
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A result database of the system, created from the schema.
+struct TStockDatabase
+{
+    TTestDatabase Database;
+    std::unique_ptr<TSchema> Schema;
+
+    explicit TStockDatabase(TTestSystem system, const std::function<void(TSchema &)> &adapt = {})
+        : Database(OpenTestDatabase(system)), Schema(MorvelData())
+    {
+        if (!Database.Connection)
+            return;
+        if (adapt)
+            adapt(*Schema);
+        const QStringList failures = CreateDatabase(Connection(), *Schema, Database.Name);
+        if (!failures.isEmpty())
+            throw EDatabase(failures.join(u'\n'));
+    }
+    TAdoConnection &Connection() const { return *Database.Connection; }
+
+    // Inserts the row and answers its key.
+    qint64 Insert(const QString &table, const TSqlParams &row) const
+    {
+        QSqlQuery &query = Connection().Run(InsertSql(Connection(), table, row), row, false);
+        return Connection().LastInsertId(query).toLongLong();
+    }
+    QStringList Values(const QString &table, const QString &field,
+                       const QString &order = QStringLiteral("Id"))
+    {
+        const TSchemaSql &sql = Connection().Sql();
+        return Column(Connection(),
+                      QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+                          .arg(sql.QuoteName(field), sql.QuoteName(table), sql.QuoteName(order)));
+    }
+};
+
+TSqlParams Row(std::initializer_list<std::pair<const char *, QVariant>> values)
+{
+    TSqlParams row;
+    for (const auto &[name, value] : values)
+        row.emplace_back(QString::fromLatin1(name), value);
+    return row;
+}
+
+QByteArray Logo()
+{
+    QByteArray logo(100, '\0');
+    for (int i = 0; i < logo.size(); ++i)
+        logo[i] = char(255 - i);
+    return logo;
+}
+
+// A SQLite database holding customers 5 (inactive, no address) and 7 (with a logo of 100 bytes) and a
+// project of customer 7.
+std::unique_ptr<TStockDatabase> SourceDatabase()
+{
+    auto source = std::make_unique<TStockDatabase>(TTestSystem::SQLite);
+    source->Insert(QStringLiteral("Customer"),
+                   Row({{"Id", 5}, {"Label", QStringLiteral("Alpha")}, {"Active", false}}));
+    source->Insert(QStringLiteral("Customer"),
+                   Row({{"Id", 7}, {"Label", QStringLiteral("Beta")}, {"Logo", Logo()}}));
+    source->Insert(QStringLiteral("Project"),
+                   Row({{"Id", 3}, {"Customer", 7}, {"Label", QStringLiteral("Tür")}, {"Trade", 2}}));
+    return source;
+}
+
+TSchemaValue *ValueOf(const TSchemaExample &example, const char *name)
+{
+    return example.Values().Find(QString::fromLatin1(name));
+}
+
+class DataStock : public testing::TestWithParam<TTestSystem>
+{
+protected:
+    void SetUp() override
+    {
+        // Project's key to its customer has no delete rule here: emptying parents first would fail.
+        Target = std::make_unique<TStockDatabase>(GetParam(), [](TSchema &schema) {
+            schema.FindField(QStringLiteral("Project.Customer"))->Foreign()->Delete = faNoAction;
+        });
+        if (!Target->Database.Connection)
+            GTEST_SKIP() << Target->Database.Skipped.toStdString();
+        const qint64 old =
+            Target->Insert(QStringLiteral("Customer"), Row({{"Label", QStringLiteral("Alt")}}));
+        Target->Insert(QStringLiteral("Project"), Row({{"Customer", old}, {"Label", QStringLiteral("Alt")}}));
+        Target->Insert(QStringLiteral("BodyType"), Row({{"Label", QStringLiteral("Typ")}}));
+    }
+
+    std::unique_ptr<TStockDatabase> Target;
+};
+
+} // namespace
+
+TEST_P(DataStock, AllDataGoesThroughADocumentIntoAnotherDatabaseWithNewKeys)
+{
+    const std::unique_ptr<TStockDatabase> source = SourceDatabase();
+    TSchemaGetDataStock fetch(*source->Schema, source->Connection());
+    fetch.Execute();
+    EXPECT_EQ(fetch.Records, 3);
+    const TSchemaTable *customers = source->Schema->Tables().Find(QStringLiteral("Customer"));
+    ASSERT_EQ(customers->Examples().Count(), 2);
+    const TSchemaExample *alpha = customers->Examples().At(0);
+    EXPECT_EQ(ValueOf(*alpha, "Id")->Value.toInt(), 5);
+    EXPECT_EQ(ValueOf(*alpha, "Address"), nullptr) << "a null is no value";
+    EXPECT_EQ(ValueOf(*alpha, "Active")->Value, QVariant(false));
+    EXPECT_EQ(ValueOf(*customers->Examples().At(1), "Logo")->Value.toByteArray(), Logo());
+
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("Daten.xml"));
+    TSchemaToXml toXml;
+    toXml.SetVisitor(std::make_unique<TVisitSchemaDataToXml>(toXml));
+    toXml.WriteXmlDoc(*source->Schema);
+    toXml.Writer().SaveToFile(file);
+
+    TSchema &schema = *Target->Schema;
+    TSchemaFromXML fromXml;
+    fromXml.Reader().LoadFromFile(file);
+    fromXml.SetVisitor(std::make_unique<TVisitSchemaDataFromXml>(fromXml));
+    fromXml.ReadXmlDoc(schema);
+    // A null value keeps the field's default: Alpha becomes active.
+    ValueOf(*schema.Tables().Find(QStringLiteral("Customer"))->Examples().At(0), "Active")->Remove();
+
+    TSchemaSetDataStock store(schema, Target->Connection());
+    store.Execute();
+    EXPECT_EQ(store.Records, 3);
+
+    // Every data table was emptied, also those without rows in the document.
+    EXPECT_EQ(Target->Values(QStringLiteral("BodyType"), QStringLiteral("Label")), QStringList());
+    EXPECT_EQ(Target->Values(QStringLiteral("Customer"), QStringLiteral("Label")),
+              (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta")}));
+    const QStringList customerKeys = Target->Values(QStringLiteral("Customer"), QStringLiteral("Id"));
+    EXPECT_NE(customerKeys, (QStringList{QStringLiteral("5"), QStringLiteral("7")})) << "new keys";
+    EXPECT_EQ(Target->Values(QStringLiteral("Project"), QStringLiteral("Customer")),
+              QStringList{customerKeys[1]});
+    EXPECT_EQ(Target->Values(QStringLiteral("Project"), QStringLiteral("Label")),
+              QStringList{QStringLiteral("Tür")});
+    EXPECT_EQ(Target->Values(QStringLiteral("Project"), QStringLiteral("Trade")),
+              QStringList{QStringLiteral("2")})
+        << "lookup values stay";
+    QSqlQuery &logo =
+        Target->Connection().Run(QStringLiteral("SELECT %1 FROM %2 WHERE %3 IS NOT NULL")
+                                     .arg(Target->Connection().Sql().QuoteName(QStringLiteral("Logo")),
+                                          Target->Connection().Sql().QuoteName(QStringLiteral("Customer")),
+                                          Target->Connection().Sql().QuoteName(QStringLiteral("Logo"))),
+                                 {}, false);
+    ASSERT_TRUE(logo.next());
+    EXPECT_EQ(logo.value(0).toByteArray(), Logo());
+    logo.finish();
+
+    TSchemaGetDataStock again(*source->Schema, Target->Connection());
+    again.Execute();
+    for (const TSchemaExample *customer : customers->Examples())
+        EXPECT_EQ(ValueOf(*customer, "Active")->Value, QVariant(true)) << "the default";
+
+    // Each row keeps its old key as its index and holds its new key.
+    const TSchemaExample *beta = schema.Tables().Find(QStringLiteral("Customer"))->Examples().At(1);
+    EXPECT_EQ(beta->Index(), 7);
+    EXPECT_EQ(ValueOf(*beta, "Id")->Value.toString(), customerKeys[1]);
+}
+
+TEST_P(DataStock, AFailingTableIsRolledBackAndTheTablesStoredBeforeItStay)
+{
+    const struct
+    {
+        qint64 customer;
+        const char *message;
+    } cases[] = {
+        // A key the stock does not hold.
+        {9, "Der Wert 9 von Project.Customer in Zeile 2 verweist auf keine Zeile der Tabelle \"Customer\""},
+        // No customer at all: the database refuses the row.
+        {0, ""},
+    };
+    for (const auto &entry : cases) {
+        TSchema &schema = *Target->Schema;
+        TSchemaTable *customer = schema.Tables().Find(QStringLiteral("Customer"));
+        TSchemaTable *project = schema.Tables().Find(QStringLiteral("Project"));
+        customer->ClearExamples();
+        project->ClearExamples();
+        const auto addRow = [](TSchemaTable *table,
+                               std::initializer_list<std::pair<const char *, QVariant>> values) {
+            TSchemaExample *example = TSchemaExample::Create(table);
+            for (const auto &[name, value] : values) {
+                TSchemaValue *item = TSchemaValue::Create(QString::fromLatin1(name), example);
+                item->Field = table->Fields().Find(item->Name());
+                item->Value = value;
+            }
+        };
+        addRow(customer, {{"Id", 1}, {"Label", QStringLiteral("Kunde")}});
+        addRow(project, {{"Id", 1}, {"Customer", 1}, {"Label", QStringLiteral("gut")}});
+        if (entry.customer)
+            addRow(project, {{"Id", 2}, {"Customer", entry.customer}});
+        else
+            addRow(project, {{"Id", 2}, {"Label", QStringLiteral("ohne Kunde")}});
+
+        TSchemaSetDataStock store(schema, Target->Connection());
+        const EDatabase error = Caught<EDatabase>([&] { store.Execute(); });
+        EXPECT_TRUE(error.message().contains(QString::fromUtf8(entry.message)))
+            << error.message().toStdString();
+        EXPECT_EQ(Target->Values(QStringLiteral("Customer"), QStringLiteral("Label")),
+                  QStringList{QStringLiteral("Kunde")});
+        EXPECT_EQ(Target->Values(QStringLiteral("Project"), QStringLiteral("Label")), QStringList())
+            << "the good row went with the bad one";
+    }
+}
+
+TEST_P(DataStock, BooleansAndTimesAreFetchedInTheTypesOfTheirFields)
+{
+    const QDateTime time(QDate(2026, 12, 15), QTime(10, 30, 15));
+    Target->Insert(QStringLiteral("Customer"), Row({{"Label", QStringLiteral("Aus")}, {"Active", false}}));
+    Target->Insert(QStringLiteral("Pass"), Row({{"Time", time}}));
+    TSchemaGetDataStock fetch(*Target->Schema, Target->Connection());
+    fetch.Execute();
+    EXPECT_EQ(fetch.Records, 5);
+    const TSchemaExample *inactive =
+        Target->Schema->Tables().Find(QStringLiteral("Customer"))->Examples().At(1);
+    EXPECT_EQ(ValueOf(*inactive, "Active")->Value, QVariant(false));
+    EXPECT_EQ(
+        ValueOf(*Target->Schema->Tables().Find(QStringLiteral("Pass"))->Examples().At(0), "Time")->Value,
+        QVariant(time));
+}
+
+TEST_P(DataStock, AColumnTheSchemaDoesNotKnowStopsTheFetch)
+{
+    const TSchemaSql &sql = Target->Connection().Sql();
+    Target->Connection().Execute(
+        QStringLiteral("ALTER TABLE %1 ADD %2 INTEGER")
+            .arg(sql.QuoteName(QStringLiteral("BodyType")), sql.QuoteName(QStringLiteral("Farbe"))));
+    TSchemaGetDataStock fetch(*Target->Schema, Target->Connection());
+    EXPECT_EQ(
+        Caught<EDatabase>([&] { fetch.Execute(); }).message(),
+        QStringLiteral("Die Spalte \"Farbe\" der Tabelle \"BodyType\" ist im Schema nicht beschrieben"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Systems, DataStock,
+                         testing::Values(TTestSystem::SQLite, TTestSystem::MariaDB, TTestSystem::OdbcMariaDB),
+                         [](const testing::TestParamInfo<TTestSystem> &info) {
+                             return SystemName(info.param);
+                         });
