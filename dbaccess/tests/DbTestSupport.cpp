@@ -210,19 +210,6 @@ void CreateCustomers(TAdoConnection &connection, TSchema &schema, const QString 
     }
 }
 
-std::unique_ptr<TSchema> MorvelData()
-{
-    TXmlToSchema toSchema;
-    toSchema.Reader().LoadXml(MorvelDataSchemaXml());
-    std::unique_ptr<TSchema> schema = toSchema.BuildSchema();
-    TSchemaCreate create;
-    create.SetSchema(schema.get());
-    create.ExpandViews();
-    create.BuildTableViews();
-    create.AutoHeader(QStringLiteral("1.0.0.0"));
-    return schema;
-}
-
 QString InsertSql(const TAdoConnection &connection, const QString &table, const TSqlParams &row)
 {
     QStringList columns;

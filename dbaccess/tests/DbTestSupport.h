@@ -59,8 +59,6 @@ TMorvelDatabase CreateMorvelDatabase(TTestSystem system);
 // the positions 1, 2 and 3 (identifiers 1, 2, 3).
 void CreateCustomers(TAdoConnection &connection, TSchema &schema, const QString &databaseName);
 
-// The result database's schema as the database layer builds it, with its table views.
-std::unique_ptr<TSchema> MorvelData();
 // "INSERT INTO table (name, ...) VALUES (:name, ...)" for the row's names, quoted for the connection.
 QString InsertSql(const TAdoConnection &connection, const QString &table, const TSqlParams &row);
 // The first column of a query's rows as texts.
