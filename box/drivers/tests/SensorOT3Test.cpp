@@ -4,6 +4,7 @@
 #include "box/protocol/Sensor.Errors.h"
 #include "foundation/base/DebugFlags.h"
 #include "testsupport/Caught.h"
+#include "testsupport/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -311,7 +312,8 @@ TEST_P(SensorOT3, ABoxAtTheLowRateIsFoundByThePlainAttemptAfterTheHighOne)
     rig.box.ExpectSilence(jobVersion);
     EXPECT_EQ(Caught<ESensor>([&] { rig.Connect(); }).Error(), errNoResp);
     EXPECT_EQ(Caught<ESensor>([&] { rig.Connect(); }).Error(), errNoResp) << "the high-rate attempt";
-    EXPECT_FALSE(rig.box.LineHighRate());
+    // The box behind a pseudo-terminal sees the line's rate on its next poll of the shared settings.
+    EXPECT_TRUE(WaitFor([&] { return !rig.box.LineHighRate(); }));
     Online();
     EXPECT_TRUE(rig.ot3.Commands().empty());
 }
