@@ -6,6 +6,7 @@
 #include "measurement/Rule.Classes.h"
 #include "measurement/Rule.Points.h"
 #include "series/scan/Series.BarcodeSync.h"
+#include "series/tests/SeriesSample.h"
 #include "testsupport/MariaDbServer.h"
 
 #include <gtest/gtest.h>
@@ -34,8 +35,8 @@ TPointType PointType(int index)
 }
 
 // A result database (SQLite file or a catalog on the test's MariaDB server) with two bodies:
-// body 1 with units "TUER-1" at location 1 and "TUER-2" at location 2 and a unit "OHNE-ORT" without
-// location, body 2 with unit "W2-TUER-1" at location 1.
+// body 1 with units "TUER-1" to "TUER-5" at locations 1 to 5 and a unit "OHNE-ORT" without location,
+// body 2 with unit "W2-TUER-1" at location 1.
 class BarcodeSync : public DataBusTest, public testing::WithParamInterface<const char *>
 {
 protected:
@@ -58,10 +59,12 @@ protected:
                  "INSERT INTO BodyType (Id, Label) VALUES (1, 'Waggon')",
                  "INSERT INTO Body (Id, Project, BodyType, Label) VALUES (1, 1, 1, 'Wagen 1'), (2, 1, 1, "
                  "'Wagen 2')",
-                 "INSERT INTO Location (Id, BodyType, Label) VALUES (1, 1, 'Tür 1'), (2, 1, 'Tür 2')",
+                 "INSERT INTO Location (Id, BodyType, Label) VALUES (1, 1, 'Tür 1'), (2, 1, 'Tür 2'), "
+                 "(3, 1, 'Tür 3'), (4, 1, 'Tür 4'), (5, 1, 'Tür 5')",
                  "INSERT INTO Unit (Id, Body, Location, Label, ScannerCode) VALUES "
                  "(1, 1, 1, 'U1', 'TUER-1'), (2, 1, 2, 'U2', 'TUER-2'), (3, 2, 1, 'U3', 'W2-TUER-1'), "
-                 "(4, 1, NULL, 'U4', 'OHNE-ORT')",
+                 "(4, 1, NULL, 'U4', 'OHNE-ORT'), (5, 1, 3, 'U5', 'TUER-3'), (6, 1, 4, 'U6', 'TUER-4'), "
+                 "(7, 1, 5, 'U7', 'TUER-5')",
              })
             GetDataBuild().Connection().Execute(QString::fromUtf8(sql));
         Sync = std::make_unique<TBarcodeSync>(GetDataBaseSystem(), System.Places());
@@ -319,6 +322,50 @@ TEST_P(BarcodeSync, AListReadAgainIsNotReachedThroughOldRelations)
     EXPECT_EQ(Sync->AssignMessungen({{1, PointType(0)}, {2, PointType(0)}}, source, destin, 1), brMissing);
     EXPECT_EQ(destin[0], nullptr);
     EXPECT_EQ(destin[1], source[0]);
+}
+
+TEST_P(BarcodeSync, TenMeasurementFilesFindTheirPointsByTheSimulationsScans)
+{
+    // At each of five doors the operator scans its label and measures two points of its own types.
+    TSampleFolder folder;
+    QStringList files;
+    for (int i = 0; i < 10; ++i)
+        files << SaveSample(folder.Path(QStringLiteral("m%1.qzdx").arg(i)),
+                            {.MessNum = i + 1, .MeasKind = i % 2});
+    TSyncList source;
+    source.LoadFiles(files);
+    ASSERT_EQ(source.Count(), 10);
+    QByteArray scans = "; Simulation\r\nFREMD-9,1,09:55:00,15/12/2026\r\n";
+    std::vector<TScanPoint> points;
+    for (int door = 0; door < 5; ++door) {
+        scans += QStringLiteral("TUER-%1,1,%2,15/12/2026\r\n")
+                     .arg(door + 1)
+                     .arg(QTime(10, 0).addSecs(door * 600).toString(QStringLiteral("HH:mm:ss")))
+                     .toUtf8();
+        for (int point = 0; point < 2; ++point) {
+            // The box numbers its measurements in the order they were made.
+            source[door * 2 + point]->SetZeitpunkt(At(door * 10 + 2 + point * 2));
+            points.push_back({door + 1, PointType(point)});
+        }
+    }
+    const QString file = System.WriteDataFile("Barcodes/Barcodes-O.txt", scans);
+
+    const TBarcodeSync::TValidation validation = Sync->Validate(source);
+    EXPECT_EQ(validation.Result, brValid);
+    ASSERT_EQ(validation.Body, 1);
+    TSyncList destin;
+    EXPECT_EQ(Sync->AssignMessungen(points, source, destin, validation.Body), brOk);
+    ASSERT_EQ(destin.Count(), 10);
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(destin[i]);
+        EXPECT_EQ(destin[i]->MessNum(), i + 1);
+        EXPECT_EQ(destin[i]->BarState(), bsAssinged);
+        EXPECT_EQ(destin[i]->ScanCode(), QStringLiteral("TUER-%1").arg(i / 2 + 1));
+    }
+    EXPECT_TRUE(destin.HasAssigned());
+    Sync->Synchronisierung();
+    EXPECT_EQ(ReadFile(file), scans);
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, BarcodeSync, testing::Values("SQLite", "MariaDB"));
