@@ -36,10 +36,11 @@ public:
 
     // Finds and prepares a scanner when there is none, and reads its file: srNoScanner without scanner,
     // srDefect when a line is not in the scanner's layout (the list is then empty), srEmpty for a file
-    // without scans or no file at all, srReady otherwise.
+    // without scans or no file at all, srReady otherwise. A drive that refuses the inquiry while the
+    // scanner is looked for raises EOSError.
     TScanResult ReadList();
     // With a scanner: it is lost (and let go) when no longer present. Without: one is looked for and
-    // prepared. Called on every device change of the system.
+    // prepared (EOSError as in ReadList). Called on every device change of the system.
     TDeviceChange DeviceChange();
     // Deletes the lines of the used scans from the scanner's file, where the scanner allows it (debug
     // flag debugKeinScannerAbgleich: the file stays), and then empties the scan list. A failing write is
