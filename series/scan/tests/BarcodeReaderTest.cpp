@@ -60,6 +60,10 @@ TEST_F(BarcodeReader, TellsWhatTheFileGave)
         {"empty file", "", true, srEmpty},
         {"comments and blank lines", "; nothing\n\n   \n;x,y\n", true, srEmpty},
         {"one scan without final line break", "A,1,10:00,15/12/2026", true, srReady},
+        {"a byte-order mark before the first scan",
+         "\xEF\xBB\xBF"
+         "A,1,10:00,15/12/2026\r\n",
+         true, srReady},
         {"a bad line among good ones", "A,1,10:00,15/12/2026\nB,1,10:00\n", true, srDefect},
         {"an impossible date", "A,1,10:00,31/02/2026\n", true, srDefect},
     };
