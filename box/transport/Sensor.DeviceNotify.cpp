@@ -3,6 +3,12 @@
 #include <QSocketNotifier>
 
 TDeviceNotify::TDeviceNotify(std::function<void()> changed, QObject *parent)
+    : TDeviceNotify({{"tty", nullptr}, {"usb", "usb_device"}, {"bluetooth", nullptr}}, std::move(changed),
+                    parent)
+{}
+
+TDeviceNotify::TDeviceNotify(const std::vector<TFilter> &filters, std::function<void()> changed,
+                             QObject *parent)
     : QObject(parent), m_changed(std::move(changed)), m_udev(udev_new())
 {
     if (!m_udev)
@@ -10,9 +16,8 @@ TDeviceNotify::TDeviceNotify(std::function<void()> changed, QObject *parent)
     m_monitor.reset(udev_monitor_new_from_netlink(m_udev.get(), "udev"));
     if (!m_monitor)
         return;
-    udev_monitor_filter_add_match_subsystem_devtype(m_monitor.get(), "tty", nullptr);
-    udev_monitor_filter_add_match_subsystem_devtype(m_monitor.get(), "usb", "usb_device");
-    udev_monitor_filter_add_match_subsystem_devtype(m_monitor.get(), "bluetooth", nullptr);
+    for (const TFilter &filter : filters)
+        udev_monitor_filter_add_match_subsystem_devtype(m_monitor.get(), filter.Subsystem, filter.DevType);
     if (udev_monitor_enable_receiving(m_monitor.get()) < 0) {
         m_monitor.reset();
         return;

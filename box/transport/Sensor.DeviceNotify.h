@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QSocketNotifier;
 
@@ -17,7 +18,17 @@ class TDeviceNotify : public QObject
     Q_OBJECT
 
 public:
+    // The devices of one udev subsystem, of one device type unless that is nullptr.
+    struct TFilter
+    {
+        const char *Subsystem;
+        const char *DevType;
+    };
+
     explicit TDeviceNotify(std::function<void()> changed, QObject *parent = nullptr);
+    // Tells of the devices the filters name.
+    TDeviceNotify(const std::vector<TFilter> &filters, std::function<void()> changed,
+                  QObject *parent = nullptr);
     ~TDeviceNotify() override;
 
     // False when the system offers no device events; the device list is then only scanned once.
