@@ -10,16 +10,7 @@
 
 namespace {
 
-class HeadRules : public RuleFixture
-{
-protected:
-    HeadRules()
-    {
-        AddData(QStringLiteral("<data><name>Anna</name></data>"));
-        session.ZelVersion = vers30;
-        output.Show = seNone;
-    }
-};
+using HeadRules = CurrentRuleFixture;
 
 TEST_F(HeadRules, TemplateExitStopsTheWalkAfterEarlierSourcesWereAdded)
 {

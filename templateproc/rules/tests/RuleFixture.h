@@ -82,6 +82,18 @@ protected:
     int delayBeforeWalk = 0;
 };
 
+// A walk over the data element "name" Anna in the current language version, errors not shown in place.
+class CurrentRuleFixture : public RuleFixture
+{
+protected:
+    CurrentRuleFixture()
+    {
+        AddData(QStringLiteral("<data><name>Anna</name></data>"));
+        session.ZelVersion = vers30;
+        output.Show = seNone;
+    }
+};
+
 // Texts as the messages of failed expectations show them readably; a list joined by "|".
 inline std::string S(const QString &text)
 {

@@ -6,16 +6,9 @@
 
 namespace {
 
-class SourceRules : public RuleFixture
+class SourceRules : public CurrentRuleFixture
 {
 protected:
-    SourceRules()
-    {
-        AddData(QStringLiteral("<data><name>Anna</name></data>"));
-        session.ZelVersion = vers30;
-        output.Show = seNone;
-    }
-
     // The store's XML below its element of that name; empty when there is none.
     QString Stored(const QString &name)
     {
