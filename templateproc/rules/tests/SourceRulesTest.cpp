@@ -1,6 +1,8 @@
 #include "templateproc/rules/tests/RuleFixture.h"
 
 #include "templateproc/core/media/Zep.Provider.h"
+#include "templateproc/rules/Zep.Rules.Names.h"
+#include "testsupport/Caught.h"
 
 #include <libxml/tree.h>
 
@@ -141,6 +143,27 @@ TEST_F(ProvideRule, AnUnnamedTextMediumShowsItsValueAsDetail)
     const QString result = RunBody("<p><zel:provide>'Inhalt'</zel:provide></p>");
     EXPECT_EQ(S(result), "<p>Fehler in Provide-Regel bei Element \"//div/p\": Das Medium darf hier nicht "
                          "unbenannt sein<br/>Inhalt</p>");
+}
+
+TEST(RuleNameTables, MediumKindsAndInheritanceExclusions)
+{
+    const struct
+    {
+        const char *Text;
+        TMediaType Kind;
+    } kinds[] = {{"text", mtText}, {"string", mtText}, {"txt", mtText},  {"html", mtHtml},
+                 {"", mtBin},      {"bin", mtBin},     {"64", mtBase64}, {"base64", mtBase64},
+                 {"file", mtFile}, {"link", mtLink}};
+    for (const auto &k : kinds)
+        EXPECT_EQ(TMediaTypeStrings::Decode(QString::fromUtf8(k.Text)), k.Kind) << k.Text;
+    EXPECT_EQ(Caught<ERuleError>([] { TMediaTypeStrings::Decode(QStringLiteral("Text")); }).message(),
+              QStringLiteral("Ungültiger Typ für Medium: \"Text\""));
+
+    EXPECT_EQ(TInhTypeStrings::DecodeSet(QStringLiteral("noPath,noProvider")),
+              TInhTypes({inhNoPath, inhNoProv}));
+    EXPECT_EQ(TInhTypeStrings::DecodeSet(QString()), TInhTypes());
+    EXPECT_EQ(Caught<ERuleError>([] { TInhTypeStrings::DecodeSet(QStringLiteral("noProv")); }).message(),
+              QStringLiteral("Ungültiger Typ für Inheritence: \"noProv\""));
 }
 
 } // namespace
