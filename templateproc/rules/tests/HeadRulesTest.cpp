@@ -167,12 +167,12 @@ TEST_F(HeadRules, AnAbortAnswerEndsTheRun)
 
 TEST_F(HeadRules, DebugHaltEndsTheWalkAndLeavesLaterRulesUnrun)
 {
-    const QString result =
-        RunBody("<p zel:content=\"name\">a</p><zel:debug halt=\"true\" delay=\"1\">'stop'</zel:debug>"
-                "<p zel:content=\"name\">b</p>");
+    const QString result = RunBody(
+        "<p zel:content=\"name\">a</p><hr><zel:debug halt=\"true\" delay=\"1\">'stop'</zel:debug></hr>"
+        "<p zel:content=\"name\">b</p>");
     EXPECT_EQ(stop, TStop::sHalt);
     EXPECT_TRUE(Errors().isEmpty()) << S(Errors());
-    EXPECT_TRUE(result.contains(QStringLiteral("zel:content=\"name\">b</p>"))) << S(result);
+    EXPECT_EQ(S(result), "<p>Anna</p><hr/><p zel:content=\"name\">b</p>");
 
     RunBody("<zel:debug halt=\"false\">'weiter'</zel:debug><p zel:content=\"name\">b</p>");
     EXPECT_EQ(stop, TStop::sNone);
