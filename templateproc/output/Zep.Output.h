@@ -66,10 +66,10 @@ public:
     // Saves the document once more under fileName (expanded in the target folder), by its type.
     void SaveAs(const TXMLDOMDocument &document, const QString &fileName);
     // A provided medium as a file of the provider folder; only in omAll.
-    void SaveMedium(TMedium &medium, const QString &fileName);
+    void SaveMedium(TMedium &medium, const QString &fileName) override;
     // The text a referencing element gets for the medium: its name unless the mode is omAll, then the
     // path of its file relative to the target's folder. Locks the target folder.
-    QString GetLink(const TMedium *target);
+    QString GetLink(const TMedium *target) override;
     // Opens the result in the shell: in omNoFile the server's URL of the target (nothing without a
     // running server), else the stored target file. False when nothing was opened.
     bool SendToShell();
@@ -90,7 +90,7 @@ public:
     void SetBrowser(QWebEngineView *view);
     QWebEngineView *Browser() const;
     // Further file names the result is saved as.
-    QStringList &ExportList() { return FExportList; }
+    QStringList &ExportList() override { return FExportList; }
     // What this output writes; the session asks it through its OutMode callback.
     TOutMode OutMode() const;
     // The medium of the result in the file type, named name, held by the output.
@@ -100,6 +100,7 @@ public:
     TMedium *Target() const { return FTarget; }
     bool InExecute = false;
     TCreateFiles CreateFiles = cfAuto;
+    TCreateFiles CreateFilesMode() const override { return CreateFiles; }
     TTextEncoding Encoding() const { return FEncoding; }
     void SetShowError(TShowError value) { FShowError = value; }
     // The printer of Print; the system's default printer unless set.

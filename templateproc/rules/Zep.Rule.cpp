@@ -1,13 +1,16 @@
 #include "templateproc/rules/Zep.Rule.h"
 
 #include "templateproc/core/base/Zep.Context.h"
+#include "templateproc/core/expr/Zep.Functs.Nodes.h"
 #include "templateproc/core/session/Zep.Paths.h"
 #include "templateproc/core/session/Zep.Session.h"
 #include "templateproc/core/source/Zep.Source.h"
+#include "templateproc/core/store/Zep.Import.h"
 #include "templateproc/core/xml/XmlUtils.Document.h"
 #include "templateproc/core/xml/XmlUtils.Naming.h"
 #include "templateproc/core/xml/Zep.Base.h"
 #include "templateproc/core/xml/Zep.Report.Types.h"
+#include "templateproc/rules/Zep.Nested.h"
 #include "templateproc/rules/Zep.Shuttle.h"
 
 #include <QCoreApplication>
@@ -373,6 +376,97 @@ void TRule::ProgressTick()
     if (abort)
         throw EZelAbort();
     FShuttle.ResetTimer();
+}
+
+void TRule::AddSources(TContext &context, INestedZep *processor)
+{
+    try {
+        TFunctItem *item = Param(context, parSource);
+        if (item->IsNull())
+            return;
+        TFunctItem *list = item->AsList();
+        if (!list)
+            return;
+        if (dynamic_cast<Functs::TSet *>(list)) {
+            PassSource(processor, ReadSourceSet(list));
+            return;
+        }
+        for (int i = 0; i < list->GetCount(); ++i) {
+            TFunctItem *element = list->GetItem(i);
+            if (!element)
+                continue;
+            if (dynamic_cast<Functs::TSet *>(element)) {
+                PassSource(processor, ReadSourceSet(element));
+                continue;
+            }
+            TAddSource source;
+            source.Value = element->AsVariant();
+            source.Name = element->GetName();
+            if (source.Name.isEmpty())
+                source.Name = list->GetName();
+            PassSource(processor, source);
+        }
+    } catch (...) {
+        FShuttle.HandleException(context);
+    }
+}
+
+TAddSource TRule::ReadSourceSet(TFunctItem *set)
+{
+    TAddSource source;
+    for (int i = 0; i < set->GetCount(); ++i) {
+        TFunctItem *argument = set->GetItem(i);
+        if (!argument)
+            continue;
+        const QString name = argument->GetName().trimmed();
+        switch (TParamStrings::Decode(name)) {
+        case parValue:
+            source.Value = argument->AsVariant();
+            break;
+        case parSelect:
+            source.Select = argument->AsText();
+            break;
+        case parDeep:
+            source.Deep = argument->AsBool();
+            break;
+        case parTarget:
+            source.Target = argument->AsNode();
+            break;
+        case parName:
+            source.Name = argument->AsText();
+            break;
+        case parAttrs:
+            source.Attrs = argument->AsAttrs();
+            break;
+        case parOutput:
+            source.OutFile = argument->AsPath();
+            break;
+        case parInput:
+            source.Input = argument->AsPath();
+            break;
+        case parExplicitInput:
+            source.ExpInput = argument->AsPath();
+            break;
+        case parOutFile:
+            source.OutFile = argument->AsFile();
+            break;
+        default:
+            throw ERuleError(Tr("Parameter \"%1\" hier nicht definiert").arg(name));
+        }
+    }
+    return source;
+}
+
+void TRule::PassSource(INestedZep *processor, const TAddSource &source)
+{
+    LogNamedVariant(source.Name, source.Value);
+    if (!processor) {
+        FShuttle.Source->AddIntValue(source);
+        return;
+    }
+    // The nested store reads the record back through this rule's IAddSource.
+    FSource = source;
+    processor->AddSource(QVariant::fromValue<IAddSource *>(this), QString());
 }
 
 void TRule::LogValue(const QString &text)

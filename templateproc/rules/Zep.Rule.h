@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class INestedZep;
 class TContext;
 class TDirectory;
 class TShuttle;
@@ -93,6 +94,10 @@ protected:
     Functs::TFunctItem *Param(TContext &context, TParamName param, const QString &dflt = QString());
     // Fires the idle progress event when there is a handler; an abort answer raises EZelAbort.
     void ProgressTick();
+    // Every source the parameter "source" describes (a set of source parameters, or a list of sets and
+    // values) to the nested processor, or without one to the run's own store. An error ends the list and
+    // is handled here; the sources passed before it stay.
+    void AddSources(TContext &context, INestedZep *processor);
 
     void LogValue(const QString &text);
     void LogBool(bool value);
@@ -115,6 +120,8 @@ private:
     // Copies the rule to the target as a rule element; a target the walk has passed runs it at once.
     void CopyTo(TContext &context, xmlNode *target);
     void RunGuarded(TContext &context);
+    void PassSource(INestedZep *processor, const TAddSource &source);
+    static TAddSource ReadSourceSet(Functs::TFunctItem *set);
 
     TRuleType FRule;
     xmlNode *FNode;

@@ -2,8 +2,12 @@
 
 #include "templateproc/rules/Zep.Rules.Condition.h"
 #include "templateproc/rules/Zep.Rules.Content.h"
+#include "templateproc/rules/Zep.Rules.Control.h"
+#include "templateproc/rules/Zep.Rules.Head.h"
 #include "templateproc/rules/Zep.Rules.Import.h"
+#include "templateproc/rules/Zep.Rules.Link.h"
 #include "templateproc/rules/Zep.Rules.Repeat.h"
+#include "templateproc/rules/Zep.Rules.Source.h"
 
 #include <libxml/tree.h>
 
@@ -25,6 +29,36 @@ using TMaker = std::unique_ptr<TRule> (*)(xmlNode *, TRuleType, int, TShuttle &)
 TMaker MakerOf(TRuleType type)
 {
     switch (type) {
+    case ruleTemplate:
+        return Make<TRuleTemplate>;
+    case ruleReport:
+        return Make<TRuleReport>;
+    case ruleError:
+        return Make<TRuleError>;
+    case ruleDocument:
+        return Make<TRuleDocument>;
+    case rulePage:
+        return Make<TRulePage>;
+    case ruleExport:
+        return Make<TRuleExport>;
+    case ruleProgress:
+        return Make<TRuleProgress>;
+    case ruleCommand:
+        return Make<TRuleCommand>;
+    case rulePlugin:
+        return Make<TRulePlugin>;
+    case ruleSource:
+        return Make<TRuleSource>;
+    case ruleProvide:
+        return Make<TRuleProvide>;
+    case ruleTransform:
+        return Make<TRuleTransform>;
+    case ruleName:
+        return Make<TRuleName>;
+    case ruleDebug:
+        return Make<TRuleDebug>;
+    case ruleTest:
+        return Make<TRuleTest>;
     case ruleNamespace:
         return Make<TRuleNamespace>;
     case ruleSelect:
@@ -76,9 +110,11 @@ TMaker MakerOf(TRuleType type)
         return Make<TRuleInclude>;
     case ruleReplace:
         return Make<TRuleReplace>;
-    default:
-        return nullptr;
+    case ruleUnknown:
+    case ruleNoRule:
+        break;
     }
+    return nullptr;
 }
 
 bool IsRuleName(const QString &name, TRuleType &type)
@@ -143,8 +179,7 @@ std::unique_ptr<TRule> TRuleFactory::Rule(xmlNode *node, int order, TShuttle &sh
     case TNameKind::Rule:
         if (TMaker maker = MakerOf(name.Type))
             return maker(node, name.Type, order, shuttle);
-        // A rule of this build's missing classes fails like an unknown name but keeps its rank and type.
-        return std::make_unique<TRuleElse>(node, name.Type, order, shuttle);
+        break;
     case TNameKind::Disabled:
         return std::make_unique<TRuleNone>(node, name.Type, order, shuttle);
     case TNameKind::Other:

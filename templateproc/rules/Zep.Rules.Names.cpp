@@ -30,3 +30,28 @@ void TRangeStrings::NotFound(const QString &text)
 {
     throw ERuleError(QCoreApplication::translate("Zep.Rules", "Ungültiger Wert für Range: \"%1\"").arg(text));
 }
+
+void TMediaTypeStrings::FillNames()
+{
+    TEnumStrings::FillNames();
+    TEnumStrings::AddString(QString(), mtBin);
+    TEnumStrings::AddString(QStringLiteral("string"), mtText);
+    TEnumStrings::AddString(QStringLiteral("txt"), mtText);
+    TEnumStrings::AddString(QStringLiteral("64"), mtBase64);
+}
+
+void TMediaTypeStrings::NotFound(const QString &text)
+{
+    throw ERuleError(QCoreApplication::translate("Zep.Rules", "Ungültiger Typ für Medium: \"%1\"").arg(text));
+}
+
+void TInhTypeStrings::AddString(const QString &text, TInhType value)
+{
+    TEnumsStrings::AddString(value == inhNoProv ? QStringLiteral("noProvider") : text, value);
+}
+
+void TInhTypeStrings::NotFound(const QString &text)
+{
+    throw ERuleError(
+        QCoreApplication::translate("Zep.Rules", "Ungültiger Typ für Inheritence: \"%1\"").arg(text));
+}

@@ -53,6 +53,14 @@ protected:
             .replace(QRegularExpression(QStringLiteral(">\\s+<")), QStringLiteral("><"));
     }
     QString ErrorLog() { return QString::fromUtf8(session.ErrorLog().Report().Xml()); }
+    // Runs the template text in the current language version.
+    bool RunText(const QString &html)
+    {
+        session.Clear();
+        session.Template = Write(QStringLiteral("t.htm"), html.toUtf8());
+        document.Load();
+        return document.Execute();
+    }
 
     QTemporaryDir dir;
     TSession session;
@@ -194,6 +202,37 @@ TEST_F(Document, MediaNeverProvidedAreReportedAfterAnOutermostRun)
     EXPECT_LT(log.indexOf(QStringLiteral("/html/body/img[1]")),
               log.indexOf(QStringLiteral("/html/body/img[2]")));
     EXPECT_NE(log.indexOf(QStringLiteral("/html/body/img[1]")), -1);
+}
+
+TEST_F(Document, TemplateExitEndsTheRunWithoutResultAfterTheSourcesWereAdded)
+{
+    EXPECT_FALSE(RunText(QStringLiteral(
+        "<html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:zel=\"urn:xslt-zel\"><head>"
+        "<zel:source name=\"extra\"><x>1</x></zel:source></head>"
+        "<body><zel:template instruction=\"exit\"/><p zel:content=\"/source/data/name\"/></body></html>")));
+    EXPECT_TRUE(Result().isEmpty()) << S(Result());
+    EXPECT_TRUE(session.HasBreaks);
+    EXPECT_NE(source.Document().SelectSingleNode(QStringLiteral("/source/extra/x")), nullptr);
+}
+
+TEST_F(Document, TheDocumentRulesTitleWinsOverHeadTitle)
+{
+    const QString head =
+        QStringLiteral("<html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:zel=\"urn:xslt-zel\">"
+                       "<head><title>Kopf</title>%1</head><body/></html>");
+    EXPECT_TRUE(RunText(head.arg(QStringLiteral("<zel:document title=\"Regel\"/>"))));
+    EXPECT_EQ(S(session.Title), "Regel");
+    EXPECT_TRUE(RunText(head.arg(QStringLiteral("<zel:document author=\"Eva\"/>"))));
+    EXPECT_EQ(S(session.Title), "Kopf");
+}
+
+TEST_F(Document, DebugHaltStillWritesTheResult)
+{
+    EXPECT_TRUE(RunText(QStringLiteral(
+        "<html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:zel=\"urn:xslt-zel\"><body>"
+        "<hr><zel:debug halt=\"true\">'halt'</zel:debug></hr><p zel:content=\"/source/data/name\">alt</p>"
+        "</body></html>")));
+    EXPECT_TRUE(Result().contains(QStringLiteral("content=\"/source/data/name\">alt</p>"))) << S(Result());
 }
 
 } // namespace

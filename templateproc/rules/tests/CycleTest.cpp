@@ -31,12 +31,8 @@ const TWalkCase CombinationCases[] = {
      "<p>Fehler bei Element \"//div/p\": Die Text-Regel kann nicht mit der Content-Regel kombiniert "
      "werden</p>",
      "Die Text-Regel kann nicht mit der Content-Regel kombiniert werden"},
-    // Two source rules may share an element (this build has no source rule yet, so each fails on its own).
-    {"<p><zel:source/><zel:source/>x</p>",
-     "<p>Fehler in Source-Regel bei Element \"//div/p\": Eine Regel mit dem Namen \"source\" existiert "
-     "nicht</p>",
-     "Eine Regel mit dem Namen \"source\" existiert nicht|Eine Regel mit dem Namen \"source\" existiert "
-     "nicht"},
+    // Two source rules may share an element.
+    {"<p><zel:source/><zel:source/>x</p>", "<p>x</p>", nullptr},
     // Disabled rules take no part in the check.
     {"<p zel:content=\"name\"><zel:_inline>price</zel:_inline></p>", "<p>Anna</p>", nullptr},
 };

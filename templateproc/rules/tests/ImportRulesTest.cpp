@@ -10,7 +10,7 @@ const char *const Data = "<data xmlns:zel=\"urn:xslt-zel\"><name>Anna</name>"
                          "<frag><b zel:content=\"name\"/><i>x</i><u zel:content=\"$nesting\"/></frag>"
                          "<txt>plain</txt>"
                          "<self><s zel:import=\"self\"/></self>"
-                         "<sourced><zel:source>x.xml</zel:source><b>s</b></sourced>"
+                         "<sourced><zel:source name=\"once\"/><b>s</b></sourced>"
                          "</data>";
 
 class ImportRules : public RuleFixture
@@ -102,11 +102,12 @@ TEST_F(ImportRules, ASelfImportEndsAtTheNestingLimit)
 
 TEST_F(ImportRules, SourcesOfAFragmentImportedTwiceAreAddedOnce)
 {
-    // This build has no source rule, so each source element that runs fails on its own.
     output.Show = seNone;
     EXPECT_EQ(S(RunBody("<p zel:import=\"sourced\"/><p zel:import=\"sourced\"/>")),
-              "<p><b>s</b></p><p><b>s</b></p>");
-    EXPECT_EQ(S(Errors()), "Eine Regel mit dem Namen \"source\" existiert nicht");
+              "<p><b>s</b></p><p><b>s</b><once/></p>");
+    EXPECT_TRUE(Errors().isEmpty()) << S(Errors());
+    // The source went where the imported XML came from, so the second import brought it along.
+    EXPECT_EQ(source.Document().SelectNodes(QStringLiteral("//once")).size(), 1);
 }
 
 } // namespace

@@ -14,12 +14,19 @@
 
 #include <gtest/gtest.h>
 
-// The output of a run as far as the walk asks it.
+// The output of a run as far as the walk asks it; the media it is asked to save are listed as their names
+// and target names.
 class TTestOutput : public IOutput
 {
 public:
     TShowError ShowError() const override { return Show; }
+    void SaveMedium(TMedium &medium, const QString &fileName) override
+    {
+        Saved << medium.Name() + QLatin1Char('>') + fileName;
+    }
+    QString GetLink(const TMedium *target) override { return QStringLiteral("media/") + target->Name(); }
     TShowError Show = seAll;
+    QStringList Saved;
 };
 
 // A template body, the content of the root element after the walk, and the one error the walk logs
@@ -73,6 +80,18 @@ protected:
     TStop stop = TStop::sNone;
     // Milliseconds that pass between the start of the walk's progress timer and the walk.
     int delayBeforeWalk = 0;
+};
+
+// A walk over the data element "name" Anna in the current language version, errors not shown in place.
+class CurrentRuleFixture : public RuleFixture
+{
+protected:
+    CurrentRuleFixture()
+    {
+        AddData(QStringLiteral("<data><name>Anna</name></data>"));
+        session.ZelVersion = vers30;
+        output.Show = seNone;
+    }
 };
 
 // Texts as the messages of failed expectations show them readably; a list joined by "|".
