@@ -38,10 +38,12 @@ TProgram::TProgram(TOptions &options, const QStringList &arguments)
     // The load action follows whether the main box keeps measurements.
     TSensorServer::Current().SetLoadVisible([this](bool visible) { FForm.SetLoadVisible(visible); });
     TSensorServer::Current().PortCheck();
+    SetTemplateRun(&FTemplateRun);
 }
 
 TProgram::~TProgram()
 {
+    SetTemplateRun(nullptr);
     TSensorServer::Current().SetLoadVisible({});
     FForm.SetPlugInHost(nullptr);
     FForm.SetPlugInData(nullptr);
