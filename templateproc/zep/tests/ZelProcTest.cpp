@@ -6,6 +6,8 @@
 #include "templateproc/zep/Zelp.h"
 #include "testsupport/Caught.h"
 
+#include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -214,6 +216,37 @@ TEST_F(ZelProc, ASecondProcessorObjectAsSourceIsMergedNotAdded)
     QVariant source;
     EXPECT_EQ(proc->get_Option(SourceXML, source), S_OK);
     EXPECT_FALSE(source.toString().contains(QStringLiteral("html"))) << S(source.toString());
+}
+
+} // namespace
+
+namespace {
+
+// The client program as a user calls it; its standard output, or a failure with its error output.
+QString Client(const QStringList &arguments, const QString &folder)
+{
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.start(QStringLiteral(MORV_ZELCLIENT), arguments);
+    EXPECT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+TEST(ZelClient, RegistersTheLibraryAndRunsATemplateThroughTheRegistration)
+{
+    QTemporaryDir dir;
+    const QString registered = Client({QStringLiteral("--register")}, dir.path());
+    EXPECT_TRUE(registered.startsWith(QStringLiteral("Velmora.ZelProc -> "))) << S(registered);
+    EXPECT_FALSE(InProcLibraryOf(ZelProcProgId).isEmpty());
+
+    QFile file(dir.filePath(QStringLiteral("note.htm")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(NoteTemplate.toUtf8());
+    file.close();
+    const QString result =
+        Client({file.fileName(), QStringLiteral("<data><name>Anna</name></data>")}, dir.path());
+    EXPECT_TRUE(result.contains(QStringLiteral("<p>Anna</p>"))) << S(result);
 }
 
 } // namespace
