@@ -135,7 +135,8 @@ public:
     virtual HRESULT get_Template(QString &result) = 0;
     virtual HRESULT Clear() = 0;
     virtual HRESULT LoadTemplate(const QString &fileName) = 0;
-    // A value, or another processor object (its IZelProc as QObject-free pointer, see ZelProcVariant).
+    // A value (XML text, a file name, ...), or another processor object as QVariant::fromValue<IZelProc *>,
+    // whose errors and result are merged.
     virtual HRESULT AddSource(const QVariant &value, const QString &name) = 0;
     virtual HRESULT Include(const QString &value) = 0;
     virtual HRESULT Execute() = 0;
