@@ -7,6 +7,7 @@
 #include "boxwindows/BoxWindows.Forms.h"
 #include "database/Data.Main.h"
 #include "foundation/base/Global.h"
+#include "htmlwindows/Form_Begleitzettel.h"
 #include "remote/Local.Form.h"
 #include "remote/Recorder.Form.h"
 #include "remote/Remote.Actions.h"
@@ -34,14 +35,18 @@ TProgram::TProgram(TOptions &options, const QStringList &arguments)
     FForm.UpdatePlugInMenus();
     RegisterBoxForms(*TFormManager::Instance());
     RegisterServiceForms(*TFormManager::Instance());
+    TFormManager::Instance()->FormLook(QStringLiteral("Routing")).FormClass =
+        TFormManager::FormClassOf<TFormBegleitzettel>();
     RegisterRecorderForms(*TFormManager::Instance(), [&options] { return int(options.RemoteDelay); });
     // The load action follows whether the main box keeps measurements.
     TSensorServer::Current().SetLoadVisible([this](bool visible) { FForm.SetLoadVisible(visible); });
     TSensorServer::Current().PortCheck();
+    SetTemplateRun(&FTemplateRun);
 }
 
 TProgram::~TProgram()
 {
+    SetTemplateRun(nullptr);
     TSensorServer::Current().SetLoadVisible({});
     FForm.SetPlugInHost(nullptr);
     FForm.SetPlugInData(nullptr);

@@ -3,6 +3,7 @@
 #include "app/main/Box.Service.h"
 #include "app/main/Main.Form.h"
 #include "boxwindows/BoxWindows.h"
+#include "boxwindows/Calib.ZelProcRun.h"
 #include "plugins/host/PlugIn.Program.h"
 #include "remote/Remote.Bus.h"
 #include "servicetools/Debugger.TrafficSymbols.h"
@@ -15,9 +16,10 @@ class TOptions;
 // the box layer needs from the layers above it (the standards, the debugger's symbol table), the main
 // window its localisation link and the plug-ins found in the program's folder (their menu entries, the
 // data items of its measurement), the box windows the plug-ins and, like the service tools, their
-// registered names, the automation server its delay option and the main window's actions that open modal
-// windows, and the main window hears whether the main box keeps measurements. Made after the start-up
-// has loaded the options, which outlive it; the parts go in the reverse order. Main thread only.
+// registered names, the certificate window the template processor's class, the automation server its delay
+// option and the main window's actions that open modal windows, and the main window hears whether the main
+// box keeps measurements. Made after the start-up has loaded the options, which outlive it; the parts go in
+// the reverse order. Main thread only.
 class TProgram
 {
 public:
@@ -35,4 +37,5 @@ private:
     TProgramPlugIns FPlugIns;
     TBoxWindows FBoxWindows;
     TRemoteServer FRemote;
+    TZelProcRun FTemplateRun;
 };

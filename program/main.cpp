@@ -9,6 +9,9 @@
 
 int main(int argc, char **argv)
 {
+    // The template processor's library brings the web engine, which shares its graphics contexts only
+    // when asked to before the application object exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     TExceptionApplication app(argc, argv);
     // No display name besides: the desktop would add it to every caption, which names the program already.
     QApplication::setApplicationName(QStringLiteral("Morvellant"));

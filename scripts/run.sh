@@ -7,5 +7,7 @@ build="${MORV_BUILD:-$root/build}"
 bash "$root/scripts/install-deps.sh"
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --parallel "$(nproc)" --target Morvellant
+cmake --build "$build" --parallel "$(nproc)" --target Morvellant ZelClient
+# The template processor's class is created through its registration in the machine hive, as installed.
+"$build/program/ZelClient" --register >/dev/null
 exec "$build/program/Morvellant" "$@"

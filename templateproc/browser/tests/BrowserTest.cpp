@@ -1,4 +1,5 @@
 #include "foundation/registry/Registry.h"
+#include "templateproc/browser/BrowserUtils.HtmlPdf.h"
 #include "templateproc/browser/BrowserUtils.Paint.h"
 #include "templateproc/browser/BrowserUtils.Script.h"
 #include "templateproc/browser/tests/EngineTestSetup.h"
@@ -8,8 +9,10 @@
 #include "testsupport/Caught.h"
 #include "testsupport/FullDiskSave.h"
 #include "testsupport/WaitFor.h"
+#include "ui/dialogs/Dialogs.Messages.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPrinter>
@@ -271,4 +274,73 @@ TEST(Browser, OnlyPrintingPutsThePageSetupIntoTheRegistry)
     EXPECT_EQ(UserPageSetup(), user);
     EXPECT_TRUE(RunTool(QStringLiteral("pdfinfo"), {dir.filePath(QStringLiteral("gedruckt.pdf"))})
                     .contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))));
+}
+
+namespace {
+
+// Answers every PDF error dialog with the next of the answers, running the action before it; records the
+// captions.
+struct PdfErrorAnswers
+{
+    explicit PdfErrorAnswers(std::vector<std::pair<TModalResult, std::function<void()>>> answers)
+        : FAnswers(std::move(answers))
+    {
+        FId = TDlgMessageExt::Subscribe([this](QObject *, TDlgMessageExt &message) {
+            Captions << message.Value.Caption;
+            if (FAnswers.empty())
+                return;
+            if (FAnswers.front().second)
+                FAnswers.front().second();
+            message.ModalResult = FAnswers.front().first;
+            FAnswers.erase(FAnswers.begin());
+        });
+    }
+    ~PdfErrorAnswers() { TDlgMessageExt::Unsubscribe(FId); }
+
+    QStringList Captions;
+
+private:
+    std::vector<std::pair<TModalResult, std::function<void()>>> FAnswers;
+    int FId = 0;
+};
+
+} // namespace
+
+TEST(HtmlPdf, TheWholeDocumentGoesOnA4PagesOf794By1123Pixels)
+{
+    EXPECT_EQ(A4PixelSize(), QSize(794, 1123));
+    QWebEngineView view;
+    view.resize(400, 300);
+    TBrowser browser(view);
+    browser.LoadFromText(TwoPageDocument());
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("zettel.pdf"));
+    EXPECT_TRUE(SaveHtmlAsPdf(browser, pdf));
+    const QString info = RunTool(QStringLiteral("pdfinfo"), {pdf});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n")))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QStringLiteral("(A4)"))) << info.toStdString();
+    const QString text = RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    EXPECT_TRUE(text.contains(QStringLiteral("Zeile 1\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Zeile 40")));
+}
+
+TEST(HtmlPdf, ATargetThatCannotBeWrittenOffersRetryAndCancel)
+{
+    TPageSetup setup;
+    TPaintBrowser browser(setup, QString());
+    browser.LoadFromText(TwoPageDocument());
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("fehlt"));
+    const QString pdf = folder + QStringLiteral("/zettel.pdf");
+    {
+        PdfErrorAnswers answers({{mrRetry, [&] { QDir().mkpath(folder); }}});
+        EXPECT_TRUE(SaveHtmlAsPdf(browser, pdf));
+        EXPECT_EQ(answers.Captions, QStringList{QStringLiteral("Fehler bei der PDF-Erstellung")});
+        EXPECT_TRUE(QFile::exists(pdf));
+    }
+    const QString other = dir.filePath(QStringLiteral("nirgends/zettel.pdf"));
+    PdfErrorAnswers answers({{mrRetry, nullptr}, {mrCancel, nullptr}});
+    EXPECT_FALSE(SaveHtmlAsPdf(browser, other));
+    EXPECT_EQ(answers.Captions.size(), 2);
+    EXPECT_FALSE(QFile::exists(other));
 }

@@ -1,0 +1,228 @@
+#include "htmlwindows/Form_HTML.h"
+
+#include "app/limits/XmlRichtext.h"
+#include "foundation/base/Exceptions.h"
+#include "foundation/base/Global.h"
+#include "foundation/base/PropList.h"
+#include "foundation/com/InProc.Registry.h"
+#include "foundation/com/ZelProc.Intf.h"
+#include "foundation/xml/XmlDom.h"
+#include "templateproc/browser/BrowserUtils.HtmlPdf.h"
+#include "templateproc/browser/BrowserUtils.h"
+#include "templateproc/core/media/PageSetup.h"
+#include "ui/dialogs/Dialogs.Dialogs.h"
+#include "ui/dialogs/Dialogs.FileDialogs.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <QWebEngineView>
+
+namespace {
+
+QString Tr(const char *text)
+{
+    return QCoreApplication::translate("Form_HTML", text);
+}
+
+// The placeholder prefix of the template format that is no longer supported.
+const QString OldFormatMark = QStringLiteral("%QZ_");
+
+constexpr int CreateFilesAuto = 0;
+constexpr int CreateFilesNever = 2;
+
+} // namespace
+
+TFormHTML::TFormHTML(QWidget *owner, const QString &name, const QString &caption)
+    : QDialog(owner), FPropList(std::make_unique<TPropList>())
+{
+    setObjectName(name);
+    setWindowTitle(caption);
+    FCaption = caption;
+    FPropList->Add(QStringLiteral("Vers"), Tr("Version:"), ProgramVersionText());
+    FPropList->Add(QStringLiteral("File"), Tr("Datei:"), QStringLiteral("*"));
+
+    auto *layout = new QVBoxLayout(this);
+    auto *toolBar = new QToolBar(Tr("Werkzeugleiste"), this);
+    toolBar->setObjectName(QStringLiteral("ToolBar"));
+    toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    QAction *open = MakeAction("ActionOpen", Tr("&Vorlage"));
+    open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    connect(open, &QAction::triggered, this, [this] { ChooseTemplate(); });
+    connect(MakeAction("ActionPreview", Tr("Dr&uckvorschau")), &QAction::triggered, this,
+            [this] { Print(true); });
+    connect(MakeAction("ActionPrint", Tr("&Drucken")), &QAction::triggered, this, [this] { Print(false); });
+    connect(MakeAction("ActionSaveHtm", Tr("&HTML speichern")), &QAction::triggered, this,
+            [this] { ChooseFile(false); });
+    connect(MakeAction("ActionSavePdf", Tr("&PDF speichern")), &QAction::triggered, this,
+            [this] { ChooseFile(true); });
+    for (const char *action :
+         {"ActionOpen", "ActionPreview", "ActionPrint", "ActionSaveHtm", "ActionSavePdf"})
+        toolBar->addAction(&Action(QString::fromLatin1(action)));
+    auto *spacer = new QWidget(toolBar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    toolBar->addWidget(spacer);
+    FCheckBoxXml = new QCheckBox(Tr("XML erstellen"), toolBar);
+    FCheckBoxXml->setObjectName(QStringLiteral("CheckBoxXML"));
+    FCheckBoxXml->setToolTip(Tr("die Quelldaten als XML speichern"));
+    toolBar->addWidget(FCheckBoxXml);
+    layout->addWidget(toolBar);
+    FWebBrowser = new QWebEngineView(this);
+    FWebBrowser->setObjectName(QStringLiteral("WebBrowser"));
+    layout->addWidget(FWebBrowser, 1);
+    resize(800, 900);
+
+    std::unique_ptr<IInProcObject> object = CreateInProcObject(ZelProcProgId);
+    FZep = static_cast<IZelProc *>(object->QueryInterface(IZelProc::IID));
+    if (!FZep)
+        throw EInProcError(Tr("Die Klasse \"%1\" kennt die Schnittstelle IZelProc nicht").arg(ZelProcProgId));
+    FObject = std::move(object);
+    Check(FZep->put_Browser(FWebBrowser));
+}
+
+TFormHTML::~TFormHTML()
+{
+    // The processor lets go of the view before the view goes with the window.
+    if (FZep)
+        FZep->put_Browser(nullptr);
+}
+
+QAction *TFormHTML::MakeAction(const char *name, const QString &caption)
+{
+    auto *action = new QAction(caption, this);
+    action->setObjectName(QString::fromLatin1(name));
+    addAction(action);
+    return action;
+}
+
+QAction &TFormHTML::Action(const QString &name) const
+{
+    auto *action = findChild<QAction *>(name);
+    if (!action)
+        throw Exception(QStringLiteral("Die Aktion \"%1\" gibt es nicht").arg(name));
+    return *action;
+}
+
+void TFormHTML::Check(int result)
+{
+    if (result < 0)
+        throw Exception(FZep->ErrorDescription());
+}
+
+void TFormHTML::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    FWebBrowser->setFocus();
+    try {
+        Run(false);
+    } catch (const std::exception &error) {
+        TMessageDialog::Error(error);
+    }
+}
+
+void TFormHTML::Run(bool save)
+{
+    setWindowTitle(QStringLiteral("%1 [%2]").arg(FCaption, FTemplate));
+    Check(FZep->Clear());
+    Check(FZep->LoadTemplate(FTemplate));
+    Check(FZep->put_Target(FFileName));
+    Check(FZep->put_Option(CreateFiles, save ? CreateFilesAuto : CreateFilesNever));
+    if (FCheckBoxXml->isChecked()) {
+        QDir().mkpath(UserDataFolder());
+        Check(FZep->put_Option(SourceOutFile,
+                               QDir(UserDataFolder()).filePath(FCaption + QStringLiteral(".xml"))));
+    }
+    const std::unique_ptr<TDomDocument> data =
+        BuildPropListXml(*FPropList, FFileName, QStringLiteral("Data"), true);
+    Check(FZep->AddSource(QString::fromUtf8(data->Xml()), QString()));
+    const int result = FZep->Execute();
+    if (result < 0) {
+        if (ShowOldFormatError())
+            return;
+        Check(result);
+    }
+    if (!save) {
+        QString target;
+        Check(FZep->get_Target(target));
+        FFileName = target;
+    }
+}
+
+bool TFormHTML::ShowOldFormatError()
+{
+    QFile file(FTemplate);
+    if (!file.open(QIODevice::ReadOnly) || !QString::fromUtf8(file.readAll()).contains(OldFormatMark))
+        return false;
+    const QString page =
+        QStringLiteral(
+            "<html>\r\n<meta http-equiv=\"content-type\" content=\"text/html; charset=UTF-8\">\r\n"
+            "<body>\r\n<h5>%1</h5>\r\n<blockquote style=\"color:red\">%2</blockquote>\r\n</body></html>")
+            .arg(Tr("Die Datei \"%1\" konnte nicht geöffnet werden").arg(FTemplate.toHtmlEscaped()),
+                 Tr("das Format der HTML-Vorlage wird nicht mehr unterstützt"));
+    return FZep->put_Option(BrowserText, page) >= 0;
+}
+
+void TFormHTML::OpenTemplate(const QString &fileName)
+{
+    FTemplate = fileName;
+    Run(false);
+    TemplateChanged();
+}
+
+void TFormHTML::TemplateChanged()
+{
+    FDirty = true;
+}
+
+void TFormHTML::SaveHtml(const QString &fileName)
+{
+    FFileName = fileName;
+    Run(true);
+    FPublished = true;
+}
+
+bool TFormHTML::SavePdf(const QString &fileName)
+{
+    FFileName = fileName;
+    Run(false);
+    FFileName = fileName;
+    TBrowser browser(*FWebBrowser);
+    if (!SaveHtmlAsPdf(browser, fileName))
+        return false;
+    FPublished = true;
+    return true;
+}
+
+void TFormHTML::ChooseTemplate()
+{
+    QFileDialog dialog(this, Tr("Vorlage öffnen"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    QString fileName = FTemplate;
+    if (ExecOpenDialog(dialog, ftHtm, fileName))
+        OpenTemplate(fileName);
+}
+
+void TFormHTML::ChooseFile(bool pdf)
+{
+    QFileDialog dialog(this, pdf ? Tr("PDF speichern") : Tr("HTML speichern"));
+    QString fileName = FFileName;
+    if (!ExecSaveDialog(dialog, pdf ? ftPdf : ftHtm, fileName))
+        return;
+    if (pdf)
+        SavePdf(fileName);
+    else
+        SaveHtml(fileName);
+}
+
+void TFormHTML::Print(bool preview)
+{
+    TBrowser browser(*FWebBrowser);
+    TPageSetup setup;
+    browser.Print(preview, false, setup);
+    if (!preview)
+        FPublished = true;
+}

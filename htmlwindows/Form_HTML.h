@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include <memory>
+
+class IInProcObject;
+class IZelProc;
+class QAction;
+class QCheckBox;
+class QWebEngineView;
+class TPropList;
+
+// A window that turns a property list into an HTML document: the template and the list as XML data go
+// to the template processor's class "Velmora.ZelProc" (created through its registration; a processor that
+// is not installed fails the window's creation), which shows the result in the window's web view; the
+// window prints it, previews it and saves it as HTML or as PDF on A4 pages. The document is made anew
+// when the window is shown, after a template is opened and before each save. "XML erstellen" makes the
+// processor write the data document into the per-user data folder as "<caption>.xml". The opener fills
+// PropList, sets Template and Subject, shows the window modally and reads Template, Dirty and
+// IsPublished. Main thread only.
+class TFormHTML : public QDialog
+{
+    Q_OBJECT
+
+public:
+    TFormHTML(QWidget *owner, const QString &name, const QString &caption);
+    ~TFormHTML() override;
+
+    TPropList &PropList() const { return *FPropList; }
+    const QString &Template() const { return FTemplate; }
+    void SetTemplate(const QString &value) { FTemplate = value; }
+    const QString &Subject() const { return FSubject; }
+    void SetSubject(const QString &value) { FSubject = value; }
+    bool Dirty() const { return FDirty; }
+    bool IsPublished() const { return FPublished; }
+    QAction &Action(const QString &name) const;
+    QCheckBox &CheckBoxXml() const { return *FCheckBoxXml; }
+    QWebEngineView &WebBrowser() const { return *FWebBrowser; }
+    // The output file, empty until known.
+    const QString &FileName() const { return FFileName; }
+
+    // Makes the document anew; save writes it to FileName. A template of the old format shows a notice
+    // in the browser instead; any other failure of the processor raises its message.
+    void Run(bool save);
+    void OpenTemplate(const QString &fileName);
+    void SaveHtml(const QString &fileName);
+    // False when the user cancelled writing the file.
+    bool SavePdf(const QString &fileName);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    virtual void TemplateChanged();
+
+private:
+    QAction *MakeAction(const char *name, const QString &caption);
+    void Check(int result);
+    bool ShowOldFormatError();
+    void ChooseTemplate();
+    void ChooseFile(bool pdf);
+    void Print(bool preview);
+
+    std::unique_ptr<TPropList> FPropList;
+    std::unique_ptr<IInProcObject> FObject;
+    IZelProc *FZep = nullptr;
+    QWebEngineView *FWebBrowser = nullptr;
+    QCheckBox *FCheckBoxXml = nullptr;
+    QString FCaption;
+    QString FTemplate;
+    QString FFileName;
+    QString FSubject;
+    bool FDirty = false;
+    bool FPublished = false;
+};

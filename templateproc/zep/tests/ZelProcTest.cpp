@@ -1,0 +1,252 @@
+#include "foundation/com/InProc.Registry.h"
+#include "foundation/com/ZelProc.Intf.h"
+#include "templateproc/browser/tests/EngineTestSetup.h"
+#include "templateproc/core/base/Zep.Errors.h"
+#include "templateproc/zep/Unit_Velmora.h"
+#include "templateproc/zep/Zelp.h"
+#include "testsupport/Caught.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string S(const QString &text)
+{
+    return text.toStdString();
+}
+
+const QString NoteTemplate = QStringLiteral(
+    "<html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:zel=\"urn:xslt-zel\"><head><title>Zettel</title>"
+    "</head><body><p zel:content=\"/source/data/name\">x</p></body></html>");
+
+// A sink that answers source requests with Answer (nothing when it is invalid), aborts the run at the
+// first progress event when Abort, answers slowly by DelayMs, and records what it was told.
+class Sink : public IZelProcEvents
+{
+public:
+    void OnGetSource(const QString &value, QVariant &result, IZelEventInfo *info) override
+    {
+        Requests << value;
+        QString rule;
+        EXPECT_EQ(info->get_Rule(rule), S_OK);
+        Rules << rule;
+        if (Answer.isValid())
+            result = Answer;
+        QThread::msleep(DelayMs);
+    }
+    void OnProgress(ProgressEnum, const QVariant &, bool &abort) override
+    {
+        ++Progress;
+        abort = Abort;
+    }
+    void OnTransform(int level, const QString &, const QString &) override { Transforms << level; }
+    void OnSaveFile(int, const QString &fileName) override { Saved << fileName; }
+    void OnErrors(int, int count) override { ErrorCounts << count; }
+
+    QVariant Answer;
+    bool Abort = false;
+    // A slow answer: the run asks its client whether to go on only after some time without asking.
+    unsigned long DelayMs = 0;
+    QStringList Requests, Rules, Saved;
+    QList<int> Transforms, ErrorCounts;
+    int Progress = 0;
+};
+
+// The class as a client gets it: the library registered in the test's machine hive, the object created
+// through that registration.
+class ZelProc : public testing::Test
+{
+protected:
+    ZelProc()
+    {
+        EXPECT_TRUE(HeadlessEngineReady());
+        RegisterServer(QStringLiteral(MORV_VELMORA_LIBRARY));
+        object = CreateInProcObject(ZelProcProgId);
+        proc = static_cast<IZelProc *>(object->QueryInterface(IZelProc::IID));
+    }
+
+    // Runs the note template over a source with the name; answers the HRESULT of Execute.
+    HRESULT RunNote(IZelProc &processor)
+    {
+        EXPECT_EQ(processor.Clear(), S_OK);
+        EXPECT_EQ(processor.put_Text(NoteTemplate), S_OK);
+        EXPECT_EQ(processor.AddSource(QStringLiteral("<data><name>Anna</name></data>"), QString()), S_OK);
+        return processor.Execute();
+    }
+    QString Text()
+    {
+        QString text;
+        EXPECT_EQ(proc->get_Text(text), S_OK);
+        return text;
+    }
+
+    std::unique_ptr<IInProcObject> object;
+    IZelProc *proc = nullptr;
+};
+
+TEST(ZelProcRegistration, AClassThatIsNotRegisteredCannotBeCreated)
+{
+    const EInProcError error = Caught<EInProcError>([] { CreateInProcObject(ZelProcProgId); });
+    EXPECT_EQ(S(error.message()), "Die Klasse \"Velmora.ZelProc\" ist nicht registriert");
+}
+
+TEST_F(ZelProc, TheRegistrationNamesTheLibraryAndItsObjectAnswersItsInterfaces)
+{
+    EXPECT_EQ(S(InProcLibraryOf(ZelProcProgId)), MORV_VELMORA_LIBRARY);
+    ASSERT_NE(proc, nullptr);
+    auto *inst = static_cast<IZepInst *>(object->QueryInterface(IZepInst::IID));
+    ASSERT_NE(inst, nullptr);
+    EXPECT_NE(inst->GetInstance(), nullptr);
+    EXPECT_EQ(object->QueryInterface(IZelProcEvents::IID), nullptr);
+}
+
+TEST_F(ZelProc, AClientWithoutSinkGetsTheValuesTheProcessorComputes)
+{
+    EXPECT_EQ(RunNote(*proc), S_OK);
+    EXPECT_TRUE(Text().contains(QStringLiteral("<p>Anna</p>"))) << S(Text());
+}
+
+TEST_F(ZelProc, TheSinksSourceAnswerCountsUnlessItLeavesTheValueUnassigned)
+{
+    const struct
+    {
+        QVariant answer;
+        const char *shown;
+    } cases[] = {
+        {QVariant(), "<p>Anna</p>"},
+        {QStringLiteral("<Unassigned>"), "<p>Anna</p>"},
+        {QStringLiteral("Bernd"), "<p>Bernd</p>"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shown);
+        Sink sink;
+        sink.Answer = c.answer;
+        ASSERT_EQ(proc->Advise(&sink), S_OK);
+        EXPECT_EQ(RunNote(*proc), S_OK);
+        EXPECT_TRUE(Text().contains(QString::fromUtf8(c.shown))) << S(Text());
+        EXPECT_EQ(sink.Requests, QStringList{QStringLiteral("/source/data/name")});
+        EXPECT_FALSE(sink.Rules.value(0).isEmpty());
+        EXPECT_EQ(sink.Transforms, QList<int>{0});
+        ASSERT_EQ(proc->Advise(nullptr), S_OK);
+    }
+}
+
+TEST_F(ZelProc, AnAbortFromTheProgressEventEndsTheRunAsAbortedByTheUser)
+{
+    Sink sink;
+    sink.Abort = true;
+    sink.DelayMs = 300;
+    ASSERT_EQ(proc->Advise(&sink), S_OK);
+    ASSERT_EQ(proc->Clear(), S_OK);
+    ASSERT_EQ(proc->put_Text(QString(NoteTemplate)
+                                 .replace(QStringLiteral("x</p>"),
+                                          QStringLiteral("x</p><p zel:content=\"/source/data/name\">y</p>"))),
+              S_OK);
+    ASSERT_EQ(proc->AddSource(QStringLiteral("<data><name>Anna</name></data>"), QString()), S_OK);
+    EXPECT_EQ(proc->Execute(), HRESULT(0x80040209u));
+    EXPECT_GT(sink.Progress, 0);
+    EXPECT_EQ(S(proc->ErrorDescription()), "Abbruch durch Benutzer");
+
+    sink.Abort = false;
+    sink.DelayMs = 0;
+    EXPECT_EQ(RunNote(*proc), S_OK);
+    EXPECT_EQ(S(proc->ErrorDescription()), "");
+}
+
+TEST_F(ZelProc, FailuresAnswerTheProcessorsCodeAndDescription)
+{
+    EXPECT_EQ(proc->put_Option(ProcVersion, QStringLiteral("1")), EZelError::Code);
+    EXPECT_EQ(S(proc->ErrorDescription()), "Der Option \"ProcVersion\" kann kein Wert zugewiesen werden");
+
+    QVariant value;
+    EXPECT_EQ(proc->get_Option(ProcVersion, value), S_OK);
+    EXPECT_EQ(S(value.toString()), "2.52.65");
+
+    EXPECT_EQ(proc->Clear(), S_OK);
+    EXPECT_EQ(
+        proc->put_Text(
+            QString(NoteTemplate).replace(QStringLiteral("/source/data/name"), QStringLiteral("concat("))),
+        S_OK);
+    EXPECT_EQ(proc->Execute(), HRESULT(0x80040201u));
+    EXPECT_EQ(S(proc->ErrorDescription()), "Bei der Ausführung ist ein Fehler aufgetreten");
+    QString errors;
+    EXPECT_EQ(proc->get_Errors(errors), S_OK);
+    EXPECT_TRUE(errors.contains(QStringLiteral("concat("))) << S(errors);
+
+    QString result = QStringLiteral("alt");
+    EXPECT_EQ(proc->Evaluate(QStringLiteral("concat("), result), S_OK);
+    EXPECT_EQ(S(result), "");
+}
+
+TEST(ZelProcErrors, AnErrorWithTwoDetailLinesGivesADescriptionOfThreeLines)
+{
+    EZelError error(QStringLiteral("Vorlage fehlt"));
+    error.AddDetail(QStringLiteral("Zeile 1"));
+    error.AddDetail(QStringLiteral("Zeile 2"));
+    QString description;
+    EXPECT_EQ(TZelProc::SafeCallException(std::make_exception_ptr(error), description), EZelError::Code);
+    EXPECT_EQ(S(description), "Vorlage fehlt\r\nZeile 1\r\nZeile 2");
+
+    EXPECT_EQ(TZelProc::SafeCallException(std::make_exception_ptr(EZelAbort()), description),
+              HRESULT(0x80040209u));
+    EXPECT_EQ(TZelProc::SafeCallException(std::make_exception_ptr(std::runtime_error("x")), description),
+              HRESULT(0x80004005u));
+}
+
+TEST_F(ZelProc, ASecondProcessorObjectAsSourceIsMergedNotAdded)
+{
+    auto secondObject = CreateInProcObject(ZelProcProgId);
+    auto *second = static_cast<IZelProc *>(secondObject->QueryInterface(IZelProc::IID));
+    ASSERT_EQ(second->Clear(), S_OK);
+    ASSERT_EQ(
+        second->put_Text(
+            QString(NoteTemplate).replace(QStringLiteral("/source/data/name"), QStringLiteral("concat("))),
+        S_OK);
+    EXPECT_EQ(second->Execute(), HRESULT(0x80040201u));
+
+    EXPECT_EQ(proc->AddSource(QVariant::fromValue(second), QString()), S_OK);
+    QString errors;
+    EXPECT_EQ(proc->get_Errors(errors), S_OK);
+    EXPECT_TRUE(errors.contains(QStringLiteral("concat("))) << S(errors);
+    QVariant source;
+    EXPECT_EQ(proc->get_Option(SourceXML, source), S_OK);
+    EXPECT_FALSE(source.toString().contains(QStringLiteral("html"))) << S(source.toString());
+}
+
+} // namespace
+
+namespace {
+
+// The client program as a user calls it; its standard output, or a failure with its error output.
+QString Client(const QStringList &arguments, const QString &folder)
+{
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.start(QStringLiteral(MORV_ZELCLIENT), arguments);
+    EXPECT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+TEST(ZelClient, RegistersTheLibraryAndRunsATemplateThroughTheRegistration)
+{
+    QTemporaryDir dir;
+    const QString registered = Client({QStringLiteral("--register")}, dir.path());
+    EXPECT_TRUE(registered.startsWith(QStringLiteral("Velmora.ZelProc -> "))) << S(registered);
+    EXPECT_FALSE(InProcLibraryOf(ZelProcProgId).isEmpty());
+
+    QFile file(dir.filePath(QStringLiteral("note.htm")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(NoteTemplate.toUtf8());
+    file.close();
+    const QString result =
+        Client({file.fileName(), QStringLiteral("<data><name>Anna</name></data>")}, dir.path());
+    EXPECT_TRUE(result.contains(QStringLiteral("<p>Anna</p>"))) << S(result);
+}
+
+} // namespace
