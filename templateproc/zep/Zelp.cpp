@@ -1,4 +1,5 @@
 #include "templateproc/zep/Zelp.h"
+#include "templateproc/zep/Zep.NestedZep.h"
 
 #include "templateproc/browser/BrowserUtils.Script.h"
 #include "templateproc/core/base/DebugOut.h"
@@ -76,6 +77,7 @@ TZep::TZep()
     FDocument = std::make_unique<TDocument>(*FSession, *FSource, *FInclude);
     FOutput = std::make_unique<TOutput>(*FSession, *FSource, *FDocument, *FInclude);
     FDocument->SetOutput(FOutput.get());
+    RegisterNestedZep();
     Init();
 }
 

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -222,15 +223,36 @@ TEST_F(ZelProc, ASecondProcessorObjectAsSourceIsMergedNotAdded)
 
 namespace {
 
-// The client program as a user calls it; its standard output, or a failure with its error output.
-QString Client(const QStringList &arguments, const QString &folder)
+struct TClientRun
+{
+    int ExitCode = -1;
+    QString Out, Err;
+};
+
+// The client program as a user calls it.
+TClientRun RunClient(const QStringList &arguments, const QString &folder)
 {
     QProcess process;
     process.setWorkingDirectory(folder);
     process.start(QStringLiteral(MORV_ZELCLIENT), arguments);
     EXPECT_TRUE(process.waitForFinished(60000));
-    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-    return QString::fromUtf8(process.readAllStandardOutput());
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+// Its standard output, the run expected to succeed.
+QString Client(const QStringList &arguments, const QString &folder)
+{
+    const TClientRun run = RunClient(arguments, folder);
+    EXPECT_EQ(run.ExitCode, 0) << S(run.Err);
+    return run.Out;
+}
+
+void WriteFile(const QString &fileName, const QString &text)
+{
+    QFile file(fileName);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text.toUtf8());
 }
 
 TEST(ZelClient, RegistersTheLibraryAndRunsATemplateThroughTheRegistration)
@@ -240,13 +262,50 @@ TEST(ZelClient, RegistersTheLibraryAndRunsATemplateThroughTheRegistration)
     EXPECT_TRUE(registered.startsWith(QStringLiteral("Velmora.ZelProc -> "))) << S(registered);
     EXPECT_FALSE(InProcLibraryOf(ZelProcProgId).isEmpty());
 
-    QFile file(dir.filePath(QStringLiteral("note.htm")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(NoteTemplate.toUtf8());
-    file.close();
-    const QString result =
-        Client({file.fileName(), QStringLiteral("<data><name>Anna</name></data>")}, dir.path());
+    const QString note = dir.filePath(QStringLiteral("note.htm"));
+    WriteFile(note, NoteTemplate);
+    const QString result = Client({note, QStringLiteral("<data><name>Anna</name></data>")}, dir.path());
     EXPECT_TRUE(result.contains(QStringLiteral("<p>Anna</p>"))) << S(result);
+}
+
+// A program run by the command rule and a nested template run by the transform rule, in a processor
+// created through the registration; the second run is stopped by its client at the first progress event.
+TEST(ZelClient, RunsCommandAndTransformRulesAndStopsARunItsSinkAborts)
+{
+    QTemporaryDir dir;
+    Client({QStringLiteral("--register")}, dir.path());
+    WriteFile(dir.filePath(QStringLiteral("inner.htm")),
+              QStringLiteral("<html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:zel=\"urn:xslt-zel\">"
+                             "<head><title>Innen</title></head><body><p zel:content=\"/source/greeting\"/>"
+                             "</body></html>"));
+    const QString outer = dir.filePath(QStringLiteral("outer.htm"));
+    WriteFile(outer,
+              QStringLiteral("<html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:zel=\"urn:xslt-zel\">"
+                             "<head><title>Aussen</title></head><body>"
+                             "<p><zel:command app=\"/bin/sh\">-c \"echo ok; exit 3\"</zel:command>"
+                             "<b zel:content=\"$exitCode\"/><i zel:content=\"$result\"/></p>"
+                             "<a><zel:transform target=\"inner-out.htm\" "
+                             "source=\"set{name:=greeting||value:='Hallo'}\">inner.htm</zel:transform>"
+                             "<b zel:content=\"$success\"/><i zel:content=\"$title\"/></a></body></html>"));
+
+    const TClientRun run = RunClient({outer}, dir.path());
+    ASSERT_EQ(run.ExitCode, 0) << S(run.Err);
+    // The result comes indented; what matters is the markup between the indentation.
+    const QString result =
+        QString(run.Out).replace(QRegularExpression(QStringLiteral(">\\s+<")), QStringLiteral("><"));
+    EXPECT_TRUE(result.contains(QStringLiteral("<b>3</b><i>ok\n</i>"))) << S(run.Out);
+    EXPECT_TRUE(result.contains(QStringLiteral("<a href=\"inner-out.htm\"><b>true</b><i>Innen</i></a>")))
+        << S(result);
+    EXPECT_TRUE(run.Err.contains(QStringLiteral("OnTransform 1 "))) << S(run.Err);
+    QFile nested(dir.filePath(QStringLiteral("inner-out.htm")));
+    ASSERT_TRUE(nested.open(QIODevice::ReadOnly)) << S(run.Err);
+    EXPECT_TRUE(QString::fromUtf8(nested.readAll()).contains(QStringLiteral("Hallo")));
+
+    const TClientRun aborted = RunClient({QStringLiteral("--abort"), outer}, dir.path());
+    EXPECT_EQ(aborted.ExitCode, 2);
+    EXPECT_TRUE(aborted.Err.contains(QStringLiteral("Fehler 0x80040209: Abbruch durch Benutzer")))
+        << S(aborted.Err);
+    EXPECT_TRUE(aborted.Out.isEmpty()) << S(aborted.Out);
 }
 
 } // namespace
