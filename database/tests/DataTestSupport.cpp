@@ -73,6 +73,13 @@ TConnectInfo OdbcInfo(const QString &dataSource, const QString &catalog)
     return info;
 }
 
+TConnectInfo CreatedSQLite(const QString &baseName)
+{
+    const TConnectInfo info = SQLiteInfo(baseName);
+    TDataMain::CreateDataBase(info);
+    return info;
+}
+
 QString MariaDbSkipped()
 {
     return TMariaDbServer::Instance() ? QString() : TMariaDbServer::Error();
