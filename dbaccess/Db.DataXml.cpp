@@ -8,6 +8,9 @@
 #include <QDateTime>
 #include <QFile>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 const QString ValueAttribute = QStringLiteral("Value");
@@ -215,6 +218,7 @@ private:
             return;
         }
         FTable->ClearExamples();
+        FFields.clear();
         FRow = 0;
     }
 
@@ -224,6 +228,7 @@ private:
             throw ESchema(Tr("Die Tabelle \"%1\" enthält das Element \"%2\" statt \"%3\"")
                               .arg(FTable->Name(), qName, FExampleTag));
         ++FRow;
+        FValue = 0;
         FExample = TSchemaExample::Create(FTable);
     }
 
@@ -238,7 +243,7 @@ private:
                               .arg(FTable->Name(), FValueTag));
         }
         const QString name = Attribute(attributes, QStringLiteral("Name"));
-        TSchemaField *field = FTable->Fields().Find(name);
+        TSchemaField *field = Field(name);
         if (!field)
             throw ESchema(
                 Tr("Die Tabelle \"%1\" hat kein Feld \"%2\" (Zeile %3)").arg(FTable->Name(), name).arg(FRow));
@@ -247,6 +252,21 @@ private:
         const QString text = Attribute(attributes, ValueAttribute);
         if (!text.isNull())
             value->Value = FieldValue(text, *field);
+    }
+
+    // The table's field of that name. The rows of a document name their fields alike and in the same
+    // order: the field named at this place of the row before is tried first.
+    TSchemaField *Field(const QString &name)
+    {
+        const std::size_t place = FValue++;
+        if (place < FFields.size() && FFields[place].first == name)
+            return FFields[place].second;
+        TSchemaField *field = FTable->Fields().Find(name);
+        if (place < FFields.size())
+            FFields[place] = {name, field};
+        else
+            FFields.emplace_back(name, field);
+        return field;
     }
 
     void CloseRow()
@@ -285,6 +305,10 @@ private:
     TSchemaTable *FTable = nullptr;
     TSchemaExample *FExample = nullptr;
     int FRow = 0;
+    // The place of the next value in the row.
+    std::size_t FValue = 0;
+    // The name of the value at each place of the rows read so far, with its field.
+    std::vector<std::pair<QString, TSchemaField *>> FFields;
 };
 
 void Read(TSchema &schema, QIODevice &source, const QString &document)
