@@ -159,16 +159,7 @@ QStringList Contents()
     return contents;
 }
 
-class DataMainMariaDb : public DataBusTest
-{
-protected:
-    void SetUp() override
-    {
-        if (const QString skipped = MariaDbSkipped(); !skipped.isEmpty())
-            GTEST_SKIP() << skipped.toStdString();
-        DataBusTest::SetUp();
-    }
-};
+using DataMainMariaDb = MariaDbBusTest;
 
 TEST_F(DataMainMariaDb, AllDataGoesFromSQLiteIntoMariaDbAndBackWithNewKeys)
 {

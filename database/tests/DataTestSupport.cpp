@@ -137,6 +137,13 @@ void DataBusTest::TearDown()
         unsubscribe();
 }
 
+void MariaDbBusTest::SetUp()
+{
+    if (const QString skipped = MariaDbSkipped(); !skipped.isEmpty())
+        GTEST_SKIP() << skipped.toStdString();
+    DataBusTest::SetUp();
+}
+
 bool FileHolds(const QString &fileName, const QString &text)
 {
     QFile file(fileName);

@@ -42,6 +42,13 @@ private:
     std::vector<std::function<void()>> FUnsubscribe;
 };
 
+// The same for tests on the test process's MariaDB server: skipped where it does not run.
+class MariaDbBusTest : public DataBusTest
+{
+protected:
+    void SetUp() override;
+};
+
 // The file's bytes contain the text as UTF-8 or as UTF-16.
 bool FileHolds(const QString &fileName, const QString &text);
 // Runs sql on a SQLite file outside the program's connection.
