@@ -200,7 +200,7 @@ private:
                 Tr("Das Dokument enthält keine Tabellendaten: sein Wurzelelement ist nicht \"Schema\""));
         const QString text = Attribute(attributes, QStringLiteral("Version"));
         bool ok = true;
-        const int version = text.isNull() ? 0 : text.trimmed().toInt(&ok);
+        const int version = text.isEmpty() ? 0 : text.trimmed().toInt(&ok);
         if (!ok)
             throw ESchema(Tr("\"%1\" ist für Version keine gültige ganze Zahl").arg(text));
         if (version != FSchema.Version)
@@ -249,8 +249,9 @@ private:
                 Tr("Die Tabelle \"%1\" hat kein Feld \"%2\" (Zeile %3)").arg(FTable->Name(), name).arg(FRow));
         TSchemaValue *value = TSchemaValue::Create(field->Name(), FExample);
         value->Field = field;
+        // The writer leaves out null values and empty texts alike.
         const QString text = Attribute(attributes, ValueAttribute);
-        if (!text.isNull())
+        if (!text.isEmpty())
             value->Value = FieldValue(text, *field);
     }
 
@@ -276,7 +277,7 @@ private:
                 Tr("Die Zeile %1 der Tabelle \"%2\" hat keine Werte").arg(FRow).arg(FTable->Name()));
     }
 
-    // The attribute's text; a null text when the element has no such attribute.
+    // The attribute's text; empty when the element has no such attribute.
     static QString Attribute(const TSAXAttributes &attributes, const QString &name)
     {
         const int index = attributes.getIndexFromQName(name);

@@ -120,11 +120,13 @@ TEST_F(TableDataXml, ReadingReplacesTheRowsOfTheTablesInTheDocumentOnly)
     ReadData(*Schema,
              "<Schema Name='Anders' Version='26'><Table Name='Fremd'><Zeile/></Table><Table Name='Customer'>"
              "<Example><Value Name='id' Value='5'/></Example>"
-             "<Example><Value Name='Label' Value='neu'/><Value Name='Address'/></Example>"
+             "<Example><Value Name='Label' Value='neu'/><Value Name='Address'/><Value Name='Position' "
+             "Value=''/></Example>"
              "</Table></Schema>");
     // The field's own spelling, and a value without text is null.
     EXPECT_EQ(Rows(*Table("Customer")),
-              (QStringList{QStringLiteral("Id=qlonglong:5"), QStringLiteral("Label=QString:neu Address=:")}));
+              (QStringList{QStringLiteral("Id=qlonglong:5"),
+                           QStringLiteral("Label=QString:neu Address=: Position=:")}));
     EXPECT_EQ(Rows(*Table("Project")), QStringList{QStringLiteral("Id=int:2 Label=QString:bleibt")});
 }
 
