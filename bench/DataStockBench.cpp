@@ -229,10 +229,7 @@ std::vector<TTableRows> ReadRows(TStockBench &bench)
 
 void Import(TStockBench &bench)
 {
-    TSchemaFromXML fromXml;
-    fromXml.Reader().LoadFromFile(bench.File());
-    fromXml.SetVisitor(std::make_unique<TVisitSchemaDataFromXml>(fromXml));
-    fromXml.ReadXmlDoc(*bench.Schema);
+    TVisitSchemaDataFromXml(*bench.Schema).LoadFromFile(bench.File());
     TSchemaSetDataStock store(*bench.Schema, *bench.Connection);
     store.Execute();
 }

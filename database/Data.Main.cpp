@@ -1,5 +1,8 @@
 #include "database/Data.Main.h"
 
+#include "database/Data.Redirect.h"
+#include "database/Data.Reply.h"
+
 #include "schema/Schema.Schema.h"
 
 #include <QCoreApplication>
@@ -80,6 +83,34 @@ TDataMain::TDataMain()
 }
 
 TDataMain::~TDataMain() = default;
+
+TDataAdaption &TDataMain::DefAdapter()
+{
+    if (!FDefAdapter)
+        FDefAdapter = std::make_unique<TDataAdaption>(acDefinition);
+    return *FDefAdapter;
+}
+
+TDataAdaption &TDataMain::SyncAdapter()
+{
+    if (!FSyncAdapter)
+        FSyncAdapter = std::make_unique<TDataAdaption>(acSynchronize);
+    return *FSyncAdapter;
+}
+
+TDataReply &TDataMain::DataReply()
+{
+    if (!FDataReply)
+        FDataReply = std::make_unique<TDataReply>(GetDataBuild(), GetDataBaseSystem());
+    return *FDataReply;
+}
+
+TRedirect &TDataMain::Redirect()
+{
+    if (!FRedirect)
+        FRedirect = std::make_unique<TRedirect>(GetDataBaseSystem());
+    return *FRedirect;
+}
 
 void TDataMain::CreateDataBase(const TConnectInfo &info)
 {

@@ -117,10 +117,7 @@ void TDataReply::ReadXml(const QString &fileName)
     TSchema &schema = Schema();
     // Rows left from an earlier replication would be stored into the tables the document lacks.
     ClearStock(schema);
-    TSchemaFromXML fromXml;
-    fromXml.Reader().LoadFromFile(fileName);
-    fromXml.SetVisitor(std::make_unique<TVisitSchemaDataFromXml>(fromXml));
-    fromXml.ReadXmlDoc(schema);
+    TVisitSchemaDataFromXml(schema).LoadFromFile(fileName);
 }
 
 int TDataReply::StoreData()

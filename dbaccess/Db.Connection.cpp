@@ -23,11 +23,15 @@ QString ErrorText(const QSqlError &error)
 // zero is stored with them); as UTF-8 bytes they arrive as they are.
 QSqlQuery &BindAll(QSqlQuery &query, const TSqlParams &params, bool textAsBytes)
 {
+    // One text for every placeholder: an import binds millions of values.
+    QString placeholder;
     for (const auto &[name, value] : params) {
+        placeholder.resize(0);
+        placeholder.append(u':').append(name);
         if (textAsBytes && value.typeId() == QMetaType::QString)
-            query.bindValue(u':' + name, value.toString().toUtf8());
+            query.bindValue(placeholder, value.toString().toUtf8());
         else
-            query.bindValue(u':' + name, value);
+            query.bindValue(placeholder, value);
     }
     return query;
 }

@@ -6,6 +6,7 @@
 #include <QSqlError>
 #include <QSqlRecord>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -188,19 +189,18 @@ void TSchemaSetDataStock::Store(TSchemaTable &table)
 {
     const TSchemaSql &sql = FConnection.Sql();
     const std::vector<TSchemaField *> fields = table.Fields().Snapshot();
-    QHash<const TSchemaField *, int> position;
     // The new keys of the stored table that a field refers to; nullptr: its values are written as
     // they are.
     std::vector<const TNewKeys *> references(fields.size(), nullptr);
     QStringList placeholders;
     for (int i = 0; i < int(fields.size()); ++i) {
-        position.insert(fields[std::size_t(i)], i);
         placeholders << QStringLiteral("v%1").arg(i);
         const TSchemaForeign *foreign = fields[std::size_t(i)]->Foreign();
         if (foreign && foreign->Target && HoldsData(*foreign->Target->Table()))
             references[std::size_t(i)] = &FNewKeys[foreign->Target->Table()];
     }
     TNewKeys &newKeys = FNewKeys[&table];
+    newKeys.reserve(table.Examples().Count());
     // The INSERT of each combination of written fields (null values are left to the default).
     QHash<QList<int>, QString> inserts;
     QList<int> written;
@@ -213,13 +213,13 @@ void TSchemaSetDataStock::Store(TSchemaTable &table)
         TSchemaValue *first = example->Values().Count() ? example->Values().At(0) : nullptr;
         QVariant firstWritten;
         for (TSchemaValue *value : example->Values()) {
-            const auto found = position.constFind(value->Field);
-            if (found == position.constEnd())
+            const auto found = std::find(fields.begin(), fields.end(), value->Field);
+            if (found == fields.end())
                 throw EDatabase(Tr("Der Wert \"%1\" in Zeile %2 gehört zu keinem Feld der Tabelle \"%3\"")
                                     .arg(value->Name())
                                     .arg(row)
                                     .arg(table.Name()));
-            const int field = found.value();
+            const int field = int(found - fields.begin());
             if (value->Field->FieldType == ftAutoInc || value->Value.isNull())
                 continue;
             QVariant stored = value->Value;

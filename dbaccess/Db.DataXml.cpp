@@ -1,6 +1,15 @@
 #include "dbaccess/Db.DataXml.h"
 
+#include "foundation/xml/SaxReader.h"
+#include "schema/Schema.XmlHandler.h"
+
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -109,80 +118,11 @@ void TVisitSchemaDataToXml::Visit(TSchemaValue &value)
 
 // TVisitSchemaDataFromXml --------------------------------------------------------------------------
 
-TVisitSchemaDataFromXml::TVisitSchemaDataFromXml(TSchemaFromXML &schemaFromXml)
-    : TVisitSchemaData(schemaFromXml)
-{}
+namespace {
 
-TXmlReader &TVisitSchemaDataFromXml::Reader() const
+// The value of an attribute text as the field's type has it.
+QVariant FieldValue(const QString &text, const TSchemaField &field)
 {
-    return static_cast<TXmlReader &>(FSchemaXml.Handler());
-}
-
-void TVisitSchemaDataFromXml::Visit(TSchema &schema)
-{
-    if (!FSchemaXml.OpenSchema(QString()))
-        throw ESchema(
-            Tr("Das Dokument enthält keine Tabellendaten: sein Wurzelelement ist nicht \"Schema\""));
-    const int version = Reader().GetInteger(QStringLiteral("Version"));
-    if (version != schema.Version)
-        throw ESchema(
-            Tr("Versionskonflikt: Version %1 erwartet, %2 vorgefunden").arg(schema.Version).arg(version));
-}
-
-void TVisitSchemaDataFromXml::Visit(TSchemaTable &table)
-{
-    // The rows are read here at once; the walk has nothing left to do below the table.
-    FTableNotFound = true;
-    if (!FSchemaXml.OpenShort(table))
-        return;
-    table.ClearExamples();
-    TXmlReader &reader = Reader();
-    int row = 0;
-    for (bool found = reader.OpenChild(QString(), QString()); found;
-         found = reader.OpenSibling(QString(), QString()))
-        ReadRow(table, row++);
-    if (row > 0)
-        reader.CloseChild();
-}
-
-void TVisitSchemaDataFromXml::ReadRow(TSchemaTable &table, int row)
-{
-    TXmlReader &reader = Reader();
-    const QString exampleTag = ClassItemName(TSchemaExample::ClassType());
-    if (reader.Cursor().NodeName() != exampleTag)
-        throw ESchema(Tr("Die Tabelle \"%1\" enthält das Element \"%2\" statt \"%3\"")
-                          .arg(table.Name(), reader.Cursor().NodeName(), exampleTag));
-    TSchemaExample *example = TSchemaExample::Create(&table);
-    const QString valueTag = ClassItemName(TSchemaValue::ClassType());
-    for (bool found = reader.OpenChild(valueTag, QString()); found;
-         found = reader.OpenSibling(valueTag, QString())) {
-        const QString name = reader.ElementName();
-        TSchemaField *field = table.Fields().Find(name);
-        if (!field)
-            throw ESchema(Tr("Die Tabelle \"%1\" hat kein Feld \"%2\" (Zeile %3)")
-                              .arg(table.Name(), name)
-                              .arg(row + 1));
-        TSchemaValue *value = TSchemaValue::Create(field->Name(), example);
-        value->Field = field;
-        value->Value = ReadValue(*field);
-    }
-    if (!example->Values().Count())
-        throw ESchema(Tr("Die Zeile %1 der Tabelle \"%2\" hat keine Werte").arg(row + 1).arg(table.Name()));
-    // The walk of the values stopped at an element of another tag.
-    if (reader.HasSibling())
-        throw ESchema(Tr("Die Zeile %1 der Tabelle \"%2\" enthält ein anderes Element als \"%3\"")
-                          .arg(row + 1)
-                          .arg(table.Name(), valueTag));
-    reader.CloseChild();
-}
-
-QVariant TVisitSchemaDataFromXml::ReadValue(const TSchemaField &field)
-{
-    TXmlReader &reader = Reader();
-    const QVariant attribute = reader.GetValue(ValueAttribute);
-    if (attribute.isNull())
-        return attribute;
-    const QString text = attribute.toString();
     const TFieldType type = field.FieldType;
     bool ok = true;
     QVariant value;
@@ -196,7 +136,7 @@ QVariant TVisitSchemaDataFromXml::ReadValue(const TSchemaField &field)
         const QString trimmed = text.trimmed();
         value = !trimmed.isEmpty() && QStringLiteral("1JTWY").contains(trimmed.at(0).toUpper());
     } else if (IsTime(type)) {
-        const QDateTime time = reader.GetDateTime(ValueAttribute);
+        const QDateTime time = SchemaDateTimeFromText(text);
         ok = time.isValid();
         value = time;
     } else {
@@ -205,4 +145,195 @@ QVariant TVisitSchemaDataFromXml::ReadValue(const TSchemaField &field)
     if (!ok)
         throw ESchema(Tr("Der Wert \"%1\" passt nicht zum Typ des Feldes %2").arg(text, field.FullName()));
     return value;
+}
+
+// The document's elements by depth: 1 the root, 2 a table, 3 a row, 4 a value. What lies deeper, and
+// everything inside an element that names no table to read, is passed over.
+class TDataContent : public TVBSAXContentHandler, public TVBSAXErrorHandler
+{
+public:
+    TDataContent(TSchema &schema, const QString &document) : FSchema(schema), FDocument(document) {}
+
+    void startElement(const QString &qName, const TSAXAttributes &attributes) override
+    {
+        ++FDepth;
+        if (FPassOver)
+            return;
+        switch (FDepth) {
+        case 1:
+            OpenSchema(qName, attributes);
+            break;
+        case 2:
+            OpenTable(qName, attributes);
+            break;
+        case 3:
+            OpenRow(qName);
+            break;
+        case 4:
+            ReadValue(qName, attributes);
+            break;
+        default:
+            break;
+        }
+    }
+
+    void endElement(const QString &) override
+    {
+        if (FPassOver == FDepth)
+            FPassOver = 0;
+        else if (FDepth == 3 && !FPassOver)
+            CloseRow();
+        --FDepth;
+    }
+
+    void characters(const QString &) override {}
+    void utf8Characters(QByteArrayView) override {}
+
+    void error(const TSAXParseError &fault) override { Fail(fault); }
+    void fatalError(const TSAXParseError &fault) override { Fail(fault); }
+
+private:
+    void OpenSchema(const QString &qName, const TSAXAttributes &attributes)
+    {
+        if (qName != FSchemaTag)
+            throw ESchema(
+                Tr("Das Dokument enthält keine Tabellendaten: sein Wurzelelement ist nicht \"Schema\""));
+        const QString text = Attribute(attributes, QStringLiteral("Version"));
+        bool ok = true;
+        const int version = text.isEmpty() ? 0 : text.trimmed().toInt(&ok);
+        if (!ok)
+            throw ESchema(Tr("\"%1\" ist für Version keine gültige ganze Zahl").arg(text));
+        if (version != FSchema.Version)
+            throw ESchema(Tr("Versionskonflikt: Version %1 erwartet, %2 vorgefunden")
+                              .arg(FSchema.Version)
+                              .arg(version));
+    }
+
+    void OpenTable(const QString &qName, const TSAXAttributes &attributes)
+    {
+        FTable = qName == FTableTag ? FSchema.Tables().Find(Attribute(attributes, QStringLiteral("Name")))
+                                    : nullptr;
+        if (!FTable) {
+            FPassOver = FDepth;
+            return;
+        }
+        FTable->ClearExamples();
+        FFields.clear();
+        FRow = 0;
+    }
+
+    void OpenRow(const QString &qName)
+    {
+        if (qName != FExampleTag)
+            throw ESchema(Tr("Die Tabelle \"%1\" enthält das Element \"%2\" statt \"%3\"")
+                              .arg(FTable->Name(), qName, FExampleTag));
+        ++FRow;
+        FValue = 0;
+        FExample = TSchemaExample::Create(FTable);
+    }
+
+    void ReadValue(const QString &qName, const TSAXAttributes &attributes)
+    {
+        if (qName != FValueTag) {
+            // A row that begins with another element has no values at all.
+            if (!FExample->Values().Count())
+                CloseRow();
+            throw ESchema(Tr("Die Zeile %1 der Tabelle \"%2\" enthält ein anderes Element als \"%3\"")
+                              .arg(FRow)
+                              .arg(FTable->Name(), FValueTag));
+        }
+        const QString name = Attribute(attributes, QStringLiteral("Name"));
+        TSchemaField *field = Field(name);
+        if (!field)
+            throw ESchema(
+                Tr("Die Tabelle \"%1\" hat kein Feld \"%2\" (Zeile %3)").arg(FTable->Name(), name).arg(FRow));
+        TSchemaValue *value = TSchemaValue::Create(field->Name(), FExample);
+        value->Field = field;
+        // The writer leaves out null values and empty texts alike.
+        const QString text = Attribute(attributes, ValueAttribute);
+        if (!text.isEmpty())
+            value->Value = FieldValue(text, *field);
+    }
+
+    // The table's field of that name. The rows of a document name their fields alike and in the same
+    // order: the field named at this place of the row before is tried first.
+    TSchemaField *Field(const QString &name)
+    {
+        const std::size_t place = FValue++;
+        if (place < FFields.size() && FFields[place].first == name)
+            return FFields[place].second;
+        TSchemaField *field = FTable->Fields().Find(name);
+        if (place < FFields.size())
+            FFields[place] = {name, field};
+        else
+            FFields.emplace_back(name, field);
+        return field;
+    }
+
+    void CloseRow()
+    {
+        if (!FExample->Values().Count())
+            throw ESchema(
+                Tr("Die Zeile %1 der Tabelle \"%2\" hat keine Werte").arg(FRow).arg(FTable->Name()));
+    }
+
+    // The attribute's text; empty when the element has no such attribute.
+    static QString Attribute(const TSAXAttributes &attributes, const QString &name)
+    {
+        const int index = attributes.getIndexFromQName(name);
+        return index < 0 ? QString() : attributes.getValue(index);
+    }
+
+    [[noreturn]] void Fail(const TSAXParseError &fault)
+    {
+        throw ESchema(Tr("Das Dokument %1 ist nicht lesbar: Zeile %2, Spalte %3: %4")
+                          .arg(FDocument)
+                          .arg(fault.line)
+                          .arg(fault.column)
+                          .arg(fault.message));
+    }
+
+    TSchema &FSchema;
+    QString FDocument;
+    // The tags, named once: every element is compared with one of them.
+    const QString FSchemaTag = ClassItemName(TSchema::ClassType());
+    const QString FTableTag = ClassItemName(TSchemaTable::ClassType());
+    const QString FExampleTag = ClassItemName(TSchemaExample::ClassType());
+    const QString FValueTag = ClassItemName(TSchemaValue::ClassType());
+    int FDepth = 0;
+    // The depth of the element whose content is passed over; 0: none.
+    int FPassOver = 0;
+    TSchemaTable *FTable = nullptr;
+    TSchemaExample *FExample = nullptr;
+    int FRow = 0;
+    // The place of the next value in the row.
+    std::size_t FValue = 0;
+    // The name of the value at each place of the rows read so far, with its field.
+    std::vector<std::pair<QString, TSchemaField *>> FFields;
+};
+
+void Read(TSchema &schema, QIODevice &source, const QString &document)
+{
+    TDataContent content(schema, document);
+    TSAXReader reader(content, content);
+    if (!reader.parse(source))
+        throw ESchema(Tr("Das Dokument %1 ist unvollständig").arg(document));
+}
+
+} // namespace
+
+void TVisitSchemaDataFromXml::LoadFromFile(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ESchema(Tr("Die Datei \"%1\" lässt sich nicht öffnen: %2").arg(fileName, file.errorString()));
+    Read(FSchema, file, QStringLiteral("\"%1\"").arg(fileName));
+}
+
+void TVisitSchemaDataFromXml::LoadXml(const QByteArray &xml)
+{
+    QBuffer buffer;
+    buffer.setData(xml);
+    buffer.open(QIODevice::ReadOnly);
+    Read(FSchema, buffer, Tr("mit Tabellendaten"));
 }

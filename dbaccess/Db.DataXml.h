@@ -2,6 +2,8 @@
 
 #include "schema/Schema.Xml.h"
 
+#include <QByteArray>
+
 // Table-data documents: the example rows of a schema's tables as XML in the short layout, and back.
 //
 //   <Schema Name="MorvelData" Version="26" Date="2020-05-24 00:00">
@@ -10,10 +12,10 @@
 //
 // One Table element per table with rows, in the schema's table order (lookup tables never); one Value
 // per non-null value. Blob values are Base64 in lines of 76 characters separated by CR LF; other values
-// are written in a form that reads back to the field's type. The caller creates the converter, sets the
-// visitor and saves or loads the document. Main thread only.
+// are written in a form that reads back to the field's type. To write, the caller creates the converter,
+// sets the visitor and saves the document. Main thread only.
 
-// What both directions walk: the schema, its tables, their example rows and values.
+// What the writing walks: the schema, its tables, their example rows and values.
 class TVisitSchemaData : public TSchemaVisitor
 {
 public:
@@ -39,22 +41,22 @@ private:
 };
 
 // Reads the rows of every table the document holds into the table's example rows (replacing those it
-// had); a table the document lacks keeps its rows. Values take the type of their field. ESchema for a
-// document of another schema version ("Versionskonflikt: ..."), a value named after no field of its
-// table, a row without values and a value that is no value of its field's type.
-class TVisitSchemaDataFromXml : public TVisitSchemaData
+// had); a table the document lacks keeps its rows, and so does a lookup table or a table the schema
+// does not have. Values take the type of their field. The document is streamed, not built as a tree
+// first: a database's rows take the room of the schema's items only. ESchema for a document that
+// cannot be read, of another schema version ("Versionskonflikt: ...", before any table is touched), a
+// value named after no field of its table, a row without values, an element where a row or a value
+// belongs, and a value that is no value of its field's type; the tables read before stay read.
+class TVisitSchemaDataFromXml
 {
 public:
-    explicit TVisitSchemaDataFromXml(TSchemaFromXML &schemaFromXml);
+    explicit TVisitSchemaDataFromXml(TSchema &schema) : FSchema(schema) {}
 
-    using TSchemaVisitor::Visit;
-    void Visit(TSchema &schema) override;
-    void Visit(TSchemaTable &table) override;
+    void LoadFromFile(const QString &fileName);
+    void LoadXml(const QByteArray &xml);
 
 private:
-    TXmlReader &Reader() const;
-    void ReadRow(TSchemaTable &table, int row);
-    QVariant ReadValue(const TSchemaField &field);
+    TSchema &FSchema;
 };
 
 // The Base64 text of bytes in lines of 76 characters, separated by CR LF.

@@ -249,9 +249,14 @@ bool TXmlReader::GetBoolean(const QString &tag)
 
 QDateTime TXmlReader::GetDateTime(const QString &tag)
 {
+    return SchemaDateTimeFromText(GetString(tag));
+}
+
+QDateTime SchemaDateTimeFromText(const QString &text)
+{
     static const QRegularExpression pattern(
         QStringLiteral(R"(^(\d{4})-(\d{2})-(\d{2})(?:[T ](\d{2}):(\d{2})(?::(\d{2})(?:\.(\d{3}))?)?)?$)"));
-    const QRegularExpressionMatch match = pattern.match(GetString(tag));
+    const QRegularExpressionMatch match = pattern.match(text);
     if (!match.hasMatch())
         return QDateTime();
     const QDate date(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());

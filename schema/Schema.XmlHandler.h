@@ -164,3 +164,5 @@ private:
 // "yyyy-MM-dd hh:mm", with seconds and milliseconds only where they are not zero; always ':' and '-'
 // whatever the user's locale, so that GetDateTime reads it back.
 QString SchemaDateTimeText(const QDateTime &value);
+// The date-time of a text as GetDateTime reads it; invalid for any other text.
+QDateTime SchemaDateTimeFromText(const QString &text);

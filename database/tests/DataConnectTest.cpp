@@ -14,14 +14,6 @@ namespace {
 
 using DataConnect = DataBusTest;
 
-// A new result database on SQLite, created by the program's connection; the connection is closed.
-TConnectInfo CreatedSQLite(const QString &baseName)
-{
-    const TConnectInfo info = SQLiteInfo(baseName);
-    TDataMain::CreateDataBase(info);
-    return info;
-}
-
 void Touch(const QString &name)
 {
     QFile file(QDir(CommonDataFolder()).filePath(name));

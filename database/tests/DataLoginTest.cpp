@@ -16,16 +16,9 @@
 namespace {
 
 // Result databases on the test's MariaDB server, through its Qt driver and through ODBC.
-class DataLogin : public DataBusTest
+class DataLogin : public MariaDbBusTest
 {
 protected:
-    void SetUp() override
-    {
-        if (const QString skipped = MariaDbSkipped(); !skipped.isEmpty())
-            GTEST_SKIP() << skipped.toStdString();
-        DataBusTest::SetUp();
-    }
-
     // Creates the catalog with the right password typed at the prompt.
     TConnectInfo Created(TConnectInfo info)
     {

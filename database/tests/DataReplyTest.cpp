@@ -15,13 +15,6 @@ namespace {
 using LookupsAndNames = DataBusTest;
 using Replication = DataBusTest;
 
-TConnectInfo CreatedSQLite(const QString &baseName)
-{
-    const TConnectInfo info = SQLiteInfo(baseName);
-    TDataMain::CreateDataBase(info);
-    return info;
-}
-
 // The first column of the query on the program's open connection, as texts.
 QStringList Column(const QString &sql)
 {

@@ -36,9 +36,8 @@ protected:
     {
         DataBusTest::SetUp();
         static int number = 0;
-        const TConnectInfo info = SQLiteInfo(QStringLiteral("Sets%1").arg(++number));
+        const TConnectInfo info = CreatedSQLite(QStringLiteral("Sets%1").arg(++number));
         File = info.Source;
-        TDataMain::CreateDataBase(info);
         for (const char *sql : {
                  "INSERT INTO Customer (Id, Label) VALUES (1, 'Kunde')",
                  "INSERT INTO Project (Id, Customer, Label) VALUES (1, 1, 'Projekt')",

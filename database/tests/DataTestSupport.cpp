@@ -73,6 +73,13 @@ TConnectInfo OdbcInfo(const QString &dataSource, const QString &catalog)
     return info;
 }
 
+TConnectInfo CreatedSQLite(const QString &baseName)
+{
+    const TConnectInfo info = SQLiteInfo(baseName);
+    TDataMain::CreateDataBase(info);
+    return info;
+}
+
 QString MariaDbSkipped()
 {
     return TMariaDbServer::Instance() ? QString() : TMariaDbServer::Error();
@@ -128,6 +135,13 @@ void DataBusTest::TearDown()
     SetDebugFlags({});
     for (const auto &unsubscribe : FUnsubscribe)
         unsubscribe();
+}
+
+void MariaDbBusTest::SetUp()
+{
+    if (const QString skipped = MariaDbSkipped(); !skipped.isEmpty())
+        GTEST_SKIP() << skipped.toStdString();
+    DataBusTest::SetUp();
 }
 
 bool FileHolds(const QString &fileName, const QString &text)

@@ -17,6 +17,8 @@ TConnectInfo SQLiteInfo(const QString &baseName);
 TConnectInfo MariaDbInfo(const QString &catalog);
 TConnectInfo OdbcInfo(const QString &dataSource, const QString &catalog);
 QString MariaDbSkipped();
+// A new result database on SQLite, created by the program's connection; the connection is closed.
+TConnectInfo CreatedSQLite(const QString &baseName);
 QString NewCatalog();
 
 // Empties the common data folder's data-link files and the user's key file before each test, answers
@@ -38,6 +40,13 @@ protected:
 
 private:
     std::vector<std::function<void()>> FUnsubscribe;
+};
+
+// The same for tests on the test process's MariaDB server: skipped where it does not run.
+class MariaDbBusTest : public DataBusTest
+{
+protected:
+    void SetUp() override;
 };
 
 // The file's bytes contain the text as UTF-8 or as UTF-16.

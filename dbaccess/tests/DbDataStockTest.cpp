@@ -126,10 +126,7 @@ TEST_P(DataStock, AllDataGoesThroughADocumentIntoAnotherDatabaseWithNewKeys)
     toXml.Writer().SaveToFile(file);
 
     TSchema &schema = *Target->Schema;
-    TSchemaFromXML fromXml;
-    fromXml.Reader().LoadFromFile(file);
-    fromXml.SetVisitor(std::make_unique<TVisitSchemaDataFromXml>(fromXml));
-    fromXml.ReadXmlDoc(schema);
+    TVisitSchemaDataFromXml(schema).LoadFromFile(file);
     // A null value keeps the field's default: Alpha becomes active.
     ValueOf(*schema.Tables().Find(QStringLiteral("Customer"))->Examples().At(0), "Active")->Remove();
 

@@ -31,10 +31,7 @@ QByteArray WriteData(TSchema &schema)
 
 void ReadData(TSchema &schema, const QByteArray &xml)
 {
-    TSchemaFromXML fromXml;
-    fromXml.Reader().LoadXml(xml);
-    fromXml.SetVisitor(std::make_unique<TVisitSchemaDataFromXml>(fromXml));
-    fromXml.ReadXmlDoc(schema);
+    TVisitSchemaDataFromXml(schema).LoadXml(xml);
 }
 
 // "Name=value" of every value of the table's rows, one text a row.
@@ -119,13 +116,17 @@ TEST_F(TableDataXml, ReadingReplacesTheRowsOfTheTablesInTheDocumentOnly)
 {
     AddRow(Table("Customer"), {{"Id", 1}, {"Label", QStringLiteral("alt")}});
     AddRow(Table("Project"), {{"Id", 2}, {"Label", QStringLiteral("bleibt")}});
-    ReadData(*Schema, "<Schema Name='Anders' Version='26'><Table Name='Customer'>"
-                      "<Example><Value Name='id' Value='5'/></Example>"
-                      "<Example><Value Name='Label' Value='neu'/><Value Name='Address'/></Example>"
-                      "</Table></Schema>");
+    // A table the schema does not have is passed over with all it holds.
+    ReadData(*Schema,
+             "<Schema Name='Anders' Version='26'><Table Name='Fremd'><Zeile/></Table><Table Name='Customer'>"
+             "<Example><Value Name='id' Value='5'/></Example>"
+             "<Example><Value Name='Label' Value='neu'/><Value Name='Address'/><Value Name='Position' "
+             "Value=''/></Example>"
+             "</Table></Schema>");
     // The field's own spelling, and a value without text is null.
     EXPECT_EQ(Rows(*Table("Customer")),
-              (QStringList{QStringLiteral("Id=qlonglong:5"), QStringLiteral("Label=QString:neu Address=:")}));
+              (QStringList{QStringLiteral("Id=qlonglong:5"),
+                           QStringLiteral("Label=QString:neu Address=: Position=:")}));
     EXPECT_EQ(Rows(*Table("Project")), QStringList{QStringLiteral("Id=int:2 Label=QString:bleibt")});
 }
 
@@ -164,6 +165,8 @@ TEST_F(TableDataXml, DocumentsThatDoNotFitRaiseAndTheVersionIsCheckedFirst)
         {"<Schema Version='26'><Table Name='Customer'><Example><Value Name='Id' Value='1'/>"
          "<Value Name='ID' Value='2'/></Example></Table></Schema>",
          "schon vorhanden"},
+        {"<Schema Version='26'><Table Name='Customer'><Example><Value Name='Id' Value='1'/>",
+         "Das Dokument mit Tabellendaten ist nicht lesbar: Zeile 1"},
     };
     for (const auto &entry : cases) {
         const std::unique_ptr<TSchema> schema = MorvelData();
