@@ -1,5 +1,6 @@
 #include "database/Data.Password.h"
 
+#include "dbaccess/Db.DataXml.h"
 #include "foundation/base/Global.h"
 
 #include <QDBusConnection>
@@ -49,15 +50,6 @@ QByteArray RandomBytes(int count)
     if (RAND_bytes(reinterpret_cast<unsigned char *>(bytes.data()), count) != 1)
         throw EMorvellant(QStringLiteral("Keine Zufallszahlen für den Passwortschutz"));
     return bytes;
-}
-
-QString Base64Lines(const QByteArray &bytes)
-{
-    const QString text = QString::fromLatin1(bytes.toBase64());
-    QStringList lines;
-    for (qsizetype i = 0; i < text.size(); i += 76)
-        lines << text.mid(i, 76);
-    return lines.join(QStringLiteral("\r\n"));
 }
 
 bool SecretServiceRunning()

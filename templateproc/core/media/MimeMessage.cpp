@@ -57,6 +57,16 @@ QByteArray CrLfLines(const QByteArray &bytes)
     return result;
 }
 
+// Bytes as Base64 in lines of 76 characters, each ended by CR LF.
+QByteArray Base64Lines(const QByteArray &bytes)
+{
+    const QByteArray encoded = bytes.toBase64();
+    QByteArray result;
+    for (qsizetype at = 0; at < encoded.size(); at += LineLimit)
+        result += encoded.mid(at, LineLimit) + "\r\n";
+    return result;
+}
+
 } // namespace
 
 QByteArray QuotedPrintable(const QByteArray &bytes)
@@ -98,15 +108,6 @@ QByteArray QuotedPrintable(const QByteArray &bytes)
     }
     // The line break before the next boundary belongs to the boundary.
     endLine("");
-    return result;
-}
-
-QByteArray Base64Lines(const QByteArray &bytes)
-{
-    const QByteArray encoded = bytes.toBase64();
-    QByteArray result;
-    for (qsizetype at = 0; at < encoded.size(); at += LineLimit)
-        result += encoded.mid(at, LineLimit) + "\r\n";
     return result;
 }
 

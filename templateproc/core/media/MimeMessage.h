@@ -47,5 +47,3 @@ private:
 // Bytes as quoted-printable text (RFC 2045): line breaks in the bytes become CR LF, lines are broken
 // softly before 76 characters; the text ends without a line break of its own.
 QByteArray QuotedPrintable(const QByteArray &bytes);
-// Bytes as Base64 in lines of 76 characters, each ended by CR LF.
-QByteArray Base64Lines(const QByteArray &bytes);
