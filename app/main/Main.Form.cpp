@@ -149,7 +149,7 @@ TFormMain::TFormMain(TOptions &options, QStringList arguments)
     FFormMan = TFormManager::Create(QStringLiteral("Main"), this, WindowsKey);
     TDialogs::RegisterDialogs(*FFormMan);
     RegisterLimitsForm(*FFormMan, [this] { return FMeas->Rule().Richtlinie(); });
-    RegisterShellForms(*FFormMan, FOptions);
+    RegisterShellForms(*FFormMan, FOptions, [this]() -> IPlugInSwitches * { return FPlugInHost; });
     MessageOpenDialog = new QFileDialog(this);
     MessageOpenDialog->setObjectName(QStringLiteral("MsgOpenDialog"));
     MessageSaveDialog = new QFileDialog(this);
@@ -1309,7 +1309,12 @@ void TFormMain::OptionenExecute()
 {
     const QString style = FOptions.Style;
     const qint32 validColor = FOptions.ValidColor;
+    const std::uint32_t activations = FPlugInHost ? FPlugInHost->Activations() : 0;
     if (FFormMan->ShowForm(QStringLiteral("Options"), QString()) == mrOk) {
+        if (FPlugInHost && FPlugInHost->Activations() != activations) {
+            UpdatePlugInMenus();
+            SaveActionLayout();
+        }
         if (FOptions.Style != style)
             ApplyStyle();
         if (FOptions.Style != style || FOptions.ValidColor != validColor)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/options/PlugIn.Switches.h"
+
 #include <QKeySequence>
 #include <QList>
 #include <QString>
@@ -28,7 +30,7 @@ struct TPlugInMenuItem
 
 // What the main window needs of the plug-in host; the host implements it and outlives the window's
 // plug-in actions.
-class IPlugInMenuHost
+class IPlugInMenuHost : public IPlugInSwitches
 {
 public:
     struct TPlugInState

@@ -13,6 +13,7 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class QTabWidget;
+class IPlugInSwitches;
 class TOptions;
 struct TExportOptions;
 
@@ -23,14 +24,15 @@ TExportOptions &ExportWorkingCopy();
 // The options dialog: display, printing, the tester's details and logo, the result export, the text
 // export, the measuring box, automation, calibration and the plug-ins, each on its page. Registered as
 // "Options"; the values come fresh from the program's options at each opening, and OK stores and saves
-// them. Main thread only.
+// them and switches the plug-ins as their lines are checked. Main thread only.
 class TFormOptions : public TFormOC
 {
     Q_OBJECT
 
 public:
-    // options: the program's options, which outlive the dialog.
-    explicit TFormOptions(TOptions &options, QWidget *parent = nullptr);
+    // options: the program's options, which outlive the dialog; plugIns: the program's plug-ins, none
+    // without a host (the plug-in page then stays empty).
+    explicit TFormOptions(TOptions &options, IPlugInSwitches *plugIns = nullptr, QWidget *parent = nullptr);
 
     void LoadOptions();
     void StoreOptions();
@@ -81,6 +83,7 @@ private:
     QWidget *PlugInPage();
 
     TOptions &FOptions;
+    IPlugInSwitches *FPlugIns;
     TExportOptions &FWork;
     QString FEditLogo;
     bool FLogoVisible = false;
