@@ -422,6 +422,7 @@ void TFormConfigBox::BuildFilePage()
 void TFormConfigBox::BuildDatabasePage()
 {
     QWidget &page = AddPage(QStringLiteral("TabSheetDatenbank"), QStringLiteral("&Datenbank"));
+    FDatabasePage = &page;
     const struct
     {
         const char *Name;
@@ -456,7 +457,7 @@ void TFormConfigBox::BuildDatabasePage()
 
 bool TFormConfigBox::DatabasePageActive() const
 {
-    return FPages->currentWidget() == &Control(QStringLiteral("TabSheetDatenbank"));
+    return FPages->currentWidget() == FDatabasePage;
 }
 
 void TFormConfigBox::QueryDatabase()
@@ -819,8 +820,7 @@ void TFormConfigBox::EnablePages()
     for (const char *name : {"StringGridErr", "EditUses"})
         FPages->setTabEnabled(FPages->indexOf(Control(QString::fromLatin1(name)).parentWidget()), config);
     IBoxPlugIns *plugIns = TBoxWindows::Current().PlugIns();
-    FPages->setTabVisible(FPages->indexOf(&Control(QStringLiteral("TabSheetDatenbank"))),
-                          plugIns && plugIns->Exist(ProductionPlugIn));
+    FPages->setTabVisible(FPages->indexOf(FDatabasePage), plugIns && plugIns->Exist(ProductionPlugIn));
 }
 
 void TFormConfigBox::UpdateActionStates()

@@ -132,6 +132,7 @@ private:
     void WriteConfig(TIniFileX &ini) const;
 
     QTabWidget *FPages = nullptr;
+    QWidget *FDatabasePage = nullptr;
     QProgressBar *FProgressBar = nullptr;
     QTableWidget *FErrors = nullptr;
     std::map<QString, QWidget *> FControls;

@@ -603,12 +603,7 @@ int TFormOptions::exec()
 {
     LoadOptions();
     FPageControl->setCurrentWidget(Control<QWidget>("TabSheetKalib"));
-    const int result = TFormOC::exec();
-    if (result == QDialog::Accepted) {
-        StoreOptions();
-        FOptions.Save();
-    }
-    return result;
+    return TFormOC::exec();
 }
 
 bool TFormOptions::ExportPathMissing() const
@@ -626,6 +621,12 @@ void TFormOptions::done(int result)
                                    {mbOK, mbCancel}, mbCancel) == mrOk)
             return;
         result = QDialog::Rejected;
+    }
+    // Stored here rather than after the run: a dialog that deletes itself on close is gone when the run
+    // returns.
+    if (result == QDialog::Accepted) {
+        StoreOptions();
+        FOptions.Save();
     }
     TFormOC::done(result);
 }

@@ -36,7 +36,7 @@ public:
 
     void LoadOptions();
     void StoreOptions();
-    // Loads, shows the calibration page and runs; on OK stores and saves the options.
+    // Loads, shows the calibration page and runs.
     int exec() override;
 
     void ExportClick();
@@ -62,7 +62,8 @@ public:
     }
 
 public slots:
-    // Closing with OK while the automatic export's fixed path is empty asks first.
+    // Closing with OK while the automatic export's fixed path is empty asks first; OK then stores and
+    // saves the options.
     void done(int result) override;
 
 protected:

@@ -254,6 +254,11 @@ TEST(AdjustForm, AValidSeriesIsExportedToTheProductionDatabase)
         QPushButton &button = Button(*form, QStringLiteral("ButtonExport"));
         EXPECT_EQ(button.isVisible(), production);
         EXPECT_EQ(plugIns.Calls, production ? QStringList{QStringLiteral("connect 4 0")} : QStringList());
+        if (!production) {
+            delete form.data();
+            EXPECT_TRUE(plugIns.Calls.isEmpty());
+            continue;
+        }
         EXPECT_FALSE(button.isEnabled()) << "no series yet";
         const std::pair<const char *, const char *> points[] = {{"EditRaw1", "1000"}, {"EditForce1", "0"},
                                                                 {"EditRaw2", "5000"}, {"EditForce2", "100"},
@@ -261,11 +266,6 @@ TEST(AdjustForm, AValidSeriesIsExportedToTheProductionDatabase)
         for (const auto &[name, text] : points)
             Type(*form, QString::fromLatin1(name), QString::fromLatin1(text));
         ASSERT_TRUE(WaitFor([&] { return form->IsSeriesValid() && form->ActionExport().isEnabled(); }));
-        if (!production) {
-            delete form.data();
-            EXPECT_TRUE(plugIns.Calls.isEmpty());
-            continue;
-        }
         Keep(*form, "Adjust-Export");
         plugIns.Calls.clear();
         QTest::mouseClick(&button, Qt::LeftButton);

@@ -220,7 +220,7 @@ TEST(ConfigForm, TheDatabasePageAddsOrUpdatesBoxAndSensorThroughThePlugIn)
     QPointer<TFormConfigBox> form = OpenRead();
     form->show();
     QTabWidget &pages = form->PageControl();
-    const int database = pages.indexOf(&form->Control(QStringLiteral("TabSheetDatenbank")));
+    const int database = pages.indexOf(form->findChild<QWidget *>(QStringLiteral("TabSheetDatenbank")));
     ASSERT_TRUE(pages.isTabVisible(database));
     EXPECT_TRUE(plugIns.Calls.isEmpty()) << "nothing is asked before the page is chosen";
 
@@ -261,7 +261,8 @@ TEST(ConfigForm, WithoutTheProductionDatabaseItsPageIsHidden)
     rig.windows = std::make_unique<TBoxWindows>(rig.options, *rig.meas, &plugIns);
     QPointer<TFormConfigBox> form = OpenRead();
     QTabWidget &pages = form->PageControl();
-    EXPECT_FALSE(pages.isTabVisible(pages.indexOf(&form->Control(QStringLiteral("TabSheetDatenbank")))));
+    EXPECT_FALSE(
+        pages.isTabVisible(pages.indexOf(form->findChild<QWidget *>(QStringLiteral("TabSheetDatenbank")))));
     form->close();
     delete form.data();
     EXPECT_TRUE(plugIns.Calls.isEmpty());

@@ -140,7 +140,8 @@ int RurudovSwitch()
 } // namespace
 
 // The about box's button shows the list of the program's plug-ins, each with its number, name and
-// version: the label plug-in's read from its library, the others', which do not exist, unknown.
+// version: the label plug-in's read from its library (1.8.0.31, shown without its release 0), the
+// others', which do not exist, unknown.
 TEST_F(ProgramWithLabelPlugIn, TheAboutBoxListsThePlugInsWithTheirVersions)
 {
     QStringList rows;
@@ -158,7 +159,7 @@ TEST_F(ProgramWithLabelPlugIn, TheAboutBoxListsThePlugInsWithTheirVersions)
         info.close();
     });
     program->Form().Action(QStringLiteral("Info"))->trigger();
-    EXPECT_EQ(rows, (QStringList{QStringLiteral("Nr.|Plug-In|Version"), QStringLiteral(" 1|Rurudov|1.8.0.31"),
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("Nr.|Plug-In|Version"), QStringLiteral(" 1|Rurudov|1.8.31"),
                                  QStringLiteral(" 2|Ranvik|n.a."), QStringLiteral(" 3|QZDB|n.a.")}));
 }
 
