@@ -1,7 +1,5 @@
 #pragma once
 
-#include "app/options/PlugIn.Switches.h"
-
 #include <QKeySequence>
 #include <QList>
 #include <QString>
@@ -30,7 +28,7 @@ struct TPlugInMenuItem
 
 // What the main window needs of the plug-in host; the host implements it and outlives the window's
 // plug-in actions.
-class IPlugInMenuHost : public IPlugInSwitches
+class IPlugInMenuHost
 {
 public:
     struct TPlugInState

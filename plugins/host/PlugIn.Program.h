@@ -2,6 +2,7 @@
 
 #include "app/main/Meas.Naming.h"
 #include "app/main/PlugIn.Menus.h"
+#include "app/options/PlugIn.Switches.h"
 #include "boxwindows/BoxWindows.h"
 #include "plugins/host/PlugIn.HostCommand.h"
 #include "plugins/host/PlugIn.List.h"
@@ -10,7 +11,7 @@
 // ("Rurudov" 1, "Ranvik" 2, "QZDB" 4), whose libraries lie in folder. It answers the main window's
 // menus, the measurement's data items and the measuring window's duties. The list goes before the
 // host object it was given. Main thread only.
-class TProgramPlugIns : public IPlugInMenuHost, public IPlugInData, public IBoxPlugIns
+class TProgramPlugIns : public IPlugInMenuHost, public IPlugInSwitches, public IPlugInData, public IBoxPlugIns
 {
 public:
     // mainForm: where the plug-ins' dialogs are centred.
