@@ -47,6 +47,17 @@ TStateLook StateLook(TCalState state, const QWidget &widget)
 
 TFormCalAdj::TFormCalAdj(QWidget *owner) : TFormSensor(owner)
 {
+    // The production database hears of each adjustment or calibration window by one question for its
+    // count when the window is made.
+    try {
+        IBoxPlugIns *plugIns = TBoxWindows::Current().PlugIns();
+        if (plugIns && plugIns->Exist(ProductionPlugIn) && plugIns->Connect(ProductionPlugIn, 0)) {
+            plugIns->GetInfo(ProductionPlugIn, woAnzahl);
+            plugIns->Disconnect(ProductionPlugIn, 0);
+        }
+    } catch (const std::exception &error) {
+        TMessageDialog::Error(error);
+    }
     SetNamePanel(2);
     FStatus = new QLabel(this);
     FStatus->setObjectName(QStringLiteral("Status"));

@@ -253,7 +253,12 @@ TEST(AdjustForm, AValidSeriesIsExportedToTheProductionDatabase)
             WaitFor([&] { return form->AdjustModel().RefOnline() && form->Model().Online(); }, 10000));
         QPushButton &button = Button(*form, QStringLiteral("ButtonExport"));
         EXPECT_EQ(button.isVisible(), production);
-        EXPECT_EQ(plugIns.Calls, production ? QStringList{QStringLiteral("connect 4 0")} : QStringList());
+        EXPECT_EQ(plugIns.Calls,
+                  production
+                      ? (QStringList{QStringLiteral("connect 4 0"), QStringLiteral("info 4 %1").arg(woAnzahl),
+                                     QStringLiteral("disconnect 4 0"), QStringLiteral("connect 4 0")})
+                      : QStringList())
+            << "a look at the count when the window is made, then connected while it is open";
         if (!production) {
             delete form.data();
             EXPECT_TRUE(plugIns.Calls.isEmpty());
