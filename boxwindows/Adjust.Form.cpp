@@ -2,6 +2,7 @@
 
 #include "app/options/Unit_Options.h"
 #include "boxwindows/BoxWindows.h"
+#include "ui/dialogs/Dialogs.Dialogs.h"
 
 #include <QAction>
 #include <QLabel>
@@ -46,6 +47,17 @@ TStateLook StateLook(TCalState state, const QWidget &widget)
 
 TFormCalAdj::TFormCalAdj(QWidget *owner) : TFormSensor(owner)
 {
+    // The production database hears of each adjustment or calibration window by one question for its
+    // count when the window is made.
+    try {
+        IBoxPlugIns *plugIns = TBoxWindows::Current().PlugIns();
+        if (plugIns && plugIns->Exist(ProductionPlugIn) && plugIns->Connect(ProductionPlugIn, 0)) {
+            plugIns->GetInfo(ProductionPlugIn, woAnzahl);
+            plugIns->Disconnect(ProductionPlugIn, 0);
+        }
+    } catch (const std::exception &error) {
+        TMessageDialog::Error(error);
+    }
     SetNamePanel(2);
     FStatus = new QLabel(this);
     FStatus->setObjectName(QStringLiteral("Status"));
@@ -72,6 +84,21 @@ TFormCalAdj::~TFormCalAdj()
         AdjustModel().SetHandler(snMain, nullptr);
         AdjustModel().SetHandler(snRef, nullptr);
     }
+    if (FProduction) {
+        try {
+            FProduction->Disconnect(ProductionPlugIn, 0);
+        } catch (const std::exception &error) {
+            TMessageDialog::Error(error);
+        }
+    }
+}
+
+IBoxPlugIns *TFormCalAdj::ConnectProduction()
+{
+    IBoxPlugIns *plugIns = TBoxWindows::Current().PlugIns();
+    if (!FProduction && plugIns && plugIns->Exist(ProductionPlugIn) && plugIns->Connect(ProductionPlugIn, 0))
+        FProduction = plugIns;
+    return FProduction;
 }
 
 void TFormCalAdj::MakeValues(std::unique_ptr<TMesswert> dut, std::unique_ptr<TMesswert> ref,

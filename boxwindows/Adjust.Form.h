@@ -10,6 +10,7 @@
 #include <array>
 #include <memory>
 
+class IBoxPlugIns;
 class QAction;
 class QLabel;
 class QPushButton;
@@ -80,6 +81,10 @@ protected:
     void MakeValues(std::unique_ptr<TMesswert> dut, std::unique_ptr<TMesswert> ref,
                     std::unique_ptr<TMesswert> aux);
     TStability Stability() const;
+    // Connects the production-database plug-in for the rest of the window's life when it is on; the
+    // plug-ins while it is connected, else nullptr. Its failure raises.
+    IBoxPlugIns *ConnectProduction();
+    IBoxPlugIns *Production() const { return FProduction; }
     // A button of the window that runs the action and follows its enabled and visible state.
     QPushButton *ButtonFor(QAction &action, const QString &name);
 
@@ -110,6 +115,7 @@ private:
 
     QLabel *FStatus = nullptr;
     QAction *FActionNew = nullptr;
+    IBoxPlugIns *FProduction = nullptr;
     QTimer FUpdate;
     std::unique_ptr<TMesswert> FMesswertDUT;
     std::unique_ptr<TMesswert> FMesswertRef;

@@ -1,7 +1,9 @@
 #include "boxwindows/Adjust.FormAdj.h"
 
+#include "boxwindows/BoxWindows.h"
 #include "foundation/base/Exceptions.h"
 #include "foundation/base/NumberFormat.h"
+#include "foundation/registry/IniFilesX.h"
 #include "measurement/Rule.Types.h"
 #include "ui/dialogs/Dialogs.Dialogs.h"
 
@@ -37,6 +39,18 @@ TFormAdjust::TFormAdjust(QWidget *owner) : TFormCalAdj(owner)
     FActionGet->setObjectName(QStringLiteral("ActionGet"));
     FActionGet->setToolTip(QStringLiteral("Justierungen aus Sensorspeicher lesen"));
     connect(FActionGet, &QAction::triggered, this, [this] { ReadFromBox(); });
+    FActionExport = new QAction(QStringLiteral("&Export"), this);
+    FActionExport->setObjectName(QStringLiteral("ActionExport"));
+    FActionExport->setToolTip(QStringLiteral("In Fertigungsdatenbank exportieren"));
+    FActionExport->setEnabled(false);
+    FActionExport->setVisible(false);
+    connect(FActionExport, &QAction::triggered, this, [this] {
+        try {
+            ExportToDatabase();
+        } catch (const std::exception &error) {
+            TMessageDialog::Error(error);
+        }
+    });
     FActionSet = new QAction(QStringLiteral("&Setzen"), this);
     FActionSet->setObjectName(QStringLiteral("ActionSet"));
     FActionSet->setToolTip(QStringLiteral("Justierungen in Sensorspeicher schreiben"));
@@ -108,6 +122,7 @@ TFormAdjust::TFormAdjust(QWidget *owner) : TFormCalAdj(owner)
     buttons->addWidget(ButtonFor(*FActionGet, QStringLiteral("ButtonGet")));
     FButtonSet = ButtonFor(*FActionSet, QStringLiteral("ButtonSet"));
     buttons->addWidget(FButtonSet);
+    buttons->addWidget(ButtonFor(*FActionExport, QStringLiteral("ButtonExport")));
     buttons->addWidget(ButtonFor(ActionNew(), QStringLiteral("ButtonNew")));
     buttons->addStretch(1);
     buttons->addWidget(ButtonFor(*ActionOff(), QStringLiteral("ButtonOff")));
@@ -117,6 +132,11 @@ TFormAdjust::TFormAdjust(QWidget *owner) : TFormCalAdj(owner)
 void TFormAdjust::Init()
 {
     TFormCalAdj::Init();
+    try {
+        FActionExport->setVisible(ConnectProduction() != nullptr);
+    } catch (const std::exception &error) {
+        TMessageDialog::Error(error);
+    }
     ApplyRichtlinie(AdjustModel().Richtlinie());
     NewSeries();
 }
@@ -212,6 +232,7 @@ void TFormAdjust::StabilChanged(bool stabil, bool wasStabil)
 
 void TFormAdjust::ValidChanged(bool valid, bool wasValid)
 {
+    FActionExport->setEnabled(valid);
     if (valid && !wasValid)
         FButtonSet->setFocus();
 }
@@ -319,4 +340,23 @@ void TFormAdjust::SetSensor(ISensor &sender)
     TFormCalAdj::SetSensor(sender);
     if (sender.GetNum() == snRef)
         MesswertAux().IsManual(false);
+}
+
+QString TFormAdjust::ExportText() const
+{
+    TIniFileX ini(QString(), QStringLiteral("Edit"), true);
+    AdjustModel().FillIniFile(ini);
+    const QString sensor = QStringLiteral("Sensor");
+    for (const QLineEdit *edit : findChildren<QLineEdit *>()) {
+        if (edit->objectName().startsWith(QLatin1String("Edit")) && !edit->text().isEmpty())
+            ini.WriteString(sensor, ini.FilterName(edit->objectName()), edit->text());
+    }
+    ini.DeleteKey(sensor, QStringLiteral("Soll"));
+    return ini.Text();
+}
+
+void TFormAdjust::ExportToDatabase()
+{
+    if (IBoxPlugIns *plugIns = Production())
+        plugIns->SetData(ProductionPlugIn, waAppend, woJustage, ExportText());
 }

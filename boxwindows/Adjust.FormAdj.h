@@ -11,6 +11,7 @@ class QPushButton;
 // The adjustment window ("Justierung"): the technician loads the sensor with the reference force at up to
 // five support points, takes raw value, reference force and dial-gauge travel at each point, and writes
 // the support points and the stiffness into the box under test, which measures raw values meanwhile.
+// With the production-database plug-in connected, a valid series is exported into that database.
 // Made by New<TFormAdjust>. Main thread only.
 class TFormAdjust : public TFormCalAdj
 {
@@ -25,6 +26,7 @@ public:
     QLineEdit &Edit(const QString &name) const;
     QAction &ActionGet() const { return *FActionGet; }
     QAction &ActionSet() const { return *FActionSet; }
+    QAction &ActionExport() const { return *FActionExport; }
     // Whether the edit shows its text in red (a value that does not rise enough).
     static bool IsRed(const QLineEdit &edit);
 
@@ -32,6 +34,11 @@ public:
     void TakePoint(int n);
     void ReadFromBox();
     void WriteToBox();
+    // The box's identities and the window's non-empty edits (section "Sensor", named without "Edit") as
+    // an ini text.
+    QString ExportText() const;
+    // Hands the export text to the production-database plug-in as an adjustment.
+    void ExportToDatabase();
     bool IsSeriesValid() override;
 
 protected:
@@ -58,6 +65,7 @@ private:
     QLabel *FLabelSteif = nullptr;
     QAction *FActionGet = nullptr;
     QAction *FActionSet = nullptr;
+    QAction *FActionExport = nullptr;
     QPushButton *FButtonSet = nullptr;
     bool FHold = false;
     int FPosition = 0;

@@ -8,6 +8,7 @@
 #include "foundation/base/Exceptions.h"
 #include "foundation/base/Global.h"
 #include "foundation/base/PropList.h"
+#include "foundation/registry/IniFilesX.h"
 #include "foundation/registry/Registry.h"
 #include "foundation/xml/XmlDom.h"
 #include "ui/controls/FormManager.h"
@@ -26,6 +27,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTreeWidget>
 
@@ -67,6 +69,29 @@ QIcon RatingIcon(bool ok)
     }
     return QIcon(pixmap);
 }
+
+// The row "Kunde" of the properties offers the given customers to pick from, and takes any other text.
+class TCustomerDelegate : public QStyledItemDelegate
+{
+public:
+    TCustomerDelegate(const QStringList &customers, QObject *parent)
+        : QStyledItemDelegate(parent), FCustomers(customers)
+    {}
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override
+    {
+        if (FCustomers.isEmpty() || index.siblingAtColumn(0).data().toString() != QLatin1String("Kunde"))
+            return QStyledItemDelegate::createEditor(parent, option, index);
+        auto *combo = new QComboBox(parent);
+        combo->setObjectName(QStringLiteral("PickListKunde"));
+        combo->setEditable(true);
+        combo->addItems(FCustomers);
+        return combo;
+    }
+
+private:
+    const QStringList &FCustomers;
+};
 
 constexpr TTestPair TestPairs[] = {{100.1, 99.9, 2537},     {250.4, 250.5, 5287},    {500.2, 502.2, 9203},
                                    {750.9, 751.3, 13153},   {1000.6, 1002.0, 17403}, {1250.4, 1249.0, 21653},
@@ -178,6 +203,7 @@ void TFormCalib::BuildProperties()
         FValueList->setItem(i, 0, key);
         FValueList->setItem(i, 1, new QTableWidgetItem);
     }
+    FValueList->setItemDelegateForColumn(1, new TCustomerDelegate(FCustomers, FValueList));
     FValueList->resizeColumnToContents(0);
     FValueList->setFixedHeight(Scale(20) * int(std::size(Rows)) + 2 * FValueList->frameWidth());
     row->addWidget(FValueList, 1);
@@ -222,6 +248,17 @@ void TFormCalib::BuildList()
     QAction *test = MakeAction("ActionTest", QStringLiteral("Testwerte"), QString());
     test->setVisible(HasDebugFlag(debugTestwerteAktivierung));
     connect(test, &QAction::triggered, this, [this] { FillTestValues(); });
+    QAction *exportDb = MakeAction("ActionExportDB", QStringLiteral("Export"),
+                                   QStringLiteral("Zertifikat in Datenbank eintragen"));
+    exportDb->setEnabled(false);
+    exportDb->setVisible(false);
+    connect(exportDb, &QAction::triggered, this, [this] {
+        try {
+            ExportToDatabase();
+        } catch (const std::exception &error) {
+            TMessageDialog::Error(error);
+        }
+    });
     FList->setContextMenuPolicy(Qt::ActionsContextMenu);
     FList->addActions({remove, &Action(QStringLiteral("ActionXmlExport")), test});
     connect(FList, &QTreeWidget::itemSelectionChanged, this,
@@ -260,6 +297,7 @@ void TFormCalib::BuildButtons()
     buttons->addWidget(FButtonEnter);
     buttons->addWidget(ButtonFor(*preview, QStringLiteral("ButtonPreview")));
     buttons->addWidget(ButtonFor(Action(QStringLiteral("ActionEditNote")), QStringLiteral("ButtonNote")));
+    buttons->addWidget(ButtonFor(Action(QStringLiteral("ActionExportDB")), QStringLiteral("ButtonExportDB")));
     buttons->addStretch(1);
     buttons->addWidget(ButtonFor(*ActionOff(), QStringLiteral("ButtonOff")));
     buttons->addWidget(ButtonFor(*ActionClose(), QStringLiteral("ButtonClose")));
@@ -273,6 +311,14 @@ void TFormCalib::Init()
     FComboWorker->addItems(testers);
     if (!testers.isEmpty())
         FComboWorker->setCurrentIndex(0);
+    try {
+        IBoxPlugIns *plugIns = ConnectProduction();
+        Action(QStringLiteral("ActionExportDB")).setVisible(plugIns != nullptr);
+        if (plugIns)
+            TakeDatabaseLists(*plugIns);
+    } catch (const std::exception &error) {
+        TMessageDialog::Error(error);
+    }
     NewSeries();
 }
 
@@ -293,22 +339,22 @@ QAction &TFormCalib::Action(const QString &name) const
     return *action;
 }
 
-QString TFormCalib::Entry(const QString &row) const
+QTableWidgetItem &TFormCalib::EntryItem(const QString &row) const
 {
     for (int i = 0; i < FValueList->rowCount(); ++i)
         if (FValueList->item(i, 0)->text() == row)
-            return FValueList->item(i, 1)->text();
+            return *FValueList->item(i, 1);
     throw Exception(QStringLiteral("Die Kalibriereigenschaften haben keine Zeile \"%1\".").arg(row));
+}
+
+QString TFormCalib::Entry(const QString &row) const
+{
+    return EntryItem(row).text();
 }
 
 void TFormCalib::SetEntry(const QString &row, const QString &value)
 {
-    for (int i = 0; i < FValueList->rowCount(); ++i)
-        if (FValueList->item(i, 0)->text() == row) {
-            FValueList->item(i, 1)->setText(value);
-            return;
-        }
-    throw Exception(QStringLiteral("Die Kalibriereigenschaften haben keine Zeile \"%1\".").arg(row));
+    EntryItem(row).setText(value);
 }
 
 TCertificateEntries TFormCalib::Entries() const
@@ -346,8 +392,27 @@ void TFormCalib::EnableActions(bool online, bool canSend)
 {
     Action(QStringLiteral("ActionSet")).setEnabled(canSend);
     ActionOff()->setEnabled(online);
-    Action(QStringLiteral("ActionPreview"))
-        .setEnabled(FCalibState == calEnd || HasDebugFlag(debugKalibrierungFreigeben));
+    const bool released = HasDebugFlag(debugKalibrierungFreigeben);
+    Action(QStringLiteral("ActionPreview")).setEnabled(FCalibState == calEnd || released);
+    Action(QStringLiteral("ActionExportDB"))
+        .setEnabled((FCalibState == calDone && IsValidId(Model().Version().BoxID) &&
+                     IsValidId(AdjustModel().SensorID(snMain))) ||
+                    released);
+}
+
+void TFormCalib::TakeDatabaseLists(IBoxPlugIns &plugIns)
+{
+    QStringList testers =
+        plugIns.GetData(ProductionPlugIn, woPerson).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    testers.sort();
+    const QString tester = FComboWorker->currentText();
+    FComboWorker->clear();
+    FComboWorker->addItems(testers);
+    FComboWorker->setCurrentText(tester);
+    QStringList customers =
+        plugIns.GetData(ProductionPlugIn, woKunde).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    customers.sort();
+    FCustomers = customers;
 }
 
 void TFormCalib::ShowRow(QTreeWidgetItem &row, const TCalibPair &pair)
@@ -425,12 +490,19 @@ void TFormCalib::NewSeries()
 
 void TFormCalib::PrepareNumber()
 {
-    if (FNumUsed) {
+    if (FNumUsed)
         StoreNumber();
+    // The production database counts the certificates itself.
+    IBoxPlugIns *plugIns = Production();
+    if (plugIns)
+        FNumber = plugIns->GetInfo(ProductionPlugIn, woAnzahl);
+    if (FNumUsed || plugIns)
         ++FNumber;
-    }
     FNumUsed = false;
     SetEntry(QStringLiteral("Nummer"), QString::number(FNumber));
+    EntryItem(QStringLiteral("Nummer"))
+        .setFlags(plugIns ? Qt::ItemIsEnabled | Qt::ItemIsSelectable
+                          : Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
 }
 
 void TFormCalib::ReadRegistry()
@@ -456,8 +528,10 @@ void TFormCalib::Transmit()
 {
     TFormCalAdj::Transmit();
     Model().SetCalibDate([this] {
-        KeepTester();
-        FCalibState = calEnd;
+        if (!Production())
+            KeepTester();
+        if (FCalibState == calNew)
+            FCalibState = Production() ? calDone : calEnd;
         ShowIdentity(Model().Online());
         UpdateState();
     });
@@ -502,7 +576,7 @@ void TFormCalib::FillTestValues()
     const TRichtlinie standard = AdjustModel().Richtlinie();
     for (const TTestPair &pair : TestPairs)
         AddPair(TCalibPair(standard, pair.Raw, pair.Soll, pair.Ist));
-    FCalibState = calEnd;
+    FCalibState = Production() ? calDone : calEnd;
     UpdateState();
 }
 
@@ -532,6 +606,42 @@ void TFormCalib::ExportXml(const QString &fileName) const
     }
     list.Append(std::move(measures));
     CertificateDocument(list)->Save(fileName);
+}
+
+QString TFormCalib::ExportText() const
+{
+    TIniFileX ini;
+    AdjustModel().FillIniFile(ini);
+    const QString calib = QStringLiteral("Calib");
+    const QString lookup = QStringLiteral("Lookup");
+    ini.WriteString(calib, QStringLiteral("CalibNo"), Entry(QStringLiteral("Nummer")));
+    ini.WriteString(calib, QStringLiteral("Temp"), Entry(QStringLiteral("Temperatur / °C")));
+    ini.WriteString(calib, QStringLiteral("Feucht"), Entry(QStringLiteral("Feuchte / %")));
+    ini.WriteString(lookup, QStringLiteral("Kunde"), Entry(QStringLiteral("Kunde")));
+    ini.WriteString(calib, QStringLiteral("Bez"), Entry(QStringLiteral("Ku. Bezeichnung")));
+    ini.WriteString(calib, QStringLiteral("Auftrag"), Entry(QStringLiteral("Auftrags-Nr.")));
+    ini.WriteString(lookup, QStringLiteral("Person"), FComboWorker->currentText());
+    ini.WriteString(calib, QStringLiteral("Datum"),
+                    ini.ReadString(QStringLiteral("Sensor"), QStringLiteral("CalDate"), QStringLiteral("0")));
+    for (std::size_t i = 0; i < FPairs.size(); ++i) {
+        const QString section = QStringLiteral("Messung %1").arg(int(i), 2, 10, QLatin1Char('0'));
+        ini.WriteString(section, QStringLiteral("Ref"), QString::number(FPairs[i].Sollwert(), 'g', 15));
+        ini.WriteString(section, QStringLiteral("Meas"), QString::number(FPairs[i].Istwert(), 'g', 15));
+    }
+    return ini.Text();
+}
+
+void TFormCalib::ExportToDatabase()
+{
+    IBoxPlugIns *plugIns = Production();
+    if (!plugIns)
+        return;
+    plugIns->SetData(ProductionPlugIn, waAppend, woKalib, ExportText());
+    FNumber = plugIns->GetInfo(ProductionPlugIn, woNummer);
+    SetEntry(QStringLiteral("Nummer"), QString::number(FNumber));
+    FCalibState = calEnd;
+    FNumUsed = true;
+    UpdateState();
 }
 
 void TFormCalib::ShowCertificate()

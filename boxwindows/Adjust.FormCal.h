@@ -8,18 +8,22 @@
 
 #include <vector>
 
+class IBoxPlugIns;
 class QComboBox;
 class QPushButton;
 class QTableWidget;
+class QTableWidgetItem;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TFormEditNote;
 
-// The state of a calibration series: running, or closed with the calibration date written into the box,
-// after which the certificate may be made.
+// The state of a calibration series: running; closed with the calibration date written into the box but
+// not yet exported to the production database (only with its plug-in); ended, after which the
+// certificate may be made.
 enum TCalibState
 {
     calNew,
+    calDone,
     calEnd
 };
 
@@ -28,7 +32,9 @@ enum TCalibState
 // three good pairs is closed by writing today as calibration date into the box under test. From the
 // series come the certificate (window "Certif") with a numbered certificate and an XML export of the
 // measurements. The certificate number, the standard remark and the testers are kept in the user's
-// registry. Made by New<TFormCalib>. Main thread only.
+// registry. With the production-database plug-in connected, that database gives the testers, the
+// customers and the certificate numbers, and a closed series is exported into it before the certificate.
+// Made by New<TFormCalib>. Main thread only.
 class TFormCalib : public TFormCalAdj
 {
     Q_OBJECT
@@ -52,6 +58,8 @@ public:
     const QString &StandardRemark() const { return FStandBem; }
     // The value of a row of the properties list ("Nummer", "Kunde", ...).
     QString Entry(const QString &row) const;
+    // The production database's customers that the row "Kunde" offers; none without it.
+    const QStringList &Customers() const { return FCustomers; }
     void SetEntry(const QString &row, const QString &value);
     TCertificateEntries Entries() const;
 
@@ -63,6 +71,11 @@ public:
     void FillTestValues();
     // The identities, the entries and the pairs as an XML document under "Report" into fileName.
     void ExportXml(const QString &fileName) const;
+    // The identities, the entries and the pairs as an ini text for the production database.
+    QString ExportText() const;
+    // Hands the export text to the production-database plug-in as a calibration and takes its
+    // certificate number; the series ends.
+    void ExportToDatabase();
     // The certificate window, modal; a published certificate uses up its number.
     void ShowCertificate();
     // The remark editor for this calibration's remark and the standard remark.
@@ -85,6 +98,7 @@ private:
     void BuildList();
     void BuildButtons();
     QAction *MakeAction(const char *name, const QString &caption, const QString &hint);
+    QTableWidgetItem &EntryItem(const QString &row) const;
     void ShowRow(QTreeWidgetItem &row, const TCalibPair &pair);
     void AddPair(const TCalibPair &pair);
     void SollEdited(QTreeWidgetItem *row, int column);
@@ -93,6 +107,8 @@ private:
     void StoreNumber();
     void ReadRegistry();
     void KeepTester();
+    // The production database's testers and customers as the choices of the tester and the customer.
+    void TakeDatabaseLists(IBoxPlugIns &plugIns);
     void ChooseXmlFile();
 
     QHash<QString, QAction *> FActions;
@@ -108,6 +124,7 @@ private:
     QIcon FIconOk;
     QIcon FIconBad;
     bool FInEnter = false;
+    QStringList FCustomers;
     QString FBemerkung;
     QString FStandBem;
     int FNumber = 1;

@@ -6,7 +6,7 @@ namespace {
 TBoxWindows *current = nullptr;
 } // namespace
 
-TBoxWindows::TBoxWindows(TOptions &options, TMeas &meas, IMessPlugIns *plugIns)
+TBoxWindows::TBoxWindows(TOptions &options, TMeas &meas, IBoxPlugIns *plugIns)
     : FOptions(options), FMeas(meas), FPlugIns(plugIns)
 {
     current = this;

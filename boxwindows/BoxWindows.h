@@ -2,27 +2,44 @@
 
 #include "plugins/interface/PlugIn.Types.h"
 
+#include <QString>
+
 #include <functional>
 #include <memory>
 
 class TMeas;
 class TOptions;
 
-// What the measuring window does with the program's plug-ins: it connects plug-ins 1 and 2 while it is
-// open, reports the box's state to all and carries out their measuring commands. Main thread only.
-class IMessPlugIns
+// The number under which the program knows the production-database plug-in, through which the
+// configuration, adjustment and calibration windows register boxes, sensors, adjustments and
+// calibrations.
+constexpr int ProductionPlugIn = 4;
+
+// What the box windows do with the program's plug-ins: the measuring window connects plug-ins 1 and 2
+// while it is open, reports the box's state to all and carries out their measuring commands; the
+// configuration, adjustment and calibration windows hand texts to the production-database plug-in and
+// take its answers. A plug-in's failure raises (EPlugInError). Main thread only.
+class IBoxPlugIns
 {
 public:
     // A command (1 start with info, 2 save) and the window's answer, 0 when refused.
     using TCommandTarget = std::function<int(int command, int info)>;
 
-    virtual ~IMessPlugIns() = default;
+    virtual ~IBoxPlugIns() = default;
     // False when the plug-in is missing, off or its source is not ready; raises its failure.
     virtual bool Connect(int id, int mode) = 0;
     virtual void Disconnect(int id, int mode) = 0;
     virtual void HandleEvent(TPiEvent event, int info) = 0;
     // The open measuring window's commands; an empty target when it closes.
     virtual void SetCommandTarget(TCommandTarget target) = 0;
+    // Whether the plug-in of the number is on.
+    virtual bool Exist(int id) const = 0;
+    // A number and a text of the plug-in; 0 and empty when it is missing.
+    virtual int GetInfo(int id, TWhatObject what) = 0;
+    virtual QString GetData(int id, TWhatObject what) = 0;
+    // Hands the text to the plug-in for the action on the kind of object; its answer, false when it is
+    // missing.
+    virtual bool SetData(int id, TWhatAction action, TWhatObject what, const QString &data) = 0;
 };
 
 // What the box windows take from the program: its options and the measurement of the main window into
@@ -31,7 +48,7 @@ public:
 class TBoxWindows
 {
 public:
-    TBoxWindows(TOptions &options, TMeas &meas, IMessPlugIns *plugIns = nullptr);
+    TBoxWindows(TOptions &options, TMeas &meas, IBoxPlugIns *plugIns = nullptr);
     ~TBoxWindows();
     TBoxWindows(const TBoxWindows &) = delete;
     TBoxWindows &operator=(const TBoxWindows &) = delete;
@@ -42,10 +59,10 @@ public:
     TOptions &Options() const { return FOptions; }
     TMeas &Meas() const { return FMeas; }
     // nullptr without a plug-in host.
-    IMessPlugIns *PlugIns() const { return FPlugIns; }
+    IBoxPlugIns *PlugIns() const { return FPlugIns; }
 
 private:
     TOptions &FOptions;
     TMeas &FMeas;
-    IMessPlugIns *FPlugIns;
+    IBoxPlugIns *FPlugIns;
 };

@@ -73,6 +73,7 @@ TFormConfigBox::TFormConfigBox(QWidget *owner) : TFormSensorRule(owner)
     BuildSensorPage();
     BuildErrorPage();
     BuildFilePage();
+    BuildDatabasePage();
 
     FProgressBar = new QProgressBar(this);
     FProgressBar->setObjectName(QStringLiteral("ProgressBar"));
@@ -418,6 +419,90 @@ void TFormConfigBox::BuildFilePage()
     }
 }
 
+void TFormConfigBox::BuildDatabasePage()
+{
+    QWidget &page = AddPage(QStringLiteral("TabSheetDatenbank"), QStringLiteral("&Datenbank"));
+    FDatabasePage = &page;
+    const struct
+    {
+        const char *Name;
+        const char *Caption;
+        void (TFormConfigBox::*Slot)();
+    } actions[] = {
+        {"ActionNewBox", "Neue Box in Datenbank hinzufügen", &TFormConfigBox::NewBox},
+        {"ActionUpdBox", "Bestehende Box in Datenbank abgleichen", &TFormConfigBox::UpdBox},
+        {"ActionNewSensor", "Neuen Sensor in Datenbank hinzufügen", &TFormConfigBox::NewSensor},
+        {"ActionUpdSensor", "Bestehenden Sensor in Datenbank abgleichen", &TFormConfigBox::UpdSensor}};
+    for (const auto &entry : actions) {
+        AddAction(QString::fromLatin1(entry.Name), QString::fromUtf8(entry.Caption), QString(), entry.Slot);
+        QAction &action = Action(QString::fromLatin1(entry.Name));
+        action.setEnabled(false);
+        auto *button = new QPushButton(action.text(), &page);
+        button->setObjectName(QStringLiteral("Button") + action.objectName().mid(6));
+        button->setEnabled(false);
+        connect(button, &QPushButton::clicked, &action, &QAction::trigger);
+        connect(&action, &QAction::enabledChanged, button, &QPushButton::setEnabled);
+        static_cast<QFormLayout *>(page.layout())->addRow(button);
+    }
+    connect(FPages, &QTabWidget::currentChanged, this, [this] {
+        if (!DatabasePageActive())
+            return;
+        try {
+            QueryDatabase();
+        } catch (const std::exception &error) {
+            TMessageDialog::Error(error);
+        }
+    });
+}
+
+bool TFormConfigBox::DatabasePageActive() const
+{
+    return FPages->currentWidget() == FDatabasePage;
+}
+
+void TFormConfigBox::QueryDatabase()
+{
+    IBoxPlugIns *plugIns = TBoxWindows::Current().PlugIns();
+    if (!plugIns || !plugIns->Connect(ProductionPlugIn, 0))
+        return;
+    FDatabaseConnected = true;
+    const QString text = ConfigText();
+    FCanUpdBox = plugIns->SetData(ProductionPlugIn, waQuery, woBox, text);
+    FCanUpdSen = plugIns->SetData(ProductionPlugIn, waQuery, woSensor, text);
+    FCanNewBox = !FCanUpdBox;
+    FCanNewSen = !FCanUpdSen;
+    UpdateActionStates();
+}
+
+void TFormConfigBox::SendToDatabase(TWhatAction action, TWhatObject what)
+{
+    if (IBoxPlugIns *plugIns = TBoxWindows::Current().PlugIns())
+        plugIns->SetData(ProductionPlugIn, action, what, ConfigText());
+    QueryDatabase();
+}
+
+void TFormConfigBox::NewBox()
+{
+    Action(QStringLiteral("ActionNewBox")).setEnabled(false);
+    SendToDatabase(waAppend, woBox);
+}
+
+void TFormConfigBox::UpdBox()
+{
+    SendToDatabase(waUpdate, woBox);
+}
+
+void TFormConfigBox::NewSensor()
+{
+    Action(QStringLiteral("ActionNewSensor")).setEnabled(false);
+    SendToDatabase(waAppend, woSensor);
+}
+
+void TFormConfigBox::UpdSensor()
+{
+    SendToDatabase(waUpdate, woSensor);
+}
+
 void TFormConfigBox::FillCodes()
 {
     const auto codes = TSensorParam::CreateParam(FNewer ? btOT3 : btOTR2);
@@ -734,6 +819,8 @@ void TFormConfigBox::EnablePages()
     const bool config = FModel && FModel->Online() && FModel->HasFeature(featureConfig);
     for (const char *name : {"StringGridErr", "EditUses"})
         FPages->setTabEnabled(FPages->indexOf(Control(QString::fromLatin1(name)).parentWidget()), config);
+    IBoxPlugIns *plugIns = TBoxWindows::Current().PlugIns();
+    FPages->setTabVisible(FPages->indexOf(FDatabasePage), plugIns && plugIns->Exist(ProductionPlugIn));
 }
 
 void TFormConfigBox::UpdateActionStates()
@@ -744,6 +831,12 @@ void TFormConfigBox::UpdateActionStates()
     bool write = false;
     SensorDataQuestion(ConfigModel().EpromStat(), write);
     Action(QStringLiteral("ActionSet")).setEnabled(ready && write);
+    if (DatabasePageActive()) {
+        Action(QStringLiteral("ActionNewBox")).setEnabled(FCanNewBox);
+        Action(QStringLiteral("ActionUpdBox")).setEnabled(FCanUpdBox);
+        Action(QStringLiteral("ActionNewSensor")).setEnabled(FCanNewSen);
+        Action(QStringLiteral("ActionUpdSensor")).setEnabled(FCanUpdSen);
+    }
 }
 
 QString TFormConfigBox::SensorDataQuestion(TRomStatus status, bool &write)
@@ -831,17 +924,29 @@ void TFormConfigBox::ClearErrors()
     ShowErrors();
 }
 
-void TFormConfigBox::SaveFile(const QString &fileName)
+void TFormConfigBox::WriteConfig(TIniFileX &ini) const
 {
     TParams params = ConfigModel().Params;
     ControlsToParams(params);
-    TIniFileX ini(fileName);
-    for (const QString &section : ini.ReadSections())
-        ini.EraseSection(section);
     TConfigFile::Save(params, FNewer, ini);
     ini.WriteString(sInfo, QStringLiteral("RuleStr"), StandardName(params.Richtlinie));
     FModel->FillIniFile(ini);
+}
+
+void TFormConfigBox::SaveFile(const QString &fileName)
+{
+    TIniFileX ini(fileName);
+    for (const QString &section : ini.ReadSections())
+        ini.EraseSection(section);
+    WriteConfig(ini);
     ini.UpdateFile();
+}
+
+QString TFormConfigBox::ConfigText() const
+{
+    TIniFileX ini;
+    WriteConfig(ini);
+    return ini.Text();
 }
 
 void TFormConfigBox::LoadFile(const QString &fileName)
@@ -919,7 +1024,17 @@ void TFormConfigBox::Progress(int position)
 
 void TFormConfigBox::closeEvent(QCloseEvent *event)
 {
-    lastPage = FPages->currentIndex();
+    // The database page asks the plug-in when it shows: the window opens on it only when chosen.
+    if (!DatabasePageActive())
+        lastPage = FPages->currentIndex();
+    if (std::exchange(FDatabaseConnected, false))
+        if (IBoxPlugIns *plugIns = TBoxWindows::Current().PlugIns()) {
+            try {
+                plugIns->Disconnect(ProductionPlugIn, 0);
+            } catch (const std::exception &error) {
+                TMessageDialog::Error(error);
+            }
+        }
     TFormSensorRule::closeEvent(event);
 }
 

@@ -2,6 +2,7 @@
 
 #include "boxwindows/Config.Model.h"
 #include "boxwindows/Sensor.Form.h"
+#include "plugins/interface/PlugIn.Types.h"
 
 #include <map>
 
@@ -13,11 +14,13 @@ class QLineEdit;
 class QProgressBar;
 class QTabWidget;
 class QTableWidget;
+class TIniFileX;
 
 // The window in which a service technician reads the configuration of the main box, edits it, writes it
 // back, keeps it as a configuration file, clears the box's error memory and sets its clock and
 // calibration date ("Sensor / OTR2 - Konfiguration"). Values are shown in the units of the window's
-// standard. The edits live in the controls until a write takes them into the model's Params.
+// standard. The edits live in the controls until a write takes them into the model's Params. With the
+// production-database plug-in on, its page adds or updates the box and its sensor in that database.
 //
 // Made by New<TFormConfigBox> (or New<TFormConfigBox2> for the newer model; NewConfigForm chooses).
 // Main thread only.
@@ -41,6 +44,11 @@ public:
     void SetConfiguration();
     // The controls as a configuration file; the file's old content goes.
     void SaveFile(const QString &fileName);
+    // The controls as the text of a configuration file.
+    QString ConfigText() const;
+    // Asks the production-database plug-in, when it connects, whether it knows the box and the sensor
+    // of the configuration: the database actions follow the answers.
+    void QueryDatabase();
     // A configuration file into the controls; nothing is written to the box or to the file. A value out of
     // range raises and leaves the controls as they were.
     void LoadFile(const QString &fileName);
@@ -82,6 +90,14 @@ private:
     void BuildSensorPage();
     void BuildErrorPage();
     void BuildFilePage();
+    void BuildDatabasePage();
+    // Hands the configuration to the production-database plug-in, then asks it again.
+    void SendToDatabase(TWhatAction action, TWhatObject what);
+    void NewBox();
+    void UpdBox();
+    void NewSensor();
+    void UpdSensor();
+    bool DatabasePageActive() const;
     void AddAction(const QString &name, const QString &caption, const QString &hint,
                    void (TFormConfigBox::*slot)());
     // A control in the page's form layout, with its caption and, for a value with a unit, a unit label
@@ -113,14 +129,23 @@ private:
     void ClearErrors();
     void SaveToFile();
     void LoadFromFile();
+    void WriteConfig(TIniFileX &ini) const;
 
     QTabWidget *FPages = nullptr;
+    QWidget *FDatabasePage = nullptr;
     QProgressBar *FProgressBar = nullptr;
     QTableWidget *FErrors = nullptr;
     std::map<QString, QWidget *> FControls;
     std::map<QString, QAction *> FActions;
     bool FHold = false;
     bool FNewer = false;
+    // The production database's answers about the box and the sensor, and whether its plug-in is
+    // connected (to be disconnected when the window closes).
+    bool FCanNewBox = false;
+    bool FCanUpdBox = false;
+    bool FCanNewSen = false;
+    bool FCanUpdSen = false;
+    bool FDatabaseConnected = false;
 };
 
 // The configuration window for the newer model, with its Bluetooth page.

@@ -18,7 +18,7 @@ class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QRadioButton;
-class IMessPlugIns;
+class IBoxPlugIns;
 class ISaveMeas;
 class TMeas;
 
@@ -152,7 +152,7 @@ private:
     int FDisplRate = 400;
     bool FExtEnable = false;
     // The program's plug-ins, nullptr without a host; they outlive the window.
-    IMessPlugIns *FPlugIns = nullptr;
+    IBoxPlugIns *FPlugIns = nullptr;
     bool FPlugInsConnected = false;
     TCtrlBtns FBtnEnable;
     QHash<QString, TCtrlBtn> FCmdList;

@@ -27,6 +27,7 @@ TProgram::TProgram(TOptions &options, const QStringList &arguments)
     FForm.SetLocalizer(&TFormLocal::Localize);
     FForm.SetOnLanguageSwitched(&TDataMain::SetLanguage);
     FForm.SetPlugInHost(&FPlugIns);
+    FForm.SetPlugInSwitches(&FPlugIns);
     FForm.SetPlugInData(&FPlugIns);
     FPlugIns.Host().SetOnUpdateMenu([this] { FForm.UpdatePlugInMenus(); });
     // The plug-ins start in the program's language; the first switch is held back as the program's own
@@ -49,5 +50,6 @@ TProgram::~TProgram()
     SetTemplateRun(nullptr);
     TSensorServer::Current().SetLoadVisible({});
     FForm.SetPlugInHost(nullptr);
+    FForm.SetPlugInSwitches(nullptr);
     FForm.SetPlugInData(nullptr);
 }

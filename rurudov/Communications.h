@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/base/CommParam.h"
 #include "foundation/base/Exceptions.h"
 
 #include <QString>
@@ -10,24 +11,9 @@
 
 class QSerialPort;
 
-// The label printer's serial port of the plug-in, a QSerialPort under its Linux name ("/dev/ttyS0").
-// Stop bits and parity keep the codes of the stored settings: stop bits 0 one, 1 one and a half, 2 two;
-// parity 0 none, 1 odd, 2 even, 3 mark, 4 space. Linux has no one and a half stop bits: that setting
-// fails to open as any other setting the port refuses. Main thread only.
-
-struct TCommParam
-{
-    QString Port;
-    std::int32_t BaudRate = 9600;
-    std::int32_t DataBits = 8;
-    std::int32_t StopBits = 0;
-    std::int32_t Parity = 0;
-    std::int32_t CheckParity = 0;
-    std::uint32_t InQueue = 0;
-    std::uint32_t OutQueue = 0;
-
-    friend bool operator==(const TCommParam &, const TCommParam &) = default;
-};
+// The label printer's serial port of the plug-in, a QSerialPort under its Linux name ("/dev/ttyS0"),
+// with the parameters of TCommParam. Linux has no one and a half stop bits: that setting fails to open
+// as any other setting the port refuses. Main thread only.
 
 // Time-outs in milliseconds: the first byte of a read is awaited for the total (multiplier x size +
 // constant); the read then goes on while the next byte follows within the interval.
@@ -63,8 +49,7 @@ public:
     TComm &operator=(const TComm &) = delete;
 
     const TCommParam &Parameter() const { return FParam; }
-    // Takes the port name when not empty, the baud rate above 0, data bits 4 to 8, stop bits 0 to 2 and
-    // parity 0 to 4, keeping the current value of every other field, and stores the five values.
+    // Takes the fields of value that are in range (MergeCommParam) and stores the five values.
     void SetParameter(const TCommParam &value);
 
     bool IsOpen() const;

@@ -19,6 +19,7 @@
 #include "app/options/ActnManX.h"
 #include "app/options/CustomForm.h"
 #include "app/options/MenuBar.Style.h"
+#include "app/options/PlugIn.Switches.h"
 #include "app/options/Unit_Options.h"
 #include "app/options/Upload.Settings.h"
 #include "app/paint/Main.Charts.h"
@@ -149,7 +150,7 @@ TFormMain::TFormMain(TOptions &options, QStringList arguments)
     FFormMan = TFormManager::Create(QStringLiteral("Main"), this, WindowsKey);
     TDialogs::RegisterDialogs(*FFormMan);
     RegisterLimitsForm(*FFormMan, [this] { return FMeas->Rule().Richtlinie(); });
-    RegisterShellForms(*FFormMan, FOptions);
+    RegisterShellForms(*FFormMan, FOptions, [this] { return FPlugInSwitches; });
     MessageOpenDialog = new QFileDialog(this);
     MessageOpenDialog->setObjectName(QStringLiteral("MsgOpenDialog"));
     MessageSaveDialog = new QFileDialog(this);
@@ -1309,7 +1310,12 @@ void TFormMain::OptionenExecute()
 {
     const QString style = FOptions.Style;
     const qint32 validColor = FOptions.ValidColor;
+    const std::uint32_t activations = FPlugInSwitches ? FPlugInSwitches->Activations() : 0;
     if (FFormMan->ShowForm(QStringLiteral("Options"), QString()) == mrOk) {
+        if (FPlugInSwitches && FPlugInSwitches->Activations() != activations) {
+            UpdatePlugInMenus();
+            SaveActionLayout();
+        }
         if (FOptions.Style != style)
             ApplyStyle();
         if (FOptions.Style != style || FOptions.ValidColor != validColor)

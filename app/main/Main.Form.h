@@ -27,6 +27,7 @@ class TDdeMgr;
 class TFormDDE;
 struct TLayoutBar;
 class IPlugInMenuHost;
+class IPlugInSwitches;
 class IPlugInData;
 class TDialogHandlerVcl;
 class TDirList;
@@ -119,6 +120,8 @@ public:
     TCustomizeDlg *CustomizeDlg() const { return FCustomizeDlg; }
     // The plug-in host whose entries the menus show; nullptr for none. The host outlives the window.
     void SetPlugInHost(IPlugInMenuHost *host);
+    // The plug-ins that the options dialog switches and the plug-in list shows; none by default.
+    void SetPlugInSwitches(IPlugInSwitches *plugIns) { FPlugInSwitches = plugIns; }
     // The plug-ins whose data items name the measurement's uploads; nullptr for none. They outlive
     // the window.
     void SetPlugInData(IPlugInData *plugIns);
@@ -264,6 +267,7 @@ private:
     std::unique_ptr<TDdeMgr> FDdeServer;
     std::unique_ptr<TFormDDE> FFormDDE;
     IPlugInMenuHost *FPlugInHost = nullptr;
+    IPlugInSwitches *FPlugInSwitches = nullptr;
     TActionManager *FActionManager = nullptr;
     TCustomizeDlg *FCustomizeDlg = nullptr;
     std::deque<std::function<void()>> FIdleActions;

@@ -6,7 +6,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-TFormPlugIn::TFormPlugIn(const std::vector<TPlugInEntry> &plugIns, QWidget *parent)
+TFormPlugIn::TFormPlugIn(const QList<TPlugInSwitch> &plugIns, QWidget *parent)
     : QDialog(parent), FStringGrid(new QTableWidget(this))
 {
     setObjectName(QStringLiteral("FormPlugIn"));
@@ -33,7 +33,7 @@ TFormPlugIn::TFormPlugIn(const std::vector<TPlugInEntry> &plugIns, QWidget *pare
         FStringGrid->setItem(0, column, item);
     }
     for (int row = 1; row <= int(plugIns.size()); ++row) {
-        const TPlugInEntry &plugIn = plugIns[std::size_t(row - 1)];
+        const TPlugInSwitch &plugIn = plugIns[row - 1];
         FStringGrid->setItem(row, 0, new QTableWidgetItem(QStringLiteral("%1").arg(row, 2)));
         FStringGrid->setItem(row, 1, new QTableWidgetItem(plugIn.Name));
         FStringGrid->setItem(row, 2, new QTableWidgetItem(plugIn.Version));

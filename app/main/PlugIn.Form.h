@@ -1,27 +1,19 @@
 #pragma once
 
-#include <QDialog>
-#include <QString>
+#include "app/options/PlugIn.Switches.h"
 
-#include <vector>
+#include <QDialog>
 
 class QTableWidget;
 
-// What the plug-in list shows of one plug-in.
-struct TPlugInEntry
-{
-    QString Name;
-    QString Version;
-};
-
-// The list of the loaded plug-ins: number, name and version, one row each below the header. Registered
-// as "Plugin"; frees itself when closed. Main thread only.
+// The list of the program's plug-ins: number, name and version, one row each below the header, in the
+// host's order. Registered as "Plugin"; frees itself when closed. Main thread only.
 class TFormPlugIn : public QDialog
 {
     Q_OBJECT
 
 public:
-    TFormPlugIn(const std::vector<TPlugInEntry> &plugIns, QWidget *parent = nullptr);
+    TFormPlugIn(const QList<TPlugInSwitch> &plugIns, QWidget *parent = nullptr);
 
     QTableWidget *StringGrid() const { return FStringGrid; }
 

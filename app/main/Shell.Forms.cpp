@@ -24,7 +24,8 @@ TFormLook &Bind(TFormManager &manager, const QString &name, TFormLook::TFormClas
 
 } // namespace
 
-void RegisterShellForms(TFormManager &manager, TOptions &options)
+void RegisterShellForms(TFormManager &manager, TOptions &options,
+                        const std::function<IPlugInSwitches *()> &plugIns)
 {
     const struct
     {
@@ -38,13 +39,15 @@ void RegisterShellForms(TFormManager &manager, TOptions &options)
     for (const auto &logger : loggers)
         Bind(manager, QString::fromLatin1(logger.Name), TFormManager::FormClassOf<TFormLogging>())
             .SetCommand(TLoggerTypeStrings::AsString(logger.Logger));
-    Bind(manager, QStringLiteral("Options"),
-         [&options](QWidget *owner) -> QWidget * { return new TFormOptions(options, owner); });
+    Bind(manager, QStringLiteral("Options"), [&options, plugIns](QWidget *owner) -> QWidget * {
+        return new TFormOptions(options, plugIns ? plugIns() : nullptr, owner);
+    });
     Bind(manager, QStringLiteral("ExpFormat"), TFormManager::FormClassOf<TFormExpFormat>());
     Bind(manager, QStringLiteral("Logo"), TFormManager::FormClassOf<TFormStart>());
     Bind(manager, QStringLiteral("Info"), TFormManager::FormClassOf<TFormInfo>());
-    // The plug-in host that fills the list is not part of the program yet: the list shows none.
-    Bind(manager, QStringLiteral("Plugin"),
-         [](QWidget *owner) -> QWidget * { return new TFormPlugIn(std::vector<TPlugInEntry>(), owner); });
+    Bind(manager, QStringLiteral("Plugin"), [plugIns](QWidget *owner) -> QWidget * {
+        IPlugInSwitches *host = plugIns ? plugIns() : nullptr;
+        return new TFormPlugIn(host ? host->PlugInSwitches() : QList<TPlugInSwitch>(), owner);
+    });
     Bind(manager, QStringLiteral("DevMan"), TFormManager::FormClassOf<TFormDeviceManager>());
 }

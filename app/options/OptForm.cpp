@@ -1,6 +1,7 @@
 #include "app/options/OptForm.h"
 
 #include "app/limits/Rule.Ctrls.h"
+#include "app/options/PlugIn.Switches.h"
 #include "app/options/Unit_Options.h"
 #include "box/transport/Sensor.Manager.h"
 #include "foundation/startup/Files.Format.h"
@@ -154,8 +155,8 @@ TExportOptions &ExportWorkingCopy()
     return work;
 }
 
-TFormOptions::TFormOptions(TOptions &options, QWidget *parent)
-    : TFormOC(parent), FOptions(options), FWork(ExportWorkingCopy()),
+TFormOptions::TFormOptions(TOptions &options, IPlugInSwitches *plugIns, QWidget *parent)
+    : TFormOC(parent), FOptions(options), FPlugIns(plugIns), FWork(ExportWorkingCopy()),
       FPageControl(Named(new QTabWidget, "PageControl", "Optionen"))
 {
     setObjectName(QStringLiteral("FormOptions"));
@@ -441,7 +442,14 @@ QWidget *TFormOptions::PlugInPage()
 {
     QWidget *page = Page("TabSheetPlugIns");
     auto *layout = new QVBoxLayout(page);
-    layout->addWidget(Named(new QListWidget, "CheckListBoxPlugIn"));
+    auto *list = Named(new QListWidget, "CheckListBoxPlugIn");
+    if (FPlugIns)
+        for (const TPlugInSwitch &plugIn : FPlugIns->PlugInSwitches()) {
+            auto *item = new QListWidgetItem(plugIn.Description, list);
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+            item->setCheckState(Qt::Unchecked);
+        }
+    layout->addWidget(list);
     return page;
 }
 
@@ -522,6 +530,13 @@ void TFormOptions::LoadOptions()
     for (int i = 0; i < styles.size() && style->currentIndex() < 0; ++i)
         if (styles[i].compare(active, Qt::CaseInsensitive) == 0)
             style->setCurrentIndex(i);
+
+    if (FPlugIns) {
+        auto *plugIns = Control<QListWidget>("CheckListBoxPlugIn");
+        const QList<TPlugInSwitch> switches = FPlugIns->PlugInSwitches();
+        for (int i = 0; i < plugIns->count() && i < switches.size(); ++i)
+            plugIns->item(i)->setCheckState(switches[i].Active ? Qt::Checked : Qt::Unchecked);
+    }
 }
 
 void TFormOptions::StoreOptions()
@@ -576,18 +591,19 @@ void TFormOptions::StoreOptions()
     FOptions.StabRoh = Control<QSpinBox>("EditStabRoh")->value();
     FOptions.StabZeit = Control<QSpinBox>("EditStabZeit")->value();
     FOptions.CalFile = Control<QLineEdit>("EditCalFile")->text();
+
+    if (FPlugIns) {
+        const auto *plugIns = Control<QListWidget>("CheckListBoxPlugIn");
+        for (int i = 0; i < plugIns->count(); ++i)
+            FPlugIns->SetPlugInActive(i, plugIns->item(i)->checkState() == Qt::Checked);
+    }
 }
 
 int TFormOptions::exec()
 {
     LoadOptions();
     FPageControl->setCurrentWidget(Control<QWidget>("TabSheetKalib"));
-    const int result = TFormOC::exec();
-    if (result == QDialog::Accepted) {
-        StoreOptions();
-        FOptions.Save();
-    }
-    return result;
+    return TFormOC::exec();
 }
 
 bool TFormOptions::ExportPathMissing() const
@@ -605,6 +621,12 @@ void TFormOptions::done(int result)
                                    {mbOK, mbCancel}, mbCancel) == mrOk)
             return;
         result = QDialog::Rejected;
+    }
+    // Stored here rather than after the run: a dialog that deletes itself on close is gone when the run
+    // returns.
+    if (result == QDialog::Accepted) {
+        StoreOptions();
+        FOptions.Save();
     }
     TFormOC::done(result);
 }

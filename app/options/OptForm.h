@@ -13,6 +13,7 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class QTabWidget;
+class IPlugInSwitches;
 class TOptions;
 struct TExportOptions;
 
@@ -23,18 +24,19 @@ TExportOptions &ExportWorkingCopy();
 // The options dialog: display, printing, the tester's details and logo, the result export, the text
 // export, the measuring box, automation, calibration and the plug-ins, each on its page. Registered as
 // "Options"; the values come fresh from the program's options at each opening, and OK stores and saves
-// them. Main thread only.
+// them and switches the plug-ins as their lines are checked. Main thread only.
 class TFormOptions : public TFormOC
 {
     Q_OBJECT
 
 public:
-    // options: the program's options, which outlive the dialog.
-    explicit TFormOptions(TOptions &options, QWidget *parent = nullptr);
+    // options: the program's options, which outlive the dialog; plugIns: the program's plug-ins, none
+    // without a host (the plug-in page then stays empty).
+    explicit TFormOptions(TOptions &options, IPlugInSwitches *plugIns = nullptr, QWidget *parent = nullptr);
 
     void LoadOptions();
     void StoreOptions();
-    // Loads, shows the calibration page and runs; on OK stores and saves the options.
+    // Loads, shows the calibration page and runs.
     int exec() override;
 
     void ExportClick();
@@ -60,7 +62,8 @@ public:
     }
 
 public slots:
-    // Closing with OK while the automatic export's fixed path is empty asks first.
+    // Closing with OK while the automatic export's fixed path is empty asks first; OK then stores and
+    // saves the options.
     void done(int result) override;
 
 protected:
@@ -81,6 +84,7 @@ private:
     QWidget *PlugInPage();
 
     TOptions &FOptions;
+    IPlugInSwitches *FPlugIns;
     TExportOptions &FWork;
     QString FEditLogo;
     bool FLogoVisible = false;

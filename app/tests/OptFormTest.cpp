@@ -1,5 +1,6 @@
 #include "app/options/OptForm.h"
 #include "app/main/Dialogs.Handler.h"
+#include "app/options/PlugIn.Switches.h"
 #include "app/options/Unit_Options.h"
 #include "app/paint/ExportFormat.Form.h"
 #include "foundation/registry/tests/TempHives.h"
@@ -12,11 +13,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -226,6 +230,68 @@ TEST_F(OptionsDialog, ThePagesAsTheUserSeesThem)
     for (const char *page : pages) {
         form->PageControl()->setCurrentWidget(Control<QWidget>(page));
         Keep(*form, page);
+    }
+}
+
+namespace {
+
+// Three plug-ins, the first one on; records what the dialog switches.
+class FakeSwitches : public IPlugInSwitches
+{
+public:
+    QList<TPlugInSwitch> PlugInSwitches() const override { return Items; }
+    void SetPlugInActive(int index, bool active) override
+    {
+        Calls << QStringLiteral("%1:%2").arg(index).arg(active);
+        Items[index].Active = active;
+    }
+    std::uint32_t Activations() const override { return 0; }
+
+    QList<TPlugInSwitch> Items{
+        {QStringLiteral("Rurudov"), QStringLiteral("Rurudov-Daten importieren"), QStringLiteral("1.8.0.31"),
+         true},
+        {QStringLiteral("Ranvik"), QStringLiteral("Ranvik - Fernsteuerung"), QStringLiteral("n.a."), false},
+        {QStringLiteral("QZDB"), QStringLiteral("Datenbank - Export für Sensor-Fertigung"),
+         QStringLiteral("n.a."), false}};
+    QStringList Calls;
+};
+
+} // namespace
+
+// The plug-in page lists every plug-in by its description, checked while it is on; OK switches each by
+// its line (here the user turns the first off and the third on with the keyboard), Cancel switches none.
+TEST_F(OptionsDialog, ThePlugInLinesSwitchThePlugInsOnOk)
+{
+    const struct
+    {
+        const char *Button;
+        QStringList Calls;
+    } cases[] = {{"ButtonOk", {QStringLiteral("0:0"), QStringLiteral("1:0"), QStringLiteral("2:1")}},
+                 {"ButtonCancel", {}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Button);
+        FakeSwitches plugIns;
+        auto *dialog = new TFormOptions(options, &plugIns);
+        QStringList lines;
+        QTimer::singleShot(0, [&] {
+            ASSERT_TRUE(WaitFor([&] { return dialog->isVisible(); }));
+            dialog->PageControl()->setCurrentWidget(dialog->Control<QWidget>("TabSheetPlugIns"));
+            auto *list = dialog->Control<QListWidget>("CheckListBoxPlugIn");
+            for (int i = 0; i < list->count(); ++i)
+                lines << QStringLiteral("%1 %2").arg(list->item(i)->text()).arg(list->item(i)->checkState());
+            list->setFocus();
+            for (int row : {0, 2}) {
+                list->setCurrentRow(row);
+                QTest::keyClick(list, Qt::Key_Space);
+            }
+            Keep(*dialog, "TabSheetPlugIns");
+            QTest::mouseClick(dialog->Control<QPushButton>(c.Button), Qt::LeftButton);
+        });
+        dialog->exec();
+        EXPECT_EQ(lines, (QStringList{QStringLiteral("Rurudov-Daten importieren 2"),
+                                      QStringLiteral("Ranvik - Fernsteuerung 0"),
+                                      QStringLiteral("Datenbank - Export für Sensor-Fertigung 0")}));
+        EXPECT_EQ(plugIns.Calls, c.Calls);
     }
 }
 

@@ -137,9 +137,9 @@ TEST(PlugInList, EveryPlugInHasItsRowWithItsNumberInTwoCharacters)
     } cases[] = {{3}, {7}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Count);
-        std::vector<TPlugInEntry> plugIns;
+        QList<TPlugInSwitch> plugIns;
         for (int i = 1; i <= c.Count; ++i)
-            plugIns.push_back({QStringLiteral("Plug-In %1").arg(i), QStringLiteral("1.0%1").arg(i)});
+            plugIns.append({QStringLiteral("Plug-In %1").arg(i), QString(), QStringLiteral("1.0%1").arg(i)});
         TFormPlugIn form(plugIns);
         form.setAttribute(Qt::WA_DeleteOnClose, false);
         const QTableWidget &grid = *form.StringGrid();

@@ -146,16 +146,7 @@ void TComm::SetPort(const QString &value)
 
 void TComm::SetParameter(const TCommParam &value)
 {
-    if (!value.Port.isEmpty())
-        FParam.Port = value.Port;
-    if (value.BaudRate > 0)
-        FParam.BaudRate = value.BaudRate;
-    if (value.DataBits >= 4 && value.DataBits <= 8)
-        FParam.DataBits = value.DataBits;
-    if (value.StopBits >= 0 && value.StopBits <= 2)
-        FParam.StopBits = value.StopBits;
-    if (value.Parity >= 0 && value.Parity <= 4)
-        FParam.Parity = value.Parity;
+    FParam = MergeCommParam(FParam, value);
     WriteRegNode();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/base/CommParam.h"
 #include "foundation/registry/HiveFolders.h"
 
 #include <QString>
@@ -9,22 +10,11 @@
 
 class TRegNode;
 
-// A serial port driven through termios. Parameters keep the codes of the classic serial API
-// (stop bits 0/1/2 = one, one and a half, two; parity 0..4 = none, odd, even, mark, space) because
-// the stored settings use them. Failures raise EOSError with the errno value.
+// A serial port driven through termios, with the parameters of TCommParam. Failures raise EOSError
+// with the errno value.
 //
 // On a pseudo-terminal, which stands in for a box's port in tests, Linux refuses parity (EINVAL) and
 // the modem-line ioctls (ENOTTY): exactly these are tolerated there.
-
-struct TCommParam
-{
-    QString Port;
-    int BaudRate = 9600;
-    int DataBits = 8;
-    int StopBits = 0;
-    int Parity = 0;
-    int CheckParity = 0;
-};
 
 // Time-outs in milliseconds. A read returns when its bytes are there, when ReadIntervalTimeout passed
 // after the last byte, or when the total (multiplier x size + constant) passed; a write fails when it

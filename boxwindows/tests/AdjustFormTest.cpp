@@ -8,8 +8,10 @@
 #include "boxwindows/Config.Form.h"
 #include "boxwindows/Confirm.Dialog.h"
 #include "boxwindows/Form_Zertifikat.h"
+#include "boxwindows/tests/RecordingPlugIns.h"
 #include "boxwindows/tests/TwoBoxRig.h"
 #include "foundation/base/PropList.h"
+#include "foundation/registry/IniFilesX.h"
 #include "measurement/Rule.Types.h"
 #include "ui/controls/FormManager.h"
 #include "ui/tests/Screenshot.h"
@@ -233,4 +235,59 @@ TEST(AdjustForm, TheProgramsWindowNamesBuildTheirWindows)
     EXPECT_NE(qobject_cast<TFormCalib *>(build("Calib").get()), nullptr);
     EXPECT_NE(qobject_cast<TFormZertifikat *>(build("Certif").get()), nullptr);
     TFormManager::Free();
+}
+
+// With the production-database plug-in connected the window offers the export of a valid series: the
+// box's identities and every filled edit under "Sensor", named without "Edit", go to the plug-in as an
+// adjustment; closing disconnects it. Without the plug-in there is no export.
+TEST(AdjustForm, AValidSeriesIsExportedToTheProductionDatabase)
+{
+    for (const bool production : {true, false}) {
+        SCOPED_TRACE(production);
+        TwoBoxRig rig;
+        RecordingPlugIns plugIns;
+        plugIns.Production = production;
+        rig.windows = std::make_unique<TBoxWindows>(rig.options, *rig.meas, &plugIns);
+        QPointer<TFormAdjust> form = Open();
+        ASSERT_TRUE(
+            WaitFor([&] { return form->AdjustModel().RefOnline() && form->Model().Online(); }, 10000));
+        QPushButton &button = Button(*form, QStringLiteral("ButtonExport"));
+        EXPECT_EQ(button.isVisible(), production);
+        EXPECT_EQ(plugIns.Calls,
+                  production
+                      ? (QStringList{QStringLiteral("connect 4 0"), QStringLiteral("info 4 %1").arg(woAnzahl),
+                                     QStringLiteral("disconnect 4 0"), QStringLiteral("connect 4 0")})
+                      : QStringList())
+            << "a look at the count when the window is made, then connected while it is open";
+        if (!production) {
+            delete form.data();
+            EXPECT_TRUE(plugIns.Calls.isEmpty());
+            continue;
+        }
+        EXPECT_FALSE(button.isEnabled()) << "no series yet";
+        const std::pair<const char *, const char *> points[] = {{"EditRaw1", "1000"}, {"EditForce1", "0"},
+                                                                {"EditRaw2", "5000"}, {"EditForce2", "100"},
+                                                                {"EditRaw3", "9000"}, {"EditForce3", "200"}};
+        for (const auto &[name, text] : points)
+            Type(*form, QString::fromLatin1(name), QString::fromLatin1(text));
+        ASSERT_TRUE(WaitFor([&] { return form->IsSeriesValid() && form->ActionExport().isEnabled(); }));
+        Keep(*form, "Adjust-Export");
+        plugIns.Calls.clear();
+        QTest::mouseClick(&button, Qt::LeftButton);
+        ASSERT_EQ(plugIns.Calls, QStringList{QStringLiteral("set 4 %1 %2").arg(waAppend).arg(woJustage)});
+        TIniFileX sent;
+        sent.SetText(plugIns.Sent.last());
+        EXPECT_EQ(sent.ReadString(QStringLiteral("Sensor"), QStringLiteral("Raw2"), QString()),
+                  QStringLiteral("5000"));
+        EXPECT_EQ(sent.ReadString(QStringLiteral("Sensor"), QStringLiteral("Force3"), QString()),
+                  QStringLiteral("200"));
+        EXPECT_FALSE(sent.ValueExists(QStringLiteral("Sensor"), QStringLiteral("Raw4")))
+            << "empty edits are left out";
+        EXPECT_FALSE(sent.ValueExists(QStringLiteral("Sensor"), QStringLiteral("Soll")));
+        EXPECT_TRUE(sent.SectionExists(QStringLiteral("BoxID")));
+        EXPECT_TRUE(sent.SectionExists(QStringLiteral("SensorID")));
+        plugIns.Calls.clear();
+        delete form.data();
+        EXPECT_EQ(plugIns.Calls, QStringList{QStringLiteral("disconnect 4 0")});
+    }
 }

@@ -10,9 +10,11 @@
 #include "boxwindows/Calib.TemplateRun.h"
 #include "boxwindows/Form_Zertifikat.h"
 #include "boxwindows/tests/BoxMemory.h"
+#include "boxwindows/tests/RecordingPlugIns.h"
 #include "boxwindows/tests/TwoBoxRig.h"
 #include "foundation/base/DebugFlags.h"
 #include "foundation/base/PropList.h"
+#include "foundation/registry/IniFilesX.h"
 #include "foundation/registry/Registry.h"
 #include "foundation/xml/XmlDom.h"
 #include "measurement/Rule.Types.h"
@@ -28,6 +30,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -435,4 +438,62 @@ TEST(CalibForm, TheMainWindowsMenuOpensTheCalibrationWhoseCertificateIsTheProgra
     EXPECT_TRUE(used);
     CloseBoxWindows();
     main.reset();
+}
+
+// With the production-database plug-in connected, the database names the testers and customers to
+// choose from and counts the certificates (the next one proposed, not to be typed over); a closed series
+// waits for its export, which hands identities, entries and pairs over as a calibration and takes the
+// certificate number the database gives, before the certificate is offered.
+TEST(CalibForm, TheProductionDatabaseGivesTestersCustomersAndNumbersAndTakesTheCalibration)
+{
+    TwoBoxRig rig;
+    RecordingPlugIns plugIns;
+    plugIns.Production = true;
+    plugIns.Texts = {{woPerson, QStringLiteral("Zoe\nAnna\n")},
+                     {woKunde, QStringLiteral("Kunde B\nKunde A")}};
+    plugIns.Infos = {{woAnzahl, 41}, {woNummer, 77}};
+    rig.windows = std::make_unique<TBoxWindows>(rig.options, *rig.meas, &plugIns);
+    QPointer<TFormCalib> form = Open();
+    QStringList testers;
+    for (int i = 0; i < form->ComboWorker().count(); ++i)
+        testers << form->ComboWorker().itemText(i);
+    EXPECT_EQ(testers, (QStringList{QStringLiteral("Anna"), QStringLiteral("Zoe")}));
+    EXPECT_EQ(form->Customers(), (QStringList{QStringLiteral("Kunde A"), QStringLiteral("Kunde B")}));
+    EXPECT_EQ(form->Entry(QStringLiteral("Nummer")), QStringLiteral("42"))
+        << "the count of the database plus one";
+    EXPECT_FALSE(form->ValueList().item(0, 1)->flags() & Qt::ItemIsEditable);
+    QPushButton &exportDb = Button(*form, "ButtonExportDB");
+    EXPECT_TRUE(exportDb.isVisible());
+    EXPECT_FALSE(exportDb.isEnabled());
+
+    ASSERT_TRUE(WaitFor([&] { return form->Model().Online(); }, 10000));
+    form->ComboWorker().setCurrentText(QStringLiteral("Anna"));
+    form->FillTestValues();
+    EXPECT_EQ(form->CalibState(), calDone);
+    ASSERT_TRUE(WaitFor([&] { return exportDb.isEnabled(); }));
+    EXPECT_FALSE(Button(*form, "ButtonPreview").isEnabled()) << "no certificate before the export";
+    Keep(*form, "Calib-Datenbank");
+    plugIns.Calls.clear();
+    QTest::mouseClick(&exportDb, Qt::LeftButton);
+    EXPECT_EQ(plugIns.Calls, (QStringList{QStringLiteral("set 4 %1 %2").arg(waAppend).arg(woKalib),
+                                          QStringLiteral("info 4 %1").arg(woNummer)}));
+    TIniFileX sent;
+    sent.SetText(plugIns.Sent.last());
+    const auto value = [&](const char *section, const char *key) {
+        return sent.ReadString(QString::fromLatin1(section), QString::fromLatin1(key), QStringLiteral("-"));
+    };
+    EXPECT_EQ(value("Calib", "CalibNo"), QStringLiteral("42"));
+    EXPECT_EQ(value("Lookup", "Person"), QStringLiteral("Anna"));
+    EXPECT_EQ(value("Messung 00", "Ref"), QStringLiteral("100.1"));
+    EXPECT_EQ(value("Messung 07", "Meas"), QStringLiteral("1747"));
+    EXPECT_EQ(value("Messung 08", "Ref"), QStringLiteral("-"));
+    EXPECT_TRUE(sent.SectionExists(QStringLiteral("BoxID")));
+    EXPECT_EQ(form->Entry(QStringLiteral("Nummer")), QStringLiteral("77"));
+    EXPECT_EQ(form->CalibState(), calEnd);
+    EXPECT_TRUE(form->NumberUsed());
+    ASSERT_TRUE(WaitFor([&] { return Button(*form, "ButtonPreview").isEnabled() && !exportDb.isEnabled(); }));
+
+    plugIns.Calls.clear();
+    delete form.data();
+    EXPECT_EQ(plugIns.Calls, QStringList{QStringLiteral("disconnect 4 0")});
 }

@@ -3,6 +3,7 @@
 #include "boxwindows/Config.Form.h"
 #include "boxwindows/tests/BoxMemory.h"
 #include "boxwindows/tests/BoxRig.h"
+#include "boxwindows/tests/RecordingPlugIns.h"
 #include "ui/tests/Screenshot.h"
 
 #include <QAction>
@@ -11,8 +12,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -188,4 +192,78 @@ TEST(ConfigForm, TheQuestionBeforeAWriteFollowsTheSensorData)
         EXPECT_EQ(question.endsWith(QStringLiteral("Kalibrierdaten und Einstellungen verloren.")),
                   row.Status == rsToOld || row.Status == rsToNew);
     }
+}
+
+namespace {
+QString Set(TWhatAction action, TWhatObject what)
+{
+    return QStringLiteral("set %1 %2 %3").arg(ProductionPlugIn).arg(action).arg(what);
+}
+} // namespace
+
+// With the production-database plug-in on, its page asks the database, when the user opens it, whether
+// it knows the box and the sensor of the configuration; the buttons offer to add what it does not know
+// and to update what it knows. Adding the sensor hands the configuration over and asks again; closing
+// the window disconnects the plug-in.
+TEST(ConfigForm, TheDatabasePageAddsOrUpdatesBoxAndSensorThroughThePlugIn)
+{
+    OlderRig rig;
+    RecordingPlugIns plugIns;
+    plugIns.Production = true;
+    bool sensorKnown = false;
+    plugIns.Answer = [&](TWhatAction action, TWhatObject what) {
+        if (action == waAppend && what == woSensor)
+            sensorKnown = true;
+        return action == waQuery && (what == woBox || sensorKnown);
+    };
+    rig.windows = std::make_unique<TBoxWindows>(rig.options, *rig.meas, &plugIns);
+    QPointer<TFormConfigBox> form = OpenRead();
+    form->show();
+    QTabWidget &pages = form->PageControl();
+    const int database = pages.indexOf(form->findChild<QWidget *>(QStringLiteral("TabSheetDatenbank")));
+    ASSERT_TRUE(pages.isTabVisible(database));
+    EXPECT_TRUE(plugIns.Calls.isEmpty()) << "nothing is asked before the page is chosen";
+
+    QTest::mouseClick(pages.tabBar(), Qt::LeftButton, {}, pages.tabBar()->tabRect(database).center());
+    ASSERT_EQ(pages.currentIndex(), database);
+    EXPECT_EQ(plugIns.Calls,
+              (QStringList{QStringLiteral("connect 4 0"), Set(waQuery, woBox), Set(waQuery, woSensor)}));
+    ASSERT_EQ(plugIns.Sent.size(), 2);
+    EXPECT_TRUE(plugIns.Sent[0].contains(QStringLiteral("[SensorID]"))) << plugIns.Sent[0].toStdString();
+    EXPECT_TRUE(plugIns.Sent[0].contains(QStringLiteral("RuleStr="))) << plugIns.Sent[0].toStdString();
+    const auto enabled = [&](const char *button) {
+        return form->findChild<QPushButton *>(QString::fromLatin1(button))->isEnabled();
+    };
+    EXPECT_FALSE(enabled("ButtonNewBox"));
+    EXPECT_TRUE(enabled("ButtonUpdBox"));
+    EXPECT_TRUE(enabled("ButtonNewSensor"));
+    EXPECT_FALSE(enabled("ButtonUpdSensor"));
+    Keep(*form, "Config-TabSheetDatenbank");
+
+    plugIns.Calls.clear();
+    QTest::mouseClick(form->findChild<QPushButton *>(QStringLiteral("ButtonNewSensor")), Qt::LeftButton);
+    EXPECT_EQ(plugIns.Calls, (QStringList{Set(waAppend, woSensor), QStringLiteral("connect 4 0"),
+                                          Set(waQuery, woBox), Set(waQuery, woSensor)}));
+    EXPECT_FALSE(enabled("ButtonNewSensor"));
+    EXPECT_TRUE(enabled("ButtonUpdSensor"));
+
+    plugIns.Calls.clear();
+    form->close();
+    EXPECT_EQ(plugIns.Calls, QStringList{QStringLiteral("disconnect 4 0")});
+    delete form.data();
+}
+
+// Without the plug-in the page stays hidden and nothing is asked.
+TEST(ConfigForm, WithoutTheProductionDatabaseItsPageIsHidden)
+{
+    OlderRig rig;
+    RecordingPlugIns plugIns;
+    rig.windows = std::make_unique<TBoxWindows>(rig.options, *rig.meas, &plugIns);
+    QPointer<TFormConfigBox> form = OpenRead();
+    QTabWidget &pages = form->PageControl();
+    EXPECT_FALSE(
+        pages.isTabVisible(pages.indexOf(form->findChild<QWidget *>(QStringLiteral("TabSheetDatenbank")))));
+    form->close();
+    delete form.data();
+    EXPECT_TRUE(plugIns.Calls.isEmpty());
 }

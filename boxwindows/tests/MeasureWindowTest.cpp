@@ -7,6 +7,7 @@
 #include "boxwindows/Form_Mess.h"
 #include "boxwindows/Upload.Forms.h"
 #include "boxwindows/tests/BoxRig.h"
+#include "boxwindows/tests/RecordingPlugIns.h"
 #include "foundation/base/NumberFormat.h"
 #include "foundation/dde/DDE.Client.h"
 #include "foundation/dde/DDE.Manager.h"
@@ -467,37 +468,6 @@ TEST_F(MeasureWindowOlder, AReadTheBoxBreaksOffIsShownAndTheWindowGoesOn)
     TMeasFile back(rig.folder.filePath(rig.Files().front()));
     EXPECT_EQ(back.MeasFile().LoadError(), leOk);
 }
-} // namespace
-
-namespace {
-// The program's plug-ins as the measuring window meets them: what it asks is recorded.
-class RecordingPlugIns : public IMessPlugIns
-{
-public:
-    bool Connect(int id, int mode) override
-    {
-        Calls << QStringLiteral("connect %1 %2").arg(id).arg(mode);
-        return id == 1;
-    }
-    void Disconnect(int id, int mode) override
-    {
-        Calls << QStringLiteral("disconnect %1 %2").arg(id).arg(mode);
-    }
-    void HandleEvent(TPiEvent event, int info) override
-    {
-        if (event == piBoxState)
-            States << info;
-    }
-    void SetCommandTarget(TCommandTarget target) override
-    {
-        Target = std::move(target);
-        Calls << (Target ? QStringLiteral("target") : QStringLiteral("no target"));
-    }
-
-    QStringList Calls;
-    QList<int> States;
-    TCommandTarget Target;
-};
 } // namespace
 
 // While the window is open, plug-ins 1 and 2 are connected (after its first show), hear each mode of the

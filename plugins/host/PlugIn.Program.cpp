@@ -62,6 +62,25 @@ void TProgramPlugIns::SwitchLanguage(quint32 locale)
     FList.SwitchLanguage(locale);
 }
 
+QList<TPlugInSwitch> TProgramPlugIns::PlugInSwitches() const
+{
+    QList<TPlugInSwitch> switches;
+    for (const auto &plugIn : FList.Items())
+        switches.append({plugIn->Name(), plugIn->Description(), plugIn->Version(), plugIn->Active()});
+    return switches;
+}
+
+void TProgramPlugIns::SetPlugInActive(int index, bool active)
+{
+    if (index >= 0 && std::size_t(index) < FList.Items().size())
+        FList.Items()[std::size_t(index)]->SetActive(active);
+}
+
+std::uint32_t TProgramPlugIns::Activations() const
+{
+    return FList.Activations();
+}
+
 int TProgramPlugIns::GetInfo(int id, TWhatObject what)
 {
     return FList.GetInfo(id, what);
@@ -90,6 +109,16 @@ void TProgramPlugIns::Disconnect(int id, int mode)
 void TProgramPlugIns::SetCommandTarget(TCommandTarget target)
 {
     FHost.SetCommandTarget(std::move(target));
+}
+
+bool TProgramPlugIns::Exist(int id) const
+{
+    return FList.Exist(id);
+}
+
+bool TProgramPlugIns::SetData(int id, TWhatAction action, TWhatObject what, const QString &data)
+{
+    return FList.SetData(id, action, what, data);
 }
 
 QKeySequence PlugInShortCut(std::uint16_t shortCut)

@@ -2,6 +2,7 @@
 
 #include "app/main/Meas.Naming.h"
 #include "app/main/PlugIn.Menus.h"
+#include "app/options/PlugIn.Switches.h"
 #include "boxwindows/BoxWindows.h"
 #include "plugins/host/PlugIn.HostCommand.h"
 #include "plugins/host/PlugIn.List.h"
@@ -10,7 +11,7 @@
 // ("Rurudov" 1, "Ranvik" 2, "QZDB" 4), whose libraries lie in folder. It answers the main window's
 // menus, the measurement's data items and the measuring window's duties. The list goes before the
 // host object it was given. Main thread only.
-class TProgramPlugIns : public IPlugInMenuHost, public IPlugInData, public IMessPlugIns
+class TProgramPlugIns : public IPlugInMenuHost, public IPlugInSwitches, public IPlugInData, public IBoxPlugIns
 {
 public:
     // mainForm: where the plug-ins' dialogs are centred.
@@ -26,6 +27,10 @@ public:
     void UpdateMenu(int id, int tag) override;
     void SwitchLanguage(quint32 locale) override;
 
+    QList<TPlugInSwitch> PlugInSwitches() const override;
+    void SetPlugInActive(int index, bool active) override;
+    std::uint32_t Activations() const override;
+
     int GetInfo(int id, TWhatObject what) override;
     QString GetData(int id, TWhatObject what) override;
     void HandleEvent(TPiEvent event, int info) override;
@@ -33,6 +38,8 @@ public:
     bool Connect(int id, int mode) override;
     void Disconnect(int id, int mode) override;
     void SetCommandTarget(TCommandTarget target) override;
+    bool Exist(int id) const override;
+    bool SetData(int id, TWhatAction action, TWhatObject what, const QString &data) override;
 
 private:
     THostCommand FHost;

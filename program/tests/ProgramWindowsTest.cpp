@@ -2,17 +2,23 @@
 // can be watched: with no box connected every box window opens by its command in the main window and
 // works with the simulated box. The test makes nothing the program must make itself.
 #include "app/main/DDE.Form.h"
+#include "app/main/InfForm.h"
+#include "app/main/PlugIn.Form.h"
 #include "app/main/Startup.h"
 #include "foundation/registry/Registry.h"
 #include "foundation/registry/tests/TempHives.h"
 #include "program/Program.h"
 #include "testsupport/WaitFor.h"
 #include "ui/controls/FormManager.h"
+#include "ui/tests/Screenshot.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -102,6 +108,86 @@ TEST_F(ProgramWithLabelPlugIn, ItsMenuEntryOpensItsDialogInsideTheProgram)
     action->trigger();
     EXPECT_EQ(opened, QStringLiteral("TRurudovDlg Rurudov Optionen"));
     EXPECT_EQ(TFormManager::Instance()->TryFindLook(QStringLiteral("TRurudovDlg")), nullptr);
+}
+
+namespace {
+
+// The modal window that opens next, handed to work inside its own loop; the window is expected to
+// close by what work does.
+void InModal(const char *objectName, const std::function<void(QWidget &)> &work)
+{
+    QTimer::singleShot(0, [objectName, work] {
+        QWidget *form = nullptr;
+        WaitFor(
+            [&] {
+                form = QApplication::activeModalWidget();
+                return form && form->objectName() == QLatin1String(objectName) && form->isVisible();
+            },
+            60000);
+        ASSERT_TRUE(form && form->objectName() == QLatin1String(objectName)) << objectName;
+        work(*form);
+    });
+}
+
+int RurudovSwitch()
+{
+    TRegistry reg(KEY_READ);
+    return reg.OpenKey(QStringLiteral("Software\\Quarnetix\\Morvellant\\Rurudov"), false)
+               ? reg.GetInteger(QStringLiteral("Active"), -1)
+               : -1;
+}
+
+} // namespace
+
+// The about box's button shows the list of the program's plug-ins, each with its number, name and
+// version: the label plug-in's read from its library (1.8.0.31, shown without its release 0), the
+// others', which do not exist, unknown.
+TEST_F(ProgramWithLabelPlugIn, TheAboutBoxListsThePlugInsWithTheirVersions)
+{
+    QStringList rows;
+    InModal("FormInfo", [&](QWidget &info) {
+        InModal("FormPlugIn", [&](QWidget &list) {
+            const QTableWidget &grid = *static_cast<TFormPlugIn &>(list).StringGrid();
+            for (int row = 0; row < grid.rowCount(); ++row)
+                rows << QStringLiteral("%1|%2|%3")
+                            .arg(grid.item(row, 0)->text(), grid.item(row, 1)->text(),
+                                 grid.item(row, 2)->text());
+            Keep(list, "PlugInList");
+            list.close();
+        });
+        QTest::mouseClick(static_cast<TFormInfo &>(info).ButtonPlugIns(), Qt::LeftButton);
+        info.close();
+    });
+    program->Form().Action(QStringLiteral("Info"))->trigger();
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("Nr.|Plug-In|Version"), QStringLiteral(" 1|Rurudov|1.8.31"),
+                                 QStringLiteral(" 2|Ranvik|n.a."), QStringLiteral(" 3|QZDB|n.a.")}));
+}
+
+// The options dialog's plug-in page switches the label plug-in off and on again: its switch in the
+// registry follows, and its menu entry leaves the main window and comes back.
+TEST_F(ProgramWithLabelPlugIn, TheOptionsDialogSwitchesThePlugInAndItsMenuEntry)
+{
+    const auto entry = [&] { return program->Form().findChild<QAction *>(QStringLiteral("PlugIn2100")); };
+    ASSERT_TRUE(entry());
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        QString line;
+        InModal("FormOptions", [&](QWidget &dialog) {
+            auto &pages = *dialog.findChild<QTabWidget *>(QStringLiteral("PageControl"));
+            pages.setCurrentWidget(dialog.findChild<QWidget *>(QStringLiteral("TabSheetPlugIns")));
+            auto &list = *dialog.findChild<QListWidget *>(QStringLiteral("CheckListBoxPlugIn"));
+            line = list.item(0)->text();
+            list.setFocus();
+            list.setCurrentRow(0);
+            QTest::keyClick(&list, Qt::Key_Space);
+            Keep(dialog, "OptionsPlugIns");
+            QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("ButtonOk")), Qt::LeftButton);
+        });
+        program->Form().Action(QStringLiteral("Optionen"))->trigger();
+        EXPECT_EQ(line, QStringLiteral("Rurudov-Daten importieren"));
+        EXPECT_EQ(RurudovSwitch(), on ? 1 : 0);
+        EXPECT_EQ(entry() != nullptr, on);
+    }
 }
 
 TEST_F(ProgramWindows, EveryBoxWindowOpensByItsCommandWithTheSimulatedBox)
