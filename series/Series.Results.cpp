@@ -322,53 +322,57 @@ void TResultsData::SetValidity(TResultDataSet &results, TSyncItem &item)
     SetField(results, results.ErrorField(), rule ? rule->Fehlermeldung() : QString());
 }
 
-int TResultsData::BoxId(TSyncItem &item)
+int TResultsData::InfoId(TInfoEntity entity, const TFill &identify, const TFill &fillNew)
 {
-    const TId id = item.BoxID();
-    TRecordDataSet *ident = FResInfoData->GetDataSet(ieBox, stView);
+    TRecordDataSet *ident = FResInfoData->GetDataSet(entity, stView);
     ident->SetRequest(QStringLiteral("Get ID from"));
-    ident->SetParameter(fcDevice, id.IdNr);
-    ident->SetParameter(fcSN, id.SNr);
+    identify(*ident);
     int found = 0;
     if (ident->GetSingleRecord([&](TSchemaDataSet &record) { found = record.GetLocation(); }))
         return found;
-    TRecordDataSet &all = *FResInfoData->GetDataSet(ieBox, stAll);
+    TRecordDataSet &all = *FResInfoData->GetDataSet(entity, stAll);
     all.Open();
     all.Append();
-    SetField(all, all.FieldOfClass(fcDevice), id.IdNr);
-    SetField(all, all.FieldOfClass(fcSN), id.SNr);
-    SetField(all, all.FieldOfClass(fcVersion), item.BoxVersion());
+    fillNew(all);
     all.Post();
     const int newId = all.GetLocation();
     all.Close();
     return newId;
 }
 
+int TResultsData::DeviceId(TInfoEntity entity, const TId &id, const TFill &fillNew)
+{
+    return InfoId(
+        entity,
+        [&](TRecordDataSet &ident) {
+            ident.SetParameter(fcDevice, id.IdNr);
+            ident.SetParameter(fcSN, id.SNr);
+        },
+        [&](TRecordDataSet &record) {
+            SetField(record, record.FieldOfClass(fcDevice), id.IdNr);
+            SetField(record, record.FieldOfClass(fcSN), id.SNr);
+            fillNew(record);
+        });
+}
+
+int TResultsData::BoxId(TSyncItem &item)
+{
+    return DeviceId(ieBox, item.BoxID(), [&](TRecordDataSet &box) {
+        SetField(box, box.FieldOfClass(fcVersion), item.BoxVersion());
+    });
+}
+
 int TResultsData::SensorId(TSyncItem &item)
 {
     const TId id = item.SensorID();
-    TRecordDataSet *ident = FResInfoData->GetDataSet(ieSensor, stView);
-    ident->SetRequest(QStringLiteral("Get ID from"));
-    ident->SetParameter(fcDevice, id.IdNr);
-    ident->SetParameter(fcSN, id.SNr);
-    int found = 0;
-    if (ident->GetSingleRecord([&](TSchemaDataSet &record) { found = record.GetLocation(); }))
-        return found;
-    TRecordDataSet &all = *FResInfoData->GetDataSet(ieSensor, stAll);
-    all.Open();
-    all.Append();
-    SetField(all, all.FieldOfClass(fcDevice), id.IdNr);
-    SetField(all, all.FieldOfClass(fcSN), id.SNr);
-    const QVariant calDate = item.CalDate();
-    SetField(all, all.FieldOfClass(fcTime),
-             calDate.isNull() ? QVariant() : QVariant(calDate.toDate().startOfDay()));
-    SetField(all, all.FieldOfClass(fcVersion), id.Revis);
-    SetField(all, all.FieldOfClass(fcPreload), item.Preload());
-    SetField(all, all.FieldOfClass(fcStiffness), item.Stiffness());
-    all.Post();
-    const int newId = all.GetLocation();
-    all.Close();
-    return newId;
+    return DeviceId(ieSensor, id, [&](TRecordDataSet &sensor) {
+        const QVariant calDate = item.CalDate();
+        SetField(sensor, sensor.FieldOfClass(fcTime),
+                 calDate.isNull() ? QVariant() : QVariant(calDate.toDate().startOfDay()));
+        SetField(sensor, sensor.FieldOfClass(fcVersion), id.Revis);
+        SetField(sensor, sensor.FieldOfClass(fcPreload), item.Preload());
+        SetField(sensor, sensor.FieldOfClass(fcStiffness), item.Stiffness());
+    });
 }
 
 int TResultsData::AppId(TSyncItem &item)
@@ -376,17 +380,9 @@ int TResultsData::AppId(TSyncItem &item)
     ISyncFile *file = item.SyncFile();
     const QString label =
         file ? file->FileInfo().FileApp + u' ' + VersionToStr(file->FileInfo().AppVers) : QString();
-    TRecordDataSet *ident = FResInfoData->GetDataSet(ieApp, stView);
-    ident->SetRequest(QStringLiteral("Get ID from"));
-    ident->SetParameter(fcLabel, label);
-    int found = 0;
-    if (ident->GetSingleRecord([&](TSchemaDataSet &record) { found = record.GetLocation(); }))
-        return found;
-    TRecordDataSet &all = *FResInfoData->GetDataSet(ieApp, stAll);
-    all.Open();
-    const int newId = all.AddCaption(label);
-    all.Close();
-    return newId;
+    return InfoId(
+        ieApp, [&](TRecordDataSet &ident) { ident.SetParameter(fcLabel, label); },
+        [&](TRecordDataSet &app) { app.SetValue(app.CaptionField(), label); });
 }
 
 void TResultsData::StoreFile(int resultId, TSyncItem &item)

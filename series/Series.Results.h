@@ -67,6 +67,11 @@ private:
                       const TSelectPath &selection, const PRule &rule, const TProgress &step);
     void SetResultFields(TResultDataSet &results, TLocPointDataSet &point, TSyncItem &item);
     void SetValidity(TResultDataSet &results, TSyncItem &item);
+    // Fills a record of the box, sensor or program data sets.
+    using TFill = std::function<void(TRecordDataSet &dataSet)>;
+    // The id of the record identify finds in the entity's identity view, else of a new one fillNew fills.
+    int InfoId(TInfoEntity entity, const TFill &identify, const TFill &fillNew);
+    int DeviceId(TInfoEntity entity, const TId &id, const TFill &fillNew);
     int BoxId(TSyncItem &item);
     int SensorId(TSyncItem &item);
     int AppId(TSyncItem &item);

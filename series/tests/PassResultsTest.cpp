@@ -11,6 +11,7 @@
 #include "testsupport/Caught.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace {
 
@@ -303,5 +304,63 @@ TEST_P(PassResults, AProgramLabelWithoutBlankLeavesNameAndVersionOfTheFile)
         Data.LoadResult(Pass, *loaded, Selection);
         EXPECT_EQ(loaded->SyncFile()->FileInfo().FileApp, test.app);
         EXPECT_EQ(loaded->SyncFile()->FileInfo().AppVers, test.version);
+    }
+}
+
+TEST_P(PassResults, ABoxAndASensorAlreadyInTheDatabaseAreLinked)
+{
+    MakeSeries({true, false, false, true});
+    const TId box = List[0]->BoxID();
+    const TId sensor = List[0]->SensorID();
+    Run(QStringLiteral("INSERT INTO Box (Id, Type, SerialNumber) VALUES (50, %1, %2)")
+            .arg(box.IdNr)
+            .arg(box.SNr));
+    Run(QStringLiteral("INSERT INTO Sensor (Id, Type, SerialNumber) VALUES (60, %1, %2)")
+            .arg(sensor.IdNr)
+            .arg(sensor.SNr));
+    Pass.SetNewPass(Selection);
+    Store(nullptr);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Box"), 1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Sensor"), 1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Result WHERE Box = 50 AND Sensor = 60"), 2);
+}
+
+TEST_P(PassResults, TheResultsOfAPassGiveOneEntryPerPointAndTheSummary)
+{
+    MakeSeries({true, false, true, false});
+    Pass.SetNewPass(Selection);
+    Store(nullptr);
+    const std::unique_ptr<TResultSet> set =
+        Data.GetResults(Points, Pass.PassId(), true, TSyncList(), richtKfz1);
+    ASSERT_EQ(set->Count(), 5);
+    EXPECT_EQ((*set)[0].FMeasName, "M1");
+    EXPECT_EQ((*set)[0].FPointName, "Tür 1: P1");
+    EXPECT_EQ((*set)[1].FPointName, "Tür 1: P2");
+    EXPECT_EQ((*set)[1].RowCount(), 0) << "a point without result";
+    EXPECT_EQ((*set)[2].FMeasName, "M3");
+    ASSERT_EQ((*set)[0].RowCount(), 3);
+    const std::unique_ptr<TResults> original = TResults::CreateFromRule(*List[0]->SyncFile()->GetRule());
+    for (int col = 0; col < original->ColCount(); ++col) {
+        if (original->Col(col).FKey < rkPeakForce || original->Col(col).FKey > rkSpeed)
+            continue;
+        for (int row = 0; row < 3; ++row)
+            EXPECT_EQ((*set)[0].Cell(col, row).Exist(), original->Cell(col, row).Exist())
+                << col << " " << row;
+    }
+}
+
+TEST_P(PassResults, WithdrawingAPassUnsynchronisesEveryFileAndPassesOverAMissingOne)
+{
+    MakeSeries({true, true, true, false});
+    Pass.SetNewPass(Selection);
+    Store(nullptr);
+    const QStringList files{List[0]->WorkFileName(), List[1]->WorkFileName(), List[2]->WorkFileName()};
+    List.Close();
+    TSyncItem::ClearOwnerList();
+    ASSERT_TRUE(QFile::remove(files[0]));
+    Data.UnsyncFiles(Points, Pass.PassId());
+    for (int i : {1, 2}) {
+        TMeasFile disk(files[i]);
+        EXPECT_EQ(disk.MeasFile().FileInfo().SyncInfo.SyncMode, smUnSync) << i;
     }
 }
