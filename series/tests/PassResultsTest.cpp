@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <limits>
+
 namespace {
 
 // The four points of the database (U1/P1, U1/P2, U2/P1, U2/P2) and a series of sample files for them; a
@@ -363,4 +365,16 @@ TEST_P(PassResults, WithdrawingAPassUnsynchronisesEveryFileAndPassesOverAMissing
         TMeasFile disk(files[i]);
         EXPECT_EQ(disk.MeasFile().FileInfo().SyncInfo.SyncMode, smUnSync) << i;
     }
+}
+
+TEST_P(PassResults, ACellThatIsNotANumberWritesNoValue)
+{
+    MakeSeries({true, false, false, false});
+    TRule &rule = *List[0]->SyncFile()->GetRule();
+    for (TResItem &row : rule.Res)
+        row.None.Fmax = std::numeric_limits<double>::quiet_NaN();
+    Pass.SetNewPass(Selection);
+    Store(nullptr);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Value WHERE Type = 1"), 0);
+    EXPECT_GT(Count("SELECT COUNT(*) FROM Value WHERE Type = 2"), 0) << "the other cells are written";
 }
