@@ -150,7 +150,8 @@ protected:
     {
         return CreateDataSet<T>(BuildView(entity, name, spec));
     }
-    TSchemaDataSet *DeclaredViewDataSet(int number);
+    // The data set ViewDataSet makes for a declared view the table does not hold.
+    virtual TSchemaDataSet *DeclaredViewDataSet(int number);
 
 private:
     static void Bind(TSchemaDataSet &dataSet, TSchemaView *view, const QString &commandText);

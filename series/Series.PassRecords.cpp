@@ -1,0 +1,202 @@
+#include "series/Series.PassRecords.h"
+
+#include "resultdb/Data.Types.h"
+#include "schema/Schema.ViewItems.h"
+#include "schema/Schema.Views.h"
+
+#include <QDateTime>
+
+// TRecordDataSet
+
+int TRecordDataSet::FieldOf(const std::function<bool(const TSchemaColumn *column)> &matches) const
+{
+    if (!View())
+        return -1;
+    for (const TSchemaColumn *column : View()->Columns()) {
+        if (matches(column))
+            return FieldIndex(column->FieldName());
+    }
+    return -1;
+}
+
+int TRecordDataSet::FieldOfClass(TFieldClass fieldClass) const
+{
+    return FieldOf(
+        [fieldClass](const TSchemaColumn *column) { return GetColumnFieldClass(column) == fieldClass; });
+}
+
+int TRecordDataSet::FieldOfLink(TEntity entity) const
+{
+    return FieldOf([entity](const TSchemaColumn *column) {
+        return GetColumnFieldClass(column) == fcLink && GetForeignEntity(column) == entity;
+    });
+}
+
+int TRecordDataSet::FieldOfLookup(TFieldClass fieldClass, TLookupType lookup) const
+{
+    return FieldOf([fieldClass, lookup](const TSchemaColumn *column) {
+        return GetColumnFieldClass(column) == fieldClass && GetColumnLookup(column) == lookup;
+    });
+}
+
+void TResultDataSet::BindStdFields()
+{
+    TRecordDataSet::BindStdFields();
+    FUnitField = FieldOfLink(eUnit);
+    FPointField = FieldOfLink(ePoint);
+    FBoxField = FieldOfLink(eBox);
+    FSensorField = FieldOfLink(eSensor);
+    FAppField = FieldOfLink(eApp);
+    FCommentField = FieldOfClass(fcComment);
+    FValidField = FieldOfClass(fcValid);
+    FErrorField = FieldOfClass(fcError);
+    FBlockField = FieldOfClass(fcBlocknum);
+    FMeasField = FieldOfClass(fcMeasnum);
+    FInstField = FieldOfClass(fcIdent);
+    FAutoField = FieldOfClass(fcAutosequ);
+}
+
+void TMeasDataSet::BindStdFields()
+{
+    TRecordDataSet::BindStdFields();
+    FIndexField = FieldOfClass(fcType);
+}
+
+void TValueDataSet::BindStdFields()
+{
+    TRecordDataSet::BindStdFields();
+    FTypeField = FieldOfClass(fcType);
+    FValueField = FieldOfClass(fcValue);
+    FValidField = FieldOfClass(fcValid);
+}
+
+void TProfileDataSet::BindStdFields()
+{
+    TRecordDataSet::BindStdFields();
+    FTypeField = FieldOfLookup(fcType, lutProfileType);
+    FFormField = FieldOfLookup(fcType, lutProfileForm);
+    FRateField = FieldOfClass(fcRate);
+    FOffsetField = FieldOfClass(fcOffset);
+    FDataField = FieldOfClass(fcData);
+}
+
+void TPassDataSet::BindStdFields()
+{
+    TRecordDataSet::BindStdFields();
+    FOperatorField = FieldOfLink(eOperator);
+    FReportTypeField = FieldOfLookup(fcType, lutReportType);
+    FReportPathField = FieldOfClass(fcReport);
+}
+
+QVariant ValidToVariant(TValid valid)
+{
+    if (valid == fUndef)
+        return QVariant();
+    return valid == fGood;
+}
+
+TValid VariantToValid(const QVariant &value)
+{
+    if (value.isNull())
+        return fUndef;
+    // MySQL's BIT(1) arrives as its one raw byte, which as a text would always read as true.
+    if (value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QByteArray) {
+        const QByteArray bytes = value.toByteArray();
+        if (bytes.size() == 1 && uchar(bytes[0]) < uchar('0'))
+            return bytes[0] != 0 ? fGood : fBad;
+    }
+    return value.toBool() ? fGood : fBad;
+}
+
+// TPassData
+
+TPassData::TPassData(TDataSystem &system, TLogTypeDB logType) : TDataSetSingle(system, logType)
+{}
+
+TPassDataSet *TPassData::CreateSingleDataSet()
+{
+    return CreateViewDataSet(
+        ePass, QStringLiteral("Single"),
+        TSchemaViewFactory::Build(fsAll, lmNone, TSchemaViewFactory::Where(smSingle, asAll)));
+}
+
+void TPassData::SetPass(const TSelectPath &selection)
+{
+    TPassDataSet *dataSet = GetDataSet();
+    dataSet->Close();
+    FCurPassId = selection.Items(ePass);
+    if (FCurPassId != 0)
+        dataSet->OpenWithId(FCurPassId);
+}
+
+void TPassData::SetNewPass(TSelectPath &selection)
+{
+    TPassDataSet *dataSet = GetDataSet();
+    dataSet->OpenWithId(FNewPassId);
+    if (FNewPassId == 0 || dataSet->GetRecordCount() == 0) {
+        dataSet->Append();
+        dataSet->SetValue(dataSet->FieldOfClass(fcTime), QDateTime::currentDateTime());
+        dataSet->SetValue(dataSet->ActiveField(), true);
+        dataSet->Post();
+        FNewPassId = dataSet->GetLocation();
+    }
+    FCurPassId = FNewPassId;
+    selection.SetItems(ePass, FNewPassId);
+}
+
+void TPassData::FinishNewPass()
+{
+    TPassDataSet *dataSet = GetDataSet();
+    if (FNewPassId != 0 && dataSet->GetActive()) {
+        dataSet->Edit();
+        dataSet->SetValue(dataSet->FieldOfClass(fcTime), QDateTime::currentDateTime());
+        dataSet->Post();
+        dataSet->Close();
+    }
+    FNewPassId = 0;
+}
+
+void TPassData::DeleteNewPass()
+{
+    if (FNewPassId != 0) {
+        TPassDataSet *dataSet = GetDataSet();
+        dataSet->OpenWithId(FNewPassId);
+        if (dataSet->GetRecordCount() > 0)
+            dataSet->Delete();
+        dataSet->Close();
+    }
+    FNewPassId = 0;
+}
+
+bool TPassData::IsNew(const TSelectPath &selection) const
+{
+    const int pass = selection.Items(ePass);
+    return pass == 0 || pass == FNewPassId;
+}
+
+// TResInfoData
+
+TRecordDataSet *TResInfoData::GetDataSet(TInfoEntity entity, TSelectType select)
+{
+    TRecordDataSet *&slot = FDataSets[std::size_t(entity)][std::size_t(select)];
+    if (slot)
+        return slot;
+    static const TEntity tables[] = {eBox, eSensor, eApp};
+    static const char *const views[] = {"BoxIdent", "SensorIdent", "AppIdent"};
+    const TEntity table = tables[entity];
+    switch (select) {
+    case stView:
+        slot = CreateDataSet<TRecordDataSet>(Schema().Views().Find(QString::fromLatin1(views[entity])));
+        break;
+    case stSingle:
+        slot = CreateViewDataSet<TRecordDataSet>(
+            table, QStringLiteral("ID"),
+            TSchemaViewFactory::Build(fsAll, lmNone, TSchemaViewFactory::Where(smSingle, asAll)));
+        break;
+    case stAll:
+        slot =
+            CreateViewDataSet<TRecordDataSet>(table, QStringLiteral("IDs"), TSchemaViewFactory::Build(fsAll));
+        break;
+    }
+    return slot;
+}

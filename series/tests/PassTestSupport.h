@@ -1,0 +1,25 @@
+#pragma once
+
+#include "database/tests/DataTestSupport.h"
+#include "resultdb/Data.Types.h"
+
+#include <QString>
+#include <QVariant>
+
+// A result database with one customer "Kunde", project "Projekt", body "Wagen 1" of a body type with two
+// locations "Tür 1" and "Tür 2", a unit on each ("U1" with barcode "U-1" and serial number "SN-U1", "U2"),
+// an inspection "Prüfung" that uses both locations with two points "P1" (key "K1") and "P2" (key "K2"),
+// and an operator "Paul Prüfer"; opened by the program's connection. On SQLite, or on the test process's
+// MariaDB server when the fixture is made with mariaDb.
+class PassDataBase : public DataBusTest
+{
+protected:
+    // False when the database could not be made (the test is skipped then).
+    bool MakeDataBase(bool mariaDb);
+    void Run(const QString &sql);
+    // The first value of the query on the program's connection.
+    QVariant Scalar(const QString &sql);
+
+    // Customer, project, inspection and body of the database: the selection of a database series.
+    TSelectPath Selection;
+};
