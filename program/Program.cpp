@@ -34,6 +34,7 @@ TProgram::TProgram(TOptions &options, const QStringList &arguments)
     FForm.UpdatePlugInMenus();
     RegisterBoxForms(*TFormManager::Instance());
     RegisterServiceForms(*TFormManager::Instance());
+    RegisterDbForms(*TFormManager::Instance());
     RegisterRecorderForms(*TFormManager::Instance(), [&options] { return int(options.RemoteDelay); });
     // The load action follows whether the main box keeps measurements.
     TSensorServer::Current().SetLoadVisible([this](bool visible) { FForm.SetLoadVisible(visible); });

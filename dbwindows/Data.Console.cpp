@@ -1,0 +1,22 @@
+#include "dbwindows/Data.Console.h"
+
+#include "database/Data.Main.h"
+#include "dbwindows/Data.ConsoleForm.h"
+
+#include <memory>
+
+TDataBase TDbConsoleEngine::GetDataBase() const
+{
+    return GetDataBuild().DataBase();
+}
+
+QWidget *TDbConsoleFactory::CreateConsoleForm(const QString &name)
+{
+    TDataBuild &build = GetDataBuild();
+    build.Open();
+    auto form = std::make_unique<TFormConsole>();
+    form->setObjectName(name);
+    form->setWindowTitle(form->windowTitle() + QStringLiteral(" [%1]").arg(build.DatabaseName()));
+    form->SetConsole(std::make_unique<TDbConsoleEngine>(GetSchema(), *form, build.Connection()));
+    return form.release();
+}
