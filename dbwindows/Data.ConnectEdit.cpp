@@ -3,6 +3,7 @@
 #include "database/Data.Main.h"
 #include "dbwindows/Data.ConnectFrame.h"
 #include "foundation/base/Global.h"
+#include "ui/controls/FormUtils.h"
 #include "ui/dialogs/Dialogs.Dialogs.h"
 
 #include <QDir>
@@ -164,11 +165,16 @@ void TFormConnectEdit::showEvent(QShowEvent *event)
     TFormOC::showEvent(event);
 }
 
+void TFormConnectEdit::closeEvent(QCloseEvent *event)
+{
+    // Hidden, not freed: a dialog freed while its modal loop ends reports Cancel. The list is read again
+    // on every show; a new connection being edited is kept.
+    SetCloseAction(this, caHide);
+    TFormOC::closeEvent(event);
+}
+
 void TFormConnectEdit::hideEvent(QHideEvent *event)
 {
     FFrame->HideFrame();
     TFormOC::hideEvent(event);
-    // The list mode starts afresh next time; a new connection being edited is kept.
-    if (!FNewMode && !isVisible())
-        deleteLater();
 }

@@ -66,8 +66,6 @@ private:
     TConnection FConnection = connMySQL;
     QString FEncripted;
     TValidEvent FOnValid;
-    // Set while the frame fills its own controls, whose change signals then judge nothing.
-    bool FFilling = false;
     QGroupBox *FBoxProvider;
     QButtonGroup *FRadioProvider;
     QLineEdit *FEditDbName;

@@ -99,12 +99,13 @@ TFormConsole::TFormConsole(QWidget *parent)
     layout->addWidget(panel);
     resize(760, 520);
 
-    connect(FSourceSelect, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (!FFilling && FConsole)
+    // Only the user's choices select: filling the lists from the engine must not.
+    connect(FSourceSelect, &QComboBox::activated, this, [this](int index) {
+        if (FConsole)
             Run([this, index] { FConsole->SelectSource(index); });
     });
-    connect(FTableSelect, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (!FFilling && FConsole)
+    connect(FTableSelect, &QComboBox::activated, this, [this](int index) {
+        if (FConsole)
             Run([this, index] { FConsole->SelectTable(index); });
     });
     connect(FButtonExecute, &QPushButton::clicked, this, [this] {
@@ -141,27 +142,21 @@ void TFormConsole::Run(F action)
 
 void TFormConsole::SetSourceItems(const QStringList &items)
 {
-    FFilling = true;
     FSourceSelect->clear();
     FSourceSelect->addItems(items);
     FSourceSelect->setCurrentIndex(-1);
-    FFilling = false;
 }
 
 void TFormConsole::SetTableItems(const QStringList &items)
 {
-    FFilling = true;
     FTableSelect->clear();
     FTableSelect->addItems(items);
     FTableSelect->setCurrentIndex(-1);
-    FFilling = false;
 }
 
 void TFormConsole::SetTableIndex(int index)
 {
-    FFilling = true;
     FTableSelect->setCurrentIndex(index < FTableSelect->count() ? index : -1);
-    FFilling = false;
 }
 
 int TFormConsole::GetTableIndex()
@@ -171,9 +166,7 @@ int TFormConsole::GetTableIndex()
 
 void TFormConsole::SetSourceIndex(int index)
 {
-    FFilling = true;
     FSourceSelect->setCurrentIndex(index < FSourceSelect->count() ? index : -1);
-    FFilling = false;
 }
 
 int TFormConsole::GetSourceIndex()

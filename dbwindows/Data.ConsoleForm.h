@@ -75,6 +75,4 @@ private:
     QMenu *FPopupMenu;
     QAction *FMenuExport;
     TFormHexDump *FHexDump = nullptr;
-    // Set while the engine fills the lists, whose change signals then select nothing.
-    bool FFilling = false;
 };

@@ -3,6 +3,7 @@
 #include "database/Data.Main.h"
 #include "dbwindows/Data.ConnectFrame.h"
 #include "foundation/base/DebugFlags.h"
+#include "ui/controls/FormUtils.h"
 #include "ui/dialogs/Dialogs.Dialogs.h"
 #include "ui/dialogs/Messaging.Messages.h"
 
@@ -152,6 +153,13 @@ void TDialogCreateDatabase::showEvent(QShowEvent *event)
     SetMode(dmParameter);
     Subscribe();
     QDialog::showEvent(event);
+}
+
+void TDialogCreateDatabase::closeEvent(QCloseEvent *event)
+{
+    // Kept for the next use.
+    SetCloseAction(this, caHide);
+    QDialog::closeEvent(event);
 }
 
 void TDialogCreateDatabase::hideEvent(QHideEvent *event)

@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -65,8 +66,12 @@ QVariant TParamCursor::GetFieldValue(const QString &name) const
 
 void TParamCursor::SetFieldValue(const QString &name, const QVariant &value)
 {
-    for (const auto &[key, current] : FDataSet.Parameters()) {
-        if (key == name) {
+    // The data set's parameters are those its command names.
+    static const QRegularExpression NameEnd(QStringLiteral("\\W|$"));
+    const QString marker = u':' + name;
+    for (qsizetype at = FDataSet.CommandText.indexOf(marker); at >= 0;
+         at = FDataSet.CommandText.indexOf(marker, at + 1)) {
+        if (FDataSet.CommandText.indexOf(NameEnd, at + marker.size()) == at + marker.size()) {
             FDataSet.SetParamValue(name, value);
             return;
         }

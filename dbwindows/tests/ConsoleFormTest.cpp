@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -31,6 +32,7 @@ protected:
     {
         DataBusTest::SetUp();
         const TConnectInfo info = SQLiteInfo(QStringLiteral("Konsole"));
+        QFile::remove(info.Source);
         TDataMain::CreateDataBase(info);
         GetDataBuild().Open(info, QString());
         GetDataBuild().Close();
@@ -67,8 +69,8 @@ TEST_F(ConsoleForm, TheWindowNamesTheDatabaseAndShowsATableWithItsCount)
     EXPECT_EQ(Form->windowTitle(), QStringLiteral("Datenbank Konsole [Konsole]"));
     EXPECT_EQ(Form->SourceSelect()->count(), 5);
     EXPECT_EQ(Form->SourceSelect()->itemText(1), QStringLiteral("Tabellen"));
-    Form->SourceSelect()->setCurrentIndex(1);
-    Form->TableSelect()->setCurrentIndex(GetSchema().Tables().Find(QStringLiteral("Customer"))->GetPos());
+    Choose(Form->SourceSelect(), 1);
+    Choose(Form->TableSelect(), GetSchema().Tables().Find(QStringLiteral("Customer"))->GetPos());
     ASSERT_NE(Form->DBGrid()->DataSet(), nullptr);
     EXPECT_TRUE(Form->SqlText()->toPlainText().contains(QLatin1String("Customer")));
     // No records: nothing to export.
@@ -76,8 +78,8 @@ TEST_F(ConsoleForm, TheWindowNamesTheDatabaseAndShowsATableWithItsCount)
     EXPECT_FALSE(Form->MenuExport()->isEnabled());
 
     Run(QStringLiteral("INSERT INTO Customer (Id, Label) VALUES (1, 'Eins')"));
-    Form->SourceSelect()->setCurrentIndex(0);
-    Form->SourceSelect()->setCurrentIndex(1);
+    Choose(Form->SourceSelect(), 0);
+    Choose(Form->SourceSelect(), 1);
     EXPECT_EQ(Form->Records()->value(), 1);
     EXPECT_TRUE(Form->MenuExport()->isEnabled());
     SaveShot(*Form, QStringLiteral("Console-Table"));
@@ -86,7 +88,7 @@ TEST_F(ConsoleForm, TheWindowNamesTheDatabaseAndShowsATableWithItsCount)
 TEST_F(ConsoleForm, ColumnsWiderThanTheLimitAreNarrowedAndATypedSelectIsShownAsTyped)
 {
     Run(QStringLiteral("INSERT INTO Customer (Id, Label) VALUES (1, '%1')").arg(QString(120, u'W')));
-    Form->SourceSelect()->setCurrentIndex(1);
+    Choose(Form->SourceSelect(), 1);
     const QString typed = QStringLiteral("SELECT Id, Label, Label AS Kurz FROM Customer");
     Run(typed);
     TDBGridX *grid = Form->DBGrid();
@@ -108,7 +110,7 @@ TEST_F(ConsoleForm, AViewAsksForItsParametersAndACancelLeavesItClosedWithItsSele
     const int position = ViewWithParameters();
     ASSERT_GE(position, 0);
     TSchemaView &view = *GetSchema().Views().At(position);
-    Form->SourceSelect()->setCurrentIndex(2);
+    Choose(Form->SourceSelect(), 2);
     // The views open only when picked.
     EXPECT_EQ(Form->DBGrid()->DataSet(), nullptr);
 
@@ -120,7 +122,7 @@ TEST_F(ConsoleForm, AViewAsksForItsParametersAndACancelLeavesItClosedWithItsSele
         SaveShot(*dialog, QStringLiteral("Parameter"));
         Click(dialog->ButtonCancel());
     });
-    Form->TableSelect()->setCurrentIndex(position);
+    Choose(Form->TableSelect(), position);
     EXPECT_EQ(asked, 1);
     EXPECT_FALSE(Form->Console()->DataSet().GetActive());
     EXPECT_FALSE(Form->SqlText()->toPlainText().isEmpty());
@@ -136,13 +138,13 @@ TEST_F(ConsoleForm, AViewAsksForItsParametersAndACancelLeavesItClosedWithItsSele
         }
         Click(dialog->ButtonOk());
     });
-    Form->TableSelect()->setCurrentIndex(-1);
-    Form->TableSelect()->setCurrentIndex(position);
+    Choose(Form->TableSelect(), position);
     EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'\n').toStdString();
     EXPECT_TRUE(Form->Console()->DataSet().GetActive());
     EXPECT_EQ(Form->DBGrid()->DataSet(), &Form->Console()->DataSet());
-    EXPECT_EQ(Form->Console()->DataSet().ParamValue(TSchemaViewSql::ParameterName(view.Parameters().At(0))),
-              QVariant(QStringLiteral("1")));
+    EXPECT_EQ(Form->Console()->DataSet().ParamValue(TSchemaViewSql::ParameterName(view.Parameters().At(0))).toString(),
+              QStringLiteral("1"));
 }
 
 TEST_F(ConsoleForm, OnlyFixedParametersGiveAnEmptyList)
@@ -163,9 +165,21 @@ TEST_F(ConsoleForm, OnlyFixedParametersGiveAnEmptyList)
     EXPECT_EQ(rows, 0);
 }
 
+TEST_F(ConsoleForm, TheParameterCursorWritesOnlyParametersTheCommandNames)
+{
+    TADODataSet &dataSet = Form->Console()->DataSet();
+    dataSet.CommandText = QStringLiteral("SELECT * FROM Customer WHERE Id = :pIdent OR Label = :pLabel");
+    TParamCursor cursor(dataSet);
+    for (const auto &[name, written] : {std::pair{"pIdent", true}, std::pair{"pLabel", true},
+                                        std::pair{"pId", false}, std::pair{"pOther", false}}) {
+        cursor.SetFieldValue(QString::fromLatin1(name), 5);
+        EXPECT_EQ(cursor.GetFieldValue(QString::fromLatin1(name)).isValid(), written) << name;
+    }
+}
+
 TEST_F(ConsoleForm, ABlobCellShowsItsBytesInAHexDump)
 {
-    Form->SourceSelect()->setCurrentIndex(1);
+    Choose(Form->SourceSelect(), 1);
     Run(QStringLiteral("SELECT X'00414243FF' AS Data, 1 AS Nummer"));
     TDBGridX *grid = Form->DBGrid();
     ASSERT_NE(grid->DataSet(), nullptr);

@@ -11,12 +11,14 @@
 #include "foundation/base/Global.h"
 #include "foundation/registry/tests/TempHives.h"
 #include "testsupport/MariaDbServer.h"
+#include "testsupport/WaitFor.h"
 #include "ui/controls/FormManager.h"
 #include "ui/dialogs/Messaging.Dialogs.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -155,6 +157,9 @@ TEST_F(DbForms, WithoutAChoiceTheListKeepsOkDisabledAndTheNewModeMakesTheStoredC
                   Click(form->ButtonOk());
               }),
               mrOk);
+    // Kept with its new connection for the next time.
+    ASSERT_NE(Manager->FormLook(QStringLiteral("Connect")).Form(), nullptr);
+    EXPECT_TRUE(static_cast<TFormConnectEdit *>(Manager->FormLook(QStringLiteral("Connect")).Form())->NewMode());
     TDataBuild &build = GetDataBuild();
     EXPECT_TRUE(build.Connected());
     EXPECT_EQ(build.LoadUDL(TDataConnect::UdlFileName()).Source, made.Source);
@@ -278,7 +283,7 @@ TEST_F(DbForms, ReplyExportsTheSQLiteDataAndImportsItIntoMariaDb)
               [&file](QWidget *modal) {
                   auto *dialog = static_cast<QFileDialog *>(modal);
                   dialog->selectFile(file);
-                  dialog->accept();
+                  static_cast<QDialog *>(dialog)->accept();
               });
     form.show();
     Click(form.ButtonSaveToXml());

@@ -20,5 +20,9 @@ void WhenModal(const std::function<void(T *)> &action)
 void SaveShot(QWidget &window, const QString &name);
 // Clicks the widget's centre with the left button.
 void Click(QWidget *widget);
+class QComboBox;
+// Picks the item from the combo box's drop-down list by a click, as a user does (also the item already
+// shown).
+void Choose(QComboBox *combo, int index);
 // Replaces the edit's text by typing.
 void TypeInto(QWidget *edit, const QString &text);
