@@ -26,11 +26,12 @@ QString Filled(QTemporaryDir &folder, int rows)
         database.setDatabaseName(file);
         database.open();
         TAdoConnection connection(database, dbSQLite);
-        connection.Execute(QStringLiteral("CREATE TABLE Item (Id INTEGER PRIMARY KEY, Label TEXT, Value REAL)"));
-        connection.Execute(QStringLiteral(
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < :rows) "
-            "INSERT INTO Item (Id, Label, Value) SELECT i, 'Eintrag ' || i, i * 0.5 FROM n"),
-                           {{QStringLiteral("rows"), rows}});
+        connection.Execute(
+            QStringLiteral("CREATE TABLE Item (Id INTEGER PRIMARY KEY, Label TEXT, Value REAL)"));
+        connection.Execute(
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < :rows) "
+                           "INSERT INTO Item (Id, Label, Value) SELECT i, 'Eintrag ' || i, i * 0.5 FROM n"),
+            {{QStringLiteral("rows"), rows}});
     }
     QSqlDatabase::removeDatabase(name);
     return file;

@@ -52,7 +52,8 @@ void TConnAgent::Load()
     const TConnectInfo current = connect.LoadUDL(stored);
     FConnList.push_back({stored, current});
     const QDir folder(CommonDataFolder());
-    for (const QFileInfo &file : folder.entryInfoList({QStringLiteral("*.udl")}, QDir::Files, QDir::Unsorted)) {
+    for (const QFileInfo &file :
+         folder.entryInfoList({QStringLiteral("*.udl")}, QDir::Files, QDir::Unsorted)) {
         if (file.absoluteFilePath().compare(QFileInfo(stored).absoluteFilePath(), Qt::CaseInsensitive) == 0)
             continue;
         FConnList.push_back({file.absoluteFilePath(), connect.LoadUDL(file.absoluteFilePath())});
@@ -60,9 +61,12 @@ void TConnAgent::Load()
     int chosen = 0;
     for (std::size_t i = 0; i < FConnList.size(); ++i) {
         const TConnectInfo &info = FConnList[i].ConnInfo;
-        new QTreeWidgetItem(&FView, {info.DatabaseName(), TConnectNames::AsString(info.ConnectType),
+        // A missing stored connection has no kind to name.
+        const bool known = info.ConnectType.Provider != adoProvNone;
+        new QTreeWidgetItem(&FView, {info.DatabaseName(),
+                                     known ? TConnectNames::AsString(info.ConnectType) : QString(),
                                      info.SourceName()});
-        if (!chosen && info.ConnectType.Provider != adoProvNone && info.IsEqual(current))
+        if (!chosen && known && info.IsEqual(current))
             chosen = int(i) + 1;
     }
     if (chosen)
@@ -125,7 +129,8 @@ TFormConnectEdit::~TFormConnectEdit() = default;
 void TFormConnectEdit::SetNewMode(bool value)
 {
     FNewMode = value;
-    FButtonNew->setText(QStringLiteral("Neue Verbindung") + (value ? QStringLiteral("  <<") : QStringLiteral("  >>")));
+    FButtonNew->setText(QStringLiteral("Neue Verbindung") +
+                        (value ? QStringLiteral("  <<") : QStringLiteral("  >>")));
     FListView->setEnabled(!value);
     FFrame->setVisible(value);
     FLabelProvider->setVisible(value);

@@ -33,9 +33,10 @@ bool IsBlob(TFieldType type)
 
 TFormConsole::TFormConsole(QWidget *parent)
     : QWidget(parent, Qt::Window), FDBGrid(new TDBGridX), FSqlText(new QPlainTextEdit),
-      FSplitter(new QSplitter(Qt::Vertical, this)), FButtonExecute(new QPushButton(QStringLiteral("Ausführen"))),
-      FRecords(new QSpinBox), FSourceSelect(new QComboBox), FTableSelect(new QComboBox),
-      FPopupMenu(new QMenu(this)), FMenuExport(FPopupMenu->addAction(QStringLiteral("Tabelle exportieren")))
+      FSplitter(new QSplitter(Qt::Vertical, this)),
+      FButtonExecute(new QPushButton(QStringLiteral("Ausführen"))), FRecords(new QSpinBox),
+      FSourceSelect(new QComboBox), FTableSelect(new QComboBox), FPopupMenu(new QMenu(this)),
+      FMenuExport(FPopupMenu->addAction(QStringLiteral("Tabelle exportieren")))
 {
     setObjectName(QStringLiteral("Console"));
     setWindowTitle(QStringLiteral("Datenbank Konsole"));

@@ -37,7 +37,8 @@ TDialogCreateDatabase::TDialogCreateDatabase(QWidget *parent)
     auto *parameter = new QWidget;
     parameter->setObjectName(QStringLiteral("PanelParameter"));
     auto *parameterLayout = new QVBoxLayout(parameter);
-    parameterLayout->addWidget(new QLabel(QStringLiteral("Für welchen Provider soll eine Datenbank erstellt werden?")));
+    parameterLayout->addWidget(
+        new QLabel(QStringLiteral("Für welchen Provider soll eine Datenbank erstellt werden?")));
     parameterLayout->addWidget(FFrame, 1);
     auto *creation = new QWidget;
     creation->setObjectName(QStringLiteral("PanelCreation"));

@@ -61,8 +61,7 @@ TLoginHandler::TLoginHandler()
           message.Confirmed = TFormLogin::Prompt(login);
           message.Login = login;
       }))
-{
-}
+{}
 
 TLoginHandler::~TLoginHandler()
 {

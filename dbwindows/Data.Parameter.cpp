@@ -21,8 +21,8 @@ TFormParameter *TheInstance = nullptr;
 
 bool IsInteger(TFieldType type)
 {
-    return type == ftSmallint || type == ftInteger || type == ftWord || type == ftAutoInc || type == ftShortint ||
-           type == ftByte || type == ftLargeint || type == ftLongWord;
+    return type == ftSmallint || type == ftInteger || type == ftWord || type == ftAutoInc ||
+           type == ftShortint || type == ftByte || type == ftLargeint || type == ftLongWord;
 }
 
 bool IsReal(TFieldType type)
@@ -119,11 +119,14 @@ bool TFormParameter::Edit(TADODataSet &dataSet, TSchemaView &view, QWidget *form
     TFormParameter &dialog = *TheInstance;
     dialog.setWindowTitle(QStringLiteral("Parameter für ") + view.Name());
     if (form) {
-        const QRect area = (form->screen() ? form->screen() : QApplication::primaryScreen())->availableGeometry();
+        const QRect area =
+            (form->screen() ? form->screen() : QApplication::primaryScreen())->availableGeometry();
         QRect frame(QPoint(), dialog.size());
         frame.moveCenter(form->frameGeometry().center());
-        frame.moveLeft(std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() - frame.width())));
-        frame.moveTop(std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() - frame.height())));
+        frame.moveLeft(
+            std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() - frame.width())));
+        frame.moveTop(
+            std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() - frame.height())));
         dialog.move(frame.topLeft());
     }
     TParamCursor cursor(dataSet);
@@ -162,8 +165,9 @@ void TFormParameter::LoadEntries(TSchemaView &view, const TParamCursor &cursor)
         } else {
             value->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
             if (!stored.isNull())
-                value->setText(IsDate(parameter->DataType) ? stored.toDate().toString(QStringLiteral("dd.MM.yyyy"))
-                                                           : stored.toString());
+                value->setText(IsDate(parameter->DataType)
+                                   ? stored.toDate().toString(QStringLiteral("dd.MM.yyyy"))
+                                   : stored.toString());
             else if (IsInteger(parameter->DataType))
                 value->setText(QStringLiteral("1"));
         }

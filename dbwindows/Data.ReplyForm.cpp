@@ -52,7 +52,8 @@ TFormDataReply::TFormDataReply(QWidget *parent)
       FSaveDialog(new QFileDialog(this)), FOpenDialog(new QFileDialog(this))
 {
     setObjectName(QStringLiteral("Reply"));
-    setWindowTitle(QStringLiteral("Datenbank Replikation [%1]").arg(GetDataBuild().UdlConnInfo().DatabaseName()));
+    setWindowTitle(
+        QStringLiteral("Datenbank Replikation [%1]").arg(GetDataBuild().UdlConnInfo().DatabaseName()));
     auto *layout = new QGridLayout(this);
     layout->addWidget(FButtonSaveToXml, 0, 0);
     layout->addWidget(new QLabel(QStringLiteral("Datensätze"), this), 0, 1);

@@ -8,7 +8,8 @@
 
 void RegisterDbForms(TFormManager &manager)
 {
-    manager.FormLook(QStringLiteral("Creation")).FormClass = TFormManager::FormClassOf<TDialogCreateDatabase>();
+    manager.FormLook(QStringLiteral("Creation")).FormClass =
+        TFormManager::FormClassOf<TDialogCreateDatabase>();
     manager.FormLook(QStringLiteral("Connect")).FormClass = TFormManager::FormClassOf<TFormConnectEdit>();
     manager.FormLook(QStringLiteral("Reply")).FormClass = TFormManager::FormClassOf<TFormDataReply>();
     manager.FormLook(QStringLiteral("Login")).FormClass = TFormManager::FormClassOf<TFormLogin>();

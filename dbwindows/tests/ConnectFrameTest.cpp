@@ -109,9 +109,9 @@ TEST_F(ConnectFrame, EachKindEnablesItsFieldsAndJudgesTheInputComplete)
         ClickKind(c.Kind);
         EXPECT_EQ(Frame->Connection(), c.Kind);
         EXPECT_EQ(Frame->EditDbName()->isEnabled(), c.DbName);
-        for (QWidget *account : {static_cast<QWidget *>(Frame->LabelAccount()),
-                                 static_cast<QWidget *>(Frame->EditUser()), static_cast<QWidget *>(Frame->EditPW()),
-                                 static_cast<QWidget *>(Frame->EditServer())})
+        for (QWidget *account :
+             {static_cast<QWidget *>(Frame->LabelAccount()), static_cast<QWidget *>(Frame->EditUser()),
+              static_cast<QWidget *>(Frame->EditPW()), static_cast<QWidget *>(Frame->EditServer())})
             EXPECT_EQ(account->isEnabled(), c.Account) << account->objectName().toStdString();
         EXPECT_EQ(Frame->ComboDSN()->isVisible(), c.Odbc);
         EXPECT_EQ(Frame->EditServer()->isVisible(), !c.Odbc);

@@ -1,5 +1,5 @@
-#include "database/tests/DataTestSupport.h"
 #include "DbWindowsTestSupport.h"
+#include "database/tests/DataTestSupport.h"
 
 #include "dbaccess/Db.DataSet.h"
 #include "dbwindows/DBGridsX.h"
@@ -36,7 +36,8 @@ protected:
         TDataMain::CreateDataBase(info);
         GetDataBuild().Open(info, QString());
         GetDataBuild().Close();
-        Form.reset(static_cast<TFormConsole *>(TDbConsoleFactory::CreateConsoleForm(QStringLiteral("Console"))));
+        Form.reset(
+            static_cast<TFormConsole *>(TDbConsoleFactory::CreateConsoleForm(QStringLiteral("Console"))));
         Form->resize(900, 520);
         Form->show();
     }
@@ -143,7 +144,10 @@ TEST_F(ConsoleForm, AViewAsksForItsParametersAndACancelLeavesItClosedWithItsSele
     EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'\n').toStdString();
     EXPECT_TRUE(Form->Console()->DataSet().GetActive());
     EXPECT_EQ(Form->DBGrid()->DataSet(), &Form->Console()->DataSet());
-    EXPECT_EQ(Form->Console()->DataSet().ParamValue(TSchemaViewSql::ParameterName(view.Parameters().At(0))).toString(),
+    EXPECT_EQ(Form->Console()
+                  ->DataSet()
+                  .ParamValue(TSchemaViewSql::ParameterName(view.Parameters().At(0)))
+                  .toString(),
               QStringLiteral("1"));
 }
 

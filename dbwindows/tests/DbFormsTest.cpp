@@ -1,5 +1,5 @@
-#include "database/tests/DataTestSupport.h"
 #include "DbWindowsTestSupport.h"
+#include "database/tests/DataTestSupport.h"
 
 #include "app/main/Main.Dialogs.h"
 #include "database/Data.Reply.h"
@@ -159,7 +159,8 @@ TEST_F(DbForms, WithoutAChoiceTheListKeepsOkDisabledAndTheNewModeMakesTheStoredC
               mrOk);
     // Kept with its new connection for the next time.
     ASSERT_NE(Manager->FormLook(QStringLiteral("Connect")).Form(), nullptr);
-    EXPECT_TRUE(static_cast<TFormConnectEdit *>(Manager->FormLook(QStringLiteral("Connect")).Form())->NewMode());
+    EXPECT_TRUE(
+        static_cast<TFormConnectEdit *>(Manager->FormLook(QStringLiteral("Connect")).Form())->NewMode());
     TDataBuild &build = GetDataBuild();
     EXPECT_TRUE(build.Connected());
     EXPECT_EQ(build.LoadUDL(TDataConnect::UdlFileName()).Source, made.Source);
