@@ -3,7 +3,7 @@
 // at a time; the data set under it reads every row when it opens.
 
 #include "dbaccess/Db.Connection.h"
-#include "dbaccess/Db.DataSet.h"
+#include "dbaccess/Db.SchemaDataSet.h"
 #include "dbwindows/DBGridsX.h"
 #include "dbwindows/Data.ConsoleForm.h"
 #include "schema/Schema.Schema.h"
