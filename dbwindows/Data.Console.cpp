@@ -2,6 +2,7 @@
 
 #include "database/Data.Main.h"
 #include "dbwindows/Data.ConsoleForm.h"
+#include "ui/dialogs/Dialogs.Dialogs.h"
 
 #include <memory>
 
@@ -13,7 +14,15 @@ TDataBase TDbConsoleEngine::GetDataBase() const
 QWidget *TDbConsoleFactory::CreateConsoleForm(const QString &name)
 {
     TDataBuild &build = GetDataBuild();
-    build.Open();
+    try {
+        build.Open();
+    } catch (const EAbort &) {
+        return nullptr;
+    } catch (const std::exception &error) {
+        // A command of the main window starts the console: the failure is shown there, no window opens.
+        TMessageDialog::Error(error);
+        return nullptr;
+    }
     auto form = std::make_unique<TFormConsole>();
     form->setObjectName(name);
     form->setWindowTitle(form->windowTitle() + QStringLiteral(" [%1]").arg(build.DatabaseName()));

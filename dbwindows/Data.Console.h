@@ -19,6 +19,7 @@ class TDbConsoleFactory
 {
 public:
     // A console window on the result database, owned by the application; its caption names the
-    // database. Opens the program's connection (a failure passes on and leaves no window).
+    // database. Opens the program's connection; when that fails the error is shown and there is no
+    // window (nullptr).
     static QWidget *CreateConsoleForm(const QString &name);
 };
