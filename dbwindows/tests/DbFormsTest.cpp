@@ -196,6 +196,19 @@ TEST_F(DbForms, ConnectSwitchesToTheMariaDbServerAndAWrongPasswordBringsUpTheLog
     EXPECT_EQ(Prompts, 0);
     GetDataBuild().Close();
 
+    // Again: the stored protected password shows as 16 placeholder characters and OK opens with it.
+    EXPECT_EQ(ShowConnect([](TFormConnectEdit *form) {
+                  ASSERT_TRUE(form->NewMode());
+                  const QString shown = form->Frame()->EditPW()->text();
+                  EXPECT_EQ(shown.size(), 16);
+                  EXPECT_EQ(shown, GetDataBuild().LoadUDL(TDataConnect::UdlFileName()).Encrypted.left(16));
+                  Click(form->ButtonOk());
+              }),
+              mrOk);
+    EXPECT_TRUE(GetDataBuild().Connected());
+    EXPECT_EQ(Prompts, 0);
+    GetDataBuild().Close();
+
     // Wrong: the login window asks, and the right password there opens.
     int logins = 0;
     WhenModal<TFormLogin>([&logins](TFormLogin *login) {
