@@ -5,5 +5,5 @@
 class TFormManager;
 
 // Binds the database windows to their registered names: "Creation", "Connect", "Reply", "Login" and the
-// console "Console".
+// console "Console"; the program's connection dialog completes records without provider.
 void RegisterDbForms(TFormManager &manager);

@@ -276,6 +276,27 @@ TEST_F(DbForms, CreationMakesASQLiteDatabaseInThreeStepsAndStoresItWithANumbered
     EXPECT_TRUE(Creation.last().startsWith(QStringLiteral("Error "))) << Creation.join(u'|').toStdString();
 }
 
+// A record without provider is completed in the program's connection dialog before anything is made.
+TEST_F(DbForms, ACreationWithoutProviderAsksTheConnectionDialog)
+{
+    const auto isDataLink = [](QWidget *modal) { return modal->objectName() == QLatin1String("DataLink"); };
+    WhenModal(isDataLink, [](QWidget *modal) { static_cast<QDialog *>(modal)->reject(); });
+    TDataMain::CreateDataBase({});
+    EXPECT_EQ(Steps, 0);
+
+    WhenModal(isDataLink, [](QWidget *modal) {
+        auto *frame = modal->findChild<TFrameConnectNew *>();
+        ASSERT_TRUE(frame);
+        Click(frame->RadioProvider()->button(TConnectNames::ConnIndex(connSQLite, frame->Kinds())));
+        TypeInto(frame->EditDbName(), QStringLiteral("Verknuepft"));
+        SaveShot(*modal, QStringLiteral("DataLink"));
+        Click(modal->findChild<QPushButton *>(QStringLiteral("ButtonOk")));
+    });
+    TDataMain::CreateDataBase({});
+    EXPECT_GT(Steps, 0);
+    EXPECT_TRUE(QFile::exists(CommonDataFolder() + QStringLiteral("Verknuepft.sqlite")));
+}
+
 TEST_F(DbForms, ReplyExportsTheSQLiteDataAndImportsItIntoMariaDb)
 {
     if (!MariaDbSkipped().isEmpty())
