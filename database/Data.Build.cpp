@@ -1,5 +1,6 @@
 #include "database/Data.Build.h"
 
+#include "database/Data.Password.h"
 #include "foundation/base/DebugFlags.h"
 #include "schema/Schema.CreateSql.h"
 #include "ui/dialogs/Messaging.Dialogs.h"
@@ -40,10 +41,29 @@ void TDataBuild::CreateDataBase(const TConnectInfo &info)
     TDbLogger::LogMessage(ltdCreate, QStringLiteral("Creation Done"), 0);
 }
 
+namespace {
+TDataBuild::TPromptDataLink PromptDataLink;
+} // namespace
+
+void TDataBuild::SetPromptDataLink(TPromptDataLink prompt)
+{
+    PromptDataLink = std::move(prompt);
+}
+
 bool TDataBuild::ChangeConnection()
 {
-    if (ConnectInfo().ConnectType.Provider == adoProvNone)
-        return false;
+    if (ConnectInfo().ConnectType.Provider == adoProvNone) {
+        // The record is completed in the connection dialog; without one, or cancelled, nothing is made.
+        TConnectStringBuilder builder;
+        builder.SetConnectionInfo(ConnectInfo());
+        QString connectString = builder.ConnectString();
+        if (!PromptDataLink || !PromptDataLink(connectString))
+            return false;
+        ConnectInfo() = builder.ParseConnString(connectString);
+        WipeString(connectString);
+        if (ConnectInfo().ConnectType.Provider == adoProvNone)
+            return false;
+    }
     Disconnect();
     // A server is addressed without the database that is still to be made.
     SetServerOnly(!IsFileDatabase(ConnectInfo()));

@@ -38,6 +38,7 @@ TProgram::TProgram(TOptions &options, const QStringList &arguments)
     RegisterServiceForms(*TFormManager::Instance());
     TFormManager::Instance()->FormLook(QStringLiteral("Routing")).FormClass =
         TFormManager::FormClassOf<TFormBegleitzettel>();
+    RegisterDbForms(*TFormManager::Instance());
     RegisterRecorderForms(*TFormManager::Instance(), [&options] { return int(options.RemoteDelay); });
     // The load action follows whether the main box keeps measurements.
     TSensorServer::Current().SetLoadVisible([this](bool visible) { FForm.SetLoadVisible(visible); });

@@ -261,6 +261,8 @@ void TFormMain::CreateActions()
           std::tuple{"Info", "&Info", QKeySequence(), "Info"},
           std::tuple{"DeviceMan", "Gerätemanager", QKeySequence(), "DevMan"},
           std::tuple{"Recorder", "&Recorder", QKeySequence(), "Recorder"},
+          std::tuple{"Connect", "Datenbank verbinden", QKeySequence(), "Connect"},
+          std::tuple{"Creation", "Datenbank erzeugen", QKeySequence(), "Creation"},
           // The service actions, which reach a menu only through the customisation dialog.
           std::tuple{"SensorWatch", "Überwachung", QKeySequence(), "Watch"},
           std::tuple{"TestFlags", "Debug-Flags", QKeySequence(), "Flags"},
@@ -269,7 +271,9 @@ void TFormMain::CreateActions()
           std::tuple{"DbLogger", "Datenbank-Protokoll", QKeySequence(), "DbLogger"},
           std::tuple{"DdeLogger", "DDE-Protokoll", QKeySequence(), "DdeLogger"},
           std::tuple{"XmlLogger", "XML-Protokoll", QKeySequence(), "XmlLogger"},
-          std::tuple{"RemoteLogger", "Fernsteuerungs-Protokoll", QKeySequence(), "RemLogger"}})
+          std::tuple{"RemoteLogger", "Fernsteuerungs-Protokoll", QKeySequence(), "RemLogger"},
+          std::tuple{"Reply", "Datenbank Replikation", QKeySequence(), "Reply"},
+          std::tuple{"Console", "Datenbank Konsole", QKeySequence(), "Console"}})
         connect(AddAction(QString::fromLatin1(name), QString::fromUtf8(caption), key, nullptr),
                 &QAction::triggered, this,
                 [this, form] { FFormMan->ShowForm(QString::fromLatin1(form), QString()); });
@@ -340,6 +344,9 @@ void TFormMain::CreateMenus()
         FFileMenu->addAction(Action(QString::fromLatin1(name)));
     FFileMenu->addSeparator();
     FFileMenu->addAction(Action(QStringLiteral("FileProps")));
+    FFileMenu->addSeparator();
+    for (const char *name : {"Connect", "Creation"})
+        FFileMenu->addAction(Action(QString::fromLatin1(name)));
     FFileMenu->addSeparator();
     FFileMenu->addAction(Action(QStringLiteral("FileExit")));
     for (const char *name : {"ExportPdf", "ExportText", "ExportGrafik", "ExportChart"})

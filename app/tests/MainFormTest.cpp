@@ -650,17 +650,18 @@ TEST_F(MainFormTest, LanguageMenuShowsTheLanguagesPicture)
 } // namespace
 
 namespace {
-// The service actions reach a menu only through the customisation dialog: each one opens the window
-// registered under its name.
+// The service actions reach a menu only through the customisation dialog, the database's connect and
+// creation the file menu: each one opens the window registered under its name.
 TEST_F(MainFormTest, ServiceActionsOpenTheirRegisteredWindows)
 {
     const auto form = Started({});
     const struct
     {
         const char *action, *window;
-    } cases[] = {{"TestFlags", "Flags"},        {"SensorDebug", "Debug"},     {"SensorWatch", "Watch"},
-                 {"SensorLogger", "SenLogger"}, {"DbLogger", "DbLogger"},     {"DdeLogger", "DdeLogger"},
-                 {"XmlLogger", "XmlLogger"},    {"RemoteLogger", "RemLogger"}};
+    } cases[] = {{"TestFlags", "Flags"},        {"SensorDebug", "Debug"},      {"SensorWatch", "Watch"},
+                 {"SensorLogger", "SenLogger"}, {"DbLogger", "DbLogger"},      {"DdeLogger", "DdeLogger"},
+                 {"XmlLogger", "XmlLogger"},    {"RemoteLogger", "RemLogger"}, {"Reply", "Reply"},
+                 {"Console", "Console"},        {"Connect", "Connect"},        {"Creation", "Creation"}};
     QStringList made;
     for (const auto &c : cases) {
         const QString window = QString::fromLatin1(c.window);

@@ -208,6 +208,40 @@ TEST_F(ProgramWindows, EveryBoxWindowOpensByItsCommandWithTheSimulatedBox)
 
 // DDE clients see the measuring window open with its box's mode and, once the user closed it with its
 // close button, closed.
+// The database windows open from the main window's commands; without a result database the console
+// shows why and opens nothing.
+TEST_F(ProgramWindows, TheDatabaseWindowsOpenByTheirCommands)
+{
+    for (const auto &[action, name] :
+         {std::pair{"Connect", "Connect"}, std::pair{"Creation", "Creation"}, std::pair{"Reply", "Reply"}}) {
+        bool opened = false;
+        QTimer::singleShot(0, [&opened, name = QString::fromLatin1(name)] {
+            QWidget *form = nullptr;
+            opened = WaitFor([&] {
+                form = TFormManager::Instance()->FormLook(name).Form();
+                return form && form->isVisible();
+            });
+            if (form)
+                form->close();
+        });
+        program->Form().Action(QString::fromLatin1(action))->trigger();
+        EXPECT_TRUE(WaitFor([&] { return opened; })) << action;
+        QWidget *form = TFormManager::Instance()->FormLook(QString::fromLatin1(name)).Form();
+        EXPECT_TRUE(!form || !form->isVisible()) << action;
+    }
+    QStringList shown;
+    QTimer::singleShot(0, [&shown] {
+        WaitFor([] { return QApplication::activeModalWidget() != nullptr; });
+        if (QWidget *box = QApplication::activeModalWidget()) {
+            shown << box->windowTitle();
+            box->close();
+        }
+    });
+    program->Form().Action(QStringLiteral("Console"))->trigger();
+    EXPECT_EQ(TFormManager::Instance()->FormLook(QStringLiteral("Console")).Form(), nullptr);
+    EXPECT_EQ(shown.size(), 1);
+}
+
 TEST_F(ProgramWindows, TheMeasuringWindowReportsToDdeClientsThatItClosed)
 {
     TFormDDE *dde = program->Form().FormDDE();
