@@ -4,6 +4,7 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -41,8 +42,12 @@ QDBusMessage Control(const QString &busName, const char *method, const QVariantL
         QDBusMessage::createMethodCall(busName, QStringLiteral("/Control"),
                                        QStringLiteral("com.quarnetix.Test.Tool"), QLatin1String(method));
     call.setArguments(arguments);
-    // The program's pokes go on while the tool answers: the wait runs the event loop.
-    return QDBusConnection::sessionBus().call(call, QDBus::BlockWithGui, 5000);
+    // The program's pokes go on while the tool answers: the wait runs the event loop. The reply is looked
+    // for rather than waited for by a blocking call's own loop, whose end was seen lost under load, which
+    // left a test hanging although the tool had answered.
+    const QDBusPendingCall pending = QDBusConnection::sessionBus().asyncCall(call, 5000);
+    WaitFor([&pending] { return pending.isFinished(); }, 10000);
+    return pending.reply();
 }
 } // namespace
 
