@@ -4,6 +4,7 @@
 #include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QScrollBar>
 
 TControlList::TControlList(QWidget *parent) : QAbstractScrollArea(parent), FItemPanel(new QWidget(this))
@@ -90,6 +91,12 @@ void TControlList::paintEvent(QPaintEvent *)
     const int first = verticalScrollBar()->value() / ItemHeight();
     const int last =
         std::min(FItemCount - 1, (verticalScrollBar()->value() + viewport()->height()) / ItemHeight());
+    // The panel is drawn into a picture of its own and the picture into the item: rendered straight
+    // through this painter, the panel took the painter's offset within the window as well and was drawn
+    // shifted by the list's place in its window.
+    const qreal ratio = devicePixelRatioF();
+    QPixmap item((QSizeF(FItemPanel->size()) * ratio).toSize());
+    item.setDevicePixelRatio(ratio);
     for (int index = first; index <= last; ++index) {
         const QRect rect = ItemRect(index);
         if (OnBeforeDrawItem)
@@ -101,7 +108,9 @@ void TControlList::paintEvent(QPaintEvent *)
             hot.setAlpha(FHotColorAlpha);
             painter.fillRect(rect, hot);
         }
-        FItemPanel->render(&painter, rect.topLeft(), QRegion(), QWidget::DrawChildren);
+        item.fill(Qt::transparent);
+        FItemPanel->render(&item, QPoint(), QRegion(), QWidget::DrawChildren);
+        painter.drawPixmap(rect.topLeft(), item);
         painter.setPen(palette().mid().color());
         painter.drawLine(rect.bottomLeft(), rect.bottomRight());
     }

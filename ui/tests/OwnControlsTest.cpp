@@ -1,4 +1,5 @@
 #include "ui/controls/CalendarPicker.h"
+#include "ui/controls/ControlList.h"
 #include "ui/controls/ImageList.Types.h"
 #include "ui/controls/RadioGroup.h"
 #include "ui/controls/StaticText.h"
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -402,6 +404,42 @@ TEST(OwnControls, HearTheFocusTheirPartsTake)
     ASSERT_TRUE(WaitFor([&] { return picker->Edit()->hasFocus(); }));
     EXPECT_EQ(pickerFocus.Count, 1);
     EXPECT_EQ(groupFocus.Count, 2);
+}
+
+// The items of a control list sit where the list sits in its window, wherever that is: each item's
+// marker (a red block at the panel's left) is drawn at the item's own place on the screen.
+TEST(ControlList, DrawsItsItemsInPlaceWhereverItSitsInItsWindow)
+{
+    QWidget form;
+    form.resize(320, 220);
+    auto *list = new TControlList(&form);
+    list->setGeometry(60, 40, 220, 150);
+    QWidget *panel = list->ItemPanel();
+    auto *marker = new QWidget(panel);
+    marker->setAutoFillBackground(true);
+    QPalette red = marker->palette();
+    red.setColor(QPalette::Window, Qt::red);
+    marker->setPalette(red);
+    marker->setGeometry(0, 0, 20, 20);
+    panel->resize(200, 30);
+    list->SetItemCount(4);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QCoreApplication::processEvents();
+
+    const QImage screen = form.screen()->grabWindow(form.winId()).toImage();
+    ASSERT_FALSE(screen.isNull());
+    const QPoint origin = list->viewport()->mapTo(&form, QPoint(0, 0));
+    for (int index = 0; index < 4; ++index) {
+        const QPoint inside = origin + list->ItemRect(index).topLeft() + QPoint(10, 10);
+        const QPoint below = origin + list->ItemRect(index).topLeft() + QPoint(10, 25);
+        const QPoint right = origin + list->ItemRect(index).topLeft() + QPoint(30, 10);
+        EXPECT_EQ(screen.pixelColor(inside), QColor(Qt::red)) << index;
+        EXPECT_NE(screen.pixelColor(below), QColor(Qt::red)) << index;
+        EXPECT_NE(screen.pixelColor(right), QColor(Qt::red)) << index;
+    }
+    EXPECT_NE(screen.pixelColor(origin - QPoint(5, 5)), QColor(Qt::red)) << "nothing outside the list";
+    Keep(form, "control_list_in_place");
 }
 
 // The five controls as a user sees them on a form.
