@@ -11,6 +11,7 @@
 #include "remote/Local.Form.h"
 #include "remote/Recorder.Form.h"
 #include "remote/Remote.Actions.h"
+#include "remote/Remote.MessageHandler.h"
 #include "servicetools/Debugger.Symbols.h"
 #include "servicetools/ServiceTools.h"
 #include "ui/controls/FormManager.h"
@@ -25,6 +26,7 @@ TProgram::TProgram(TOptions &options, const QStringList &arguments)
     TModalActions::Add(FForm.Action(QStringLiteral("DruckenDlg")));
     TModalActions::Add(FForm.Action(QStringLiteral("FilePrintSetup")));
     FForm.SetLocalizer(&TFormLocal::Localize);
+    FForm.SetDialogTest(&RunRemoteDialogTest);
     FForm.SetOnLanguageSwitched(&TDataMain::SetLanguage);
     FForm.SetPlugInHost(&FPlugIns);
     FForm.SetPlugInSwitches(&FPlugIns);
@@ -53,4 +55,5 @@ TProgram::~TProgram()
     FForm.SetPlugInHost(nullptr);
     FForm.SetPlugInSwitches(nullptr);
     FForm.SetPlugInData(nullptr);
+    FForm.SetDialogTest({});
 }
