@@ -7,6 +7,7 @@
 #include "templateproc/core/xml/XmlUtils.Blanks.h"
 #include "templateproc/core/xml/XmlUtils.Copy.h"
 #include "templateproc/core/xml/XmlUtils.Naming.h"
+#include "templateproc/core/xml/XmlUtils.SiblingCopy.h"
 #include "templateproc/core/xml/Zep.Base.h"
 #include "templateproc/rules/Zep.Shuttle.h"
 
@@ -65,6 +66,7 @@ void TRuleIterate::Iterate(TContext &context, int count, const std::function<QSt
         xmlNode *insertAt = indent ? indent : pattern;
         RemoveZelNode(context);
         const bool declares = DeclaresNamespaces(pattern);
+        const TSiblingCopier copier(pattern);
         // The pattern comes back into the context also when a copy's walk lets an error out.
         struct TRestore
         {
@@ -81,7 +83,7 @@ void TRuleIterate::Iterate(TContext &context, int count, const std::function<QSt
         for (int i = 0; i < count; ++i) {
             const QString path = prepare(i);
             context.RepeatIndex = i + 1;
-            xmlNode *copy = CopyInScope(pattern, pattern->parent);
+            xmlNode *copy = copier.Copy();
             InsertBefore(copy, insertAt);
             // The copy uses the declarations in scope; of those the pattern makes itself, the ones
             // its ancestors make already go, as they would in a copy made outside the tree.

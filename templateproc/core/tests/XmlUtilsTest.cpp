@@ -6,6 +6,7 @@
 #include "templateproc/core/xml/XmlUtils.Hex.h"
 #include "templateproc/core/xml/XmlUtils.Namespaces.h"
 #include "templateproc/core/xml/XmlUtils.Naming.h"
+#include "templateproc/core/xml/XmlUtils.SiblingCopy.h"
 #include "testsupport/Caught.h"
 
 #include <QFile>
@@ -348,6 +349,47 @@ TEST(XmlCopy, CopiesIntoAnotherDocumentSortNamespaces)
         root, [&](xmlNode *node) { order << QString::fromUtf8(reinterpret_cast<const char *>(node->name)); });
     EXPECT_EQ(order, QStringList({QStringLiteral("p"), QStringLiteral("text"), QStringLiteral("b"),
                                   QStringLiteral("text"), QStringLiteral("b")}));
+}
+
+// A copy made for a place beside its original stands for it there: once the original is gone, the
+// document reads as before. Freeing the original also shows (under AddressSanitizer) that the copy
+// shares no text or node with it. Trees that declare namespaces or hold entity references take
+// libxml2's reconciling clone; the others are copied node by node with the namespaces in scope.
+TEST(XmlCopy, SiblingCopyReplacesItsOriginal)
+{
+    const struct
+    {
+        const char *text;
+        bool direct;
+    } cases[] = {
+        {"<r xmlns=\"urn:x\" xmlns:z=\"urn:z\"><row z:a=\"1\" b=\"\">t<c>u</c><!--k--><?pi d?>"
+         "<![CDATA[<x>]]></row></r>",
+         true},
+        {"<r xmlns:z=\"urn:z\"><z:row><z:c z:a=\"2\"/>long text of the row</z:row></r>", true},
+        // libxml2's clone gives up on the second element of an ID, which every copy of such a row is.
+        {"<r><row xml:id=\"a\">x</row></r>", true},
+        {"<r><row xmlns:q=\"urn:q\" q:a=\"1\"><q:c/></row></r>", false},
+        {"<r xmlns:z=\"urn:z\"><row><c xmlns=\"urn:c\"><d z:b=\"2\"/></c></row></r>", false},
+        {"<!DOCTYPE r [<!ENTITY e \"v\">]><r><row a=\"x&e;\">&e;</row></r>", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto document = Parse(c.text);
+        xmlNode *original = document->DocumentElement()->children;
+        const QString before = Inner(*document);
+        const TSiblingCopier copier(original);
+        EXPECT_EQ(copier.Direct(), c.direct);
+        xmlNode *copy = copier.Copy();
+        EXPECT_EQ(copy->parent, nullptr);
+        InsertBefore(copy, original);
+        xmlNode *second = copier.Copy();
+        InsertBefore(second, original);
+        xmlUnlinkNode(original);
+        xmlFreeNode(original);
+        xmlUnlinkNode(second);
+        xmlFreeNode(second);
+        EXPECT_EQ(Inner(*document), before);
+    }
 }
 
 } // namespace
