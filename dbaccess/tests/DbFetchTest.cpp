@@ -118,12 +118,13 @@ TEST_P(Fetch, EveryWayToTheEndReadsTheRestOnce)
         DataSet->Close();
         DataSet->Open();
         way.Go(*DataSet);
-        EXPECT_TRUE(DataSet->AllFetched());
         EXPECT_EQ(DataSet->RecNo(), Count - 1);
         EXPECT_EQ(DataSet->GetFieldValue(QStringLiteral("Label")).toString(),
                   QStringLiteral("C%1").arg(Count));
         DataSet->Next();
         EXPECT_TRUE(DataSet->Eof());
+        // Past the last record the query's end is known.
+        EXPECT_TRUE(DataSet->AllFetched());
         EXPECT_EQ(DataSet->GetRecordCount(), Count);
         EXPECT_EQ(Walk(), Ids(1, Count));
     }
