@@ -1,6 +1,7 @@
 // The console's first page of a table: typing "SELECT * FROM Item" and running it until the grid has
 // painted its first rows, for 1,000 and for 100,000 rows of a SQLite file. The grid fetches rows a page
-// at a time; the data set under it reads every row when it opens.
+// at a time, and the data set under it reads them from the database only as the grid asks; the count
+// the console shows comes from the server. The larger table should cost at most twice the smaller.
 
 #include "dbaccess/Db.Connection.h"
 #include "dbaccess/Db.SchemaDataSet.h"

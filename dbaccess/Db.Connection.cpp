@@ -133,6 +133,8 @@ void TAdoConnection::Close()
 {
     if (!FDatabase.isValid())
         return;
+    // The data sets keep their rows over the closed connection.
+    ReadOpenResults({});
     FCache.clear();
     FLastQuery = QSqlQuery();
     const QString name = FDatabase.connectionName();
@@ -203,33 +205,69 @@ QSqlQuery TAdoConnection::PrepareQuery(const QString &sql)
     return query;
 }
 
-QSqlQuery &TAdoConnection::Run(const QString &sql, const TSqlParams &params, bool cached)
+void TAdoConnection::Exec(QSqlQuery &query, const QString &sql, const TSqlParams &params, bool prepared)
 {
-    QSqlQuery *query = &FLastQuery;
     bool done = false;
-    if (params.empty() && !cached) {
-        // Commands without values run unprepared: some (USE) cannot be prepared everywhere.
-        FLastQuery = QSqlQuery(FDatabase);
-        FLastQuery.setForwardOnly(true);
-        done = FLastQuery.exec(sql);
+    if (!prepared && params.empty()) {
+        query = QSqlQuery(FDatabase);
+        query.setForwardOnly(true);
+        done = query.exec(sql);
     } else {
-        if (cached) {
-            auto found = FCache.find(sql);
-            if (found == FCache.end())
-                found = FCache.insert(sql, PrepareQuery(sql));
-            query = &found.value();
-        } else {
-            FLastQuery = PrepareQuery(sql);
-        }
-        done = BindAll(*query, params, FTextAsBytes).exec();
+        if (!prepared)
+            query = PrepareQuery(sql);
+        done = BindAll(query, params, FTextAsBytes).exec();
     }
     if (!done) {
-        Report(sql, params, query);
-        throw EDatabase(ErrorText(query->lastError()));
+        Report(sql, params, &query);
+        throw EDatabase(ErrorText(query.lastError()));
     }
-    if (!query->isSelect())
+    if (!query.isSelect())
         Report(sql, params, nullptr);
-    return *query;
+}
+
+QSqlQuery &TAdoConnection::Run(const QString &sql, const TSqlParams &params, bool cached)
+{
+    ReadOpenResults(sql);
+    if (!cached) {
+        Exec(FLastQuery, sql, params, false);
+        return FLastQuery;
+    }
+    auto found = FCache.find(sql);
+    if (found == FCache.end())
+        found = FCache.insert(sql, PrepareQuery(sql));
+    Exec(found.value(), sql, params, true);
+    return found.value();
+}
+
+QSqlQuery TAdoConnection::Select(const QString &sql, const TSqlParams &params)
+{
+    ReadOpenResults(sql);
+    QSqlQuery query;
+    Exec(query, sql, params, false);
+    return query;
+}
+
+void TAdoConnection::AddOpenResult(IOpenResult *result)
+{
+    if (std::find(FOpenResults.begin(), FOpenResults.end(), result) == FOpenResults.end())
+        FOpenResults.push_back(result);
+}
+
+void TAdoConnection::RemoveOpenResult(IOpenResult *result)
+{
+    std::erase(FOpenResults, result);
+}
+
+void TAdoConnection::ReadOpenResults(const QString &sql)
+{
+    if (FOpenResults.empty())
+        return;
+    if (KeepsOpenResults() && QStringView(sql).trimmed().startsWith(u"SELECT", Qt::CaseInsensitive))
+        return;
+    // Each result leaves the list when it ends.
+    const std::vector<IOpenResult *> open = FOpenResults;
+    for (IOpenResult *result : open)
+        result->ReadRest();
 }
 
 void TAdoConnection::Execute(const QString &sql, const TSqlParams &params)

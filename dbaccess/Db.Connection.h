@@ -35,6 +35,17 @@ private:
 // Parameter name (without ":") and value, in binding order.
 using TSqlParams = std::vector<std::pair<QString, QVariant>>;
 
+// A reader that keeps a result of the connection open to read its rows on demand (a data set), and
+// reads the rest when the connection asks before a command that must not meet an open result.
+class IOpenResult
+{
+public:
+    virtual void ReadRest() = 0;
+
+protected:
+    ~IOpenResult() = default;
+};
+
 class TAdoConnection : public IAdoLogConnection
 {
 public:
@@ -70,6 +81,18 @@ public:
     // reported with ReportRows once they are counted.
     QSqlQuery &Run(const QString &sql, const TSqlParams &params, bool cached);
     void ReportRows(const QString &sql, const TSqlParams &params, int count);
+    // Runs a command as a query of its own, which stays the caller's to read while other commands run;
+    // EDatabase when it fails. Prepared when it has values, like Run.
+    QSqlQuery Select(const QString &sql, const TSqlParams &params);
+    // Whether a result may stay open, partly read, beside the other commands of the connection: the
+    // MySQL driver holds the whole result on the client, and SQLite steps its statements side by side.
+    // Other systems refuse a second command while a result is open.
+    bool KeepsOpenResults() const { return FDataBase == dbSQLite || FDataBase == dbMySQL; }
+    // Open results are read to their end before every command that changes data (and before a
+    // reading one where results cannot stay open) and before the connection closes: what a data set
+    // holds stays what its query returned when it ran, and no write meets a result still being read.
+    void AddOpenResult(IOpenResult *result);
+    void RemoveOpenResult(IOpenResult *result);
     // The key the last INSERT on query got.
     QVariant LastInsertId(QSqlQuery &query);
     // The names of the databases (catalogs) the server holds, in its order.
@@ -99,6 +122,11 @@ private:
     // The values of the first column of a query without parameters.
     QVariantList FirstColumn(const QString &sql, bool cached);
     void Report(const QString &sql, const TSqlParams &params, const QSqlQuery *failed);
+    // Runs sql on query, which Run prepared already when prepared is set; without values a command runs
+    // unprepared, as some (USE) cannot be prepared everywhere.
+    void Exec(QSqlQuery &query, const QString &sql, const TSqlParams &params, bool prepared);
+    // Reads the open results to their end before sql runs, unless it only reads and they may stay.
+    void ReadOpenResults(const QString &sql);
 
     QSqlDatabase FDatabase;
     TDataBase FDataBase;
@@ -106,6 +134,7 @@ private:
     QHash<QString, QSqlQuery> FCache;
     QSqlQuery FLastQuery;
     std::vector<IAdoLogDataSet *> FDataSets;
+    std::vector<IOpenResult *> FOpenResults;
     IAdoLogEvents *FLogEvents = nullptr;
     bool FDestroying = false;
     bool FTextAsBytes = false;

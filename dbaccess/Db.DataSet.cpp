@@ -100,7 +100,83 @@ TADODataSet::TADODataSet(TAdoConnection &connection, const QString &name)
 
 TADODataSet::~TADODataSet()
 {
+    FConnection->RemoveOpenResult(this);
     FConnection->RemoveDataSet(this);
+}
+
+bool TADODataSet::HasRecord(int recNo) const
+{
+    if (recNo < 0)
+        return false;
+    if (recNo >= FetchedCount())
+        Fetch(std::max(FetchRows, recNo + 1 - FetchedCount()));
+    return recNo < FetchedCount();
+}
+
+void TADODataSet::Fetch(int count) const
+{
+    if (FReader.Done())
+        return;
+    auto *self = const_cast<TADODataSet *>(this);
+    try {
+        FReader.ReadInto(FRows, count);
+    } catch (const EDatabase &) {
+        // The rows read stay; the failure goes to whoever wanted more.
+        FConnection->RemoveOpenResult(self);
+        ReportRows();
+        throw;
+    }
+    if (FReader.Done()) {
+        FConnection->RemoveOpenResult(self);
+        ReportRows();
+    }
+}
+
+void TADODataSet::ReportRows() const
+{
+    // The count of the rows read: QSqlQuery::size() is -1 on SQLite.
+    FConnection->ReportRows(CommandText, FBound, FReader.Read());
+}
+
+void TADODataSet::ReadRest()
+{
+    Fetch(-1);
+}
+
+int TADODataSet::RowCount() const
+{
+    Fetch(-1);
+    return FetchedCount();
+}
+
+int TADODataSet::GetRecordCount()
+{
+    if (FState == dsInactive)
+        return 0;
+    if (FReader.Done())
+        return FetchedCount();
+    // While rows are left to read nothing was written through the connection, so the buffer holds the
+    // first rows of the query unchanged and the count of the query is the count of the records.
+    if (FCounted < 0)
+        FCounted = FReader.Size();
+    if (FCounted < 0 && QStringView(CommandText).trimmed().startsWith(u"SELECT", Qt::CaseInsensitive)) {
+        // SQLite knows the size only after stepping through every row; counting them costs the server
+        // a fraction of handing them out.
+        QString select = CommandText.trimmed();
+        while (select.endsWith(u';'))
+            select.chop(1);
+        try {
+            QSqlQuery &query = FConnection->Run(
+                QStringLiteral("SELECT COUNT(*) FROM (%1) %2").arg(select, Quoted(QStringLiteral("Counted"))),
+                FBound, false);
+            if (query.next())
+                FCounted = query.value(0).toInt();
+            query.finish();
+        } catch (const EDatabase &) {
+            // A command that cannot stand in a FROM clause: its rows are counted by reading them.
+        }
+    }
+    return FCounted >= 0 ? FCounted : RowCount();
 }
 
 QVariant TADODataSet::ParamValue(const QString &name) const
@@ -157,7 +233,7 @@ QVariant TADODataSet::ValueAt(int recNo, int field) const
 {
     if (recNo == FRecNo)
         return Value(field);
-    if (field < 0 || FState == dsInactive || recNo < 0 || recNo >= RowCount())
+    if (field < 0 || FState == dsInactive || !HasRecord(recNo))
         return {};
     if (!FFields[std::size_t(field)].Calculated)
         return FRows[std::size_t(recNo)][field];
@@ -199,13 +275,14 @@ void TADODataSet::First()
 
 void TADODataSet::Next()
 {
-    if (FRecNo < RowCount())
+    if (!Eof())
         ++FRecNo;
 }
 
 void TADODataSet::MoveTo(int recNo)
 {
-    FRecNo = std::clamp(recNo, 0, RowCount());
+    HasRecord(recNo);
+    FRecNo = std::clamp(recNo, 0, FetchedCount());
 }
 
 bool TADODataSet::Locate(const QStringList &fields, const QVariantList &values)
@@ -213,7 +290,7 @@ bool TADODataSet::Locate(const QStringList &fields, const QVariantList &values)
     std::vector<int> indexes;
     for (const QString &name : fields)
         indexes.push_back(FieldIndex(name));
-    for (int row = 0; row < RowCount(); ++row) {
+    for (int row = 0; HasRecord(row); ++row) {
         bool found = true;
         for (std::size_t i = 0; i < indexes.size() && found; ++i)
             found = indexes[i] >= 0 && SameValue(FRows[std::size_t(row)][indexes[i]], values[qsizetype(i)]);
@@ -250,17 +327,10 @@ void TADODataSet::MapColumns(const QSqlRecord &record)
     }
 }
 
-std::vector<QVariantList> TADODataSet::ReadRows(QSqlQuery &query) const
+std::vector<QVariantList> TADODataSet::ReadRows(QSqlQuery query) const
 {
     std::vector<QVariantList> rows;
-    while (query.next()) {
-        QVariantList row;
-        row.reserve(qsizetype(FColumnOf.size()));
-        for (const int column : FColumnOf)
-            row.append(column < 0 ? QVariant() : query.value(column));
-        rows.push_back(std::move(row));
-    }
-    query.finish();
+    TRowReader(std::move(query), FColumnOf).ReadInto(rows, -1);
     return rows;
 }
 
@@ -268,8 +338,8 @@ void TADODataSet::Open()
 {
     if (FState != dsInactive)
         return;
-    const TSqlParams bound = BoundParams();
-    QSqlQuery &query = FConnection->Run(CommandText, bound, false);
+    FBound = BoundParams();
+    QSqlQuery query = FConnection->Select(CommandText, FBound);
     const QSqlRecord record = query.record();
     if (!FPersistentFields) {
         FFields.clear();
@@ -277,17 +347,20 @@ void TADODataSet::Open()
             FFields.push_back({record.fieldName(i), FieldTypeOf(record.field(i)), false});
         FieldsCreated();
     }
-    try {
-        MapColumns(record);
-    } catch (const EDatabase &) {
-        query.finish();
-        throw;
-    }
+    MapColumns(record);
     FWriteColumns.clear();
     FUpdateSql.clear();
-    FRows = ReadRows(query);
-    // The count of the buffer: QSqlQuery::size() is -1 on SQLite.
-    FConnection->ReportRows(CommandText, bound, RowCount());
+    FRows.clear();
+    FCounted = -1;
+    FReader = TRowReader(std::move(query), FColumnOf);
+    FConnection->AddOpenResult(this);
+    try {
+        // Where a result cannot stay open beside other commands, every row comes now.
+        Fetch(FConnection->KeepsOpenResults() ? FetchRows : -1);
+    } catch (const EDatabase &) {
+        FRows.clear();
+        throw;
+    }
     FState = dsBrowse;
     FRecNo = 0;
     BindStdFields();
@@ -298,6 +371,11 @@ void TADODataSet::Close()
     if (FState == dsInactive)
         return;
     FState = dsInactive;
+    if (!FReader.Done()) {
+        ReportRows();
+        FReader.Finish();
+        FConnection->RemoveOpenResult(this);
+    }
     FRows.clear();
     FRecNo = 0;
     FLastNewIdent = -1;
@@ -318,7 +396,7 @@ void TADODataSet::Requery()
     const int recNo = FRecNo;
     Close();
     Open();
-    if (recNo > 0 && recNo < RowCount())
+    if (recNo > 0 && HasRecord(recNo))
         FRecNo = recNo;
     if (FLogEvents)
         FLogEvents->RecordsetChangeComplete(erRequery, FName, false, {});
@@ -348,10 +426,12 @@ void TADODataSet::Resync(bool currentOnly)
         throw EDatabase(QStringLiteral("%1: ohne Schlüsselfeld nicht aufzufrischen").arg(FName));
     if (currentOnly && Eof())
         return;
+    // The rows read again replace the held ones by key, so all of them must be held.
+    ReadRest();
     // Buffered records keep their places: values change, records of others do not come in. Reading by
     // key would miss the values of joined tables, so the whole command runs again.
     const TSqlParams bound = BoundParams();
-    std::vector<QVariantList> rows = ReadRows(FConnection->Run(CommandText, bound, false));
+    std::vector<QVariantList> rows = ReadRows(FConnection->Select(CommandText, bound));
     FConnection->ReportRows(CommandText, bound, int(rows.size()));
     QHash<qint64, QVariantList *> byKey;
     for (QVariantList &row : rows)
@@ -501,7 +581,7 @@ void TADODataSet::Cancel()
         return;
     FState = dsBrowse;
     FEditRow.clear();
-    FRecNo = std::min(FRecNo, RowCount());
+    FRecNo = std::min(FRecNo, FetchedCount());
 }
 
 void TADODataSet::Post()
@@ -543,6 +623,9 @@ void TADODataSet::NumberNewRecord()
 
 void TADODataSet::PostInsert()
 {
+    // A write meets no result still being read (the connection would read it first, under the rows
+    // held here).
+    ReadRest();
     NumberNewRecord();
     QStringList columns;
     QStringList placeholders;
@@ -606,6 +689,7 @@ QString TADODataSet::UpdateSql(const std::vector<int> &fields)
 
 void TADODataSet::PostEdit()
 {
+    ReadRest();
     const QVariantList &old = FRows[std::size_t(FRecNo)];
     std::vector<int> changed;
     TSqlParams params;
@@ -636,6 +720,7 @@ void TADODataSet::Delete()
     Cancel();
     if (FState != dsBrowse || Eof())
         return;
+    ReadRest();
     FLastIdent = GetLocation();
     const TWriteColumn &key = WriteColumn(FIdentField);
     const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 = :%3")
@@ -699,8 +784,8 @@ bool TADODataSet::HasLocation(int value)
         return false;
     if (!Eof() && GetLocation() == value)
         return true;
-    for (const QVariantList &row : FRows) {
-        if (row[FIdentField].toInt() == value)
+    for (int row = 0; HasRecord(row); ++row) {
+        if (FRows[std::size_t(row)][FIdentField].toInt() == value)
             return true;
     }
     return false;

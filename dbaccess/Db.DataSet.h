@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dbaccess/Db.Connection.h"
+#include "dbaccess/Db.RowReader.h"
 #include "ui/mvc/MVC.DataSet.h"
 
 #include <QDateTime>
@@ -9,10 +10,12 @@
 #include <functional>
 #include <vector>
 
-// A buffered data set over one SELECT: Open reads every row, the cursor walks the buffer, and Post and
-// Delete write INSERT, UPDATE and DELETE on the unique table by its key, every value bound as a
-// parameter. Query parameters are named ":p<Name>". Empty texts are stored as Null. The standard
-// fields (identifier, master, caption, position, active flag, time) serve IDataSet. Main thread only.
+// A buffered data set over one SELECT: the rows come into the buffer as they are wanted (the first
+// FetchRows at opening, more as the cursor, ValueAt or a count reaches past them), the cursor walks the
+// buffer, and Post and Delete write INSERT, UPDATE and DELETE on the unique table by its key, every
+// value bound as a parameter. Query parameters are named ":p<Name>". Empty texts are stored as Null. The
+// standard fields (identifier, master, caption, position, active flag, time) serve IDataSet. Main thread
+// only.
 
 MORV_ENUM(TDataSetState, dsInactive, dsBrowse, dsEdit, dsInsert);
 // What Refresh does: read the command again (new, changed and removed records, the query's order),
@@ -27,9 +30,12 @@ struct TDataField
     bool Calculated = false;
 };
 
-class TADODataSet : public IDataSet, public IAdoLogDataSet
+class TADODataSet : public IDataSet, public IAdoLogDataSet, public IOpenResult
 {
 public:
+    // The rows read from the driver at a time.
+    static constexpr int FetchRows = 256;
+
     TADODataSet(TAdoConnection &connection, const QString &name);
     virtual ~TADODataSet();
     TADODataSet(const TADODataSet &) = delete;
@@ -53,8 +59,10 @@ public:
     TDataSetState State() const { return FState; }
     // The state before the last Cancel or Post.
     TDataSetState LastState() const { return FLastState; }
-    // The rows are read once at opening and kept in the buffer, so what others change reaches the data
-    // set only through Refresh: the cursor is always static, and there is no other kind to select.
+    // The rows are those of the query when it ran: the rows not yet read are read before any command
+    // that changes data on the connection, and no other session can change them meanwhile (SQLite keeps
+    // its read open, MySQL's driver holds the result); so what others change reaches the data set only
+    // through Refresh. The cursor is always static, and there is no other kind to select.
     bool Static() const { return true; }
 
     // The query parameters, by name without ":"; a parameter not in the command is not bound.
@@ -71,7 +79,14 @@ public:
     QVariant ValueAt(int recNo, int field) const;
     void SetValue(int field, const QVariant &value);
 
-    bool Eof() const { return FRecNo >= RowCount(); }
+    bool Eof() const { return !HasRecord(FRecNo); }
+    // Whether record recNo exists, reading the rows up to it; EDatabase when reading fails.
+    bool HasRecord(int recNo) const;
+    // The records in the buffer so far, and whether the query has no rows left to read.
+    int FetchedCount() const { return int(FRows.size()); }
+    bool AllFetched() const { return FReader.Done(); }
+    // Reads every row left.
+    void ReadRest() override;
     int RecNo() const { return FRecNo; }
     void First();
     void Next();
@@ -125,7 +140,9 @@ public:
     void SetTime(const QDateTime &value) override;
     QVariant GetFieldValue(const QString &name) override;
     void SetFieldValue(const QString &name, const QVariant &value) override;
-    int GetRecordCount() override { return FState == dsInactive ? 0 : RowCount(); }
+    // Without reading the rows where the system can count them: the driver's result size, or else the
+    // query counted by the server.
+    int GetRecordCount() override;
     bool IsEditing() override { return CanPost(); }
     bool Supports(TSupports) override { return true; }
     void Append() override;
@@ -181,7 +198,11 @@ private:
     };
     const TWriteColumn &WriteColumn(int field);
     QString UpdateSql(const std::vector<int> &fields);
-    int RowCount() const { return int(FRows.size()); }
+    // The records, every row read.
+    int RowCount() const;
+    // Reads count more rows (every row when negative), reporting the query's row count at its end.
+    void Fetch(int count) const;
+    void ReportRows() const;
     QVariantList &Row();
     // Writes one standard field with the edit-and-post rule.
     void WriteStd(int field, const QVariant &value);
@@ -190,7 +211,7 @@ private:
     TSqlParams BoundParams() const;
     // Matches the fields to the query's columns: by position, or by name for assigned fields.
     void MapColumns(const QSqlRecord &record);
-    std::vector<QVariantList> ReadRows(QSqlQuery &query) const;
+    std::vector<QVariantList> ReadRows(QSqlQuery query) const;
     void Resync(bool currentOnly);
     void SetConnection(TAdoConnection &connection);
     void PostEdit();
@@ -211,7 +232,12 @@ private:
     qint64 FLastNewIdent = -1;
     TSqlParams FParams;
     std::vector<TDataField> FFields;
-    std::vector<QVariantList> FRows;
+    // The rows read, and the query's rows not yet read (reading them leaves the records the same).
+    mutable std::vector<QVariantList> FRows;
+    mutable TRowReader FReader;
+    // The values the query ran with, for the log; its record count once counted, -1 before.
+    TSqlParams FBound;
+    mutable int FCounted = -1;
     int FRecNo = 0;
     // The record being edited or inserted, and the row it had before editing.
     QVariantList FEditRow;

@@ -1,0 +1,44 @@
+#include "dbaccess/Db.RowReader.h"
+
+#include "dbaccess/Db.Connection.h"
+
+#include <QSqlError>
+
+TRowReader::TRowReader(QSqlQuery query, std::vector<int> columns)
+    : FQuery(std::move(query)), FColumns(std::move(columns))
+{}
+
+int TRowReader::Size() const
+{
+    return Done() ? -1 : FQuery.size();
+}
+
+int TRowReader::ReadInto(std::vector<QVariantList> &rows, int count)
+{
+    int added = 0;
+    while (!Done() && (count < 0 || added < count)) {
+        if (!FQuery.next()) {
+            // A driver that fails in the middle of a result ends it as if it were complete; the rows
+            // read would then pass for all of them.
+            const QSqlError error = FQuery.lastError();
+            Finish();
+            if (error.isValid())
+                throw EDatabase(error.text().trimmed(), error.nativeErrorCode().toInt());
+            break;
+        }
+        QVariantList row;
+        row.reserve(qsizetype(FColumns.size()));
+        for (const int column : FColumns)
+            row.append(column < 0 ? QVariant() : FQuery.value(column));
+        rows.push_back(std::move(row));
+        ++added;
+        ++FRead;
+    }
+    return added;
+}
+
+void TRowReader::Finish()
+{
+    FQuery.finish();
+    FQuery = QSqlQuery();
+}
