@@ -8,6 +8,7 @@
 #include "database/Data.Main.h"
 #include "foundation/base/Global.h"
 #include "htmlwindows/Form_Begleitzettel.h"
+#include "htmlwindows/Form_Zertifikat.h"
 #include "remote/Local.Form.h"
 #include "remote/Recorder.Form.h"
 #include "remote/Remote.Actions.h"
@@ -40,17 +41,17 @@ TProgram::TProgram(TOptions &options, const QStringList &arguments)
     RegisterServiceForms(*TFormManager::Instance());
     TFormManager::Instance()->FormLook(QStringLiteral("Routing")).FormClass =
         TFormManager::FormClassOf<TFormBegleitzettel>();
+    TFormManager::Instance()->FormLook(QStringLiteral("Certif")).FormClass =
+        [&options](QWidget *owner) -> QWidget * { return new TFormZertifikat(owner, options); };
     RegisterDbForms(*TFormManager::Instance());
     RegisterRecorderForms(*TFormManager::Instance(), [&options] { return int(options.RemoteDelay); });
     // The load action follows whether the main box keeps measurements.
     TSensorServer::Current().SetLoadVisible([this](bool visible) { FForm.SetLoadVisible(visible); });
     TSensorServer::Current().PortCheck();
-    SetTemplateRun(&FTemplateRun);
 }
 
 TProgram::~TProgram()
 {
-    SetTemplateRun(nullptr);
     TSensorServer::Current().SetLoadVisible({});
     FForm.SetPlugInHost(nullptr);
     FForm.SetPlugInSwitches(nullptr);
