@@ -58,7 +58,7 @@ public:
     // The selected nodes in the tree's order.
     virtual std::vector<TNode *> GetSelections() = 0;
     // Calls handler for every selected node in the tree's order, reversed when backward.
-    void HandleSelections(const THandleNode &handler, bool backward);
+    virtual void HandleSelections(const THandleNode &handler, bool backward);
     // A new item with text as last child of parent's item (top level when parent is nullptr), shown
     // enabled when the node is active; item and node know each other from then on.
     virtual void AddChild(TNode *parent, TNode *node, const QString &text) = 0;

@@ -223,6 +223,10 @@ QVariant TTreeViewAdapter::data(const QModelIndex &index, int role) const
         return item->Text;
     case Qt::ToolTipRole:
         return node->Hint();
+    case Qt::DecorationRole:
+        if (const int image = ImageOf(node); image >= 0)
+            return FImages->Image(image);
+        return {};
     case Qt::FontRole:
         if (const TItemFont *font = node->Font()) {
             QFont result = FView ? FView->font() : QFont();
@@ -380,6 +384,66 @@ void TTreeViewAdapter::SetSelected(TNode *node)
     FView->scrollTo(index);
 }
 
+int TTreeViewAdapter::ImageOf(const TNode *node) const
+{
+    if (!FImages || !node)
+        return -1;
+    if (FImages->FindsByName())
+        if (const int named = FImages->IndexOfName(node->ImageName()); named >= 0)
+            return named;
+    const int index = node->ImageIndex();
+    return index >= 0 && index < FImages->Count() ? index : -1;
+}
+
+TNode *TTreeViewAdapter::LastChanged() const
+{
+    return FLastChanged && FNodes.IsLive(FLastChangedID) ? FLastChanged : nullptr;
+}
+
+void TTreeViewAdapter::PostMenuRebuild(TNode *node)
+{
+    const int id = node->NodeID();
+    FPopupNodeID = id;
+    // The adapter is the call's context: a call still queued when the adapter goes is dropped with it.
+    QMetaObject::invokeMethod(
+        this,
+        [this, node, id]() {
+            if (!FNodes.IsLive(id))
+                return;
+            FLastChanged = node;
+            FLastChangedID = id;
+            TNodeMenu::BuildActions(FNodes, *FActionList, node, false);
+        },
+        Qt::QueuedConnection);
+}
+
+void TTreeViewAdapter::HandleSelections(const THandleNode &handler, bool backward)
+{
+    const std::vector<TNode *> nodes = GetSelections();
+    if (nodes.size() < 2) {
+        if (TNode *selected = GetSelected())
+            handler(selected);
+        return;
+    }
+    struct TSuppress
+    {
+        TTreeViewAdapter &Adapter;
+        ~TSuppress()
+        {
+            if (--Adapter.FNoAfterChange > 0)
+                return;
+            TNode *selected = Adapter.GetSelected();
+            if (selected && selected->NodeID() != Adapter.FPopupNodeID)
+                Adapter.PostMenuRebuild(selected);
+        }
+    } suppress{*this};
+    ++FNoAfterChange;
+    if (backward)
+        std::for_each(nodes.rbegin(), nodes.rend(), handler);
+    else
+        std::for_each(nodes.begin(), nodes.end(), handler);
+}
+
 void TTreeViewAdapter::CurrentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     TTreeAgent &agent = *FNodes.Agent();
@@ -393,9 +457,11 @@ void TTreeViewAdapter::CurrentChanged(const QModelIndex &current, const QModelIn
             return;
         }
     }
-    if (AllowSwitch())
-        if (TNode *node = NodeAt(current))
-            agent.Switch(node);
+    TNode *node = NodeAt(current);
+    if (node && node->NodeID() != FPopupNodeID && FNoAfterChange == 0)
+        PostMenuRebuild(node);
+    if (AllowSwitch() && node)
+        agent.Switch(node);
 }
 
 void TTreeViewAdapter::SetDragEnabled(bool value)

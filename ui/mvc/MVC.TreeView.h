@@ -2,6 +2,8 @@
 
 #include "ui/mvc/MVC.TreeAdapter.h"
 
+#include "ui/controls/ImageList.Types.h"
+
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QPointer>
@@ -41,6 +43,13 @@ public:
     bool BuildMenu(TNode *node);
     // The adapter of a view's tree, or nullptr: how a drop finds the source tree of a drag.
     static TTreeViewAdapter *FromMime(const QMimeData *data);
+    // The pictures of the items (not owned; nullptr for none).
+    void SetImages(const TImageList *images) { FImages = images; }
+    // The picture of the node's item: by its image name where the list finds pictures by name and has
+    // that name, else by its image index; -1 for an index the list does not hold.
+    int ImageOf(const TNode *node) const;
+    // The node the context actions were last rebuilt for after a selection change.
+    TNode *LastChanged() const;
 
     // QAbstractItemModel
     QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
@@ -73,6 +82,9 @@ public:
     void EndUpdate() override;
     void Invalidate(TNode *node, bool textOnly) override;
     std::vector<TNode *> GetSelections() override;
+    // With several selected nodes no context actions are rebuilt while the handler runs; afterwards
+    // once, when the selection moved meanwhile.
+    void HandleSelections(const THandleNode &handler, bool backward) override;
     void AddChild(TNode *parent, TNode *node, const QString &text) override;
     void AddChildFirst(TNode *parent, TNode *node, const QString &text) override;
     void Insert(TNode *sibling, TNode *node, const QString &text) override;
@@ -121,6 +133,9 @@ private:
     std::vector<int> PathOf(const TItem *item) const;
     void CurrentChanged(const QModelIndex &current, const QModelIndex &previous);
     void ShowMenu(const QPoint &pos);
+    // Rebuilds the context actions for the node on a later turn of the event loop, so that a selection
+    // change itself stays quick; dropped when the adapter or the node is gone by then.
+    void PostMenuRebuild(TNode *node);
     void ButtonsChanged();
 
     QPointer<QTreeView> FView;
@@ -131,4 +146,11 @@ private:
     bool FSelecting = false;
     bool FButtonsChanged = false;
     std::unique_ptr<TActionList> FActionList;
+    const TImageList *FImages = nullptr;
+    // Suppresses the rebuild after selection changes while several selected nodes are handled.
+    int FNoAfterChange = 0;
+    // The node the last rebuild was posted for, and the one it last ran for (by id: nodes may go).
+    int FPopupNodeID = 0;
+    int FLastChangedID = 0;
+    TNode *FLastChanged = nullptr;
 };

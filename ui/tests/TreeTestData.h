@@ -113,8 +113,15 @@ public:
     void NotifyBeforeOp(TNode *node, TNode *target, TOperation op, TNodeType *nodeType) override;
     TDragType Dragging(TNode *source, TNode *target, TDragType dragType) override;
     void Missing(TNode *node, TNodeType *nodeType, bool &more) override;
+    void NotifyBegin(TNode *, TNotification notification, TNodeType *) override
+    {
+        if (notification == notifMenu)
+            ++MenuBuilds;
+    }
 
     QStringList Log;
+    // How often the context actions were built.
+    int MenuBuilds = 0;
     // Answers of Dragging per source text; the proposed type for the others.
     QHash<QString, TDragType> DragAnswers;
     void SetCheckMandatory(bool value) { FCheckMandatory = value; }

@@ -1,0 +1,65 @@
+#include "dbtree/tests/DbTreeTestSupport.h"
+
+#include "dbtree/DbTree.Factory.h"
+#include "ui/dialogs/Messaging.Messages.h"
+#include "ui/mvc/MVC.Tree.h"
+
+namespace {
+
+TNode *FindLoading(TNode *node, const QString &typeName, const QString &text)
+{
+    if (node->NodeType()->Name() == typeName && (text.isEmpty() || node->Text() == text))
+        return node;
+    node->Expanding();
+    if (TChildren *children = node->Children())
+        for (TNode *child : children->Nodes())
+            if (TNode *found = FindLoading(child, typeName, text))
+                return found;
+    return nullptr;
+}
+
+} // namespace
+
+void DbTreeTest::SetUp()
+{
+    PassDataBase::SetUp();
+    Main = std::make_unique<TDataMain>();
+    FSubscription = TDlgMessageConfirmExt::Subscribe([this](QObject *, TDlgMessageConfirmExt &message) {
+        Questions << QStringLiteral("%1 %2 %3")
+                         .arg(message.Value.Subject)
+                         .arg(message.Value.Count)
+                         .arg(message.Value.Name);
+        message.Value.NoMore = AnswerNoMore;
+        message.Confirmed = Answer;
+    });
+}
+
+void DbTreeTest::TearDown()
+{
+    Agent.reset();
+    Main.reset();
+    TDlgMessageConfirmExt::Unsubscribe(FSubscription);
+    PassDataBase::TearDown();
+}
+
+void DbTreeTest::Load(std::unique_ptr<TTreeAgentBasic> agent)
+{
+    Agent = std::move(agent);
+    View.resize(360, 480);
+    TTreeFactory::BuildTreeView(*Agent, View);
+    Agent->LoadTree();
+}
+
+TNode *DbTreeTest::Find(const QString &typeName, const QString &text)
+{
+    return FindLoading(Agent->Nodes()->Root(), typeName, text);
+}
+
+QStringList DbTreeTest::Children(TNode *node)
+{
+    QStringList result;
+    node->Expanding();
+    for (TNode *child : node->Children()->Nodes())
+        result << child->NodeType()->Name() + u' ' + child->Text();
+    return result;
+}

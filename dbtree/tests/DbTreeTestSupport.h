@@ -1,0 +1,35 @@
+#pragma once
+
+#include "dbtree/DbTree.Agent.h"
+#include "series/tests/PassTestSupport.h"
+#include "ui/mvc/MVC.TreeNodes.h"
+
+#include <QTreeView>
+
+#include <memory>
+
+// The pass tests' database with a tree agent on a view over it; the tree is loaded by Load.
+class DbTreeTest : public PassDataBase
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Builds the agent with the factory and loads the tree.
+    void Load(std::unique_ptr<TTreeAgentBasic> agent);
+    // The first node, loading children on the way, whose type has that name and whose text is text
+    // (any text when empty); nullptr when none.
+    TNode *Find(const QString &typeName, const QString &text = {});
+    // The names of the child nodes' types and their texts ("Point P1"), in tree order.
+    QStringList Children(TNode *node);
+
+    std::unique_ptr<TDataMain> Main;
+    QTreeView View;
+    std::unique_ptr<TTreeAgentBasic> Agent;
+    // The deletion questions asked over the dialog bus, as "subject count name"; answered with Answer.
+    QStringList Questions;
+    bool Answer = true;
+    bool AnswerNoMore = false;
+
+private:
+    int FSubscription = 0;
+};
