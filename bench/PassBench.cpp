@@ -3,14 +3,17 @@
 // (result rows with box, sensor and program links, measurements, values, profiles and the file's path in
 // one transaction) against prepared INSERTs of the very rows it wrote, in one transaction; loading every
 // result back into a measurement held in memory against plain SELECTs of the same rows, values and
-// profile bytes. The measurement files are not synchronised (their writing is the measurement layer's).
+// profiles whose samples a plain loop decodes into values. The measurement files are not synchronised
+// (their writing is the measurement layer's).
 
 #include "AnchorTiming.h"
 
+#include "box/protocol/Compression.h"
 #include "database/Data.Main.h"
 #include "foundation/base/DebugFlags.h"
 #include "foundation/base/Global.h"
 #include "measurement/Files.Meas.h"
+#include "measurement/Rows.h"
 #include "measurement/Rule.Classes.h"
 #include "measurement/tests/MeasSample.h"
 #include "resultdb/Data.Types.h"
@@ -22,12 +25,42 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 namespace {
 
 constexpr int PointCount = 200;
 constexpr int RowsPerMeasurement = 5;
 constexpr int Samples = 10000;
+
+// What turns a channel's stored digits into values: the value of one digit and, for compressed bytes,
+// the codec. Taken from a row the result layer loaded, so that both sides decode alike.
+struct TChannelScale
+{
+    double Scalar = 1.0;
+    TCodec Codec = cdNone;
+};
+
+TChannelScale ScaleOf(const TRowDecode &channel)
+{
+    return {channel.Scalar(), channel.Codec()};
+}
+
+// The samples of one stored profile as values, with nothing but the codec and a loop.
+std::vector<double> DecodePlain(const QByteArray &data, int form, const TChannelScale &scale, double offset)
+{
+    TSamples digits;
+    if (form == pfCompressed) {
+        digits = TDecompress(scale.Codec, data).Decode(0);
+    } else {
+        digits.resize(std::size_t(data.size() / 2));
+        qFromLittleEndian<std::int16_t>(data.constData(), qsizetype(digits.size()), digits.data());
+    }
+    std::vector<double> values(digits.size());
+    for (std::size_t i = 0; i < digits.size(); ++i)
+        values[i] = digits[i] * scale.Scalar + offset;
+    return values;
+}
 
 // The rows of one table as read back, and the prepared INSERT that writes them again.
 struct TTableRows
@@ -44,6 +77,8 @@ struct TPassBench
     std::unique_ptr<TResultsData> Data;
     TSyncList List;
     std::vector<TTableRows> Tables;
+    // Force and travel.
+    TChannelScale Scales[2];
 
     TPassBench()
     {
@@ -90,6 +125,7 @@ struct TPassBench
         // Box, sensor and program are in the database from then on, as after any earlier pass.
         Store();
         ReadTables();
+        TakeScales();
     }
 
     static void Run(const char *sql) { GetDataBuild().Connection().Execute(QString::fromUtf8(sql)); }
@@ -150,6 +186,19 @@ struct TPassBench
 
     int PassId() const { return Tables.front().Rows.front().front().toInt(); }
 
+    void TakeScales()
+    {
+        TPassData pass(GetDataBaseSystem(), ltdPass);
+        Selection.SetItems(ePass, PassId());
+        pass.SetPass(Selection);
+        PSyncItem item =
+            TSyncItem::CreateMeas(TRule::CreateRule(richtKfz1), Tables[1].Rows.front().front().toInt());
+        Data->LoadResult(pass, *item, Selection);
+        TRow &row = item->Rows()[0];
+        Scales[0] = ScaleOf(row.F());
+        Scales[1] = ScaleOf(*row.S());
+    }
+
     void Load()
     {
         TPassData pass(GetDataBaseSystem(), ltdPass);
@@ -175,7 +224,13 @@ struct TPassBench
         values.prepare(QStringLiteral("SELECT * FROM Value WHERE Measurement = ?"));
         QSqlQuery profiles(database);
         profiles.prepare(QStringLiteral("SELECT * FROM Profile WHERE Measurement = ?"));
+        const QSqlRecord profile = database.record(QStringLiteral("Profile"));
+        const int typeColumn = profile.indexOf(QStringLiteral("Type"));
+        const int formColumn = profile.indexOf(QStringLiteral("Format"));
+        const int offsetColumn = profile.indexOf(QStringLiteral("Offset"));
+        const int dataColumn = profile.indexOf(QStringLiteral("Data"));
         qint64 bytes = 0;
+        double sum = 0.0;
         results.exec(QStringLiteral("SELECT * FROM Result WHERE Pass = %1").arg(PassId()));
         while (results.next()) {
             measurements.bindValue(0, results.value(0));
@@ -187,11 +242,19 @@ struct TPassBench
                     bytes += values.value(3).toDouble() > 0;
                 profiles.bindValue(0, measurements.value(0));
                 profiles.exec();
-                while (profiles.next())
-                    bytes += profiles.value(6).toByteArray().size();
+                while (profiles.next()) {
+                    const QByteArray data = profiles.value(dataColumn).toByteArray();
+                    const std::vector<double> samples =
+                        DecodePlain(data, profiles.value(formColumn).toInt(),
+                                    Scales[profiles.value(typeColumn).toInt() == 0 ? 0 : 1],
+                                    profiles.value(offsetColumn).toDouble());
+                    bytes += data.size();
+                    sum += samples.empty() ? 0.0 : samples.back();
+                }
             }
         }
         benchmark::DoNotOptimize(bytes);
+        benchmark::DoNotOptimize(sum);
     }
 };
 

@@ -49,6 +49,10 @@ bool IsValueKey(TResultKey key)
     return key >= rkPeakForce && key <= rkSpeed;
 }
 
+// Counts the storing of results by any results layer of the program, so that a buffer of a pass's
+// results read before is known to be out of date (several series windows may work on one pass).
+int StoreCount = 0;
+
 // Runs work in one transaction of the connection: all of it is stored, or nothing.
 void InTransaction(TAdoConnection &connection, const std::function<void()> &work)
 {
@@ -233,6 +237,7 @@ void TResultsData::SetResults(TLocationPoint &locationPoint, TPassData &pass, co
                     .arg(item->ShortName().isEmpty() ? item->WorkFileName() : item->ShortName())
                     .arg(i + 1));
     }
+    ++StoreCount;
     InTransaction(points.Connection(),
                   [&] { StoreResults(locationPoint, pass, syncList, selection, rule, step); });
 }
@@ -240,10 +245,8 @@ void TResultsData::SetResults(TLocationPoint &locationPoint, TPassData &pass, co
 void TResultsData::StoreResults(TLocationPoint &locationPoint, TPassData &pass, const TSyncList &syncList,
                                 const TSelectPath &selection, const PRule &rule, const TProgress &step)
 {
-    TResultDataSet &results = *FResultData->GetDataSet();
+    TResultDataSet &results = OpenResults(QStringLiteral("Set"), pass.PassId());
     TLocPointDataSet &points = *locationPoint.DataSet();
-    results.SetRequest(QStringLiteral("Set"));
-    results.OpenWithMaster(pass.PassId());
     points.First();
     const bool isNew = pass.IsNew(selection);
     try {
@@ -486,13 +489,42 @@ void TResultsData::SetProfiles(int measId, TSyncItem &item, int row)
     profiles.Close();
 }
 
+TResultDataSet &TResultsData::OpenResults(const QString &request, int pass)
+{
+    TResultDataSet &results = *FResultData->GetDataSet();
+    // A buffer of the pass that loading left open may be older than what is about to be read or written.
+    results.Close();
+    FBufferedPass = 0;
+    results.SetRequest(request);
+    results.OpenWithMaster(pass);
+    return results;
+}
+
+bool TResultsData::LocatePassResult(int pass, int resultId)
+{
+    TResultDataSet &results = *FResultData->GetDataSet();
+    const bool buffered = FBufferedPass == pass && FBufferedStore == StoreCount && results.GetActive();
+    const auto read = [&] {
+        OpenResults(QStringLiteral("Get"), pass);
+        FBufferedPass = pass;
+        FBufferedStore = StoreCount;
+    };
+    if (!buffered)
+        read();
+    if (results.LocateWithClass(fcPrimary, resultId))
+        return true;
+    if (!buffered)
+        return false;
+    // Stored since the buffer was read by another program.
+    read();
+    return results.LocateWithClass(fcPrimary, resultId);
+}
+
 void TResultsData::LoadResult(TPassData &pass, TSyncItem &item, const TSelectPath &selection)
 {
     TResultDataSet &results = *FResultData->GetDataSet();
-    results.SetRequest(QStringLiteral("Get"));
-    results.OpenWithMaster(pass.PassId());
     try {
-        if (!results.LocateWithClass(fcPrimary, item.ResultID()))
+        if (!LocatePassResult(pass.PassId(), item.ResultID()))
             throw EMorvellant(QStringLiteral("Das Ergebnis %1 fehlt im Durchgang.").arg(item.ResultID()));
         GetResultFields(results, item);
         const TValid valid = item.Valid();
@@ -507,9 +539,9 @@ void TResultsData::LoadResult(TPassData &pass, TSyncItem &item, const TSelectPat
         FSyncDataSets->SetFileInfo(results, item, selection);
     } catch (...) {
         results.Close();
+        FBufferedPass = 0;
         throw;
     }
-    results.Close();
 }
 
 void TResultsData::GetResultFields(TResultDataSet &results, TSyncItem &item)
@@ -689,9 +721,7 @@ std::unique_ptr<TResultSet> TResultsData::GetResults(TLocationPoint &locationPoi
                                                      const TSyncList &syncList, TRichtlinie standard)
 {
     auto set = std::make_unique<TResultSet>(standard);
-    TResultDataSet &results = *FResultData->GetDataSet();
-    results.SetRequest(QStringLiteral("Get"));
-    results.OpenWithMaster(pass);
+    TResultDataSet &results = OpenResults(QStringLiteral("Get"), pass);
     TLocPointDataSet &points = *locationPoint.DataSet();
     try {
         int k = 0;

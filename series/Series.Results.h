@@ -50,7 +50,10 @@ public:
     // A measurement in a row beyond the points is an error before anything is written.
     void SetResults(TLocationPoint &locationPoint, TPassData &pass, const TSyncList &syncList,
                     const TSelectPath &selection, const PRule &rule, const TProgress &step);
-    // Loads the item's result (its ResultID) into the item.
+    // Loads the item's result (its ResultID) into the item. The results of the pass stay buffered for the
+    // next load from the same pass (a series loads them one after the other); storing by any results
+    // layer of the program, reading the pass's results and a result missing from the buffer read them
+    // anew.
     void LoadResult(TPassData &pass, TSyncItem &item, const TSelectPath &selection);
     // One entry per point of the pass; with average the summary entry at the end.
     std::unique_ptr<TResultSet> GetResults(TLocationPoint &locationPoint, int pass, bool average,
@@ -65,6 +68,11 @@ public:
 private:
     void StoreResults(TLocationPoint &locationPoint, TPassData &pass, const TSyncList &syncList,
                       const TSelectPath &selection, const PRule &rule, const TProgress &step);
+    // The result data set opened afresh on the pass's results.
+    TResultDataSet &OpenResults(const QString &request, int pass);
+    // Moves the result data set to the result of the pass, reading the pass's results only when the
+    // buffer holds another pass or lacks the result; false when the pass has no such result.
+    bool LocatePassResult(int pass, int resultId);
     void SetResultFields(TResultDataSet &results, TLocPointDataSet &point, TSyncItem &item);
     void SetValidity(TResultDataSet &results, TSyncItem &item);
     // Fills a record of the box, sensor or program data sets.
@@ -100,6 +108,10 @@ private:
     TSchemaDataSet *BarcodeDataSet();
 
     std::unique_ptr<TResultData> FResultData;
+    // The pass whose results LoadResult left in the result data set (0 for none), read after that many
+    // stores.
+    int FBufferedPass = 0;
+    int FBufferedStore = 0;
     std::unique_ptr<TMeasData> FMeasData;
     std::unique_ptr<TValueData> FValueData;
     std::unique_ptr<TProfileData> FProfileData;

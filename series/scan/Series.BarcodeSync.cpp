@@ -238,6 +238,16 @@ TBarSyncRes TBarcodeSync::AssignMessungen(const std::vector<TScanPoint> &points,
     return FPendingCount == 0 ? brTooMuch : brPending;
 }
 
+TBarSyncRes TBarcodeSync::AssignMessungen(TLocationPoint &locationPoint, const TSyncList &source,
+                                          TSyncList &destin, int body)
+{
+    std::vector<TScanPoint> points;
+    TLocPointDataSet &pointSet = *locationPoint.DataSet();
+    for (pointSet.First(); !pointSet.Eof(); pointSet.Next())
+        points.push_back({pointSet.LocId(), pointSet.PointType()});
+    return AssignMessungen(points, source, destin, body);
+}
+
 PSyncItem TBarcodeSync::AssignPoint(int body, const TScanPoint &point, const TSyncList &source)
 {
     for (const TFileRelation &relation : FFileRelations) {

@@ -2,6 +2,7 @@
 
 #include "database/Data.DataSets.h"
 #include "measurement/Data.Enums.h"
+#include "series/Series.LocationPoint.h"
 #include "series/Series.Mess.h"
 #include "series/scan/Series.BarcodeReader.h"
 
@@ -71,6 +72,9 @@ public:
     // goes to at most one point. The measurements' barcode states tell the outcome per measurement.
     TBarSyncRes AssignMessungen(const std::vector<TScanPoint> &points, const TSyncList &source,
                                 TSyncList &destin, int body);
+    // The same for the points of the selection locationPoint was opened for, in the order of its view.
+    TBarSyncRes AssignMessungen(TLocationPoint &locationPoint, const TSyncList &source, TSyncList &destin,
+                                int body);
     // Deletes the used scans from the scanner's file.
     void Synchronisierung() { FReader.Synchronisierung(); }
 

@@ -199,6 +199,45 @@ TEST_P(PassResults, APassIsStoredAndLoadedBackIntoItsItems)
     }
 }
 
+TEST_P(PassResults, LoadingOneResultAfterAnotherSeesWhatWasStoredInBetween)
+{
+    MakeSeries({true, false, false, false});
+    Pass.SetNewPass(Selection);
+    Store(nullptr);
+    Pass.FinishNewPass();
+    Pass.SetPass(Selection);
+    const int first = Count("SELECT Id FROM Result WHERE Label = 'M1'");
+    const auto load = [&](int resultId) {
+        PSyncItem loaded = TSyncItem::CreateMeas(TRule::CreateRule(richtKfz1), resultId);
+        Data.LoadResult(Pass, *loaded, Selection);
+        return loaded->ShortName();
+    };
+    EXPECT_EQ(load(first), "M1");
+
+    // Stored through another window's results: the point's result gets another label, a point gains one.
+    MakeSeries({true, true, false, false});
+    List[0]->SetShortName(QStringLiteral("Neu"));
+    TResultsData other(GetDataBaseSystem());
+    other.SetResults(Points, Pass, List, Selection, nullptr, {});
+    const int second = Count("SELECT Id FROM Result WHERE Label = 'M2'");
+    EXPECT_EQ(load(first), "Neu");
+    EXPECT_EQ(load(second), "M2");
+
+    // And through these results.
+    List[1]->SetShortName(QStringLiteral("Neu 2"));
+    Store(nullptr);
+    EXPECT_EQ(load(second), "Neu 2");
+
+    // A result another program added to the pass.
+    Run(QStringLiteral("INSERT INTO Result (Id, Pass, Unit, Point, Label) VALUES (%1, %2, 2, 1, 'Fremd')")
+            .arg(second + 50)
+            .arg(Pass.PassId()));
+    EXPECT_EQ(load(second + 50), "Fremd");
+    const EMorvellant missing = Caught<EMorvellant>([&] { load(second + 100); });
+    EXPECT_TRUE(QString::fromUtf8(missing.what()).contains(QStringLiteral("fehlt im Durchgang")))
+        << missing.what();
+}
+
 TEST_P(PassResults, SavingAnOlderPassDeletesTheResultOfAPointThatLostItsMeasurement)
 {
     MakeSeries({true, true, false, false});
