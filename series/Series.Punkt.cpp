@@ -1,5 +1,6 @@
 #include "series/Series.Punkt.h"
 
+#include "foundation/base/Exceptions.h"
 #include "measurement/Rule.Points.h"
 #include "series/Series.OwnerList.h"
 
@@ -174,6 +175,20 @@ void TPunkteList::Assign(const TPunkteList &list, bool withBlank)
         items.push_back(FOwnsObjects && list.FOwnsObjects ? TPunkt::Create(*point) : point);
     }
     FItems = std::move(items);
+}
+
+void TPunkteList::Insert(int index, PPunkt point)
+{
+    if (index < 0 || index > Count())
+        throw ERangeError();
+    FItems.insert(FItems.begin() + index, std::move(point));
+}
+
+void TPunkteList::Delete(int index)
+{
+    if (index < 0 || index >= Count())
+        throw ERangeError();
+    FItems.erase(FItems.begin() + index);
 }
 
 int TPunkteList::ActiveCount() const

@@ -122,6 +122,9 @@ public:
     auto begin() const { return FItems.begin(); }
     auto end() const { return FItems.end(); }
     void Add(PPunkt point) { FItems.push_back(std::move(point)); }
+    // ERangeError for an index outside the list (Count() is a valid place to insert).
+    void Insert(int index, PPunkt point);
+    void Delete(int index);
     void Clear() { FItems.clear(); }
 
     // Empties the list and takes every point of list in order, blank points only withBlank; empty
