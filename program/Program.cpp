@@ -11,6 +11,8 @@
 #include "remote/Local.Form.h"
 #include "remote/Recorder.Form.h"
 #include "remote/Remote.Actions.h"
+#include "serieswindows/Series.Form.h"
+#include "serieswindows/SeriesWindows.h"
 #include "servicetools/Debugger.Symbols.h"
 #include "servicetools/ServiceTools.h"
 #include "ui/controls/FormManager.h"
@@ -39,6 +41,8 @@ TProgram::TProgram(TOptions &options, const QStringList &arguments)
     TFormManager::Instance()->FormLook(QStringLiteral("Routing")).FormClass =
         TFormManager::FormClassOf<TFormBegleitzettel>();
     RegisterDbForms(*TFormManager::Instance());
+    RegisterSeriesForms(*TFormManager::Instance());
+    TFormSeries::SetMainBoxType([] { return TSensorServer::Current().MainBoxType(); });
     RegisterRecorderForms(*TFormManager::Instance(), [&options] { return int(options.RemoteDelay); });
     // The load action follows whether the main box keeps measurements.
     TSensorServer::Current().SetLoadVisible([this](bool visible) { FForm.SetLoadVisible(visible); });
@@ -49,6 +53,7 @@ TProgram::TProgram(TOptions &options, const QStringList &arguments)
 TProgram::~TProgram()
 {
     SetTemplateRun(nullptr);
+    TFormSeries::SetMainBoxType({});
     TSensorServer::Current().SetLoadVisible({});
     FForm.SetPlugInHost(nullptr);
     FForm.SetPlugInSwitches(nullptr);
