@@ -176,6 +176,8 @@ TEST_F(SeriesFormTest, ActionsFollowTheSeriesState)
     const auto enabled = [&form](const char *name) {
         return form->Action(QString::fromLatin1(name))->isEnabled();
     };
+    // Uploading is offered for the older box model only (and an action not shown is never enabled).
+    TFormSeries::SetMainBoxType([] { return btOTR2_2; });
     for (int flags = 0; flags < 8; ++flags) {
         form->UpdateActions(flags);
         EXPECT_EQ(enabled("ActionOpen"), bool(flags & sfOpen)) << flags;
@@ -184,11 +186,10 @@ TEST_F(SeriesFormTest, ActionsFollowTheSeriesState)
         for (const char *name : {"ActionPreview", "ActionPrint", "ActionExport"})
             EXPECT_EQ(enabled(name), bool(flags & sfReport)) << name << " " << flags;
     }
-    EXPECT_FALSE(form->Action(QStringLiteral("ActionUpload"))->isVisible()) << "no box that keeps a series";
-    TFormSeries::SetMainBoxType([] { return btOTR2_2; });
-    form->UpdateActions(sfOpen);
     EXPECT_TRUE(form->Action(QStringLiteral("ActionUpload"))->isVisible());
     TFormSeries::SetMainBoxType({});
+    form->UpdateActions(sfOpen);
+    EXPECT_FALSE(form->Action(QStringLiteral("ActionUpload"))->isVisible()) << "no box that keeps a series";
     SetDebugFlags({debugImmerReport});
     form->UpdateActions(sfOpen | sfSync);
     EXPECT_TRUE(enabled("ActionExport")) << "the report is always offered under the debug flag";
