@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/main/Main.Messages.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -20,7 +22,7 @@ class TWebBrowser;
 // processor write the data document into the per-user data folder as "<caption>.xml". The opener fills
 // PropList, sets Template and Subject, shows the window modally and reads Template, Dirty and
 // IsPublished. Main thread only.
-class TFormHTML : public QDialog
+class TFormHTML : public QDialog, public IRoutingForm
 {
     Q_OBJECT
 
@@ -28,12 +30,12 @@ public:
     TFormHTML(QWidget *owner, const QString &name, const QString &caption);
     ~TFormHTML() override;
 
-    TPropList &PropList() const { return *FPropList; }
-    const QString &Template() const { return FTemplate; }
-    void SetTemplate(const QString &value) { FTemplate = value; }
+    TPropList &PropList() const override { return *FPropList; }
+    const QString &Template() const override { return FTemplate; }
+    void SetTemplate(const QString &value) override { FTemplate = value; }
     const QString &Subject() const { return FSubject; }
-    void SetSubject(const QString &value) { FSubject = value; }
-    bool Dirty() const { return FDirty; }
+    void SetSubject(const QString &value) override { FSubject = value; }
+    bool Dirty() const override { return FDirty; }
     bool IsPublished() const { return FPublished; }
     QAction &Action(const QString &name) const;
     QCheckBox &CheckBoxXml() const { return *FCheckBoxXml; }

@@ -13,6 +13,8 @@
 #include "remote/Recorder.Form.h"
 #include "remote/Remote.Actions.h"
 #include "remote/Remote.MessageHandler.h"
+#include "serieswindows/Series.Form.h"
+#include "serieswindows/SeriesWindows.h"
 #include "servicetools/Debugger.Symbols.h"
 #include "servicetools/ServiceTools.h"
 #include "ui/controls/FormManager.h"
@@ -44,6 +46,8 @@ TProgram::TProgram(TOptions &options, const QStringList &arguments)
     TFormManager::Instance()->FormLook(QStringLiteral("Certif")).FormClass =
         [&options](QWidget *owner) -> QWidget * { return new TFormZertifikat(owner, options); };
     RegisterDbForms(*TFormManager::Instance());
+    RegisterSeriesForms(*TFormManager::Instance());
+    TFormSeries::SetMainBoxType([] { return TSensorServer::Current().MainBoxType(); });
     RegisterRecorderForms(*TFormManager::Instance(), [&options] { return int(options.RemoteDelay); });
     // The load action follows whether the main box keeps measurements.
     TSensorServer::Current().SetLoadVisible([this](bool visible) { FForm.SetLoadVisible(visible); });
@@ -52,6 +56,7 @@ TProgram::TProgram(TOptions &options, const QStringList &arguments)
 
 TProgram::~TProgram()
 {
+    TFormSeries::SetMainBoxType({});
     TSensorServer::Current().SetLoadVisible({});
     FForm.SetPlugInHost(nullptr);
     FForm.SetPlugInSwitches(nullptr);

@@ -261,6 +261,7 @@ void TFormMain::CreateActions()
           std::tuple{"Info", "&Info", QKeySequence(), "Info"},
           std::tuple{"DeviceMan", "Gerätemanager", QKeySequence(), "DevMan"},
           std::tuple{"Recorder", "&Recorder", QKeySequence(), "Recorder"},
+          std::tuple{"Series", "&Messreihe", QKeySequence(), "Series.Data"},
           std::tuple{"Connect", "Datenbank verbinden", QKeySequence(), "Connect"},
           std::tuple{"Creation", "Datenbank erzeugen", QKeySequence(), "Creation"},
           // The service actions, which reach a menu only through the customisation dialog.
@@ -356,7 +357,7 @@ void TFormMain::CreateMenus()
     FFileMenu->addSeparator();
     FFileMenu->addAction(Action(QStringLiteral("FileProps")));
     FFileMenu->addSeparator();
-    for (const char *name : {"Connect", "Creation"})
+    for (const char *name : {"Series", "Connect", "Creation"})
         FFileMenu->addAction(Action(QString::fromLatin1(name)));
     FFileMenu->addSeparator();
     FFileMenu->addAction(Action(QStringLiteral("FileExit")));
@@ -679,6 +680,8 @@ void TFormMain::UpdateView(TUpdateFlags flags)
         FStatus[2]->setText(FileStateText(state));
         Action(QStringLiteral("FileSave"))
             ->setEnabled(state == fsVirtual || state == fsChanged || HasDebugFlag(debugImmerSpeicherbar));
+        if (MainUpdateIntf)
+            MainUpdateIntf->FileStateChanged();
     }
     if (flags.contains(uvDetails))
         if (TFormLook *look = FFormMan->TryFindLook(QStringLiteral("Details")))
@@ -1013,6 +1016,31 @@ void TFormMain::RenameFile(const QString &oldName, const QString &newName)
         FActnFileHist->Rename(oldName, newName);
 }
 
+void TFormMain::ForwardToSeries(TMeas &meas)
+{
+    if (MainUpdateIntf && meas.MeasFile().GetFileState() >= fsReadOnly)
+        MainUpdateIntf->MeasUpdated(meas);
+}
+
+void TFormMain::FileMoved(const QString &oldName, const QString &newName)
+{
+    if (FMeas->MeasFile().GetFileState() > fsVirtual && FMeas->MeasFile().WorkFileName() == oldName) {
+        FMeas->LoadFile(newName);
+        UpdateView(uvsLoaded);
+    }
+    if (FActnFileHist)
+        FActnFileHist->Rename(oldName, newName);
+}
+
+bool TFormMain::AssignMeasFile(int id, const std::function<std::unique_ptr<TMeasFile>(int id)> &creator)
+{
+    if (!QuerySaveChanges())
+        return false;
+    FMeas->Assign(creator(id));
+    UpdateView(uvsLoaded);
+    return true;
+}
+
 void TFormMain::UpdateDirList()
 {
     if (FDirList && FMeas->MeasFile().GetFileState() > fsVirtual)
@@ -1322,6 +1350,8 @@ void TFormMain::MeasChanged(TMeasUpload &meas, bool withdrawn)
     }
     if (FDirList && state != fsVirtual)
         FDirList->Update(fileName, true);
+    if (!withdrawn)
+        ForwardToSeries(*FMeas);
 }
 
 void TFormMain::OptionenExecute()

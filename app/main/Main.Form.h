@@ -193,6 +193,9 @@ public:
     void UpdateDirList() override;
     bool LoadMeasFile(const QString &fileName) override;
     bool QuerySaveChanges() override;
+    void ForwardToSeries(TMeas &meas) override;
+    void FileMoved(const QString &oldName, const QString &newName) override;
+    bool AssignMeasFile(int id, const std::function<std::unique_ptr<TMeasFile>(int id)> &creator) override;
     // IResExportHost.
     bool SaveAs(const QString &title, QString &fileName, TFileFormat format) override;
     void SaveOptions() override;
@@ -204,7 +207,7 @@ public:
     // history and the folder list in step. Another measurement object is ignored.
     void MeasChanged(TMeasUpload &meas, bool withdrawn);
 
-    TMeas &Meas() const { return *FMeas; }
+    TMeas &Meas() const override { return *FMeas; }
     TChartManager &ChartManager() const { return *FChartManager; }
     TActnFileHist *FileHistory() const { return FActnFileHist.get(); }
     TDirList *DirList() const { return FDirList.get(); }

@@ -1,3 +1,4 @@
 #include "app/main/Main.Messages.h"
 
 IMainForm *MainFormIntf = nullptr;
+IMainUpdate *MainUpdateIntf = nullptr;

@@ -2,8 +2,13 @@
 
 #include <QString>
 
+#include <functional>
+#include <memory>
+
 class QFileDialog;
 class TMeas;
+class TPropList;
+class TMeasFile;
 
 // The main window as other windows and plug-ins reach it. Main thread only; holders never free the
 // window through it.
@@ -21,6 +26,29 @@ public:
     virtual bool LoadMeasFile(const QString &fileName) = 0;
     // Asks whether to save a changed measurement; false when the user cancelled or the save failed.
     virtual bool QuerySaveChanges() = 0;
+    // The measurement the window shows.
+    virtual TMeas &Meas() const = 0;
+    // Hands a measurement filed by a box window to the series window, when one is open and the
+    // measurement has a file.
+    virtual void ForwardToSeries(TMeas &meas) = 0;
+    // A file was moved on disk by a series: the open measurement follows it when it was that file, and
+    // the history renames its entry.
+    virtual void FileMoved(const QString &oldName, const QString &newName) = 0;
+    // Asks to save a changed measurement, then shows the measurement file that creator makes for id;
+    // false when the user refused (creator is not called then).
+    virtual bool AssignMeasFile(int id, const std::function<std::unique_ptr<TMeasFile>(int id)> &creator) = 0;
+};
+
+// The open series window as the main window reaches it: it follows the main window's measurement.
+// Main thread only.
+class IMainUpdate
+{
+public:
+    virtual ~IMainUpdate() = default;
+    // The file state of the main window's measurement changed (saved, loaded, edited).
+    virtual void FileStateChanged() = 0;
+    // A measurement was newly uploaded or filed into the main window.
+    virtual void MeasUpdated(TMeas &meas) = 0;
 };
 
 // What remote control asks of a window beyond its actions and controls (the main window offers it).
@@ -46,5 +74,20 @@ public:
     virtual void UpdateMeas(TMeas &meas) = 0;
 };
 
+// The accompanying note as the series windows fill and read it (the form look "Routing"): the opener
+// fills the property list, sets template and subject, shows it modally and reads template and Dirty.
+class IRoutingForm
+{
+public:
+    virtual ~IRoutingForm() = default;
+    virtual TPropList &PropList() const = 0;
+    virtual const QString &Template() const = 0;
+    virtual void SetTemplate(const QString &value) = 0;
+    virtual void SetSubject(const QString &value) = 0;
+    virtual bool Dirty() const = 0;
+};
+
 // The main window; nullptr while there is none. Set and cleared by the main window itself.
 extern IMainForm *MainFormIntf;
+// The open series window; nullptr while there is none. Set and cleared by the series window.
+extern IMainUpdate *MainUpdateIntf;

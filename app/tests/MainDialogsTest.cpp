@@ -11,6 +11,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 using testing::ElementsAre;
 
 namespace {
@@ -28,6 +30,13 @@ public:
     {
         ++Asked;
         return Agrees;
+    }
+    TMeas &Meas() const override { throw std::logic_error("the dialogs do not read the measurement"); }
+    void ForwardToSeries(TMeas &) override {}
+    void FileMoved(const QString &, const QString &) override {}
+    bool AssignMeasFile(int, const std::function<std::unique_ptr<TMeasFile>(int)> &) override
+    {
+        return false;
     }
 };
 

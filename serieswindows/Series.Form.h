@@ -1,0 +1,163 @@
+#pragma once
+
+#include "app/main/Main.Messages.h"
+#include "box/protocol/Sensor.Types.h"
+#include "measurement/Data.Enums.h"
+#include "series/Series.Mess.h"
+#include "serieswindows/Series.OptionLink.h"
+
+#include <QDate>
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QFileDialog;
+class QLabel;
+class QProgressBar;
+class QSplitter;
+class QToolBar;
+class TChart;
+class TFormPaint;
+class TFrameSeries;
+class TPainter;
+
+// What the tool bar may do, by the state of the series (UpdateActions).
+inline constexpr int sfOpen = 1;
+inline constexpr int sfSync = 2;
+inline constexpr int sfReport = 4;
+
+// The window of a test series ("Messreihe"): the lists of points and measurements, the opening and
+// dropping of measurement files, synchronising, the series report (preview, print, export), the
+// accompanying note and the options. It follows the main window's measurement while it is open and is
+// the program's one series window (IMainUpdate, IOptionLink). The kind of series fills in the abstract
+// operations. Frees itself when closed. Main thread only.
+class TFormSeries : public QMainWindow, public IMainUpdate, public IOptionLink
+{
+    Q_OBJECT
+
+public:
+    explicit TFormSeries(QWidget *owner);
+    ~TFormSeries() override;
+
+    QAction *Action(const QString &name) const;
+    TFrameSeries &FrameSeries() const { return *FFrameSeries; }
+    QWidget *PanelLeft() const { return FPanelLeft; }
+    QProgressBar *ProgressBar() const { return FProgressBar; }
+    QLabel *StatusPanel(int index) const { return FStatus[index]; }
+    // The measurements the window loaded; not owning them beyond the series' lists.
+    TSyncList &Messungen() { return FMessungen; }
+    const QString &ExportFileName() const { return FExportFileName; }
+    bool OpenAllWithBlock() const { return FOpenAllWithBlock; }
+    const QString &Routing() const { return FRouting; }
+    bool RoutDirty() const { return FRoutDirty; }
+
+    TReportType ReportType() const { return FReportType; }
+    void SetReportType(TReportType value);
+    // The four-line report for true; a user report keeps its layout.
+    void Set4Lines(bool value);
+
+    // Bits sfOpen, sfSync and sfReport enable the actions of each. Uploading is offered only for the
+    // older box model, which keeps its measurements for a series.
+    void UpdateActions(int flags);
+    // How the windows learn the model of the main box; without it they offer no upload.
+    static void SetMainBoxType(std::function<TBoxType()> query);
+    // True when there are no unsaved changes of kind (0 measurements, 1 template, 2 any), when they are
+    // not to be asked about, or when the user agrees to discard them.
+    bool QuerySave(int kind);
+
+    // The window's progress: a bar under the lists, the window disabled while it runs.
+    void ProgressStart(int max);
+    void ProgressStep();
+    void ProgressDone();
+
+    // Tells the main window of every measurement of list whose file moved.
+    void NotifyMoved(const TSyncList &list);
+
+    // The proposed name of an exported report: the object made a file name (when objects name the
+    // files and it leaves one), else the block number as three digits, then a blank and the date.
+    static QString ExportName(bool byObject, const QString &object, int blockNr, const QDate &date);
+
+    // Loads the blocks of the files as a drop does.
+    void LoadDropped(const QStringList &files);
+
+    // IMainUpdate
+    void FileStateChanged() override;
+    void MeasUpdated(TMeas &meas) override;
+
+    // The dialog that opens measurement files; the export dialog.
+    QFileDialog &OpenDialog();
+    QFileDialog &ExportDialog();
+
+protected:
+    // Runs once after every show, in the next idle time.
+    virtual void AfterShow();
+    virtual bool HasChanges(int kind) const = 0;
+    // Synchronises the series, answering the measurements whose files may have moved.
+    virtual const TSyncList &Synchronize() = 0;
+    virtual std::unique_ptr<TPainter> CreatePainter() = 0;
+    virtual void FilesLoaded() = 0;
+    virtual void CloseEdit() = 0;
+    virtual void AfterExport(const QString &fileName) = 0;
+    // The series rule: its object names the export, its standard the accompanying note and the charts.
+    virtual const PRule &SeriesRule() const = 0;
+    // The block number of the series' valid measurements, for the export name.
+    virtual int SeriesBlockNr() const = 0;
+    // Reloads the measurement of that file from disk; false when the series has none of that name.
+    virtual bool ReloadFile(const QString &fileName) = 0;
+    virtual void CloseSeries() = 0;
+    // The start command: the kind of series may take a file from it.
+    virtual void StartCommand(const QString &command);
+    // Fills the accompanying note before it is shown: its subject and template; the kind of series adds
+    // its properties.
+    virtual void FillRoutingForm(IRoutingForm &form);
+
+    // Loads the block of the main window's measurement into the series.
+    void OpenFromMain();
+    void SetRouting(const QString &value) { FRouting = value; }
+    void SetRoutDirty(bool value) { FRoutDirty = value; }
+    // The chart of every row of the measurements for the report, in list and row order; none when the
+    // options leave it out or there are no rows. It stays valid until the report was output.
+    TChart *BuildCharts(const TSyncList &list);
+    QAction *AddAction(const char *name, const QString &caption, const QString &hint);
+    QMenu *Menu(const QString &title) const;
+    QToolBar *ToolBar() const { return FToolBar; }
+
+    bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    void OpenExecute();
+    void UploadExecute();
+    void SyncExecute();
+    void PreviewExecute();
+    void PrintExecute();
+    void SetupExecute();
+    void ExportExecute();
+    void RouteShowExecute();
+    void RunPainter(const std::function<void(TPainter &painter)> &output);
+    // Empties the measurements before a load; a file changed unsaved in the main window stays out.
+    void ClearMessungen();
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    TReportType FReportType = repSingle;
+    QString FExportFileName;
+    bool FOpenAllWithBlock = true;
+    bool FAfterShowPending = false;
+    TSyncList FMessungen;
+    QString FRouting;
+    bool FRoutDirty = false;
+    QWidget *FPanelLeft;
+    QSplitter *FSplitter;
+    TFrameSeries *FFrameSeries;
+    QToolBar *FToolBar;
+    QProgressBar *FProgressBar;
+    QLabel *FStatus[3];
+    QFileDialog *FOpenDialog = nullptr;
+    QFileDialog *FExportDialog = nullptr;
+    std::unique_ptr<TFormPaint> FFormPaint;
+};

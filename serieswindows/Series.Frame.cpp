@@ -1,0 +1,53 @@
+#include "serieswindows/Series.Frame.h"
+
+#include "ui/controls/Controls.Utils.h"
+
+#include <QLabel>
+#include <QSplitter>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace {
+QTreeView *MakeList(QWidget *parent, const char *name, const QString &hint)
+{
+    auto *list = new QTreeView(parent);
+    list->setObjectName(QString::fromLatin1(name));
+    list->setToolTip(hint);
+    list->setRootIsDecorated(false);
+    list->setUniformRowHeights(true);
+    list->setAllColumnsShowFocus(true);
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // Grid lines between the cells, as a report view draws them.
+    list->setStyleSheet(QStringLiteral("QTreeView::item { border: 1px solid palette(midlight); }"));
+    return list;
+}
+} // namespace
+
+TFrameSeries::TFrameSeries(QWidget *owner)
+    : QWidget(owner), FLabelReihe(new QLabel(QStringLiteral("Eigenschaften der Messpunkte"), this)),
+      FPanelList(new QSplitter(Qt::Horizontal, this)),
+      FListPunkt(MakeList(FPanelList, "ListPunkt", QStringLiteral("Messpunkte"))),
+      FListMess(MakeList(FPanelList, "ListMess", QStringLiteral("Messungen"))),
+      FUtilsPunkt(std::make_unique<TListViewUtils>(FListPunkt)),
+      FUtilsMess(std::make_unique<TListViewUtils>(FListMess)),
+      FSyncPunkt(std::make_unique<TListViewSync>(FListPunkt, *FUtilsPunkt)),
+      FSyncMess(std::make_unique<TListViewSync>(FListMess, *FUtilsMess))
+{
+    setObjectName(QStringLiteral("FrameSeries"));
+    FLabelReihe->setObjectName(QStringLiteral("LabelReihe"));
+    FPanelList->setObjectName(QStringLiteral("PanelList"));
+    FPanelList->addWidget(FListPunkt);
+    FPanelList->addWidget(FListMess);
+    FPanelList->setChildrenCollapsible(false);
+    FSyncPunkt->SetSyncView(FSyncMess.get());
+    FSyncMess->SetSyncView(FSyncPunkt.get());
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(FLabelReihe);
+    layout->addWidget(FPanelList, 1);
+    if (auto *parentLayout = owner ? owner->layout() : nullptr)
+        parentLayout->addWidget(this);
+}
+
+TFrameSeries::~TFrameSeries() = default;

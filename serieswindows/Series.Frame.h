@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+class QLabel;
+class QSplitter;
+class QTreeView;
+class TListViewSync;
+class TListViewUtils;
+
+// The two lists of a series window side by side: the measuring points and the measurements, row i of
+// the one pairs with row i of the other, so both stay scrolled to the same top row.
+class TFrameSeries : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TFrameSeries(QWidget *owner);
+    ~TFrameSeries() override;
+
+    QLabel *LabelReihe() const { return FLabelReihe; }
+    QTreeView *ListPunkt() const { return FListPunkt; }
+    QTreeView *ListMess() const { return FListMess; }
+    QSplitter *PanelList() const { return FPanelList; }
+    TListViewUtils &UtilsPunkt() const { return *FUtilsPunkt; }
+    TListViewUtils &UtilsMess() const { return *FUtilsMess; }
+
+private:
+    QLabel *FLabelReihe;
+    QSplitter *FPanelList;
+    QTreeView *FListPunkt;
+    QTreeView *FListMess;
+    std::unique_ptr<TListViewUtils> FUtilsPunkt;
+    std::unique_ptr<TListViewUtils> FUtilsMess;
+    // Declared after the utilities: they go first and hand the utilities' scroll handlers back.
+    std::unique_ptr<TListViewSync> FSyncPunkt;
+    std::unique_ptr<TListViewSync> FSyncMess;
+};

@@ -1,0 +1,3 @@
+#include "serieswindows/Series.OptionLink.h"
+
+IOptionLink *OptionLinkIntf = nullptr;
