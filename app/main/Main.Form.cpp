@@ -261,7 +261,6 @@ void TFormMain::CreateActions()
           std::tuple{"Info", "&Info", QKeySequence(), "Info"},
           std::tuple{"DeviceMan", "Gerätemanager", QKeySequence(), "DevMan"},
           std::tuple{"Recorder", "&Recorder", QKeySequence(), "Recorder"},
-          std::tuple{"Series", "&Messreihe", QKeySequence(), "Series.Data"},
           std::tuple{"Connect", "Datenbank verbinden", QKeySequence(), "Connect"},
           std::tuple{"Creation", "Datenbank erzeugen", QKeySequence(), "Creation"},
           // The service actions, which reach a menu only through the customisation dialog.
@@ -357,7 +356,7 @@ void TFormMain::CreateMenus()
     FFileMenu->addSeparator();
     FFileMenu->addAction(Action(QStringLiteral("FileProps")));
     FFileMenu->addSeparator();
-    for (const char *name : {"Series", "Connect", "Creation"})
+    for (const char *name : {"Connect", "Creation"})
         FFileMenu->addAction(Action(QString::fromLatin1(name)));
     FFileMenu->addSeparator();
     FFileMenu->addAction(Action(QStringLiteral("FileExit")));
