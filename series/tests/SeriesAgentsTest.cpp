@@ -76,6 +76,20 @@ TEST_F(SeriesAgents, DeletingARowAfterABarcodeAssignmentKeepsThePairingOfTheOthe
     }
 }
 
+TEST_F(SeriesAgents, RemovingTheUnselectedKeepsTheSelectedMeasurementsInTheirOrder)
+{
+    for (bool assigned : {false, true}) {
+        SCOPED_TRACE(assigned ? "assigned" : "not assigned");
+        Open(0, 6, assigned);
+        Select(messView, {0, 2, 4});
+        Trigger(Mess(), "MvcListAgent1");
+        EXPECT_EQ(Names(),
+                  assigned ? (QStringList{"m1", "", "m3", "", "m5", ""}) : (QStringList{"m1", "m3", "m5"}));
+        EXPECT_TRUE(Mess().Dirty());
+        common->Agents()->Close();
+    }
+}
+
 TEST_F(SeriesAgents, ResetAfterTwoEditsBringsBackTheListBeforeTheFirst)
 {
     Open(3, 0);
