@@ -158,13 +158,13 @@ void TMessAgent::Operation(TOperation op)
         const std::vector<int> selected = SelectedRows();
         for (int row = FMessungen.Count() - 1; row >= 0; --row)
             if (std::find(selected.begin(), selected.end(), row) == selected.end())
-                DeleteRow(row);
+                DropRow(row);
     } else {
         TCommAgent::Operation(op);
     }
 }
 
-void TMessAgent::DeleteRow(int index)
+void TMessAgent::DropRow(int index)
 {
     // After a barcode assignment every measurement belongs to its point: the row stays, empty.
     if (FMessungen.HasAssigned())

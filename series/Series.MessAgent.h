@@ -42,7 +42,7 @@ public:
     int RowCount() const override { return FMessungen.Count(); }
     int ActiveCount() const override { return FMessungen.ActiveCount(); }
     void AppendEmptyRow() override { FMessungen.Add(nullptr); }
-    void DeleteRow(int index) override;
+    void DeleteRow(int index) override { FMessungen.Delete(index); }
     bool IsEmptyRow(int row) const override { return !ItemAt(row); }
 
 protected:
@@ -68,6 +68,8 @@ protected:
 private:
     // Deletes a row, or empties it when measurements were assigned by barcode (the pairing stays).
     void DeleteRowItem(TEntryList *item);
+    // Takes a measurement out of the series, keeping its row where the rows belong to assigned points.
+    void DropRow(int index);
     void ValidateState(TEntry *entry, int &code);
     bool Hint(TEntry *entry, QString &hint);
 

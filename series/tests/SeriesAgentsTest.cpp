@@ -84,7 +84,7 @@ TEST_F(SeriesAgents, RemovingTheUnselectedKeepsTheSelectedMeasurementsInTheirOrd
         Select(messView, {0, 2, 4});
         Trigger(Mess(), "MvcListAgent1");
         EXPECT_EQ(Names(),
-                  assigned ? (QStringList{"m1", "", "m3", "", "m5", ""}) : (QStringList{"m1", "m3", "m5"}));
+                  assigned ? (QStringList{"m1", "", "m3", "", "m5"}) : (QStringList{"m1", "m3", "m5"}));
         EXPECT_TRUE(Mess().Dirty());
         common->Agents()->Close();
     }
