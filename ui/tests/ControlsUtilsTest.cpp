@@ -291,6 +291,11 @@ protected:
 
     QPoint At(int row) const { return tree.visualItemRect(tree.topLevelItem(row)).center(); }
 
+    // The tree ticks every 100 ms and expands on the sixteenth tick after the move, so between 1.5 and 1.6 s
+    // after it; a coarse timer may fire a little early, and the test's clock starts a moment late. A count
+    // from the earlier move would measure a second less.
+    static constexpr int ExpandDelayAsMeasured = 1400;
+
     TTreeView tree;
 };
 
@@ -301,7 +306,7 @@ TEST_F(TreeDragTest, ANodeTheDragRestsOnExpandsAfterSixteenTicks)
     QElapsedTimer elapsed;
     elapsed.start();
     ASSERT_TRUE(WaitFor([&] { return tree.topLevelItem(0)->isExpanded(); }));
-    EXPECT_GE(elapsed.elapsed(), 1500);
+    EXPECT_GE(elapsed.elapsed(), ExpandDelayAsMeasured);
     EXPECT_FALSE(tree.topLevelItem(1)->isExpanded());
 
     // Counting starts again with the next move; an expanded node stays expanded.
@@ -319,7 +324,7 @@ TEST_F(TreeDragTest, MovingToAnotherNodeRestartsTheCountAndLeavingStopsIt)
     QElapsedTimer elapsed;
     elapsed.start();
     ASSERT_TRUE(WaitFor([&] { return tree.topLevelItem(1)->isExpanded(); }));
-    EXPECT_GE(elapsed.elapsed(), 1500) << "counted from the move";
+    EXPECT_GE(elapsed.elapsed(), ExpandDelayAsMeasured) << "counted from the move";
     EXPECT_FALSE(tree.topLevelItem(0)->isExpanded());
 
     tree.collapseAll();
