@@ -8,7 +8,6 @@
 #include "foundation/com/ZelProc.Intf.h"
 #include "foundation/xml/XmlDom.h"
 #include "templateproc/browser/BrowserUtils.HtmlPdf.h"
-#include "templateproc/browser/BrowserUtils.WebBrowser.h"
 #include "templateproc/browser/BrowserUtils.h"
 #include "templateproc/core/media/PageSetup.h"
 #include "ui/dialogs/Dialogs.Dialogs.h"
@@ -16,12 +15,12 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QWebEngineView>
 
 namespace {
 
@@ -72,7 +71,7 @@ TFormHTML::TFormHTML(QWidget *owner, const QString &name, const QString &caption
     FCheckBoxXml->setToolTip(Tr("die Quelldaten als XML speichern"));
     toolBar->addWidget(FCheckBoxXml);
     layout->addWidget(toolBar);
-    FWebBrowser = new TWebBrowser(this);
+    FWebBrowser = new QWebEngineView(this);
     FWebBrowser->setObjectName(QStringLiteral("WebBrowser"));
     layout->addWidget(FWebBrowser, 1);
     resize(800, 900);
@@ -191,7 +190,8 @@ bool TFormHTML::SavePdf(const QString &fileName)
     FFileName = fileName;
     Run(false);
     FFileName = fileName;
-    if (!SaveHtmlAsPdf(FWebBrowser->Browser(), fileName))
+    TBrowser browser(*FWebBrowser);
+    if (!SaveHtmlAsPdf(browser, fileName))
         return false;
     FPublished = true;
     return true;
@@ -220,8 +220,9 @@ void TFormHTML::ChooseFile(bool pdf)
 
 void TFormHTML::Print(bool preview)
 {
+    TBrowser browser(*FWebBrowser);
     TPageSetup setup;
-    FWebBrowser->Browser().Print(preview, false, setup);
+    browser.Print(preview, false, setup);
     if (!preview)
         FPublished = true;
 }

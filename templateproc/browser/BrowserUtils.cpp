@@ -119,7 +119,7 @@ TBrowser::~TBrowser()
         QObject::disconnect(connection);
 }
 
-bool TBrowser::Serve(const std::function<bool()> &done)
+void TBrowser::WaitUntil(const std::function<bool()> &done)
 {
     QTimer limit;
     limit.setSingleShot(true);
@@ -129,20 +129,8 @@ bool TBrowser::Serve(const std::function<bool()> &done)
     // Each answer of the engine and the time-out arrive as events, which wake this loop.
     while (!done() && !timedOut)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    return done();
-}
-
-void TBrowser::WaitUntil(const std::function<bool()> &done)
-{
-    if (!Serve(done))
+    if (!done())
         throw EZelError(Tr("Der Browser hat nicht innerhalb von %1 ms geantwortet").arg(Timeout));
-}
-
-void TBrowser::AwaitLoad(const QString &what)
-{
-    if (!Wait())
-        throw EZelError(
-            Tr("Die Seite \"%1\" wurde nicht innerhalb von %2 ms geladen").arg(what).arg(Timeout));
 }
 
 template <class T>
@@ -167,15 +155,13 @@ void TBrowser::Navigate(const QUrl &url)
 {
     FLoading = true;
     FWebBrowser->load(url);
-    AwaitLoad(url.toDisplayString());
+    Wait();
 }
 
-bool TBrowser::Wait()
+void TBrowser::Wait()
 {
-    if (!Serve([this] { return !FLoading; }))
-        return false;
+    WaitUntil([this] { return !FLoading; });
     FHasDocument = FLoadOk;
-    return true;
 }
 
 void TBrowser::Blank()
@@ -201,7 +187,7 @@ void TBrowser::LoadFromStream(QIODevice &stream, const QUrl &baseUrl)
         WriteWhole(file, bytes);
         FWebBrowser->load(QUrl::fromLocalFile(file));
     }
-    AwaitLoad(baseUrl.isEmpty() ? QStringLiteral("HTML") : baseUrl.toDisplayString());
+    Wait();
     if (!FHasDocument)
         RaiseCannotShow();
 }
