@@ -10,7 +10,6 @@
 #include "foundation/registry/IniFilesX.h"
 #include "measurement/Sensor.Rules.h"
 #include "ui/dialogs/Dialogs.Dialogs.h"
-#include "ui/mvc/Recorder.Flags.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -117,8 +116,6 @@ void TFormConfigBox::SetNewer()
 
 void TFormConfigBox::Init()
 {
-    // The window fills and clears its controls itself: no user changed them.
-    RecorderIgnoreChanges = true;
     TFormSensorRule::Init();
     StandardChanged();
     ShowCalib(TCalib(), GetRichtlinie());
@@ -552,7 +549,6 @@ void TFormConfigBox::RuleControls()
 
 void TFormConfigBox::StandardChanged()
 {
-    RecorderIgnoreChanges = true;
     QComboBox &rule = Combo(QStringLiteral("EditRule"));
     const TRichtlinie old = GetRichtlinie();
     TCalib calib;
@@ -703,7 +699,6 @@ void TFormConfigBox::ShowErrors()
 
 void TFormConfigBox::ParamsToControls(const TParams &p)
 {
-    RecorderIgnoreChanges = true;
     SetRichtlinie(p.Richtlinie == richtNil ? GetRichtlinie() : p.Richtlinie);
     FillRichtlinieCombo(Combo(QStringLiteral("EditRule")), GetRichtlinie(), true);
     RuleControls();
