@@ -1,7 +1,6 @@
 #include "dbwindows/DBGridsX.Model.h"
 
 #include "dbaccess/Db.DataSet.h"
-#include "ui/dialogs/Dialogs.Dialogs.h"
 
 namespace {
 
@@ -16,26 +15,18 @@ bool IsBinary(TFieldType type)
 TDataSetModel::TDataSetModel(TADODataSet *dataSet, QObject *parent)
     : QAbstractTableModel(parent), FDataSet(dataSet)
 {
-    FFetched = Available(PageSize);
+    FFetched = std::min(RecordCount(), PageSize);
 }
 
-int TDataSetModel::Available(int rows) const
+int TDataSetModel::RecordCount() const
 {
-    if (!FDataSet || !FDataSet->GetActive())
-        return 0;
-    try {
-        FDataSet->HasRecord(rows - 1);
-    } catch (const std::exception &error) {
-        // The view asked; the records read before the failure are shown.
-        TMessageDialog::Error(error);
-    }
-    return std::min(FDataSet->FetchedCount(), rows);
+    return FDataSet ? FDataSet->GetRecordCount() : 0;
 }
 
 void TDataSetModel::Reload()
 {
     beginResetModel();
-    FFetched = Available(PageSize);
+    FFetched = std::min(RecordCount(), PageSize);
     endResetModel();
 }
 
@@ -57,18 +48,14 @@ int TDataSetModel::columnCount(const QModelIndex &parent) const
 
 bool TDataSetModel::canFetchMore(const QModelIndex &parent) const
 {
-    // The data set reads its rows as they are wanted: more may come while it has rows left to read.
-    return !parent.isValid() && FDataSet && FDataSet->GetActive() &&
-           (FFetched < FDataSet->FetchedCount() || !FDataSet->AllFetched());
+    return !parent.isValid() && FFetched < RecordCount();
 }
 
 void TDataSetModel::fetchMore(const QModelIndex &parent)
 {
     if (!canFetchMore(parent))
         return;
-    const int last = Available(FFetched + PageSize);
-    if (last <= FFetched)
-        return;
+    const int last = std::min(RecordCount(), FFetched + PageSize);
     beginInsertRows({}, FFetched, last - 1);
     FFetched = last;
     endInsertRows();
