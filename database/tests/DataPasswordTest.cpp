@@ -174,8 +174,9 @@ TEST(PasswordOnKeychain, DISABLED_StoresATokenAndReadsThePasswordBack)
         EXPECT_EQ(token.at(0), 'K');
         EXPECT_EQ(token.size(), 17);
         // A random token holds a one-letter password's byte now and then; longer ones it never holds.
-        if (password.size() > 1)
+        if (password.size() > 1) {
             EXPECT_FALSE(token.contains(password.toUtf8()));
+        }
         EXPECT_EQ(DecryptPassword(encrypted), password);
     }
     EXPECT_FALSE(QFile::exists(PasswordKeyFile()));
