@@ -1,6 +1,6 @@
 #include "serieswindows/SeriesWindows.h"
 
-#include "serieswindows/Series.InspectDialog.h"
+#include "serieswindows/Series.DialogPruefung.h"
 #include "serieswindows/Series.OptionForm.h"
 #include "ui/controls/FormManager.h"
 

@@ -1,5 +1,5 @@
+#include "serieswindows/Series.DialogPruefung.h"
 #include "serieswindows/Series.Frame.h"
-#include "serieswindows/Series.InspectDialog.h"
 #include "serieswindows/Series.OptionForm.h"
 #include "serieswindows/Series.OptionLink.h"
 #include "ui/controls/Controls.Utils.h"
@@ -107,7 +107,7 @@ TEST(SeriesOptionFormTest, WithoutASeriesWindowOkChangesNothing)
     EXPECT_EQ(form.result(), QDialog::Accepted);
 }
 
-TEST(SeriesInspectDialogTest, ADoubleClickChoosesTheEntry)
+TEST(SeriesDialogPruefungTest, ADoubleClickChoosesTheEntry)
 {
     TFormDialogPruefung form;
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Prüfung wählen"));

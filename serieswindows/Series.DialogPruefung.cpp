@@ -1,4 +1,4 @@
-#include "serieswindows/Series.InspectDialog.h"
+#include "serieswindows/Series.DialogPruefung.h"
 
 #include <QLabel>
 #include <QListWidget>
