@@ -1,5 +1,7 @@
 #pragma once
 
+#include "templateproc/markdown/Md.ElementPool.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +14,7 @@ class TSAXWriter;
 namespace Markdown {
 
 class TAttribute;
+class TChildAttribs;
 class TComplex;
 class TElement;
 class TGenerator_;
@@ -77,6 +80,11 @@ public:
     TElement(const TElement &) = delete;
     TElement &operator=(const TElement &) = delete;
 
+    // Every element, of whatever class, lives in the element pool; the size freed is the whole object's,
+    // the destructor being virtual.
+    static void *operator new(std::size_t Size) { return TElementPool::Allocate(Size); }
+    static void operator delete(void *Block, std::size_t Size) { TElementPool::Release(Block, Size); }
+
     // A new element of the same class without content, for deep copies.
     virtual TElement *NewInstance() const = 0;
     // The class name, with " <- " and the generator's class name when there is a generator.
@@ -107,6 +115,9 @@ public:
     virtual bool Empty() const = 0;
     virtual QString GetString() const = 0;
     virtual TComplex *AsParent() = 0;
+    // The element as attributes waiting for the next sibling, or null. Asked for the last child each
+    // time an element is mounted, where a cast would walk the class tree comparing names.
+    virtual TChildAttribs *AsChildAttribs() { return nullptr; }
     virtual bool IsBlock() const;
     virtual bool IsInline() const;
     virtual bool IsBlankLine() const;

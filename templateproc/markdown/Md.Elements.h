@@ -422,6 +422,7 @@ class TChildAttribs : public TElementOf<TChildAttribs, TAttribs>
 {
 public:
     using TElementOf::TElementOf;
+    TChildAttribs *AsChildAttribs() override { return this; }
 };
 
 // The body of a macro definition.

@@ -286,7 +286,8 @@ void TGenerator::RevertToText(TElement *Element)
 
 void TGenerator::TakeChildAttributes(TElement *Parent, TElement *Element)
 {
-    if (auto *attributes = dynamic_cast<TChildAttribs *>(Parent->LastChild()))
+    TElement *last = Parent->LastChild();
+    if (TChildAttribs *attributes = last ? last->AsChildAttribs() : nullptr)
         attributes->MoveAttributes(Element);
 }
 

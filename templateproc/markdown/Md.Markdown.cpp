@@ -1,5 +1,7 @@
 #include "templateproc/markdown/Md.Markdown.h"
 
+#include "templateproc/markdown/Md.ElementPool.h"
+
 #include "foundation/base/Exceptions.h"
 #include "foundation/base/TimeLogging.h"
 #include "foundation/xml/SaxWriter.h"
@@ -43,6 +45,8 @@ TMarkdown::~TMarkdown()
     FTimeLogging.reset();
     FTrimmer.reset();
     FSession.reset();
+    // The chunks kept for the next tree have no next tree any more.
+    TElementPool::Trim();
 }
 
 void TMarkdown::Clear()
