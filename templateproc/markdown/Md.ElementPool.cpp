@@ -24,8 +24,9 @@ constexpr std::size_t LargestPooled = 512;
 constexpr std::size_t ClassCount = LargestPooled / Granule;
 // Below the size from which the general heap maps each block from the system on its own.
 constexpr std::size_t ChunkBytes = 60 * 1024;
-// Chunks kept while no element lives: about 256 MB, the tree of a hostile text of a few MB.
-constexpr std::size_t KeptChunks = 256 * 1024 * 1024 / ChunkBytes;
+// Chunks kept while no element lives: about 32 MB, the trees of ordinary documents many times over. The
+// converter lives as long as the program, so a hostile text's larger tree goes back to the heap.
+constexpr std::size_t KeptChunks = 32 * 1024 * 1024 / ChunkBytes;
 
 struct TFreeBlock
 {
