@@ -6,7 +6,13 @@
 #include "ui/mvc/MVC.ListEntries.h"
 #include "ui/mvc/MVC.ListFactory.Vcl.h"
 
+#include "testsupport/WaitFor.h"
+
+#include <QApplication>
+#include <QLineEdit>
 #include <QSqlQuery>
+#include <QTest>
+#include <QTreeView>
 
 class PropAgentTest : public DbTreeTest, public testing::WithParamInterface<bool>
 {
@@ -63,6 +69,8 @@ protected:
         Run(QStringLiteral("INSERT INTO Body (Id, Project, BodyType, Label) VALUES (2, 1, 2, 'Bus 1')"));
     }
 
+    // The property list's view; it outlives the agent, which TearDown frees.
+    QTreeView ListView;
     std::unique_ptr<TPropAgent> Props;
     QStringList Validity;
     QList<int> UsedChanged;
@@ -214,4 +222,34 @@ TEST_P(PropAgentTest, SyncAgentEditsTheSelectedPassAsANewOne)
         Column(QStringLiteral("SELECT Time FROM Pass WHERE Id = 1")).value(0).left(19).replace(u' ', u'T'),
         Qt::ISODate);
     EXPECT_GT(stored.date().year(), 2020) << "the time of the new pass is now";
+}
+
+TEST_P(PropAgentTest, OperatorIsRenamedInTheListWithMouseAndKeys)
+{
+    QTreeView &view = ListView;
+    view.resize(520, 260);
+    TListFactory::BuildEntryList(Props.get(), &view);
+    QString renamed;
+    Props->Factory().OnRename = [&renamed](TEntity, const QString &name) { renamed = name; };
+    OpenRecord(eOperator, 1);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    int row = -1;
+    for (int i = 0; i < view.model()->rowCount(); ++i)
+        if (view.model()->index(i, 0).data().toString() == QStringLiteral("Name"))
+            row = i;
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(view.model()->index(row, 1).data().toString(), QStringLiteral("Paul Prüfer"));
+    if (const QByteArray folder = qgetenv("MORV_SCREENSHOTS"); !folder.isEmpty())
+        view.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/prop_operator.png"));
+
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(view.model()->index(row, 1)).center());
+    ASSERT_TRUE(WaitFor([&view] { return QApplication::focusWidget() && QApplication::focusWidget() != &view; }));
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "Petra Prager");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(Column(QStringLiteral("SELECT Label FROM Operator WHERE Id = 1")), QStringList{"Petra Prager"});
+    EXPECT_EQ(renamed, QStringLiteral("Petra Prager")) << "the tree hears of the new name";
 }
