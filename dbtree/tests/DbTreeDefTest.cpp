@@ -253,7 +253,7 @@ TEST_P(DbTreeDefTest, OnlyTheDefinitionTreeAppendsDragsAndSelectsSeveral)
     } cases[] = {{Agent.get(), &View, true}, {&sync, &syncView, false}};
     for (const auto &c : cases) {
         EXPECT_EQ(c.Agent->Nodes()->CanAutoAppend(), c.Editable);
-        EXPECT_EQ(c.View->dragEnabled(), c.Editable);
+        EXPECT_EQ(c.View->viewport()->acceptDrops(), c.Editable);
         EXPECT_EQ(c.View->selectionMode() == QAbstractItemView::ExtendedSelection, c.Editable);
     }
 }

@@ -243,8 +243,10 @@ TEST_P(PropAgentTest, OperatorIsRenamedInTheListWithMouseAndKeys)
     if (const QByteArray folder = qgetenv("MORV_SCREENSHOTS"); !folder.isEmpty())
         view.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/prop_operator.png"));
 
-    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(view.model()->index(row, 1)).center());
-    ASSERT_TRUE(WaitFor([&view] { return QApplication::focusWidget() && QApplication::focusWidget() != &view; }));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {},
+                      view.visualRect(view.model()->index(row, 1)).center());
+    ASSERT_TRUE(
+        WaitFor([&view] { return QApplication::focusWidget() && QApplication::focusWidget() != &view; }));
     auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
     ASSERT_NE(editor, nullptr);
     editor->selectAll();
