@@ -70,8 +70,8 @@ void ReloadFirstChildType(TNode *node)
 
 } // namespace
 
-TTreeAgentBasic::TTreeAgentBasic(TDataMain &dataMain, TDataAdaption &adaption)
-    : FSystem(GetDataBaseSystem()), FRedirect(dataMain.Redirect()), FAdaption(adaption),
+TTreeAgentBasic::TTreeAgentBasic(TDataMain &dataMain, TDataAdaption &adaption, bool editable)
+    : FSystem(GetDataBaseSystem()), FRedirect(dataMain.Redirect()), FAdaption(adaption), FEditable(editable),
       FSelection(std::make_unique<TNodePath>())
 {
     FCheckMandatory = true;
@@ -83,6 +83,25 @@ TNode *TTreeAgentBasic::SwitchNode() const
 {
     // The node may have been freed by a reload since; only a live id still stands for it.
     return FSwitchNode && Nodes() && Nodes()->IsLive(FSwitchNodeID) ? FSwitchNode : nullptr;
+}
+
+void TTreeAgentBasic::LoadTree()
+{
+    Nodes()->SetCanAutoAppend(FEditable);
+    if (Adapter()) {
+        Adapter()->SetDragEnabled(FEditable);
+        Adapter()->SetMultiSelect(FEditable);
+    }
+    TTreeAgent::LoadTree();
+}
+
+bool TTreeAgentBasic::Allow(TNode *node, TOperation op, TNodeType *nodeType)
+{
+    if (op == opRemove || op > opAutoAppend)
+        return false;
+    if (HasDebugFlag(debugAlleTabellen) || op == opDisable || op == opEnable)
+        return true;
+    return AllowOnType(nodeType ? nodeType->TypeID() : node ? node->NodeType()->TypeID() : 0, op);
 }
 
 void TTreeAgentBasic::Done()

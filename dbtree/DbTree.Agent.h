@@ -56,6 +56,11 @@ public:
     // The shown data nodes from the root down to the selected one.
     void GetPropList(TPropList &list);
 
+    // Definition trees append new records automatically, drag nodes and select several; the others none.
+    void LoadTree() override;
+    // Never removal nor the operations beyond appending; with debugAlleTabellen, or to (de)activate,
+    // everything else; otherwise as the tree allows operations on the type's records.
+    bool Allow(TNode *node, TOperation op, TNodeType *nodeType) override;
     void Done() override;
     bool CanSwitch() override;
     void BeforeSwitch() override;
@@ -73,9 +78,19 @@ public:
     void NotifyAfterOp(TNode *node, TNode *target, TOperation op, TNodeType *nodeType) override;
 
 protected:
-    TTreeAgentBasic(TDataMain &dataMain, TDataAdaption &adaption);
+    // editable: the definition tree's switches of LoadTree.
+    TTreeAgentBasic(TDataMain &dataMain, TDataAdaption &adaption, bool editable);
 
-    virtual void CreateDataSets() = 0;
+    // The groups of children, existence and copies, made of the tree's own group classes.
+    template <class TTree, class TExists>
+    void CreateDataSets()
+    {
+        FDataSets = std::make_unique<TTree>(FSystem);
+        FExists = std::make_unique<TExists>(FSystem);
+        FCopySets = std::make_unique<TCopyDataSets>(FSystem);
+    }
+    // Whether the operation is allowed on records of the type id, beyond what Allow decides itself.
+    virtual bool AllowOnType(int typeID, TOperation op) = 0;
     virtual bool ShowEntity(TEntity entity);
     virtual TNodeParams NodeParams(TEntity entity);
     virtual TCatParam CategoryParams(TEntity entity);
@@ -92,6 +107,7 @@ protected:
     TDataSystem &FSystem;
     TRedirect &FRedirect;
     TDataAdaption &FAdaption;
+    bool FEditable;
     std::unique_ptr<TNodePath> FSelection;
     std::unique_ptr<TTreeDataSets> FDataSets;
     std::unique_ptr<TTreeExistsSets> FExists;

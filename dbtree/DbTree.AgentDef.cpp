@@ -3,33 +3,15 @@
 #include "database/Data.Adaption.h"
 #include "database/Data.Main.h"
 #include "dbtree/DbTree.SchemaUtils.h"
-#include "foundation/base/DebugFlags.h"
 #include "resultdb/Data.Types.h"
 #include "schema/Schema.Schema.h"
 #include "schema/Schema.ViewItems.h"
 #include "ui/mvc/MVC.Tree.h"
 #include "ui/mvc/MVC.TreeNodes.h"
 
-TTreeAgentDef::TTreeAgentDef(TDataMain &dataMain) : TTreeAgentBasic(dataMain, dataMain.DefAdapter())
+TTreeAgentDef::TTreeAgentDef(TDataMain &dataMain) : TTreeAgentBasic(dataMain, dataMain.DefAdapter(), true)
 {
-    CreateDataSets();
-}
-
-void TTreeAgentDef::CreateDataSets()
-{
-    FDataSets = std::make_unique<TTreeDataSets>(FSystem);
-    FExists = std::make_unique<TTreeExistsSets>(FSystem);
-    FCopySets = std::make_unique<TCopyDataSets>(FSystem);
-}
-
-void TTreeAgentDef::LoadTree()
-{
-    Nodes()->SetCanAutoAppend(true);
-    if (Adapter()) {
-        Adapter()->SetDragEnabled(true);
-        Adapter()->SetMultiSelect(true);
-    }
-    TTreeAgentBasic::LoadTree();
+    CreateDataSets<TTreeDataSets, TTreeExistsSets>();
 }
 
 bool TTreeAgentDef::ShowEntity(TEntity entity)
@@ -116,13 +98,8 @@ void TTreeAgentDef::DefineTree()
                       std::move(passes), std::move(globalContext)));
 }
 
-bool TTreeAgentDef::Allow(TNode *node, TOperation op, TNodeType *nodeType)
+bool TTreeAgentDef::AllowOnType(int typeID, TOperation op)
 {
-    if (op == opRemove || op > opAutoAppend)
-        return false;
-    if (HasDebugFlag(debugAlleTabellen) || op == opDisable || op == opEnable)
-        return true;
-    const int typeID = nodeType ? nodeType->TypeID() : node ? node->NodeType()->TypeID() : 0;
     // The devices, programs and results are the measurements' own: only whole passes may go.
     if (typeID == eBox || typeID == eSensor || typeID >= eApp)
         return typeID == ePass && (op == opDelete || op == opErase);

@@ -10,14 +10,12 @@ class TTreeAgentDef : public TTreeAgentBasic
 public:
     explicit TTreeAgentDef(TDataMain &dataMain);
 
-    // New records appended automatically, drag and drop, several nodes selected.
-    void LoadTree() override;
-    bool Allow(TNode *node, TOperation op, TNodeType *nodeType) override;
     void NotifyAfterOp(TNode *node, TNode *target, TOperation op, TNodeType *nodeType) override;
 
 protected:
     void DefineTree() override;
-    void CreateDataSets() override;
+    // Everything but changes of the devices, programs and results, which are the measurements' own.
+    bool AllowOnType(int typeID, TOperation op) override;
     // Never the inspection rules' used locations.
     bool ShowEntity(TEntity entity) override;
     TNodeParams NodeParams(TEntity entity) override;

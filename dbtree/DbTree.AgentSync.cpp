@@ -2,31 +2,13 @@
 
 #include "database/Data.Adaption.h"
 #include "database/Data.Main.h"
-#include "foundation/base/DebugFlags.h"
 #include "ui/mvc/MVC.Tree.h"
 #include "ui/mvc/MVC.TreeNodes.h"
 
-TTreeAgentSync::TTreeAgentSync(TDataMain &dataMain) : TTreeAgentBasic(dataMain, dataMain.SyncAdapter())
+TTreeAgentSync::TTreeAgentSync(TDataMain &dataMain) : TTreeAgentBasic(dataMain, dataMain.SyncAdapter(), false)
 {
-    CreateDataSets();
-}
-
-void TTreeAgentSync::CreateDataSets()
-{
-    FDataSets = std::make_unique<TPassDataSets>(FSystem);
-    FExists = std::make_unique<TPassExistsSets>(FSystem);
-    FCopySets = std::make_unique<TCopyDataSets>(FSystem);
+    CreateDataSets<TPassDataSets, TPassExistsSets>();
     FBodySets = std::make_unique<TBodyDataSets>(FSystem);
-}
-
-void TTreeAgentSync::LoadTree()
-{
-    Nodes()->SetCanAutoAppend(false);
-    if (Adapter()) {
-        Adapter()->SetDragEnabled(false);
-        Adapter()->SetMultiSelect(false);
-    }
-    TTreeAgentBasic::LoadTree();
 }
 
 TNodeParams TTreeAgentSync::NodeParams(TEntity entity)
@@ -84,13 +66,8 @@ IDataSet &TTreeAgentSync::Open(TNode *node, TNodeType *nodeType, TAccMode mode)
     return *dataSet;
 }
 
-bool TTreeAgentSync::Allow(TNode *node, TOperation op, TNodeType *nodeType)
+bool TTreeAgentSync::AllowOnType(int typeID, TOperation op)
 {
-    if (op == opRemove || op > opAutoAppend)
-        return false;
-    if (HasDebugFlag(debugAlleTabellen) || op == opDisable || op == opEnable)
-        return true;
-    const int typeID = nodeType ? nodeType->TypeID() : node ? node->NodeType()->TypeID() : 0;
     return typeID == ePass && (op == opDelete || op == opErase);
 }
 

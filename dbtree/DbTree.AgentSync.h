@@ -9,18 +9,16 @@ class TTreeAgentSync : public TTreeAgentBasic
 public:
     explicit TTreeAgentSync(TDataMain &dataMain);
 
-    // No automatic appending, dragging or multi-selection.
-    void LoadTree() override;
     // An inspection rule without locations lists every body of its project.
     IDataSet &Open(TNode *node, TNodeType *nodeType, TAccMode mode) override;
-    bool Allow(TNode *node, TOperation op, TNodeType *nodeType) override;
     // Follows single-child chains from the root; true when that reaches an inspection rule above the
     // bodies, whose ids then fill selection.
     bool AutoSelection(TNodePath &selection) override;
 
 protected:
     void DefineTree() override;
-    void CreateDataSets() override;
+    // Only passes may be deleted.
+    bool AllowOnType(int typeID, TOperation op) override;
     TNodeParams NodeParams(TEntity entity) override;
     TCatParam CategoryParams(TEntity entity) override;
     // Below a skipped level: the selection of the first node that has a view.

@@ -237,3 +237,23 @@ TEST_P(DbTreeDefTest, PropListNamesTheShownRecordsFromTheTop)
     EXPECT_EQ(texts, QStringList({QStringLiteral("Customer=Kunde"), QStringLiteral("Project=Projekt"),
                                   QStringLiteral("Body=Wagen 1"), QStringLiteral("Unit=U2")}));
 }
+
+TEST_P(DbTreeDefTest, OnlyTheDefinitionTreeAppendsDragsAndSelectsSeveral)
+{
+    // The view outlives the agent that adapts it.
+    QTreeView syncView;
+    TTreeAgentSync sync(*Main);
+    TTreeFactory::BuildTreeView(sync, syncView);
+    sync.LoadTree();
+    const struct
+    {
+        TTreeAgent *Agent;
+        QTreeView *View;
+        bool Editable;
+    } cases[] = {{Agent.get(), &View, true}, {&sync, &syncView, false}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(c.Agent->Nodes()->CanAutoAppend(), c.Editable);
+        EXPECT_EQ(c.View->viewport()->acceptDrops(), c.Editable);
+        EXPECT_EQ(c.View->selectionMode() == QAbstractItemView::ExtendedSelection, c.Editable);
+    }
+}

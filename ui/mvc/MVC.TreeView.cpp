@@ -7,12 +7,14 @@
 #include "ui/mvc/MVC.TreeNodes.h"
 #include "ui/mvc/MVC.TreeOps.h"
 
+#include <QDrag>
 #include <QFont>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QPalette>
+#include <QToolTip>
 #include <QTreeView>
 
 #include <algorithm>
@@ -41,7 +43,12 @@ TTreeViewAdapter::TTreeViewAdapter(QTreeView &view, TNodes &nodes)
     view.setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
     view.setContextMenuPolicy(Qt::CustomContextMenu);
     view.setDropIndicatorShown(true);
+    // The drag is the adapter's own (its cursors, its drop on empty space), never the view's.
+    view.setDragDropMode(QAbstractItemView::NoDragDrop);
+    view.setMouseTracking(true);
+    FHint = view.toolTip();
     view.installEventFilter(this);
+    view.viewport()->installEventFilter(this);
     connect(view.selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current, const QModelIndex &previous) {
                 CurrentChanged(current, previous);
@@ -62,6 +69,7 @@ TTreeViewAdapter::~TTreeViewAdapter()
     LiveAdapters().erase(this);
     if (FView) {
         FView->removeEventFilter(this);
+        FView->viewport()->removeEventFilter(this);
         FView->setModel(nullptr);
     }
 }
@@ -466,9 +474,52 @@ void TTreeViewAdapter::CurrentChanged(const QModelIndex &current, const QModelIn
 
 void TTreeViewAdapter::SetDragEnabled(bool value)
 {
-    FView->setDragEnabled(value);
-    FView->setAcceptDrops(value);
-    FView->setDragDropMode(value ? QAbstractItemView::DragDrop : QAbstractItemView::NoDragDrop);
+    FDragEnabled = value;
+    FView->viewport()->setAcceptDrops(value);
+}
+
+int TTreeViewAdapter::RecordAt(QPoint pos) const
+{
+    return NodeAt(FView->indexAt(pos)) ? 0 : -1;
+}
+
+void TTreeViewAdapter::StartDrag()
+{
+    auto *drag = new QDrag(FView);
+    drag->setMimeData(mimeData({}));
+    const int count = GetSelectionCount();
+    drag->setDragCursor(DragCursorImage(DragCursorFor(dtMove, count)), Qt::MoveAction);
+    drag->setDragCursor(DragCursorImage(DragCursorFor(dtCopy, count)), Qt::CopyAction);
+    // The drag frees itself when it is over; the drop moved or copied the nodes already.
+    drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+}
+
+bool TTreeViewAdapter::DragOver(QDropEvent *event)
+{
+    const QModelIndex target = FView->indexAt(event->position().toPoint());
+    const bool accept = canDropMimeData(event->mimeData(), event->dropAction(), -1, 0, target);
+    const TTreeViewAdapter *source = FromMime(event->mimeData());
+    const int count = source ? int(source->FView->selectionModel()->selectedIndexes().size()) : 1;
+    FDragCursor = accept ? DragCursorFor(FNodes.DragType(), count) : dcNone;
+    if (accept)
+        event->setDropAction(FNodes.DragType() == dtCopy ? Qt::CopyAction : Qt::MoveAction);
+    return accept;
+}
+
+void TTreeViewAdapter::DragDrop(QDropEvent *event)
+{
+    dropMimeData(event->mimeData(), event->dropAction(), -1, 0, FView->indexAt(event->position().toPoint()));
+}
+
+void TTreeViewAdapter::HintAt(QPoint pos)
+{
+    TNode *node = NodeAt(FView->indexAt(pos));
+    const int id = node ? node->NodeID() : 0;
+    if (id == FHintNodeID)
+        return;
+    FHintNodeID = id;
+    QToolTip::hideText();
+    FView->setToolTip(node ? node->Hint() : FHint);
 }
 
 void TTreeViewAdapter::SetMultiSelect(bool value)
@@ -724,6 +775,11 @@ void TTreeViewAdapter::ShowMenu(const QPoint &pos)
 
 bool TTreeViewAdapter::eventFilter(QObject *watched, QEvent *event)
 {
+    if (FView && watched == FView->viewport()) {
+        if (event->type() == QEvent::MouseMove)
+            HintAt(static_cast<QMouseEvent *>(event)->position().toPoint());
+        return FGesture.Filter(event, FDragEnabled);
+    }
     if (watched == FView && event->type() == QEvent::FocusIn)
         FNodes.Agent()->EnterTree();
     if (watched != FView || event->type() != QEvent::KeyPress)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/mvc/MVC.ListDrag.h"
 #include "ui/mvc/MVC.TreeAdapter.h"
 
 #include "ui/controls/ImageList.Types.h"
@@ -26,8 +27,11 @@ public:
 // The view side of a tree: a Qt item model over the tree's shown nodes, set on a QTreeView. A collapsed
 // node loads its children through the model's fetch-more protocol when the view opens it. User actions on
 // the view (selection, keys, clicks, in-place renaming, context menu, drag and drop) go to the nodes and
-// the agent. The adapter does not own the view; the agent owns the adapter. Main thread only.
-class TTreeViewAdapter : public QAbstractItemModel, public TTreeAdapter
+// the agent. A drag starts when the mouse moves more than a few pixels with the left button held on a
+// node; its cursor shows a move or a copy of one or several nodes, and a drop on empty space goes to the
+// root. The view's hint follows the mouse: the node's hint over a node, the view's own elsewhere. The
+// adapter does not own the view; the agent owns the adapter. Main thread only.
+class TTreeViewAdapter : public QAbstractItemModel, public TTreeAdapter, private IRecordDrag
 {
 public:
     TTreeViewAdapter(QTreeView &view, TNodes &nodes);
@@ -50,6 +54,8 @@ public:
     int ImageOf(const TNode *node) const;
     // The node the context actions were last rebuilt for after a selection change.
     TNode *LastChanged() const;
+    // The cursor of the last drag over the view (dcNone when it was refused).
+    TDragCursor DragCursor() const { return FDragCursor; }
 
     // QAbstractItemModel
     QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
@@ -137,6 +143,14 @@ private:
     // change itself stays quick; dropped when the adapter or the node is gone by then.
     void PostMenuRebuild(TNode *node);
     void ButtonsChanged();
+    // The view's hint for the node under the mouse (nullptr: empty space).
+    void HintAt(QPoint pos);
+
+    // IRecordDrag, on the view's viewport: 0 for a node, -1 for empty space.
+    int RecordAt(QPoint pos) const override;
+    void StartDrag() override;
+    bool DragOver(QDropEvent *event) override;
+    void DragDrop(QDropEvent *event) override;
 
     QPointer<QTreeView> FView;
     TNodes &FNodes;
@@ -153,4 +167,10 @@ private:
     int FPopupNodeID = 0;
     int FLastChangedID = 0;
     TNode *FLastChanged = nullptr;
+    TDragGesture FGesture{*this};
+    bool FDragEnabled = false;
+    TDragCursor FDragCursor = dcNone;
+    // The view's own hint, shown over empty space, and the node whose hint is shown (by id).
+    QString FHint;
+    int FHintNodeID = -1;
 };

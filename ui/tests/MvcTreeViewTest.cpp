@@ -1,6 +1,8 @@
 #include "ui/tests/TreeFixture.h"
 
 #include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QTest>
 
 namespace {
@@ -12,12 +14,32 @@ protected:
     {
         for (const char *name : {"Ahrens", "Brandt", "Claasen", "Dietz", "Ebert"})
             Records.Add(idCustomer, 0, QString::fromLatin1(name));
+        View.setToolTip(QStringLiteral("Kundenbaum"));
         Load();
         View.show();
         View.setFocus();
         Adapter->SetSelected(Customer(QStringLiteral("Ahrens")));
         QApplication::processEvents();
         Agent->MenuBuilds = 0;
+    }
+    QPoint Center(const char *name) const
+    {
+        return View.visualRect(Adapter->IndexOf(Customer(QString::fromLatin1(name)))).center();
+    }
+    QPoint Below() const { return {20, View.viewport()->height() - 5}; }
+    // Sends a drag of the view's own nodes to the viewport point; answers whether the view took it.
+    bool DragTo(QPoint at, bool drop)
+    {
+        const std::unique_ptr<QMimeData> data(Adapter->mimeData({}));
+        QDragEnterEvent enter(at, Qt::MoveAction | Qt::CopyAction, data.get(), Qt::LeftButton, {});
+        QCoreApplication::sendEvent(View.viewport(), &enter);
+        QDragMoveEvent move(at, Qt::MoveAction | Qt::CopyAction, data.get(), Qt::LeftButton, {});
+        QCoreApplication::sendEvent(View.viewport(), &move);
+        if (move.isAccepted() && drop) {
+            QDropEvent dropped(QPointF(at), Qt::MoveAction | Qt::CopyAction, data.get(), Qt::LeftButton, {});
+            QCoreApplication::sendEvent(View.viewport(), &dropped);
+        }
+        return move.isAccepted();
     }
     void SetCurrent(const QString &name)
     {
@@ -104,6 +126,82 @@ TEST_F(TreeViewTest, ItemPictureComesFromTheImageListByNameOrIndexWithinIt)
         }
     }
     Adapter->SetImages(nullptr);
+}
+
+TEST_F(TreeViewTest, ADragStartsOnlyPastThreePixelsWithTheLeftButtonHeld)
+{
+    Adapter->SetDragEnabled(true);
+    const QPoint at = Center("Brandt");
+    QTest::mousePress(View.viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseMove(View.viewport(), at + QPoint(0, 3));
+    EXPECT_EQ(Agent->DragStarts, 0) << "three pixels are still a click";
+    QTest::mouseMove(View.viewport(), at + QPoint(0, 5));
+    EXPECT_EQ(Agent->DragStarts, 1);
+    QTest::mouseRelease(View.viewport(), Qt::LeftButton, {}, at + QPoint(0, 5));
+
+    Adapter->SetDragEnabled(false);
+    QTest::mousePress(View.viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseMove(View.viewport(), at + QPoint(0, 12));
+    QTest::mouseRelease(View.viewport(), Qt::LeftButton, {}, at + QPoint(0, 12));
+    EXPECT_EQ(Agent->DragStarts, 1) << "a tree without dragging starts none";
+}
+
+TEST_F(TreeViewTest, TheCursorShowsMoveOrCopyOfOneOrSeveralNodes)
+{
+    Adapter->SetDragEnabled(true);
+    const struct
+    {
+        std::vector<const char *> Selected;
+        TDragType Answer;
+        TDragCursor Cursor;
+    } cases[] = {
+        {{"Brandt"}, dtMove, dcDrag}, {{"Brandt", "Dietz"}, dtMove, dcMultiDrag},
+        {{"Brandt"}, dtCopy, dcCopy}, {{"Brandt", "Dietz"}, dtCopy, dcMultiCopy},
+        {{"Brandt"}, dtNone, dcNone},
+    };
+    for (const auto &c : cases) {
+        std::vector<TNode *> nodes;
+        for (const char *name : c.Selected) {
+            nodes.push_back(Customer(QString::fromLatin1(name)));
+            Agent->DragAnswers.insert(QString::fromLatin1(name), c.Answer);
+        }
+        SelectNodes(nodes);
+        EXPECT_EQ(DragTo(Center("Ahrens"), false), c.Answer != dtNone)
+            << c.Selected.size() << ' ' << c.Answer;
+        EXPECT_EQ(Adapter->DragCursor(), c.Cursor) << c.Selected.size() << ' ' << c.Answer;
+    }
+}
+
+TEST_F(TreeViewTest, ADropOnEmptySpaceGoesToTheRoot)
+{
+    Adapter->SetDragEnabled(true);
+    ASSERT_FALSE(View.indexAt(Below()).isValid()) << "the point lies below the last node";
+    Adapter->SetSelected(Customer(QStringLiteral("Brandt")));
+    ASSERT_TRUE(DragTo(Below(), true));
+    QStringList customers;
+    for (TNode *node : Nodes->Root()->Children()->Nodes())
+        customers << node->Text();
+    EXPECT_EQ(customers, (QStringList{"Ahrens", "Claasen", "Dietz", "Ebert", "Brandt"}));
+    const QModelIndex root = Adapter->IndexOf(Nodes->Root());
+    EXPECT_EQ(Adapter->index(Adapter->rowCount(root) - 1, 0, root).data().toString(), "Brandt")
+        << "the view shows it last too";
+}
+
+TEST_F(TreeViewTest, TheHintFollowsTheMouseFromNodeToEmptySpace)
+{
+    const struct
+    {
+        QPoint At;
+        const char *Hint;
+    } steps[] = {
+        {Center("Brandt"), "Kunde mit Aufbauten"},
+        {Below(), "Kundenbaum"},
+        {Center("Dietz"), "Kunde mit Aufbauten"},
+    };
+    for (const auto &step : steps) {
+        QTest::mouseMove(View.viewport(), step.At);
+        EXPECT_EQ(View.toolTip(), QString::fromLatin1(step.Hint)) << step.At.y();
+    }
 }
 
 } // namespace

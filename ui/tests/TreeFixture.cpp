@@ -26,6 +26,7 @@ std::unique_ptr<TRootType> CustomerTree(const TTreeShape &shape)
     customer.TypeParam.Caption = QStringLiteral("Kunde");
     customer.TypeParam.CaptPlu = QStringLiteral("Kunden");
     customer.TypeParam.Gender = genMAL;
+    customer.TypeParam.Hint = QStringLiteral("Kunde mit Aufbauten");
     customer.NodeParam.CanSort = shape.CanSort;
     customer.NodeParam.CanRename = true;
     customer.NodeParam.CanDublic = true;

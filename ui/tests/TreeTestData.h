@@ -113,6 +113,7 @@ public:
     void NotifyBeforeOp(TNode *node, TNode *target, TOperation op, TNodeType *nodeType) override;
     TDragType Dragging(TNode *source, TNode *target, TDragType dragType) override;
     void Missing(TNode *node, TNodeType *nodeType, bool &more) override;
+    void StartDrag(TNode *) override { ++DragStarts; }
     void NotifyBegin(TNode *, TNotification notification, TNodeType *) override
     {
         if (notification == notifMenu)
@@ -120,8 +121,9 @@ public:
     }
 
     QStringList Log;
-    // How often the context actions were built.
+    // How often the context actions were built, and a drag started.
     int MenuBuilds = 0;
+    int DragStarts = 0;
     // Answers of Dragging per source text; the proposed type for the others.
     QHash<QString, TDragType> DragAnswers;
     void SetCheckMandatory(bool value) { FCheckMandatory = value; }
