@@ -103,7 +103,8 @@ void TConnAgent::Load()
             chosen = int(i) + 1;
     }
     FDataSet.Open();
-    TSetAgent::Load(&FDataSet, chosen);
+    // A data id given to the load reads that record alone; the list shows them all.
+    TSetAgent::Load(&FDataSet, 0);
     if (chosen) {
         Adapter()->SelectItem(Entity, FDataSet.IdFromIndex(chosen - 1));
         // The view reports only a change: a row that was current already is chosen as well.
