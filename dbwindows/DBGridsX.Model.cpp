@@ -1,6 +1,7 @@
 #include "dbwindows/DBGridsX.Model.h"
 
 #include "dbaccess/Db.DataSet.h"
+#include "ui/dialogs/Dialogs.Dialogs.h"
 
 namespace {
 
@@ -15,18 +16,26 @@ bool IsBinary(TFieldType type)
 TDataSetModel::TDataSetModel(TADODataSet *dataSet, QObject *parent)
     : QAbstractTableModel(parent), FDataSet(dataSet)
 {
-    FFetched = std::min(RecordCount(), PageSize);
+    FFetched = Available(PageSize);
 }
 
-int TDataSetModel::RecordCount() const
+int TDataSetModel::Available(int rows) const
 {
-    return FDataSet ? FDataSet->GetRecordCount() : 0;
+    if (!FDataSet || !FDataSet->GetActive())
+        return 0;
+    try {
+        FDataSet->HasRecord(rows - 1);
+    } catch (const std::exception &error) {
+        // The view asked; the records read before the failure are shown.
+        TMessageDialog::Error(error);
+    }
+    return std::min(FDataSet->FetchedCount(), rows);
 }
 
 void TDataSetModel::Reload()
 {
     beginResetModel();
-    FFetched = std::min(RecordCount(), PageSize);
+    FFetched = Available(PageSize);
     endResetModel();
 }
 
@@ -48,14 +57,18 @@ int TDataSetModel::columnCount(const QModelIndex &parent) const
 
 bool TDataSetModel::canFetchMore(const QModelIndex &parent) const
 {
-    return !parent.isValid() && FFetched < RecordCount();
+    // The data set reads its rows as they are wanted: more may come while it has rows left to read.
+    return !parent.isValid() && FDataSet && FDataSet->GetActive() &&
+           (FFetched < FDataSet->FetchedCount() || !FDataSet->AllFetched());
 }
 
 void TDataSetModel::fetchMore(const QModelIndex &parent)
 {
     if (!canFetchMore(parent))
         return;
-    const int last = std::min(RecordCount(), FFetched + PageSize);
+    const int last = Available(FFetched + PageSize);
+    if (last <= FFetched)
+        return;
     beginInsertRows({}, FFetched, last - 1);
     FFetched = last;
     endInsertRows();

@@ -3,7 +3,8 @@
 #include <QAbstractTableModel>
 
 // The records of a data set as a table model, one column per field. Rows reach the view a page at a
-// time (canFetchMore/fetchMore), so a view of a large data set builds only what it shows. Values are
+// time (canFetchMore/fetchMore), and the data set reads them from the database only then, so a view of
+// a large data set costs what it shows. Values are
 // read from the data set's buffer without moving its cursor; writing a cell edits and posts the record.
 // Main thread only; the data set outlives the model.
 
@@ -37,7 +38,8 @@ public:
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;
 
 private:
-    int RecordCount() const;
+    // The records the view may show, up to rows: read from the data set as far as it has them.
+    int Available(int rows) const;
 
     TADODataSet *FDataSet;
     int FFetched = 0;

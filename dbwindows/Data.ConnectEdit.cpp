@@ -5,6 +5,11 @@
 #include "foundation/base/Global.h"
 #include "ui/controls/FormUtils.h"
 #include "ui/dialogs/Dialogs.Dialogs.h"
+#include "ui/mvc/MVC.Entry.h"
+#include "ui/mvc/MVC.EntryTypes.h"
+#include "ui/mvc/MVC.ListFactory.Vcl.h"
+#include "ui/mvc/MVC.TypeFactory.h"
+#include "ui/mvc/Remote.Entries.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -12,7 +17,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace {
@@ -28,70 +33,104 @@ void CloseSeriesForms()
     TMessageDialog::CloseForm(QStringLiteral("Series.Data"));
 }
 
+// The columns of the list of stored connections.
+class TConnTypes : public TEntryTypeFactory
+{
+    void DefineTypes() override
+    {
+        AddColumn(QStringLiteral("Name"), QStringLiteral("Name"), genMAL, 140, etString,
+                  QStringLiteral("Name der Datenbank"));
+        AddColumn(QStringLiteral("DataBase"), QStringLiteral("Datenbank"), genFEM, 140, etString,
+                  QStringLiteral("Datenbank-Typ"));
+        AddColumn(QStringLiteral("Source"), QStringLiteral("Quelle"), genFEM, 200, etString,
+                  QStringLiteral("Quelle von Datenbank"));
+    }
+};
+
 } // namespace
 
-TConnAgent::TConnAgent(QTreeWidget &view) : FView(view)
+TStoredConnection::TStoredConnection(const QString &fileName, const TConnectInfo &info)
+    : FileName(fileName), ConnInfo(info), Name(info.DatabaseName()),
+      DataBase(info.ConnectType.Provider != adoProvNone ? TConnectNames::AsString(info.ConnectType)
+                                                        : QString()),
+      Source(info.SourceName())
+{}
+
+TConnAgent::TConnAgent(QTreeView &view) : TSetAgent(nullptr, Entity)
 {
-    FView.setColumnCount(3);
-    FView.setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Datenbank"), QStringLiteral("Quelle")});
-    FView.headerItem()->setToolTip(0, QStringLiteral("Name der Datenbank"));
-    FView.headerItem()->setToolTip(1, QStringLiteral("Datenbank-Typ"));
-    FView.headerItem()->setToolTip(2, QStringLiteral("Quelle von Datenbank"));
-    FView.setRootIsDecorated(false);
-    FView.setSelectionMode(QAbstractItemView::SingleSelection);
-    QObject::connect(&FView, &QTreeWidget::itemSelectionChanged, &FView, [this] { SelectionChanged(); });
+    SetName(QStringLiteral("Connections"));
+    TEntryTypeFactory::Build<TConnTypes>(
+        *TypeBase(),
+        std::make_unique<TEntryTypeSet>(QStringLiteral("Connections"), QStringLiteral("Verbindung"),
+                                        QStringLiteral("Verbindungen"), Entity));
+    FDataSet.SetEntity(Entity);
+    TListFactory::BuildEntrySet(this, &view);
+    // A list to choose from: nothing in it is edited.
+    Entries()->SetCanEdit({});
+    view.setRootIsDecorated(false);
+    view.setSelectionMode(QAbstractItemView::SingleSelection);
+    Adapter()->SetOnSelected([this](int, int dataID) { SelectionChanged(dataID); });
+    TRemoteEntries::Instance().Add(Name(), this);
+}
+
+QString TConnAgent::ItemCaption(TEntry *entry)
+{
+    const TEntryList *record = entry->EntryList();
+    return record->Count() > 0 ? record->Items(0)->Value().toString() : QString();
 }
 
 void TConnAgent::Load()
 {
-    FView.clear();
+    FDataSet.Close();
     FConnList.clear();
     FSelected = 0;
     TDataConnect &connect = GetDataBuild();
     const QString stored = TDataConnect::UdlFileName();
     const TConnectInfo current = connect.LoadUDL(stored);
-    FConnList.push_back({stored, current});
+    FConnList.push_back(std::make_unique<TStoredConnection>(stored, current));
     const QDir folder(CommonDataFolder());
     for (const QFileInfo &file :
          folder.entryInfoList({QStringLiteral("*.udl")}, QDir::Files, QDir::Unsorted)) {
         if (file.absoluteFilePath().compare(QFileInfo(stored).absoluteFilePath(), Qt::CaseInsensitive) == 0)
             continue;
-        FConnList.push_back({file.absoluteFilePath(), connect.LoadUDL(file.absoluteFilePath())});
+        FConnList.push_back(std::make_unique<TStoredConnection>(file.absoluteFilePath(),
+                                                                connect.LoadUDL(file.absoluteFilePath())));
     }
     int chosen = 0;
-    for (std::size_t i = 0; i < FConnList.size(); ++i) {
-        const TConnectInfo &info = FConnList[i].ConnInfo;
+    for (std::size_t i = 0; i < FConnList.size() && !chosen; ++i) {
         // A missing stored connection has no kind to name.
-        const bool known = info.ConnectType.Provider != adoProvNone;
-        new QTreeWidgetItem(&FView, {info.DatabaseName(),
-                                     known ? TConnectNames::AsString(info.ConnectType) : QString(),
-                                     info.SourceName()});
-        if (!chosen && known && info.IsEqual(current))
+        if (!FConnList[i]->DataBase.isEmpty() && FConnList[i]->ConnInfo.IsEqual(current))
             chosen = int(i) + 1;
     }
-    if (chosen)
-        FView.setCurrentItem(FView.topLevelItem(chosen - 1));
-    SelectionChanged();
+    FDataSet.Open();
+    // A data id given to the load reads that record alone; the list shows them all.
+    TSetAgent::Load(&FDataSet, 0);
+    if (chosen) {
+        Adapter()->SelectItem(Entity, FDataSet.IdFromIndex(chosen - 1));
+        // The view reports only a change: a row that was current already is chosen as well.
+        FSelected = chosen;
+    }
+    if (OnValid)
+        OnValid(FSelected > 0);
 }
 
 void TConnAgent::Open()
 {
     if (FSelected < 1)
         return;
-    const TStoredConnection &chosen = FConnList[std::size_t(FSelected - 1)];
+    const TStoredConnection &chosen = *FConnList[std::size_t(FSelected - 1)];
     GetDataBuild().Open(chosen.ConnInfo, chosen.FileName);
 }
 
-void TConnAgent::SelectionChanged()
+void TConnAgent::SelectionChanged(int dataID)
 {
-    const QList<QTreeWidgetItem *> items = FView.selectedItems();
-    FSelected = items.isEmpty() ? 0 : FView.indexOfTopLevelItem(items.first()) + 1;
+    FSelected = FDataSet.IndexFromId(dataID) + 1;
     if (OnValid)
         OnValid(FSelected > 0);
 }
 
 TFormConnectEdit::TFormConnectEdit(QWidget *parent)
-    : TFormOC(parent), FListView(new QTreeWidget(ClientArea())),
+    : TFormOC(parent), FListView(new QTreeView(ClientArea())),
       FLabelProvider(new QLabel(QStringLiteral("Für welchen Provider soll eine Verbindung erstellt werden?"),
                                 ClientArea())),
       FFrame(new TFrameConnectNew(TFrameConnectNew::fuConnect, ClientArea())),
@@ -117,7 +156,7 @@ TFormConnectEdit::TFormConnectEdit(QWidget *parent)
             ButtonOk()->setEnabled(complete);
     });
     connect(FButtonNew, &QPushButton::clicked, this, [this] { SetNewMode(!FNewMode); });
-    connect(FListView, &QTreeWidget::itemDoubleClicked, this, [this] {
+    connect(FListView, &QTreeView::doubleClicked, this, [this] {
         if (!FNewMode && ApplyConnection())
             done(QDialog::Accepted);
     });

@@ -2,6 +2,8 @@
 
 #include "dbaccess/Db.ConnectNames.h"
 #include "ui/controls/OCForm.h"
+#include "ui/mvc/MVC.Agents.h"
+#include "ui/mvc/MVC.Data.List.h"
 
 #include <functional>
 #include <memory>
@@ -9,23 +11,40 @@
 
 class QLabel;
 class QPushButton;
-class QTreeWidget;
+class QTreeView;
 class TFrameConnectNew;
 
-// One stored connection: a data-link file of the common data folder and its record.
+// One stored connection: a data-link file of the common data folder and its record, a record of the
+// list with the database's name, the kind of connection and the source.
 struct TStoredConnection
 {
+    Q_GADGET
+    Q_PROPERTY(QString Name MEMBER Name)
+    Q_PROPERTY(QString DataBase MEMBER DataBase)
+    Q_PROPERTY(QString Source MEMBER Source)
+
+public:
+    TStoredConnection() = default;
+    TStoredConnection(const QString &fileName, const TConnectInfo &info);
+
     QString FileName;
     TConnectInfo ConnInfo;
+    QString Name;
+    // Empty for a record without provider (no stored connection yet).
+    QString DataBase;
+    QString Source;
 };
 
-// The stored connections as the list of the connect window shows them: the stored connection
-// "Morvellant.UDL" and every other data-link file of the common data folder, the one equal to the stored
-// connection chosen.
-class TConnAgent
+// The stored connections as the list of the connect window shows them, an agent of the model-view
+// framework reachable by remote control as "Connections": the stored connection "Morvellant.UDL" and
+// every other data-link file of the common data folder, the one equal to the stored connection chosen.
+class TConnAgent : public TSetAgent
 {
 public:
-    explicit TConnAgent(QTreeWidget &view);
+    static constexpr int Entity = 1;
+
+    // Binds itself to the view.
+    explicit TConnAgent(QTreeView &view);
 
     // Reads the connections and shows them, choosing the current one.
     void Load();
@@ -33,14 +52,16 @@ public:
     void Open();
     // 1-based position of the chosen connection; 0 for none.
     int Selected() const { return FSelected; }
-    const std::vector<TStoredConnection> &Connections() const { return FConnList; }
     std::function<void(bool chosen)> OnValid;
 
-private:
-    void SelectionChanged();
+    // The database's name.
+    QString ItemCaption(TEntry *entry) override;
 
-    QTreeWidget &FView;
-    std::vector<TStoredConnection> FConnList;
+private:
+    void SelectionChanged(int dataID);
+
+    TListCursor<TStoredConnection>::TList FConnList;
+    TListCursor<TStoredConnection> FDataSet{&FConnList};
     int FSelected = 0;
 };
 
@@ -58,7 +79,7 @@ public:
     // Opens what the window shows; a failure is shown and leaves the window open. True on success.
     bool ApplyConnection();
 
-    QTreeWidget *ListView() const { return FListView; }
+    QTreeView *ListView() const { return FListView; }
     TFrameConnectNew *Frame() const { return FFrame; }
     QPushButton *ButtonNew() const { return FButtonNew; }
     TConnAgent &Agent() const { return *FListAgent; }
@@ -71,7 +92,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    QTreeWidget *FListView;
+    QTreeView *FListView;
     QLabel *FLabelProvider;
     TFrameConnectNew *FFrame;
     QPushButton *FButtonNew;

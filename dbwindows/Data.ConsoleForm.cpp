@@ -230,7 +230,11 @@ void TFormConsole::ShowBlob(const QModelIndex &index, bool create)
 
 void TFormConsole::Navigate(int step)
 {
-    const int rows = FDBGrid->model() ? FDBGrid->model()->rowCount() : 0;
+    QAbstractItemModel *model = FDBGrid->model();
+    // The last record is the data set's last, not the last the grid has fetched so far.
+    while (step == 2 && model && model->canFetchMore({}))
+        model->fetchMore({});
+    const int rows = model ? model->rowCount() : 0;
     if (rows == 0)
         return;
     const int current = FDBGrid->currentIndex().isValid() ? FDBGrid->currentIndex().row() : 0;

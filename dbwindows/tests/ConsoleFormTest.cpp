@@ -5,22 +5,28 @@
 #include "dbwindows/DBGridsX.h"
 #include "dbwindows/Data.Console.h"
 #include "dbwindows/Data.ConsoleForm.h"
+#include "dbwindows/Data.ParamAgent.h"
 #include "dbwindows/Data.Parameter.h"
 #include "schema/Schema.Schema.h"
 #include "schema/Schema.Tables.h"
 #include "schema/Schema.ViewItems.h"
 #include "schema/Schema.ViewSql.h"
 #include "servicetools/HexDump.Form.Vcl.h"
+#include "ui/mvc/MVC.Entry.h"
+#include "ui/mvc/MVC.EntryTypes.h"
+#include "ui/mvc/MVC.ListAdapter.Vcl.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTableWidget>
 #include <QTest>
+#include <QToolButton>
+#include <QTreeView>
 
 namespace {
 
@@ -106,6 +112,33 @@ TEST_F(ConsoleForm, ColumnsWiderThanTheLimitAreNarrowedAndATypedSelectIsShownAsT
     EXPECT_EQ(grid->SortColumn(), nullptr);
 }
 
+TEST_F(ConsoleForm, ALargeTableShowsItsFirstPageAndCountAndItsLastRecordOnDemand)
+{
+    Run(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+                       "INSERT INTO Customer (Id, Label) SELECT i, 'K' || i FROM n"));
+    Run(QStringLiteral("SELECT Id, Label FROM Customer ORDER BY Id"));
+    TDBGridX *grid = Form->DBGrid();
+    TADODataSet *dataSet = grid->DataSet();
+    ASSERT_NE(dataSet, nullptr);
+    EXPECT_EQ(Form->Records()->value(), 1000);
+    EXPECT_TRUE(Form->MenuExport()->isEnabled());
+    EXPECT_LT(grid->model()->rowCount(), 1000);
+    EXPECT_FALSE(dataSet->AllFetched());
+
+    // The navigator's last button goes to the last record, not to the last one fetched.
+    QToolButton *last = nullptr;
+    for (QToolButton *button :
+         Form->findChild<QWidget *>(QStringLiteral("DBNavigator"))->findChildren<QToolButton *>()) {
+        if (button->arrowType() == Qt::DownArrow)
+            last = button;
+    }
+    ASSERT_NE(last, nullptr);
+    Click(last);
+    EXPECT_EQ(grid->currentIndex().row(), 999);
+    EXPECT_EQ(grid->model()->index(grid->currentIndex().row(), 0).data().toInt(), 1000);
+    EXPECT_TRUE(dataSet->AllFetched());
+}
+
 TEST_F(ConsoleForm, AViewAsksForItsParametersAndACancelLeavesItClosedWithItsSelectShown)
 {
     const int position = ViewWithParameters();
@@ -116,26 +149,39 @@ TEST_F(ConsoleForm, AViewAsksForItsParametersAndACancelLeavesItClosedWithItsSele
     EXPECT_EQ(Form->DBGrid()->DataSet(), nullptr);
 
     int asked = 0;
+    const QString first = TSchemaViewSql::ParameterName(view.Parameters().At(0));
+    QVariant before;
     WhenModal<TFormParameter>([&](TFormParameter *dialog) {
         ++asked;
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Parameter für ") + view.Name());
-        EXPECT_EQ(dialog->ListView()->rowCount(), view.Parameters().Count());
+        EXPECT_EQ(dialog->ListView()->model()->rowCount(), view.Parameters().Count());
+        before = Form->Console()->DataSet().ParamValue(first);
         SaveShot(*dialog, QStringLiteral("Parameter"));
         Click(dialog->ButtonCancel());
     });
     Choose(Form->TableSelect(), position);
     EXPECT_EQ(asked, 1);
     EXPECT_FALSE(Form->Console()->DataSet().GetActive());
+    // Nothing shown in the list, not even a default, reached the data set.
+    EXPECT_EQ(Form->Console()->DataSet().ParamValue(first), before);
     EXPECT_FALSE(Form->SqlText()->toPlainText().isEmpty());
 
     // Values typed in: the view opens with them.
     WhenModal<TFormParameter>([&](TFormParameter *dialog) {
         ++asked;
-        QTableWidget *list = dialog->ListView();
-        for (int row = 0; row < list->rowCount(); ++row) {
-            QTableWidgetItem *value = list->item(row, 1);
-            if (value->flags().testFlag(Qt::ItemIsEditable))
-                value->setText(QStringLiteral("1"));
+        auto *adapter = dynamic_cast<TListViewAdapter *>(dialog->Agent()->Adapter());
+        ASSERT_NE(adapter, nullptr);
+        TEntryList &entries = dialog->Agent()->Entries()->Items();
+        for (int i = 0; i < entries.Count(); ++i) {
+            if (entries.Items(i)->EntryType()->EditType() == etBool)
+                continue;
+            adapter->StartEdit(entries.Items(i)->EntryType());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return adapter->Editor() && adapter->Editor()->hasFocus(); }));
+            auto *editor = qobject_cast<QLineEdit *>(adapter->Editor());
+            ASSERT_NE(editor, nullptr);
+            editor->selectAll();
+            QTest::keyClicks(editor, QStringLiteral("2"));
+            QTest::keyClick(editor, Qt::Key_Return);
         }
         Click(dialog->ButtonOk());
     });
@@ -144,11 +190,7 @@ TEST_F(ConsoleForm, AViewAsksForItsParametersAndACancelLeavesItClosedWithItsSele
     EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'\n').toStdString();
     EXPECT_TRUE(Form->Console()->DataSet().GetActive());
     EXPECT_EQ(Form->DBGrid()->DataSet(), &Form->Console()->DataSet());
-    EXPECT_EQ(Form->Console()
-                  ->DataSet()
-                  .ParamValue(TSchemaViewSql::ParameterName(view.Parameters().At(0)))
-                  .toString(),
-              QStringLiteral("1"));
+    EXPECT_EQ(Form->Console()->DataSet().ParamValue(first).toString(), QStringLiteral("2"));
 }
 
 TEST_F(ConsoleForm, OnlyFixedParametersGiveAnEmptyList)
@@ -160,7 +202,7 @@ TEST_F(ConsoleForm, OnlyFixedParametersGiveAnEmptyList)
         parameter->Value = 1;
     int rows = -1;
     WhenModal<TFormParameter>([&rows](TFormParameter *dialog) {
-        rows = dialog->ListView()->rowCount();
+        rows = dialog->Agent()->Entries()->Items().Count();
         Click(dialog->ButtonOk());
     });
     EXPECT_TRUE(TFormParameter::Edit(Form->Console()->DataSet(), view, Form.get()));

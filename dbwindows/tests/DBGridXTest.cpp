@@ -432,9 +432,13 @@ TEST_F(GridTest, RecordsArriveAPageAtATimeAndSortingFetchesThemAll)
     AddNumbered(1000);
     ShowGrid();
     EXPECT_EQ(Grid->model()->rowCount(), TDataSetModel::PageSize);
+    // The data set has read no more than the grid shows.
+    EXPECT_EQ(DataSet->FetchedCount(), TDataSetModel::PageSize);
     Grid->scrollToBottom();
     QApplication::processEvents();
     EXPECT_GT(Grid->model()->rowCount(), TDataSetModel::PageSize);
+    EXPECT_EQ(DataSet->FetchedCount(), Grid->model()->rowCount());
+    EXPECT_EQ(DataSet->AllFetched(), Grid->model()->rowCount() == 1000);
     Grid->Sort(Grid->GetColumn(QStringLiteral("Amount")), true);
     EXPECT_EQ(Grid->model()->rowCount(), 1000);
     EXPECT_EQ(Grid->model()->index(0, 2).data().toInt(), 1000);

@@ -14,6 +14,7 @@
 #include "testsupport/WaitFor.h"
 #include "ui/controls/FormManager.h"
 #include "ui/dialogs/Messaging.Dialogs.h"
+#include "ui/mvc/Remote.Entries.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -26,7 +27,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace {
 
@@ -108,22 +109,35 @@ TEST_F(DbForms, TheConnectListChoosesTheStoredConnectionAndOpensAChosenOneWithBo
                   EXPECT_FALSE(form->NewMode());
                   EXPECT_EQ(form->ButtonNew()->text(), QStringLiteral("Neue Verbindung  >>"));
                   EXPECT_FALSE(form->Frame()->isVisible());
-                  QTreeWidget *list = form->ListView();
-                  ASSERT_EQ(list->topLevelItemCount(), 3);
+                  QTreeView *list = form->ListView();
+                  const QAbstractItemModel *rows = list->model();
+                  ASSERT_EQ(rows->rowCount(), 3);
+                  EXPECT_EQ(rows->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Quelle"));
                   // The stored connection (second) is chosen.
                   EXPECT_EQ(form->Agent().Selected(), 1);
-                  EXPECT_EQ(list->currentItem()->text(0), QStringLiteral("Zweite"));
+                  EXPECT_EQ(list->currentIndex().siblingAtColumn(0).data().toString(),
+                            QStringLiteral("Zweite"));
                   EXPECT_TRUE(form->ButtonOk()->isEnabled());
                   SaveShot(*form, QStringLiteral("Connect-List"));
                   // The first by a click, then OK.
                   int row = -1;
-                  for (int i = 0; i < list->topLevelItemCount(); ++i) {
-                      if (list->topLevelItem(i)->text(0) == QLatin1String("Erste") && row < 0)
+                  for (int i = 0; i < rows->rowCount(); ++i) {
+                      if (rows->index(i, 0).data().toString() == QLatin1String("Erste") && row < 0)
                           row = i;
                   }
                   ASSERT_GE(row, 0);
-                  const QRect rect = list->visualItemRect(list->topLevelItem(row));
+                  // Remote control reads the list by the database's name.
+                  TAgentItem *remote = TRemoteEntries::Instance().FindAgent(QStringLiteral("Connections"));
+                  ASSERT_NE(remote, nullptr);
+                  EXPECT_EQ(remote->Agent(), &form->Agent());
+                  QVariant source;
+                  EXPECT_TRUE(
+                      form->Agent().GetEntry(QStringLiteral("Erste"), QStringLiteral("Source"), row, source));
+                  EXPECT_EQ(source.toString(), rows->index(row, 2).data().toString());
+                  EXPECT_FALSE(source.toString().isEmpty());
+                  const QRect rect = list->visualRect(rows->index(row, 0));
                   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+                  EXPECT_EQ(form->Agent().Selected(), row + 1);
                   Click(form->ButtonOk());
               }),
               mrOk);

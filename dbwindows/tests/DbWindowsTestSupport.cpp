@@ -3,8 +3,13 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
+
+#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -12,16 +17,30 @@ void WhenModal(const std::function<bool(QWidget *)> &match, const std::function<
 {
     auto *timer = new QTimer(qApp);
     timer->setInterval(10);
-    auto tries = std::make_shared<int>(0);
+    // Wall time, not a count of turns: on a loaded machine the dialog may take seconds to come up, and a
+    // watcher that gave up before it did would leave its modal loop waiting for ever.
+    auto deadline = std::make_shared<QDeadlineTimer>(30000);
     QObject::connect(timer, &QTimer::timeout, timer, [=] {
         QWidget *modal = QApplication::activeModalWidget();
         const bool found = modal && modal->isVisible() && match(modal);
-        if (found || ++*tries >= 500) {
+        if (found || deadline->hasExpired()) {
             timer->stop();
             timer->deleteLater();
         }
-        if (found)
-            action(modal);
+        if (!found)
+            return;
+        const QPointer<QWidget> shown = modal;
+        action(modal);
+        // An action that ended early (a failed assertion) left the dialog open: its modal loop would
+        // never end, so the test fails here and the dialog is closed for it.
+        if (shown && shown->isVisible()) {
+            ADD_FAILURE() << "The dialog " << shown->objectName().toStdString()
+                          << " was still open after the test's action.";
+            if (auto *dialog = qobject_cast<QDialog *>(shown.data()))
+                dialog->reject();
+            else
+                shown->close();
+        }
     });
     timer->start();
 }

@@ -5,8 +5,9 @@
 
 #include <functional>
 
-// Runs action on the first modal dialog of class T that opens within a few seconds, from the event
-// loop the dialog runs in.
+// Runs action on the first modal dialog of class T that opens within 30 seconds, from the event loop
+// the dialog runs in. A dialog that the action leaves open fails the test and is closed, so that its
+// modal loop always ends.
 void WhenModal(const std::function<bool(QWidget *)> &match, const std::function<void(QWidget *)> &action);
 
 template <class T>
