@@ -254,12 +254,13 @@ TEST_F(RecorderWindow, ChangesAWindowMakesItselfAreNoSteps)
 // there is one comment step, not also an answered dialog.
 TEST_F(RecorderWindow, StaysUsableWhileAModalWindowIsOpenAndCommentsAreOneStep)
 {
-    // The comment window, registered as the main window registers it.
+    // The comment window, registered as the main window registers it: modal.
     QWidget main;
     TFormManager::Create(QStringLiteral("Main"), &main, QStringLiteral("Software\\Quarnetix\\Test\\"));
     const auto freeManager = qScopeGuard([] { TFormManager::Free(); });
-    TFormManager::Instance()->AddForm(QStringLiteral("RecEdit"), TFormManager::FormClassOf<TFormRecEdit>(),
-                                      false);
+    TFormManager::Instance()
+        ->AddForm(QStringLiteral("RecEdit"), TFormManager::FormClassOf<TFormRecEdit>(), false)
+        .SetModal(true);
     recorder->Recorder().Add(
         TRecordItem::CreateAction(Props(QStringLiteral("Form1"), QStringLiteral("Ask"))));
     QDialog modal(&form);
@@ -274,13 +275,17 @@ TEST_F(RecorderWindow, StaysUsableWhileAModalWindowIsOpenAndCommentsAreOneStep)
         switched = !recorder->Hooks().Enabled();
         QTest::mouseClick(recorder->RecordSwitch(), Qt::LeftButton);
 
-        // The comment window is modal for the recorder itself.
-        QTimer::singleShot(50, [] {
+        // The comment window is modal for the recorder itself; it is answered once it shows.
+        auto *poll = new QTimer(&modal);
+        QObject::connect(poll, &QTimer::timeout, poll, [poll] {
             auto *comment = qobject_cast<TFormRecEdit *>(QApplication::activeModalWidget());
-            ASSERT_NE(comment, nullptr);
+            if (!comment)
+                return;
+            poll->stop();
             QTest::keyClicks(comment->Memo(), QStringLiteral("Vor dem Fragen"));
             comment->accept();
         });
+        poll->start(5);
         QTest::mouseClick(recorder->RecordList()->viewport(), Qt::LeftButton, {},
                           recorder->RecordList()->ItemRect(0).center());
         QAction *insert = TPopupActions::FindAction(recorder->RecordList(), QStringLiteral("MvcListInsert"));
@@ -289,6 +294,8 @@ TEST_F(RecorderWindow, StaysUsableWhileAModalWindowIsOpenAndCommentsAreOneStep)
         commentSteps = recorder->Recorder().Count();
         modal.reject();
     });
+    // Ends a test whose steps failed instead of leaving it waiting.
+    QTimer::singleShot(20000, &modal, &QDialog::reject);
     modal.exec();
     EXPECT_TRUE(switched) << "the switch took the click";
     EXPECT_EQ(commentSteps, 2);
