@@ -10,6 +10,7 @@
 #include "foundation/registry/IniFilesX.h"
 #include "measurement/Sensor.Rules.h"
 #include "ui/dialogs/Dialogs.Dialogs.h"
+#include "ui/mvc/Recorder.Flags.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -116,6 +117,8 @@ void TFormConfigBox::SetNewer()
 
 void TFormConfigBox::Init()
 {
+    // The window fills and clears its controls itself: no user changed them.
+    RecorderIgnoreChanges = true;
     TFormSensorRule::Init();
     StandardChanged();
     ShowCalib(TCalib(), GetRichtlinie());
@@ -549,6 +552,7 @@ void TFormConfigBox::RuleControls()
 
 void TFormConfigBox::StandardChanged()
 {
+    RecorderIgnoreChanges = true;
     QComboBox &rule = Combo(QStringLiteral("EditRule"));
     const TRichtlinie old = GetRichtlinie();
     TCalib calib;
@@ -699,6 +703,7 @@ void TFormConfigBox::ShowErrors()
 
 void TFormConfigBox::ParamsToControls(const TParams &p)
 {
+    RecorderIgnoreChanges = true;
     SetRichtlinie(p.Richtlinie == richtNil ? GetRichtlinie() : p.Richtlinie);
     FillRichtlinieCombo(Combo(QStringLiteral("EditRule")), GetRichtlinie(), true);
     RuleControls();

@@ -11,6 +11,7 @@
 #include "remote/Local.Form.h"
 #include "remote/Recorder.Form.h"
 #include "remote/Remote.Actions.h"
+#include "remote/Remote.MessageHandler.h"
 #include "serieswindows/Series.Form.h"
 #include "serieswindows/SeriesWindows.h"
 #include "servicetools/Debugger.Symbols.h"
@@ -27,6 +28,7 @@ TProgram::TProgram(TOptions &options, const QStringList &arguments)
     TModalActions::Add(FForm.Action(QStringLiteral("DruckenDlg")));
     TModalActions::Add(FForm.Action(QStringLiteral("FilePrintSetup")));
     FForm.SetLocalizer(&TFormLocal::Localize);
+    FForm.SetDialogTest(&RunRemoteDialogTest);
     FForm.SetOnLanguageSwitched(&TDataMain::SetLanguage);
     FForm.SetPlugInHost(&FPlugIns);
     FForm.SetPlugInSwitches(&FPlugIns);
@@ -58,4 +60,5 @@ TProgram::~TProgram()
     FForm.SetPlugInHost(nullptr);
     FForm.SetPlugInSwitches(nullptr);
     FForm.SetPlugInData(nullptr);
+    FForm.SetDialogTest({});
 }

@@ -1,24 +1,31 @@
 #include "remote/Recorder.Form.h"
 
 #include "foundation/base/Global.h"
+#include "ui/controls/ControlList.h"
 #include "ui/controls/FormManager.h"
+#include "ui/controls/ImageList.Types.h"
 #include "ui/controls/RadioGroup.h"
 #include "ui/controls/ToggleSwitch.h"
+#include "ui/controls/VirtualImage.h"
 #include "ui/dialogs/Dialogs.Dialogs.h"
 #include "ui/dialogs/Dialogs.FileDialogs.h"
 #include "ui/dialogs/Messaging.Dialogs.h"
 #include "ui/dialogs/Messaging.Messages.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListView>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <cstring>
 
 namespace {
 QString Tr(const char *text)
@@ -35,12 +42,49 @@ QToolButton *Button(QWidget *parent, QAction *action)
     return button;
 }
 
+// The pictures of the steps, named after their types: a badge in the type's colour with its letters.
+std::unique_ptr<TImageList> StepImages()
+{
+    const struct
+    {
+        TRecordType Type;
+        const char *Letters;
+        QColor Color;
+    } badges[] = {
+        {rtComment, "#", QColor(120, 120, 120)},  {rtExecAction, "A", QColor(40, 110, 190)},
+        {rtGetControl, "G", QColor(40, 150, 90)}, {rtSetControl, "S", QColor(210, 120, 30)},
+        {rtGetEntry, "GE", QColor(40, 150, 90)},  {rtSetEntry, "SE", QColor(210, 120, 30)},
+        {rtOpenFile, "O", QColor(130, 80, 170)},  {rtSaveFile, "W", QColor(130, 80, 170)},
+        {rtCloseForm, "X", QColor(190, 50, 50)},  {rtCloseDialog, "D", QColor(190, 50, 50)},
+    };
+    auto images = std::make_unique<TImageList>(true);
+    for (const auto &badge : badges) {
+        QPixmap picture(24, 24);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(badge.Color);
+        painter.drawRoundedRect(QRectF(1, 1, 22, 22), 4, 4);
+        QFont font = painter.font();
+        font.setBold(true);
+        font.setPixelSize(std::strlen(badge.Letters) > 1 ? 10 : 13);
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        painter.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, QString::fromLatin1(badge.Letters));
+        painter.end();
+        images->Add(picture, TRecordTypeStrings::AsString(badge.Type));
+    }
+    return images;
+}
+
 // The comment being edited travels through the registered window in this record.
 TRecordEdit RecordEdit;
 } // namespace
 
 TFormRecorder::TFormRecorder(QWidget *owner, TRemote::TDelay delay)
-    : QWidget(owner, Qt::Window), FRecorder(std::make_unique<TRecorder>()), FDelay(std::move(delay))
+    : QWidget(owner, Qt::Window), FImages(StepImages()), FRecorder(std::make_unique<TRecorder>()),
+      FDelay(std::move(delay))
 {
     setObjectName(QStringLiteral("FormRecorder"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -49,10 +93,6 @@ TFormRecorder::TFormRecorder(QWidget *owner, TRemote::TDelay delay)
     FActionRecord->setCheckable(true);
     FActionSave = AddAction("ActionSave", Tr("Speichern"), Tr("Liste als Srcript speichern"));
     FActionExecute = AddAction("ActionExecute", Tr("Ausführen"), Tr("Aufzeichnung ausführen"));
-    FActionComment = AddAction("ActionComment", Tr("Kommentar"), Tr("Kommentar einfügen"));
-    FActionRemove = AddAction("ActionRemove", Tr("Entfernen"), Tr("Schritt entfernen"));
-    FActionUp = AddAction("ActionUp", Tr("Nach oben"), Tr("Schritt nach oben schieben"));
-    FActionDown = AddAction("ActionDown", Tr("Nach unten"), Tr("Schritt nach unten schieben"));
 
     auto *layout = new QVBoxLayout(this);
     auto *head = new QHBoxLayout;
@@ -67,16 +107,8 @@ TFormRecorder::TFormRecorder(QWidget *owner, TRemote::TDelay delay)
     for (QAction *action : {FActionSave, FActionExecute})
         head->addWidget(Button(this, action));
     layout->addLayout(head);
-    FRecordList = new QListView(this);
-    FRecordList->setObjectName(QStringLiteral("RecordList"));
-    FRecordList->setModel(FRecorder.get());
-    FRecordList->setWordWrap(true);
+    BuildRecordList();
     layout->addWidget(FRecordList);
-    auto *rows = new QHBoxLayout;
-    for (QAction *action : {FActionComment, FActionRemove, FActionUp, FActionDown})
-        rows->addWidget(Button(this, action));
-    rows->addStretch();
-    layout->addLayout(rows);
     FSaveDialog = new QFileDialog(this, Tr("Skript speichern"));
     FSaveDialog->setObjectName(QStringLiteral("SaveDialog"));
     FSaveDialog->setOption(QFileDialog::DontUseNativeDialog);
@@ -92,24 +124,7 @@ TFormRecorder::TFormRecorder(QWidget *owner, TRemote::TDelay delay)
     });
     connect(FActionSave, &QAction::triggered, this, &TFormRecorder::Save);
     connect(FActionExecute, &QAction::triggered, this, &TFormRecorder::Execute);
-    connect(FActionComment, &QAction::triggered, this, &TFormRecorder::InsertComment);
-    connect(FActionRemove, &QAction::triggered, this, [this] { FRecorder->Delete(CurrentRow()); });
-    connect(FActionUp, &QAction::triggered, this, [this] {
-        const int row = CurrentRow();
-        FRecorder->Move(row, -1);
-        FRecordList->setCurrentIndex(FRecorder->index(std::max(row - 1, 0)));
-    });
-    connect(FActionDown, &QAction::triggered, this, [this] {
-        const int row = CurrentRow();
-        FRecorder->Move(row, 1);
-        FRecordList->setCurrentIndex(FRecorder->index(std::min(row + 1, FRecorder->rowCount() - 1)));
-    });
-    for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
-        connect(FRecorder.get(), signal, this, [this] {
-            UpdateActions();
-            FRecordList->scrollToBottom();
-        });
-    connect(FRecorder.get(), &QAbstractItemModel::modelReset, this, &TFormRecorder::UpdateActions);
+    FRecorder->OnChanged = [this] { UpdateActions(); };
     FRecEditSubscription = TDlgMessageRecEdit::Subscribe([](QObject *, TDlgMessageRecEdit &message) {
         message.Edit = message.Value;
         message.Confirmed = TFormRecEdit::Dialog(message.Edit);
@@ -122,10 +137,79 @@ TFormRecorder::TFormRecorder(QWidget *owner, TRemote::TDelay delay)
 
 TFormRecorder::~TFormRecorder()
 {
+    disconnect(FModalEnd);
     TDlgMessageRecEdit::Unsubscribe(FRecEditSubscription);
     FExecution.reset();
     FHooks.reset();
-    FRecordList->setModel(nullptr);
+    // The list's agent and its adapter go while the list they show still lives.
+    FRecorder.reset();
+}
+
+void TFormRecorder::BuildRecordList()
+{
+    FRecordList = new TControlList(this);
+    FRecordList->setObjectName(QStringLiteral("RecordList"));
+    QWidget *panel = FRecordList->ItemPanel();
+    auto *row = new QGridLayout(panel);
+    row->setContentsMargins(6, 4, 6, 4);
+    row->setHorizontalSpacing(8);
+    row->setVerticalSpacing(1);
+    auto *image = new TVirtualImage(panel);
+    image->setObjectName(QStringLiteral("CtrlImage"));
+    image->SetImages(FImages.get());
+    image->setFixedSize(24, 24);
+    auto *title = new QLabel(panel);
+    title->setObjectName(QStringLiteral("CtrlTitle"));
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    auto *info = new QLabel(panel);
+    info->setObjectName(QStringLiteral("CtrlInfo"));
+    auto *descr = new QLabel(panel);
+    descr->setObjectName(QStringLiteral("CtrlDescr"));
+    QPalette grey = descr->palette();
+    grey.setColor(QPalette::WindowText, grey.color(QPalette::PlaceholderText));
+    descr->setPalette(grey);
+    // The texts take the row's width less their place, so that a long one is cut, not the row widened.
+    for (QLabel *text : {title, info, descr})
+        text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    row->addWidget(image, 0, 0, 3, 1, Qt::AlignTop);
+    row->addWidget(title, 0, 1);
+    row->addWidget(info, 1, 1);
+    row->addWidget(descr, 2, 1);
+    row->setColumnStretch(1, 1);
+    panel->resize(480, 58);
+    FRecorder->Bind(*FRecordList);
+}
+
+bool TFormRecorder::event(QEvent *event)
+{
+    // Qt blocks every other window while one is modal; the window frees itself once Qt is done.
+    if (event->type() == QEvent::WindowBlocked)
+        QMetaObject::invokeMethod(this, &TFormRecorder::StayUsable, Qt::QueuedConnection);
+    return QWidget::event(event);
+}
+
+void TFormRecorder::StayUsable()
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    QWindow *window = windowHandle();
+    // The window's own modal windows (the comment, the script's file) keep it waiting.
+    if (!modal || !window || !modal->windowHandle() || isAncestorOf(modal) || modal == this)
+        return;
+    if (!FModalEnd) {
+        FOwnTransient = window->transientParent();
+        // Once that window is gone the window is what it was before.
+        FModalEnd = connect(modal->windowHandle(), &QWindow::visibleChanged, this, [this](bool visible) {
+            if (visible)
+                return;
+            disconnect(FModalEnd);
+            FModalEnd = {};
+            if (QWindow *own = windowHandle())
+                own->setTransientParent(FOwnTransient);
+        });
+    }
+    window->setTransientParent(modal->windowHandle());
 }
 
 QAction *TFormRecorder::AddAction(const char *name, const QString &caption, const QString &hint)
@@ -142,15 +226,6 @@ void TFormRecorder::UpdateActions()
     const bool has = FRecorder->HasRecords() && !FExecution;
     FActionSave->setEnabled(has);
     FActionExecute->setEnabled(has);
-    FActionRemove->setEnabled(has);
-    FActionUp->setEnabled(has);
-    FActionDown->setEnabled(has);
-}
-
-int TFormRecorder::CurrentRow() const
-{
-    const QModelIndex current = FRecordList->currentIndex();
-    return current.isValid() ? current.row() : FRecorder->rowCount() - 1;
 }
 
 void TFormRecorder::Save()
@@ -173,47 +248,30 @@ void TFormRecorder::Execute()
     FLastError.clear();
     FExecution = std::make_unique<TRemoteExecution>(FRecorder->Items(), FDelay);
     UpdateActions();
-    const std::vector<const TRecordItem *> items = FRecorder->Items();
-    FExecution->Execute(
-        [this, items](const TRecordItem &item) {
-            for (std::size_t row = 0; row < items.size(); ++row)
-                if (items[row] == &item)
-                    FRecordList->setCurrentIndex(FRecorder->index(int(row)));
-        },
-        [this, recording](std::exception_ptr error) {
-            // Freed from the loop: the replay's last call is still on the stack.
-            QMetaObject::invokeMethod(
-                this,
-                [this, recording, error] {
-                    FExecution.reset();
-                    if (recording)
-                        FHooks->Start();
-                    FHooks->SetExecution(false);
-                    UpdateActions();
-                    if (!error)
-                        return;
-                    try {
-                        std::rethrow_exception(error);
-                    } catch (const Exception &e) {
-                        FLastError = e.message();
-                    } catch (const std::exception &e) {
-                        FLastError = QString::fromUtf8(e.what());
-                    }
-                    TMessageDialog::Error(FLastError);
-                },
-                Qt::QueuedConnection);
-        });
-}
-
-void TFormRecorder::InsertComment()
-{
-    QString text;
-    TLineType lineType = TLineType::ltNone;
-    if (!TMessageDlg::RecordEdit(text, lineType))
-        return;
-    const int row =
-        FRecordList->currentIndex().isValid() ? FRecordList->currentIndex().row() : FRecorder->rowCount();
-    FRecorder->InsertAt(row, TRecordItem::CreateComment(text, lineType));
+    FExecution->Execute([this](const TRecordItem &item) { FRecorder->Select(item); },
+                        [this, recording](std::exception_ptr error) {
+                            // Freed from the loop: the replay's last call is still on the stack.
+                            QMetaObject::invokeMethod(
+                                this,
+                                [this, recording, error] {
+                                    FExecution.reset();
+                                    if (recording)
+                                        FHooks->Start();
+                                    FHooks->SetExecution(false);
+                                    UpdateActions();
+                                    if (!error)
+                                        return;
+                                    try {
+                                        std::rethrow_exception(error);
+                                    } catch (const Exception &e) {
+                                        FLastError = e.message();
+                                    } catch (const std::exception &e) {
+                                        FLastError = QString::fromUtf8(e.what());
+                                    }
+                                    TMessageDialog::Error(FLastError);
+                                },
+                                Qt::QueuedConnection);
+                        });
 }
 
 TFormRecEdit::TFormRecEdit(QWidget *owner) : TFormOC(owner)

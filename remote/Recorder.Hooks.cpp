@@ -5,10 +5,12 @@
 #include "ui/controls/FormTypes.h"
 #include "ui/dialogs/Dialogs.FileDialogs.h"
 #include "ui/dialogs/Dialogs.Messages.h"
+#include "ui/dialogs/Messaging.Messages.h"
 #include "ui/mvc/MVC.Action.Types.h"
 #include "ui/mvc/MVC.Controls.Vcl.h"
 #include "ui/mvc/MVC.Entry.h"
 #include "ui/mvc/MVC.EntryTypes.h"
+#include "ui/mvc/Recorder.Flags.h"
 #include "ui/mvc/Remote.Entries.h"
 
 #include <QAbstractButton>
@@ -108,6 +110,7 @@ TRecorderHooks::TRecorderHooks(QWidget *recorderForm, TRecorder &recorder)
     FIdle =
         connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this, [this] {
             FIsInIdle = true;
+            RecorderIgnoreChanges = false;
             // An idle turn outside any modal window: what comes next starts anew.
             if (!QApplication::activeModalWidget())
                 TakeInput();
@@ -148,6 +151,7 @@ TRecorderHooks::~TRecorderHooks()
 void TRecorderHooks::Start()
 {
     FEnabled = true;
+    RecorderRunning = true;
     LogRemoteEmpty();
     LogRemoteText(lrRecord, QStringLiteral("Recorder Start"));
 }
@@ -156,6 +160,7 @@ void TRecorderHooks::Stop()
 {
     if (!FEnabled)
         return;
+    RecorderRunning = false;
     FEnabled = false;
     LogRemoteText(lrRecord, QStringLiteral("Recorder Stop"));
 }
@@ -366,7 +371,7 @@ int TRecorderHooks::LastRow() const
 
 void TRecorderHooks::TakeInput()
 {
-    FRowsAtInput = FRecorder.rowCount();
+    FRowsAtInput = FRecorder.Count();
     FPendingFile.reset();
 }
 
@@ -406,7 +411,7 @@ void TRecorderHooks::ActionExecuted(QAction *action)
     while (row < int(items.size()) && items[std::size_t(row)]->RecordType() == rtCloseDialog)
         ++row;
     FRecorder.AddAt(row, std::move(*step));
-    FRowsAtInput = FRecorder.rowCount();
+    FRowsAtInput = FRecorder.Count();
     FCouldCloseTime = QDateTime::currentDateTime();
 }
 
@@ -425,7 +430,7 @@ void TRecorderHooks::ActionStarted(QAction *action, const TRemoteFile &file)
     }
     FRecorder.Add(std::move(*step));
     FRemoteStarted = action;
-    FRowsAtInput = FRecorder.rowCount();
+    FRowsAtInput = FRecorder.Count();
     FCouldCloseTime = QDateTime::currentDateTime();
 }
 
@@ -449,7 +454,7 @@ void TRecorderHooks::ControlClicked(QWidget *control)
 
 void TRecorderHooks::ControlChanged(TProxy *proxy)
 {
-    if (!FEnabled || !FIsInIdle)
+    if (!FEnabled || !FIsInIdle || RecorderIgnoreChanges)
         return;
     if (QAction *action = ActionOf(proxy->Control())) {
         ActionExecuted(action);
@@ -518,7 +523,9 @@ void TRecorderHooks::FormClosed(QWidget *form)
 
 void TRecorderHooks::DialogAnswered(int result, const QString &name, const QString &msg)
 {
-    if (!FEnabled)
+    // The comment window answers the recorder's own question for a comment, which the comment step
+    // itself stands for: a replay has nothing to answer there.
+    if (!FEnabled || name == QLatin1String(TDlgMessageRecEdit::Name))
         return;
     TRecordItem item = TRecordItem::CreateCloseDialog(result, msg, name);
     if (LastIsAction())

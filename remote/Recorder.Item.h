@@ -39,15 +39,33 @@ struct TProps
 };
 
 // One recorded step. Every constructor computes the one-line command text Info and writes the step to
-// the remote-control log.
+// the remote-control log. Its properties are the fields of the recorder's list.
 class TRecordItem
 {
+    Q_GADGET
+    Q_PROPERTY(QString FormName READ FormName)
+    Q_PROPERTY(QString Descr READ Descr)
+    Q_PROPERTY(QString ActionName READ ActionName)
+    Q_PROPERTY(QString CtrlName READ CtrlName)
+    Q_PROPERTY(QString MsgClassName READ MsgClassName)
+    Q_PROPERTY(QString AgentName READ AgentName)
+    Q_PROPERTY(QString EntityName READ EntityName)
+    Q_PROPERTY(int EntryIndex READ EntryIndex)
+    Q_PROPERTY(QString FieldName READ FieldName)
+    Q_PROPERTY(QString DialogName READ DialogName)
+    Q_PROPERTY(QVariant Value READ Value)
+    Q_PROPERTY(QString Image READ Image)
+    Q_PROPERTY(QString Title READ Title)
+    Q_PROPERTY(QString Info READ Info)
+
 public:
     // Writes the text of one file argument of an open step (the value: a name or a list of names).
     using TFilesFormatter = std::function<QString(const QVariant &value)>;
     // Quotes one text argument as the script language writes it.
     using TQuote = std::function<QString(const QString &text)>;
 
+    // An empty comment: the row a list makes before it is given its step.
+    TRecordItem() : TRecordItem(rtComment) {}
     explicit TRecordItem(TRecordType type);
     TRecordItem(TRecordType type, const TProps &props);
 

@@ -1,89 +1,124 @@
 #include "remote/Recorder.List.h"
 
+#include "remote/Recorder.Agent.h"
 #include "remote/Recorder.Script.h"
 #include "remote/Remote.Server.h"
+#include "ui/mvc/MVC.EntryTypes.h"
+#include "ui/mvc/MVC.ListFactory.Vcl.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 
 #include <algorithm>
 
-void TRecorder::Add(TRecordItem item)
+namespace {
+QString Tr(const char *text)
 {
-    const int row = int(FItems.size());
-    beginInsertRows(QModelIndex(), row, row);
-    FItems.push_back(std::make_unique<TRecordItem>(std::move(item)));
-    FLastItem = FItems.back().get();
-    endInsertRows();
+    return QCoreApplication::translate("Recorder.List", text);
+}
+} // namespace
+
+TRecorder::TRecorder() : FTypeBase(std::make_unique<TEntryTypeBase>())
+{
+    FRecords.SetEntity(TContrListAgent::Entity);
+    TEntryTypeFactory::Build<TCtrlTypeFactory>(
+        *FTypeBase, std::make_unique<TEntryTypeSet>(QStringLiteral("Recorder"), Tr("Aufzeichnug"),
+                                                    Tr("Aufzeichnungen"), TContrListAgent::Entity));
+    FCtrlAgent = std::make_unique<TContrListAgent>(*FTypeBase, *this, FRecords);
+    FRecords.Open();
 }
 
-void TRecorder::Insert(TRecordItem item)
+TRecorder::~TRecorder()
 {
-    int row = int(FItems.size());
-    for (std::size_t i = 0; i < FItems.size(); ++i)
-        if (FItems[i].get() == FLastItem)
-            row = int(i);
-    beginInsertRows(QModelIndex(), row, row);
-    FItems.insert(FItems.begin() + row, std::make_unique<TRecordItem>(std::move(item)));
-    if (!FLastItem)
-        FLastItem = FItems[std::size_t(row)].get();
-    endInsertRows();
+    FRecords.Close();
+    // The agent goes before the steps its entries show.
+    FCtrlAgent.reset();
+}
+
+void TRecorder::Bind(TControlList &list)
+{
+    TListFactory::BuildContrList(FCtrlAgent.get(), &list, QStringLiteral("Ctrl"));
+    Load();
+}
+
+void TRecorder::Load()
+{
+    if (FCtrlAgent->Entries())
+        FCtrlAgent->Load(&FRecords, 0);
+}
+
+void TRecorder::Changed()
+{
+    if (OnChanged)
+        OnChanged();
+}
+
+int TRecorder::RowOf(const TRecordItem *item) const
+{
+    for (std::size_t row = 0; row < FItems.size(); ++row)
+        if (FItems[row].get() == item)
+            return int(row);
+    return -1;
+}
+
+void TRecorder::InsertRow(int row, TRecordItem item)
+{
+    auto made = std::make_unique<TRecordItem>(std::move(item));
+    if (row < 0 || row >= Count()) {
+        FRecords.Append(std::move(made));
+    } else {
+        FRecords.SetLocation(FRecords.IdFromIndex(row));
+        FRecords.Insert(std::move(made));
+    }
+    FRecords.Post();
+}
+
+void TRecorder::Add(TRecordItem item)
+{
+    AddAt(Count(), std::move(item));
 }
 
 void TRecorder::AddAt(int row, TRecordItem item)
 {
-    row = std::clamp(row, 0, int(FItems.size()));
-    beginInsertRows(QModelIndex(), row, row);
-    FItems.insert(FItems.begin() + row, std::make_unique<TRecordItem>(std::move(item)));
+    row = std::clamp(row, 0, Count());
+    InsertRow(row, std::move(item));
     FLastItem = FItems[std::size_t(row)].get();
-    endInsertRows();
+    Load();
+    if (row == Count() - 1)
+        FCtrlAgent->ScrollToEnd(true);
+    Changed();
 }
 
-void TRecorder::InsertAt(int row, TRecordItem item)
+void TRecorder::Insert(TRecordItem item)
 {
-    row = std::clamp(row, 0, int(FItems.size()));
-    beginInsertRows(QModelIndex(), row, row);
-    FItems.insert(FItems.begin() + row, std::make_unique<TRecordItem>(std::move(item)));
-    endInsertRows();
+    const int row = RowOf(FLastItem);
+    if (row < 0) {
+        Add(std::move(item));
+        return;
+    }
+    InsertRow(row, std::move(item));
+    Load();
+    Changed();
 }
 
 void TRecorder::Replace(TRecordItem item)
 {
-    if (!FItems.empty())
-        Delete(int(FItems.size()) - 1);
+    if (HasRecords()) {
+        FRecords.SetLocation(FRecords.IdFromIndex(Count() - 1));
+        FRecords.Delete();
+    }
     Add(std::move(item));
 }
 
 void TRecorder::Delete(int row)
 {
-    if (row < 0 || row >= int(FItems.size()))
+    if (row < 0 || row >= Count())
         return;
-    beginRemoveRows(QModelIndex(), row, row);
-    FItems.erase(FItems.begin() + row);
+    FRecords.SetLocation(FRecords.IdFromIndex(row));
+    FRecords.Delete();
     FLastItem = nullptr;
-    endRemoveRows();
-}
-
-void TRecorder::Move(int row, int delta)
-{
-    const int target = row + delta;
-    if (row < 0 || row >= int(FItems.size()) || target < 0 || target >= int(FItems.size()) || delta == 0)
-        return;
-    beginMoveRows(QModelIndex(), row, row, QModelIndex(), delta > 0 ? target + 1 : target);
-    const auto from = FItems.begin() + row;
-    const auto to = FItems.begin() + target;
-    if (delta > 0)
-        std::rotate(from, from + 1, to + 1);
-    else
-        std::rotate(to, from, from + 1);
-    endMoveRows();
-}
-
-void TRecorder::Clear()
-{
-    beginResetModel();
-    FItems.clear();
-    FLastItem = nullptr;
-    endResetModel();
+    Load();
+    Changed();
 }
 
 std::vector<const TRecordItem *> TRecorder::Items() const
@@ -94,34 +129,15 @@ std::vector<const TRecordItem *> TRecorder::Items() const
     return items;
 }
 
+void TRecorder::Select(const TRecordItem &item)
+{
+    if (IListAdapter *adapter = FCtrlAgent->Adapter())
+        adapter->SelectItem(TContrListAgent::Entity, FRecords.IdFromIndex(RowOf(&item)));
+}
+
 bool TRecorder::Save(const QString &fileName, TFileFormat format) const
 {
     return SaveScript(Items(), fileName, format);
-}
-
-int TRecorder::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(FItems.size());
-}
-
-QVariant TRecorder::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || index.row() >= int(FItems.size()))
-        return {};
-    const TRecordItem &item = *FItems[std::size_t(index.row())];
-    switch (role) {
-    case Qt::DisplayRole:
-        return item.Title() + QStringLiteral(": ") + item.Info();
-    case Qt::ToolTipRole:
-    case DescrRole:
-        return item.Descr();
-    case TitleRole:
-        return item.Title();
-    case InfoRole:
-        return item.Info();
-    default:
-        return {};
-    }
 }
 
 TRemoteExecution::TRemoteExecution(std::vector<const TRecordItem *> items, TRemote::TDelay delay)

@@ -2,32 +2,36 @@
 
 #include "foundation/startup/Files.Format.h"
 #include "remote/Recorder.Item.h"
-
-#include <QAbstractListModel>
+#include "ui/mvc/MVC.Data.List.h"
 
 #include <functional>
 #include <memory>
 #include <vector>
 
-class TRemote;
+class TContrListAgent;
+class TControlList;
+class TEntryTypeBase;
 
-// The recorder's list of steps, shown by the recorder window as a list model (one row per step: its
-// title and command text, its description as tool tip). The step added last is remembered, so that a
-// dialog answer goes before the action that opened the dialog and a second edit of one control
-// replaces its first. Main thread only.
-class TRecorder : public QAbstractListModel
+// The recorder's list of steps: a list cursor over the steps it owns, with the type registry of its
+// entries and the agent (named "Recorder") that shows them in a control list and edits them through
+// the list's operations. The step added last is remembered, so that a dialog answer goes before the
+// action that opened the dialog and a second edit of one control replaces its first. Main thread only.
+class TRecorder
 {
 public:
-    enum TRole
-    {
-        TitleRole = Qt::UserRole + 1,
-        InfoRole,
-        DescrRole
-    };
+    TRecorder();
+    ~TRecorder();
+    TRecorder(const TRecorder &) = delete;
+    TRecorder &operator=(const TRecorder &) = delete;
 
-    using QAbstractListModel::QAbstractListModel;
+    // Binds the agent to the control list whose item panel's controls are named "Ctrl" and the entry
+    // type, and shows the steps there.
+    void Bind(TControlList &list);
+    TContrListAgent &Agent() const { return *FCtrlAgent; }
+    // Told after every change of the list, the user's operations included.
+    std::function<void()> OnChanged;
 
-    // Appends the step and remembers it as the last one.
+    // Appends the step, remembers it as the last one and scrolls the view to it, selected.
     void Add(TRecordItem item);
     // Puts the step right before the last one, which stays the last; appends while there is none.
     void Insert(TRecordItem item);
@@ -35,26 +39,32 @@ public:
     void Replace(TRecordItem item);
     // Puts the step at the row and remembers it as the last one.
     void AddAt(int row, TRecordItem item);
-    // Puts the step at the row (a comment the user inserts); the last step stays the same.
-    void InsertAt(int row, TRecordItem item);
     // Removes the row; the last step is forgotten.
     void Delete(int row);
-    // Moves a row by delta places (by the user; the last step stays the same step).
-    void Move(int row, int delta);
-    void Clear();
 
     bool HasRecords() const { return !FItems.empty(); }
+    int Count() const { return int(FItems.size()); }
     const TRecordItem *LastItem() const { return FLastItem; }
     std::vector<const TRecordItem *> Items() const;
+    // Selects the step's row in the view.
+    void Select(const TRecordItem &item);
 
     // Writes the steps as a script of the file kind (ftPy, ftPs1, ftAu3); false, and no file, for another.
     bool Save(const QString &fileName, TFileFormat format) const;
 
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
+    // For the agent: the last step is gone with the rows the user removed.
+    void ForgetLast() { FLastItem = nullptr; }
+    void Changed();
 
 private:
-    std::vector<std::unique_ptr<TRecordItem>> FItems;
+    int RowOf(const TRecordItem *item) const;
+    void InsertRow(int row, TRecordItem item);
+    void Load();
+
+    TListCursor<TRecordItem>::TList FItems;
+    TListCursor<TRecordItem> FRecords{&FItems};
+    std::unique_ptr<TEntryTypeBase> FTypeBase;
+    std::unique_ptr<TContrListAgent> FCtrlAgent;
     const TRecordItem *FLastItem = nullptr;
 };
 

@@ -291,6 +291,7 @@ void TFormMain::CreateActions()
     connect(AddAction(QStringLiteral("FileExit"), QStringLiteral("&Beenden"), {}, nullptr),
             &QAction::triggered, this, &QWidget::close);
     AddAction(QStringLiteral("Anpassen"), QStringLiteral("&Anpassen ..."), {}, &TFormMain::AnpassenExecute);
+    AddAction(QStringLiteral("TestAction"), QStringLiteral("Test"), {}, &TFormMain::TestActionExecute);
     connect(AddAction(QStringLiteral("Berechnen"), QStringLiteral("Neue &Berechnung"), {}, nullptr),
             &QAction::triggered, this, [this] { UpdateView(uvsRecalc); });
     QAction *einzel = AddAction(QStringLiteral("Einzel"), QStringLiteral("&Einzelansicht"), {}, nullptr);
@@ -321,6 +322,16 @@ void TFormMain::CreateActions()
     toggle(QStringLiteral("Funktion"), QStringLiteral("&Funktionsleiste"), FToolBar);
     toggle(QStringLiteral("Status"), QStringLiteral("&Statusleiste"), statusBar());
     toggle(QStringLiteral("Ergebnis"), QStringLiteral("Erge&bnisse"), FPanelResult);
+}
+
+void TFormMain::TestActionExecute()
+{
+    QAction *action = Action(QStringLiteral("TestAction"));
+    if (!FDialogTest || !action->isEnabled())
+        return;
+    action->setEnabled(false);
+    const auto enable = qScopeGuard([action] { action->setEnabled(true); });
+    FDialogTest();
 }
 
 void TFormMain::CreateMenus()

@@ -140,6 +140,11 @@ public:
     // layers above this one (the result database's schema).
     using TLanguageSwitched = std::function<void(quint32 locale)>;
     void SetOnLanguageSwitched(TLanguageSwitched handler) { FOnLanguageSwitched = std::move(handler); }
+    // The developer's test of the dialog answering, which lies above this layer: the action "TestAction"
+    // runs it and stays disabled until it ends, so that the test's dialogs cannot start it again. Without
+    // it the action does nothing.
+    void SetDialogTest(std::function<void()> test) { FDialogTest = std::move(test); }
+    void TestActionExecute();
 
     // The file commands.
     void OpenFile(const QString &fileName) override;
@@ -256,6 +261,7 @@ private:
     QStringList FArguments;
     TLocalizer FLocalizer;
     TLanguageSwitched FOnLanguageSwitched;
+    std::function<void()> FDialogTest;
     std::unique_ptr<TUploadSettings> FUploadSettings;
     std::unique_ptr<TDialogHandlerVcl> FDialogHandler;
     std::unique_ptr<TMeasDialogs> FMeasDialogs;

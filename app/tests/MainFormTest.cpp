@@ -9,6 +9,7 @@
 #include "app/options/Unit_Options.h"
 #include "app/paint/Main.Charts.h"
 #include "foundation/base/DebugFlags.h"
+#include "foundation/base/Exceptions.h"
 #include "foundation/base/Global.h"
 #include "foundation/registry/tests/TempHives.h"
 #include "measurement/Measure.Main.h"
@@ -682,5 +683,33 @@ TEST_F(MainFormTest, ServiceActionsOpenTheirRegisteredWindows)
         EXPECT_EQ(made.last(), QString::fromLatin1(c.window)) << c.action;
     }
     EXPECT_EQ(made.size(), static_cast<qsizetype>(std::size(cases)));
+}
+} // namespace
+
+namespace {
+// The developer's test of the dialog answering runs from its action, which stays disabled until the
+// test ends, also when it fails; without a test the action does nothing.
+TEST_F(MainFormTest, TheTestActionRunsTheDialogTestOnceAtATime)
+{
+    const auto form = Started({});
+    QAction *action = form->Action(QStringLiteral("TestAction"));
+    ASSERT_TRUE(action);
+    EXPECT_EQ(action->text(), QStringLiteral("Test"));
+    action->trigger();
+    EXPECT_TRUE(action->isEnabled());
+
+    QList<bool> enabledWhileRunning;
+    form->SetDialogTest([&] {
+        enabledWhileRunning << action->isEnabled();
+        // A dialog of the test lets the user reach the action again.
+        action->trigger();
+    });
+    action->trigger();
+    EXPECT_EQ(enabledWhileRunning, QList<bool>{false}) << "run once, not again from inside";
+    EXPECT_TRUE(action->isEnabled());
+
+    form->SetDialogTest([] { throw Exception(QStringLiteral("Test gescheitert")); });
+    EXPECT_THROW(form->TestActionExecute(), Exception);
+    EXPECT_TRUE(action->isEnabled()) << "enabled again after a failure";
 }
 } // namespace

@@ -2,10 +2,14 @@
 // a user does becomes steps, and nothing reaches the hooks once the window is gone.
 #include "remote/Recorder.Form.h"
 #include "testsupport/WaitFor.h"
+#include "ui/controls/ControlList.h"
+#include "ui/controls/FormManager.h"
 #include "ui/controls/FormTypes.h"
 #include "ui/controls/ToggleSwitch.h"
 #include "ui/dialogs/Dialogs.FileDialogs.h"
 #include "ui/dialogs/Dialogs.Messages.h"
+#include "ui/mvc/MVC.ListAction.Vcl.h"
+#include "ui/mvc/Recorder.Flags.h"
 #include "ui/tests/Screenshot.h"
 
 #include <QAction>
@@ -14,9 +18,10 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QListView>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QtTest/qtestspontaneevent.h>
@@ -70,6 +75,14 @@ void Idle(int ms = 20)
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+TProps Props(const QString &form, const QString &name)
+{
+    TProps props;
+    props.Form = form;
+    props.Name = name;
+    return props;
 }
 
 QStringList Infos(const TRecorder &recorder)
@@ -126,7 +139,7 @@ TEST_F(RecorderWindow, TypingIntoOneControlMakesOneStepWithTheLastValue)
     QTest::mouseClick(recorder->RecordSwitch(), Qt::LeftButton);
     EXPECT_FALSE(recorder->Hooks().Enabled());
     QTest::keyClicks(form.Edit, QStringLiteral("!"));
-    EXPECT_EQ(recorder->Recorder().rowCount(), 1) << "switched off";
+    EXPECT_EQ(recorder->Recorder().Count(), 1) << "switched off";
     Keep(*recorder, "Recorder");
 }
 
@@ -134,7 +147,7 @@ TEST_F(RecorderWindow, ACancelledFileDialogRemovesItsActionAndAChosenFileReplace
 {
     CancelWhenModal();
     form.Open->trigger();
-    EXPECT_EQ(recorder->Recorder().rowCount(), 0)
+    EXPECT_EQ(recorder->Recorder().Count(), 0)
         << Infos(recorder->Recorder()).join(QLatin1Char('\n')).toStdString();
 
     // A client's file action: the action and its file dialog make one open step.
@@ -144,7 +157,7 @@ TEST_F(RecorderWindow, ACancelledFileDialogRemovesItsActionAndAChosenFileReplace
                     QStringLiteral("/tmp/a.txt"),
                     [&](const QVariant &, std::exception_ptr) { answered = true; });
     ASSERT_TRUE(WaitFor([&] { return answered; }));
-    ASSERT_EQ(recorder->Recorder().rowCount(), 1)
+    ASSERT_EQ(recorder->Recorder().Count(), 1)
         << Infos(recorder->Recorder()).join(QLatin1Char('\n')).toStdString();
     const TRecordItem &step = *recorder->Recorder().Items().front();
     EXPECT_EQ(step.RecordType(), rtOpenFile);
@@ -217,6 +230,78 @@ TEST_F(RecorderWindow, NothingReachesTheHooksAfterTheWindowClosed)
     QTimer::singleShot(20, &dialog, &QDialog::reject);
     dialog.exec();
     Idle(20);
+}
+
+// A window that fills its own controls says so; the recorder takes nothing of it until the next idle
+// turn, and the user's changes after that again.
+TEST_F(RecorderWindow, ChangesAWindowMakesItselfAreNoSteps)
+{
+    EXPECT_TRUE(RecorderRunning);
+    RecorderIgnoreChanges = true;
+    form.Edit->setText(QStringLiteral("vom Fenster"));
+    EXPECT_EQ(recorder->Recorder().Count(), 0);
+    Idle(10);
+    EXPECT_FALSE(RecorderIgnoreChanges) << "cleared by the idle turn";
+    form.Edit->setFocus();
+    QTest::keyClicks(form.Edit, QStringLiteral("!"));
+    EXPECT_EQ(Infos(recorder->Recorder()),
+              QStringList{QStringLiteral("SetControl Form1.Frame1/Edit1 := vom Fenster!")});
+    QTest::mouseClick(recorder->RecordSwitch(), Qt::LeftButton);
+    EXPECT_FALSE(RecorderRunning);
+}
+
+// While another window is modal the recorder window takes the user's clicks, and a comment inserted
+// there is one comment step, not also an answered dialog.
+TEST_F(RecorderWindow, StaysUsableWhileAModalWindowIsOpenAndCommentsAreOneStep)
+{
+    // The comment window, registered as the main window registers it: modal.
+    QWidget main;
+    TFormManager::Create(QStringLiteral("Main"), &main, QStringLiteral("Software\\Quarnetix\\Test\\"));
+    const auto freeManager = qScopeGuard([] { TFormManager::Free(); });
+    TFormManager::Instance()
+        ->AddForm(QStringLiteral("RecEdit"), TFormManager::FormClassOf<TFormRecEdit>(), false)
+        .SetModal(true);
+    recorder->Recorder().Add(
+        TRecordItem::CreateAction(Props(QStringLiteral("Form1"), QStringLiteral("Ask"))));
+    QDialog modal(&form);
+    modal.setObjectName(QStringLiteral("Modal"));
+    modal.resize(200, 100);
+    bool switched = false;
+    int commentSteps = -1;
+    QTimer::singleShot(50, &modal, [&] {
+        ASSERT_EQ(QApplication::activeModalWidget(), &modal);
+        Idle(50);
+        QTest::mouseClick(recorder->RecordSwitch(), Qt::LeftButton);
+        switched = !recorder->Hooks().Enabled();
+        QTest::mouseClick(recorder->RecordSwitch(), Qt::LeftButton);
+
+        // The comment window is modal for the recorder itself; it is answered once it shows.
+        auto *poll = new QTimer(&modal);
+        QObject::connect(poll, &QTimer::timeout, poll, [poll] {
+            auto *comment = qobject_cast<TFormRecEdit *>(QApplication::activeModalWidget());
+            if (!comment)
+                return;
+            poll->stop();
+            QTest::keyClicks(comment->Memo(), QStringLiteral("Vor dem Fragen"));
+            comment->accept();
+        });
+        poll->start(5);
+        QTest::mouseClick(recorder->RecordList()->viewport(), Qt::LeftButton, {},
+                          recorder->RecordList()->ItemRect(0).center());
+        QAction *insert = TPopupActions::FindAction(recorder->RecordList(), QStringLiteral("MvcListInsert"));
+        ASSERT_NE(insert, nullptr);
+        insert->trigger();
+        commentSteps = recorder->Recorder().Count();
+        modal.reject();
+    });
+    // Ends a test whose steps failed instead of leaving it waiting.
+    QTimer::singleShot(20000, &modal, &QDialog::reject);
+    modal.exec();
+    EXPECT_TRUE(switched) << "the switch took the click";
+    EXPECT_EQ(commentSteps, 2);
+    EXPECT_EQ(Infos(recorder->Recorder()), (QStringList{QStringLiteral("Comment Vor dem Fragen"),
+                                                        QStringLiteral("ExecAction Form1.Ask")}));
+    Keep(*recorder, "Recorder-Kommentar");
 }
 
 } // namespace

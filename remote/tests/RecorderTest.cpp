@@ -4,14 +4,20 @@
 #include "remote/Recorder.Script.h"
 #include "remote/Remote.Bus.h"
 #include "testsupport/WaitFor.h"
+#include "ui/controls/ControlList.h"
 #include "ui/dialogs/Dialogs.Types.h"
+#include "ui/dialogs/Messaging.Messages.h"
+#include "ui/mvc/MVC.ListAction.Vcl.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -96,9 +102,42 @@ TRecordItem Action(const char *name)
     return TRecordItem::CreateAction(Props(QStringLiteral("Main"), QString::fromLatin1(name)));
 }
 
-TEST(Recorder, DialogAnswersGoBeforeTheLastActionAndReplaceTakesTheLastRow)
+// The recorder's list in a control list, as the recorder window shows it; the user edits it through the
+// list's operations.
+struct RecorderList : testing::Test
 {
+    RecorderList()
+    {
+        auto *panel = list.ItemPanel();
+        auto *layout = new QVBoxLayout(panel);
+        for (const char *name : {"CtrlTitle", "CtrlInfo"}) {
+            auto *label = new QLabel(panel);
+            label->setObjectName(QString::fromLatin1(name));
+            layout->addWidget(label);
+        }
+        panel->resize(300, 40);
+        list.resize(320, 400);
+        recorder.Bind(list);
+        list.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&list));
+    }
+
+    // Selects the row as a user's click does and runs the list's operation of that name.
+    void Operate(int row, const char *operation)
+    {
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.ItemRect(row).center());
+        QAction *action = TPopupActions::FindAction(&list, QString::fromLatin1(operation));
+        ASSERT_NE(action, nullptr) << operation;
+        ASSERT_TRUE(action->isEnabled()) << operation;
+        action->trigger();
+    }
+
     TRecorder recorder;
+    TControlList list;
+};
+
+TEST_F(RecorderList, DialogAnswersGoBeforeTheLastActionAndReplaceTakesTheLastRow)
+{
     recorder.Insert(TRecordItem::CreateCloseDialog(mrOk, QString(), QStringLiteral("A")));
     EXPECT_EQ(Infos(recorder), QStringList{QStringLiteral("A := Ok")})
         << "an empty list takes it as first step";
@@ -108,15 +147,71 @@ TEST(Recorder, DialogAnswersGoBeforeTheLastActionAndReplaceTakesTheLastRow)
     EXPECT_EQ(Infos(recorder), (QStringList{QStringLiteral("A := Ok"), QStringLiteral("B := Yes"),
                                             QStringLiteral("C := No"), QStringLiteral("Main.FileProps")}));
     EXPECT_EQ(recorder.LastItem()->Info(), QStringLiteral("Main.FileProps"));
+    EXPECT_EQ(list.ItemCount(), 4);
 
-    recorder.Move(3, -2);
+    Operate(3, "MvcListMoveUp");
+    Operate(2, "MvcListMoveUp");
     recorder.Replace(Action("FileSave"));
     EXPECT_EQ(Infos(recorder), (QStringList{QStringLiteral("A := Ok"), QStringLiteral("Main.FileProps"),
                                             QStringLiteral("B := Yes"), QStringLiteral("Main.FileSave")}))
         << "the last row goes, whatever was moved there";
+    EXPECT_EQ(list.ItemIndex(), 3) << "the new step is shown selected";
     recorder.Delete(0);
     EXPECT_EQ(recorder.LastItem(), nullptr);
-    EXPECT_EQ(recorder.rowCount(), 3);
+    EXPECT_EQ(recorder.Count(), 3);
+    EXPECT_EQ(list.ItemCount(), 3);
+}
+
+// The list offers exactly the recorder's operations; an inserted row is a comment asked for over the
+// dialog bus, and a removal makes the recorder forget its last step.
+TEST_F(RecorderList, TheUsersOperationsInsertCommentsAndRemoveSteps)
+{
+    recorder.Add(Action("FileOpen"));
+    recorder.Add(Action("FileProps"));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.ItemRect(1).center());
+    for (const char *offered : {"MvcListInsert", "MvcListRemove", "MvcListAppend", "MvcListErase",
+                                "MvcListMoveUp", "MvcListMoveDn", "MvcListSaveAs"})
+        EXPECT_NE(TPopupActions::FindAction(&list, QString::fromLatin1(offered)), nullptr) << offered;
+    for (const char *refused : {"MvcListDelete", "MvcListReplace", "MvcListRename", "MvcListEnable"})
+        EXPECT_EQ(TPopupActions::FindAction(&list, QString::fromLatin1(refused)), nullptr) << refused;
+
+    std::optional<bool> confirm;
+    const int subscription = TDlgMessageRecEdit::Subscribe([&](QObject *, TDlgMessageRecEdit &message) {
+        message.Edit = {QStringLiteral("Dann die Eigenschaften"), TLineType::ltDouble};
+        message.Confirmed = confirm.value_or(false);
+    });
+    confirm = false;
+    Operate(1, "MvcListInsert");
+    EXPECT_EQ(recorder.Count(), 2) << "a cancelled comment inserts nothing";
+    confirm = true;
+    Operate(1, "MvcListInsert");
+    TDlgMessageRecEdit::Unsubscribe(subscription);
+    EXPECT_EQ(Infos(recorder),
+              (QStringList{QStringLiteral("Main.FileOpen"), QStringLiteral("Dann die Eigenschaften"),
+                           QStringLiteral("Main.FileProps")}));
+    const TRecordItem &comment = *recorder.Items()[1];
+    EXPECT_EQ(comment.RecordType(), rtComment);
+    EXPECT_EQ(comment.Descr(), QString(77, QLatin1Char('=')));
+    EXPECT_EQ(recorder.LastItem()->Info(), QStringLiteral("Main.FileProps")) << "still the last step";
+
+    Operate(0, "MvcListRemove");
+    EXPECT_EQ(recorder.Count(), 2);
+    EXPECT_EQ(recorder.LastItem(), nullptr);
+    recorder.Add(Action("FileSave"));
+    Operate(0, "MvcListErase");
+    EXPECT_EQ(recorder.Count(), 0);
+    EXPECT_EQ(recorder.LastItem(), nullptr);
+    EXPECT_EQ(list.ItemCount(), 0);
+}
+
+TEST(Recorder, WithoutAViewTheListStillKeepsItsSteps)
+{
+    TRecorder recorder;
+    recorder.Add(Action("FileOpen"));
+    recorder.AddAt(0, Action("FileNew"));
+    EXPECT_EQ(Infos(recorder),
+              (QStringList{QStringLiteral("Main.FileNew"), QStringLiteral("Main.FileOpen")}));
+    EXPECT_EQ(recorder.LastItem()->Info(), QStringLiteral("Main.FileNew"));
 }
 
 TEST(Recorder, ReplayRunsTheStepsInOrderAndStopsAtAWindowThatIsNotOpen)

@@ -42,6 +42,8 @@ TCtrlListAdapter::TCtrlListAdapter(TControlList *list, TEntries *entries, const 
 TCtrlListAdapter::~TCtrlListAdapter()
 {
     FPopupActions.reset();
+    if (!FCtrlList)
+        return;
     FCtrlList->OnBeforeDrawItems = nullptr;
     FCtrlList->OnBeforeDrawItem = nullptr;
     FCtrlList->OnItemClick = nullptr;
@@ -75,6 +77,8 @@ void TCtrlListAdapter::ItemClick()
 bool TCtrlListAdapter::Load(IDataSet *dataSet, int)
 {
     FEntries->SetDataSet(dataSet);
+    // The count is the list's at once, so that what is selected or clicked next finds its item.
+    BeforeDrawItems();
     FCtrlList->viewport()->update();
     return true;
 }
@@ -106,8 +110,11 @@ void TCtrlListAdapter::Refresh(TEntry *entry)
 
 void TCtrlListAdapter::Reload(TEntryList *entryList)
 {
-    if (!entryList)
-        FCtrlList->viewport()->update();
+    if (entryList)
+        return;
+    // Rows may have come or gone: the count follows at once, as on loading.
+    BeforeDrawItems();
+    FCtrlList->viewport()->update();
 }
 
 void TCtrlListAdapter::SaveAs()
@@ -143,19 +150,23 @@ TListEntriesHolder::TListEntriesHolder(TEntryOpSet *set)
 
 TControlListAdapter::TControlListAdapter(TControlList *list, const QString &prefix, TEntryOpSet *entries)
     : TListEntriesHolder(entries), TCtrlListAdapter(list, FListEntries.get(), prefix), FSet(entries),
-      FHotColorAlpha(list->HotColorAlpha())
+      FViewport(list->viewport()), FHotColorAlpha(list->HotColorAlpha())
 {
     FListEntries->SetAdapter(this);
     ControlLists()[list] = this;
+    // A list that goes first is no view of this adapter any more.
+    connect(list, &QObject::destroyed, this, [list] { ControlLists().erase(list); });
     list->OnItemClick = [this] { ItemClick(); };
-    list->viewport()->installEventFilter(this);
+    FViewport->installEventFilter(this);
 }
 
 TControlListAdapter::~TControlListAdapter()
 {
     FPopupActions.reset();
-    List()->viewport()->removeEventFilter(this);
-    ControlLists().erase(List());
+    if (FViewport)
+        FViewport->removeEventFilter(this);
+    if (List())
+        ControlLists().erase(List());
 }
 
 IOpSetAdapter *TControlListAdapter::FromView(const QObject *view)
@@ -260,7 +271,7 @@ int TControlListAdapter::RecordAt(QPoint pos) const
 
 bool TControlListAdapter::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != List()->viewport())
+    if (watched != FViewport)
         return TCtrlListAdapter::eventFilter(watched, event);
     // The menu acts on the item under the mouse.
     if (event->type() == QEvent::MouseButtonPress) {

@@ -5,6 +5,7 @@
 #include "ui/mvc/MVC.OpSetEntries.h"
 
 #include <QPoint>
+#include <QPointer>
 
 #include <memory>
 
@@ -16,13 +17,15 @@ class TPopupActionsTable;
 
 // A control list bound to the records of a data set: the controls of its item panel are bound by name
 // like those of a form, and before each item is drawn that item's record is read into the entries,
-// which fills the panel. Clicking an item selects its record (OnSelected).
+// which fills the panel. Clicking an item selects its record (OnSelected). The list may go before the
+// adapter (a window's children die before its members): the adapter then lets go of it without touching it.
 class TCtrlListAdapter : public TEditAdapter
 {
 public:
     TCtrlListAdapter(TControlList *list, TEntries *entries, const QString &prefix);
     ~TCtrlListAdapter() override;
 
+    // nullptr once the list is gone.
     TControlList *List() const { return FCtrlList; }
 
     void SetOnSelected(const TOnSelected &value) override;
@@ -46,7 +49,7 @@ private:
 
     TEntries *FEntries;
     std::unique_ptr<TPopupActionsList> FPopupActions;
-    TControlList *FCtrlList;
+    QPointer<TControlList> FCtrlList;
     QFileDialog *FSaveDialog = nullptr;
 };
 
@@ -96,6 +99,9 @@ private:
     void DragDrop(QDropEvent *event) override;
 
     TEntryOpSet *FSet;
+    // The viewport whose events are filtered: while the list dies it still sends some (its window's
+    // deactivation), when the list is no list any more.
+    QPointer<QWidget> FViewport;
     std::unique_ptr<TPopupActionsTable> FPopupActions;
     int FHotColorAlpha;
     int FHotColorCount = 0;

@@ -200,3 +200,30 @@ TEST_F(ControlLists, ScrollingToTheEndShowsTheLastItemSelectedOrNot)
 }
 
 } // namespace
+
+namespace {
+
+// A list knows its items as soon as they are loaded, before it is painted; a list that dies before its
+// agent (a window's child widgets go before the window's members) is let go: nothing reaches it, and
+// it is no view of an adapter any more.
+TEST_F(ControlLists, AListKnowsItsItemsOnLoadAndMayGoBeforeItsAgent)
+{
+    TDragSetAgent other{&base, RowEntity};
+    auto *second = new TControlList;
+    auto *label = new QLabel(second->ItemPanel());
+    label->setObjectName("Name");
+    TListFactory::BuildContrList(&other, second, "lbl");
+    other.Load(&cursor, 0);
+    EXPECT_EQ(second->ItemCount(), 5) << "counted before any paint";
+    ASSERT_NE(TControlListAdapter::FromView(second), nullptr);
+
+    // Active, so that its going deactivates its window while its viewport still filters events.
+    second->show();
+    second->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(second));
+    const QObject *gone = second;
+    delete second;
+    EXPECT_EQ(TControlListAdapter::FromView(gone), nullptr);
+}
+
+} // namespace
