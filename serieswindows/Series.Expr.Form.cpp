@@ -441,7 +441,10 @@ void TFormSeriesExpr::ReviewsChanged()
     const TReviewItem item = reviews.GetReview({revTreeNode, revProperty, revSelection, revDataset, revSync});
     ShowReview(item);
     StatusPanel(1)->setText(FSeriesExpr->Common().Validate()->AllGoodHint());
-    StatusPanel(2)->setText(item.Error ? QStringLiteral("Abgleich nicht möglich: ") + item.Msg : item.Msg);
+    // The validation's own messages already say that synchronising is not possible.
+    const QString refused = QStringLiteral("Abgleich nicht möglich:");
+    StatusPanel(2)->setText(
+        item.Error && !item.Msg.startsWith(refused) ? refused + QLatin1Char(' ') + item.Msg : item.Msg);
 }
 
 void TFormSeriesExpr::ShowReview(const TReviewItem &item)

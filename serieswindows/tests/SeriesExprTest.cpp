@@ -145,6 +145,9 @@ TEST_F(SeriesExprTest, WithoutTemplateTheWindowStartsWithANewOne)
     const auto form = Shown();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Messreihe"));
     EXPECT_EQ(form->FrameSeries().ListPunkt()->model()->rowCount(), 1) << "a free row for the first point";
+    EXPECT_EQ(form->StatusPanel(2)->text(),
+              QStringLiteral("Abgleich nicht möglich: Keine Messungen vorhanden"));
+    EXPECT_FALSE(Action(*form, "ActionSync").isEnabled());
     ASSERT_NE(form->FrameProp(), nullptr);
     EXPECT_EQ(form->FrameProp()->Rule(), form->SeriesExpr().Rule()) << "the frame edits the series rule";
     EXPECT_EQ(form->findChild<QLabel *>(QStringLiteral("LabelNote"))->text(),
