@@ -2,6 +2,7 @@
 
 #include "app/main/Main.Messages.h"
 #include "box/protocol/Sensor.Types.h"
+#include "foundation/base/Global.h"
 #include "measurement/Data.Enums.h"
 #include "series/Series.Mess.h"
 #include "serieswindows/Series.OptionLink.h"
@@ -33,7 +34,7 @@ inline constexpr int sfReport = 4;
 // accompanying note and the options. It follows the main window's measurement while it is open and is
 // the program's one series window (IMainUpdate, IOptionLink). The kind of series fills in the abstract
 // operations. Frees itself when closed. Main thread only.
-class TFormSeries : public QMainWindow, public IMainUpdate, public IOptionLink
+class TFormSeries : public QMainWindow, public IMainUpdate, public IOptionLink, public IProgress
 {
     Q_OBJECT
 
@@ -68,9 +69,9 @@ public:
     bool QuerySave(int kind);
 
     // The window's progress: a bar under the lists, the window disabled while it runs.
-    void ProgressStart(int max);
-    void ProgressStep();
-    void ProgressDone();
+    void ProgressStart(int max) override;
+    void ProgressStep() override;
+    void ProgressDone() override;
 
     // Tells the main window of every measurement of list whose file moved.
     void NotifyMoved(const TSyncList &list);

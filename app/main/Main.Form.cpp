@@ -257,6 +257,7 @@ void TFormMain::CreateActions()
           std::tuple{"Messen", "&Messen", QKeySequence(Qt::CTRL | Qt::Key_M), "Measure"},
           std::tuple{"Kalibrierung", "K&alibrierung", QKeySequence(), "Calib"},
           std::tuple{"Justierung", "&Justierung", QKeySequence(), "Adjust"},
+          std::tuple{"Series", "&Messreihe", QKeySequence(), "Series.Data"},
           std::tuple{"Details", "&Details", QKeySequence(Qt::Key_F4), "Details"},
           std::tuple{"Info", "&Info", QKeySequence(), "Info"},
           std::tuple{"DeviceMan", "Gerätemanager", QKeySequence(), "DevMan"},
@@ -348,7 +349,7 @@ void TFormMain::CreateMenus()
         FFileMenu->addAction(Action(QString::fromLatin1(name)));
     // The history is listed after the first separator.
     FFileMenu->addSeparator();
-    for (const char *name : {"FileSave", "FileSaveAs"})
+    for (const char *name : {"FileSave", "FileSaveAs", "Series"})
         FFileMenu->addAction(Action(QString::fromLatin1(name)));
     FFileMenu->addSeparator();
     for (const char *name : {"Druckvorschau", "FilePrintSetup", "DruckenDlg"})
@@ -404,6 +405,8 @@ void TFormMain::CreateMenus()
     FToolBar->addSeparator();
     for (int slot = 1; slot <= 6; ++slot)
         FToolBar->addAction(FChartManager->Action(slot));
+    FToolBar->addSeparator();
+    FToolBar->addAction(Action(QStringLiteral("Series")));
 }
 
 void TFormMain::CreateBody()

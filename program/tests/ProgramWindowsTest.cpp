@@ -14,13 +14,17 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDropEvent>
 #include <QListWidget>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -268,4 +272,40 @@ TEST_F(ProgramWindows, TheMeasuringWindowReportsToDdeClientsThatItClosed)
     EXPECT_EQ(open, QStringLiteral("Ready"));
     EXPECT_TRUE(
         WaitFor([&] { return !TFormManager::Instance()->FormLook(QStringLiteral("Measure")).Form(); }));
+}
+
+// The series window opens from the main window's file menu, and a series template dropped on the main
+// window opens in it instead of the main view.
+TEST_F(ProgramWindows, TheSeriesWindowOpensByItsCommandAndForADroppedTemplate)
+{
+    const QString series = QStringLiteral("Series.Data");
+    const auto seriesWindow = [&series]() -> QWidget * {
+        QWidget *form = TFormManager::Instance()->FormLook(series).Form();
+        return form && form->isVisible() ? form : nullptr;
+    };
+    QAction *command = program->Form().Action(QStringLiteral("Series"));
+    ASSERT_TRUE(command);
+    EXPECT_EQ(command->text(), QStringLiteral("&Messreihe"));
+    command->trigger();
+    ASSERT_TRUE(WaitFor([&] { return seriesWindow() != nullptr; }, 60000));
+    EXPECT_EQ(seriesWindow()->windowTitle(), QStringLiteral("Messreihe"));
+    Keep(*seriesWindow(), "ProgramSeries");
+    seriesWindow()->close();
+    ASSERT_TRUE(WaitFor([&] { return !TFormManager::Instance()->FormLook(series).Form(); }, 60000));
+
+    // A template not yet on disk is a new one under that name.
+    QTemporaryDir dir;
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(dir.filePath(QStringLiteral("Halle 3.qzrx")))});
+    QWidget &main = program->Form();
+    QDragEnterEvent enter(main.rect().center(), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(&main, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(main.rect().center(), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(&main, &drop);
+    ASSERT_TRUE(
+        WaitFor([&] { return seriesWindow() && seriesWindow()->windowTitle().contains(u'['); }, 60000));
+    EXPECT_EQ(seriesWindow()->windowTitle(), QStringLiteral("Messreihe  [Halle 3]"));
+    seriesWindow()->close();
+    EXPECT_TRUE(WaitFor([&] { return !TFormManager::Instance()->FormLook(series).Form(); }, 60000));
 }

@@ -6,6 +6,7 @@
 #include "measurement/Rule.Classes.h"
 #include "series/tests/SeriesSample.h"
 #include "serieswindows/Series.Form.h"
+#include "serieswindows/tests/SeriesDrop.h"
 #include "ui/dialogs/Messaging.Messages.h"
 #include "ui/tests/DialogBusFixture.h"
 #include "ui/tests/Screenshot.h"
@@ -91,23 +92,6 @@ protected:
         });
     }
 };
-
-bool Drop(QWidget &target, const QStringList &files)
-{
-    QList<QUrl> urls;
-    for (const QString &file : files)
-        urls << QUrl::fromLocalFile(file);
-    QMimeData data;
-    data.setUrls(urls);
-    const QPoint at = target.rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(&target, &enter);
-    if (!enter.isAccepted())
-        return false;
-    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(&target, &drop);
-    return drop.isAccepted();
-}
 
 QStringList Names(const TSyncList &list)
 {

@@ -1,0 +1,300 @@
+#include "app/limits/Frame_Note.h"
+#include "app/limits/Frame_Prop.h"
+#include "foundation/base/DebugFlags.h"
+#include "foundation/registry/tests/TempHives.h"
+#include "measurement/Files.Meas.h"
+#include "measurement/Measure.Options.h"
+#include "measurement/Rule.Result.h"
+#include "series/Series.Common.h"
+#include "series/Series.Expr.Sync.h"
+#include "series/Series.MessAgent.h"
+#include "series/Series.PunktAgent.h"
+#include "series/Series.Template.h"
+#include "series/tests/SeriesSample.h"
+#include "serieswindows/Series.Expr.Form.h"
+#include "serieswindows/Series.Frame.h"
+#include "serieswindows/tests/SeriesDrop.h"
+#include "ui/controls/RichEditX.h"
+#include "ui/dialogs/Messaging.Messages.h"
+#include "ui/tests/DialogBusFixture.h"
+#include "ui/tests/Screenshot.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProcess>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+namespace {
+constexpr TRichtlinie Standard = richtKfz1;
+
+// A point of the template: a title, or a blank point for an empty title.
+PPunkt Point(const QString &title)
+{
+    if (title.isEmpty())
+        return TPunkt::Create();
+    return TPunkt::Create(QString(), title, QString(), ptNone, TemplateRulePoint(Standard), false, false,
+                          TLimit());
+}
+
+// Answers the next run of the file dialog with name; an empty name cancels it.
+void Answer(QFileDialog &dialog, const QString &name, const QString &filter = QString())
+{
+    QTimer::singleShot(0, &dialog, [&dialog, name, filter] {
+        if (name.isEmpty()) {
+            dialog.reject();
+            return;
+        }
+        if (!filter.isEmpty())
+            dialog.selectNameFilter(filter);
+        if (QWidget *focus = dialog.focusWidget())
+            focus->clearFocus();
+        dialog.selectFile(name);
+        static_cast<QDialog &>(dialog).accept();
+    });
+}
+
+class SeriesExprTest : public DialogBusFixture
+{
+protected:
+    TempHives hives;
+    TSampleFolder folder;
+    TMeasOptions measOptions;
+
+    void SetUp() override
+    {
+        DialogBusFixture::SetUp();
+        measOptions.SensPath = folder.Path(QStringLiteral("Messungen"));
+        SetProgramMeasOptions(&measOptions);
+    }
+    void TearDown() override
+    {
+        SetProgramMeasOptions(nullptr);
+        SetDebugFlags({});
+        DialogBusFixture::TearDown();
+    }
+
+    // A template of the standard with object "Halle 3", a remark and points of these titles.
+    QString WriteTemplate(const QString &name, const QStringList &titles, bool noEdit = false)
+    {
+        TPunkt::CreateOwnerList();
+        const QString path = folder.Path(name);
+        std::unique_ptr<ITemplate> written = TTemplate::Create(path);
+        written->NewRule(Standard);
+        TRule &rule = *written->GetRule();
+        rule.Prop.Bas.Objekt = string64(QStringLiteral("Halle 3"));
+        rule.Bemerkung = QStringLiteral("Vorlagenbemerkung");
+        for (const QString &title : titles)
+            written->Punkte().Add(Point(title));
+        written->SetNoEditPunkte(noEdit);
+        written->SaveFile(path);
+        TPunkt::FreeOwnerList();
+        return path;
+    }
+
+    // The window as the form manager leaves it: shown, its start after showing done.
+    std::unique_ptr<TFormSeriesExpr> Shown(const QString &startFile = QString())
+    {
+        auto form = std::make_unique<TFormSeriesExpr>(nullptr);
+        form->setAttribute(Qt::WA_DeleteOnClose, false);
+        if (!startFile.isEmpty()) {
+            TStartNotice notice(startFile);
+            QCoreApplication::sendEvent(form.get(), &notice);
+        }
+        form->show();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form->SeriesExpr().Rule() != nullptr; }));
+        QTest::qWait(0);
+        return form;
+    }
+
+    // Measurements 1 to count of one block, or each of a block of its own from block on.
+    QStringList Samples(int count, int block = 20, bool ownBlocks = false)
+    {
+        QStringList files;
+        for (int k = 1; k <= count; ++k)
+            files << SaveSample(folder.Path(QStringLiteral("m%1.qzdx").arg(k)),
+                                {.Block = ownBlocks ? block + k : block, .MessNum = k, .Standard = Standard});
+        return files;
+    }
+
+    static TPunktAgent &Points(TFormSeriesExpr &form)
+    {
+        return form.SeriesExpr().Common().Agents()->PunktAgent();
+    }
+    static QAction &Action(TFormSeriesExpr &form, const char *name)
+    {
+        return *form.Action(QString::fromLatin1(name));
+    }
+};
+
+// The measuring point a file on disk carries.
+QString MesspunktOnDisk(const QString &path)
+{
+    TMeasFile disk(path);
+    return disk.Rule().Prop.Bas.Messpunkt.ToString();
+}
+} // namespace
+
+TEST_F(SeriesExprTest, WithoutTemplateTheWindowStartsWithANewOne)
+{
+    const auto form = Shown();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Messreihe"));
+    EXPECT_EQ(form->FrameSeries().ListPunkt()->model()->rowCount(), 1) << "a free row for the first point";
+    EXPECT_EQ(form->StatusPanel(2)->text(),
+              QStringLiteral("Abgleich nicht möglich: Keine Messungen vorhanden"));
+    EXPECT_FALSE(Action(*form, "ActionSync").isEnabled());
+    ASSERT_NE(form->FrameProp(), nullptr);
+    EXPECT_EQ(form->FrameProp()->Rule(), form->SeriesExpr().Rule()) << "the frame edits the series rule";
+    EXPECT_EQ(form->findChild<QLabel *>(QStringLiteral("LabelNote"))->text(),
+              QStringLiteral("Bemerkungen zu dieser Messreihe:"));
+    // Saving a template that has no file yet asks for a name; a cancelled dialog saves nothing.
+    bool asked = false;
+    QTimer::singleShot(0, form.get(), [&] {
+        asked = form->SaveVorlageDialog().isVisible();
+        form->SaveVorlageDialog().reject();
+    });
+    Action(*form, "ActionSaveVorlage").trigger();
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(form->SeriesExpr().TemplateFileName().isEmpty());
+}
+
+TEST_F(SeriesExprTest, ATemplateBringsItsPointsRemarkAndName)
+{
+    const QString path = WriteTemplate(QStringLiteral("Halle.qzrx"), {"A", "B", "C"}, true);
+    const auto form = Shown(path);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Messreihe  [Halle]"));
+    EXPECT_EQ(form->FrameSeries().ListPunkt()->model()->rowCount(), 4) << "three points and a free row";
+    EXPECT_EQ(form->FrameNote().RichEdit()->toPlainText(), QStringLiteral("Vorlagenbemerkung"));
+    EXPECT_EQ(form->FrameProp()->Rule(), form->SeriesExpr().Rule());
+    EXPECT_EQ(form->SeriesExpr().Rule()->Prop.Bas.Objekt.ToString(), QStringLiteral("Halle 3"));
+    EXPECT_FALSE(Points(*form).AllowEdit()) << "the template forbids editing its points";
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(form->DefaultFile(), path) << "the next start opens it again";
+
+    SetDebugFlags({debugMesspunkteBearbeitbar});
+    const auto again = Shown();
+    EXPECT_EQ(again->SeriesExpr().TemplateFileName(), path);
+    EXPECT_TRUE(Points(*again).AllowEdit()) << "the debug flag allows editing all the same";
+}
+
+TEST_F(SeriesExprTest, AnUnreadableTemplateLeavesTheSeriesAsItWas)
+{
+    const QString path = WriteTemplate(QStringLiteral("Gut.qzrx"), {"A", "B"});
+    const auto form = Shown(path);
+    const QString broken = folder.Path(QStringLiteral("Kaputt.qzrx"));
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("keine Vorlage");
+    file.close();
+    EXPECT_ANY_THROW(form->OpenTemplate(broken));
+    EXPECT_EQ(form->SeriesExpr().TemplateFileName(), path);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Messreihe  [Gut]"));
+    EXPECT_EQ(Points(*form).Punkte().Count(), 3);
+}
+
+// Row i pairs point i with measurement i, in the files and in the report alike: a blank point between
+// named ones leaves its file's own measuring point and stays out of the report.
+TEST_F(SeriesExprTest, SynchronisingAndTheReportPairByRow)
+{
+    const QString path = WriteTemplate(QStringLiteral("Reihe.qzrx"), {"A", "B", "C"});
+    const auto form = Shown(path);
+    const QStringList files = Samples(3);
+    const QString own = MesspunktOnDisk(files[1]);
+    ASSERT_TRUE(Drop(*form, {files[0]}));
+    ASSERT_EQ(form->SeriesExpr().DataList().Count(), 4) << "the whole block, with the free row";
+    // The operator empties the middle point.
+    Points(*form).Punkte()[1]->SetMesspunkt(QString());
+    ASSERT_TRUE(Points(*form).Punkte()[1]->Blank());
+
+    ASSERT_TRUE(Action(*form, "ActionSync").isEnabled()) << form->StatusPanel(2)->text().toStdString();
+    Action(*form, "ActionSync").trigger();
+    EXPECT_EQ(MesspunktOnDisk(files[0]), QStringLiteral("A"));
+    EXPECT_EQ(MesspunktOnDisk(files[1]), own);
+    EXPECT_EQ(MesspunktOnDisk(files[2]), QStringLiteral("C"));
+
+    const std::unique_ptr<TResultSet> set = form->SeriesExpr().BuildResultSet();
+    ASSERT_EQ(set->Count(), 2);
+    EXPECT_EQ((*set)[0].FPointID, QStringLiteral("A"));
+    EXPECT_EQ((*set)[0].FMeasName, form->SeriesExpr().DataList()[0]->ShortName());
+    EXPECT_EQ((*set)[1].FPointID, QStringLiteral("C"));
+    EXPECT_EQ((*set)[1].FMeasName, form->SeriesExpr().DataList()[2]->ShortName());
+}
+
+TEST_F(SeriesExprTest, OnlyUnsavedChangesOfTheAskedKindCount)
+{
+    const auto form = Shown(WriteTemplate(QStringLiteral("Reihe.qzrx"), {"A"}));
+    int asked = 0;
+    listen<TDlgMessageConfirmExt>([&](QObject *, TDlgMessageConfirmExt &message) {
+        ++asked;
+        message.Confirmed = true;
+    });
+    form->FrameNote().OnChange(form->FrameNote());
+    ASSERT_TRUE(form->BemDirty());
+    EXPECT_TRUE(form->QuerySave(0));
+    EXPECT_EQ(asked, 0) << "a changed remark is no change of the measurements";
+    EXPECT_TRUE(form->QuerySave(1));
+    EXPECT_EQ(asked, 1);
+    form->SetOptions({roNoConfProp});
+    EXPECT_TRUE(form->QuerySave(2));
+    EXPECT_EQ(asked, 1) << "template changes are not asked about under roNoConfProp";
+}
+
+// The operator's whole day: the series from a template, the dropped files synchronised into their
+// object folder, the report exported as PDF, the template saved; the next start finds it all again.
+TEST_F(SeriesExprTest, ASeriesFromTemplateToReportAndBack)
+{
+    const QString path = WriteTemplate(QStringLiteral("Halle.qzrx"), {"Tor 1", "Tor 2", "Tor 3"});
+    QStringList moved;
+    {
+        const auto form = Shown(path);
+        form->SetOptions({roMoveObjDir});
+        // Files of one upload keep their names in the object folder only when their blocks differ.
+        const QStringList files = Samples(3, 30, true);
+        ASSERT_TRUE(Drop(*form, files));
+        Action(*form, "ActionSync").trigger();
+        for (const PSyncItem &item : form->SeriesExpr().DataList())
+            if (item)
+                moved << item->WorkFileName();
+        ASSERT_EQ(moved.size(), 3);
+        for (const QString &file : moved) {
+            EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+            EXPECT_TRUE(file.contains(QStringLiteral("Halle 3"))) << file.toStdString();
+        }
+        for (const QString &file : files)
+            EXPECT_FALSE(QFileInfo::exists(file)) << "moved into the object folder";
+        EXPECT_EQ(MesspunktOnDisk(moved[2]), QStringLiteral("Tor 3"));
+        ASSERT_TRUE(Action(*form, "ActionExport").isEnabled());
+
+        const QString pdf = folder.Path(QStringLiteral("Report.pdf"));
+        Answer(form->ExportDialog(), pdf, QStringLiteral("PDF (*.pdf)"));
+        Action(*form, "ActionExport").trigger();
+        ASSERT_TRUE(QFileInfo::exists(pdf));
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        ASSERT_TRUE(text.waitForFinished(30000));
+        const QString report = QString::fromUtf8(text.readAllStandardOutput());
+        for (const char *expected : {"Tor 1", "Tor 2", "Tor 3", "Halle 3"})
+            EXPECT_TRUE(report.contains(QString::fromUtf8(expected))) << expected << "\n"
+                                                                      << report.toStdString();
+
+        Keep(*form, "SeriesExpr");
+        form->FrameNote().SetText(QStringLiteral("Nach dem Abgleich"));
+        Action(*form, "ActionSaveVorlage").trigger();
+        form->close();
+    }
+    const auto form = Shown();
+    EXPECT_EQ(form->SeriesExpr().TemplateFileName(), path);
+    EXPECT_EQ(form->FrameNote().RichEdit()->toPlainText(), QStringLiteral("Nach dem Abgleich"));
+    form->LoadDropped(moved);
+    ASSERT_EQ(form->SeriesExpr().DataList().ActiveCount(), 3);
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(TSyncItem::GetSyncHint(form->SeriesExpr().DataList()[row]->State()),
+                  QStringLiteral("Fertig abgeglichen"))
+            << row;
+    EXPECT_TRUE(Action(*form, "ActionExport").isEnabled()) << "synchronised, the report is offered at once";
+}
