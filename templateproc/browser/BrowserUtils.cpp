@@ -119,7 +119,7 @@ TBrowser::~TBrowser()
         QObject::disconnect(connection);
 }
 
-void TBrowser::WaitUntil(const std::function<bool()> &done)
+bool TBrowser::Serve(const std::function<bool()> &done)
 {
     QTimer limit;
     limit.setSingleShot(true);
@@ -129,8 +129,20 @@ void TBrowser::WaitUntil(const std::function<bool()> &done)
     // Each answer of the engine and the time-out arrive as events, which wake this loop.
     while (!done() && !timedOut)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    if (!done())
+    return done();
+}
+
+void TBrowser::WaitUntil(const std::function<bool()> &done)
+{
+    if (!Serve(done))
         throw EZelError(Tr("Der Browser hat nicht innerhalb von %1 ms geantwortet").arg(Timeout));
+}
+
+void TBrowser::AwaitLoad(const QString &what)
+{
+    if (!Wait())
+        throw EZelError(
+            Tr("Die Seite \"%1\" wurde nicht innerhalb von %2 ms geladen").arg(what).arg(Timeout));
 }
 
 template <class T>
@@ -155,13 +167,15 @@ void TBrowser::Navigate(const QUrl &url)
 {
     FLoading = true;
     FWebBrowser->load(url);
-    Wait();
+    AwaitLoad(url.toDisplayString());
 }
 
-void TBrowser::Wait()
+bool TBrowser::Wait()
 {
-    WaitUntil([this] { return !FLoading; });
+    if (!Serve([this] { return !FLoading; }))
+        return false;
     FHasDocument = FLoadOk;
+    return true;
 }
 
 void TBrowser::Blank()
@@ -187,7 +201,7 @@ void TBrowser::LoadFromStream(QIODevice &stream, const QUrl &baseUrl)
         WriteWhole(file, bytes);
         FWebBrowser->load(QUrl::fromLocalFile(file));
     }
-    Wait();
+    AwaitLoad(baseUrl.isEmpty() ? QStringLiteral("HTML") : baseUrl.toDisplayString());
     if (!FHasDocument)
         RaiseCannotShow();
 }
