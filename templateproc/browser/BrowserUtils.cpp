@@ -11,6 +11,7 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -24,6 +25,8 @@
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+
+#include <algorithm>
 
 namespace {
 
@@ -121,14 +124,17 @@ TBrowser::~TBrowser()
 
 bool TBrowser::Serve(const std::function<bool()> &done)
 {
-    QTimer limit;
-    limit.setSingleShot(true);
-    bool timedOut = false;
-    QObject::connect(&limit, &QTimer::timeout, [&timedOut] { timedOut = true; });
-    limit.start(Timeout);
+    // The deadline decides, not the timer: a coarse timer may fire up to 5 % early, and the caller is
+    // promised the whole time-out. The precise timer only wakes the loop when nothing else does.
+    const QDeadlineTimer deadline(Timeout, Qt::PreciseTimer);
+    QTimer wake;
+    wake.setTimerType(Qt::PreciseTimer);
+    wake.setSingleShot(true);
     // Each answer of the engine and the time-out arrive as events, which wake this loop.
-    while (!done() && !timedOut)
+    while (!done() && !deadline.hasExpired()) {
+        wake.start(int(std::max<qint64>(1, deadline.remainingTime())));
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
     return done();
 }
 

@@ -27,11 +27,16 @@ std::string S(const QString &text)
     return text.toStdString();
 }
 
-// A page three screens high with a paragraph to select.
+// The end mark of TallPage: the page's own inline rule keeps it selectable whatever a host says.
+const QString EndMark = QStringLiteral("Ende");
+
+// A page three screens high with a paragraph to select and the end mark.
 QString TallPage()
 {
     return QStringLiteral("<html><body style=\"margin:0\"><p id=\"text\">Prüfkraft 120 N</p>"
-                          "<div style=\"height:3000px\"></div></body></html>");
+                          "<p style=\"user-select:text !important\">%1</p>"
+                          "<div style=\"height:3000px\"></div></body></html>")
+        .arg(EndMark);
 }
 
 int Number(TBrowser &browser, const QString &script)
@@ -45,11 +50,21 @@ int ScrollBarWidth(TBrowser &browser)
     return Number(browser, QStringLiteral("window.innerWidth - document.documentElement.clientWidth"));
 }
 
-// The text the user gets with "select all".
+// The text the user gets with "select all", without the end mark. The engine selects in its own time:
+// the selection is emptied first and read once it holds the end mark.
 QString SelectedText(QWebEngineView &view, TBrowser &browser)
 {
+    browser.RunScript(QStringLiteral("window.getSelection().removeAllRanges()"));
     view.page()->triggerAction(QWebEnginePage::SelectAll);
-    return browser.RunScript(QStringLiteral("window.getSelection().toString()")).toString().trimmed();
+    QString text;
+    const bool selected = WaitFor(
+        [&] {
+            text = browser.RunScript(QStringLiteral("window.getSelection().toString()")).toString();
+            return text.contains(EndMark);
+        },
+        10000);
+    EXPECT_TRUE(selected) << "select all was not done: " << text.toStdString();
+    return text.remove(EndMark).trimmed();
 }
 
 // The page's scroll position once it reached atLeast and then stayed for 300 ms (the engine may scroll
@@ -86,6 +101,27 @@ void Turn(QWidget &receiver, const QPoint &at)
     QWheelEvent wheel(at, receiver.mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(&receiver, &wheel);
+}
+
+// A turn that reaches the engine before it has drawn the page's first frames is lost, and the view then
+// waits for its answer for good, so that no later turn scrolls: the test waits for two frames of the page,
+// turns inside the browser until the page moves, then puts it back at the top and waits until it stays.
+bool ReadyForWheelTurns(QWidget &page, TBrowser &browser)
+{
+    browser.RunScript(QStringLiteral(
+        "requestAnimationFrame(() => requestAnimationFrame(() => { window.framesDrawn = true; }))"));
+    if (!WaitFor([&] { return browser.RunScript(QStringLiteral("window.framesDrawn === true")).toBool(); },
+                 20000))
+        return false;
+    const QPoint inside = page.rect().center();
+    const bool moved = WaitFor(
+        [&] {
+            Turn(page, inside);
+            return SettledScroll(browser, 0) > 0;
+        },
+        20000);
+    browser.RunScript(QStringLiteral("window.scrollTo(0, 0)"));
+    return moved && WaitFor([&] { return SettledScroll(browser, 0) == 0; }, 10000);
 }
 
 } // namespace
@@ -202,6 +238,7 @@ TEST(WebBrowser, AWheelTurnAroundTheBrowserScrollsThePageOnce)
     form.show();
     view->Browser().LoadFromText(TallPage());
     ASSERT_TRUE(WaitFor([&] { return view->focusProxy() != nullptr; }));
+    ASSERT_TRUE(ReadyForWheelTurns(*view->focusProxy(), view->Browser()));
     WheelCounter counter;
     view->focusProxy()->installEventFilter(&counter);
 
