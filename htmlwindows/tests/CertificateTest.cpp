@@ -9,6 +9,7 @@
 #include "foundation/registry/Registry.h"
 #include "htmlwindows/Form_Zertifikat.h"
 #include "templateproc/browser/BrowserUtils.WebBrowser.h"
+#include "templateproc/browser/BrowserUtils.h"
 #include "templateproc/browser/tests/EngineTestSetup.h"
 #include "testsupport/Caught.h"
 #include "testsupport/WaitFor.h"
@@ -164,6 +165,7 @@ TEST(Certificate, TheCalibrationWindowIssuesANumberedCertificateAsPdf)
     bool saved = false;
     OnCertificate([&](TFormZertifikat &certificate) {
         caption = certificate.windowTitle();
+        EXPECT_TRUE(FramesDrawn(certificate.WebBrowser().Browser()));
         Keep(certificate, "Certif");
         saved = certificate.SavePdf(pdf);
     });

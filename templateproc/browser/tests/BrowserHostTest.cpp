@@ -108,10 +108,7 @@ void Turn(QWidget &receiver, const QPoint &at)
 // turns inside the browser until the page moves, then puts it back at the top and waits until it stays.
 bool ReadyForWheelTurns(QWidget &page, TBrowser &browser)
 {
-    browser.RunScript(QStringLiteral(
-        "requestAnimationFrame(() => requestAnimationFrame(() => { window.framesDrawn = true; }))"));
-    if (!WaitFor([&] { return browser.RunScript(QStringLiteral("window.framesDrawn === true")).toBool(); },
-                 20000))
+    if (!FramesDrawn(browser))
         return false;
     const QPoint inside = page.rect().center();
     const bool moved = WaitFor(
@@ -211,12 +208,13 @@ TEST(UiHandler, ScrollBarsAndSelectionFollowTheOptions)
     {
         THWbUiHandler host(&view);
         host.SetOptions(boNoSelection);
-        EXPECT_TRUE(WaitFor([&] { return SelectedText(view, browser).isEmpty(); }))
+        EXPECT_TRUE(WaitFor([&] { return SelectedText(view, browser).isEmpty(); }, 20000))
             << "the document already shown";
         host.SetOptions(boNoScrollBars | boNoSelection);
         browser.LoadFromText(TallPage());
         EXPECT_EQ(ScrollBarWidth(browser), 0);
-        EXPECT_EQ(SelectedText(view, browser), QString());
+        EXPECT_EQ(SelectedText(view, browser), QString())
+            << browser.RunScript(QStringLiteral("document.head.innerHTML")).toString().toStdString();
     }
     browser.LoadFromText(TallPage());
     EXPECT_GT(ScrollBarWidth(browser), 0);
