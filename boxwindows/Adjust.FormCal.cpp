@@ -3,7 +3,7 @@
 #include "app/limits/Form_EditNote.h"
 #include "app/limits/Frame_Prop.h"
 #include "boxwindows/BoxWindows.h"
-#include "boxwindows/Form_Zertifikat.h"
+#include "boxwindows/Calib.CertificateForm.h"
 #include "foundation/base/DebugFlags.h"
 #include "foundation/base/Exceptions.h"
 #include "foundation/base/Global.h"
@@ -646,26 +646,21 @@ void TFormCalib::ExportToDatabase()
 
 void TFormCalib::ShowCertificate()
 {
-    // The program's window "Certif" keeps its look; a calibration window without the program makes
-    // its own.
+    // The program's window "Certif" makes the certificate and keeps its look.
     TFormManager *manager = TFormManager::Instance();
     TFormLook *look = manager ? manager->TryFindLook(QStringLiteral("Certif")) : nullptr;
-    TFormZertifikat *form = look ? qobject_cast<TFormZertifikat *>(look->CreateForm(this)) : nullptr;
-    std::unique_ptr<TFormZertifikat> own;
-    if (!form) {
-        own = std::make_unique<TFormZertifikat>(this, TBoxWindows::Current().Options());
-        form = own.get();
-    }
+    QWidget *window = look ? look->CreateForm(this) : nullptr;
     const auto destroy = qScopeGuard([&] {
-        if (!own)
+        if (window)
             look->DestroyForm();
     });
-    CertificateData(AdjustModel(), Entries(), FPairs, QDate::currentDate(), form->PropList());
-    if (own)
-        form->exec();
-    else
-        look->Start(this, QString());
-    if (!form->IsPublished())
+    auto *form = dynamic_cast<ICertificateForm *>(window);
+    if (!form)
+        throw Exception(QStringLiteral("Das Kalibrierzertifikat kann nicht erstellt werden: Das Programm hat "
+                                       "kein Fenster \"Certif\" für Zertifikate."));
+    CertificateData(AdjustModel(), Entries(), FPairs, QDate::currentDate(), form->CertificateData());
+    look->Start(this, QString());
+    if (!form->CertificatePublished())
         return;
     bool ok = false;
     const int number = Entry(QStringLiteral("Nummer")).trimmed().toInt(&ok);

@@ -8,7 +8,6 @@
 #include "boxwindows/Form_MessDiag.h"
 #include "boxwindows/Form_Offset.h"
 #include "boxwindows/Form_SaveRule.h"
-#include "boxwindows/Form_Zertifikat.h"
 #include "boxwindows/Upload.Details.h"
 #include "boxwindows/Upload.Forms.h"
 #include "ui/controls/FormManager.h"
@@ -36,8 +35,5 @@ void RegisterBoxForms(TFormManager &manager)
     };
     manager.FormLook(QStringLiteral("Calib")).FormClass = [](QWidget *owner) -> QWidget * {
         return TFormSensor::New<TFormCalib>(owner);
-    };
-    manager.FormLook(QStringLiteral("Certif")).FormClass = [](QWidget *owner) -> QWidget * {
-        return new TFormZertifikat(owner, TBoxWindows::Current().Options());
     };
 }

@@ -8,6 +8,7 @@
 #include "foundation/com/ZelProc.Intf.h"
 #include "foundation/xml/XmlDom.h"
 #include "templateproc/browser/BrowserUtils.HtmlPdf.h"
+#include "templateproc/browser/BrowserUtils.WebBrowser.h"
 #include "templateproc/browser/BrowserUtils.h"
 #include "templateproc/core/media/PageSetup.h"
 #include "ui/dialogs/Dialogs.Dialogs.h"
@@ -15,12 +16,12 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QToolBar>
 #include <QVBoxLayout>
-#include <QWebEngineView>
 
 namespace {
 
@@ -71,7 +72,7 @@ TFormHTML::TFormHTML(QWidget *owner, const QString &name, const QString &caption
     FCheckBoxXml->setToolTip(Tr("die Quelldaten als XML speichern"));
     toolBar->addWidget(FCheckBoxXml);
     layout->addWidget(toolBar);
-    FWebBrowser = new QWebEngineView(this);
+    FWebBrowser = new TWebBrowser(this);
     FWebBrowser->setObjectName(QStringLiteral("WebBrowser"));
     layout->addWidget(FWebBrowser, 1);
     resize(800, 900);
@@ -190,8 +191,7 @@ bool TFormHTML::SavePdf(const QString &fileName)
     FFileName = fileName;
     Run(false);
     FFileName = fileName;
-    TBrowser browser(*FWebBrowser);
-    if (!SaveHtmlAsPdf(browser, fileName))
+    if (!SaveHtmlAsPdf(FWebBrowser->Browser(), fileName))
         return false;
     FPublished = true;
     return true;
@@ -220,9 +220,8 @@ void TFormHTML::ChooseFile(bool pdf)
 
 void TFormHTML::Print(bool preview)
 {
-    TBrowser browser(*FWebBrowser);
     TPageSetup setup;
-    browser.Print(preview, false, setup);
+    FWebBrowser->Browser().Print(preview, false, setup);
     if (!preview)
         FPublished = true;
 }

@@ -11,8 +11,8 @@ class IInProcObject;
 class IZelProc;
 class QAction;
 class QCheckBox;
-class QWebEngineView;
 class TPropList;
+class TWebBrowser;
 
 // A window that turns a property list into an HTML document: the template and the list as XML data go
 // to the template processor's class "Velmora.ZelProc" (created through its registration; a processor that
@@ -39,7 +39,7 @@ public:
     bool IsPublished() const { return FPublished; }
     QAction &Action(const QString &name) const;
     QCheckBox &CheckBoxXml() const { return *FCheckBoxXml; }
-    QWebEngineView &WebBrowser() const { return *FWebBrowser; }
+    TWebBrowser &WebBrowser() const { return *FWebBrowser; }
     // The output file, empty until known.
     const QString &FileName() const { return FFileName; }
 
@@ -66,7 +66,7 @@ private:
     std::unique_ptr<TPropList> FPropList;
     std::unique_ptr<IInProcObject> FObject;
     IZelProc *FZep = nullptr;
-    QWebEngineView *FWebBrowser = nullptr;
+    TWebBrowser *FWebBrowser = nullptr;
     QCheckBox *FCheckBoxXml = nullptr;
     QString FCaption;
     QString FTemplate;

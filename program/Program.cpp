@@ -8,6 +8,7 @@
 #include "database/Data.Main.h"
 #include "foundation/base/Global.h"
 #include "htmlwindows/Form_Begleitzettel.h"
+#include "htmlwindows/Form_Zertifikat.h"
 #include "remote/Local.Form.h"
 #include "remote/Recorder.Form.h"
 #include "remote/Remote.Actions.h"
@@ -42,6 +43,8 @@ TProgram::TProgram(TOptions &options, const QStringList &arguments)
     RegisterServiceForms(*TFormManager::Instance());
     TFormManager::Instance()->FormLook(QStringLiteral("Routing")).FormClass =
         TFormManager::FormClassOf<TFormBegleitzettel>();
+    TFormManager::Instance()->FormLook(QStringLiteral("Certif")).FormClass =
+        [&options](QWidget *owner) -> QWidget * { return new TFormZertifikat(owner, options); };
     RegisterDbForms(*TFormManager::Instance());
     RegisterSeriesForms(*TFormManager::Instance());
     TFormSeries::SetMainBoxType([] { return TSensorServer::Current().MainBoxType(); });
@@ -49,13 +52,11 @@ TProgram::TProgram(TOptions &options, const QStringList &arguments)
     // The load action follows whether the main box keeps measurements.
     TSensorServer::Current().SetLoadVisible([this](bool visible) { FForm.SetLoadVisible(visible); });
     TSensorServer::Current().PortCheck();
-    SetTemplateRun(&FTemplateRun);
 }
 
 TProgram::~TProgram()
 {
     TFormSeries::SetMainBoxType({});
-    SetTemplateRun(nullptr);
     TSensorServer::Current().SetLoadVisible({});
     FForm.SetPlugInHost(nullptr);
     FForm.SetPlugInSwitches(nullptr);

@@ -3,7 +3,6 @@
 #include "app/main/Box.Service.h"
 #include "app/main/Main.Form.h"
 #include "boxwindows/BoxWindows.h"
-#include "boxwindows/Calib.ZelProcRun.h"
 #include "dbwindows/DbWindows.h"
 #include "plugins/host/PlugIn.Program.h"
 #include "remote/Remote.Bus.h"
@@ -17,9 +16,9 @@ class TOptions;
 // the box layer needs from the layers above it (the standards, the debugger's symbol table), the main
 // window its localisation link and the plug-ins found in the program's folder (their menu entries, the
 // data items of its measurement), the box windows the plug-ins and, like the service tools, their
-// registered names, the certificate window the template processor's class, the database windows theirs and
-// the connection's login prompt, the automation server its delay option and the main window's actions that
-// open modal windows, and the main window hears whether the main box keeps measurements. Made after the
+// registered names, the certificate and the accompanying note their HTML windows, the database windows theirs
+// and the connection's login prompt, the automation server its delay option and the main window's actions
+// that open modal windows, and the main window hears whether the main box keeps measurements. Made after the
 // start-up has loaded the options, which outlive it; the parts go in the reverse order. Main thread only.
 class TProgram
 {
@@ -38,6 +37,5 @@ private:
     TProgramPlugIns FPlugIns;
     TBoxWindows FBoxWindows;
     TRemoteServer FRemote;
-    TZelProcRun FTemplateRun;
     TLoginHandler FLogin;
 };

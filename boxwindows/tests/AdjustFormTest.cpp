@@ -7,7 +7,6 @@
 #include "boxwindows/BoxWindows.Forms.h"
 #include "boxwindows/Config.Form.h"
 #include "boxwindows/Confirm.Dialog.h"
-#include "boxwindows/Form_Zertifikat.h"
 #include "boxwindows/tests/RecordingPlugIns.h"
 #include "boxwindows/tests/TwoBoxRig.h"
 #include "foundation/base/PropList.h"
@@ -233,7 +232,6 @@ TEST(AdjustForm, TheProgramsWindowNamesBuildTheirWindows)
     EXPECT_NE(qobject_cast<TFormConfigBox *>(build("Config").get()), nullptr);
     EXPECT_NE(qobject_cast<TFormConfirm *>(build("Comfirm").get()), nullptr);
     EXPECT_NE(qobject_cast<TFormCalib *>(build("Calib").get()), nullptr);
-    EXPECT_NE(qobject_cast<TFormZertifikat *>(build("Certif").get()), nullptr);
     TFormManager::Free();
 }
 

@@ -7,8 +7,7 @@
 #include "box/service/Sensor.Service.h"
 #include "boxwindows/Adjust.FormCal.h"
 #include "boxwindows/BoxWindows.Forms.h"
-#include "boxwindows/Calib.TemplateRun.h"
-#include "boxwindows/Form_Zertifikat.h"
+#include "boxwindows/Calib.CertificateForm.h"
 #include "boxwindows/tests/BoxMemory.h"
 #include "boxwindows/tests/RecordingPlugIns.h"
 #include "boxwindows/tests/TwoBoxRig.h"
@@ -18,6 +17,7 @@
 #include "foundation/registry/Registry.h"
 #include "foundation/xml/XmlDom.h"
 #include "measurement/Rule.Types.h"
+#include "testsupport/Caught.h"
 #include "ui/controls/FormManager.h"
 #include "ui/controls/Form_Images.h"
 #include "ui/tests/Screenshot.h"
@@ -99,7 +99,7 @@ void OnModal(const std::function<void(W &form)> &work)
     auto *timer = new QTimer;
     timer->setInterval(20);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, work] {
-        auto *form = qobject_cast<W *>(QApplication::activeModalWidget());
+        auto *form = dynamic_cast<W *>(QApplication::activeModalWidget());
         if (!form)
             return;
         timer->stop();
@@ -112,33 +112,59 @@ void OnModal(const std::function<void(W &form)> &work)
     timer->start();
 }
 
-void OnCertificate(const std::function<void(TFormZertifikat &form)> &work)
+// The certificate window of the program as the calibration window sees it: it keeps the data it is given
+// and issues the certificate by writing that data as the certificate's document.
+class TestCertificate : public QDialog, public ICertificateForm
 {
-    OnModal<TFormZertifikat>(work);
-}
+public:
+    explicit TestCertificate(QWidget *owner) : QDialog(owner) {}
 
-// A template processor that makes a small page of the data it gets and writes it when asked to.
-struct PageRun : ITemplateRun
-{
-    QString Run(const TTemplateJob &job) override
+    TPropList &CertificateData() override { return Data; }
+    bool CertificatePublished() const override { return Published; }
+
+    void SaveHtml(const QString &fileName)
     {
-        data = QString::fromUtf8(job.Data->Xml());
-        const QString html =
-            QStringLiteral("<html><body><p>Zertifikat aus %1</p></body></html>").arg(job.Template);
-        if (job.CreateFiles) {
-            QFile file(job.Target);
-            if (file.open(QIODevice::WriteOnly))
-                file.write(html.toUtf8());
-        }
-        return html;
+        CertificateDocument(Data)->Save(fileName);
+        Published = true;
+        accept();
     }
-    QString data;
+
+    TPropList Data;
+    bool Published = false;
 };
 
-struct WithRun
+void OnCertificate(const std::function<void(TestCertificate &form)> &work)
 {
-    explicit WithRun(ITemplateRun &run) { SetTemplateRun(&run); }
-    ~WithRun() { SetTemplateRun(nullptr); }
+    OnModal<TestCertificate>(work);
+}
+
+// The modal window "Certif" of the test, in a form manager of its own while there is none.
+struct WithCertificate
+{
+    WithCertificate()
+    {
+        if (!TFormManager::Instance()) {
+            TFormManager::Create(QStringLiteral("Main"), &main,
+                                 QStringLiteral("Software\\Quarnetix\\Morvellant\\Windows\\"));
+            ownManager = true;
+        }
+        const TFormLook::TFormClass certificate = [](QWidget *owner) -> QWidget * {
+            return new TestCertificate(owner);
+        };
+        TFormManager &manager = *TFormManager::Instance();
+        TFormLook *look = manager.TryFindLook(QStringLiteral("Certif"));
+        if (!look)
+            look = &manager.AddForm(QStringLiteral("Certif"), certificate, false);
+        look->FormClass = certificate;
+        look->SetModal(true);
+    }
+    ~WithCertificate()
+    {
+        if (ownManager)
+            TFormManager::Free();
+    }
+    QWidget main;
+    bool ownManager = false;
 };
 } // namespace
 
@@ -268,8 +294,7 @@ TEST(CalibForm, APublishedCertificateUsesUpItsNumberAndTheNextSeriesProposesTheF
         ASSERT_TRUE(reg.OpenKey(CalibKey, true));
         reg.WriteInteger(QStringLiteral("Number"), 17);
     }
-    PageRun run;
-    WithRun withRun(run);
+    WithCertificate certificateWindow;
     QPointer<TFormCalib> form = Open();
     ASSERT_TRUE(WaitFor([&] { return form->Model().Online(); }, 10000));
     EXPECT_EQ(form->Entry(QStringLiteral("Nummer")), QStringLiteral("17"));
@@ -278,16 +303,15 @@ TEST(CalibForm, APublishedCertificateUsesUpItsNumberAndTheNextSeriesProposesTheF
     form->ComboWorker().setCurrentText(QStringLiteral("Hanna Prüfer"));
 
     // Looked at only: the number stays free.
-    QString caption, tester, temperature;
+    QString tester, temperature;
     qsizetype items = 0;
-    OnCertificate([&](TFormZertifikat &certificate) {
-        caption = certificate.windowTitle();
-        tester = certificate.PropList().Value(QStringLiteral("Tester"));
-        temperature = certificate.PropList().Value(QStringLiteral("Temp"));
-        items = run.data.count(QStringLiteral("<Items"));
+    OnCertificate([&](TestCertificate &certificate) {
+        tester = certificate.Data.Value(QStringLiteral("Tester"));
+        temperature = certificate.Data.Value(QStringLiteral("Temp"));
+        items =
+            QString::fromUtf8(CertificateDocument(certificate.Data)->Xml()).count(QStringLiteral("<Items"));
     });
     form->ShowCertificate();
-    EXPECT_TRUE(caption.startsWith(QStringLiteral("Kalibrierzertifikat ["))) << caption.toStdString();
     EXPECT_EQ(tester, QStringLiteral("Hanna Prüfer"));
     EXPECT_EQ(temperature, QStringLiteral("21 °C"));
     EXPECT_EQ(items, 8);
@@ -298,7 +322,7 @@ TEST(CalibForm, APublishedCertificateUsesUpItsNumberAndTheNextSeriesProposesTheF
     const QString html = rig.folder.filePath(QStringLiteral("Zertifikat.htm"));
     const auto publish = [&] {
         form->FillTestValues();
-        OnCertificate([&](TFormZertifikat &certificate) { certificate.SaveHtml(html); });
+        OnCertificate([&](TestCertificate &certificate) { certificate.SaveHtml(html); });
         form->ShowCertificate();
     };
     publish();
@@ -317,6 +341,21 @@ TEST(CalibForm, APublishedCertificateUsesUpItsNumberAndTheNextSeriesProposesTheF
     form->ActionClose()->trigger();
     ASSERT_TRUE(WaitFor([&] { return form.isNull(); }));
     EXPECT_EQ(reg.GetInteger(QStringLiteral("Number"), 0), 40);
+}
+
+// Without the program's window "Certif" the certificate fails with the reason and uses up no number.
+TEST(CalibForm, WithoutTheProgramsCertificateWindowTheCertificateFailsWithTheReason)
+{
+    OneBoxRig rig;
+    QPointer<TFormCalib> form = Open();
+    ASSERT_TRUE(WaitFor([&] { return form->Model().Online(); }, 10000));
+    form->FillTestValues();
+    EXPECT_EQ(
+        Caught<Exception>([&] { form->ShowCertificate(); }).message().toStdString(),
+        "Das Kalibrierzertifikat kann nicht erstellt werden: Das Programm hat kein Fenster \"Certif\" für "
+        "Zertifikate.");
+    EXPECT_FALSE(form->NumberUsed());
+    delete form.data();
 }
 
 TEST(CalibForm, TheXmlExportHoldsIdentitiesEntriesRemarkAndEveryPairWithItsRawValue)
@@ -412,17 +451,16 @@ TEST(CalibForm, TheMainWindowsMenuOpensTheCalibrationWhoseCertificateIsTheProgra
     rig.windows = std::make_unique<TBoxWindows>(rig.options, main->Meas());
     TFormManager &manager = *TFormManager::Instance();
     RegisterBoxForms(manager);
-    PageRun run;
-    WithRun withRun(run);
+    WithCertificate certificateWindow;
     bool opened = false, managed = false, used = false;
-    QPointer<TFormZertifikat> shown;
+    QPointer<TestCertificate> shown;
     // The calibration window opens modally.
     OnModal<TFormCalib>([&](TFormCalib &form) {
         opened = manager.FormLook(QStringLiteral("Calib")).Form() == &form;
         if (!WaitFor([&] { return form.Model().Online(); }, 10000))
             return;
         form.FillTestValues();
-        OnCertificate([&](TFormZertifikat &certificate) {
+        OnCertificate([&](TestCertificate &certificate) {
             shown = &certificate;
             managed = manager.FormLook(QStringLiteral("Certif")).Form() == &certificate;
             certificate.SaveHtml(rig.folder.filePath(QStringLiteral("Zertifikat.htm")));

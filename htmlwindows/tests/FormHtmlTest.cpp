@@ -2,6 +2,7 @@
 #include "foundation/base/PropList.h"
 #include "foundation/com/InProc.Registry.h"
 #include "htmlwindows/Form_Begleitzettel.h"
+#include "templateproc/browser/BrowserUtils.WebBrowser.h"
 #include "templateproc/browser/BrowserUtils.h"
 #include "templateproc/browser/tests/EngineTestSetup.h"
 #include "testsupport/Caught.h"

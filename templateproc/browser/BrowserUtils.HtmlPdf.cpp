@@ -35,7 +35,7 @@ QSize A4PixelSize()
             int(std::lround(ScreenDpi * A4HeightMm / MmPerInch))};
 }
 
-bool SaveHtmlAsPdf(TBrowser &browser, const QString &fileName)
+bool SaveHtmlAsPdf(TAbstractBrowser &browser, const QString &fileName)
 {
     TPageSetup setup;
     setup.Dpi = ScreenDpi;

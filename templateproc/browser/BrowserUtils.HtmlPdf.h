@@ -3,7 +3,7 @@
 #include <QSize>
 #include <QString>
 
-class TBrowser;
+class TAbstractBrowser;
 
 // An A4 page at 96 dpi in pixels: 794 x 1123.
 QSize A4PixelSize();
@@ -13,4 +13,4 @@ QSize A4PixelSize();
 // holds it open, the folder is read-only) the user is asked over the dialog bus whether to retry; the
 // answer Cancel ends without error and without file. False when nothing was written. Failures of the
 // engine pass to the caller. Main thread only.
-bool SaveHtmlAsPdf(TBrowser &browser, const QString &fileName);
+bool SaveHtmlAsPdf(TAbstractBrowser &browser, const QString &fileName);

@@ -11,6 +11,7 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -24,6 +25,8 @@
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+
+#include <algorithm>
 
 namespace {
 
@@ -119,18 +122,33 @@ TBrowser::~TBrowser()
         QObject::disconnect(connection);
 }
 
+bool TBrowser::Serve(const std::function<bool()> &done)
+{
+    // The deadline decides, not the timer: a coarse timer may fire up to 5 % early, and the caller is
+    // promised the whole time-out. The precise timer only wakes the loop when nothing else does.
+    const QDeadlineTimer deadline(Timeout, Qt::PreciseTimer);
+    QTimer wake;
+    wake.setTimerType(Qt::PreciseTimer);
+    wake.setSingleShot(true);
+    // Each answer of the engine and the time-out arrive as events, which wake this loop.
+    while (!done() && !deadline.hasExpired()) {
+        wake.start(int(std::max<qint64>(1, deadline.remainingTime())));
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return done();
+}
+
 void TBrowser::WaitUntil(const std::function<bool()> &done)
 {
-    QTimer limit;
-    limit.setSingleShot(true);
-    bool timedOut = false;
-    QObject::connect(&limit, &QTimer::timeout, [&timedOut] { timedOut = true; });
-    limit.start(Timeout);
-    // Each answer of the engine and the time-out arrive as events, which wake this loop.
-    while (!done() && !timedOut)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    if (!done())
+    if (!Serve(done))
         throw EZelError(Tr("Der Browser hat nicht innerhalb von %1 ms geantwortet").arg(Timeout));
+}
+
+void TBrowser::AwaitLoad(const QString &what)
+{
+    if (!Wait())
+        throw EZelError(
+            Tr("Die Seite \"%1\" wurde nicht innerhalb von %2 ms geladen").arg(what).arg(Timeout));
 }
 
 template <class T>
@@ -155,13 +173,15 @@ void TBrowser::Navigate(const QUrl &url)
 {
     FLoading = true;
     FWebBrowser->load(url);
-    Wait();
+    AwaitLoad(url.toDisplayString());
 }
 
-void TBrowser::Wait()
+bool TBrowser::Wait()
 {
-    WaitUntil([this] { return !FLoading; });
+    if (!Serve([this] { return !FLoading; }))
+        return false;
     FHasDocument = FLoadOk;
+    return true;
 }
 
 void TBrowser::Blank()
@@ -187,7 +207,7 @@ void TBrowser::LoadFromStream(QIODevice &stream, const QUrl &baseUrl)
         WriteWhole(file, bytes);
         FWebBrowser->load(QUrl::fromLocalFile(file));
     }
-    Wait();
+    AwaitLoad(baseUrl.isEmpty() ? QStringLiteral("HTML") : baseUrl.toDisplayString());
     if (!FHasDocument)
         RaiseCannotShow();
 }

@@ -20,20 +20,38 @@ class QWebEnginePage;
 class TPageSetup;
 class TXMLDOMDocument;
 
+// What the HTML windows and the processor ask of a browser, whichever view it wraps: to load a page and
+// wait for it, to start from an empty document, to give the document as HTML text, to paint it and to
+// lay it out as PDF. Main thread only.
+class TAbstractBrowser
+{
+public:
+    virtual ~TAbstractBrowser() = default;
+
+    virtual void Navigate(const QUrl &url) = 0;
+    // Waits for a load in progress; false when it did not finish within the browser's time-out.
+    [[nodiscard]] virtual bool Wait() = 0;
+    virtual void Blank() = 0;
+    virtual QString HtmlText() = 0;
+    virtual void Paint(QPainter &painter) = 0;
+    virtual QByteArray PdfData(const TPageSetup &setup) = 0;
+};
+
 // A web browser on the web engine that the processor renders its pages with: to load HTML, run the
 // scripts in it, read the document back, paint it into a picture, print it, write it as PDF over as
 // many pages as it needs, and save it as MHT archive. Every operation that waits for the engine waits
 // on its signals and callbacks, serving the thread's events meanwhile, for at most Timeout
-// milliseconds; then it raises EZelError "Der Browser hat nicht innerhalb von %d ms geantwortet".
+// milliseconds; then it raises EZelError "Der Browser hat nicht innerhalb von %d ms geantwortet", and a
+// load that does not finish raises "Die Seite \"%s\" wurde nicht innerhalb von %d ms geladen".
 // Used on the main thread only; the engine needs the switches of PrepareHeadlessEngine.
-class TBrowser
+class TBrowser : public TAbstractBrowser
 {
 public:
     // A browser without a window.
     TBrowser();
     // A wrapper of a browser control that the caller owns and keeps alive while the wrapper lives.
     explicit TBrowser(QWebEngineView &view);
-    virtual ~TBrowser();
+    ~TBrowser() override;
     TBrowser(const TBrowser &) = delete;
     TBrowser &operator=(const TBrowser &) = delete;
 
@@ -41,12 +59,14 @@ public:
     // Whether a document was loaded.
     bool HasDocument() const { return FHasDocument; }
 
-    // Loads the URL and waits until the document is complete.
-    void Navigate(const QUrl &url);
-    // Waits until a load in progress has finished.
-    void Wait();
+    // Loads the URL and waits until the document is complete; raises EZelError when it does not finish.
+    void Navigate(const QUrl &url) override;
+    // Waits until a load in progress has finished, serving the thread's events; answers false when the
+    // load was still going on after Timeout milliseconds, so that the caller does not go on with an
+    // unfinished page.
+    [[nodiscard]] bool Wait() override;
     // Loads "about:blank"; raises EZelError "Browser cannot show documents" when no document results.
-    void Blank();
+    void Blank() override;
     // Loads the HTML bytes (UTF-8 unless the page says otherwise) and waits until the document and
     // its scripts are complete; relative references resolve against baseUrl. A document that cannot
     // be shown raises EZelError "Browser cannot show documents".
@@ -61,7 +81,7 @@ public:
     QVariant RunScript(const QString &script);
 
     // The document as HTML text, as the engine serialises it.
-    QString HtmlText();
+    QString HtmlText() override;
     // Writes HtmlText() in UTF-8, replacing the file only when complete.
     void SaveToFile(const QString &fileName);
     // Writes the document with the pictures, style sheets and scripts it refers to as MIME
@@ -70,7 +90,7 @@ public:
 
     // The document's first page as it comes out on a page of the browser's size at 96 dpi.
     QImage GetBitmap();
-    void Paint(QPainter &painter);
+    void Paint(QPainter &painter) override;
     // Prints the document with the page setup: with preview in the print-preview dialog, else on the
     // printer of PrinterFactory, through the print dialog unless noPrompt. Only the print itself puts
     // the page setup into the browser's page-setup key (and gives the user's back afterwards, also
@@ -80,7 +100,7 @@ public:
     // needs; the file is replaced only when complete.
     void PrintToPdf(const QString &fileName, const TPageSetup &setup);
     // The same PDF in memory; EZelError "Browser cannot show documents" when the engine gives none.
-    QByteArray PdfData(const TPageSetup &setup);
+    QByteArray PdfData(const TPageSetup &setup) override;
 
     // How long an operation waits for the engine.
     int Timeout = 60000;
@@ -93,8 +113,12 @@ protected:
 
 private:
     void Attach(QWebEngineView *view);
-    // Serves the thread's events until done answers true or Timeout passed.
+    // Serves the thread's events until done answers true or Timeout passed; false at the time-out.
+    bool Serve(const std::function<bool()> &done);
+    // The same, raising EZelError at the time-out.
     void WaitUntil(const std::function<bool()> &done);
+    // Waits for the load of what and raises EZelError when it does not finish.
+    void AwaitLoad(const QString &what);
     // Lets start ask the engine with a callback and waits for its answer.
     template <class T>
     T Await(const std::function<void(std::function<void(const T &)>)> &start);

@@ -1,6 +1,8 @@
 #include "templateproc/browser/tests/EngineTestSetup.h"
 
 #include "templateproc/browser/BrowserUtils.Engine.h"
+#include "templateproc/browser/BrowserUtils.h"
+#include "testsupport/WaitFor.h"
 
 namespace {
 
@@ -16,6 +18,13 @@ const bool HeadlessEngine = [] {
 bool HeadlessEngineReady()
 {
     return HeadlessEngine;
+}
+
+bool FramesDrawn(TBrowser &browser)
+{
+    browser.RunScript(QStringLiteral("window.framesDrawn = false; requestAnimationFrame(() =>"
+                                     " requestAnimationFrame(() => { window.framesDrawn = true; }))"));
+    return WaitFor([&] { return browser.RunScript(QStringLiteral("window.framesDrawn")).toBool(); }, 20000);
 }
 
 #if defined(__SANITIZE_ADDRESS__)

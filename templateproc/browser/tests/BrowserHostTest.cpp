@@ -1,0 +1,278 @@
+// The browser control of the HTML windows and the host of its user interface.
+#include "templateproc/browser/BrowserUtils.WebBrowser.h"
+#include "templateproc/browser/BrowserUtils.h"
+#include "templateproc/browser/tests/EngineTestSetup.h"
+#include "templateproc/core/base/Zep.Errors.h"
+#include "testsupport/Caught.h"
+#include "testsupport/WaitFor.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMenu>
+#include <QTcpServer>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWebEnginePage>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+std::string S(const QString &text)
+{
+    return text.toStdString();
+}
+
+// The end mark of TallPage: the page's own inline rule keeps it selectable whatever a host says.
+const QString EndMark = QStringLiteral("Ende");
+
+// A page three screens high with a paragraph to select and the end mark.
+QString TallPage()
+{
+    return QStringLiteral("<html><body style=\"margin:0\"><p id=\"text\">Prüfkraft 120 N</p>"
+                          "<p style=\"user-select:text !important\">%1</p>"
+                          "<div style=\"height:3000px\"></div></body></html>")
+        .arg(EndMark);
+}
+
+int Number(TBrowser &browser, const QString &script)
+{
+    return browser.RunScript(script).toInt();
+}
+
+// The width the page's vertical scroll bar takes.
+int ScrollBarWidth(TBrowser &browser)
+{
+    return Number(browser, QStringLiteral("window.innerWidth - document.documentElement.clientWidth"));
+}
+
+// The text the user gets with "select all", without the end mark. The engine selects in its own time:
+// the selection is emptied first and read once it holds the end mark.
+QString SelectedText(QWebEngineView &view, TBrowser &browser)
+{
+    browser.RunScript(QStringLiteral("window.getSelection().removeAllRanges()"));
+    view.page()->triggerAction(QWebEnginePage::SelectAll);
+    QString text;
+    const bool selected = WaitFor(
+        [&] {
+            text = browser.RunScript(QStringLiteral("window.getSelection().toString()")).toString();
+            return text.contains(EndMark);
+        },
+        10000);
+    EXPECT_TRUE(selected) << "select all was not done: " << text.toStdString();
+    return text.remove(EndMark).trimmed();
+}
+
+// The page's scroll position once it reached atLeast and then stayed for 300 ms (the engine may scroll
+// smoothly).
+int SettledScroll(TBrowser &browser, int atLeast)
+{
+    int last = -1;
+    QElapsedTimer still;
+    WaitFor(
+        [&] {
+            const int now = Number(browser, QStringLiteral("Math.round(window.scrollY)"));
+            if (now != last || now < atLeast)
+                still.start();
+            last = now;
+            return still.elapsed() >= 300;
+        },
+        10000);
+    return last;
+}
+
+// Counts the wheel events a widget receives.
+struct WheelCounter : QObject
+{
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        Count += event->type() == QEvent::Wheel;
+        return false;
+    }
+    int Count = 0;
+};
+
+void Turn(QWidget &receiver, const QPoint &at)
+{
+    QWheelEvent wheel(at, receiver.mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&receiver, &wheel);
+}
+
+// A turn that reaches the engine before it has drawn the page's first frames is lost, and the view then
+// waits for its answer for good, so that no later turn scrolls: the test waits for two frames of the page,
+// turns inside the browser until the page moves, then puts it back at the top and waits until it stays.
+bool ReadyForWheelTurns(QWidget &page, TBrowser &browser)
+{
+    if (!FramesDrawn(browser))
+        return false;
+    const QPoint inside = page.rect().center();
+    const bool moved = WaitFor(
+        [&] {
+            Turn(page, inside);
+            return SettledScroll(browser, 0) > 0;
+        },
+        20000);
+    browser.RunScript(QStringLiteral("window.scrollTo(0, 0)"));
+    return moved && WaitFor([&] { return SettledScroll(browser, 0) == 0; }, 10000);
+}
+
+} // namespace
+
+TEST(UiHandler, AHostNeedsABrowser)
+{
+    ASSERT_TRUE(HeadlessEngineReady());
+    EXPECT_EQ(S(Caught<Exception>([] { TNulWbUiHandler handler(nullptr); }).message()),
+              "Assertion fehlgeschlagen");
+}
+
+// Whether the host keeps the browser's own context menu from showing, by its options and the menu's kind.
+TEST(UiHandler, TheOptionsDecideWhoseContextMenuShows)
+{
+    TWebBrowser view;
+    QMenu own;
+    own.addAction(QStringLiteral("Eigenes Menü"));
+    view.SetPopupMenu(&own);
+    TWbUiHandler control(view);
+    THWbUiHandler host(&view);
+    TNulWbUiHandler plain(&view);
+    EXPECT_FALSE(plain.ShowContextMenu(cmDefault, QPoint()));
+    EXPECT_FALSE(plain.ShowContextMenu(cmTextSelect, QPoint()));
+
+    struct Case
+    {
+        TBrowserOptions options;
+        TContextMenuKind kind;
+        bool host, control;
+    };
+    const std::vector<Case> cases = {
+        {{}, cmDefault, false, false},
+        {{}, cmTextSelect, false, false},
+        {boNoPopupMenu, cmDefault, true, true},
+        {boNoPopupMenu, cmTextSelect, true, true},
+        {boNoPopupMenu | boUsePopupMenu, cmDefault, true, true},
+        {boSelPopupMenu, cmDefault, true, true},
+        {boSelPopupMenu, cmTextSelect, false, false},
+        {boSelPopupMenu | boUsePopupMenu, cmTextSelect, false, false},
+        {boUsePopupMenu, cmDefault, false, true},
+        {boUsePopupMenu, cmTextSelect, false, true},
+        {boNoScrollBars | boNoSelection | boNo3DBorder, cmDefault, false, false},
+    };
+    for (const Case &c : cases) {
+        host.SetOptions(c.options);
+        control.SetOptions(c.options);
+        const std::string label = std::to_string(c.options.toInt()) + "/" + std::to_string(c.kind);
+        EXPECT_EQ(host.ShowContextMenu(c.kind, QPoint(5, 5)), c.host) << label;
+        own.hide();
+        EXPECT_EQ(control.ShowContextMenu(c.kind, QPoint(5, 5)), c.control) << label;
+        EXPECT_EQ(own.isVisible(), c.control && c.options == boUsePopupMenu) << label << ": the own menu";
+    }
+    own.hide();
+    view.SetPopupMenu(nullptr);
+    control.SetOptions(boUsePopupMenu);
+    EXPECT_TRUE(control.ShowContextMenu(cmDefault, QPoint())) << "no menu at all, not the browser's";
+}
+
+// A right click into the page shows the control's own menu in place of the browser's.
+TEST(UiHandler, ARightClickShowsTheControlsOwnMenu)
+{
+    TWebBrowser view;
+    view.resize(400, 300);
+    view.show();
+    view.Browser().LoadFromText(TallPage());
+    QMenu own;
+    own.addAction(QStringLiteral("Eigenes Menü"));
+    view.SetPopupMenu(&own);
+    view.SetOptions(boUsePopupMenu);
+    ASSERT_TRUE(WaitFor([&] { return view.focusProxy() != nullptr; }));
+    QTest::mouseClick(view.focusProxy(), Qt::RightButton, {}, QPoint(200, 150));
+    EXPECT_TRUE(WaitFor([&] { return own.isVisible(); }, 10000));
+    own.hide();
+}
+
+// Scroll bars and selection follow the options, in the shown document and in those loaded later, and
+// come back when the host lets go of the browser.
+TEST(UiHandler, ScrollBarsAndSelectionFollowTheOptions)
+{
+    QWebEngineView view;
+    view.resize(400, 300);
+    view.show();
+    TBrowser browser(view);
+    browser.LoadFromText(TallPage());
+    ASSERT_GT(ScrollBarWidth(browser), 0);
+    ASSERT_EQ(SelectedText(view, browser), QStringLiteral("Prüfkraft 120 N"));
+    {
+        THWbUiHandler host(&view);
+        host.SetOptions(boNoSelection);
+        EXPECT_TRUE(WaitFor([&] { return SelectedText(view, browser).isEmpty(); }, 20000))
+            << "the document already shown";
+        host.SetOptions(boNoScrollBars | boNoSelection);
+        browser.LoadFromText(TallPage());
+        EXPECT_EQ(ScrollBarWidth(browser), 0);
+        EXPECT_EQ(SelectedText(view, browser), QString())
+            << browser.RunScript(QStringLiteral("document.head.innerHTML")).toString().toStdString();
+    }
+    browser.LoadFromText(TallPage());
+    EXPECT_GT(ScrollBarWidth(browser), 0);
+    EXPECT_EQ(SelectedText(view, browser), QStringLiteral("Prüfkraft 120 N"));
+}
+
+// A wheel turn over the window around the browser scrolls the page, once per turn; a turn that comes up
+// from inside the browser is not handed back to it.
+TEST(WebBrowser, AWheelTurnAroundTheBrowserScrollsThePageOnce)
+{
+    QWidget form;
+    auto *layout = new QVBoxLayout(&form);
+    layout->setContentsMargins(20, 20, 20, 20);
+    auto *label = new QLabel(QStringLiteral("Begleitzettel"), &form);
+    layout->addWidget(label);
+    auto *view = new TWebBrowser(&form);
+    layout->addWidget(view, 1);
+    form.resize(500, 400);
+    form.show();
+    view->Browser().LoadFromText(TallPage());
+    ASSERT_TRUE(WaitFor([&] { return view->focusProxy() != nullptr; }));
+    ASSERT_TRUE(ReadyForWheelTurns(*view->focusProxy(), view->Browser()));
+    WheelCounter counter;
+    view->focusProxy()->installEventFilter(&counter);
+
+    Turn(form, QPoint(5, 5));
+    const int step = SettledScroll(view->Browser(), 1);
+    ASSERT_GT(step, 0);
+    EXPECT_EQ(counter.Count, 1);
+    Turn(form, QPoint(5, form.height() - 5));
+    EXPECT_EQ(SettledScroll(view->Browser(), step + 1), 2 * step);
+    EXPECT_EQ(counter.Count, 2);
+
+    // Over the browser: the engine passed up what the page did not use; the page keeps its place.
+    Turn(form, view->geometry().center());
+    EXPECT_EQ(counter.Count, 2);
+    EXPECT_EQ(SettledScroll(view->Browser(), 0), 2 * step);
+    EXPECT_TRUE(view->HtmlText().contains(QStringLiteral("Prüfkraft 120 N")));
+}
+
+// A load that never finishes: Wait answers false after the time-out instead of going on with an unfinished
+// page, and loading fails with the page and the time.
+TEST(Browser, WaitReportsALoadThatDoesNotFinish)
+{
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    const QString url = QStringLiteral("http://127.0.0.1:%1/zettel.htm").arg(silent.serverPort());
+    TBrowser browser;
+    browser.Timeout = 300;
+    QElapsedTimer clock;
+    clock.start();
+    const auto error = Caught<EZelError>([&] { browser.Navigate(QUrl(url)); });
+    EXPECT_EQ(S(error.message()),
+              S(QStringLiteral("Die Seite \"%1\" wurde nicht innerhalb von 300 ms geladen").arg(url)));
+    EXPECT_GE(clock.elapsed(), 300);
+    EXPECT_FALSE(browser.HasDocument());
+    clock.restart();
+    EXPECT_FALSE(browser.Wait());
+    EXPECT_GE(clock.elapsed(), 300);
+    EXPECT_LT(clock.elapsed(), 5000);
+}
