@@ -83,16 +83,16 @@ TElement *TElementList::Take(int Index)
     return element;
 }
 
-std::vector<TElement *> TElementList::TakeAll()
+TElementVector TElementList::TakeAll()
 {
-    std::vector<TElement *> items;
+    TElementVector items;
     items.swap(FItems);
     return items;
 }
 
 void TElementList::Clear()
 {
-    const std::vector<TElement *> items = TakeAll();
+    const TElementVector items = TakeAll();
     if (FOwnsElements)
         for (TElement *element : items)
             delete element;

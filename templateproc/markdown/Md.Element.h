@@ -37,10 +37,17 @@ struct TAsDefinition
 // whole converter, used by its thread only.
 extern bool ElementClassEnabled;
 
-// A list of elements that owns them unless it is made as a reference list (definition lists).
+// The elements of a child list, kept in the element pool.
+using TElementVector = std::vector<TElement *, TPoolAllocator<TElement *>>;
+
+// A list of elements that owns them unless it is made as a reference list (definition lists). Lists live
+// in the element pool beside their elements.
 class TElementList
 {
 public:
+    static void *operator new(std::size_t Size) { return TElementPool::Allocate(Size); }
+    static void operator delete(void *Block, std::size_t Size) { TElementPool::Release(Block, Size); }
+
     explicit TElementList(bool ownsElements = true) : FOwnsElements(ownsElements) {}
     ~TElementList();
     TElementList(const TElementList &) = delete;
@@ -55,14 +62,14 @@ public:
     // Takes the element out of the list without freeing it.
     TElement *Take(int Index);
     // Takes all elements out of the list without freeing them, in their order.
-    std::vector<TElement *> TakeAll();
+    TElementVector TakeAll();
     // Frees (when owning) and forgets all elements.
     void Clear();
-    std::vector<TElement *>::const_iterator begin() const { return FItems.begin(); }
-    std::vector<TElement *>::const_iterator end() const { return FItems.end(); }
+    TElementVector::const_iterator begin() const { return FItems.begin(); }
+    TElementVector::const_iterator end() const { return FItems.end(); }
 
 private:
-    std::vector<TElement *> FItems;
+    TElementVector FItems;
     bool FOwnsElements;
 };
 

@@ -1,8 +1,10 @@
 #include "templateproc/markdown/Md.ElementPool.h"
 
 #include <array>
+#include <atomic>
 #include <mutex>
 #include <new>
+#include <thread>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -33,6 +35,23 @@ struct TFreeBlock
     TFreeBlock *Next;
 };
 
+// The pool's lock. A hostile text takes and frees a block for nearly every character, and another thread
+// frees elements only where a converter's macros outlive it: a flag taken and cleared costs far less than
+// a mutex's lock and unlock, which were 7 % of the instructions of such a conversion.
+class TSpinLock
+{
+public:
+    void lock()
+    {
+        while (FTaken.test_and_set(std::memory_order_acquire))
+            std::this_thread::yield();
+    }
+    void unlock() { FTaken.clear(std::memory_order_release); }
+
+private:
+    std::atomic_flag FTaken;
+};
+
 class TPool
 {
 public:
@@ -40,7 +59,7 @@ public:
     {
         const std::size_t sizeClass = ClassOf(size);
         const std::size_t bytes = (sizeClass + 1) * Granule;
-        const std::lock_guard lock(FMutex);
+        const std::lock_guard lock(FLock);
         if (TFreeBlock *block = FFree[sizeClass]) {
             MD_UNPOISON(block, bytes);
             FFree[sizeClass] = block->Next;
@@ -60,7 +79,7 @@ public:
     void Release(void *block, std::size_t size)
     {
         const std::size_t sizeClass = ClassOf(size);
-        const std::lock_guard lock(FMutex);
+        const std::lock_guard lock(FLock);
         auto *freed = static_cast<TFreeBlock *>(block);
         freed->Next = FFree[sizeClass];
         FFree[sizeClass] = freed;
@@ -71,20 +90,20 @@ public:
 
     void Trim()
     {
-        const std::lock_guard lock(FMutex);
+        const std::lock_guard lock(FLock);
         if (FLive == 0)
             ReleaseChunks(0);
     }
 
     std::size_t Live()
     {
-        const std::lock_guard lock(FMutex);
+        const std::lock_guard lock(FLock);
         return FLive;
     }
 
     std::size_t Held()
     {
-        const std::lock_guard lock(FMutex);
+        const std::lock_guard lock(FLock);
         return FChunks.size() * ChunkBytes;
     }
 
@@ -126,7 +145,7 @@ private:
         FUsed = 0;
     }
 
-    std::mutex FMutex;
+    TSpinLock FLock;
     std::vector<char *> FChunks;
     std::array<TFreeBlock *, ClassCount> FFree{};
     // Chunks of the current tree, the first of FChunks.

@@ -230,6 +230,18 @@ void TString::Assign(const TElement *Source)
         FValue = source->FValue;
 }
 
+// The text's own length, without the copy GetText hands out: asked of every piece by the trimming passes.
+bool TString::Empty() const
+{
+    return FValue.isEmpty();
+}
+
+bool TString::IsTextOnly(int &Len) const
+{
+    Len = FCanceled ? 0 : int(FValue.size());
+    return true;
+}
+
 QString TString::GetText() const
 {
     return FValue;
@@ -286,6 +298,19 @@ void TSymbol::Assign(const TElement *Source)
     TTxt::Assign(Source);
     if (const auto *source = dynamic_cast<const TSymbol *>(Source))
         FValue = source->FValue;
+}
+
+// One character, never empty: asked without making a string of it, as a hostile text has a symbol for
+// nearly every other character.
+bool TSymbol::Empty() const
+{
+    return false;
+}
+
+bool TSymbol::IsTextOnly(int &Len) const
+{
+    Len = FCanceled ? 0 : 1;
+    return true;
 }
 
 QString TSymbol::GetText() const

@@ -130,6 +130,8 @@ public:
     // A definition named Name with the text Value.
     TString(TGenerator_ *Generator, int StartPos, const QString &Name, const QString &Value);
     void Assign(const TElement *Source) override;
+    bool Empty() const override;
+    bool IsTextOnly(int &Len) const override;
     QString GetText() const override;
     const QString &Value() const { return FValue; }
     void SetValue(const QString &Value) { FValue = Value; }
@@ -178,6 +180,8 @@ public:
     using TElementOf::TElementOf;
     TSymbol(TGenerator_ *Generator, int StartPos, QChar Value);
     void Assign(const TElement *Source) override;
+    bool Empty() const override;
+    bool IsTextOnly(int &Len) const override;
     QString GetText() const override;
     QChar Value() const { return FValue; }
 

@@ -54,7 +54,7 @@ void TTrimGenerator::TrimText(TElement *Element)
     // The list is rebuilt in one pass: removing each merged piece from the list on its own would cost a
     // search and a move of the rest for every piece, quadratic in a paragraph of many runs.
     TElementList &children = *Element->Elements();
-    const std::vector<TElement *> items = children.TakeAll();
+    const TElementVector items = children.TakeAll();
     std::size_t i = 0;
     while (i < items.size()) {
         TrimText(items[i]);
