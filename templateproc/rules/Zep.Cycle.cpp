@@ -70,6 +70,10 @@ void TRuleList::Clear()
     items.swap(FItems);
     for (TRule *rule : items)
         TRule::FreeRule(rule);
+    // The list is refilled for every element: it gets its room back instead of growing anew.
+    items.clear();
+    if (FItems.empty())
+        FItems.swap(items);
 }
 
 void TRuleList::Delete(int index)

@@ -110,8 +110,7 @@ private:
 } // namespace
 
 TRule::TRule(xmlNode *node, TRuleType rule, int order, TShuttle &shuttle)
-    : FRule(rule), FNode(node), FName(RuleName(node->name)), FOrder(order),
-      FParams(std::make_unique<TParamList>()), FShuttle(shuttle)
+    : FRule(rule), FNode(node), FName(RuleName(node->name)), FOrder(order), FShuttle(shuttle)
 {}
 
 TRule::~TRule() = default;
@@ -124,11 +123,18 @@ bool TRule::IsElementRule() const
 void TRule::ReadParams()
 {
     if (IsElementRule()) {
-        FParams->Append(FNode);
+        FParams.Append(FNode);
+        return;
+    }
+    // An attribute of one text child (the usual case) is read in place, without the copy that the
+    // general content read makes for every copy of a repeated element.
+    const xmlNode *text = FNode->children;
+    if (text && !text->next && text->type == XML_TEXT_NODE) {
+        FParams.Add(std::make_unique<TParameter>(parValue, Utf8(text->content)));
         return;
     }
     xmlChar *value = xmlNodeGetContent(FNode);
-    FParams->Add(std::make_unique<TParameter>(parValue, Utf8(value)));
+    FParams.Add(std::make_unique<TParameter>(parValue, Utf8(value)));
     xmlFree(value);
 }
 
@@ -154,7 +160,7 @@ void TRule::Prepare(TContext &context)
 void TRule::Relocate(TContext &context)
 {
     TParameter *param = nullptr;
-    if (FParams->Find(parIdent, param)) {
+    if (FParams.Find(parIdent, param)) {
         FActive = false;
         param->SetDisabled(true);
         const QString id = param->Expression();
@@ -171,7 +177,7 @@ void TRule::Relocate(TContext &context)
             throw ERuleError(Tr("Ein Element mit der ID \"%1\" existiert nicht").arg(id));
         CopyTo(context, target);
     }
-    if (FActive && FParams->Find(parMatch, param)) {
+    if (FActive && FParams.Find(parMatch, param)) {
         FActive = false;
         param->SetDisabled(true);
         const TNamespaces namespaces = FShuttle.Doc ? FShuttle.Doc->SelectionNamespaces() : TNamespaces();
@@ -189,7 +195,7 @@ void TRule::CopyTo(TContext &context, xmlNode *target)
         ns = xmlNewNs(copy, Xml(ZelNamespace), Xml("zel"));
     xmlSetNs(copy, ns);
     xmlAddChild(target, copy);
-    FParams->GetParams(copy);
+    FParams.GetParams(copy);
     // The walk reaches only what follows the element it is at in document order; anything else (the
     // element itself, its ancestors, what precedes it) would keep the copy unrun in the output.
     if (xmlXPathCmpNodes(context.HtmlNode, target) != 1)
@@ -220,9 +226,9 @@ void TRule::RunGuarded(TContext &context)
     if (report)
         report->EnterRule(*this);
     try {
-        FParams->Prepare(&FShuttle.Source->Expressions(), &context);
+        FParams.Prepare(&FShuttle.Source->Expressions(), &context);
         Apply(context);
-        FParams->Validate();
+        FParams.Validate();
     } catch (const EZelAbort &) {
         Cancel();
         FShuttle.Stop = TStop::sAbort;
@@ -272,7 +278,7 @@ QString TRule::GetFriendlyName()
 
 QVariant TRule::GetParameter(const QString &name, const QVariant &dflt)
 {
-    return TextToVariant(FParams->AsExpr(name, dflt.toString()));
+    return TextToVariant(FParams.AsExpr(name, dflt.toString()));
 }
 
 void TRule::RemoveElement(TContext &context)
@@ -329,7 +335,7 @@ xmlNode *TRule::ForceAttribute(const QString &name, xmlNode *element)
 bool TRule::HasParam(TParamName param)
 {
     TParameter *found = nullptr;
-    return FParams->Find(param, found);
+    return FParams.Find(param, found);
 }
 
 void TRule::SetDirectory(TContext &context, TParamName param, TDirectory &directory)
@@ -343,12 +349,12 @@ void TRule::SetDirectory(TContext &context, TParamName param, TDirectory &direct
 
 TFunctItem *TRule::MainValue(TContext &context, const QString &dflt)
 {
-    return FParams->Value(&context, dflt);
+    return FParams.Value(&context, dflt);
 }
 
 TFunctItem *TRule::Param(TContext &context, TParamName param, const QString &dflt)
 {
-    return FParams->Value(&context, param, dflt);
+    return FParams.Value(&context, param, dflt);
 }
 
 bool TRule::IsParamValue(TContext &context, TParamName param, const QString &value)

@@ -109,7 +109,7 @@ protected:
     void LogNestedPath(xmlNode *node);
 
     TShuttle &Shuttle() const { return FShuttle; }
-    TParamList &Params() const { return *FParams; }
+    TParamList &Params() { return FParams; }
     bool IsElementRule() const;
 
     TAddSource FSource;
@@ -131,7 +131,7 @@ private:
     bool FCancel = false;
     TFreeMode FFreeMode = TFreeMode::fmIdle;
     bool FActive = true;
-    std::unique_ptr<TParamList> FParams;
+    TParamList FParams;
     TShuttle &FShuttle;
 };
 

@@ -9,6 +9,9 @@ bool IsEscapable(QChar c)
 
 QString Unescaped(const QString &text)
 {
+    // Every evaluation of a constant asks for its text; most hold no escape and are shared as they are.
+    if (!text.isEmpty() && !text.contains(QLatin1Char('\\')))
+        return text;
     QString clean;
     clean.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {

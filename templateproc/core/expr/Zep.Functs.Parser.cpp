@@ -24,6 +24,23 @@ bool IsSignName(QChar c)
     return QStringView(u"!?^~²³µ").contains(c);
 }
 
+// A constant item of the part [start, end) of the expression text.
+TItemPtr MakeConstant(const QString &expr, const TExprFrame &frame, qsizetype start, qsizetype end)
+{
+    auto item = std::make_unique<TConstant>(expr, fuConst, frame);
+    item->SetSlice(int(start), int(end - start));
+    return item;
+}
+
+// A text without braces and escapes holds no call: it scans to one constant of the whole text.
+bool IsPlainText(const QString &expr)
+{
+    for (const QChar c : expr)
+        if (c == QLatin1Char('{') || c == QLatin1Char('}') || c == QLatin1Char('\\'))
+            return false;
+    return !expr.isEmpty();
+}
+
 // How an argument ended.
 enum class TArgEnd
 {
@@ -71,9 +88,7 @@ private:
 
     TItemPtr Constant(qsizetype start, qsizetype end) const
     {
-        auto item = std::make_unique<TConstant>(FExpr, fuConst, FFrame);
-        item->SetSlice(int(start), int(end - start));
-        return item;
+        return MakeConstant(FExpr, FFrame, start, end);
     }
 
     TItemPtr Sequence(std::vector<TItemPtr> &parts, qsizetype start) const
@@ -282,6 +297,9 @@ TItemPtr TParser::Execute(const QString &expr, const TExprFrame &frame, const TF
         item->SetSlice(0, int(expr.size()));
         return item;
     }
+    // Rules of repeated elements parse the same plain texts for every copy: no scan for them.
+    if (IsPlainText(expr))
+        return MakeConstant(expr, frame, 0, expr.size());
     try {
         TItemPtr root = TScanner(expr, frame, functions).Run();
         Simplify(root);

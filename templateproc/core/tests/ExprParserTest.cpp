@@ -57,6 +57,8 @@ TEST_F(ExprParser, TreesOfTheLanguage)
         {"Total:{price}", "concat([Total:],value([price]))"},
         {"a_if{c||x||y}", "concat([a_],if([c],[x],[y]))"},
         {"if{a:=b||c}", "if(label([a],[b]),[c])"},
+        {"name", "[name]"},
+        {"", "∅"},
         {"a:=b", "[a:=b]"},
         {"a\\{b\\}", "[a\\{b\\}]"},
         {"{}", "value(∅)"},
