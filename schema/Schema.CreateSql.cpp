@@ -12,6 +12,18 @@ QString TrimLineEnd(QString line)
     return line;
 }
 
+// The index only serves a foreign key into a lookup table. Its few fixed rows are never deleted, so nothing
+// searches by the key, and the index would bear the lookup table's name (Point + Type = PointType).
+bool ServesLookup(const TSchemaIndex &index)
+{
+    const TSchemaField *field = index.IndexFields().At(0)->Field;
+    for (const TSchemaForeign *foreign : index.Table()->Foreigns()) {
+        if (foreign->Field == field && foreign->Target && foreign->Target->Table()->IsLUT())
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 TSchemaCreateSql::TSchemaCreateSql(const QString &dbName, TDataBase dataBase, TSchemaVistitOptions options)
@@ -134,7 +146,7 @@ void TSchemaCreateSql::Visit(TSchemaIndex &index)
                                   .arg(FSchemaSql->PrimIndexName(index), FSchemaSql->ItemName(index)));
         return;
     }
-    if (!FSchemaSql->HasForeignIndex() && index.IsForeignIndex())
+    if (index.IsForeignIndex() && (!FSchemaSql->HasForeignIndex() || ServesLookup(index)))
         return;
     QStringList fields;
     for (TSchemaIndexField *indexField : index.IndexFields()) {

@@ -41,6 +41,8 @@ public:
     // The value written into SQL texts for a field of that type; texts are quoted by the caller.
     QVariant FieldValue(const QVariant &value, TFieldType fieldType) const;
     virtual bool HasBoolean() const { return false; }
+    // Whether the script creates the indexes that only serve a foreign key: not where the system
+    // makes them with the key.
     virtual bool HasForeignIndex() const { return false; }
     virtual bool CanMultiCascade() const { return true; }
     // The AutoInc type name is already the table's primary key; no PRIMARY KEY constraint then.
@@ -82,6 +84,9 @@ public:
     QString QuoteName(const QString &name) const override;
     QString IndexName(const TSchemaIndex &index) const override;
     QString PrimIndexName(const TSchemaIndex &index) const override { return IndexName(index); }
+    // SQLite makes no index for a foreign key itself; without one, reading a master's rows reads the
+    // whole table.
+    bool HasForeignIndex() const override { return true; }
     bool AutoIncIsKey() const override { return true; }
 
 protected:

@@ -72,6 +72,22 @@ protected:
              {QStringLiteral("type"), type == QLatin1String("TABLE") ? QStringLiteral("BASE TABLE") : type}});
     }
 
+    // The first field of each index of the table, as the database reports them.
+    QStringList LeadingIndexFields(const QString &table)
+    {
+        if (Connection().DataBase() == dbSQLite) {
+            return Column(Connection(),
+                          QStringLiteral("SELECT info.name FROM pragma_index_list(:table) AS list, "
+                                         "pragma_index_info(list.name) AS info WHERE info.seqno = 0"),
+                          {{QStringLiteral("table"), table}});
+        }
+        return Column(
+            Connection(),
+            QStringLiteral("SELECT column_name FROM information_schema.statistics WHERE table_schema "
+                           "= :db AND table_name = :table AND seq_in_index = 1"),
+            {{QStringLiteral("db"), Database.Name}, {QStringLiteral("table"), table}});
+    }
+
     TMorvelDatabase Created;
     TTestDatabase &Database = Created.Database;
     std::unique_ptr<TSchema> &Schema = Created.Schema;
@@ -119,6 +135,21 @@ TEST_P(SchemaEndToEnd, TheScriptCreatesTheTablesTheHeaderAndTheUniqueKeys)
     EXPECT_TRUE(refused.contains(QStringLiteral("Box"))) << refused.join(u',').toStdString();
     EXPECT_TRUE(refused.contains(QStringLiteral("Sensor")));
     EXPECT_TRUE(refused.contains(QStringLiteral("App")));
+}
+
+// A master's rows are found through an index on every system: the script makes it where the system
+// does not make it with the foreign key.
+TEST_P(SchemaEndToEnd, EveryMasterFieldLeadsAnIndex)
+{
+    QStringList missing;
+    for (TSchemaTable *table : Schema->Tables()) {
+        const QStringList leading = LeadingIndexFields(table->Name());
+        for (TSchemaForeign *foreign : table->Foreigns()) {
+            if (IsMaster(foreign->Field) && !leading.contains(foreign->Field->Name(), Qt::CaseInsensitive))
+                missing << foreign->Field->FullName();
+        }
+    }
+    EXPECT_EQ(missing.join(u',').toStdString(), "");
 }
 
 TEST_P(SchemaEndToEnd, EveryDeclaredViewPreparesAndRuns)

@@ -371,7 +371,7 @@ TEST(SchemaCreateSql, TableWithKeysIndexesDefaultsAndRows)
     AddForeign(QStringLiteral("BodyBodyType"), sample.BodyType_, sample.BodyTypeId, faSetNull);
     AddIndex(sample.Body, QStringLiteral("Name"), {ixUnique},
              {{sample.BodyCustomer, {}}, {sample.BodyType_, {ioDescendend}}});
-    // Serves a foreign key only: not created.
+    // Serves a foreign key only: MySQL makes it with the key, SQLite needs it in the script.
     AddIndex(sample.Body, QStringLiteral("Customer"), {}, {{sample.BodyCustomer, {}}});
     sample.BodyActive->DefaultValue = QStringLiteral("true");
     sample.BodyActive->NotNull = true;
@@ -423,6 +423,41 @@ TEST(SchemaCreateSql, TableWithKeysIndexesDefaultsAndRows)
     EXPECT_TRUE(sqliteScript.contains(QStringLiteral("  \"Id\" INTEGER PRIMARY KEY AUTOINCREMENT,")));
     EXPECT_FALSE(sqliteScript.join(u'\n').contains(QStringLiteral("PRIMARY KEY (")));
     EXPECT_TRUE(sqliteScript.contains(QStringLiteral("  \"Active\" TINYINT NOT NULL DEFAULT 1,")));
+    EXPECT_TRUE(
+        sqliteScript.contains(QStringLiteral("CREATE INDEX \"BodyCustomer\" ON \"Body\" (\"Customer\");")))
+        << Lines(sqliteScript);
+}
+
+TEST(SchemaCreateSql, AnIndexOfAForeignKeyAloneIsMadeWhereTheSystemDoesNotMakeIt)
+{
+    TSample sample;
+    TSchemaTable *trade = TSchemaTable::CreateLUT(QStringLiteral("Trade"), sample.Schema.get(), nullptr);
+    TSchemaField *tradeId = AddField(trade, QStringLiteral("Id"), ftInteger);
+    TSchemaField *bodyTrade = AddField(sample.Body, QStringLiteral("Trade"), ftInteger);
+    AddForeign(QStringLiteral("BodyCustomer"), sample.BodyCustomer, sample.CustomerId);
+    AddForeign(QStringLiteral("BodyTrade"), bodyTrade, tradeId);
+    AddIndex(sample.Body, QStringLiteral("Customer"), {}, {{sample.BodyCustomer, {}}});
+    // A key into a lookup table: nothing searches by it.
+    AddIndex(sample.Body, QStringLiteral("Trade"), {}, {{bodyTrade, {}}});
+    // More than the key's field: made everywhere.
+    AddIndex(sample.Body, QStringLiteral("Kind"), {}, {{sample.BodyCustomer, {}}, {bodyTrade, {}}});
+    const struct
+    {
+        TDataBase DataBase;
+        QStringList Indexes;
+    } cases[] = {
+        {dbSQLite,
+         {"CREATE INDEX \"BodyCustomer\" ON \"Body\" (\"Customer\");",
+          "CREATE INDEX \"BodyKind\" ON \"Body\" (\"Customer\",\"Trade\");"}},
+        {dbMySQL, {"CREATE INDEX `Kind` ON `Body` (`Customer`,`Trade`);"}},
+        {dbAccess, {"CREATE INDEX [Kind] ON [Body] ([Customer],[Trade]);"}},
+    };
+    for (const auto &c : cases) {
+        TSchemaCreateSql create(QStringLiteral("db"), c.DataBase, {NoVisitViews});
+        const QStringList indexes =
+            create.BuildScript(*sample.Schema, false).filter(QStringLiteral(" INDEX "));
+        EXPECT_EQ(Lines(indexes), Lines(c.Indexes)) << int(c.DataBase);
+    }
 }
 
 TEST(SchemaCreateSql, ViewsComeLastAndBlankLinesSeparate)
