@@ -1,5 +1,6 @@
 #include "templateproc/browser/BrowserUtils.WebBrowser.h"
 
+#include "templateproc/browser/BrowserUtils.Renderer.h"
 #include "templateproc/browser/BrowserUtils.h"
 
 #include <QCoreApplication>
@@ -22,9 +23,13 @@ bool TWbUiHandler::ShowContextMenu(TContextMenuKind kind, const QPoint &position
     return true;
 }
 
-TWebBrowser::TWebBrowser(QWidget *parent)
-    : QWebEngineView(parent), FBrowser(std::make_unique<TBrowser>(*this))
-{}
+// The wrapper asks the view for its page, which starts the engine with the first control: the shared
+// renderer's switch must be set before.
+TWebBrowser::TWebBrowser(QWidget *parent) : QWebEngineView(parent)
+{
+    KeepSharedRenderer();
+    FBrowser = std::make_unique<TBrowser>(*this);
+}
 
 // The host and the wrapper let go of the view while it still exists.
 TWebBrowser::~TWebBrowser()

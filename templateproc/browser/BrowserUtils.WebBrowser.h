@@ -29,7 +29,8 @@ private:
 // with it (so it sees every load, also the template processor's), takes the host options of its
 // TWbUiHandler, and scrolls its page when the mouse wheel is turned over the window around it: a turn
 // that reaches the window from elsewhere is handed to the page once; a turn inside the browser is the
-// page's own and is never handed on again. Main thread only.
+// page's own and is never handed on again. Its page joins the renderer that the controls share
+// (KeepSharedRenderer). Main thread only.
 class TWebBrowser : public QWebEngineView
 {
     Q_OBJECT

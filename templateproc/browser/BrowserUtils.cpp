@@ -1,6 +1,7 @@
 #include "templateproc/browser/BrowserUtils.h"
 
 #include "foundation/base/SaveWhole.h"
+#include "templateproc/browser/BrowserUtils.Renderer.h"
 #include "templateproc/core/base/Zep.ContentTypes.h"
 #include "templateproc/core/base/Zep.Errors.h"
 #include "templateproc/core/base/Zep.FileTypes.h"
@@ -138,10 +139,15 @@ bool TBrowser::Serve(const std::function<bool()> &done)
     return done();
 }
 
+// The pages share their renderer: one that did not answer in time (a script that never ends) is ended,
+// so that it holds no later page. A load that does not finish is left alone: a silent server is no
+// fault of the renderer.
 void TBrowser::WaitUntil(const std::function<bool()> &done)
 {
-    if (!Serve(done))
-        throw EZelError(Tr("Der Browser hat nicht innerhalb von %1 ms geantwortet").arg(Timeout));
+    if (Serve(done))
+        return;
+    EndRenderer(*FPage);
+    throw EZelError(Tr("Der Browser hat nicht innerhalb von %1 ms geantwortet").arg(Timeout));
 }
 
 void TBrowser::AwaitLoad(const QString &what)

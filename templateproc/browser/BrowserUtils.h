@@ -41,8 +41,9 @@ public:
 // scripts in it, read the document back, paint it into a picture, print it, write it as PDF over as
 // many pages as it needs, and save it as MHT archive. Every operation that waits for the engine waits
 // on its signals and callbacks, serving the thread's events meanwhile, for at most Timeout
-// milliseconds; then it raises EZelError "Der Browser hat nicht innerhalb von %d ms geantwortet", and a
-// load that does not finish raises "Die Seite \"%s\" wurde nicht innerhalb von %d ms geladen".
+// milliseconds; then it ends the page's renderer that did not answer (EndRenderer) and raises EZelError
+// "Der Browser hat nicht innerhalb von %d ms geantwortet", and a load that does not finish raises
+// "Die Seite \"%s\" wurde nicht innerhalb von %d ms geladen".
 // Used on the main thread only; the engine needs the switches of PrepareHeadlessEngine.
 class TBrowser : public TAbstractBrowser
 {

@@ -1,4 +1,5 @@
 // The browser control of the HTML windows and the host of its user interface.
+#include "templateproc/browser/BrowserUtils.Renderer.h"
 #include "templateproc/browser/BrowserUtils.WebBrowser.h"
 #include "templateproc/browser/BrowserUtils.h"
 #include "templateproc/browser/tests/EngineTestSetup.h"
@@ -275,4 +276,87 @@ TEST(Browser, WaitReportsALoadThatDoesNotFinish)
     EXPECT_FALSE(browser.Wait());
     EXPECT_GE(clock.elapsed(), 300);
     EXPECT_LT(clock.elapsed(), 5000);
+}
+
+// A window's control made after the last one went: its page joins the renderer that the first one
+// started instead of waiting for a renderer of its own.
+TEST(WebBrowser, AControlMadeAfterTheLastOneWentFindsTheRendererRunning)
+{
+    qint64 first = 0;
+    {
+        TWebBrowser view;
+        view.Browser().LoadFromText(QStringLiteral("<p>Begleitzettel</p>"));
+        first = view.page()->renderProcessPid();
+    }
+    ASSERT_GT(first, 0);
+    TWebBrowser next;
+    next.Browser().LoadFromText(QStringLiteral("<p>Zertifikat</p>"));
+    EXPECT_EQ(next.page()->renderProcessPid(), first);
+    EXPECT_TRUE(next.HtmlText().contains(QStringLiteral("Zertifikat")));
+}
+
+// A script that never ends leaves the shared renderer unable to answer: the browser that waited in vain
+// ends it, and the next window gets a renderer that runs, kept again for the windows after it.
+TEST(WebBrowser, AScriptThatNeverEndsHoldsNoLaterWindow)
+{
+    qint64 hung = 0;
+    {
+        TWebBrowser view;
+        view.Browser().LoadFromText(QStringLiteral("<p>Begleitzettel</p>"));
+        hung = view.page()->renderProcessPid();
+        view.Browser().Timeout = 300;
+        const auto error =
+            Caught<EZelError>([&] { view.Browser().RunScript(QStringLiteral("while (true) {}")); });
+        EXPECT_STREQ(error.what(), "Der Browser hat nicht innerhalb von 300 ms geantwortet");
+    }
+    qint64 next = 0;
+    {
+        TWebBrowser view;
+        view.Browser().LoadFromText(QStringLiteral("<p>Zertifikat</p>"));
+        EXPECT_TRUE(view.HtmlText().contains(QStringLiteral("Zertifikat")));
+        next = view.page()->renderProcessPid();
+    }
+    EXPECT_NE(next, hung);
+    TWebBrowser after;
+    after.Browser().LoadFromText(QStringLiteral("<p>Prüfprotokoll</p>"));
+    EXPECT_EQ(after.page()->renderProcessPid(), next);
+}
+
+// The renderer switch joins the switches that were set; a limit of the caller's stays. The engine of
+// this executable has started already: the variable is read for what a later start would get.
+TEST(SharedRenderer, TheSwitchJoinsTheSwitchesSet)
+{
+    const char *variable = "QTWEBENGINE_CHROMIUM_FLAGS";
+    const bool wasSet = qEnvironmentVariableIsSet(variable);
+    const QByteArray kept = qgetenv(variable);
+    struct TCase
+    {
+        const char *set; // nullptr: not set
+        const char *expected;
+    };
+    const TCase cases[] = {
+        {nullptr, "--renderer-process-limit=1"},
+        {"--disable-gpu", "--disable-gpu --renderer-process-limit=1"},
+        {"--disable-gpu --renderer-process-limit=1", "--disable-gpu --renderer-process-limit=1"},
+        {"--renderer-process-limit=3 --disable-gpu", "--renderer-process-limit=3 --disable-gpu"},
+    };
+    for (const TCase &test : cases) {
+        SCOPED_TRACE(test.set ? test.set : "(not set)");
+        if (test.set)
+            qputenv(variable, test.set);
+        else
+            qunsetenv(variable);
+        PrepareSharedRenderer();
+        EXPECT_EQ(qgetenv(variable).toStdString(), test.expected);
+    }
+    // A browser control of the HTML windows switches it on itself.
+    qunsetenv(variable);
+    {
+        TWebBrowser view;
+        EXPECT_EQ(qgetenv(variable).toStdString(), "--renderer-process-limit=1");
+    }
+    if (wasSet)
+        qputenv(variable, kept);
+    else
+        qunsetenv(variable);
 }
