@@ -184,6 +184,9 @@ const TSyncList &TSeriesExpr::Synchronisierung(IProgress &progress, const TSyncC
     const TSyncList &list = agents.MessAgent().Messungen();
     const PRule &rule = Rule();
     const bool move = FOptions.contains(roMoveObjDir);
+    // Every row gets the series' object; a clash found half-way would leave the series half-synchronised.
+    if (move)
+        list.CheckMoveTargets(rule->Prop.Bas.Objekt.ToString(), smExpress, context);
     {
         const TProgressRun run(progress, list.Count());
         for (int row = 0; row < list.Count(); ++row) {

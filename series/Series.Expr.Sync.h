@@ -64,7 +64,9 @@ public:
     void CloseSeries() override;
 
     // Writes the series into every file: the properties of the series rule and the point of its row.
-    // A failure ends the progress and propagates; files written before it stay written.
+    // When the files are to move into the object folder and two of them would get the same path there,
+    // or a path that is taken, EMorvellant says so before any file is written. Any other failure ends
+    // the progress and propagates; files written before it stay written.
     const TSyncList &Synchronisierung(IProgress &progress, const TSyncContext &context);
     // Takes the pairing out of every file.
     const TSyncList &UnsyncMessungen(IProgress &progress, const TSyncContext &context);

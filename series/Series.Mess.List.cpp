@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 
 #include <algorithm>
 #include <utility>
@@ -207,6 +208,35 @@ void TSyncList::CheckSyncMode()
         ISyncFile *file = item ? item->SyncFile() : nullptr;
         if (file && file->FileInfo().SyncInfo.SyncMode == smDataBase && OnFindPass(*file) == 0)
             file->FileInfo().SyncInfo.SyncMode = smUnSync;
+    }
+}
+
+void TSyncList::CheckMoveTargets(const QString &object, TSyncMode syncMode, const TSyncContext &context) const
+{
+    const TMeasOptions *options = context.MeasOptions();
+    if (!options)
+        return;
+    // The item that each target was given to first. One item met twice moves once.
+    QHash<QString, const TSyncItem *> givenTo;
+    for (const PSyncItem &item : FItems) {
+        if (!item)
+            continue;
+        const QString target = item->MoveTarget(object, syncMode, *options);
+        if (target.isEmpty())
+            continue;
+        const QString source = item->WorkFileName();
+        const TSyncItem *first = givenTo.value(target);
+        if (first == item.get())
+            continue;
+        if (first)
+            throw EMorvellant(tr("Abgleich nicht möglich: Die Messungen \"%1\" und \"%2\" erhielten im "
+                                 "Objekt-Verzeichnis denselben Namen \"%3\".")
+                                  .arg(first->WorkFileName(), source, target));
+        if (QFileInfo::exists(target))
+            throw EMorvellant(tr("Abgleich nicht möglich: Die Messung \"%1\" kann nicht in das "
+                                 "Objekt-Verzeichnis verschoben werden, dort gibt es schon die Datei \"%2\".")
+                                  .arg(source, target));
+        givenTo.insert(target, item.get());
     }
 }
 

@@ -85,6 +85,11 @@ bool InMeasurementFolder(const QString &folder, const QString &sensPath)
 
 } // namespace
 
+const TMeasOptions *TSyncContext::MeasOptions() const
+{
+    return Options ? Options : ProgramMeasOptions();
+}
+
 // ---- Making and owning items -----------------------------------------------------------------------
 
 PSyncItem TSyncItem::Register(PSyncItem item)
@@ -343,7 +348,7 @@ void TSyncItem::Synchronisierung(const PRule &rule, TSyncMode syncMode, bool mov
                                  const TSyncContext &context)
 {
     FCalculated = false;
-    if (FLoadState != lsOk || (FValidRule == rEmpty && syncMode != smExpress))
+    if (!ReadyToSync(syncMode))
         return;
     ISyncFile &file = *SyncFile();
     file.SetSyncInfo(syncMode, id);
@@ -354,8 +359,7 @@ void TSyncItem::Synchronisierung(const PRule &rule, TSyncMode syncMode, bool mov
         SyncRule(rule, file.FileInfo().SyncInfo);
     }
     if (move && !FMeasIsSync) {
-        const TMeasOptions *options = context.Options ? context.Options : ProgramMeasOptions();
-        if (options)
+        if (const TMeasOptions *options = context.MeasOptions())
             MoveToObjectFolder(*options);
     }
     if (syncMode == smUnSync && context.OpenMeas &&
@@ -393,22 +397,42 @@ void TSyncItem::SyncRule(const PRule &rule, const TSyncInfo &syncInfo)
     FSyncState = TSyncState::ssDone;
 }
 
+bool TSyncItem::ReadyToSync(TSyncMode syncMode) const
+{
+    return FLoadState == lsOk && (FValidRule != rEmpty || syncMode == smExpress);
+}
+
+QString TSyncItem::MoveTarget(const QString &object, TSyncMode syncMode, const TMeasOptions &options) const
+{
+    if (!ReadyToSync(syncMode) || FMeasIsSync)
+        return QString();
+    return ObjectFolderPath(object, options);
+}
+
+QString TSyncItem::ObjectFolderPath(QString object, const TMeasOptions &options) const
+{
+    const ISyncFile *file = SyncFile();
+    const TRule *rule = file ? file->GetRule().get() : nullptr;
+    if (!rule || !MakeValidFileName(object))
+        return QString();
+    const TSenItem &slot = rule->Sen[0];
+    const QString current = file->WorkFileName();
+    // The naming rule gives the extension of new files; a moved file keeps the one of its format.
+    const QFileInfo named(MeasFilePath(slot.Info.BlockNr, slot.Ergebnis, object, options));
+    const QString target = named.path() + QLatin1Char('/') + named.completeBaseName() + QLatin1Char('.') +
+                           QFileInfo(current).suffix();
+    return target == current ? QString() : target;
+}
+
 void TSyncItem::MoveToObjectFolder(const TMeasOptions &options)
 {
     ISyncFile &file = *SyncFile();
     const TRule *rule = file.GetRule().get();
     if (!rule)
         return;
-    QString object = rule->Prop.Bas.Objekt.ToString();
-    if (!MakeValidFileName(object))
-        return;
-    const TSenItem &slot = rule->Sen[0];
     const QString current = file.WorkFileName();
-    // The naming rule gives the extension of new files; a moved file keeps the one of its format.
-    const QFileInfo named(MeasFilePath(slot.Info.BlockNr, slot.Ergebnis, object, options));
-    const QString target = named.path() + QLatin1Char('/') + named.completeBaseName() + QLatin1Char('.') +
-                           QFileInfo(current).suffix();
-    if (target == current)
+    const QString target = ObjectFolderPath(rule->Prop.Bas.Objekt.ToString(), options);
+    if (target.isEmpty())
         return;
     file.ForceFileDir(target);
     MoveFileNoReplace(current, target);

@@ -82,6 +82,9 @@ struct TSyncContext
     // The measurement folder and the file naming used when files move into their object folder; the
     // running program's options (ProgramMeasOptions) when none are given.
     const TMeasOptions *Options = nullptr;
+
+    // Options, else the running program's; nullptr when there are none.
+    const TMeasOptions *MeasOptions() const;
 };
 
 // One measurement of a series: a measurement file on disk, or in a database series a measurement held in
@@ -171,6 +174,9 @@ public:
     // re-evaluation changes nothing; failures of writing or moving the file propagate.
     void Synchronisierung(const PRule &rule, TSyncMode syncMode, bool move, int id,
                           const TSyncContext &context);
+    // Where Synchronisierung with syncMode and move would put the file when the series gives it the
+    // object name object; empty when the file would stay where it is.
+    QString MoveTarget(const QString &object, TSyncMode syncMode, const TMeasOptions &options) const;
     // On an ignorable state: the standard or limit conflict is ignored, or else the database records of
     // a wrongly assigned measurement are dropped. Reset takes both back.
     void Ignore();
@@ -265,7 +271,13 @@ private:
     TMeasFile &MeasDocument();
     TRule *FileRule() const;
     TSenItem *Slot(int row) const;
+    // Nothing is written unless the item is ready: loaded without conflict, and paired with a point
+    // outside express mode.
+    bool ReadyToSync(TSyncMode syncMode) const;
     void SyncRule(const PRule &rule, const TSyncInfo &syncInfo);
+    // The file's path in the object folder of object; empty when nothing moves (no rule, nothing left of
+    // the name, the file already there).
+    QString ObjectFolderPath(QString object, const TMeasOptions &options) const;
     void MoveToObjectFolder(const TMeasOptions &options);
 
     std::unique_ptr<ISyncFile> FOwnSyncFile;
@@ -326,6 +338,10 @@ public:
     TFound Find(const QString &name) const;
     // Files synchronised into a database pass that no longer exists count as withdrawn (in memory).
     void CheckSyncMode();
+    // Before a synchronisation that moves the files into the object folder of object, so that it
+    // moves all of them or none: EMorvellant when two files would get the same path there or a path
+    // that is taken already.
+    void CheckMoveTargets(const QString &object, TSyncMode syncMode, const TSyncContext &context) const;
     void Sort();
 
     // The position of the last item plus one.

@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -231,4 +233,77 @@ TEST_F(SyncItemMove, AFolderOutsideTheMeasurementFolderStays)
     item->Synchronisierung(SeriesRule(richtKfz1, 0), smExpress, true, 0, context);
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_TRUE(QDir(folder.Path("Messungen2")).exists()) << "it only shares the measurement folder's prefix";
+}
+
+// The targets of a synchronisation that moves files are checked before any file moves: two files that
+// would get one path in the object folder, or a path taken there, stop it with every file in its place.
+// Samples of one block share their ident (7) and so their name.
+TEST_F(SyncItemMove, TargetsAreCheckedBeforeAnyFileMoves)
+{
+    struct TFile
+    {
+        int Block = 12;
+        bool Ready = true;
+        // Lies in the object folder under the name the naming rule gives it.
+        bool InPlace = false;
+    };
+    struct TCase
+    {
+        const char *Name;
+        std::vector<TFile> Files;
+        // A file of that block's name in the object folder already; 0 for none.
+        int TakenBlock = 0;
+        // Part of the error; nullptr when there is none.
+        const char *Error = nullptr;
+        // The files the error names besides the target.
+        std::vector<int> Named = {};
+    };
+    const std::vector<TCase> cases{
+        {"two files of one block", {{12}, {13}, {12}}, 0, "denselben Namen", {0, 2}},
+        {"a taken name in the object folder", {{13}, {12}}, 12, "gibt es schon die Datei", {1}},
+        {"files of different blocks", {{12}, {13}}},
+        {"a file that is not ready stays out", {{12}, {12, false}}},
+        {"a file already in its place", {{12, true, true}, {13}}},
+        {"a file in its place and another of its name",
+         {{12, true, true}, {12}},
+         0,
+         "gibt es schon die Datei",
+         {1}},
+    };
+    for (size_t c = 0; c < cases.size(); ++c) {
+        const TCase &test = cases[c];
+        SCOPED_TRACE(test.Name);
+        const QString object = QStringLiteral("Objekt %1").arg(c);
+        const QString objectFolder = options.SensPath + u'/' + object;
+        const auto nameOf = [](int block) {
+            return QStringLiteral("%1 07.qzdx").arg(block, 3, 10, QChar(u'0'));
+        };
+        if (test.TakenBlock != 0)
+            SaveSample(objectFolder + u'/' + nameOf(test.TakenBlock), {.Block = 99});
+        TSyncList list;
+        QStringList paths;
+        for (size_t k = 0; k < test.Files.size(); ++k) {
+            const TFile &file = test.Files[k];
+            const QString path = file.InPlace
+                                     ? objectFolder + u'/' + nameOf(file.Block)
+                                     : options.SensPath + QStringLiteral("/Upload %1/m%2.qzdx").arg(c).arg(k);
+            SaveSample(path, {.Block = file.Block, .MessNum = int(k) + 1});
+            paths << path;
+            list.Add(file.Ready ? ReadyItem(path, richtKfz1, 0) : TSyncItem::Create(path, fUndef));
+        }
+        if (test.Error) {
+            const EMorvellant error =
+                Caught<EMorvellant>([&] { list.CheckMoveTargets(object, smExpress, context); });
+            EXPECT_TRUE(error.message().contains(QString::fromUtf8(test.Error)))
+                << error.message().toStdString();
+            EXPECT_TRUE(error.message().contains(objectFolder + u'/' + nameOf(12)))
+                << error.message().toStdString();
+            for (const int named : test.Named)
+                EXPECT_TRUE(error.message().contains(paths[named])) << error.message().toStdString();
+        } else {
+            EXPECT_NO_THROW(list.CheckMoveTargets(object, smExpress, context));
+        }
+        for (const QString &path : paths)
+            EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
+    }
 }
