@@ -8,6 +8,7 @@
 #include "foundation/com/InProc.Registry.h"
 #include "foundation/registry/Registry.h"
 #include "htmlwindows/Form_Zertifikat.h"
+#include "htmlwindows/tests/HtmlTemplateFile.h"
 #include "templateproc/browser/BrowserUtils.WebBrowser.h"
 #include "templateproc/browser/BrowserUtils.h"
 #include "templateproc/browser/tests/EngineTestSetup.h"
@@ -31,23 +32,6 @@
 namespace {
 
 const QString CalibKey = QStringLiteral("Software\\Quarnetix\\Morvellant\\Calib");
-
-std::string S(const QString &text)
-{
-    return text.toStdString();
-}
-
-QString WriteTemplate(const QTemporaryDir &dir, const QString &name, const QString &body)
-{
-    const QString fileName = dir.filePath(name);
-    QFile file(fileName);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QStringLiteral("<html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:zel=\"urn:xslt-zel\"><head>"
-                              "<title>Zertifikat</title></head><body>%1</body></html>")
-                   .arg(body)
-                   .toUtf8());
-    return fileName;
-}
 
 // The certificate's number and tester as the template shows them.
 const QString NumberedCertificate =
@@ -122,7 +106,8 @@ TEST(Certificate, AnOpenedTemplateIsRunAndStoredInTheOptions)
             << S(form.Template());
         EXPECT_EQ(form.objectName(), QStringLiteral("Certif"));
     }
-    const QString own = WriteTemplate(dir, QStringLiteral("eigen.htm"), NumberedCertificate);
+    const QString own =
+        WriteTemplate(dir, QStringLiteral("eigen.htm"), QStringLiteral("Zertifikat"), NumberedCertificate);
     TFormZertifikat form(nullptr, rig.options);
     form.CertificateData().Add(QStringLiteral("Num"), QStringLiteral("Nummer"), QStringLiteral("17"));
     EXPECT_FALSE(form.Dirty());
@@ -151,7 +136,8 @@ TEST(Certificate, TheCalibrationWindowIssuesANumberedCertificateAsPdf)
         reg.WriteInteger(QStringLiteral("Number"), 17);
     }
     QTemporaryDir dir;
-    rig.options.CalFile = WriteTemplate(dir, QStringLiteral("zertifikat.htm"), NumberedCertificate);
+    rig.options.CalFile = WriteTemplate(dir, QStringLiteral("zertifikat.htm"), QStringLiteral("Zertifikat"),
+                                        NumberedCertificate);
     ProgramCertificate program(rig.options);
     QPointer<TFormCalib> form = TFormSensor::New<TFormCalib>(nullptr);
     form->show();

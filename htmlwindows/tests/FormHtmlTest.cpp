@@ -2,6 +2,7 @@
 #include "foundation/base/PropList.h"
 #include "foundation/com/InProc.Registry.h"
 #include "htmlwindows/Form_Begleitzettel.h"
+#include "htmlwindows/tests/HtmlTemplateFile.h"
 #include "templateproc/browser/BrowserUtils.WebBrowser.h"
 #include "templateproc/browser/BrowserUtils.h"
 #include "templateproc/browser/tests/EngineTestSetup.h"
@@ -22,23 +23,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-std::string S(const QString &text)
-{
-    return text.toStdString();
-}
-
-QString WriteTemplate(const QTemporaryDir &dir, const QString &name, const QString &body)
-{
-    const QString fileName = dir.filePath(name);
-    QFile file(fileName);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QStringLiteral("<html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:zel=\"urn:xslt-zel\"><head>"
-                              "<title>Begleitzettel</title></head><body>%1</body></html>")
-                   .arg(body)
-                   .toUtf8());
-    return fileName;
-}
 
 // Output of a program of the machine (pdfinfo, pdftotext).
 QString Tool(const QString &program, const QStringList &arguments)
@@ -84,7 +68,7 @@ TEST_F(FormHtml, ShowingFillsTheNoteWithoutFilesAndSavingWritesIt)
 {
     TFormBegleitzettel form(nullptr);
     form.SetTemplate(
-        WriteTemplate(dir, QStringLiteral("note.htm"),
+        WriteTemplate(dir, QStringLiteral("note.htm"), QStringLiteral("Begleitzettel"),
                       QStringLiteral("<h1>Begleitzettel</h1><p zel:content=\"/source/Data/Note\">x</p>")));
     form.PropList().Add(QStringLiteral("Note"), QStringLiteral("Bemerkungen"),
                         QStringLiteral("Eilig prüfen"));
@@ -104,7 +88,7 @@ TEST_F(FormHtml, ShowingFillsTheNoteWithoutFilesAndSavingWritesIt)
 TEST_F(FormHtml, XmlErstellenWritesTheDataIntoTheUsersDataFolder)
 {
     TFormBegleitzettel form(nullptr);
-    form.SetTemplate(WriteTemplate(dir, QStringLiteral("note.htm"),
+    form.SetTemplate(WriteTemplate(dir, QStringLiteral("note.htm"), QStringLiteral("Begleitzettel"),
                                    QStringLiteral("<p zel:content=\"/source/Data/Note\">x</p>")));
     form.PropList().Add(QStringLiteral("Note"), QStringLiteral("Bemerkungen"), QStringLiteral("Eilig"));
     form.CheckBoxXml().setChecked(true);
@@ -134,8 +118,8 @@ TEST_F(FormHtml, ATemplateOfTheOldFormatShowsTheRedNoticeInsteadOfFailing)
 TEST_F(FormHtml, OtherFailuresOfTheProcessorReachTheCaller)
 {
     TFormBegleitzettel form(nullptr);
-    form.SetTemplate(
-        WriteTemplate(dir, QStringLiteral("fehler.htm"), QStringLiteral("<p zel:content=\"concat(\">x</p>")));
+    form.SetTemplate(WriteTemplate(dir, QStringLiteral("fehler.htm"), QStringLiteral("Begleitzettel"),
+                                   QStringLiteral("<p zel:content=\"concat(\">x</p>")));
     EXPECT_EQ(S(Caught<Exception>([&] { form.Run(false); }).message()),
               "Bei der Ausführung ist ein Fehler aufgetreten");
 }
@@ -146,7 +130,7 @@ TEST_F(FormHtml, APdfOfALongNoteHoldsEveryPage)
     for (int i = 1; i <= 60; ++i)
         rows += QStringLiteral("<div style=\"height:40px\">Zeile %1</div>").arg(i);
     TFormBegleitzettel form(nullptr);
-    form.SetTemplate(WriteTemplate(dir, QStringLiteral("lang.htm"),
+    form.SetTemplate(WriteTemplate(dir, QStringLiteral("lang.htm"), QStringLiteral("Begleitzettel"),
                                    rows + QStringLiteral("<p zel:content=\"/source/Data/Vers\">v</p>")));
     form.show();
     const QString pdf = dir.filePath(QStringLiteral("zettel.pdf"));
