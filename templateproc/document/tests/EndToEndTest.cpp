@@ -37,7 +37,9 @@ std::string Select(const QString &fileName, const char *xpath)
     std::string texts;
     for (int i = 0; found && found->nodesetval && i < found->nodesetval->nodeNr; ++i) {
         xmlChar *text = xmlNodeGetContent(found->nodesetval->nodeTab[i]);
-        texts += (i > 0 ? "|" : "") + std::string(reinterpret_cast<const char *>(text));
+        if (i > 0)
+            texts += '|';
+        texts += reinterpret_cast<const char *>(text);
         xmlFree(text);
     }
     xmlXPathFreeObject(found);
