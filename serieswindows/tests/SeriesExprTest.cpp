@@ -1,10 +1,13 @@
 #include "app/limits/Frame_Note.h"
 #include "app/limits/Frame_Prop.h"
+#include "app/limits/Rule.Forms.h"
+#include "app/main/Main.Dialogs.h"
 #include "foundation/base/DebugFlags.h"
 #include "foundation/registry/tests/TempHives.h"
 #include "measurement/Files.Meas.h"
 #include "measurement/Measure.Options.h"
 #include "measurement/Rule.Result.h"
+#include "measurement/tests/MeasSample.h"
 #include "series/Series.Common.h"
 #include "series/Series.Expr.Sync.h"
 #include "series/Series.MessAgent.h"
@@ -13,7 +16,11 @@
 #include "series/tests/SeriesSample.h"
 #include "serieswindows/Series.Expr.Form.h"
 #include "serieswindows/Series.Frame.h"
+#include "serieswindows/SeriesWindows.h"
 #include "serieswindows/tests/SeriesDrop.h"
+#include "testsupport/Caught.h"
+#include "ui/controls/ExtCtrlsX.h"
+#include "ui/controls/FormManager.h"
 #include "ui/controls/RichEditX.h"
 #include "ui/dialogs/Messaging.Messages.h"
 #include "ui/tests/DialogBusFixture.h"
@@ -163,6 +170,35 @@ TEST_F(SeriesExprTest, WithoutTemplateTheWindowStartsWithANewOne)
     EXPECT_TRUE(form->SeriesExpr().TemplateFileName().isEmpty());
 }
 
+// The program opens the window by its name through the form manager, which scans its look and shows it
+// before the window's own start has run: the properties frame of the series' standard comes with that
+// start, in view and editing the series rule.
+TEST_F(SeriesExprTest, OpenedByItsNameTheWindowShowsThePropertiesFrameOfItsStandard)
+{
+    QWidget mainWindow;
+    TFormManager *manager = TFormManager::Create(
+        QStringLiteral("Main"), &mainWindow, QStringLiteral("Software\\Quarnetix\\Morvellant\\Windows\\"));
+    const std::unique_ptr<TFormManager, void (*)(TFormManager *)> freed(
+        manager, [](TFormManager *) { TFormManager::Free(); });
+    TDialogs::RegisterDialogs(*manager);
+    RegisterSeriesForms(*manager);
+
+    manager->ShowForm(QStringLiteral("Series.Expr"), QString());
+    auto *form = qobject_cast<TFormSeriesExpr *>(manager->FormLook(QStringLiteral("Series.Data")).Form());
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->FrameProp() && form->FrameProp()->isVisible(); }));
+    QTest::qWait(0);
+    TFrameProp &frame = *form->FrameProp();
+    const std::unique_ptr<TFrameProp> expected(GetFramePropClass(DefaultStandard())(nullptr));
+    EXPECT_EQ(frame.metaObject(), expected->metaObject());
+    EXPECT_EQ(frame.Rule(), form->SeriesExpr().Rule());
+    EXPECT_TRUE(frame.EditPruefer->isVisible());
+    const QRect inWindow(frame.mapTo(form, QPoint()), frame.size());
+    EXPECT_TRUE(form->rect().contains(inWindow)) << "the whole frame lies in the window";
+    EXPECT_GE(frame.height(), frame.EditPruefer->geometry().bottom()) << "the frame is not squeezed";
+    Keep(*form, "SeriesExprByName");
+}
+
 TEST_F(SeriesExprTest, ATemplateBringsItsPointsRemarkAndName)
 {
     const QString path = WriteTemplate(QStringLiteral("Halle.qzrx"), {"A", "B", "C"}, true);
@@ -223,6 +259,28 @@ TEST_F(SeriesExprTest, SynchronisingAndTheReportPairByRow)
     EXPECT_EQ((*set)[0].FMeasName, form->SeriesExpr().DataList()[0]->ShortName());
     EXPECT_EQ((*set)[1].FPointID, QStringLiteral("C"));
     EXPECT_EQ((*set)[1].FMeasName, form->SeriesExpr().DataList()[2]->ShortName());
+}
+
+// Measurements of one block that share their ident would get one name in the object folder: the
+// synchronisation refuses before it writes or moves any file, instead of stopping after the first.
+TEST_F(SeriesExprTest, NamesClashingInTheObjectFolderStopTheSyncBeforeAnyFile)
+{
+    const auto form = Shown(WriteTemplate(QStringLiteral("Reihe.qzrx"), {"A", "B", "C"}));
+    form->SetOptions({roMoveObjDir});
+    const QStringList files = Samples(3);
+    ASSERT_TRUE(Drop(*form, files));
+    std::vector<QByteArray> before;
+    for (const QString &file : files)
+        before.push_back(MeasSample::FileBytes(file));
+
+    const EMorvellant error =
+        Caught<EMorvellant>([&] { form->SeriesExpr().Synchronisierung(*form, form->Messungen().Context); });
+    EXPECT_TRUE(error.message().contains(QStringLiteral("Halle 3"))) << error.message().toStdString();
+    for (int k = 0; k < files.size(); ++k) {
+        EXPECT_EQ(MeasSample::FileBytes(files[k]), before[size_t(k)]) << files[k].toStdString();
+        EXPECT_EQ(form->SeriesExpr().DataList()[k]->WorkFileName(), files[k]);
+    }
+    EXPECT_FALSE(QDir(measOptions.SensPath + QStringLiteral("/Halle 3")).exists());
 }
 
 TEST_F(SeriesExprTest, OnlyUnsavedChangesOfTheAskedKindCount)
