@@ -82,7 +82,6 @@ TFormHTML::TFormHTML(QWidget *owner, const QString &name, const QString &caption
     if (!FZep)
         throw EInProcError(Tr("Die Klasse \"%1\" kennt die Schnittstelle IZelProc nicht").arg(ZelProcProgId));
     FObject = std::move(object);
-    Check(FZep->put_Browser(FWebBrowser));
 }
 
 TFormHTML::~TFormHTML()
@@ -141,16 +140,30 @@ void TFormHTML::Run(bool save)
         BuildPropListXml(*FPropList, FFileName, QStringLiteral("Data"), true);
     Check(FZep->AddSource(QString::fromUtf8(data->Xml()), QString()));
     const int result = FZep->Execute();
+    // Every call that succeeds clears the processor's description of the run's failure.
+    const QString failure = result < 0 ? FZep->ErrorDescription() : QString();
+    AttachBrowser();
     if (result < 0) {
         if (ShowOldFormatError())
             return;
-        Check(result);
+        throw Exception(failure);
     }
     if (!save) {
         QString target;
         Check(FZep->get_Target(target));
         FFileName = target;
     }
+}
+
+// The view is handed to the processor after the first run: attached, it shows what the processor
+// holds at once, and a view attached before any run loaded a blank page only to have the note
+// replace it (a page load of the renderer's each time a window opens).
+void TFormHTML::AttachBrowser()
+{
+    if (FBrowserAttached)
+        return;
+    Check(FZep->put_Browser(FWebBrowser));
+    FBrowserAttached = true;
 }
 
 bool TFormHTML::ShowOldFormatError()

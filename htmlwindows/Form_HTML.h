@@ -58,6 +58,7 @@ protected:
 private:
     QAction *MakeAction(const char *name, const QString &caption);
     void Check(int result);
+    void AttachBrowser();
     bool ShowOldFormatError();
     void ChooseTemplate();
     void ChooseFile(bool pdf);
@@ -67,6 +68,7 @@ private:
     std::unique_ptr<IInProcObject> FObject;
     IZelProc *FZep = nullptr;
     TWebBrowser *FWebBrowser = nullptr;
+    bool FBrowserAttached = false;
     QCheckBox *FCheckBoxXml = nullptr;
     QString FCaption;
     QString FTemplate;

@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 
 #include <gtest/gtest.h>
@@ -72,8 +73,12 @@ TEST_F(FormHtml, ShowingFillsTheNoteWithoutFilesAndSavingWritesIt)
                       QStringLiteral("<h1>Begleitzettel</h1><p zel:content=\"/source/Data/Note\">x</p>")));
     form.PropList().Add(QStringLiteral("Note"), QStringLiteral("Bemerkungen"),
                         QStringLiteral("Eilig prüfen"));
+    int loads = 0;
+    QObject::connect(form.WebBrowser().page(), &QWebEnginePage::loadStarted, [&loads] { ++loads; });
+    EXPECT_TRUE(form.WebBrowser().url().isEmpty()) << "nothing is loaded before the note";
     form.show();
     EXPECT_TRUE(Shows(form.WebBrowser(), QStringLiteral("Eilig prüfen")));
+    EXPECT_EQ(loads, 1);
     EXPECT_EQ(FilesIn(), QStringList{QStringLiteral("note.htm")});
     Keep(form, "Begleitzettel");
 
