@@ -331,6 +331,10 @@ TEST_F(DbForms, ReplyExportsTheSQLiteDataAndImportsItIntoMariaDb)
     WhenModal([&form](QWidget *modal) { return modal == form.SaveDialog(); },
               [&file](QWidget *modal) {
                   auto *dialog = static_cast<QFileDialog *>(modal);
+                  // With the focus in the name field, the field's completion works on the listing
+                  // still being read and can leave the dialog open after the accept (one run in two).
+                  if (QWidget *focus = dialog->focusWidget())
+                      focus->clearFocus();
                   dialog->selectFile(file);
                   static_cast<QDialog *>(dialog)->accept();
               });
