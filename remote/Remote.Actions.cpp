@@ -53,9 +53,10 @@ bool TRemoteEvents::IsModal(const QAction *action)
 bool TRemoteEvents::PerformAction(QAction *action, TDone done, const TRemoteFile &file)
 {
     const bool modal = IsModal(action);
+    // A modal action lets its client go on at once: the action's modal loop serves its next calls.
+    TDone answerNow;
     if (modal) {
-        // The client may go on at once: the action's modal loop serves its next calls.
-        done(nullptr);
+        answerNow = std::move(done);
         done = [](std::exception_ptr) {};
     }
     FPending.push_back({action, action->objectName(), std::move(done), file});
@@ -69,12 +70,14 @@ bool TRemoteEvents::PerformAction(QAction *action, TDone done, const TRemoteFile
                 return;
             }
     });
-    // Posted, not timed: a client's next call, which comes after this one's answer, is posted after it
-    // and so finds what the action opened.
+    // Posted, not timed, and before a modal action's answer goes out: a client's next call, which comes
+    // after that answer, is posted after the start and so finds what the action opened.
     if (!FScheduled) {
         FScheduled = true;
         QMetaObject::invokeMethod(this, &TRemoteEvents::StartNext, Qt::QueuedConnection);
     }
+    if (answerNow)
+        answerNow(nullptr);
     return modal;
 }
 

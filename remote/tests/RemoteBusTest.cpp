@@ -60,6 +60,9 @@ protected:
         QObject::connect(modal, &QAction::triggered, &form, [this] {
             QDialog dialog(&form);
             dialog.setObjectName(QStringLiteral("FormModal"));
+            // A client that failed would leave the dialog open, and the test waiting below it for
+            // ever: the dialog gives up after a while.
+            QTimer::singleShot(30000, &dialog, &QDialog::reject);
             result = dialog.exec();
         });
         TModalActions::Add(modal);

@@ -78,6 +78,8 @@ public:
             dialog.setObjectName(QStringLiteral("FormModal"));
             auto *edit = new QLineEdit(&dialog);
             edit->setObjectName(QStringLiteral("EditValue"));
+            // A call that missed the dialog would leave it open and the test below it waiting for ever.
+            QTimer::singleShot(10000, &dialog, &QDialog::reject);
             ModalResult = dialog.exec();
             ModalText = edit->text();
         });
@@ -160,6 +162,24 @@ TEST_F(RemoteCalls, AModalActionAnswersBeforeItsDialogWhichTheNextCallsDriveAndC
         EXPECT_EQ(form.ModalText, QStringLiteral("abc"));
         EXPECT_TRUE(set.Done && close.Done && set.Error.isEmpty() && close.Error.isEmpty());
     }
+}
+
+// A client's next call reaches the loop as a posted event once the answer is out, however quick the
+// client is: posted at the answer, it still finds the dialog that the action opens.
+TEST_F(RemoteCalls, ACallPostedAtAModalActionsAnswerFindsItsDialog)
+{
+    TAnswer close;
+    remote.ExecAction(
+        QStringLiteral("Form1"), QStringLiteral("ActionModal"), [&](const QVariant &, std::exception_ptr) {
+            QMetaObject::invokeMethod(
+                &form,
+                [&] { remote.CloseForm(QStringLiteral("FormModal"), QStringLiteral("ok"), close.Reply()); },
+                Qt::QueuedConnection);
+        });
+    ASSERT_TRUE(WaitFor([&] { return close.Done; }));
+    EXPECT_EQ(close.Error.toStdString(), "");
+    ASSERT_TRUE(WaitFor([&] { return form.ModalResult.has_value(); }));
+    EXPECT_EQ(*form.ModalResult, int(mrOk));
 }
 
 TEST_F(RemoteCalls, APlainActionRunsFromTheLoopAndAnswersOnceItRan)
