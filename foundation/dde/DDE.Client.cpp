@@ -6,7 +6,9 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusError>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
 #include <QEventLoop>
@@ -14,6 +16,8 @@
 #include <QTimer>
 
 namespace {
+// How long the wait for an answer outlasts the bus's own limit of the call.
+constexpr int LostReplyMargin = 250;
 // How long a started server may take to appear on the bus.
 constexpr int ServerStartLimit = 5000;
 
@@ -26,7 +30,24 @@ QDBusMessage CallTopic(const QString &service, const QString &topic, const char 
     QDBusMessage call = QDBusMessage::createMethodCall(DdeBusName(service), DdeTopicPath(topic),
                                                        QLatin1String(DdeInterface), QLatin1String(method));
     call.setArguments(arguments);
-    return bus.call(call, QDBus::BlockWithGui, timeoutMs);
+    // The loop serves this thread's events meanwhile (a server of this process answers from them). The
+    // bus ends an unanswered call after timeoutMs; the loop's own timer, a little later, ends the wait
+    // even when a wake-up was lost between the reply and the loop.
+    QDBusPendingCall pending = bus.asyncCall(call, timeoutMs);
+    QDBusPendingCallWatcher watcher(pending);
+    QEventLoop loop;
+    QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    if (!pending.isFinished()) {
+        limit.start(timeoutMs + LostReplyMargin);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    if (!pending.isFinished())
+        return QDBusMessage::createError(QDBusError::Timeout,
+                                         QStringLiteral("Keine Antwort von %1").arg(DdeBusName(service)));
+    return pending.reply();
 }
 
 bool Succeeded(const QDBusMessage &reply, QString *error)
