@@ -4,6 +4,8 @@
 #include "ui/controls/FormManager.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QLabel>
 #include <QTimer>
 #include <QWidget>
 
@@ -35,17 +37,40 @@ bool ProgramWindows::OpensByItsAction(const QString &action, const QString &name
     return opened;
 }
 
+void WhenModal(const QString &what, const std::function<bool(QWidget &)> &is,
+               const std::function<void(QWidget &)> &work)
+{
+    // Polled, not waited for: what runs before the window opens (a nested loop of its own, perhaps) goes on
+    // meanwhile.
+    auto *timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, what, is, work, limit = QDeadlineTimer(60000)] {
+        QWidget *form = QApplication::activeModalWidget();
+        const bool opened = form && form->isVisible() && is(*form);
+        if (!opened && !limit.hasExpired())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (opened) {
+            work(*form);
+            return;
+        }
+        // What came instead (a message, most likely) is told and closed, so that the test goes on.
+        QStringList instead;
+        if (form) {
+            instead << form->objectName() << form->windowTitle();
+            for (const QLabel *label : form->findChildren<QLabel *>())
+                instead << label->text();
+            form->close();
+        }
+        ADD_FAILURE() << what.toStdString() << " did not open; instead: " << instead.join(u'|').toStdString();
+    });
+    timer->start();
+}
+
 void InModal(const char *objectName, const std::function<void(QWidget &)> &work)
 {
-    QTimer::singleShot(0, [objectName, work] {
-        QWidget *form = nullptr;
-        WaitFor(
-            [&] {
-                form = QApplication::activeModalWidget();
-                return form && form->objectName() == QLatin1String(objectName) && form->isVisible();
-            },
-            60000);
-        ASSERT_TRUE(form && form->objectName() == QLatin1String(objectName)) << objectName;
-        work(*form);
-    });
+    const QString name = QString::fromLatin1(objectName);
+    WhenModal(
+        name, [name](QWidget &form) { return form.objectName() == name; }, work);
 }

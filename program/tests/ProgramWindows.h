@@ -31,6 +31,10 @@ protected:
     std::unique_ptr<TProgram> program;
 };
 
+// Hands the modal window that is (what names it in a failure) to work once it is the active one; the
+// window is expected to close by what work does.
+void WhenModal(const QString &what, const std::function<bool(QWidget &)> &is,
+               const std::function<void(QWidget &)> &work);
 // The modal window of that object name that opens next, handed to work inside its own loop; the window
 // is expected to close by what work does.
 void InModal(const char *objectName, const std::function<void(QWidget &)> &work);

@@ -1,6 +1,7 @@
 // The accompanying note of an express series in the program made as main makes it: the series window
 // opened by the main window's command, the note opened by the series window's command through the
 // processor's registration in the machine hive, and the note's own commands driven by clicks.
+#include "app/limits/Frame_Prop.h"
 #include "foundation/base/Global.h"
 #include "foundation/com/InProc.Registry.h"
 #include "htmlwindows/Form_HTML.h"
@@ -72,16 +73,15 @@ QStringList PointsIn(const QString &text, bool html = false)
 // Answers the file dialog that opens next with name, as a user types it.
 void AnswerFileDialog(const QString &name)
 {
-    QTimer::singleShot(0, [name] {
-        QFileDialog *dialog = nullptr;
-        WaitFor([&] { return (dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())); },
-                60000);
-        ASSERT_TRUE(dialog);
-        if (QWidget *focus = dialog->focusWidget())
-            focus->clearFocus();
-        dialog->selectFile(name);
-        static_cast<QDialog *>(dialog)->accept();
-    });
+    WhenModal(
+        QStringLiteral("file dialog"), [](QWidget &form) { return qobject_cast<QFileDialog *>(&form); },
+        [name](QWidget &form) {
+            auto &dialog = static_cast<QFileDialog &>(form);
+            if (QWidget *focus = dialog.focusWidget())
+                focus->clearFocus();
+            dialog.selectFile(name);
+            static_cast<QDialog &>(dialog).accept();
+        });
 }
 
 // Clicks the tool button of the note's action.
@@ -108,7 +108,7 @@ protected:
         WaitFor(
             [&] {
                 form = qobject_cast<TFormSeriesExpr *>(
-                    TFormManager::Instance()->FormLook(QStringLiteral("Series.Expr")).Form());
+                    TFormManager::Instance()->FormLook(QStringLiteral("Series.Data")).Form());
                 return form && form->FrameProp() && form->FrameProp()->isVisible();
             },
             60000);

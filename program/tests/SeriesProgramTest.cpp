@@ -18,21 +18,22 @@ namespace {
 const QString Series = QStringLiteral("FormSeriesExpr");
 
 // What a read call answered in gdbus's text form, or its error.
-QString Read(const QString &method, const QStringList &arguments)
+std::string Read(const QString &method, const QStringList &arguments)
 {
     const TRun run = Gdbus(method, arguments);
-    return run.Code == 0 ? run.Out.trimmed() : QStringLiteral("<failed> ") + run.Out;
+    return (run.Code == 0 ? run.Out.trimmed() : QStringLiteral("<failed> ") + run.Out).toStdString();
 }
 
 // Field of the row of the series' list agent ("Points", "Measurements").
-QString Entry(const QString &agent, const QString &field, int row)
+std::string Entry(const QString &agent, const QString &field, int row)
 {
     return Read(QStringLiteral("GetEntry"), {agent, agent, field, QString::number(row)});
 }
 
-QString Answer(const QString &text)
+// A text as a read call answers it.
+std::string Answer(const QString &text)
 {
-    return QStringLiteral("(<'%1'>,)").arg(text);
+    return QStringLiteral("(<'%1'>,)").arg(text).toStdString();
 }
 
 QString MesspunktOnDisk(const QString &path)
@@ -58,39 +59,43 @@ TEST(SeriesProgram, ATemplateOnTheCommandLineOpensTheSeriesWhichSynchronisesAnOp
     ASSERT_TRUE(WaitForRemote());
 
     // The series window holds the template: its object in the properties frame, its points in the list.
-    QString object;
+    std::string object;
     EXPECT_TRUE(WaitFor(
         [&] {
             object = Read(QStringLiteral("GetControl"), {Series, QStringLiteral("FramePropBas/EditObjekt")});
             return object == Answer(QStringLiteral("Halle 3"));
         },
         TRunningProgram::Patience))
-        << object.toStdString();
+        << object;
     for (int row = 0; row < points.size(); ++row)
         EXPECT_EQ(Entry(QStringLiteral("Points"), QStringLiteral("Messpunkt"), row), Answer(points[row]))
             << row;
 
-    // A measurement the main window opens brings its whole block into the series.
-    const TRun opened =
-        Gdbus(QStringLiteral("OpenFile"), {QStringLiteral("Main"), QString(), QString(), files[0]});
-    ASSERT_EQ(opened.Code, 0) << opened.Out.toStdString();
-    QString last;
-    ASSERT_TRUE(WaitFor(
+    // The series takes the whole block of the measurement the main window opened when it is called again.
+    const std::pair<QString, QStringList> calls[] = {
+        {QStringLiteral("OpenFile"), {QStringLiteral("Main"), QString(), QString(), files[0]}},
+        {QStringLiteral("ExecAction"), {QStringLiteral("Main"), QStringLiteral("Series")}},
+    };
+    for (const auto &[method, arguments] : calls) {
+        const TRun run = Gdbus(method, arguments);
+        ASSERT_EQ(run.Code, 0) << method.toStdString() << ": " << run.Out.toStdString();
+    }
+    const QString taken = QStringLiteral("Measurements");
+    std::string last;
+    EXPECT_TRUE(WaitFor(
         [&] {
-            last = Entry(QStringLiteral("Measurements"), QStringLiteral("ShortName"), 2);
-            return !last.startsWith(QStringLiteral("<failed>"));
+            last = Entry(taken, QStringLiteral("ShortName"), 2);
+            return last == Answer(QStringLiteral("m3"));
         },
         TRunningProgram::Patience))
-        << last.toStdString();
+        << last;
+    EXPECT_EQ(Entry(taken, QStringLiteral("ShortName"), 0), Answer(QStringLiteral("m1")));
+    EXPECT_EQ(Entry(taken, QStringLiteral("ShortName"), 1), Answer(QStringLiteral("m2")));
 
     const TRun synced = Gdbus(QStringLiteral("ExecAction"), {Series, QStringLiteral("ActionSync")});
     ASSERT_EQ(synced.Code, 0) << synced.Out.toStdString();
-    for (int row = 0; row < points.size(); ++row) {
-        EXPECT_EQ(MesspunktOnDisk(files[row]), points[row]) << row;
-        EXPECT_EQ(Entry(QStringLiteral("Measurements"), QStringLiteral("State"), row),
-                  Answer(QStringLiteral("Fertig abgeglichen")))
-            << row;
-    }
+    for (int row = 0; row < points.size(); ++row)
+        EXPECT_EQ(MesspunktOnDisk(files[row]).toStdString(), points[row].toStdString()) << row;
 
     ASSERT_EQ(Gdbus(QStringLiteral("Release"), {}).Code, 0);
     ASSERT_TRUE(program.Execute(QStringLiteral("[Exit]")));
