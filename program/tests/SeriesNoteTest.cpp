@@ -94,7 +94,8 @@ void Click(TFormHTML &note, const char *action)
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
-// The program with the template processor registered in the machine hive, as its set-up does.
+// The program with the template processor registered in the machine hive, as its client's "--register"
+// registers it on an installed machine.
 class SeriesNote : public ProgramWindows
 {
 protected:
@@ -105,7 +106,7 @@ protected:
     {
         program->Form().Action(QStringLiteral("Series"))->trigger();
         TFormSeriesExpr *form = nullptr;
-        WaitFor(
+        const bool started = WaitFor(
             [&] {
                 form = qobject_cast<TFormSeriesExpr *>(
                     TFormManager::Instance()->FormLook(QStringLiteral("Series.Data")).Form());
@@ -113,7 +114,7 @@ protected:
             },
             60000);
         QTest::qWait(0);
-        return form;
+        return started ? form : nullptr;
     }
 
     QTemporaryDir dir;
@@ -131,6 +132,7 @@ TEST_F(SeriesNote, TheExpressSeriesShowsItsFilledNoteWhichSavesHtmlPdfAndItsData
     const QString noteTemplate =
         WriteTemplate(dir, QStringLiteral("Zettel.htm"), QStringLiteral("Begleitzettel"),
                       QStringLiteral("<h1>Begleitzettel</h1><p zel:content=\"/source/Data/Note\">n</p>"
+                                     "<p zel:content=\"concat('Objekt: ', /source/Data/Object)\">o</p>"
                                      "<div zel:repeat=\"/source/Data/Items\" style=\"height:110px\">"
                                      "<zel:inline>Point</zel:inline></div>"));
     const QString series = WriteSeriesTemplate(dir.filePath(QStringLiteral("Halle.qzrx")),
@@ -168,7 +170,9 @@ TEST_F(SeriesNote, TheExpressSeriesShowsItsFilledNoteWhichSavesHtmlPdfAndItsData
 
     EXPECT_EQ(caption, QStringLiteral("Begleitzettel [%1]").arg(noteTemplate));
     EXPECT_EQ(subject, QStringLiteral("Angewendete Richtlinie: ") + form->SeriesExpr().Rule()->Law);
+    // The remark, the properties frame's object and the points of the series.
     EXPECT_TRUE(shown.contains(QStringLiteral("Eilig prüfen"))) << S(shown);
+    EXPECT_TRUE(shown.contains(QStringLiteral("Objekt: Halle 3"))) << S(shown);
     EXPECT_EQ(PointsIn(shown, true), points) << S(shown);
     EXPECT_EQ(TFormManager::Instance()->FormLook(QStringLiteral("Routing")).Form(), nullptr)
         << "the note goes after use";
