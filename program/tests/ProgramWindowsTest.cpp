@@ -1,13 +1,11 @@
 // The program's parts put together as main puts them together, in this process, so that the windows
 // can be watched: with no box connected every box window opens by its command in the main window and
 // works with the simulated box. The test makes nothing the program must make itself.
+#include "program/tests/ProgramWindows.h"
 #include "app/main/DDE.Form.h"
 #include "app/main/InfForm.h"
 #include "app/main/PlugIn.Form.h"
-#include "app/main/Startup.h"
 #include "foundation/registry/Registry.h"
-#include "foundation/registry/tests/TempHives.h"
-#include "program/Program.h"
 #include "testsupport/WaitFor.h"
 #include "ui/controls/FormManager.h"
 #include "ui/tests/Screenshot.h"
@@ -29,47 +27,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class ProgramWindows : public testing::Test
-{
-protected:
-    ProgramWindows() : ProgramWindows([] {}) {}
-    // prepare runs before the program's parts are made, once the start-up has written its options.
-    explicit ProgramWindows(const std::function<void()> &prepare)
-    {
-        EXPECT_EQ(startup.InitProgramInstance(), TStartup::inRun);
-        prepare();
-        program = std::make_unique<TProgram>(*startup.Options(), Arguments);
-        program->Form().show();
-        EXPECT_TRUE(WaitFor([&] { return program->Form().PendingIdleActions() == 0; }, 60000));
-    }
-
-    // Carries out the main window's action and answers whether the window registered as name opened
-    // with a box online; the window is closed again (a modal one from inside its own loop).
-    bool OpensByItsAction(const QString &action, const QString &name)
-    {
-        bool opened = false;
-        QTimer::singleShot(0, [&] {
-            QWidget *form = nullptr;
-            opened = WaitFor(
-                [&] {
-                    form = TFormManager::Instance()->FormLook(name).Form();
-                    return form && form->isVisible();
-                },
-                60000);
-            if (form)
-                form->close();
-        });
-        program->Form().Action(action)->trigger();
-        WaitFor([&] { return !TFormManager::Instance()->FormLook(name).Form(); }, 60000);
-        return opened;
-    }
-
-    const QStringList Arguments{QStringLiteral("Morvellant"), QStringLiteral("-SafeStart")};
-    TempHives hives;
-    TStartup startup{Arguments};
-    std::unique_ptr<TProgram> program;
-};
 
 // The program with the label plug-in switched on; the library lies beside the test as beside the program.
 class ProgramWithLabelPlugIn : public ProgramWindows
@@ -115,23 +72,6 @@ TEST_F(ProgramWithLabelPlugIn, ItsMenuEntryOpensItsDialogInsideTheProgram)
 }
 
 namespace {
-
-// The modal window that opens next, handed to work inside its own loop; the window is expected to
-// close by what work does.
-void InModal(const char *objectName, const std::function<void(QWidget &)> &work)
-{
-    QTimer::singleShot(0, [objectName, work] {
-        QWidget *form = nullptr;
-        WaitFor(
-            [&] {
-                form = QApplication::activeModalWidget();
-                return form && form->objectName() == QLatin1String(objectName) && form->isVisible();
-            },
-            60000);
-        ASSERT_TRUE(form && form->objectName() == QLatin1String(objectName)) << objectName;
-        work(*form);
-    });
-}
 
 int RurudovSwitch()
 {

@@ -3,8 +3,8 @@
 // against a fresh instance; and the same steps sent one by one with gdbus.
 #include "measurement/Files.Meas.h"
 #include "measurement/Rule.Classes.h"
+#include "program/tests/RemoteCalls.h"
 #include "program/tests/RunningProgram.h"
-#include "testsupport/WaitFor.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -20,48 +20,6 @@ const QString SampleFile = QStringLiteral(MORV_SAMPLE_FILE);
 const QString Bus = QStringLiteral("com.quarnetix.Morvellant.Remote");
 // A customer whose name holds what a script's literals must keep.
 const QString Customer = QStringLiteral("Kunde \"Nord\" $1 C:\\x");
-
-struct TRun
-{
-    int Code = -1;
-    QString Out;
-};
-
-TRun RunToEnd(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    TRun run;
-    if (process.waitForFinished(TRunningProgram::Patience))
-        run.Code = process.exitCode();
-    run.Out = QString::fromUtf8(process.readAll());
-    return run;
-}
-
-bool WaitForRemote()
-{
-    return WaitFor(
-        [] {
-            return RunToEnd(QStringLiteral("gdbus"),
-                            {QStringLiteral("introspect"), QStringLiteral("--session"),
-                             QStringLiteral("--dest"), Bus, QStringLiteral("--object-path"),
-                             QStringLiteral("/Remote")})
-                       .Code == 0;
-        },
-        TRunningProgram::Patience);
-}
-
-// A call on the object that one-shot callers share; arguments in gdbus's text form.
-TRun Gdbus(const QString &method, const QStringList &arguments)
-{
-    return RunToEnd(QStringLiteral("gdbus"),
-                    QStringList{QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"),
-                                Bus, QStringLiteral("--object-path"), QStringLiteral("/Remote"),
-                                QStringLiteral("--method"),
-                                QStringLiteral("com.quarnetix.Remote.") + method} +
-                        arguments);
-}
 
 QString Quoted(const QString &text)
 {

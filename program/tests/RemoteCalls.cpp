@@ -1,0 +1,45 @@
+#include "program/tests/RemoteCalls.h"
+
+#include "program/tests/RunningProgram.h"
+#include "testsupport/WaitFor.h"
+
+#include <QProcess>
+
+namespace {
+const QString Bus = QStringLiteral("com.quarnetix.Morvellant.Remote");
+} // namespace
+
+TRun RunToEnd(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    TRun run;
+    if (process.waitForFinished(TRunningProgram::Patience))
+        run.Code = process.exitCode();
+    run.Out = QString::fromUtf8(process.readAll());
+    return run;
+}
+
+bool WaitForRemote()
+{
+    return WaitFor(
+        [] {
+            return RunToEnd(QStringLiteral("gdbus"),
+                            {QStringLiteral("introspect"), QStringLiteral("--session"),
+                             QStringLiteral("--dest"), Bus, QStringLiteral("--object-path"),
+                             QStringLiteral("/Remote")})
+                       .Code == 0;
+        },
+        TRunningProgram::Patience);
+}
+
+TRun Gdbus(const QString &method, const QStringList &arguments)
+{
+    return RunToEnd(QStringLiteral("gdbus"),
+                    QStringList{QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"),
+                                Bus, QStringLiteral("--object-path"), QStringLiteral("/Remote"),
+                                QStringLiteral("--method"),
+                                QStringLiteral("com.quarnetix.Remote.") + method} +
+                        arguments);
+}

@@ -1,0 +1,18 @@
+#pragma once
+// One-shot calls of the program's automation server on the test's session bus, made with gdbus as another
+// program's script would make them.
+#include <QString>
+#include <QStringList>
+
+struct TRun
+{
+    int Code = -1;
+    QString Out;
+};
+
+// Runs the program to its end; its output and error together.
+TRun RunToEnd(const QString &program, const QStringList &arguments);
+// Waits until the automation server answers on the session bus.
+bool WaitForRemote();
+// A call on the object that one-shot callers share; arguments in gdbus's text form.
+TRun Gdbus(const QString &method, const QStringList &arguments);

@@ -1,0 +1,104 @@
+// The program as a user starts it with a series template on its command line, driven over its
+// automation server: the series window opens with the template, takes the block of a measurement the
+// main window opens and synchronises it into the files.
+#include "measurement/Files.Meas.h"
+#include "measurement/Rule.Classes.h"
+#include "program/tests/RemoteCalls.h"
+#include "program/tests/RunningProgram.h"
+#include "program/tests/SeriesTemplateFile.h"
+#include "series/tests/SeriesSample.h"
+#include "testsupport/WaitFor.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString Series = QStringLiteral("FormSeriesExpr");
+
+// What a read call answered in gdbus's text form, or its error.
+std::string Read(const QString &method, const QStringList &arguments)
+{
+    const TRun run = Gdbus(method, arguments);
+    return (run.Code == 0 ? run.Out.trimmed() : QStringLiteral("<failed> ") + run.Out).toStdString();
+}
+
+// Field of the row of the series' list agent ("Points", "Measurements").
+std::string Entry(const QString &agent, const QString &field, int row)
+{
+    return Read(QStringLiteral("GetEntry"), {agent, agent, field, QString::number(row)});
+}
+
+// A text as a read call answers it.
+std::string Answer(const QString &text)
+{
+    return QStringLiteral("(<'%1'>,)").arg(text).toStdString();
+}
+
+QString MesspunktOnDisk(const QString &path)
+{
+    const TMeasFile disk(path);
+    return disk.Rule().Prop.Bas.Messpunkt.ToString();
+}
+
+} // namespace
+
+TEST(SeriesProgram, ATemplateOnTheCommandLineOpensTheSeriesWhichSynchronisesAnOpenedBlock)
+{
+    TRunningProgram program;
+    const QStringList points{QStringLiteral("Tor 1"), QStringLiteral("Tor 2"), QStringLiteral("Tor 3")};
+    const QString series = WriteSeriesTemplate(program.FilePath(QStringLiteral("Halle.qzrx")),
+                                               QStringLiteral("Vorlagenbemerkung"), points);
+    QStringList files;
+    for (int k = 1; k <= 3; ++k)
+        files << SaveSample(program.FilePath(QStringLiteral("Block/m%1.qzdx").arg(k)),
+                            {.Block = 20, .MessNum = k, .Standard = richtKfz1});
+    QProcess &instance = program.Start({QStringLiteral("-SafeStart"), series});
+    ASSERT_TRUE(program.WaitForService());
+    ASSERT_TRUE(WaitForRemote());
+
+    // The series window holds the template: its object in the properties frame, its points in the list.
+    std::string object;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            object = Read(QStringLiteral("GetControl"), {Series, QStringLiteral("FramePropBas/EditObjekt")});
+            return object == Answer(QStringLiteral("Halle 3"));
+        },
+        TRunningProgram::Patience))
+        << object;
+    for (int row = 0; row < points.size(); ++row)
+        EXPECT_EQ(Entry(QStringLiteral("Points"), QStringLiteral("Messpunkt"), row), Answer(points[row]))
+            << row;
+
+    // The series takes the whole block of the measurement the main window opened when it is called again.
+    const std::pair<QString, QStringList> calls[] = {
+        {QStringLiteral("OpenFile"), {QStringLiteral("Main"), QString(), QString(), files[0]}},
+        {QStringLiteral("ExecAction"), {QStringLiteral("Main"), QStringLiteral("Series")}},
+    };
+    for (const auto &[method, arguments] : calls) {
+        const TRun run = Gdbus(method, arguments);
+        ASSERT_EQ(run.Code, 0) << method.toStdString() << ": " << run.Out.toStdString();
+    }
+    const QString taken = QStringLiteral("Measurements");
+    std::string last;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            last = Entry(taken, QStringLiteral("ShortName"), 2);
+            return last == Answer(QStringLiteral("m3"));
+        },
+        TRunningProgram::Patience))
+        << last;
+    EXPECT_EQ(Entry(taken, QStringLiteral("ShortName"), 0), Answer(QStringLiteral("m1")));
+    EXPECT_EQ(Entry(taken, QStringLiteral("ShortName"), 1), Answer(QStringLiteral("m2")));
+
+    const TRun synced = Gdbus(QStringLiteral("ExecAction"), {Series, QStringLiteral("ActionSync")});
+    ASSERT_EQ(synced.Code, 0) << synced.Out.toStdString();
+    for (int row = 0; row < points.size(); ++row)
+        EXPECT_EQ(MesspunktOnDisk(files[row]).toStdString(), points[row].toStdString()) << row;
+
+    ASSERT_EQ(Gdbus(QStringLiteral("Release"), {}).Code, 0);
+    ASSERT_TRUE(program.Execute(QStringLiteral("[Exit]")));
+    ASSERT_TRUE(TRunningProgram::WaitForEnd(instance));
+    EXPECT_EQ(instance.exitCode(), 0);
+}
