@@ -3,6 +3,8 @@
 #include "database/Data.Main.h"
 #include "dbtree/DbTree.Agent.h"
 #include "measurement/Files.Meas.h"
+#include "measurement/Rule.Classes.h"
+#include "measurement/Rule.Result.h"
 #include "series/Series.Common.h"
 #include "series/Series.MessAgent.h"
 #include "series/Series.Validate.h"
@@ -124,6 +126,61 @@ TEST_P(DbSeriesTest, AChangedFileOfAStoredPassStartsANewOne)
     EXPECT_EQ(Series->Selection().Entity, eBody);
     EXPECT_TRUE(Series->NewPass());
     EXPECT_EQ(Series->Common().Validate()->Durchgang(), 0);
+}
+
+TEST_P(DbSeriesTest, TheTreeKeepsStillWhileMeasurementsAreLoadedAndAfterAFailedWrite)
+{
+    QList<bool> canSwitch;
+    Series->OnTreeSwitch = [&](const TNodePath &) { canSwitch << Series->TreeAgent().CanSwitch(); };
+    // Five measurements for the four points: the fifth has no point, which refuses the write.
+    Series->LoadMeasures(Files(5));
+    ASSERT_FALSE(canSwitch.isEmpty());
+    EXPECT_FALSE(canSwitch.contains(true)) << "no switch by the user while loading";
+    EXPECT_TRUE(Series->TreeAgent().CanSwitch());
+    ASSERT_EQ(Series->GetDataList().Count(), 5);
+
+    EXPECT_ANY_THROW(Write());
+    EXPECT_TRUE(Progress.Done);
+    EXPECT_TRUE(Series->TreeAgent().CanSwitch());
+    EXPECT_EQ(Series->SyncPass(), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM Result")).toInt(), 0);
+}
+
+TEST_P(DbSeriesTest, AWrittenPassGivesItsReportAndItsResultsAsMeasurements)
+{
+    Series->LoadMeasures(Files(2));
+    Write();
+    const int pass = Series->SyncPass();
+    Run(QStringLiteral("UPDATE Pass SET ReportType = %1 WHERE Id = %2").arg(int(repAll)).arg(pass));
+    EXPECT_EQ(Series->ReportType(), repAll);
+    Series->SetReportPath(QStringLiteral("/tmp/Bericht.html"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Report FROM Pass WHERE Id = %1").arg(pass)).toString(),
+              QStringLiteral("/tmp/Bericht.html"));
+
+    for (const bool average : {false, true}) {
+        SCOPED_TRACE(average);
+        Series->SetOptions(average ? TROptions{roAverage} : TROptions{});
+        const std::unique_ptr<TResultSet> set = Series->ResultSet();
+        ASSERT_NE(set, nullptr);
+        EXPECT_EQ(set->Count(), average ? 5 : 4) << "one entry per point, the summary with average";
+    }
+
+    const int result = Scalar(QStringLiteral("SELECT Id FROM Result WHERE BlockNumber = 22")).toInt();
+    const std::unique_ptr<TMeasFile> file = Series->FileFromResult(result);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->Rule().Sen[0].Info.BlockNr, 22);
+    EXPECT_EQ(file->Rule().Sen[0].Ergebnis.ID.Messung, 2);
+}
+
+TEST_P(DbSeriesTest, AfterTheDefinitionChangedTheTreeIsNewOnTheSamePath)
+{
+    Series->LoadMeasures(Files(2));
+    ASSERT_EQ(Series->Selection().Entity, eBody);
+    Run(QStringLiteral("INSERT INTO Body (Id, Project, BodyType, Label) VALUES (2, 1, 1, 'Wagen 2')"));
+    Series->AfterDataDef();
+    EXPECT_NE(NodeOf(QStringLiteral("Body"), 2), nullptr);
+    EXPECT_EQ(Series->TreeAgent().Selection().Entity, eBody);
+    EXPECT_EQ(Series->TreeAgent().Selection().Items(eBody), 1);
 }
 
 TEST_P(DbSeriesTest, DeletingAPassTakesTheSynchronisationOffItsFiles)
