@@ -8,6 +8,9 @@
 #include "series/Series.Common.h"
 #include "series/tests/PassTestSupport.h"
 #include "ui/mvc/MVC.ListFactory.Vcl.h"
+#include "ui/mvc/MVC.Tree.h"
+#include "ui/mvc/MVC.TreeNodes.h"
+#include "ui/mvc/MVC.TreeOps.h"
 
 #include <QTreeView>
 
@@ -48,6 +51,22 @@ protected:
         Series->TreeAgent().Select(path, false);
     }
 
+    // The first node of the type with that text, loading children on the way; nullptr when none.
+    TNode *FindNode(const QString &typeName, const QString &text)
+    {
+        std::function<TNode *(TNode *)> find = [&](TNode *node) -> TNode * {
+            if (node->NodeType()->Name() == typeName && node->Text() == text)
+                return node;
+            node->Expanding();
+            if (TChildren *children = node->Children())
+                for (TNode *child : children->Nodes())
+                    if (TNode *found = find(child))
+                        return found;
+            return nullptr;
+        };
+        return find(Series->TreeAgent().Nodes()->Root());
+    }
+
     QTreeView TreeView;
     QTreeView PropView;
     std::unique_ptr<TSeriesMainDef> Series;
@@ -78,6 +97,19 @@ TEST_P(SeriesMainDefTest, TheRuleFollowsTheStandardOfTheSelectedInspection)
     Select(eInspection, 2);
     ASSERT_EQ(Series->TreeAgent().Selection().Items(eInspection), 2);
     EXPECT_EQ(Series->Rule()->Richtlinie(), fallback) << "a rule without standard: the default one";
+}
+
+TEST_P(SeriesMainDefTest, ANewLocationJoinsTheRuleThatUsedAllOthersAndTheTreeShowsIt)
+{
+    TNode *location = FindNode(QStringLiteral("Location"), QStringLiteral("Tür 2"));
+    ASSERT_NE(location, nullptr);
+    ASSERT_TRUE(TNodeOps::Operation(*location, opInsert, location->NodeType(), QStringLiteral("Tür 3")));
+    const int added = Scalar(QStringLiteral("SELECT Id FROM Location WHERE Label = 'Tür 3'")).toInt();
+    ASSERT_GT(added, 0);
+    EXPECT_EQ(
+        Scalar(QStringLiteral("SELECT COUNT(*) FROM Used WHERE Inspection = 1 AND Location = %1").arg(added))
+            .toInt(),
+        1);
 }
 
 } // namespace
