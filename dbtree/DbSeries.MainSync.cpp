@@ -208,12 +208,9 @@ void TSeriesMainSync::FollowStandard()
     TRichtlinie standard = Rule() ? Rule()->Richtlinie() : DefaultStandard();
     if (const PSyncItem first = FInputList.First())
         standard = first->Richtlinie();
-    if (const std::optional<TInspectInfo> info =
-            SeriesModel().GetInspectInfo(FSelection->Items(eInspection))) {
-        FInspectInfo = *info;
-        if (info->Richtl != richtNil)
-            standard = info->Richtl;
-    }
+    FInspectInfo = SeriesModel().GetInspectInfo(FSelection->Items(eInspection)).value_or(TInspectInfo());
+    if (FInspectInfo.Richtl != richtNil)
+        standard = FInspectInfo.Richtl;
     if (!Rule() || Rule()->Richtlinie() != standard)
         ChangeRule(standard);
 }

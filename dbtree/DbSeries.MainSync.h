@@ -30,6 +30,8 @@ public:
     TPropAgentSync &PropAgentSync() const { return *FPropAgentSync; }
     // The path of the series in the tree.
     const TNodePath &Selection() const { return *FSelection; }
+    // The standard and routing document of the selected rule; empty without rule.
+    const TInspectInfo &InspectInfo() const { return FInspectInfo; }
     TBarSyncRes ScanResult() const { return FScanResult; }
     // The pass the last Synchronisierung wrote; 0 before.
     int SyncPass() const { return FSyncPass; }

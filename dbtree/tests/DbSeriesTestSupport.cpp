@@ -58,13 +58,17 @@ TSyncList DbSeriesTest::Files(int count)
     return files;
 }
 
-void DbSeriesTest::Scan(const QString &label)
+void DbSeriesTest::Scan(const QStringList &labels)
 {
-    Scanner.WriteDataFile(QStringLiteral("Barcodes/Barcodes-O.txt"),
-                          QStringLiteral("; Simulation\r\n%1,1,%2,%3\r\n")
-                              .arg(label, ScanTime.toString(QStringLiteral("HH:mm:ss")),
-                                   ScanTime.toString(QStringLiteral("dd/MM/yyyy")))
-                              .toUtf8());
+    QByteArray scans = "; Simulation\r\n";
+    for (int i = 0; i < labels.size(); ++i) {
+        const QDateTime scanned = ScanTime.addSecs(300 * i);
+        scans += QStringLiteral("%1,1,%2,%3\r\n")
+                     .arg(labels[i], scanned.toString(QStringLiteral("HH:mm:ss")),
+                          scanned.toString(QStringLiteral("dd/MM/yyyy")))
+                     .toUtf8();
+    }
+    Scanner.WriteDataFile(QStringLiteral("Barcodes/Barcodes-O.txt"), scans);
 }
 
 const TSyncList &DbSeriesTest::Write()

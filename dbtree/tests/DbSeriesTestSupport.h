@@ -6,6 +6,7 @@
 #include "series/tests/SeriesSample.h"
 
 #include <QDateTime>
+#include <QStringList>
 #include <QTreeView>
 
 #include <memory>
@@ -37,8 +38,8 @@ protected:
     // count sample files (blocks 21, 22 ...) measured at the points in turn from 10:02 on, two minutes
     // apart, loaded as a series' list.
     TSyncList Files(int count);
-    // The scan of the label at 10:00 as the simulated scanner keeps it.
-    void Scan(const QString &label);
+    // The scans of the labels from 10:00 on, five minutes apart, as the simulated scanner keeps them.
+    void Scan(const QStringList &labels);
     // Gives the prepared pass its operator and writes the series.
     const TSyncList &Write();
     // The tree's node of the type whose record has that id, loading children on the way; nullptr for none.

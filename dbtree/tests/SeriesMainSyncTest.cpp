@@ -38,6 +38,7 @@ TEST_P(DbSeriesTest, FilesWithoutScansGoToTheOnlyBodyAndAreWrittenAsANewPassUnde
     Series->LoadMeasures(files);
     ASSERT_EQ(Series->Selection().Entity, eBody);
     EXPECT_EQ(Series->Selection().Items(eInspection), 1);
+    EXPECT_EQ(Series->InspectInfo(), (TInspectInfo{1, richtKfz1, QString()}));
     const int prepared = Series->Selection().Items(ePass);
     EXPECT_GT(prepared, 0) << "a new pass is prepared for the body";
     EXPECT_TRUE(Series->NewPass());
@@ -101,6 +102,8 @@ TEST_P(DbSeriesTest, FilesOfAStoredPassSelectThatPassWithItsWholePath)
     EXPECT_EQ(Series->TreeAgent().Selection().Items(ePass), pass) << "the tree shows the pass";
     EXPECT_EQ(Series->Common().Validate()->Durchgang(), pass);
     EXPECT_EQ(FileNames(Series->PassList()), paths);
+    EXPECT_EQ(Series->Common().Reviews().GetItem(revScanner).Msg, QString())
+        << "a stored pass is not scanned";
     EXPECT_EQ(FileNames(Series->GetDataList()), paths);
 }
 
@@ -207,14 +210,40 @@ TEST_P(DbSeriesTest, ScansNamingABodySelectItWhenItHasOneRuleElseAskForTheRule)
     struct Case
     {
         const char *name;
+        QStringList scans;
+        int files;
         bool secondRule;
         TEntity entity;
-        bool selectionError;
-        QString selectionMsg;
+        TBarSyncRes scanResult;
+        TReviewItem scanner;
+        TReviewItem selection;
     };
+    const QString noRule = QStringLiteral("Keine Prüfvorschrift gewählt");
     const Case cases[] = {
-        {"one rule", false, eBody, false, QString()},
-        {"two rules", true, eNone, true, QStringLiteral("Keine Prüfvorschrift gewählt")},
+        {"both doors",
+         {"U-1", "U-2"},
+         4,
+         false,
+         eBody,
+         brOk,
+         {revScanner, false, "Barcode-Zuordnung erfolgreich"},
+         {revSelection, false, ""}},
+        {"one door of two",
+         {"U-1"},
+         2,
+         false,
+         eBody,
+         brMissing,
+         {revScanner, true, "Fehlende Messungen"},
+         {revSelection, false, ""}},
+        {"a body of two rules",
+         {"U-1"},
+         2,
+         true,
+         eNone,
+         brValid,
+         {revScanner, false, ""},
+         {revSelection, true, noRule}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -225,20 +254,22 @@ TEST_P(DbSeriesTest, ScansNamingABodySelectItWhenItHasOneRuleElseAskForTheRule)
         }
         Series->CloseSeries();
         Series->OpenSeries();
-        Scan(QStringLiteral("U-1"));
-        Series->LoadMeasures(Files(2));
+        Scan(c.scans);
+        Series->LoadMeasures(Files(c.files));
         EXPECT_EQ(Series->Selection().Items(eBody), 1);
         EXPECT_EQ(Series->Selection().Entity, c.entity);
-        EXPECT_GE(Series->ScanResult(), brValid);
-        const TReviewItem &review = Series->Common().Reviews().GetItem(revSelection);
-        EXPECT_EQ(review.Error, c.selectionError);
-        EXPECT_EQ(review.Msg, c.selectionMsg);
+        EXPECT_EQ(Series->ScanResult(), c.scanResult);
+        for (const TReviewItem &expected : {c.scanner, c.selection}) {
+            const TReviewItem &review = Series->Common().Reviews().GetItem(expected.Review);
+            EXPECT_EQ(review.Error, expected.Error) << expected.Review;
+            EXPECT_EQ(review.Msg, expected.Msg) << expected.Review;
+        }
     }
 }
 
 TEST_P(DbSeriesTest, LosingTheScannerIsShownAsAReviewNotAnError)
 {
-    Scan(QStringLiteral("U-1"));
+    Scan({QStringLiteral("U-1")});
     Series->LoadMeasures(Files(2));
     ASSERT_EQ(Series->Selection().Entity, eBody);
     ASSERT_NE(Series->BarcodeSync().Reader().Scanner(), nullptr);
@@ -268,7 +299,7 @@ TEST_P(DbSeriesTest, AScannerFoundLoadsTheMeasurementsAgainWhenTheWindowAllows)
             ++asked;
             return allowed;
         };
-        Scan(QStringLiteral("U-2"));
+        Scan({QStringLiteral("U-2")});
         Series->DeviceChange();
         EXPECT_EQ(asked, 1);
         EXPECT_NE(Series->BarcodeSync().Reader().Scanner(), nullptr);
