@@ -34,6 +34,9 @@ public:
     std::function<bool(int id)> OnHasLoc;
 
     const TNodePath &Selection() const { return *FSelection; }
+    // Whether a rule has data below it (the series asks whether it uses locations); the selection
+    // hands it to the points it opens.
+    void SetOnDataNotEmpty(TOnDataNotEmpty test) { FSelection->OnDataNotEmpty = std::move(test); }
     // Fills the selection from the tree itself where it is unambiguous; the base never does.
     virtual bool AutoSelection(TNodePath &) { return false; }
     // The node last switched to, while it lives.

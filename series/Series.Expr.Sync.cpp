@@ -8,6 +8,7 @@
 #include "measurement/Rule.Result.h"
 #include "series/Series.Common.h"
 #include "series/Series.MessAgent.h"
+#include "series/Series.Progress.h"
 #include "series/Series.PunktAgent.h"
 #include "series/Series.Template.h"
 #include "series/Series.Validate.h"
@@ -21,19 +22,6 @@ PRule RuleOf(const TSyncItem &item)
     ISyncFile *file = item.SyncFile();
     return file ? file->GetRule() : PRule();
 }
-
-// Ends the progress however the run ends.
-class TProgressRun
-{
-public:
-    TProgressRun(IProgress &progress, int max) : FProgress(progress) { FProgress.ProgressStart(max); }
-    ~TProgressRun() { FProgress.ProgressDone(); }
-    TProgressRun(const TProgressRun &) = delete;
-    TProgressRun &operator=(const TProgressRun &) = delete;
-
-private:
-    IProgress &FProgress;
-};
 } // namespace
 
 TSeriesExpr::TSeriesExpr(std::unique_ptr<TSerialCommon> common) : TSeriesBase(std::move(common))

@@ -1,0 +1,107 @@
+#include "dbtree/tests/DbSeriesTestSupport.h"
+
+#include "database/Data.Main.h"
+#include "dbtree/Data.Properties.Agent.h"
+#include "dbtree/DbTree.Agent.h"
+#include "dbtree/DbTree.Factory.h"
+#include "foundation/xml/SaxDates.h"
+#include "measurement/Rule.Classes.h"
+#include "measurement/Rule.Points.h"
+#include "series/Series.Common.h"
+#include "series/Series.MessAgent.h"
+#include "series/Series.PunktAgent.h"
+#include "ui/dialogs/Messaging.Messages.h"
+#include "ui/mvc/MVC.ListFactory.Vcl.h"
+#include "ui/mvc/MVC.Tree.h"
+#include "ui/mvc/MVC.TreeNodes.h"
+
+void DbSeriesTest::SetUp()
+{
+    PassDataBase::SetUp();
+    if (!MakeDataBase(GetParam()))
+        GTEST_SKIP() << MariaDbSkipped().toStdString();
+    const PRule rule = TRule::CreateRule(richtKfz1);
+    Run(QStringLiteral("UPDATE Inspection SET Guideline = %1").arg(int(richtKfz1)));
+    Run(QStringLiteral("UPDATE Unit SET ScannerCode = 'U-2' WHERE Id = 2"));
+    for (int point = 1; point <= 2; ++point)
+        Run(QStringLiteral("UPDATE Point SET Type = %1 WHERE Id = %2")
+                .arg(int(rule->Point().TypeFromIndex(point - 1)))
+                .arg(point));
+    FSubscription = TDlgMessageConfirmExt::Subscribe(
+        [](QObject *, TDlgMessageConfirmExt &message) { message.Confirmed = true; });
+    Series = std::make_unique<TSeriesMainSync>(
+        std::make_unique<TSerialCommon>(tmDatabase, false, GetSchema()), Scanner.Places());
+    TTreeFactory::BuildTreeView(Series->TreeAgent(), TreeView);
+    TListFactory::BuildEntryList(&Series->PropAgent(), &PropView);
+    Series->Common().Agents()->PunktAgent().AttachView(&PointsView);
+    Series->Common().Agents()->MessAgent().AttachView(&MessView);
+    Series->OpenSeries();
+}
+
+void DbSeriesTest::TearDown()
+{
+    Series.reset();
+    TDlgMessageConfirmExt::Unsubscribe(FSubscription);
+    PassDataBase::TearDown();
+}
+
+TSyncList DbSeriesTest::Files(int count)
+{
+    QStringList paths;
+    for (int i = 0; i < count; ++i)
+        paths << SaveSample(Folder.Path(QStringLiteral("m%1.qzdx").arg(i + 1)),
+                            {.Block = 21 + i, .MessNum = i + 1, .MeasKind = i % 2});
+    TSyncList files;
+    files.LoadFiles(paths);
+    for (int i = 0; i < files.Count(); ++i)
+        files[i]->SetZeitpunkt(DateTimeToDays(ScanTime.addSecs(120 * (i + 1))));
+    return files;
+}
+
+void DbSeriesTest::Scan(const QStringList &labels)
+{
+    QByteArray scans = "; Simulation\r\n";
+    for (int i = 0; i < labels.size(); ++i) {
+        const QDateTime scanned = ScanTime.addSecs(300 * i);
+        scans += QStringLiteral("%1,1,%2,%3\r\n")
+                     .arg(labels[i], scanned.toString(QStringLiteral("HH:mm:ss")),
+                          scanned.toString(QStringLiteral("dd/MM/yyyy")))
+                     .toUtf8();
+    }
+    Scanner.WriteDataFile(QStringLiteral("Barcodes/Barcodes-O.txt"), scans);
+}
+
+const TSyncList &DbSeriesTest::Write()
+{
+    Run(QStringLiteral("UPDATE Pass SET Operator = 1 WHERE Id = %1").arg(Series->Selection().Items(ePass)));
+    return Series->Synchronisierung(Progress);
+}
+
+TNode *DbSeriesTest::NodeOf(const QString &typeName, int id)
+{
+    std::function<TNode *(TNode *)> find = [&](TNode *node) -> TNode * {
+        if (node->NodeType()->Name() == typeName && node->DataID() == id)
+            return node;
+        node->Expanding();
+        if (TChildren *children = node->Children())
+            for (TNode *child : children->Nodes())
+                if (TNode *found = find(child))
+                    return found;
+        return nullptr;
+    };
+    return find(Series->TreeAgent().Nodes()->Root());
+}
+
+QList<int> DbSeriesTest::ChildIds(TNode *node, const QString &typeName)
+{
+    QList<int> ids;
+    node->Expanding();
+    if (TChildren *children = node->Children())
+        for (TNode *child : children->Nodes()) {
+            if (child->NodeType()->Name() == typeName)
+                ids << child->DataID();
+            else if (!child->HasData())
+                ids << ChildIds(child, typeName);
+        }
+    return ids;
+}
