@@ -135,7 +135,7 @@ void TAdoConnection::Close()
         return;
     // The data sets keep their rows over the closed connection.
     ReadOpenResults({});
-    FCache.clear();
+    DropStatements();
     FLastQuery = QSqlQuery();
     const QString name = FDatabase.connectionName();
     FDatabase.close();
@@ -180,6 +180,7 @@ void TAdoConnection::Attach(const QSqlDatabase &database, TDataBase dataBase)
     }
     FDataBase = dataBase;
     FTextAsBytes = FDataBase == dbMySQL && driver == QLatin1String("QODBC");
+    FKeepsStatements = driver == QLatin1String("QSQLITE");
     FSql = TSchemaSql::CreateScriptGenerator(FDataBase);
     if (FDataBase == dbSQLite)
         Execute(QStringLiteral("PRAGMA foreign_keys=ON"));
@@ -190,7 +191,7 @@ TAdoConnection::~TAdoConnection()
     FDestroying = true;
     if (AdoLogConnection() == this)
         SetAdoLogConnection(nullptr);
-    FCache.clear();
+    DropStatements();
     FLastQuery = QSqlQuery();
 }
 
@@ -235,7 +236,13 @@ QSqlQuery &TAdoConnection::Run(const QString &sql, const TSqlParams &params, boo
     auto found = FCache.find(sql);
     if (found == FCache.end())
         found = FCache.insert(sql, PrepareQuery(sql));
-    Exec(found.value(), sql, params, true);
+    try {
+        Exec(found.value(), sql, params, true);
+    } catch (const EDatabase &) {
+        // A statement whose run failed is not run again: the next run prepares it anew.
+        FCache.erase(found);
+        throw;
+    }
     return found.value();
 }
 
@@ -245,6 +252,75 @@ QSqlQuery TAdoConnection::Select(const QString &sql, const TSqlParams &params)
     QSqlQuery query;
     Exec(query, sql, params, false);
     return query;
+}
+
+QSqlQuery TAdoConnection::SelectKept(const void *holder, const QString &sql, const TSqlParams &params)
+{
+    if (!FKeepsStatements)
+        return Select(sql, params);
+    ReadOpenResults(sql);
+    QSqlQuery query;
+    if (SchemaUnchanged()) {
+        const auto kept = FKept.find(holder);
+        if (kept != FKept.end() && kept->second.Sql == sql)
+            query = std::exchange(kept->second.Query, QSqlQuery());
+    }
+    if (query.lastQuery().isEmpty())
+        query = PrepareQuery(sql);
+    // Lent: the entry waits for the statement to come back.
+    FKept.insert_or_assign(holder, TKeptStatement{sql, QSqlQuery()});
+    try {
+        Exec(query, sql, params, true);
+    } catch (const EDatabase &) {
+        FKept.erase(holder);
+        throw;
+    }
+    return query;
+}
+
+void TAdoConnection::KeepStatement(const void *holder, QSqlQuery query)
+{
+    // Without its entry the statement was prepared before the connection closed or the schema changed.
+    const auto kept = FKept.find(holder);
+    if (kept != FKept.end() && kept->second.Query.lastQuery().isEmpty() &&
+        query.lastQuery() == kept->second.Sql)
+        kept->second.Query = std::move(query);
+}
+
+void TAdoConnection::ForgetStatement(const void *holder)
+{
+    FKept.erase(holder);
+}
+
+bool TAdoConnection::SchemaUnchanged()
+{
+    // After a change of the schema SQLite prepares an earlier statement again at its next step, and
+    // Qt's driver would read the row of that step into room sized for the statement's old columns.
+    if (FSchemaVersionQuery.lastQuery().isEmpty())
+        FSchemaVersionQuery = PrepareQuery(QStringLiteral("PRAGMA schema_version"));
+    qint64 version = -1;
+    if (FSchemaVersionQuery.exec() && FSchemaVersionQuery.next())
+        version = FSchemaVersionQuery.value(0).toLongLong();
+    FSchemaVersionQuery.finish();
+    if (version >= 0 && version == FSchemaVersion)
+        return true;
+    // The version query itself stays: it reads the same one column under every schema.
+    FKept.clear();
+    FCache.clear();
+    FSchemaVersion = version;
+    // A schema changed by another connection is read only by a statement that looks at a table;
+    // until then new statements would be prepared against the old one, with the same fault.
+    QSqlQuery reload(FDatabase);
+    reload.exec(QStringLiteral("SELECT 1 FROM sqlite_master LIMIT 1"));
+    return false;
+}
+
+void TAdoConnection::DropStatements()
+{
+    FKept.clear();
+    FCache.clear();
+    FSchemaVersionQuery = QSqlQuery();
+    FSchemaVersion = -1;
 }
 
 void TAdoConnection::AddOpenResult(IOpenResult *result)

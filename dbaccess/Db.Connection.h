@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 // One open database connection over Qt Sql and the commands run on it: every value is bound as a
@@ -84,6 +85,14 @@ public:
     // Runs a command as a query of its own, which stays the caller's to read while other commands run;
     // EDatabase when it fails. Prepared when it has values, like Run.
     QSqlQuery Select(const QString &sql, const TSqlParams &params);
+    // Select for a holder that runs the same command again and again (a data set opened below one
+    // master after the other): on SQLite the holder gives the query back with KeepStatement once its
+    // result is read or dropped, and its next run of the same text reuses the prepared statement as
+    // long as the database's schema stays unchanged. Kept statements are dropped when the connection
+    // closes, when the schema changed, when their run failed and by ForgetStatement.
+    QSqlQuery SelectKept(const void *holder, const QString &sql, const TSqlParams &params);
+    void KeepStatement(const void *holder, QSqlQuery query);
+    void ForgetStatement(const void *holder);
     // Whether a result may stay open, partly read, beside the other commands of the connection: the
     // MySQL driver holds the whole result on the client, and SQLite steps its statements side by side.
     // Other systems refuse a second command while a result is open.
@@ -127,11 +136,27 @@ private:
     void Exec(QSqlQuery &query, const QString &sql, const TSqlParams &params, bool prepared);
     // Reads the open results to their end before sql runs, unless it only reads and they may stay.
     void ReadOpenResults(const QString &sql);
+    // Whether the schema is the one the kept statements were prepared against; when it changed (by
+    // any connection to the database), every kept and cached statement is dropped.
+    bool SchemaUnchanged();
+    void DropStatements();
 
     QSqlDatabase FDatabase;
     TDataBase FDataBase;
     std::unique_ptr<TSchemaSql> FSql;
     QHash<QString, QSqlQuery> FCache;
+    // A holder's statement with its text; the query is empty while the holder reads its result.
+    struct TKeptStatement
+    {
+        QString Sql;
+        QSqlQuery Query;
+    };
+    std::unordered_map<const void *, TKeptStatement> FKept;
+    // SQLite: statements are kept, checked against the schema version they were prepared under (-1:
+    // not read yet) by the prepared PRAGMA that reads it.
+    bool FKeepsStatements = false;
+    qint64 FSchemaVersion = -1;
+    QSqlQuery FSchemaVersionQuery;
     QSqlQuery FLastQuery;
     std::vector<IAdoLogDataSet *> FDataSets;
     std::vector<IOpenResult *> FOpenResults;

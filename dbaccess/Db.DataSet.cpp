@@ -101,6 +101,7 @@ TADODataSet::TADODataSet(TAdoConnection &connection, const QString &name)
 TADODataSet::~TADODataSet()
 {
     FConnection->RemoveOpenResult(this);
+    FConnection->ForgetStatement(this);
     FConnection->RemoveDataSet(this);
 }
 
@@ -339,20 +340,25 @@ void TADODataSet::Open()
     if (FState != dsInactive)
         return;
     FBound = BoundParams();
-    QSqlQuery query = FConnection->Select(CommandText, FBound);
+    QSqlQuery query = FConnection->SelectKept(this, CommandText, FBound);
     const QSqlRecord record = query.record();
-    if (!FPersistentFields) {
-        FFields.clear();
-        for (int i = 0; i < record.count(); ++i)
-            FFields.push_back({record.fieldName(i), FieldTypeOf(record.field(i)), false});
-        FieldsCreated();
+    const bool kept = KeepsFields(record);
+    if (!kept) {
+        FFieldsColumns.clear();
+        if (!FPersistentFields) {
+            FFields.clear();
+            for (int i = 0; i < record.count(); ++i)
+                FFields.push_back({record.fieldName(i), FieldTypeOf(record.field(i)), false});
+            FieldsCreated();
+        }
+        FWriteColumns.clear();
+        FUpdateSql.clear();
     }
     MapColumns(record);
-    FWriteColumns.clear();
-    FUpdateSql.clear();
     FRows.clear();
     FCounted = -1;
-    FReader = TRowReader(std::move(query), FColumnOf);
+    FReader = TRowReader(std::move(query), FColumnOf,
+                         [this](QSqlQuery done) { FConnection->KeepStatement(this, std::move(done)); });
     FConnection->AddOpenResult(this);
     try {
         // Where a result cannot stay open beside other commands, every row comes now.
@@ -363,7 +369,35 @@ void TADODataSet::Open()
     }
     FState = dsBrowse;
     FRecNo = 0;
+    if (kept)
+        return;
     BindStdFields();
+    // Assigned fields are bound again at every opening, as their source may have changed meanwhile.
+    if (FPersistentFields)
+        return;
+    FFieldsCommand = CommandText;
+    FFieldsStdNames = GetStdFieldNames();
+    for (int i = 0; i < record.count(); ++i)
+        FFieldsColumns.emplace_back(record.fieldName(i), record.field(i).metaType().id());
+}
+
+bool TADODataSet::KeepsFields(const QSqlRecord &record) const
+{
+    if (FFieldsColumns.empty() || FFieldsCommand != CommandText ||
+        std::size_t(record.count()) != FFieldsColumns.size() || GetStdFieldNames() != FFieldsStdNames)
+        return false;
+    for (int i = 0; i < record.count(); ++i) {
+        const auto &[name, type] = FFieldsColumns[std::size_t(i)];
+        if (record.fieldName(i) != name || record.field(i).metaType().id() != type)
+            return false;
+    }
+    return true;
+}
+
+void TADODataSet::SetName(const QString &name)
+{
+    FName = name;
+    FieldsOutdated();
 }
 
 void TADODataSet::Close()
@@ -462,7 +496,9 @@ void TADODataSet::SetConnection(TAdoConnection &connection)
 {
     if (FConnection == &connection)
         return;
+    FConnection->ForgetStatement(this);
     FConnection->RemoveDataSet(this);
+    FieldsOutdated();
     FConnection = &connection;
     FConnection->AddDataSet(this);
 }
@@ -480,6 +516,7 @@ void TADODataSet::AssignTo(TADODataSet &dest) const
         dest.FParams.emplace_back(param.first, QVariant());
     dest.FFields = FFields;
     dest.FPersistentFields = true;
+    dest.FieldsOutdated();
     dest.BindStdFields();
 }
 

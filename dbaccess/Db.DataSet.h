@@ -43,7 +43,7 @@ public:
 
     TAdoConnection &Connection() const { return *FConnection; }
     const QString &Name() const { return FName; }
-    void SetName(const QString &name) { FName = name; }
+    void SetName(const QString &name);
     QString CommandText;
     // The table that Post and Delete write.
     QString UniqueTable;
@@ -179,6 +179,8 @@ protected:
     virtual void FieldsCreated() {}
     std::vector<TDataField> &FieldList() { return FFields; }
     int BindField(const QString &name, TFieldType kind) const;
+    // What FieldsCreated or BindStdFields decide on changed: the next opening makes the fields anew.
+    void FieldsOutdated() { FFieldsColumns.clear(); }
 
     int FIdentField = -1;
     int FMasterField = -1;
@@ -211,6 +213,9 @@ private:
     TSqlParams BoundParams() const;
     // Matches the fields to the query's columns: by position, or by name for assigned fields.
     void MapColumns(const QSqlRecord &record);
+    // Whether the fields made at an earlier opening hold for the query's columns: the same command with
+    // the same column names and types, and the same names of the standard fields.
+    bool KeepsFields(const QSqlRecord &record) const;
     std::vector<QVariantList> ReadRows(QSqlQuery query) const;
     void Resync(bool currentOnly);
     void SetConnection(TAdoConnection &connection);
@@ -243,7 +248,13 @@ private:
     QVariantList FEditRow;
     int FLastIdent = 0;
     IAdoLogEvents *FLogEvents = nullptr;
-    // Built on first use after each opening.
+    // The command and the columns (name, type) the fields and their bindings were made for; empty while
+    // they are to be made at the next opening. Reopening a data set below another master then costs no
+    // new fields, bindings or write columns.
+    QString FFieldsCommand;
+    std::vector<std::pair<QString, int>> FFieldsColumns;
+    QStringList FFieldsStdNames;
+    // Built on first use after the fields were made.
     std::vector<TWriteColumn> FWriteColumns;
     QHash<QByteArray, QString> FUpdateSql;
 };

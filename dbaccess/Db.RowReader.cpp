@@ -4,8 +4,8 @@
 
 #include <QSqlError>
 
-TRowReader::TRowReader(QSqlQuery query, std::vector<int> columns)
-    : FQuery(std::move(query)), FColumns(std::move(columns))
+TRowReader::TRowReader(QSqlQuery query, std::vector<int> columns, TGiveBack giveBack)
+    : FQuery(std::move(query)), FColumns(std::move(columns)), FGiveBack(std::move(giveBack))
 {}
 
 int TRowReader::Size() const
@@ -21,6 +21,9 @@ int TRowReader::ReadInto(std::vector<QVariantList> &rows, int count)
             // A driver that fails in the middle of a result ends it as if it were complete; the rows
             // read would then pass for all of them.
             const QSqlError error = FQuery.lastError();
+            // A statement whose run failed goes with the reader instead of back to its lender.
+            if (error.isValid())
+                FGiveBack = {};
             Finish();
             if (error.isValid())
                 throw EDatabase(error.text().trimmed(), error.nativeErrorCode().toInt());
@@ -40,5 +43,7 @@ int TRowReader::ReadInto(std::vector<QVariantList> &rows, int count)
 void TRowReader::Finish()
 {
     FQuery.finish();
-    FQuery = QSqlQuery();
+    QSqlQuery done = std::exchange(FQuery, QSqlQuery());
+    if (FGiveBack)
+        std::exchange(FGiveBack, {})(std::move(done));
 }

@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 #include <QVariantList>
 
+#include <functional>
 #include <vector>
 
 // The rows of one executed query, read from the driver only as they are asked for: a large result
@@ -14,8 +15,11 @@
 class TRowReader
 {
 public:
+    // Whoever lent the query gets it back when the reader is done with it.
+    using TGiveBack = std::function<void(QSqlQuery query)>;
+
     TRowReader() = default;
-    TRowReader(QSqlQuery query, std::vector<int> columns);
+    TRowReader(QSqlQuery query, std::vector<int> columns, TGiveBack giveBack = {});
     TRowReader(TRowReader &&) = default;
     TRowReader &operator=(TRowReader &&) = default;
 
@@ -33,5 +37,6 @@ public:
 private:
     QSqlQuery FQuery;
     std::vector<int> FColumns;
+    TGiveBack FGiveBack;
     int FRead = 0;
 };

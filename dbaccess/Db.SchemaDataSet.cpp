@@ -33,6 +33,7 @@ void TSchemaAdoDataSet::AddCalculated(TSetData setData, TGetData getData)
     FOnSetData = std::move(setData);
     FOnGetData = std::move(getData);
     Close();
+    FieldsOutdated();
 }
 
 void TSchemaAdoDataSet::FieldsCreated()

@@ -64,7 +64,11 @@ class TSchemaAdoDataSetBase : public TADODataSet
 public:
     using TADODataSet::TADODataSet;
     TSchemaView *View() const { return FView; }
-    virtual void SetView(TSchemaView *view) { FView = view; }
+    virtual void SetView(TSchemaView *view)
+    {
+        FView = view;
+        FieldsOutdated();
+    }
 
 protected:
     TSchemaView *FView = nullptr;
