@@ -4,6 +4,7 @@
 #include "dbtree/Data.Properties.Agent.h"
 #include "dbtree/DbTree.Agent.h"
 #include "dbtree/DbTree.Factory.h"
+#include "dbtree/tests/DbTreeTestSupport.h"
 #include "foundation/xml/SaxDates.h"
 #include "measurement/Rule.Classes.h"
 #include "measurement/Rule.Points.h"
@@ -79,17 +80,9 @@ const TSyncList &DbSeriesTest::Write()
 
 TNode *DbSeriesTest::NodeOf(const QString &typeName, int id)
 {
-    std::function<TNode *(TNode *)> find = [&](TNode *node) -> TNode * {
-        if (node->NodeType()->Name() == typeName && node->DataID() == id)
-            return node;
-        node->Expanding();
-        if (TChildren *children = node->Children())
-            for (TNode *child : children->Nodes())
-                if (TNode *found = find(child))
-                    return found;
-        return nullptr;
-    };
-    return find(Series->TreeAgent().Nodes()->Root());
+    return FindLoading(Series->TreeAgent().Nodes()->Root(), [&](TNode &node) {
+        return node.NodeType()->Name() == typeName && node.DataID() == id;
+    });
 }
 
 QList<int> DbSeriesTest::ChildIds(TNode *node, const QString &typeName)

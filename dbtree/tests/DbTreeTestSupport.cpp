@@ -4,21 +4,17 @@
 #include "ui/dialogs/Messaging.Messages.h"
 #include "ui/mvc/MVC.Tree.h"
 
-namespace {
-
-TNode *FindLoading(TNode *node, const QString &typeName, const QString &text)
+TNode *FindLoading(TNode *node, const std::function<bool(TNode &)> &match)
 {
-    if (node->NodeType()->Name() == typeName && (text.isEmpty() || node->Text() == text))
+    if (match(*node))
         return node;
     node->Expanding();
     if (TChildren *children = node->Children())
         for (TNode *child : children->Nodes())
-            if (TNode *found = FindLoading(child, typeName, text))
+            if (TNode *found = FindLoading(child, match))
                 return found;
     return nullptr;
 }
-
-} // namespace
 
 void DbTreeTest::SetUp()
 {
@@ -52,7 +48,9 @@ void DbTreeTest::Load(std::unique_ptr<TTreeAgentBasic> agent)
 
 TNode *DbTreeTest::Find(const QString &typeName, const QString &text)
 {
-    return FindLoading(Agent->Nodes()->Root(), typeName, text);
+    return FindLoading(Agent->Nodes()->Root(), [&](TNode &node) {
+        return node.NodeType()->Name() == typeName && (text.isEmpty() || node.Text() == text);
+    });
 }
 
 QStringList DbTreeTest::Children(TNode *node)

@@ -6,7 +6,12 @@
 
 #include <QTreeView>
 
+#include <functional>
 #include <memory>
+
+// The first node below node, itself first, that match accepts, loading children on the way; nullptr
+// when none.
+TNode *FindLoading(TNode *node, const std::function<bool(TNode &)> &match);
 
 // The pass tests' database with a tree agent on a view over it; the tree is loaded by Load.
 class DbTreeTest : public PassDataBase

@@ -4,6 +4,7 @@
 #include "dbtree/Data.Properties.Agent.h"
 #include "dbtree/DbTree.Agent.h"
 #include "dbtree/DbTree.Factory.h"
+#include "dbtree/tests/DbTreeTestSupport.h"
 #include "measurement/Rule.Classes.h"
 #include "series/Series.Common.h"
 #include "series/tests/PassTestSupport.h"
@@ -54,17 +55,9 @@ protected:
     // The first node of the type with that text, loading children on the way; nullptr when none.
     TNode *FindNode(const QString &typeName, const QString &text)
     {
-        std::function<TNode *(TNode *)> find = [&](TNode *node) -> TNode * {
-            if (node->NodeType()->Name() == typeName && node->Text() == text)
-                return node;
-            node->Expanding();
-            if (TChildren *children = node->Children())
-                for (TNode *child : children->Nodes())
-                    if (TNode *found = find(child))
-                        return found;
-            return nullptr;
-        };
-        return find(Series->TreeAgent().Nodes()->Root());
+        return FindLoading(Series->TreeAgent().Nodes()->Root(), [&](TNode &node) {
+            return node.NodeType()->Name() == typeName && node.Text() == text;
+        });
     }
 
     QTreeView TreeView;
