@@ -4,14 +4,17 @@
 #include "app/main/TerminationSignal.h"
 #include "foundation/diagnostics/ErrorLog.h"
 #include "program/Program.h"
+#include "templateproc/browser/BrowserUtils.Engine.h"
 #include "ui/dialogs/ExceptionDialog.h"
 #include "ui/dialogs/StartupKeys.h"
 
 int main(int argc, char **argv)
 {
-    // The template processor's library brings the web engine, which shares its graphics contexts only
-    // when asked to before the application object exists.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The note and certificate windows show their documents in the web engine, which reads its switches
+    // when the application object is made: it shares its graphics contexts only when asked to then, and
+    // for root (a service account or a container) its sandbox would end the program when the first
+    // document shows.
+    PrepareHeadlessEngine();
     TExceptionApplication app(argc, argv);
     // No display name besides: the desktop would add it to every caption, which names the program already.
     QApplication::setApplicationName(QStringLiteral("Morvellant"));

@@ -1,6 +1,6 @@
 // The program as a user starts it with a series template on its command line, driven over its
 // automation server: the series window opens with the template, takes the block of a measurement the
-// main window opens and synchronises it into the files.
+// main window opens, synchronises it into the files and shows its accompanying note.
 #include "measurement/Files.Meas.h"
 #include "measurement/Rule.Classes.h"
 #include "program/tests/RemoteCalls.h"
@@ -96,6 +96,24 @@ TEST(SeriesProgram, ATemplateOnTheCommandLineOpensTheSeriesWhichSynchronisesAnOp
     ASSERT_EQ(synced.Code, 0) << synced.Out.toStdString();
     for (int row = 0; row < points.size(); ++row)
         EXPECT_EQ(MesspunktOnDisk(files[row]).toStdString(), points[row].toStdString()) << row;
+
+    // The series' note through the template processor's registration, as the set-up registers it: the
+    // program shows it in the web engine and goes on.
+    ASSERT_EQ(QProcess::execute(QStringLiteral(MORV_ZELCLIENT), {QStringLiteral("--register")}), 0);
+    const TRun route = Gdbus(QStringLiteral("ExecAction"), {Series, QStringLiteral("ActionRouteShow")});
+    ASSERT_EQ(route.Code, 0) << route.Out.toStdString();
+    std::string xml;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            xml = Read(QStringLiteral("GetControl"),
+                       {QStringLiteral("Routing"), QStringLiteral("CheckBoxXML")});
+            return xml == "(<false>,)";
+        },
+        TRunningProgram::Patience))
+        << xml;
+    const TRun closed =
+        Gdbus(QStringLiteral("CloseForm"), {QStringLiteral("Routing"), QStringLiteral("cancel")});
+    EXPECT_EQ(closed.Code, 0) << closed.Out.toStdString();
 
     ASSERT_EQ(Gdbus(QStringLiteral("Release"), {}).Code, 0);
     ASSERT_TRUE(program.Execute(QStringLiteral("[Exit]")));
