@@ -1,4 +1,8 @@
 #include "app/main/Main.Dialogs.h"
+#include "database/Data.Main.h"
+#include "database/Data.Redirect.h"
+#include "dbtree/Data.Properties.Agent.h"
+#include "dbtree/DbSeries.MainDef.h"
 #include "dbtree/DbSeries.MainSync.h"
 #include "dbtree/DbTree.Agent.h"
 #include "dbtree/tests/DbSeriesTestSupport.h"
@@ -22,7 +26,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
-#include <QMenu>
+#include <QLineEdit>
 #include <QTest>
 #include <QToolBar>
 #include <QTreeView>
@@ -89,6 +93,16 @@ protected:
         ASSERT_TRUE(index.isValid());
         view.scrollTo(index);
         QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(index).center());
+    }
+
+    // Types the name into the tree's open label editor and ends it with Return.
+    static void TypeName(const QString &name)
+    {
+        ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<QLineEdit *>(QApplication::focusWidget()); }));
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        editor->selectAll();
+        QTest::keyClicks(editor, name);
+        QTest::keyClick(editor, Qt::Key_Return);
     }
 
     static void ClickTool(TFormSeries &form, const char *action)
@@ -233,6 +247,43 @@ TEST_P(SeriesDataTest, DroppedFilesFindTheirBodyByTheScanAndAreWrittenAsAPassUnd
     EXPECT_TRUE(QTest::qWaitFor([&] { return form.Action(QStringLiteral("ActionPreview"))->isEnabled(); }))
         << "a stored pass is reported";
     Keep(form, "SeriesDataWritten");
+}
+
+TEST_P(SeriesDataTest, TheDefinitionWindowShowsARecordWithItsHintsAndRenamesItForTheSeriesTree)
+{
+    TFormSeriesData &form = OpenSeries();
+    form.Action(QStringLiteral("ActionDefine"))->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return DefineWindow() && DefineWindow()->isVisible(); }));
+    TFormSeriesDefine &define = *DefineWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return define.TreeView()->model()->rowCount() > 0; }));
+    TTreeAgentBasic &tree = define.SeriesMain().TreeAgent();
+
+    // A click on a record shows its properties with the hints of its node.
+    TNode *customer = NodeOf(tree, QStringLiteral("Customer"), 1);
+    ASSERT_NE(customer, nullptr);
+    Click(*define.TreeView(), *customer);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return define.SeriesMain().PropAgent().OpenEntity() == eCustomer; }));
+    auto *nodeHint = define.findChild<QLabel *>(QStringLiteral("LabelNodeHint"));
+    EXPECT_FALSE(define.FrameProp().LabelProp()->text().isEmpty());
+    EXPECT_EQ(nodeHint->text(), define.SeriesMain().DataMain().Redirect().NodeHint(tree.Selection()));
+    EXPECT_EQ(define.StatusPanel(0)->width(),
+              define.findChild<QWidget *>(QStringLiteral("PanelTree"))->width());
+
+    // Renamed in the tree with F2 as the user does.
+    QTest::keyClick(define.TreeView(), Qt::Key_F2);
+    TypeName(QStringLiteral("Kunde A"));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return Scalar(QStringLiteral("SELECT Label FROM Customer WHERE Id = 1")).toString() == "Kunde A";
+    }));
+    Keep(define, "SeriesDefineRenamed");
+
+    // Closed, the series window's tree shows the new name.
+    define.close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return DefineWindow() == nullptr; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const TNode *shown = NodeOf(form.SeriesMain().TreeAgent(), QStringLiteral("Customer"), 1);
+        return shown && shown->Text() == QStringLiteral("Kunde A");
+    }));
 }
 
 } // namespace
