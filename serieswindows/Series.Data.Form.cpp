@@ -227,9 +227,8 @@ void TFormSeriesData::ShowFile(TSyncItem *item)
     if (!item || !MainFormIntf)
         return;
     // A measurement of a stored pass is built from its result in the database, not read from its file.
-    const TSyncInfo info = item->SyncFile()->FileInfo().SyncInfo;
-    if (info.SyncMode == smDataBase && info.DataSet > 0)
-        MainFormIntf->AssignMeasFile(info.DataSet,
+    if (item->ResultID() > 0)
+        MainFormIntf->AssignMeasFile(item->ResultID(),
                                      [this](int id) { return FSeriesMain->FileFromResult(id); });
     else
         MainFormIntf->LoadMeasFile(item->WorkFileName());

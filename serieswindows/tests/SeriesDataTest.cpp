@@ -1,4 +1,5 @@
 #include "app/main/Main.Dialogs.h"
+#include "app/main/Main.Messages.h"
 #include "database/Data.Main.h"
 #include "database/Data.Redirect.h"
 #include "dbtree/Data.Properties.Agent.h"
@@ -10,9 +11,11 @@
 #include "foundation/base/DebugFlags.h"
 #include "foundation/registry/tests/TempHives.h"
 #include "foundation/xml/SaxDates.h"
+#include "measurement/Files.Meas.h"
 #include "series/Series.Common.h"
 #include "serieswindows/Series.Data.Form.h"
 #include "serieswindows/Series.Define.Form.h"
+#include "serieswindows/Series.Frame.h"
 #include "serieswindows/Series.FrameProperties.h"
 #include "serieswindows/SeriesWindows.h"
 #include "serieswindows/tests/SeriesDrop.h"
@@ -32,6 +35,34 @@
 #include <QTreeView>
 
 namespace {
+
+// A main window that records which measurement it was asked to show.
+class ShowingMain : public IMainForm
+{
+public:
+    void RefreshView() override {}
+    void RenameFile(const QString &, const QString &) override {}
+    void UpdateDirList() override {}
+    bool LoadMeasFile(const QString &fileName) override
+    {
+        Loaded << fileName;
+        return true;
+    }
+    bool QuerySaveChanges() override { return true; }
+    TMeas &Meas() const override { throw std::logic_error("the series shows, it does not read"); }
+    void ForwardToSeries(TMeas &) override {}
+    void FileMoved(const QString &, const QString &) override {}
+    bool AssignMeasFile(int id, const std::function<std::unique_ptr<TMeasFile>(int)> &creator) override
+    {
+        Assigned << id;
+        Built = creator(id) != nullptr;
+        return true;
+    }
+
+    QStringList Loaded;
+    QList<int> Assigned;
+    bool Built = false;
+};
 
 // The series window on the series database, made by the form manager as the program makes it, with the
 // scanners of the stand-in system; the definition window opens beside it, not modally.
@@ -105,6 +136,17 @@ protected:
         QTest::keyClick(editor, Qt::Key_Return);
     }
 
+    // Double-clicks the first measurement with the main window told of it.
+    static void ShowFirstMeasurement(TFormSeries &form, ShowingMain &main)
+    {
+        QTreeView &list = *form.FrameSeries().ListMess();
+        const QModelIndex first = list.model()->index(0, 0);
+        ASSERT_TRUE(first.isValid());
+        MainFormIntf = &main;
+        QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(first).center());
+        MainFormIntf = nullptr;
+    }
+
     static void ClickTool(TFormSeries &form, const char *action)
     {
         auto *toolBar = form.findChild<QToolBar *>(QStringLiteral("ToolBar"));
@@ -161,6 +203,7 @@ TEST_P(SeriesDataTest, ClosingTheUnchangedDefinitionReloadsTheTreeOnTheSeriesPat
     TFormSeriesDefine &define = *DefineWindow();
     EXPECT_EQ(define.windowTitle(), QStringLiteral("Vorgaben für Reihenmessung"));
     EXPECT_EQ(define.parentWidget(), &form) << "owned by the series window";
+    EXPECT_TRUE(define.isWindow());
     ASSERT_TRUE(QTest::qWaitFor([&] { return define.TreeView()->model()->rowCount() > 0; }));
     Keep(define, "SeriesDefine");
     define.close();
@@ -284,6 +327,31 @@ TEST_P(SeriesDataTest, TheDefinitionWindowShowsARecordWithItsHintsAndRenamesItFo
         const TNode *shown = NodeOf(form.SeriesMain().TreeAgent(), QStringLiteral("Customer"), 1);
         return shown && shown->Text() == QStringLiteral("Kunde A");
     }));
+}
+
+TEST_P(SeriesDataTest, AMeasurementOfAStoredPassIsShownFromTheDatabaseAnyOtherFromItsFile)
+{
+    TFormSeriesData &form = OpenSeries();
+    const QStringList paths = ScannedFiles(2, {});
+    ASSERT_TRUE(Drop(form, paths));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.SeriesMain().Selection().Entity == eBody; }));
+    ShowingMain main;
+    ShowFirstMeasurement(form, main);
+    EXPECT_EQ(main.Loaded, QStringList{paths.first()});
+    EXPECT_TRUE(main.Assigned.isEmpty());
+
+    const int pass = form.SeriesMain().Selection().Items(ePass);
+    Run(QStringLiteral("UPDATE Pass SET Operator = 1 WHERE Id = %1").arg(pass));
+    ClickTool(form, "ActionSync");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.SeriesMain().SyncPass() == pass; }));
+    main.Loaded.clear();
+    ShowFirstMeasurement(form, main);
+    EXPECT_TRUE(main.Loaded.isEmpty());
+    ASSERT_EQ(main.Assigned.size(), 1);
+    EXPECT_EQ(
+        Scalar(QStringLiteral("SELECT Pass FROM Result WHERE Id = %1").arg(main.Assigned.first())).toInt(),
+        pass);
+    EXPECT_TRUE(main.Built) << "the measurement is built from its stored result";
 }
 
 } // namespace
