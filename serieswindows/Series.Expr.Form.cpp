@@ -53,18 +53,7 @@ TFormSeriesExpr::TFormSeriesExpr(QWidget *owner) : TFormSeries(owner), FPanelPro
     auto common = std::make_unique<TSerialCommon>(tmExpress, false, GetSchema());
     TMessAgent &mess = common->Agents()->MessAgent();
     mess.ShowFile = [](TSyncItem *) {};
-    // Importing into the measurement list asks for files as the window's open command does.
-    mess.OnOpenFiles = [this](TSyncList &importList) {
-        QStringList files;
-        QFileDialog &dialog = OpenDialog();
-        const QString start = MainFormIntf ? MainFormIntf->Meas().MeasFile().WorkFileName() : QString();
-        if (!ExecOpenDialogFiles(dialog, ftQzdx, start, files) || files.isEmpty())
-            return;
-        if (dialog.findChild<QCheckBox *>(QStringLiteral("CheckBoxBlock"))->isChecked())
-            importList.Load(files);
-        else
-            importList.LoadFiles(files);
-    };
+    mess.OnOpenFiles = [this](TSyncList &importList) { AskFilesInto(importList); };
     FSeriesExpr = std::make_unique<TSeriesExpr>(std::move(common));
     TSerialCommon &serial = FSeriesExpr->Common();
     serial.Agents()->PunktAgent().AttachView(FrameSeries().ListPunkt());

@@ -213,6 +213,19 @@ bool TFormSeries::QuerySave(int kind)
     return discard;
 }
 
+void TFormSeries::AskFilesInto(TSyncList &importList)
+{
+    QStringList files;
+    QFileDialog &dialog = OpenDialog();
+    const QString start = MainFormIntf ? MainFormIntf->Meas().MeasFile().WorkFileName() : QString();
+    if (!ExecOpenDialogFiles(dialog, ftQzdx, start, files) || files.isEmpty())
+        return;
+    if (dialog.findChild<QCheckBox *>(QStringLiteral("CheckBoxBlock"))->isChecked())
+        importList.Load(files);
+    else
+        importList.LoadFiles(files);
+}
+
 void TFormSeries::ProgressStart(int max)
 {
     FProgressBar->setMaximum(max);

@@ -114,6 +114,9 @@ protected:
     // its properties.
     virtual void FillRoutingForm(IRoutingForm &form);
 
+    // Importing into the measurement list: the files chosen in the open dialog, their whole blocks when
+    // its check box says so.
+    void AskFilesInto(TSyncList &importList);
     // Loads the block of the main window's measurement into the series.
     void OpenFromMain();
     void SetRouting(const QString &value) { FRouting = value; }

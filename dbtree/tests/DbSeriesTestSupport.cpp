@@ -16,11 +16,10 @@
 #include "ui/mvc/MVC.Tree.h"
 #include "ui/mvc/MVC.TreeNodes.h"
 
-void DbSeriesTest::SetUp()
+bool DbSeriesDataBase::MakeSeriesDataBase(bool mariaDb)
 {
-    PassDataBase::SetUp();
-    if (!MakeDataBase(GetParam()))
-        GTEST_SKIP() << MariaDbSkipped().toStdString();
+    if (!MakeDataBase(mariaDb))
+        return false;
     const PRule rule = TRule::CreateRule(richtKfz1);
     Run(QStringLiteral("UPDATE Inspection SET Guideline = %1").arg(int(richtKfz1)));
     Run(QStringLiteral("UPDATE Unit SET ScannerCode = 'U-2' WHERE Id = 2"));
@@ -30,6 +29,21 @@ void DbSeriesTest::SetUp()
                 .arg(point));
     FSubscription = TDlgMessageConfirmExt::Subscribe(
         [](QObject *, TDlgMessageConfirmExt &message) { message.Confirmed = true; });
+    return true;
+}
+
+void DbSeriesDataBase::TearDown()
+{
+    if (FSubscription)
+        TDlgMessageConfirmExt::Unsubscribe(FSubscription);
+    PassDataBase::TearDown();
+}
+
+void DbSeriesTest::SetUp()
+{
+    PassDataBase::SetUp();
+    if (!MakeSeriesDataBase(GetParam()))
+        GTEST_SKIP() << MariaDbSkipped().toStdString();
     Series = std::make_unique<TSeriesMainSync>(
         std::make_unique<TSerialCommon>(tmDatabase, false, GetSchema()), Scanner.Places());
     TTreeFactory::BuildTreeView(Series->TreeAgent(), TreeView);
@@ -42,11 +56,10 @@ void DbSeriesTest::SetUp()
 void DbSeriesTest::TearDown()
 {
     Series.reset();
-    TDlgMessageConfirmExt::Unsubscribe(FSubscription);
-    PassDataBase::TearDown();
+    DbSeriesDataBase::TearDown();
 }
 
-TSyncList DbSeriesTest::Files(int count)
+TSyncList DbSeriesDataBase::Files(int count)
 {
     QStringList paths;
     for (int i = 0; i < count; ++i)
@@ -59,11 +72,16 @@ TSyncList DbSeriesTest::Files(int count)
     return files;
 }
 
-void DbSeriesTest::Scan(const QStringList &labels)
+void DbSeriesDataBase::Scan(const QStringList &labels)
+{
+    Scan(labels, ScanTime);
+}
+
+void DbSeriesDataBase::Scan(const QStringList &labels, const QDateTime &from)
 {
     QByteArray scans = "; Simulation\r\n";
     for (int i = 0; i < labels.size(); ++i) {
-        const QDateTime scanned = ScanTime.addSecs(300 * i);
+        const QDateTime scanned = from.addSecs(300 * i);
         scans += QStringLiteral("%1,1,%2,%3\r\n")
                      .arg(labels[i], scanned.toString(QStringLiteral("HH:mm:ss")),
                           scanned.toString(QStringLiteral("dd/MM/yyyy")))

@@ -27,19 +27,39 @@ public:
 };
 
 // The pass tests' database whose rule is of the sample's standard and whose points are of its first two
-// point types, and a series on it with the tree, the property list and both lists in views; scanners are
-// looked for in a stand-in system, deletions are confirmed. On SQLite or MariaDB by the parameter.
-class DbSeriesTest : public PassDataBase, public testing::WithParamInterface<bool>
+// point types, ready for a database series: scanners are looked for in a stand-in system, deletions are
+// confirmed. On SQLite or MariaDB.
+class DbSeriesDataBase : public PassDataBase
 {
 protected:
-    void SetUp() override;
+    // False when the database could not be made (the test is skipped then).
+    bool MakeSeriesDataBase(bool mariaDb);
     void TearDown() override;
 
     // count sample files (blocks 21, 22 ...) measured at the points in turn from 10:02 on, two minutes
     // apart, loaded as a series' list.
     TSyncList Files(int count);
-    // The scans of the labels from 10:00 on, five minutes apart, as the simulated scanner keeps them.
+    // The scans of the labels from 10:00 on (or from), five minutes apart, as the simulated scanner keeps
+    // them.
     void Scan(const QStringList &labels);
+    void Scan(const QStringList &labels, const QDateTime &from);
+
+    const QDateTime ScanTime{QDate(2026, 12, 15), QTime(10, 0)};
+    TScanStandIn Scanner;
+    TSampleFolder Folder;
+
+private:
+    int FSubscription = 0;
+};
+
+// A series on the series database with the tree, the property list and both lists in views; on SQLite or
+// MariaDB by the parameter.
+class DbSeriesTest : public DbSeriesDataBase, public testing::WithParamInterface<bool>
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
     // Gives the prepared pass its operator and writes the series.
     const TSyncList &Write();
     // The tree's node of the type whose record has that id, loading children on the way; nullptr for none.
@@ -47,9 +67,6 @@ protected:
     // The ids of the records of the type's nodes below node, in its categories too.
     QList<int> ChildIds(TNode *node, const QString &typeName);
 
-    const QDateTime ScanTime{QDate(2026, 12, 15), QTime(10, 0)};
-    TScanStandIn Scanner;
-    TSampleFolder Folder;
     TCountingProgress Progress;
     // The views outlive the series, whose agents hold their adapters.
     QTreeView TreeView;
@@ -57,7 +74,4 @@ protected:
     QTreeView PointsView;
     QTreeView MessView;
     std::unique_ptr<TSeriesMainSync> Series;
-
-private:
-    int FSubscription = 0;
 };

@@ -1,0 +1,357 @@
+#include "app/main/Main.Dialogs.h"
+#include "app/main/Main.Messages.h"
+#include "database/Data.Main.h"
+#include "database/Data.Redirect.h"
+#include "dbtree/Data.Properties.Agent.h"
+#include "dbtree/DbSeries.MainDef.h"
+#include "dbtree/DbSeries.MainSync.h"
+#include "dbtree/DbTree.Agent.h"
+#include "dbtree/tests/DbSeriesTestSupport.h"
+#include "dbtree/tests/DbTreeTestSupport.h"
+#include "foundation/base/DebugFlags.h"
+#include "foundation/registry/tests/TempHives.h"
+#include "foundation/xml/SaxDates.h"
+#include "measurement/Files.Meas.h"
+#include "series/Series.Common.h"
+#include "serieswindows/Series.Data.Form.h"
+#include "serieswindows/Series.Define.Form.h"
+#include "serieswindows/Series.Frame.h"
+#include "serieswindows/Series.FrameProperties.h"
+#include "serieswindows/SeriesWindows.h"
+#include "serieswindows/tests/SeriesDrop.h"
+#include "ui/controls/FormLook.h"
+#include "ui/controls/FormManager.h"
+#include "ui/mvc/MVC.Tree.h"
+#include "ui/mvc/MVC.TreeNodes.h"
+#include "ui/mvc/MVC.TreeView.h"
+#include "ui/tests/Screenshot.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolBar>
+#include <QTreeView>
+
+namespace {
+
+// A main window that records which measurement it was asked to show.
+class ShowingMain : public IMainForm
+{
+public:
+    void RefreshView() override {}
+    void RenameFile(const QString &, const QString &) override {}
+    void UpdateDirList() override {}
+    bool LoadMeasFile(const QString &fileName) override
+    {
+        Loaded << fileName;
+        return true;
+    }
+    bool QuerySaveChanges() override { return true; }
+    TMeas &Meas() const override { throw std::logic_error("the series shows, it does not read"); }
+    void ForwardToSeries(TMeas &) override {}
+    void FileMoved(const QString &, const QString &) override {}
+    bool AssignMeasFile(int id, const std::function<std::unique_ptr<TMeasFile>(int)> &creator) override
+    {
+        Assigned << id;
+        Built = creator(id) != nullptr;
+        return true;
+    }
+
+    QStringList Loaded;
+    QList<int> Assigned;
+    bool Built = false;
+};
+
+// The series window on the series database, made by the form manager as the program makes it, with the
+// scanners of the stand-in system; the definition window opens beside it, not modally.
+class SeriesDataTest : public DbSeriesDataBase, public testing::WithParamInterface<bool>
+{
+protected:
+    void SetUp() override
+    {
+        PassDataBase::SetUp();
+        if (!MakeSeriesDataBase(GetParam()))
+            GTEST_SKIP() << MariaDbSkipped().toStdString();
+        SetDebugFlags({debugNichtModal});
+        Manager = TFormManager::Create(QStringLiteral("Main"), &MainWindow,
+                                       QStringLiteral("Software\\Quarnetix\\Morvellant\\Windows\\"));
+        TDialogs::RegisterDialogs(*Manager);
+        RegisterSeriesForms(*Manager);
+        Manager->FormLook(QStringLiteral("Series.Data")).FormClass = [this](QWidget *owner) -> QWidget * {
+            return new TFormSeriesData(owner, Scanner.Places());
+        };
+    }
+    void TearDown() override
+    {
+        if (Manager) {
+            for (const char *name : {"Series.Define", "Series.Data"})
+                delete Manager->FormLook(QString::fromLatin1(name)).Form();
+            TFormManager::Free();
+        }
+        SetDebugFlags({});
+        DbSeriesDataBase::TearDown();
+    }
+
+    // The series window opened by its name with its tree loaded.
+    TFormSeriesData &OpenSeries()
+    {
+        Manager->ShowForm(QStringLiteral("Series.Data"), QString());
+        auto *form = qobject_cast<TFormSeriesData *>(Manager->FormLook(QStringLiteral("Series.Data")).Form());
+        EXPECT_NE(form, nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form->TreeView()->model()->rowCount() > 0; }));
+        return *form;
+    }
+
+    TFormSeriesDefine *DefineWindow()
+    {
+        return qobject_cast<TFormSeriesDefine *>(Manager->FormLook(QStringLiteral("Series.Define")).Form());
+    }
+
+    // The node of the type whose record has that id, loading children on the way.
+    static TNode *NodeOf(TTreeAgentBasic &agent, const QString &typeName, int id)
+    {
+        return FindLoading(agent.Nodes()->Root(), [&](TNode &node) {
+            return node.NodeType()->Name() == typeName && node.DataID() == id;
+        });
+    }
+
+    // Clicks the node's row in view as the user does.
+    static void Click(QTreeView &view, const TNode &node)
+    {
+        const QModelIndex index = static_cast<TTreeViewAdapter *>(view.model())->IndexOf(&node);
+        ASSERT_TRUE(index.isValid());
+        view.scrollTo(index);
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(index).center());
+    }
+
+    // Types the name into the tree's open label editor and ends it with Return.
+    static void TypeName(const QString &name)
+    {
+        ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<QLineEdit *>(QApplication::focusWidget()); }));
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        editor->selectAll();
+        QTest::keyClicks(editor, name);
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
+
+    // Double-clicks the first measurement with the main window told of it.
+    static void ShowFirstMeasurement(TFormSeries &form, ShowingMain &main)
+    {
+        QTreeView &list = *form.FrameSeries().ListMess();
+        const QModelIndex first = list.model()->index(0, 0);
+        ASSERT_TRUE(first.isValid());
+        MainFormIntf = &main;
+        QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(first).center());
+        MainFormIntf = nullptr;
+    }
+
+    static void ClickTool(TFormSeries &form, const char *action)
+    {
+        auto *toolBar = form.findChild<QToolBar *>(QStringLiteral("ToolBar"));
+        QWidget *button = toolBar->widgetForAction(form.Action(QString::fromLatin1(action)));
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    // count sample files on disk, scanned with the labels just before the first was measured.
+    QStringList ScannedFiles(int count, const QStringList &labels)
+    {
+        const TSyncList files = Files(count);
+        QStringList paths;
+        for (const PSyncItem &item : files)
+            paths << item->WorkFileName();
+        TSyncList onDisk;
+        onDisk.LoadFiles({paths.first()});
+        Scan(labels, DaysToDateTime(onDisk[0]->Zeitpunkt()).addSecs(-120));
+        return paths;
+    }
+
+    TempHives Hives;
+    QWidget MainWindow;
+    TFormManager *Manager = nullptr;
+};
+
+INSTANTIATE_TEST_SUITE_P(Databases, SeriesDataTest, testing::Values(false, true),
+                         [](const auto &info) { return info.param ? "MariaDb" : "SQLite"; });
+
+TEST_P(SeriesDataTest, TheSeriesNameOpensTheDatabaseWindowWithItsTreeAndPropertyList)
+{
+    TFormSeriesData &form = OpenSeries();
+    EXPECT_EQ(form.TreeView()->toolTip(), QStringLiteral("Selektion"));
+    EXPECT_EQ(form.FrameProp().LabelProp()->text(), QStringLiteral("Eigenschaften für Durchgang"));
+    EXPECT_EQ(form.ReportType(), repUser);
+    EXPECT_FALSE(form.Action(QStringLiteral("Action4Lines"))->isVisible());
+    TNode *customer = NodeOf(form.SeriesMain().TreeAgent(), QStringLiteral("Customer"), 1);
+    ASSERT_NE(customer, nullptr);
+    EXPECT_EQ(customer->Text(), QStringLiteral("Kunde"));
+    EXPECT_TRUE(ResultDatabaseAvailable());
+}
+
+TEST_P(SeriesDataTest, ClosingTheUnchangedDefinitionReloadsTheTreeOnTheSeriesPath)
+{
+    TFormSeriesData &form = OpenSeries();
+    ASSERT_TRUE(Drop(form, ScannedFiles(2, {})));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.SeriesMain().Selection().Entity == eBody; }));
+    const int pass = form.SeriesMain().Selection().Items(ePass);
+    // Another program adds a customer while the window is open: only a reload shows it.
+    Run(QStringLiteral("INSERT INTO Customer (Id, Label) VALUES (2, 'Kunde 2')"));
+
+    form.Action(QStringLiteral("ActionDefine"))->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return DefineWindow() && DefineWindow()->isVisible(); }));
+    TFormSeriesDefine &define = *DefineWindow();
+    EXPECT_EQ(define.windowTitle(), QStringLiteral("Vorgaben für Reihenmessung"));
+    EXPECT_EQ(define.parentWidget(), &form) << "owned by the series window";
+    EXPECT_TRUE(define.isWindow());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return define.TreeView()->model()->rowCount() > 0; }));
+    Keep(define, "SeriesDefine");
+    define.close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return DefineWindow() == nullptr; }));
+
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return NodeOf(form.SeriesMain().TreeAgent(), "Customer", 2) != nullptr; }));
+    const TNodePath &selected = form.SeriesMain().TreeAgent().Selection();
+    EXPECT_EQ(selected.Entity, eBody);
+    for (TEntity entity : {eCustomer, eProject, eInspection, eBody})
+        EXPECT_EQ(selected.Items(entity), 1) << entity;
+    EXPECT_EQ(form.SeriesMain().Selection().Items(ePass), pass) << "the new pass stays prepared";
+}
+
+TEST_P(SeriesDataTest, UnpluggingTheScannerShowsItsLossInWindowTextColour)
+{
+    TFormSeriesData &form = OpenSeries();
+    ASSERT_TRUE(Drop(form, ScannedFiles(2, {QStringLiteral("U-1")})));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.SeriesMain().Selection().Entity == eBody; }));
+    ASSERT_NE(form.SeriesMain().BarcodeSync().Reader().Scanner(), nullptr);
+    EXPECT_NE(form.ScannerPanel()->text(), QStringLiteral("Barcode-Scanner fehlt"));
+
+    // The simulated scanner never stays through a change of devices.
+    form.DeviceChange();
+    EXPECT_EQ(form.ScannerPanel()->text(), QStringLiteral("Barcode-Scanner fehlt"));
+    EXPECT_EQ(form.ScannerPanel()->palette().color(QPalette::WindowText),
+              QApplication::palette(form.ScannerPanel()).color(QPalette::WindowText));
+    EXPECT_NE(form.ScannerPanel()->palette().color(QPalette::WindowText), QColor(Qt::red));
+    EXPECT_TRUE(form.ScannerPanel()->isVisible());
+    Keep(form, "SeriesDataNoScanner");
+}
+
+TEST_P(SeriesDataTest, TheRoutingActionFollowsTheSelectedRulesDocument)
+{
+    Run(QStringLiteral("INSERT INTO Inspection (Id, Project, Label, Document) VALUES (2, 1, 'Mit Zettel', "
+                       "'Zettel.htm')"));
+    TFormSeriesData &form = OpenSeries();
+    QAction &route = *form.Action(QStringLiteral("ActionRouteShow"));
+    EXPECT_FALSE(route.isEnabled()) << "nothing selected";
+    const struct
+    {
+        int Inspection;
+        bool Enabled;
+    } cases[] = {{2, true}, {1, false}, {2, true}};
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.Inspection);
+        TNode *rule = NodeOf(form.SeriesMain().TreeAgent(), QStringLiteral("Inspection"), row.Inspection);
+        ASSERT_NE(rule, nullptr);
+        Click(*form.TreeView(), *rule);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return form.SeriesMain().Selection().Items(eInspection) == row.Inspection; }));
+        EXPECT_EQ(route.isEnabled(), row.Enabled);
+        EXPECT_EQ(form.Routing(), row.Enabled ? QStringLiteral("Zettel.htm") : QString());
+    }
+}
+
+TEST_P(SeriesDataTest, DroppedFilesFindTheirBodyByTheScanAndAreWrittenAsAPassUnderIt)
+{
+    Run(QStringLiteral("INSERT INTO Body (Id, Project, BodyType, Label) VALUES (2, 1, 1, 'Wagen 2')"));
+    Run(QStringLiteral("UPDATE Unit SET Body = 2 WHERE Id = 2"));
+    TFormSeriesData &form = OpenSeries();
+    ASSERT_TRUE(Drop(form, ScannedFiles(2, {QStringLiteral("U-2")})));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.SeriesMain().Selection().Entity == eBody; }));
+    EXPECT_EQ(form.SeriesMain().ScanResult(), brOk);
+    EXPECT_EQ(form.ScannerPanel()->text(), QStringLiteral("Barcode-Zuordnung erfolgreich"));
+    EXPECT_EQ(form.SeriesMain().Selection().Items(eBody), 2) << "the scanned unit's body";
+    EXPECT_EQ(form.FrameProp().LabelProp()->text(), QStringLiteral("Eigenschaften für neuen Durchgang"));
+    EXPECT_TRUE(form.Action(QStringLiteral("ActionSync"))->isEnabled());
+    EXPECT_FALSE(form.Action(QStringLiteral("ActionPreview"))->isEnabled());
+    Keep(form, "SeriesDataNewPass");
+
+    const int pass = form.SeriesMain().Selection().Items(ePass);
+    Run(QStringLiteral("UPDATE Pass SET Operator = 1 WHERE Id = %1").arg(pass));
+    ClickTool(form, "ActionSync");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.SeriesMain().SyncPass() == pass; }));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM Result WHERE Pass = %1").arg(pass)).toInt(), 2);
+    TNode *written = NodeOf(form.SeriesMain().TreeAgent(), QStringLiteral("Pass"), pass);
+    ASSERT_NE(written, nullptr);
+    TNode *body = written->Parent();
+    while (body && body->NodeType()->Name() != QStringLiteral("Body"))
+        body = body->Parent();
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->DataID(), 2) << "the pass shows under its body";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.Action(QStringLiteral("ActionPreview"))->isEnabled(); }))
+        << "a stored pass is reported";
+    Keep(form, "SeriesDataWritten");
+}
+
+TEST_P(SeriesDataTest, TheDefinitionWindowShowsARecordWithItsHintsAndRenamesItForTheSeriesTree)
+{
+    TFormSeriesData &form = OpenSeries();
+    form.Action(QStringLiteral("ActionDefine"))->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return DefineWindow() && DefineWindow()->isVisible(); }));
+    TFormSeriesDefine &define = *DefineWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return define.TreeView()->model()->rowCount() > 0; }));
+    TTreeAgentBasic &tree = define.SeriesMain().TreeAgent();
+
+    // A click on a record shows its properties with the hints of its node.
+    TNode *customer = NodeOf(tree, QStringLiteral("Customer"), 1);
+    ASSERT_NE(customer, nullptr);
+    Click(*define.TreeView(), *customer);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return define.SeriesMain().PropAgent().OpenEntity() == eCustomer; }));
+    auto *nodeHint = define.findChild<QLabel *>(QStringLiteral("LabelNodeHint"));
+    EXPECT_FALSE(define.FrameProp().LabelProp()->text().isEmpty());
+    EXPECT_EQ(nodeHint->text(), define.SeriesMain().DataMain().Redirect().NodeHint(tree.Selection()));
+    EXPECT_EQ(define.StatusPanel(0)->width(),
+              define.findChild<QWidget *>(QStringLiteral("PanelTree"))->width());
+
+    // Renamed in the tree with F2 as the user does.
+    QTest::keyClick(define.TreeView(), Qt::Key_F2);
+    TypeName(QStringLiteral("Kunde A"));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return Scalar(QStringLiteral("SELECT Label FROM Customer WHERE Id = 1")).toString() == "Kunde A";
+    }));
+    Keep(define, "SeriesDefineRenamed");
+
+    // Closed, the series window's tree shows the new name.
+    define.close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return DefineWindow() == nullptr; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const TNode *shown = NodeOf(form.SeriesMain().TreeAgent(), QStringLiteral("Customer"), 1);
+        return shown && shown->Text() == QStringLiteral("Kunde A");
+    }));
+}
+
+TEST_P(SeriesDataTest, AMeasurementOfAStoredPassIsShownFromTheDatabaseAnyOtherFromItsFile)
+{
+    TFormSeriesData &form = OpenSeries();
+    const QStringList paths = ScannedFiles(2, {});
+    ASSERT_TRUE(Drop(form, paths));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.SeriesMain().Selection().Entity == eBody; }));
+    ShowingMain main;
+    ShowFirstMeasurement(form, main);
+    EXPECT_EQ(main.Loaded, QStringList{paths.first()});
+    EXPECT_TRUE(main.Assigned.isEmpty());
+
+    const int pass = form.SeriesMain().Selection().Items(ePass);
+    Run(QStringLiteral("UPDATE Pass SET Operator = 1 WHERE Id = %1").arg(pass));
+    ClickTool(form, "ActionSync");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.SeriesMain().SyncPass() == pass; }));
+    main.Loaded.clear();
+    ShowFirstMeasurement(form, main);
+    EXPECT_TRUE(main.Loaded.isEmpty());
+    ASSERT_EQ(main.Assigned.size(), 1);
+    EXPECT_EQ(
+        Scalar(QStringLiteral("SELECT Pass FROM Result WHERE Id = %1").arg(main.Assigned.first())).toInt(),
+        pass);
+    EXPECT_TRUE(main.Built) << "the measurement is built from its stored result";
+}
+
+} // namespace
