@@ -124,8 +124,36 @@ void TFormHTML::showEvent(QShowEvent *event)
     }
 }
 
+// A run serves the event loop while its document loads, and a close can come then: hidden during the
+// show, the window would leave its modal loop, which starts after the show, waiting for a close that
+// came already. The close waits for the run's end and comes from the loop.
+void TFormHTML::done(int result)
+{
+    if (FRunning > 0) {
+        FPendingDone = result;
+        return;
+    }
+    QDialog::done(result);
+}
+
+void TFormHTML::RunEnded()
+{
+    if (--FRunning > 0 || !FPendingDone)
+        return;
+    const int result = *FPendingDone;
+    FPendingDone.reset();
+    QMetaObject::invokeMethod(
+        this, [this, result] { done(result); }, Qt::QueuedConnection);
+}
+
 void TFormHTML::Run(bool save)
 {
+    ++FRunning;
+    const struct TRunEnd
+    {
+        TFormHTML &Form;
+        ~TRunEnd() { Form.RunEnded(); }
+    } runEnd{*this};
     setWindowTitle(QStringLiteral("%1 [%2]").arg(FCaption, FTemplate));
     Check(FZep->Clear());
     Check(FZep->LoadTemplate(FTemplate));

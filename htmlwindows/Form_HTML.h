@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class IInProcObject;
 class IZelProc;
@@ -51,6 +52,8 @@ public:
     // False when the user cancelled writing the file.
     bool SavePdf(const QString &fileName);
 
+    void done(int result) override;
+
 protected:
     void showEvent(QShowEvent *event) override;
     virtual void TemplateChanged();
@@ -59,6 +62,7 @@ private:
     QAction *MakeAction(const char *name, const QString &caption);
     void Check(int result);
     void AttachBrowser();
+    void RunEnded();
     bool ShowOldFormatError();
     void ChooseTemplate();
     void ChooseFile(bool pdf);
@@ -69,6 +73,8 @@ private:
     IZelProc *FZep = nullptr;
     TWebBrowser *FWebBrowser = nullptr;
     bool FBrowserAttached = false;
+    int FRunning = 0;
+    std::optional<int> FPendingDone;
     QCheckBox *FCheckBoxXml = nullptr;
     QString FCaption;
     QString FTemplate;

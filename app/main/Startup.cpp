@@ -174,7 +174,11 @@ void TStartup::ReadInstallFolder()
     TRegNode node(HKEY_LOCAL_MACHINE, ProductKey(), {},
                   std::make_unique<TRegItem<QString>>(QString(), program, QString(), TRegFlags{rfReadOnly}));
     node.Read();
-    InstallFolder = program.isEmpty() ? QString() : QFileInfo(program).absolutePath() + QLatin1Char('/');
+    // A program that no set-up registered (started from its build) keeps its examples and manuals
+    // beside itself.
+    InstallFolder =
+        (program.isEmpty() ? QCoreApplication::applicationDirPath() : QFileInfo(program).absolutePath()) +
+        QLatin1Char('/');
 }
 
 QString ProgramServiceName()

@@ -355,7 +355,7 @@ TEST(Startup, TheInstallFolderIsTheFolderOfTheRegisteredProgram)
 {
     TempHives hives;
     TStartup::ReadInstallFolder();
-    EXPECT_TRUE(InstallFolder.isEmpty());
+    EXPECT_EQ(InstallFolder, QCoreApplication::applicationDirPath() + u'/') << "unregistered: beside itself";
     {
         TRegistry reg;
         reg.SetRootKey(HKEY_LOCAL_MACHINE);

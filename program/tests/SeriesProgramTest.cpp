@@ -114,6 +114,14 @@ TEST(SeriesProgram, ATemplateOnTheCommandLineOpensTheSeriesWhichSynchronisesAnOp
     const TRun closed =
         Gdbus(QStringLiteral("CloseForm"), {QStringLiteral("Routing"), QStringLiteral("cancel")});
     EXPECT_EQ(closed.Code, 0) << closed.Out.toStdString();
+    // Closed while it may still load its document, the note goes once the load is over.
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return Gdbus(QStringLiteral("GetControl"),
+                         {QStringLiteral("Routing"), QStringLiteral("CheckBoxXML")})
+                       .Code != 0;
+        },
+        TRunningProgram::Patience));
 
     ASSERT_EQ(Gdbus(QStringLiteral("Release"), {}).Code, 0);
     ASSERT_TRUE(program.Execute(QStringLiteral("[Exit]")));
