@@ -75,6 +75,7 @@ TFormSeriesData::TFormSeriesData(QWidget *owner, TScanPlaces places)
     FSeriesMain = std::make_unique<TSeriesMainSync>(std::move(common), std::move(places));
     TTreeFactory::BuildTreeView(FSeriesMain->TreeAgent(), *FTreeView);
     TListFactory::BuildEntryList(&FSeriesMain->PropAgent(), FFrameProp->ListView());
+    FFrameProp->FitColumns();
     TSerialCommon &serial = FSeriesMain->Common();
     TListFactory::BuildEntryTable(&serial.Agents()->PunktAgent(), FrameSeries().ListPunkt());
     TListFactory::BuildEntryTable(&serial.Agents()->MessAgent(), FrameSeries().ListMess());

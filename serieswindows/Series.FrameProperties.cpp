@@ -1,5 +1,6 @@
 #include "serieswindows/Series.FrameProperties.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -14,4 +15,10 @@ TFrameProperties::TFrameProperties(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(FLabelProp);
     layout->addWidget(FListView, 1);
+}
+
+void TFrameProperties::FitColumns()
+{
+    FListView->header()->setStretchLastSection(true);
+    FListView->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
 }

@@ -16,6 +16,9 @@ public:
 
     QLabel *LabelProp() const { return FLabelProp; }
     QTreeView *ListView() const { return FListView; }
+    // The names' column as wide as its texts and the values taking the rest, for a narrow frame; call
+    // after the list is bound, which sets the list's own widths.
+    void FitColumns();
 
 private:
     QLabel *FLabelProp;
