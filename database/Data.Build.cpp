@@ -6,6 +6,7 @@
 #include "ui/dialogs/Messaging.Dialogs.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -81,6 +82,11 @@ bool TDataBuild::CheckNewDataBase()
     } else {
         DefaultSource();
         isNew = !QFileInfo::exists(ConnectInfo().Source);
+        // The shared data folder is made by its first writer, which a new file database may be.
+        const QString folder = QFileInfo(ConnectInfo().Source).absolutePath();
+        if (isNew && !QDir().mkpath(folder))
+            throw EDatabase(
+                Tr("Der Ordner \"%1\" kann nicht angelegt werden").arg(QDir::toNativeSeparators(folder)));
     }
     if (isNew)
         return true;

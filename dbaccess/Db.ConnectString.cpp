@@ -2,7 +2,9 @@
 
 #include "dbaccess/Db.Connection.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 
@@ -88,6 +90,8 @@ void TConnectStringBuilder::SaveToUdlFile(const QString &fileName) const
                    QStringLiteral("; Everything after this line is an OLE DB initstring") + LineBreak;
     for (qsizetype i = 0; i < Strings.size(); ++i)
         text += Strings[i] + (i + 1 < Strings.size() ? QStringLiteral(";") : QString()) + LineBreak;
+    // The data-link file may be the first thing written into the shared data folder.
+    QDir().mkpath(QFileInfo(fileName).absolutePath());
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         throw EDatabase(QStringLiteral("%1: %2").arg(fileName, file.errorString()));

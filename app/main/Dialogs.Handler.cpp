@@ -12,6 +12,7 @@ enum TSubscription
     subMessage,
     subWarning,
     subError,
+    subException,
     subExt,
     subConfirm,
     subFile,
@@ -50,6 +51,9 @@ TDialogHandlerVcl::TDialogHandlerVcl()
             [](QObject *, TDlgMessageWarning &m) { TDialogsVcl::WarningDialog(m.Value); }),
         TDlgMessageError::Subscribe(
             [](QObject *, TDlgMessageError &m) { TDialogsVcl::ErrorDialog(m.Value); }),
+        // A caught exception that logic code reports is shown by its message, as an error.
+        TDlgMessageException::Subscribe(
+            [](QObject *, TDlgMessageException &m) { TDialogsVcl::ErrorDialog(m.GetText()); }),
         TDlgMessageExt::Subscribe(
             [](QObject *, TDlgMessageExt &m) { m.ModalResult = TDialogsVcl::MessageDialog(m.Value); }),
         TDlgMessageConfirm::Subscribe([](QObject *, TDlgMessageConfirm &m) {
@@ -75,6 +79,7 @@ TDialogHandlerVcl::~TDialogHandlerVcl()
     TDlgMessage::Unsubscribe(FSubscriptions[subMessage]);
     TDlgMessageWarning::Unsubscribe(FSubscriptions[subWarning]);
     TDlgMessageError::Unsubscribe(FSubscriptions[subError]);
+    TDlgMessageException::Unsubscribe(FSubscriptions[subException]);
     TDlgMessageExt::Unsubscribe(FSubscriptions[subExt]);
     TDlgMessageConfirm::Unsubscribe(FSubscriptions[subConfirm]);
     TDlgMessageFileDlg::Unsubscribe(FSubscriptions[subFile]);

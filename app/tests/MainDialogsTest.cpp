@@ -1,12 +1,17 @@
+#include "app/main/Dialogs.Handler.h"
 #include "app/main/Dialogs.Vcl.h"
 #include "app/main/Main.Dialogs.h"
 #include "app/main/Main.Messages.h"
 #include "foundation/base/DebugFlags.h"
 #include "foundation/registry/tests/TempHives.h"
+#include "testsupport/WaitFor.h"
 #include "ui/controls/FormManager.h"
+#include "ui/dialogs/Dialogs.Dialogs.h"
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QWidget>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -152,3 +157,26 @@ TEST(DialogsVclTest, FileMessagesNameThePartOfTheFile)
         EXPECT_EQ(TDialogsVcl::FileMessageText(msg, file, format), QString::fromUtf8(text)) << format;
 }
 } // namespace
+
+// Logic code that catches an error reports it through the dialog bus; the program must show it, or the user
+// is left with a window that did nothing (a database that could not be made, for one).
+TEST(DialogsVclTest, AReportedExceptionShowsItsMessageAsAnError)
+{
+    const TDialogHandlerVcl handler;
+    QString text;
+    QString title;
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(WaitFor([] { return qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); }));
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        text = box->text();
+        title = box->windowTitle();
+        box->buttons().front()->click();
+    });
+    try {
+        throw std::runtime_error("Die Datenbank \"Werk\" besteht schon");
+    } catch (const std::exception &error) {
+        TMessageDialog::Error(error);
+    }
+    EXPECT_EQ(text, QStringLiteral("Die Datenbank \"Werk\" besteht schon"));
+    EXPECT_EQ(title, QStringLiteral("Fehler"));
+}

@@ -144,11 +144,17 @@ TEST_F(DataConnect, AFurtherConnectionIsSavedUnderTheNextNumber)
 
 TEST_F(DataConnect, AFileDatabaseWithoutSourceLiesInTheDataFolder)
 {
+    // On a fresh machine the data folder does not exist yet: the new database and its data link make it.
+    ASSERT_TRUE(QDir(CommonDataFolder()).removeRecursively());
     TConnectInfo info;
     info.ConnectType = {adoProvSQLite, dbSQLite};
     info.Catalog = QStringLiteral("Werk");
     TDataMain::CreateDataBase(info);
     EXPECT_TRUE(QFileInfo::exists(CommonDataFolder() + QStringLiteral("Werk.sqlite")));
+    ASSERT_TRUE(QDir(CommonDataFolder()).removeRecursively());
+    TDataBuild &build = GetDataBuild();
+    build.SaveUDL(TDataConnect::UdlFileName(), info);
+    EXPECT_EQ(build.LoadUDL(TDataConnect::UdlFileName()).ConnectType.Provider, adoProvSQLite);
 
     info.Catalog.clear();
     TDataMain::CreateDataBase(info);
