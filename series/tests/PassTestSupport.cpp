@@ -1,5 +1,6 @@
 #include "series/tests/PassTestSupport.h"
 
+#include "series/tests/PassSampleRows.h"
 #include "testsupport/MariaDbServer.h"
 
 #include <QFile>
@@ -22,22 +23,8 @@ bool PassDataBase::MakeDataBase(bool mariaDb)
     }
     TDataMain::CreateDataBase(info);
     GetDataBuild().Open(info, QString());
-    for (const char *sql : {
-             "INSERT INTO Customer (Id, Label) VALUES (1, 'Kunde')",
-             "INSERT INTO Project (Id, Customer, Label) VALUES (1, 1, 'Projekt')",
-             "INSERT INTO BodyType (Id, Label) VALUES (1, 'Waggon')",
-             "INSERT INTO Body (Id, Project, BodyType, Label) VALUES (1, 1, 1, 'Wagen 1')",
-             "INSERT INTO Location (Id, BodyType, Position, Label) VALUES (1, 1, 1, 'Tür 1'), (2, 1, 2, 'Tür "
-             "2')",
-             "INSERT INTO Unit (Id, Body, Location, Position, Label, ScannerCode, SerialNumber) "
-             "VALUES (1, 1, 1, 1, 'U1', 'U-1', 'SN-U1'), (2, 1, 2, 2, 'U2', NULL, NULL)",
-             "INSERT INTO Inspection (Id, Project, Label) VALUES (1, 1, 'Prüfung')",
-             "INSERT INTO Used (Id, Inspection, Location) VALUES (1, 1, 1), (2, 1, 2)",
-             "INSERT INTO Point (Id, Inspection, Position, Label, `Key`) VALUES (1, 1, 1, 'P1', 'K1'), "
-             "(2, 1, 2, 'P2', 'K2')",
-             "INSERT INTO Operator (Id, Label) VALUES (1, 'Paul Prüfer')",
-         })
-        Run(QString::fromUtf8(sql));
+    for (const QString &sql : PassSampleRows())
+        Run(sql);
     Selection.SetItems(eCustomer, 1);
     Selection.SetItems(eProject, 1);
     Selection.SetItems(eInspection, 1);

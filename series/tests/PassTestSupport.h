@@ -6,11 +6,8 @@
 #include <QString>
 #include <QVariant>
 
-// A result database with one customer "Kunde", project "Projekt", body "Wagen 1" of a body type with two
-// locations "Tür 1" and "Tür 2", a unit on each ("U1" with barcode "U-1" and serial number "SN-U1", "U2"),
-// an inspection "Prüfung" that uses both locations with two points "P1" (key "K1") and "P2" (key "K2"),
-// and an operator "Paul Prüfer"; opened by the program's connection. On SQLite, or on the test process's
-// MariaDB server when the fixture is made with mariaDb.
+// A result database with the records of PassSampleRows, opened by the program's connection. On SQLite, or
+// on the test process's MariaDB server when the fixture is made with mariaDb.
 class PassDataBase : public DataBusTest
 {
 protected:
