@@ -242,21 +242,35 @@ TEST_P(SeriesDefineTest, TheContextKeyOffersTheBodysActionsADuplicateTakesItsUni
     EXPECT_EQ(Scalar(units.arg(copy)).toInt(), Scalar(units.arg(1)).toInt());
     EXPECT_GT(Scalar(units.arg(copy)).toInt(), 0);
 
-    // Refused, the copy stays; agreed, it goes from the tree and the database with its units.
-    for (const bool agreed : {false, true}) {
-        SCOPED_TRACE(agreed);
-        answer = agreed;
-        TNode *copied = NodeOf(tree, QStringLiteral("Body"), copy);
-        ASSERT_NE(copied, nullptr);
-        ASSERT_EQ(Adapter(define).GetSelected(), copied);
+    // Each deletion asks first: refused, the records stay; agreed, they go.
+    const int unitCount = Scalar(units.arg(1)).toInt();
+    const QString all = QStringLiteral("Messstellen %1 Wagen 2").arg(unitCount);
+    const QString one = QStringLiteral("Prüfobjekt 1 Wagen 2");
+    const struct
+    {
+        const char *Action;
+        bool Agreed;
+        QString Question;
+        const char *Left;
+        int Count;
+    } steps[] = {
+        {"Alle Messstellen löschen", false, all, "SELECT COUNT(*) FROM Unit WHERE Body = %1", unitCount},
+        {"Alle Messstellen löschen", true, all, "SELECT COUNT(*) FROM Unit WHERE Body = %1", 0},
+        {"Prüfobjekt löschen", false, one, "SELECT COUNT(*) FROM Body WHERE Id = %1", 1},
+        {"Prüfobjekt löschen", true, one, "SELECT COUNT(*) FROM Body WHERE Id = %1", 0},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.Action);
+        SCOPED_TRACE(step.Agreed);
+        answer = step.Agreed;
+        ASSERT_EQ(Adapter(define).GetSelected(), NodeOf(tree, QStringLiteral("Body"), copy));
+        const int asked = int(questions.size());
         menu = MenuKey(define);
         ASSERT_NE(menu, nullptr);
-        Choose(*menu, QStringLiteral("Prüfobjekt löschen"));
-        EXPECT_EQ(questions.size(), agreed ? 2 : 1);
-        EXPECT_EQ(questions.last(), QStringLiteral("Prüfobjekt 1 Wagen 2"));
-        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM Body WHERE Id = %1").arg(copy)).toInt(),
-                  agreed ? 0 : 1);
-        EXPECT_EQ(Scalar(units.arg(copy)).toInt(), agreed ? 0 : Scalar(units.arg(1)).toInt());
+        Choose(*menu, QString::fromUtf8(step.Action));
+        ASSERT_EQ(questions.size(), asked + 1);
+        EXPECT_EQ(questions.last(), step.Question);
+        EXPECT_EQ(Scalar(QString::fromLatin1(step.Left).arg(copy)).toInt(), step.Count);
     }
     EXPECT_EQ(NodeOf(tree, QStringLiteral("Body"), copy), nullptr);
     TDlgMessageConfirmExt::Unsubscribe(subscription);

@@ -782,9 +782,10 @@ void TTreeViewAdapter::ContextPopup(const QPoint &pos)
     TNode *node = NodeAt(FView->indexAt(at));
     if (node && !FView->selectionModel()->isSelected(IndexOf(node)))
         FView->selectionModel()->setCurrentIndex(IndexOf(node), QItemSelectionModel::ClearAndSelect);
-    if (!node)
+    // The actions run on the selection: where the switch was refused, the menu is the selected node's.
+    if (!node || !FView->selectionModel()->isSelected(IndexOf(node)))
         node = GetSelected();
-    // This build stands for the selection's own: one still queued would empty the open menu.
+    // This build stands for the selection's own: one still queued would replace the open menu's actions.
     ++FPopups;
     if (node) {
         FPopupNodeID = node->NodeID();
