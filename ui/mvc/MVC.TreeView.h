@@ -151,7 +151,7 @@ private:
     bool RebuildActions(TNode *node, bool expand);
     // Rebuilds the context actions for the node on a later turn of the event loop, so that a selection
     // change itself stays quick; dropped when the adapter or the node is gone by then, or when a context
-    // menu was built meanwhile (a rebuild would take the open menu's actions away).
+    // menu was built meanwhile (a rebuild would replace the open menu's actions).
     void PostMenuRebuild(TNode *node);
     void ButtonsChanged();
     // The view's hint for the node under the mouse (nullptr: empty space).
