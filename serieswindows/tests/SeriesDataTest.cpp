@@ -1,4 +1,3 @@
-#include "app/main/Main.Dialogs.h"
 #include "app/main/Main.Messages.h"
 #include "database/Data.Main.h"
 #include "database/Data.Redirect.h"
@@ -7,9 +6,6 @@
 #include "dbtree/DbSeries.MainSync.h"
 #include "dbtree/DbTree.Agent.h"
 #include "dbtree/tests/DbSeriesTestSupport.h"
-#include "dbtree/tests/DbTreeTestSupport.h"
-#include "foundation/base/DebugFlags.h"
-#include "foundation/registry/tests/TempHives.h"
 #include "foundation/xml/SaxDates.h"
 #include "measurement/Files.Meas.h"
 #include "series/Series.Common.h"
@@ -20,17 +16,13 @@
 #include "serieswindows/SeriesWindows.h"
 #include "serieswindows/tests/SeriesDrop.h"
 #include "serieswindows/tests/SeriesWindowsTest.h"
-#include "ui/controls/FormLook.h"
-#include "ui/controls/FormManager.h"
 #include "ui/mvc/MVC.Tree.h"
 #include "ui/mvc/MVC.TreeNodes.h"
-#include "ui/mvc/MVC.TreeView.h"
 #include "ui/tests/Screenshot.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
-#include <QLineEdit>
 #include <QTest>
 #include <QToolBar>
 #include <QTreeView>
