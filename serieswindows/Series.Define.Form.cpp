@@ -13,6 +13,7 @@
 #include "serieswindows/Series.FrameProperties.h"
 #include "ui/controls/FormLook.h"
 #include "ui/controls/FormManager.h"
+#include "ui/mvc/MVC.ListEntries.h"
 #include "ui/mvc/MVC.ListFactory.Vcl.h"
 #include "ui/mvc/MVC.Tree.h"
 
@@ -105,6 +106,15 @@ TFormSeriesDefine::TFormSeriesDefine(QWidget *owner)
     connect(FActionShowInactive, &QAction::toggled, this, [this](bool checked) {
         if (TNodes *nodes = FSeriesMain->TreeAgent().Nodes())
             nodes->SetShowInactive(checked);
+    });
+    // The property list of the selected record into a file, as the list itself saves it.
+    auto *saveList = new QAction(QStringLiteral("Liste speichern"), this);
+    saveList->setObjectName(QStringLiteral("ActionSaveList"));
+    saveList->setShortcut(QKeySequence::Save);
+    addAction(saveList);
+    connect(saveList, &QAction::triggered, this, [this] {
+        if (IListAdapter *adapter = FSeriesMain->PropAgent().Adapter())
+            adapter->SaveAs();
     });
 
     auto common = std::make_unique<TSerialCommon>(tmDatabase, true, GetSchema());

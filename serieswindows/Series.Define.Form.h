@@ -16,8 +16,10 @@ class TSeriesMainDef;
 
 // The definition window of the database series ("Series.Define", "Vorgaben für Reihenmessung"): the
 // master data of the result database in a tree with the property list of the selected record, the
-// hints of node and row below them, the review of tree and properties in the status bar. When it goes,
-// an open series window ("Series.Data") reloads its tree. Frees itself when closed. Main thread only.
+// hints of node and row below them, the review of tree and properties in the status bar; records are
+// made and deleted through the tree's context menu, and "Liste speichern" (Ctrl+S) saves the property
+// list. When it goes, an open series window ("Series.Data") reloads its tree. Frees itself when closed.
+// Main thread only.
 class TFormSeriesDefine : public QMainWindow
 {
     Q_OBJECT

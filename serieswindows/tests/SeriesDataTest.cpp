@@ -1,4 +1,3 @@
-#include "app/main/Main.Dialogs.h"
 #include "app/main/Main.Messages.h"
 #include "database/Data.Main.h"
 #include "database/Data.Redirect.h"
@@ -7,9 +6,6 @@
 #include "dbtree/DbSeries.MainSync.h"
 #include "dbtree/DbTree.Agent.h"
 #include "dbtree/tests/DbSeriesTestSupport.h"
-#include "dbtree/tests/DbTreeTestSupport.h"
-#include "foundation/base/DebugFlags.h"
-#include "foundation/registry/tests/TempHives.h"
 #include "foundation/xml/SaxDates.h"
 #include "measurement/Files.Meas.h"
 #include "series/Series.Common.h"
@@ -19,17 +15,14 @@
 #include "serieswindows/Series.FrameProperties.h"
 #include "serieswindows/SeriesWindows.h"
 #include "serieswindows/tests/SeriesDrop.h"
-#include "ui/controls/FormLook.h"
-#include "ui/controls/FormManager.h"
+#include "serieswindows/tests/SeriesWindowsTest.h"
 #include "ui/mvc/MVC.Tree.h"
 #include "ui/mvc/MVC.TreeNodes.h"
-#include "ui/mvc/MVC.TreeView.h"
 #include "ui/tests/Screenshot.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
-#include <QLineEdit>
 #include <QTest>
 #include <QToolBar>
 #include <QTreeView>
@@ -64,78 +57,10 @@ public:
     bool Built = false;
 };
 
-// The series window on the series database, made by the form manager as the program makes it, with the
-// scanners of the stand-in system; the definition window opens beside it, not modally.
-class SeriesDataTest : public DbSeriesDataBase, public testing::WithParamInterface<bool>
+// The series window with the measurements' helpers.
+class SeriesDataTest : public SeriesWindowsTest
 {
 protected:
-    void SetUp() override
-    {
-        PassDataBase::SetUp();
-        if (!MakeSeriesDataBase(GetParam()))
-            GTEST_SKIP() << MariaDbSkipped().toStdString();
-        SetDebugFlags({debugNichtModal});
-        Manager = TFormManager::Create(QStringLiteral("Main"), &MainWindow,
-                                       QStringLiteral("Software\\Quarnetix\\Morvellant\\Windows\\"));
-        TDialogs::RegisterDialogs(*Manager);
-        RegisterSeriesForms(*Manager);
-        Manager->FormLook(QStringLiteral("Series.Data")).FormClass = [this](QWidget *owner) -> QWidget * {
-            return new TFormSeriesData(owner, Scanner.Places());
-        };
-    }
-    void TearDown() override
-    {
-        if (Manager) {
-            for (const char *name : {"Series.Define", "Series.Data"})
-                delete Manager->FormLook(QString::fromLatin1(name)).Form();
-            TFormManager::Free();
-        }
-        SetDebugFlags({});
-        DbSeriesDataBase::TearDown();
-    }
-
-    // The series window opened by its name with its tree loaded.
-    TFormSeriesData &OpenSeries()
-    {
-        Manager->ShowForm(QStringLiteral("Series.Data"), QString());
-        auto *form = qobject_cast<TFormSeriesData *>(Manager->FormLook(QStringLiteral("Series.Data")).Form());
-        EXPECT_NE(form, nullptr);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return form->TreeView()->model()->rowCount() > 0; }));
-        return *form;
-    }
-
-    TFormSeriesDefine *DefineWindow()
-    {
-        return qobject_cast<TFormSeriesDefine *>(Manager->FormLook(QStringLiteral("Series.Define")).Form());
-    }
-
-    // The node of the type whose record has that id, loading children on the way.
-    static TNode *NodeOf(TTreeAgentBasic &agent, const QString &typeName, int id)
-    {
-        return FindLoading(agent.Nodes()->Root(), [&](TNode &node) {
-            return node.NodeType()->Name() == typeName && node.DataID() == id;
-        });
-    }
-
-    // Clicks the node's row in view as the user does.
-    static void Click(QTreeView &view, const TNode &node)
-    {
-        const QModelIndex index = static_cast<TTreeViewAdapter *>(view.model())->IndexOf(&node);
-        ASSERT_TRUE(index.isValid());
-        view.scrollTo(index);
-        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(index).center());
-    }
-
-    // Types the name into the tree's open label editor and ends it with Return.
-    static void TypeName(const QString &name)
-    {
-        ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<QLineEdit *>(QApplication::focusWidget()); }));
-        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-        editor->selectAll();
-        QTest::keyClicks(editor, name);
-        QTest::keyClick(editor, Qt::Key_Return);
-    }
-
     // Double-clicks the first measurement with the main window told of it.
     static void ShowFirstMeasurement(TFormSeries &form, ShowingMain &main)
     {
@@ -167,10 +92,6 @@ protected:
         Scan(labels, DaysToDateTime(onDisk[0]->Zeitpunkt()).addSecs(-120));
         return paths;
     }
-
-    TempHives Hives;
-    QWidget MainWindow;
-    TFormManager *Manager = nullptr;
 };
 
 INSTANTIATE_TEST_SUITE_P(Databases, SeriesDataTest, testing::Values(false, true),
@@ -198,13 +119,10 @@ TEST_P(SeriesDataTest, ClosingTheUnchangedDefinitionReloadsTheTreeOnTheSeriesPat
     // Another program adds a customer while the window is open: only a reload shows it.
     Run(QStringLiteral("INSERT INTO Customer (Id, Label) VALUES (2, 'Kunde 2')"));
 
-    form.Action(QStringLiteral("ActionDefine"))->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return DefineWindow() && DefineWindow()->isVisible(); }));
-    TFormSeriesDefine &define = *DefineWindow();
+    TFormSeriesDefine &define = OpenDefine(form);
     EXPECT_EQ(define.windowTitle(), QStringLiteral("Vorgaben für Reihenmessung"));
     EXPECT_EQ(define.parentWidget(), &form) << "owned by the series window";
     EXPECT_TRUE(define.isWindow());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return define.TreeView()->model()->rowCount() > 0; }));
     Keep(define, "SeriesDefine");
     define.close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return DefineWindow() == nullptr; }));
@@ -295,10 +213,7 @@ TEST_P(SeriesDataTest, DroppedFilesFindTheirBodyByTheScanAndAreWrittenAsAPassUnd
 TEST_P(SeriesDataTest, TheDefinitionWindowShowsARecordWithItsHintsAndRenamesItForTheSeriesTree)
 {
     TFormSeriesData &form = OpenSeries();
-    form.Action(QStringLiteral("ActionDefine"))->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return DefineWindow() && DefineWindow()->isVisible(); }));
-    TFormSeriesDefine &define = *DefineWindow();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return define.TreeView()->model()->rowCount() > 0; }));
+    TFormSeriesDefine &define = OpenDefine(form);
     TTreeAgentBasic &tree = define.SeriesMain().TreeAgent();
 
     // A click on a record shows its properties with the hints of its node.

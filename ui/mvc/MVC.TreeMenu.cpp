@@ -149,6 +149,9 @@ bool TNodeMenu::BuildActions(TNodes &nodes, TActionList &actionList, TNode *node
 
 void TNodeMenu::DoAction(TNodes &nodes, const TTreeActionExt &action)
 {
+    // The agent may ask first (a deletion) and refuse.
+    if (!nodes.Agent()->Confirm(action))
+        return;
     TTreeAdapter &adapter = *nodes.Adapter();
     if (action.MenuType == mtTree) {
         TNodeOps::DoOperation(*nodes.Root(), action.Op, action.NodeType);

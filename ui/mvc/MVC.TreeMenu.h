@@ -13,5 +13,7 @@ public:
     // Empties the list and fills it for node; answers whether it holds any action. Several selected nodes
     // of different types give an empty menu.
     static bool BuildActions(TNodes &nodes, TActionList &actionList, TNode *node, bool expand);
+    // Runs the chosen action once the agent confirms it: on the root for the tree menu, else on the
+    // selected nodes (the first shown node when none is selected).
     static void DoAction(TNodes &nodes, const TTreeActionExt &action);
 };

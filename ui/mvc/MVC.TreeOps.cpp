@@ -142,7 +142,8 @@ void TNodeOps::Run(TNode &node, TOperation op, TNodeType *type, const QString &n
 TNode *TNodeOps::AddPosted(TNode &parent, TNodeType *type, IDataSet &dataSet, TNode *before, bool hasKids)
 {
     TNode *node = parent.AddRecord(type, &dataSet, before);
-    if (node && node->IsVisible() && (parent.ViewNode() || !parent.Parent())) {
+    // A parent without any shown ancestor lies below a hidden root: its children's items are at the top.
+    if (node && node->IsVisible()) {
         if (before)
             node->InsertView(&parent, before, hasKids);
         else

@@ -1,5 +1,6 @@
 #include "ui/mvc/MVC.TreeView.h"
 
+#include "ui/mvc/MVC.Action.Utils.Vcl.h"
 #include "ui/mvc/MVC.Tree.h"
 #include "ui/mvc/MVC.TreeAgent.h"
 #include "ui/mvc/MVC.TreeDrag.h"
@@ -41,7 +42,6 @@ TTreeViewAdapter::TTreeViewAdapter(QTreeView &view, TNodes &nodes)
     view.setModel(this);
     view.setHeaderHidden(true);
     view.setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
-    view.setContextMenuPolicy(Qt::CustomContextMenu);
     view.setDropIndicatorShown(true);
     // The drag is the adapter's own (its cursors, its drop on empty space), never the view's.
     view.setDragDropMode(QAbstractItemView::NoDragDrop);
@@ -61,7 +61,7 @@ TTreeViewAdapter::TTreeViewAdapter(QTreeView &view, TNodes &nodes)
         if (TNode *node = NodeAt(index))
             FNodes.Agent()->NodeClick(node, QGuiApplication::keyboardModifiers());
     });
-    connect(&view, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) { ShowMenu(pos); });
+    FPopupMenu = TActionUtils::GetPopupMenu(&view, [this](const QPoint &pos) { ContextPopup(pos); });
 }
 
 TTreeViewAdapter::~TTreeViewAdapter()
@@ -415,12 +415,12 @@ void TTreeViewAdapter::PostMenuRebuild(TNode *node)
     // The adapter is the call's context: a call still queued when the adapter goes is dropped with it.
     QMetaObject::invokeMethod(
         this,
-        [this, node, id]() {
-            if (!FNodes.IsLive(id))
+        [this, node, id, popups = FPopups]() {
+            if (!FNodes.IsLive(id) || popups != FPopups)
                 return;
             FLastChanged = node;
             FLastChangedID = id;
-            TNodeMenu::BuildActions(FNodes, *FActionList, node, false);
+            RebuildActions(node, false);
         },
         Qt::QueuedConnection);
 }
@@ -739,8 +739,11 @@ QAction *TTreeViewAdapter::GetAction(TTreeActionExt *&actionExt)
 {
     auto *action = new TTreeAction(FActionList.get());
     actionExt = &action->Ext;
-    connect(action, &QAction::triggered, this,
-            [this, action]() { TNodeMenu::DoAction(FNodes, action->Ext); });
+    // A copy of the operation: the action may be freed with its list while the operation runs.
+    connect(action, &QAction::triggered, this, [this, action]() {
+        const TTreeActionExt ext = action->Ext;
+        TNodeMenu::DoAction(FNodes, ext);
+    });
     return action;
 }
 
@@ -758,19 +761,39 @@ void TTreeViewAdapter::Clear()
 
 bool TTreeViewAdapter::BuildMenu(TNode *node)
 {
-    return TNodeMenu::BuildActions(FNodes, *FActionList, node ? node : FNodes.Root(), true);
+    return RebuildActions(node ? node : FNodes.Root(), true);
 }
 
-void TTreeViewAdapter::ShowMenu(const QPoint &pos)
+bool TTreeViewAdapter::RebuildActions(TNode *node, bool expand)
 {
-    TNode *node = NodeAt(FView->indexAt(pos));
-    if (!node)
+    const auto build = [&](TActionList &list) { TNodeMenu::BuildActions(FNodes, list, node, expand); };
+    if (!FPopupMenu) {
+        build(*FActionList);
+        return FActionList->Count() > 0;
+    }
+    return TActionUtils::BuildPopupMenu(FPopupMenu, *FActionList, build, [](QAction *action) {
+        return static_cast<TTreeAction *>(action)->Ext.Op;
+    });
+}
+
+void TTreeViewAdapter::ContextPopup(const QPoint &pos)
+{
+    const QPoint at = FView->viewport()->mapFrom(FView.data(), pos);
+    TNode *node = NodeAt(FView->indexAt(at));
+    if (node && !FView->selectionModel()->isSelected(IndexOf(node)))
+        FView->selectionModel()->setCurrentIndex(IndexOf(node), QItemSelectionModel::ClearAndSelect);
+    // The actions run on the selection: where the switch was refused, the menu is the selected node's.
+    if (!node || !FView->selectionModel()->isSelected(IndexOf(node)))
         node = GetSelected();
-    if (!BuildMenu(node))
-        return;
-    QMenu menu(FView);
-    menu.addActions(FActionList->Actions());
-    menu.exec(FView->viewport()->mapToGlobal(pos));
+    // This build stands for the selection's own: one still queued would replace the open menu's actions.
+    ++FPopups;
+    if (node) {
+        FPopupNodeID = node->NodeID();
+        FLastChanged = node;
+        FLastChangedID = node->NodeID();
+    }
+    if (BuildMenu(node))
+        FPopupMenu->popup(FView->viewport()->mapToGlobal(at));
 }
 
 bool TTreeViewAdapter::eventFilter(QObject *watched, QEvent *event)

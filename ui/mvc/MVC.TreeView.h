@@ -7,6 +7,7 @@
 
 #include <QAbstractItemModel>
 #include <QAction>
+#include <QMenu>
 #include <QPointer>
 #include <QTreeView>
 
@@ -43,7 +44,11 @@ public:
     TNode *NodeAt(const QModelIndex &index) const;
     // The actions of the last context menu.
     TActionList &ActionList() { return *FActionList; }
-    // Fills the action list for the node (the root over empty space) and answers whether it holds any.
+    // The view's context menu (a child "PopupMenu" of the view); nullptr when the view's context menu
+    // belonged to someone else already.
+    QMenu *PopupMenu() const { return FPopupMenu; }
+    // Fills the action list and the context menu for the node (the root over empty space), loading its
+    // children first, and answers whether it holds any action.
     bool BuildMenu(TNode *node);
     // The adapter of a view's tree, or nullptr: how a drop finds the source tree of a drag.
     static TTreeViewAdapter *FromMime(const QMimeData *data);
@@ -138,9 +143,15 @@ private:
     void ItemChanged(TItem *item);
     std::vector<int> PathOf(const TItem *item) const;
     void CurrentChanged(const QModelIndex &current, const QModelIndex &previous);
-    void ShowMenu(const QPoint &pos);
+    // The context menu at a point of the view: for the node there, which becomes the selected one, or
+    // for the selected node over empty space.
+    void ContextPopup(const QPoint &pos);
+    // The action list and the menu for the node; expand: its children are loaded first. The view takes
+    // the actions, so that their short-cuts work while the tree has the focus.
+    bool RebuildActions(TNode *node, bool expand);
     // Rebuilds the context actions for the node on a later turn of the event loop, so that a selection
-    // change itself stays quick; dropped when the adapter or the node is gone by then.
+    // change itself stays quick; dropped when the adapter or the node is gone by then, or when a context
+    // menu was built meanwhile (a rebuild would replace the open menu's actions).
     void PostMenuRebuild(TNode *node);
     void ButtonsChanged();
     // The view's hint for the node under the mouse (nullptr: empty space).
@@ -160,6 +171,9 @@ private:
     bool FSelecting = false;
     bool FButtonsChanged = false;
     std::unique_ptr<TActionList> FActionList;
+    QPointer<QMenu> FPopupMenu;
+    // Counts the context menus built; a rebuild posted before the last one is dropped.
+    int FPopups = 0;
     const TImageList *FImages = nullptr;
     // Suppresses the rebuild after selection changes while several selected nodes are handled.
     int FNoAfterChange = 0;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDropEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QTest>
 
@@ -79,6 +80,62 @@ TEST_F(TreeViewTest, HandlingAMultiSelectionRebuildsOnlyAfterwardsAndOnlyWhenThe
     QApplication::processEvents();
     EXPECT_EQ(Agent->MenuBuilds, 1);
     EXPECT_EQ(Adapter->LastChanged(), Customer(QStringLiteral("Ebert")));
+}
+
+// The right button pressed and released through the window system, which asks for the context menu
+// on the way, as it does for a user.
+void RightClick(QTreeView &view, QPoint at)
+{
+    QWindow *window = view.window()->windowHandle();
+    ASSERT_NE(window, nullptr);
+    QTest::mouseClick(window, Qt::RightButton, {}, view.viewport()->mapTo(view.window(), at));
+}
+
+QStringList Texts(const QList<QAction *> &actions)
+{
+    QStringList texts;
+    for (const QAction *action : actions)
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return texts;
+}
+
+TEST_F(TreeViewTest, ARightClickSelectsTheNodeAndItsMenuKeepsItsActionsWhileOpen)
+{
+    QMenu *menu = Adapter->PopupMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->objectName(), QStringLiteral("PopupMenu"));
+    RightClick(View, Center("Claasen"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }));
+    // The selection's own rebuild would come now and take the open menu's actions away.
+    QTest::qWait(50);
+    EXPECT_EQ(Adapter->GetSelected(), Customer(QStringLiteral("Claasen")));
+    EXPECT_EQ(Agent->MenuBuilds, 1) << "one build for the menu, none after it";
+    EXPECT_EQ(Adapter->LastChanged(), Customer(QStringLiteral("Claasen")));
+    EXPECT_EQ(Texts(menu->actions()), Texts(Adapter->ActionList().Actions()));
+    EXPECT_TRUE(Texts(menu->actions()).contains(QStringLiteral("Kunde löschen")))
+        << Texts(menu->actions()).join(',').toStdString();
+
+    // Chosen with the keys: the first action inserts a customer before the clicked one.
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Return);
+    EXPECT_FALSE(menu->isVisible());
+    QStringList customers;
+    for (TNode *node : Nodes->Root()->Children()->Nodes())
+        customers << node->Text();
+    EXPECT_EQ(customers.size(), 6);
+    EXPECT_EQ(customers.indexOf(QStringLiteral("Claasen")), 3) << customers.join(',').toStdString();
+}
+
+TEST_F(TreeViewTest, TheSelectedNodesActionsAnswerTheirShortCutsInTheTree)
+{
+    SetCurrent(QStringLiteral("Dietz"));
+    QApplication::processEvents();
+    // Ctrl+Del deletes the selected customer.
+    QTest::keyClick(&View, Qt::Key_Delete, Qt::ControlModifier);
+    QStringList customers;
+    for (TNode *node : Nodes->Root()->Children()->Nodes())
+        customers << node->Text();
+    EXPECT_EQ(customers, (QStringList{"Ahrens", "Brandt", "Claasen", "Ebert"}));
 }
 
 TEST_F(TreeViewTest, RebuildStillQueuedWhenTheTreeGoesIsDropped)

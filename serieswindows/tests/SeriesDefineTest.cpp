@@ -1,0 +1,319 @@
+#include "database/Data.Main.h"
+#include "dbtree/Data.Properties.Agent.h"
+#include "dbtree/DbSeries.MainDef.h"
+#include "dbtree/DbSeries.MainSync.h"
+#include "dbtree/DbTree.Agent.h"
+#include "dbtree/tests/DbTreeTestSupport.h"
+#include "serieswindows/Series.Data.Form.h"
+#include "serieswindows/Series.Define.Form.h"
+#include "serieswindows/Series.FrameProperties.h"
+#include "serieswindows/tests/SeriesWindowsTest.h"
+#include "ui/dialogs/Messaging.Messages.h"
+#include "ui/mvc/MVC.Tree.h"
+#include "ui/mvc/MVC.TreeNodes.h"
+#include "ui/mvc/MVC.TreeView.h"
+#include "ui/tests/Screenshot.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+
+namespace {
+
+class SeriesDefineTest : public SeriesWindowsTest
+{
+protected:
+    static TTreeViewAdapter &Adapter(TFormSeriesDefine &define)
+    {
+        return *static_cast<TTreeViewAdapter *>(define.TreeView()->model());
+    }
+    // The first node of the type with that text, loading children on the way.
+    static TNode *Named(TFormSeriesDefine &define, const QString &typeName, const QString &text)
+    {
+        return FindLoading(define.SeriesMain().TreeAgent().Nodes()->Root(), [&](TNode &node) {
+            return node.NodeType()->Name() == typeName && node.Text() == text;
+        });
+    }
+    // Right-clicks the node through the window system, as a user's click comes, and answers the tree's
+    // context menu once it is open.
+    static QMenu *RightClick(TFormSeriesDefine &define, const TNode &node)
+    {
+        QTreeView &view = *define.TreeView();
+        const QModelIndex index = Adapter(define).IndexOf(&node);
+        EXPECT_TRUE(index.isValid()) << node.Text().toStdString();
+        view.scrollTo(index);
+        const QPoint at = view.viewport()->mapTo(&define, view.visualRect(index).center());
+        QTest::mouseClick(define.windowHandle(), Qt::RightButton, {}, at);
+        QMenu *menu = Adapter(define).PopupMenu();
+        return menu && QTest::qWaitFor([menu] { return menu->isVisible(); }) ? menu : nullptr;
+    }
+    static QStringList Texts(const QMenu &menu)
+    {
+        QStringList texts;
+        for (const QAction *action : menu.actions())
+            texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        return texts;
+    }
+    // The menu key on the focused tree: the window system asks the tree for its menu at the selected item.
+    static QMenu *MenuKey(TFormSeriesDefine &define)
+    {
+        QTreeView &view = *define.TreeView();
+        view.setFocus();
+        const QPoint at = view.visualRect(view.currentIndex()).center();
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, at, view.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(&view, &request);
+        QMenu *menu = Adapter(define).PopupMenu();
+        return menu && QTest::qWaitFor([menu] { return menu->isVisible(); }) ? menu : nullptr;
+    }
+    // The window as the user sees it with its open menu on top.
+    static void KeepWithMenu(QWidget &window, QMenu &menu, const char *name)
+    {
+        const QByteArray folder = qgetenv("MORV_SCREENSHOTS");
+        if (folder.isEmpty())
+            return;
+        QPixmap shot = window.grab();
+        QPainter painter(&shot);
+        painter.drawPixmap(window.mapFromGlobal(menu.pos()), menu.grab());
+        painter.end();
+        shot.save(QString::fromLocal8Bit(folder) + u'/' + QLatin1String(name) + QStringLiteral(".png"));
+    }
+    // Clicks the menu's action of that text.
+    static void Choose(QMenu &menu, const QString &text)
+    {
+        for (QAction *action : menu.actions())
+            if (action->text() == text) {
+                QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(action).center());
+                return;
+            }
+        ADD_FAILURE() << text.toStdString() << " not in " << Texts(menu).join(',').toStdString();
+    }
+    // Clicks the value of the row of that name in the property list, types the text and ends with Return.
+    static void EditProperty(QTreeView &list, const QString &name, const QString &text)
+    {
+        int row = 0;
+        while (row < list.model()->rowCount() && list.model()->index(row, 0).data().toString() != name)
+            ++row;
+        ASSERT_LT(row, list.model()->rowCount()) << name.toStdString();
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                          list.visualRect(list.model()->index(row, 1)).center());
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return qobject_cast<QLineEdit *>(QApplication::focusWidget()) &&
+                   QApplication::focusWidget() != &list;
+        }));
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
+    // The id of the record of that table with that label, 0 when there is none.
+    int IdOf(const char *table, const QString &label)
+    {
+        return Scalar(QStringLiteral("SELECT COALESCE(MAX(Id), 0) FROM %1 WHERE Label = '%2'")
+                          .arg(QLatin1String(table), label))
+            .toInt();
+    }
+    // Right-clicks the node, chooses the action, names the new record and answers its id once it is
+    // written.
+    int Create(TFormSeriesDefine &define, const TNode &node, const QString &action, const char *table,
+               const QString &name)
+    {
+        QMenu *menu = RightClick(define, node);
+        if (!menu)
+            return 0;
+        Choose(*menu, action);
+        TypeName(name);
+        int id = 0;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (id = IdOf(table, name)) > 0; })) << name.toStdString();
+        return id;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Databases, SeriesDefineTest, testing::Values(false, true),
+                         [](const auto &info) { return info.param ? "MariaDb" : "SQLite"; });
+
+TEST_P(SeriesDefineTest, AnOperatorBuildsTheMasterDataThroughTheTreesMenuForTheSeriesTree)
+{
+    TFormSeriesData &form = OpenSeries();
+    TFormSeriesDefine &define = OpenDefine(form);
+    TTreeAgentBasic &tree = define.SeriesMain().TreeAgent();
+    TNode *first = NodeOf(tree, QStringLiteral("Customer"), 1);
+    ASSERT_NE(first, nullptr);
+
+    const int customer = Create(define, *first, QStringLiteral("Kunde einfügen"), "Customer", "Neukunde");
+    ASSERT_GT(customer, 0);
+    EXPECT_EQ(Adapter(define).GetSelected(), NodeOf(tree, QStringLiteral("Customer"), customer));
+    EXPECT_EQ(define.SeriesMain().PropAgent().OpenEntity(), eCustomer) << "its properties show";
+
+    const struct
+    {
+        const char *ParentType;
+        const char *Parent;
+        const char *Action;
+        const char *Table;
+        const char *Master;
+        const char *Name;
+    } steps[] = {
+        {"Customer", "Neukunde", "Projekt hinzufügen", "Project", "Customer", "Neuprojekt"},
+        {"Project", "Neuprojekt", "Prüfobjekt hinzufügen", "Body", "Project", "Neuwagen"},
+        {"Body", "Neuwagen", "Messstelle hinzufügen", "Unit", "Body", "Tor 1"},
+        {"Project", "Neuprojekt", "Prüfvorschrift hinzufügen", "Inspection", "Project", "Neuvorschrift"},
+        {"Inpection", "Neuvorschrift", "Messpunkt hinzufügen", "Point", "Inspection", "Neupunkt"},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.Name);
+        TNode *parent = Named(define, QString::fromLatin1(step.ParentType), QString::fromUtf8(step.Parent));
+        ASSERT_NE(parent, nullptr);
+        const int id =
+            Create(define, *parent, QString::fromUtf8(step.Action), step.Table, QString::fromUtf8(step.Name));
+        ASSERT_GT(id, 0);
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT %1 FROM %2 WHERE Id = %3")
+                             .arg(QLatin1String(step.Master), QLatin1String(step.Table))
+                             .arg(id))
+                      .toInt(),
+                  parent->DataID())
+            << "below the clicked record";
+        EXPECT_EQ(Adapter(define).GetSelected()->DataID(), id) << "the new record is selected";
+    }
+    TNode *unit = Named(define, QStringLiteral("Unit"), QStringLiteral("Tor 1"));
+    ASSERT_NE(unit, nullptr);
+    Click(*define.TreeView(), *unit);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return define.SeriesMain().PropAgent().OpenEntity() == eUnit; }));
+    EditProperty(*define.FrameProp().ListView(), QStringLiteral("Barcode"), QStringLiteral("U-77"));
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return Scalar(QStringLiteral("SELECT ScannerCode FROM Unit WHERE Id = %1").arg(unit->DataID())) ==
+               "U-77";
+    }));
+    Keep(define, "SeriesDefineBuilt");
+
+    // Closed, the series window's tree shows the new body below the new rule.
+    define.close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return DefineWindow() == nullptr; }));
+    const int body = IdOf("Body", QStringLiteral("Neuwagen"));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return NodeOf(form.SeriesMain().TreeAgent(), "Body", body) != nullptr; }));
+    const TNode *shown = NodeOf(form.SeriesMain().TreeAgent(), "Body", body);
+    EXPECT_EQ(shown->Text(), QStringLiteral("Neuwagen"));
+    QStringList above;
+    for (const TNode *node = shown->Parent(); node; node = node->Parent())
+        above << node->Text();
+    EXPECT_TRUE(above.contains(QStringLiteral("Neuvorschrift")) && above.contains(QStringLiteral("Neukunde")))
+        << above.join(',').toStdString();
+}
+
+TEST_P(SeriesDefineTest, TheContextKeyOffersTheBodysActionsADuplicateTakesItsUnitsAndDeletingAsksFirst)
+{
+    QStringList questions;
+    bool answer = false;
+    const int subscription = TDlgMessageConfirmExt::Subscribe([&](QObject *, TDlgMessageConfirmExt &message) {
+        questions << QStringLiteral("%1 %2 %3")
+                         .arg(message.Value.Subject)
+                         .arg(message.Value.Count)
+                         .arg(message.Value.Name);
+        message.Confirmed = answer;
+    });
+    TFormSeriesData &form = OpenSeries();
+    TFormSeriesDefine &define = OpenDefine(form);
+    TTreeAgentBasic &tree = define.SeriesMain().TreeAgent();
+    TNode *body = NodeOf(tree, QStringLiteral("Body"), 1);
+    ASSERT_NE(body, nullptr);
+    Click(*define.TreeView(), *body);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return define.SeriesMain().PropAgent().OpenEntity() == eBody; }));
+
+    // The menu key asks the focused tree for the selected body's menu, named after the project's trade.
+    QMenu *menu = MenuKey(define);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(Texts(*menu),
+              (QStringList{"Prüfobjekt einfügen", "Prüfobjekt löschen", "Prüfobjekt deaktivieren",
+                           "Prüfobjekt duplizieren", "Prüfobjekt umbenennen", "-", "Messstelle hinzufügen",
+                           "Alle Messstellen löschen"}));
+    KeepWithMenu(define, *menu, "SeriesDefineMenu");
+    Choose(*menu, QStringLiteral("Prüfobjekt duplizieren"));
+    TypeName(QStringLiteral("Wagen 2"));
+    int copy = 0;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (copy = IdOf("Body", QStringLiteral("Wagen 2"))) > 0; }));
+    const QString units = QStringLiteral("SELECT COUNT(*) FROM Unit WHERE Body = %1");
+    EXPECT_EQ(Scalar(units.arg(copy)).toInt(), Scalar(units.arg(1)).toInt());
+    EXPECT_GT(Scalar(units.arg(copy)).toInt(), 0);
+
+    // Each deletion asks first: refused, the records stay; agreed, they go.
+    const int unitCount = Scalar(units.arg(1)).toInt();
+    const QString all = QStringLiteral("Messstellen %1 Wagen 2").arg(unitCount);
+    const QString one = QStringLiteral("Prüfobjekt 1 Wagen 2");
+    const struct
+    {
+        const char *Action;
+        bool Agreed;
+        QString Question;
+        const char *Left;
+        int Count;
+    } steps[] = {
+        {"Alle Messstellen löschen", false, all, "SELECT COUNT(*) FROM Unit WHERE Body = %1", unitCount},
+        {"Alle Messstellen löschen", true, all, "SELECT COUNT(*) FROM Unit WHERE Body = %1", 0},
+        {"Prüfobjekt löschen", false, one, "SELECT COUNT(*) FROM Body WHERE Id = %1", 1},
+        {"Prüfobjekt löschen", true, one, "SELECT COUNT(*) FROM Body WHERE Id = %1", 0},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.Action);
+        SCOPED_TRACE(step.Agreed);
+        answer = step.Agreed;
+        ASSERT_EQ(Adapter(define).GetSelected(), NodeOf(tree, QStringLiteral("Body"), copy));
+        const int asked = int(questions.size());
+        menu = MenuKey(define);
+        ASSERT_NE(menu, nullptr);
+        Choose(*menu, QString::fromUtf8(step.Action));
+        ASSERT_EQ(questions.size(), asked + 1);
+        EXPECT_EQ(questions.last(), step.Question);
+        EXPECT_EQ(Scalar(QString::fromLatin1(step.Left).arg(copy)).toInt(), step.Count);
+    }
+    EXPECT_EQ(NodeOf(tree, QStringLiteral("Body"), copy), nullptr);
+    TDlgMessageConfirmExt::Unsubscribe(subscription);
+}
+
+TEST_P(SeriesDefineTest, SaveListWritesThePropertyListRowByRow)
+{
+    TFormSeriesData &form = OpenSeries();
+    TFormSeriesDefine &define = OpenDefine(form);
+    TNode *customer = NodeOf(define.SeriesMain().TreeAgent(), QStringLiteral("Customer"), 1);
+    ASSERT_NE(customer, nullptr);
+    Click(*define.TreeView(), *customer);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return define.SeriesMain().PropAgent().OpenEntity() == eCustomer; }));
+    QAction *save = define.findChild<QAction *>(QStringLiteral("ActionSaveList"));
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(save->text(), QStringLiteral("Liste speichern"));
+
+    const QString file = Folder.Root() + QStringLiteral("/Kunde.csv");
+    QString title;
+    QTimer::singleShot(0, &define, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        title = dialog->windowTitle();
+        if (QWidget *focus = dialog->focusWidget())
+            focus->clearFocus();
+        dialog->selectFile(file);
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    define.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&define));
+    QTest::keyClick(&define, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(title, QStringLiteral("Liste speichern unter"));
+
+    QFile saved(file);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QStringList lines = QString::fromUtf8(saved.readAll().mid(3)).split(u'\n', Qt::SkipEmptyParts);
+    QAbstractItemModel &rows = *define.FrameProp().ListView()->model();
+    ASSERT_EQ(lines.size(), rows.rowCount() + 1) << "a title line and one per row";
+    EXPECT_EQ(lines[0], QStringLiteral("Eigenschaft;Wert"));
+    for (int row = 0; row < rows.rowCount(); ++row)
+        EXPECT_EQ(lines[row + 1],
+                  rows.index(row, 0).data().toString() + u';' + rows.index(row, 1).data().toString());
+    EXPECT_TRUE(lines.contains(QStringLiteral("Bezeichnung;Kunde")));
+}
+
+} // namespace

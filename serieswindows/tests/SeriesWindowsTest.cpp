@@ -1,0 +1,93 @@
+#include "serieswindows/tests/SeriesWindowsTest.h"
+
+#include "app/main/Main.Dialogs.h"
+#include "dbtree/DbTree.Agent.h"
+#include "dbtree/tests/DbTreeTestSupport.h"
+#include "foundation/base/DebugFlags.h"
+#include "serieswindows/Series.Data.Form.h"
+#include "serieswindows/Series.Define.Form.h"
+#include "serieswindows/SeriesWindows.h"
+#include "ui/controls/FormLook.h"
+#include "ui/controls/FormManager.h"
+#include "ui/mvc/MVC.Tree.h"
+#include "ui/mvc/MVC.TreeNodes.h"
+#include "ui/mvc/MVC.TreeView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QTreeView>
+
+void SeriesWindowsTest::SetUp()
+{
+    PassDataBase::SetUp();
+    if (!MakeSeriesDataBase(GetParam()))
+        GTEST_SKIP() << MariaDbSkipped().toStdString();
+    SetDebugFlags({debugNichtModal});
+    Manager = TFormManager::Create(QStringLiteral("Main"), &MainWindow,
+                                   QStringLiteral("Software\\Quarnetix\\Morvellant\\Windows\\"));
+    TDialogs::RegisterDialogs(*Manager);
+    RegisterSeriesForms(*Manager);
+    Manager->FormLook(QStringLiteral("Series.Data")).FormClass = [this](QWidget *owner) -> QWidget * {
+        return new TFormSeriesData(owner, Scanner.Places());
+    };
+}
+
+void SeriesWindowsTest::TearDown()
+{
+    if (Manager) {
+        for (const char *name : {"Series.Define", "Series.Data"})
+            delete Manager->FormLook(QString::fromLatin1(name)).Form();
+        TFormManager::Free();
+    }
+    SetDebugFlags({});
+    DbSeriesDataBase::TearDown();
+}
+
+TFormSeriesData &SeriesWindowsTest::OpenSeries()
+{
+    Manager->ShowForm(QStringLiteral("Series.Data"), QString());
+    auto *form = qobject_cast<TFormSeriesData *>(Manager->FormLook(QStringLiteral("Series.Data")).Form());
+    EXPECT_NE(form, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->TreeView()->model()->rowCount() > 0; }));
+    return *form;
+}
+
+TFormSeriesDefine &SeriesWindowsTest::OpenDefine(TFormSeriesData &form)
+{
+    form.Action(QStringLiteral("ActionDefine"))->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return DefineWindow() && DefineWindow()->isVisible(); }));
+    TFormSeriesDefine &define = *DefineWindow();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return define.TreeView()->model()->rowCount() > 0; }));
+    return define;
+}
+
+TFormSeriesDefine *SeriesWindowsTest::DefineWindow()
+{
+    return qobject_cast<TFormSeriesDefine *>(Manager->FormLook(QStringLiteral("Series.Define")).Form());
+}
+
+TNode *SeriesWindowsTest::NodeOf(TTreeAgentBasic &agent, const QString &typeName, int id)
+{
+    return FindLoading(agent.Nodes()->Root(), [&](TNode &node) {
+        return node.NodeType()->Name() == typeName && node.DataID() == id;
+    });
+}
+
+void SeriesWindowsTest::Click(QTreeView &view, const TNode &node)
+{
+    const QModelIndex index = static_cast<TTreeViewAdapter *>(view.model())->IndexOf(&node);
+    ASSERT_TRUE(index.isValid());
+    view.scrollTo(index);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(index).center());
+}
+
+void SeriesWindowsTest::TypeName(const QString &name)
+{
+    ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<QLineEdit *>(QApplication::focusWidget()); }));
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    editor->selectAll();
+    QTest::keyClicks(editor, name);
+    QTest::keyClick(editor, Qt::Key_Return);
+}
