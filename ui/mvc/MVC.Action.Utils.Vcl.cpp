@@ -118,9 +118,10 @@ bool TActionUtils::BuildPopupMenu(QMenu *popupMenu, TActionList &actionList, con
         if (action->isSeparator())
             action->setText({});
         popupMenu->addAction(action);
-        // A menu that is not open takes no short-cuts: the view holds the actions for them.
+        // A menu that is not open takes no short-cuts: the view holds the actions for them, for itself
+        // alone, so that keys typed into its label editor stay with the editor.
         if (view && !action->shortcut().isEmpty()) {
-            action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+            action->setShortcutContext(Qt::WidgetShortcut);
             view->addAction(action);
         }
     }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDropEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
@@ -133,6 +134,24 @@ TEST_F(TreeViewTest, TheSelectedNodesActionsAnswerTheirShortCutsInTheTree)
     // Ctrl+Del deletes the selected customer.
     QTest::keyClick(&View, Qt::Key_Delete, Qt::ControlModifier);
     QStringList customers;
+    for (TNode *node : Nodes->Root()->Children()->Nodes())
+        customers << node->Text();
+    EXPECT_EQ(customers, (QStringList{"Ahrens", "Brandt", "Claasen", "Ebert"}));
+
+    // Typed into the label editor, the same keys are the editor's: no action runs on the node.
+    SetCurrent(QStringLiteral("Brandt"));
+    QApplication::processEvents();
+    View.edit(Adapter->IndexOf(Customer(QStringLiteral("Brandt"))));
+    ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<QLineEdit *>(QApplication::focusWidget()); }));
+    QWidget *editor = QApplication::focusWidget();
+    int keys = 0;
+    for (QAction *action : Adapter->ActionList().Actions())
+        if (!action->shortcut().isEmpty()) {
+            QTest::keySequence(editor, action->shortcut());
+            ++keys;
+        }
+    EXPECT_GT(keys, 0);
+    customers.clear();
     for (TNode *node : Nodes->Root()->Children()->Nodes())
         customers << node->Text();
     EXPECT_EQ(customers, (QStringList{"Ahrens", "Brandt", "Claasen", "Ebert"}));
