@@ -32,6 +32,7 @@ TSeriesMain::TSeriesMain(std::unique_ptr<TSerialCommon> common, const TMakeAgent
     };
     FTreeAgent->OnRename = [this](TEntity entity, const QString &name) {
         FPropAgent->UpdateName(entity, name);
+        SelectionRenamed();
     };
     FTreeAgent->OnHasLoc = [this](int id) { return FSeriesModel->InspectHasLocations(id); };
     FTreeAgent->SetOnDataNotEmpty([this](int id) { return FSeriesModel->InspectHasLocations(id); });
@@ -40,6 +41,7 @@ TSeriesMain::TSeriesMain(std::unique_ptr<TSerialCommon> common, const TMakeAgent
     };
     FPropAgent->Factory().OnRename = [this](TEntity entity, const QString &name) {
         FTreeAgent->UpdateName(entity, name);
+        SelectionRenamed();
     };
 }
 
@@ -76,6 +78,13 @@ void TSeriesMain::TreeSwitch(const TNodePath &selection)
     if (OnTreeSwitch)
         OnTreeSwitch(selection);
     FPropAgent->Open(selection);
+}
+
+void TSeriesMain::SelectionRenamed()
+{
+    // The windows' labels name the selection: they are told again, with the new name.
+    if (OnTreeSwitch)
+        OnTreeSwitch(FTreeAgent->Selection());
 }
 
 void TSeriesMain::BuildPropList(TPropList &list)

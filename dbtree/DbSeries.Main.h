@@ -67,6 +67,7 @@ protected:
 private:
     // A pass deleted in the tree takes the synchronisation off the files stored with it.
     void DeletePass(TEntity entity, int id);
+    void SelectionRenamed();
 
     std::unique_ptr<TDataMain> FDataMain;
     std::unique_ptr<TSeriesModel> FSeriesModel;

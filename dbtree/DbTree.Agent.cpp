@@ -293,8 +293,17 @@ void TTreeAgentBasic::NotifyAfterOp(TNode *node, TNode *target, TOperation op, T
         OnChange(entity);
     if ((op == opInsert || op == opAppend || op == opDublic) && target && OnNew)
         OnNew(entity, target->DataID(), target->MasterID());
-    if (op == opName && target && OnRename)
-        OnRename(entity, target->Text());
+    if (op == opName && target) {
+        if (target == SwitchNode())
+            RenameSelection(target->Text());
+        if (OnRename)
+            OnRename(entity, target->Text());
+    }
+}
+
+void TTreeAgentBasic::RenameSelection(const QString &name)
+{
+    FSelection->SetSelection(FSelection->Entity, FSelection->HasChilds(), FSelection->CanSelect(), name);
 }
 
 void TTreeAgentBasic::NodeChanged(TEntity entity)
@@ -333,8 +342,10 @@ void TTreeAgentBasic::UsedChanged(int inspect)
 
 void TTreeAgentBasic::UpdateName(TEntity entity, const QString &name)
 {
-    if (TNode *node = SwitchNode(); node && node->NodeType()->TypeID() == entity)
+    if (TNode *node = SwitchNode(); node && node->NodeType()->TypeID() == entity) {
         node->SetText(name);
+        RenameSelection(name);
+    }
 }
 
 void TTreeAgentBasic::GetPropList(TPropList &list)

@@ -106,6 +106,8 @@ protected:
     std::unique_ptr<TNodeType> MakeCategory(const QString &name, TEntity entity,
                                             std::unique_ptr<TNodeType> child);
     TRootParam RootParams();
+    // The selection keeps its ids and takes the new name of its record.
+    void RenameSelection(const QString &name);
 
     TDataSystem &FSystem;
     TRedirect &FRedirect;

@@ -18,6 +18,7 @@
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
@@ -150,6 +151,8 @@ TEST_P(SeriesDefineTest, AnOperatorBuildsTheMasterDataThroughTheTreesMenuForTheS
     ASSERT_GT(customer, 0);
     EXPECT_EQ(Adapter(define).GetSelected(), NodeOf(tree, QStringLiteral("Customer"), customer));
     EXPECT_EQ(define.SeriesMain().PropAgent().OpenEntity(), eCustomer) << "its properties show";
+    EXPECT_EQ(define.FrameProp().LabelProp()->text(), QStringLiteral("Eigenschaften für Kunde \"Neukunde\""))
+        << "under the name just typed";
 
     const struct
     {
