@@ -75,8 +75,10 @@ protected:
     // Walks the element of the context again as a new element, then Cancel.
     void ProcessElement(TContext &context);
     void ClearChildren(xmlNode *node);
-    // The attribute of the name in the namespace, else the one with the plain name.
+    // The attribute of the name in the namespace, else the one with the plain name; the name as text or as
+    // UTF-8.
     static xmlNode *FindAttribute(xmlNode *element, const QString &name, const char *uri);
+    static xmlNode *FindAttributeBytes(xmlNode *element, const char *name, const char *uri);
     static void RemoveAttribute(xmlNode *element, const QString &name, const char *uri);
     // The attribute of the name; a missing one is created in the XHTML namespace unless the name is empty.
     static xmlNode *ForceAttribute(const QString &name, xmlNode *element);
@@ -125,8 +127,10 @@ private:
 
     TRuleType FRule;
     xmlNode *FNode;
-    // The node's local name, kept because an attribute node is freed when the attribute is removed.
+    // The node's local name, kept because an attribute node is freed when the attribute is removed; as
+    // UTF-8 for looking the attribute up.
     QString FName;
+    QByteArray FNameUtf8;
     int FOrder;
     bool FCancel = false;
     TFreeMode FFreeMode = TFreeMode::fmIdle;

@@ -218,9 +218,24 @@ QString TSource::SelectText(const QString &expression, xmlNode *context, const Q
     // without building its text; the leading NUL keeps such keys apart from stylesheet texts.
     if (expression.contains(QLatin1Char('$')))
         return FEvaluator.Evaluate(make(), context);
+    return FEvaluator.Evaluate(StylesheetKey(expression, match), make, context);
+}
+
+QString TSource::StylesheetKey(const QString &expression, const QString &match)
+{
+    // The values of a repeated element ask for the same few keys in turn: comparing the parts with the
+    // keys made last costs less than joining them into a new text for every evaluation.
+    const QString &namespaces = Namespaces().SelectionList();
+    for (const TStylesheetKey &recent : FRecentKeys)
+        if (!recent.Key.isNull() && recent.Expression == expression && recent.Match == match &&
+            recent.Namespaces == namespaces)
+            return recent.Key;
     const QChar separator(u'\0');
-    const QString key = separator % match % separator % expression % separator % Namespaces().SelectionList();
-    return FEvaluator.Evaluate(key, make, context);
+    TStylesheetKey &made = FRecentKeys[FNextKey];
+    FNextKey = (FNextKey + 1) % FRecentKeys.size();
+    made = {expression, match, namespaces,
+            separator % match % separator % expression % separator % namespaces};
+    return made.Key;
 }
 
 xmlNode *TSource::Node(const QString &value, const TFrame &frame)
