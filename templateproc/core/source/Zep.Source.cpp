@@ -134,8 +134,9 @@ QString TSource::EvaluateText(const QString &text, const TFrame &frame, const QS
 {
     if (text.isEmpty())
         return text;
-    if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
-        text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+    // The length rules most texts out before the comparisons, which fold the case of every character.
+    if ((text.size() == 4 && text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) ||
+        (text.size() == 5 && text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0))
         return text;
     const QChar quote = text.front();
     if (text.size() >= 2 && (quote == QLatin1Char('\'') || quote == QLatin1Char('"')) &&
