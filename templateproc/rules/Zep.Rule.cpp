@@ -84,25 +84,6 @@ QString ParamText(const xmlChar *value)
     return text;
 }
 
-// An attribute's name as UTF-8 and NUL-terminated for libxml2. The rules of every copy of a repeated
-// element look their attributes up several times; their names are ASCII and short, so they are
-// converted on the stack instead of into a new byte array each time.
-QVarLengthArray<char, 64> NameBytes(const QString &name)
-{
-    QVarLengthArray<char, 64> bytes;
-    for (const QChar c : name) {
-        if (c.unicode() >= 0x80) {
-            const QByteArray utf8 = name.toUtf8();
-            bytes.clear();
-            bytes.append(utf8.constData(), utf8.size());
-            break;
-        }
-        bytes.append(char(c.unicode()));
-    }
-    bytes.append('\0');
-    return bytes;
-}
-
 // An XPath 1.0 literal of any text: a literal cannot hold its own quote, so a text with both quotes is
 // joined from pieces with concat().
 QString XPathLiteral(const QString &text)
@@ -339,6 +320,22 @@ void TRule::ClearChildren(xmlNode *node)
     FShuttle.DiscardChildren(node);
 }
 
+TRule::TUtf8Bytes TRule::Utf8Bytes(const QString &text)
+{
+    TUtf8Bytes bytes;
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80) {
+            const QByteArray utf8 = text.toUtf8();
+            bytes.clear();
+            bytes.append(utf8.constData(), utf8.size());
+            break;
+        }
+        bytes.append(char(c.unicode()));
+    }
+    bytes.append('\0');
+    return bytes;
+}
+
 xmlNode *TRule::FindAttributeBytes(xmlNode *element, const char *name, const char *uri)
 {
     xmlAttr *attr = xmlHasNsProp(element, Xml(name), Xml(uri));
@@ -349,7 +346,7 @@ xmlNode *TRule::FindAttributeBytes(xmlNode *element, const char *name, const cha
 
 xmlNode *TRule::FindAttribute(xmlNode *element, const QString &name, const char *uri)
 {
-    return FindAttributeBytes(element, NameBytes(name).constData(), uri);
+    return FindAttributeBytes(element, Utf8Bytes(name).constData(), uri);
 }
 
 void TRule::RemoveAttribute(xmlNode *element, const QString &name, const char *uri)
@@ -367,7 +364,7 @@ xmlNode *TRule::ForceAttribute(const QString &name, xmlNode *element)
     // The XHTML namespace is the default namespace of templates; an attribute without prefix is in none.
     if (ns && !ns->prefix)
         ns = nullptr;
-    return reinterpret_cast<xmlNode *>(xmlNewNsProp(element, ns, Xml(NameBytes(name).constData()), Xml("")));
+    return reinterpret_cast<xmlNode *>(xmlNewNsProp(element, ns, Xml(Utf8Bytes(name).constData()), Xml("")));
 }
 
 bool TRule::HasParam(TParamName param)

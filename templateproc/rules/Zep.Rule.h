@@ -5,6 +5,7 @@
 #include "templateproc/core/expr/Zep.Params.h"
 
 #include <QString>
+#include <QVarLengthArray>
 #include <QVariant>
 
 #include <memory>
@@ -75,6 +76,11 @@ protected:
     // Walks the element of the context again as a new element, then Cancel.
     void ProcessElement(TContext &context);
     void ClearChildren(xmlNode *node);
+    // A text as UTF-8 and NUL-terminated for libxml2. The rules of every copy of a repeated element write
+    // their values and look their attributes up by name; most of these texts are ASCII and short, so they
+    // are converted on the stack instead of into a new byte array each time.
+    using TUtf8Bytes = QVarLengthArray<char, 256>;
+    static TUtf8Bytes Utf8Bytes(const QString &text);
     // The attribute of the name in the namespace, else the one with the plain name; the name as text or as
     // UTF-8.
     static xmlNode *FindAttribute(xmlNode *element, const QString &name, const char *uri);

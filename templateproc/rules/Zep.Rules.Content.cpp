@@ -12,13 +12,6 @@
 
 namespace {
 
-xmlNode *NewText(xmlNode *element, const QString &text)
-{
-    const QByteArray utf8 = text.toUtf8();
-    return xmlNewDocTextLen(element->doc, reinterpret_cast<const xmlChar *>(utf8.constData()),
-                            int(utf8.size()));
-}
-
 QString AttributeText(xmlNode *attribute)
 {
     xmlChar *value = xmlNodeGetContent(attribute);
@@ -35,7 +28,10 @@ void TRuleContent::Apply(TContext &context)
     if (text.isEmpty())
         text = context.Default;
     ClearChildren(context.HtmlNode);
-    xmlAddChild(context.HtmlNode, NewText(context.HtmlNode, text));
+    const TUtf8Bytes utf8 = Utf8Bytes(text);
+    xmlAddChild(context.HtmlNode,
+                xmlNewDocTextLen(context.HtmlNode->doc, reinterpret_cast<const xmlChar *>(utf8.constData()),
+                                 int(utf8.size() - 1)));
     LogValue(text);
 }
 
@@ -84,7 +80,7 @@ void TRuleAttribute::Apply(TContext &context)
         if (!attribute)
             attribute = ForceAttribute(name, context.HtmlNode);
         if (property.isEmpty())
-            xmlNodeSetContent(attribute, reinterpret_cast<const xmlChar *>(value.toUtf8().constData()));
+            xmlNodeSetContent(attribute, reinterpret_cast<const xmlChar *>(Utf8Bytes(value).constData()));
         else
             SetEntry(attribute, property, value);
     } else if (attribute) {
