@@ -360,6 +360,11 @@ xmlNode *TRule::ForceAttribute(const QString &name, xmlNode *element)
     xmlNode *attr = FindAttribute(element, name, TZelBase::XhtmlNamespace);
     if (attr || name.isEmpty())
         return attr;
+    return NewAttribute(name, element);
+}
+
+xmlNode *TRule::NewAttribute(const QString &name, xmlNode *element)
+{
     xmlNs *ns = xmlSearchNsByHref(element->doc, element, Xml(TZelBase::XhtmlNamespace));
     // The XHTML namespace is the default namespace of templates; an attribute without prefix is in none.
     if (ns && !ns->prefix)

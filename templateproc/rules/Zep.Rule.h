@@ -88,6 +88,8 @@ protected:
     static void RemoveAttribute(xmlNode *element, const QString &name, const char *uri);
     // The attribute of the name; a missing one is created in the XHTML namespace unless the name is empty.
     static xmlNode *ForceAttribute(const QString &name, xmlNode *element);
+    // A new attribute of the name, empty, in the XHTML namespace; for a name the element has no attribute of.
+    static xmlNode *NewAttribute(const QString &name, xmlNode *element);
     // True when the parameter's text equals value, false when it is empty; any other text raises
     // ERuleError.
     bool IsParamValue(TContext &context, TParamName param, const QString &value);

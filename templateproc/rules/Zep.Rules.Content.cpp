@@ -77,8 +77,9 @@ void TRuleAttribute::Apply(TContext &context)
     LogValues(name, property.isEmpty() ? value : property + QLatin1Char(':') + value);
     xmlNode *attribute = FindAttribute(context.HtmlNode, name, TZelBase::XhtmlNamespace);
     if (!value.isEmpty()) {
-        if (!attribute)
-            attribute = ForceAttribute(name, context.HtmlNode);
+        // The lookup above found none: the attribute is made without looking again.
+        if (!attribute && !name.isEmpty())
+            attribute = NewAttribute(name, context.HtmlNode);
         if (property.isEmpty())
             xmlNodeSetContent(attribute, reinterpret_cast<const xmlChar *>(Utf8Bytes(value).constData()));
         else
