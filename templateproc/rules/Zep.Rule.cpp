@@ -363,13 +363,14 @@ xmlNode *TRule::ForceAttribute(const QString &name, xmlNode *element)
     return NewAttribute(name, element);
 }
 
-xmlNode *TRule::NewAttribute(const QString &name, xmlNode *element)
+xmlNode *TRule::NewAttribute(const QString &name, xmlNode *element, const char *value)
 {
     xmlNs *ns = xmlSearchNsByHref(element->doc, element, Xml(TZelBase::XhtmlNamespace));
     // The XHTML namespace is the default namespace of templates; an attribute without prefix is in none.
     if (ns && !ns->prefix)
         ns = nullptr;
-    return reinterpret_cast<xmlNode *>(xmlNewNsProp(element, ns, Xml(Utf8Bytes(name).constData()), Xml("")));
+    return reinterpret_cast<xmlNode *>(
+        xmlNewNsProp(element, ns, Xml(Utf8Bytes(name).constData()), Xml(value)));
 }
 
 bool TRule::HasParam(TParamName param)

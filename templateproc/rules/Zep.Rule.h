@@ -88,8 +88,9 @@ protected:
     static void RemoveAttribute(xmlNode *element, const QString &name, const char *uri);
     // The attribute of the name; a missing one is created in the XHTML namespace unless the name is empty.
     static xmlNode *ForceAttribute(const QString &name, xmlNode *element);
-    // A new attribute of the name, empty, in the XHTML namespace; for a name the element has no attribute of.
-    static xmlNode *NewAttribute(const QString &name, xmlNode *element);
+    // A new attribute of the name in the XHTML namespace, its value one text of the UTF-8 as it is (without
+    // entity references); for a name the element has no attribute of.
+    static xmlNode *NewAttribute(const QString &name, xmlNode *element, const char *value = "");
     // True when the parameter's text equals value, false when it is empty; any other text raises
     // ERuleError.
     bool IsParamValue(TContext &context, TParamName param, const QString &value);

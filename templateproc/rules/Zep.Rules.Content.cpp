@@ -77,11 +77,18 @@ void TRuleAttribute::Apply(TContext &context)
     LogValues(name, property.isEmpty() ? value : property + QLatin1Char(':') + value);
     xmlNode *attribute = FindAttribute(context.HtmlNode, name, TZelBase::XhtmlNamespace);
     if (!value.isEmpty()) {
-        // The lookup above found none: the attribute is made without looking again.
+        const TUtf8Bytes utf8 = Utf8Bytes(value);
+        // Setting the content reads entity references ("&..;") in it; a new attribute whose value has none
+        // is made with the value at once, the text that setting it would make (the lookup above found
+        // none, so it is not looked for again).
+        if (!attribute && !name.isEmpty() && property.isEmpty() && !value.contains(QLatin1Char('&'))) {
+            NewAttribute(name, context.HtmlNode, utf8.constData());
+            return;
+        }
         if (!attribute && !name.isEmpty())
             attribute = NewAttribute(name, context.HtmlNode);
         if (property.isEmpty())
-            xmlNodeSetContent(attribute, reinterpret_cast<const xmlChar *>(Utf8Bytes(value).constData()));
+            xmlNodeSetContent(attribute, reinterpret_cast<const xmlChar *>(utf8.constData()));
         else
             SetEntry(attribute, property, value);
     } else if (attribute) {

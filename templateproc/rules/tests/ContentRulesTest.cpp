@@ -42,6 +42,14 @@ const TWalkCase AttributeCases[] = {
     {"<p größe=\"x\"><zel:attribute name=\"größe\">name</zel:attribute></p>"
      "<p><zel:attribute name=\"größe\">name</zel:attribute></p>",
      "<p größe=\"Anna\"/><p größe=\"Anna\"/>", nullptr},
+    // A value is the same text whether its attribute is there or made: quotes, markup and letters beyond
+    // ASCII as they are; an ampersand is read as the start of an entity reference either way.
+    {"<p title=\"x\"><zel:attribute name=\"title\">'a&lt;b \"ü\"'</zel:attribute></p>"
+     "<p><zel:attribute name=\"title\">'a&lt;b \"ü\"'</zel:attribute></p>",
+     "<p title=\"a&lt;b &quot;&#xFC;&quot;\"/><p title=\"a&lt;b &quot;&#xFC;&quot;\"/>", nullptr},
+    {"<p title=\"x\"><zel:attribute name=\"title\">'R&amp;amp;D'</zel:attribute></p>"
+     "<p><zel:attribute name=\"title\">'R&amp;amp;D'</zel:attribute></p>",
+     "<p title=\"R&amp;D\"/><p title=\"R&amp;D\"/>", nullptr},
     {"<p style=\"color:red\"><zel:style name=\"width\">'10px'</zel:style></p>",
      "<p style=\"color:red;width:10px\"/>", nullptr},
     {"<p style=\"color:red; width:10px\"><zel:style name=\"width\"/></p>", "<p style=\"color:red; \"/>",
