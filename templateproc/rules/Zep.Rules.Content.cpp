@@ -27,11 +27,20 @@ void TRuleContent::Apply(TContext &context)
     QString text = Rule() == ruleText ? MainValue(context)->AsText() : MainValue(context)->AsFinal();
     if (text.isEmpty())
         text = context.Default;
-    ClearChildren(context.HtmlNode);
     const TUtf8Bytes utf8 = Utf8Bytes(text);
-    xmlAddChild(context.HtmlNode,
-                xmlNewDocTextLen(context.HtmlNode->doc, reinterpret_cast<const xmlChar *>(utf8.constData()),
-                                 int(utf8.size() - 1)));
+    const auto *value = reinterpret_cast<const xmlChar *>(utf8.constData());
+    const int length = int(utf8.size() - 1);
+    xmlNode *only = context.HtmlNode->children;
+    // A lone text (the usual placeholder) takes the value in place unless it is marked to be written
+    // without escaping, which the new text is not. Children are otherwise discarded and kept until the run
+    // ends because rules may hold nodes inside them, but no rule holds a text.
+    if (only && !only->next && only->type == XML_TEXT_NODE &&
+        !xmlStrEqual(only->name, reinterpret_cast<const xmlChar *>("textnoenc")))
+        xmlNodeSetContentLen(only, value, length);
+    else {
+        ClearChildren(context.HtmlNode);
+        xmlAddChild(context.HtmlNode, xmlNewDocTextLen(context.HtmlNode->doc, value, length));
+    }
     LogValue(text);
 }
 

@@ -17,6 +17,9 @@ protected:
 
 const TWalkCase ContentCases[] = {
     {"<span zel:content=\"empty\">x</span>", "<span> </span>", nullptr},
+    // The value replaces a lone text, an element and texts around it, or nothing.
+    {"<td zel:content=\"name\">Name</td><td zel:content=\"name\">a<b>x</b>c</td><td zel:content=\"name\"/>",
+     "<td>Anna</td><td>Anna</td><td>Anna</td>", nullptr},
     // text takes its value as it is written, content looks it up and formats it.
     {"<span zel:text=\"name\"><zel:_source/><b>x</b></span>", "<span>name</span>", nullptr},
     {"<span><zel:format>0.00</zel:format><zel:content>price</zel:content></span>", "<span>12.50</span>",
