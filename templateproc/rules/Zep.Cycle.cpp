@@ -85,6 +85,9 @@ void TRuleList::Delete(int index)
 
 void TRuleList::Sort()
 {
+    // A stable sort takes a buffer from the heap even for one rule, the usual count of an element.
+    if (FItems.size() < 2)
+        return;
     std::stable_sort(FItems.begin(), FItems.end(),
                      [](const TRule *a, const TRule *b) { return TRuleCompare::Compare(*a, *b) < 0; });
 }

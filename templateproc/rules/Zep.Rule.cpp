@@ -10,6 +10,7 @@
 #include "templateproc/core/xml/XmlUtils.Naming.h"
 #include "templateproc/core/xml/Zep.Base.h"
 #include "templateproc/core/xml/Zep.Report.Types.h"
+#include "templateproc/rules/Zep.BytesMap.h"
 #include "templateproc/rules/Zep.Nested.h"
 #include "templateproc/rules/Zep.Shuttle.h"
 
@@ -19,8 +20,7 @@
 #include <libxml/tree.h>
 #include <libxml/xpath.h>
 
-#include <string>
-#include <unordered_map>
+#include <string_view>
 
 using Functs::TFunctItem;
 
@@ -41,38 +41,47 @@ QString Utf8(const xmlChar *text)
     return QString::fromUtf8(reinterpret_cast<const char *>(text));
 }
 
-// A rule's name as text. Every copy of a repeated element makes its rules anew from a handful of names,
-// so a decoded name is kept per thread and shared instead of decoded into a new text for every rule.
-QString RuleName(const xmlChar *name)
+// A rule's name as text and as the UTF-8 that looks its attribute up. Every copy of a repeated element
+// makes its rules anew from a handful of names, so a decoded name is kept per thread and shared instead of
+// decoded into a new text for every rule.
+struct TRuleNameText
+{
+    QString Text;
+    QByteArray Utf8;
+};
+
+const TRuleNameText &RuleName(const xmlChar *name)
 {
     constexpr std::size_t MaxNames = 256;
-    thread_local std::unordered_map<std::string, QString> names;
-    std::string key(reinterpret_cast<const char *>(name));
-    if (const auto found = names.find(key); found != names.end())
+    thread_local TBytesMap<TRuleNameText> names;
+    thread_local TRuleNameText uncached;
+    const std::string_view bytes(reinterpret_cast<const char *>(name));
+    if (const auto found = names.find(bytes); found != names.end())
         return found->second;
-    QString text = Utf8(name);
+    TRuleNameText text{Utf8(name), QByteArray(bytes.data(), qsizetype(bytes.size()))};
     if (names.size() < MaxNames)
-        names.emplace(std::move(key), text);
-    return text;
+        return names.emplace(bytes, std::move(text)).first->second;
+    uncached = std::move(text);
+    return uncached;
 }
 
-// An attribute's name as UTF-8 and NUL-terminated for libxml2. The rules of every copy of a repeated
-// element look their attributes up several times; their names are ASCII and short, so they are
-// converted on the stack instead of into a new byte array each time.
-QVarLengthArray<char, 64> NameBytes(const QString &name)
+// The text of a parameter read from its attribute. The copies of a repeated element hold the same few
+// texts, so a short text is decoded once per thread and shared instead of decoded into a new text for
+// every copy; past the bounds texts are decoded each time.
+QString ParamText(const xmlChar *value)
 {
-    QVarLengthArray<char, 64> bytes;
-    for (const QChar c : name) {
-        if (c.unicode() >= 0x80) {
-            const QByteArray utf8 = name.toUtf8();
-            bytes.clear();
-            bytes.append(utf8.constData(), utf8.size());
-            break;
-        }
-        bytes.append(char(c.unicode()));
-    }
-    bytes.append('\0');
-    return bytes;
+    constexpr std::size_t MaxTexts = 256;
+    constexpr std::size_t MaxLength = 256;
+    thread_local TBytesMap<QString> texts;
+    const std::string_view bytes(reinterpret_cast<const char *>(value));
+    if (bytes.size() > MaxLength)
+        return Utf8(value);
+    if (const auto found = texts.find(bytes); found != texts.end())
+        return found->second;
+    QString text = Utf8(value);
+    if (texts.size() < MaxTexts)
+        texts.emplace(bytes, text);
+    return text;
 }
 
 // An XPath 1.0 literal of any text: a literal cannot hold its own quote, so a text with both quotes is
@@ -110,8 +119,12 @@ private:
 } // namespace
 
 TRule::TRule(xmlNode *node, TRuleType rule, int order, TShuttle &shuttle)
-    : FRule(rule), FNode(node), FName(RuleName(node->name)), FOrder(order), FShuttle(shuttle)
-{}
+    : FRule(rule), FNode(node), FOrder(order), FShuttle(shuttle)
+{
+    const TRuleNameText &name = RuleName(node->name);
+    FName = name.Text;
+    FNameUtf8 = name.Utf8;
+}
 
 TRule::~TRule() = default;
 
@@ -130,7 +143,7 @@ void TRule::ReadParams()
     // general content read makes for every copy of a repeated element.
     const xmlNode *text = FNode->children;
     if (text && !text->next && text->type == XML_TEXT_NODE) {
-        FParams.Add(std::make_unique<TParameter>(parValue, Utf8(text->content)));
+        FParams.Add(std::make_unique<TParameter>(parValue, ParamText(text->content)));
         return;
     }
     xmlChar *value = xmlNodeGetContent(FNode);
@@ -262,8 +275,10 @@ void TRule::RemoveZelNode(TContext &context)
             FShuttle.Discard(FNode, true);
         return;
     }
-    if (context.HtmlNode)
-        RemoveAttribute(context.HtmlNode, FName, ZelNamespace);
+    if (!context.HtmlNode)
+        return;
+    if (xmlNode *attr = FindAttributeBytes(context.HtmlNode, FNameUtf8.constData(), ZelNamespace))
+        xmlRemoveProp(reinterpret_cast<xmlAttr *>(attr));
 }
 
 QString TRule::GetRuleName()
@@ -305,13 +320,33 @@ void TRule::ClearChildren(xmlNode *node)
     FShuttle.DiscardChildren(node);
 }
 
+TRule::TUtf8Bytes TRule::Utf8Bytes(const QString &text)
+{
+    TUtf8Bytes bytes;
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80) {
+            const QByteArray utf8 = text.toUtf8();
+            bytes.clear();
+            bytes.append(utf8.constData(), utf8.size());
+            break;
+        }
+        bytes.append(char(c.unicode()));
+    }
+    bytes.append('\0');
+    return bytes;
+}
+
+xmlNode *TRule::FindAttributeBytes(xmlNode *element, const char *name, const char *uri)
+{
+    xmlAttr *attr = xmlHasNsProp(element, Xml(name), Xml(uri));
+    if (!attr)
+        attr = xmlHasNsProp(element, Xml(name), nullptr);
+    return reinterpret_cast<xmlNode *>(attr);
+}
+
 xmlNode *TRule::FindAttribute(xmlNode *element, const QString &name, const char *uri)
 {
-    const QVarLengthArray<char, 64> bytes = NameBytes(name);
-    xmlAttr *attr = xmlHasNsProp(element, Xml(bytes.constData()), Xml(uri));
-    if (!attr)
-        attr = xmlHasNsProp(element, Xml(bytes.constData()), nullptr);
-    return reinterpret_cast<xmlNode *>(attr);
+    return FindAttributeBytes(element, Utf8Bytes(name).constData(), uri);
 }
 
 void TRule::RemoveAttribute(xmlNode *element, const QString &name, const char *uri)
@@ -325,11 +360,17 @@ xmlNode *TRule::ForceAttribute(const QString &name, xmlNode *element)
     xmlNode *attr = FindAttribute(element, name, TZelBase::XhtmlNamespace);
     if (attr || name.isEmpty())
         return attr;
+    return NewAttribute(name, element);
+}
+
+xmlNode *TRule::NewAttribute(const QString &name, xmlNode *element, const char *value)
+{
     xmlNs *ns = xmlSearchNsByHref(element->doc, element, Xml(TZelBase::XhtmlNamespace));
     // The XHTML namespace is the default namespace of templates; an attribute without prefix is in none.
     if (ns && !ns->prefix)
         ns = nullptr;
-    return reinterpret_cast<xmlNode *>(xmlNewNsProp(element, ns, Xml(NameBytes(name).constData()), Xml("")));
+    return reinterpret_cast<xmlNode *>(
+        xmlNewNsProp(element, ns, Xml(Utf8Bytes(name).constData()), Xml(value)));
 }
 
 bool TRule::HasParam(TParamName param)

@@ -5,6 +5,7 @@
 #include "templateproc/core/expr/Zep.Params.h"
 
 #include <QString>
+#include <QVarLengthArray>
 #include <QVariant>
 
 #include <memory>
@@ -75,11 +76,21 @@ protected:
     // Walks the element of the context again as a new element, then Cancel.
     void ProcessElement(TContext &context);
     void ClearChildren(xmlNode *node);
-    // The attribute of the name in the namespace, else the one with the plain name.
+    // A text as UTF-8 and NUL-terminated for libxml2. The rules of every copy of a repeated element write
+    // their values and look their attributes up by name; most of these texts are ASCII and short, so they
+    // are converted on the stack instead of into a new byte array each time.
+    using TUtf8Bytes = QVarLengthArray<char, 256>;
+    static TUtf8Bytes Utf8Bytes(const QString &text);
+    // The attribute of the name in the namespace, else the one with the plain name; the name as text or as
+    // UTF-8.
     static xmlNode *FindAttribute(xmlNode *element, const QString &name, const char *uri);
+    static xmlNode *FindAttributeBytes(xmlNode *element, const char *name, const char *uri);
     static void RemoveAttribute(xmlNode *element, const QString &name, const char *uri);
     // The attribute of the name; a missing one is created in the XHTML namespace unless the name is empty.
     static xmlNode *ForceAttribute(const QString &name, xmlNode *element);
+    // A new attribute of the name in the XHTML namespace, its value one text of the UTF-8 as it is (without
+    // entity references); for a name the element has no attribute of.
+    static xmlNode *NewAttribute(const QString &name, xmlNode *element, const char *value = "");
     // True when the parameter's text equals value, false when it is empty; any other text raises
     // ERuleError.
     bool IsParamValue(TContext &context, TParamName param, const QString &value);
@@ -125,8 +136,10 @@ private:
 
     TRuleType FRule;
     xmlNode *FNode;
-    // The node's local name, kept because an attribute node is freed when the attribute is removed.
+    // The node's local name, kept because an attribute node is freed when the attribute is removed; as
+    // UTF-8 for looking the attribute up.
     QString FName;
+    QByteArray FNameUtf8;
     int FOrder;
     bool FCancel = false;
     TFreeMode FFreeMode = TFreeMode::fmIdle;

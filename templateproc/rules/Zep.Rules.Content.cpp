@@ -12,13 +12,6 @@
 
 namespace {
 
-xmlNode *NewText(xmlNode *element, const QString &text)
-{
-    const QByteArray utf8 = text.toUtf8();
-    return xmlNewDocTextLen(element->doc, reinterpret_cast<const xmlChar *>(utf8.constData()),
-                            int(utf8.size()));
-}
-
 QString AttributeText(xmlNode *attribute)
 {
     xmlChar *value = xmlNodeGetContent(attribute);
@@ -34,8 +27,20 @@ void TRuleContent::Apply(TContext &context)
     QString text = Rule() == ruleText ? MainValue(context)->AsText() : MainValue(context)->AsFinal();
     if (text.isEmpty())
         text = context.Default;
-    ClearChildren(context.HtmlNode);
-    xmlAddChild(context.HtmlNode, NewText(context.HtmlNode, text));
+    const TUtf8Bytes utf8 = Utf8Bytes(text);
+    const auto *value = reinterpret_cast<const xmlChar *>(utf8.constData());
+    const int length = int(utf8.size() - 1);
+    xmlNode *only = context.HtmlNode->children;
+    // A lone text (the usual placeholder) takes the value in place unless it is marked to be written
+    // without escaping, which the new text is not. Children are otherwise discarded and kept until the run
+    // ends because rules may hold nodes inside them, but no rule holds a text.
+    if (only && !only->next && only->type == XML_TEXT_NODE &&
+        !xmlStrEqual(only->name, reinterpret_cast<const xmlChar *>("textnoenc")))
+        xmlNodeSetContentLen(only, value, length);
+    else {
+        ClearChildren(context.HtmlNode);
+        xmlAddChild(context.HtmlNode, xmlNewDocTextLen(context.HtmlNode->doc, value, length));
+    }
     LogValue(text);
 }
 
@@ -81,10 +86,18 @@ void TRuleAttribute::Apply(TContext &context)
     LogValues(name, property.isEmpty() ? value : property + QLatin1Char(':') + value);
     xmlNode *attribute = FindAttribute(context.HtmlNode, name, TZelBase::XhtmlNamespace);
     if (!value.isEmpty()) {
-        if (!attribute)
-            attribute = ForceAttribute(name, context.HtmlNode);
+        const TUtf8Bytes utf8 = Utf8Bytes(value);
+        // Setting the content reads entity references ("&..;") in it; a new attribute whose value has none
+        // is made with the value at once, the text that setting it would make (the lookup above found
+        // none, so it is not looked for again).
+        if (!attribute && !name.isEmpty() && property.isEmpty() && !value.contains(QLatin1Char('&'))) {
+            NewAttribute(name, context.HtmlNode, utf8.constData());
+            return;
+        }
+        if (!attribute && !name.isEmpty())
+            attribute = NewAttribute(name, context.HtmlNode);
         if (property.isEmpty())
-            xmlNodeSetContent(attribute, reinterpret_cast<const xmlChar *>(value.toUtf8().constData()));
+            xmlNodeSetContent(attribute, reinterpret_cast<const xmlChar *>(utf8.constData()));
         else
             SetEntry(attribute, property, value);
     } else if (attribute) {

@@ -1,5 +1,6 @@
 #include "templateproc/rules/Zep.Rules.Factory.h"
 
+#include "templateproc/rules/Zep.BytesMap.h"
 #include "templateproc/rules/Zep.Rules.Condition.h"
 #include "templateproc/rules/Zep.Rules.Content.h"
 #include "templateproc/rules/Zep.Rules.Control.h"
@@ -11,10 +12,7 @@
 
 #include <libxml/tree.h>
 
-#include <functional>
-#include <string>
 #include <string_view>
-#include <unordered_map>
 
 namespace {
 
@@ -151,16 +149,10 @@ TDecodedName DecodeName(const char *utf8)
 // name, trimmed, hashed) costs more than the rule: names are decoded once per thread. The table never
 // changes, so a decoded name stays right; names past the bound, which only a template full of wrong
 // names reaches, are decoded each time.
-struct TNameHash
-{
-    using is_transparent = void;
-    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
-};
-
 TDecodedName CachedName(const char *utf8)
 {
     constexpr std::size_t MaxNames = 256;
-    thread_local std::unordered_map<std::string, TDecodedName, TNameHash, std::equal_to<>> decoded;
+    thread_local TBytesMap<TDecodedName> decoded;
     const std::string_view name(utf8);
     if (const auto found = decoded.find(name); found != decoded.end())
         return found->second;

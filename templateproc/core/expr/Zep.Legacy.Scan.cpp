@@ -107,6 +107,15 @@ void TLegScanner::RaiseSurplus(TFunction funct) const
 
 TResult TLegScanner::Evaluate(const QString &text)
 {
+    // Only braces make calls or end the text at the top level (";" is literal there, and a backslash
+    // escapes nothing but a brace): a text without them is its own literal. Every copy of a repeated
+    // element reads its values anew, most of them plain paths, so they skip the scan.
+    if (!text.contains(QLatin1Char('{')) && !text.contains(QLatin1Char('}'))) {
+        TResult result;
+        AppendText(result, text);
+        result.Item.Origin = text;
+        return result;
+    }
     try {
         TState state{text};
         TResult result = ScanSequence(state, true);

@@ -2,8 +2,9 @@
 
 #include "templateproc/core/expr/Zep.Funct.Explore.h"
 
+#include <QVarLengthArray>
+
 #include <memory>
-#include <vector>
 
 // The parameters of one rule element: each value is an expression, parsed once and evaluated once; rules
 // get the evaluated item, with the "default" parameter as fallback and the other parameters on demand.
@@ -83,7 +84,7 @@ public:
     // ERuleError "Parameter "%s" erscheint mehrmals" for an enabled name that is there already.
     TParameter *Add(std::unique_ptr<TParameter> parameter);
     int Count() const { return int(FItems.size()); }
-    TParameter *Item(int index) const { return FItems[size_t(index)].get(); }
+    TParameter *Item(int index) const { return FItems[index].get(); }
 
 private:
     Functs::TFunctItem *DefaultItem(TContext *context);
@@ -91,6 +92,8 @@ private:
     Functs::TFunctItem *Null();
     TParameter *Enabled(TParamName name) const;
 
-    std::vector<std::unique_ptr<TParameter>> FItems;
+    // Room for two parameters in place: most rules have a main value and at most one more, and every copy
+    // of a repeated element makes its rules anew.
+    QVarLengthArray<std::unique_ptr<TParameter>, 2> FItems;
     TExprFrame FFrame;
 };

@@ -134,8 +134,9 @@ QString TSource::EvaluateText(const QString &text, const TFrame &frame, const QS
 {
     if (text.isEmpty())
         return text;
-    if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
-        text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+    // The length rules most texts out before the comparisons, which fold the case of every character.
+    if ((text.size() == 4 && text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) ||
+        (text.size() == 5 && text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0))
         return text;
     const QChar quote = text.front();
     if (text.size() >= 2 && (quote == QLatin1Char('\'') || quote == QLatin1Char('"')) &&
@@ -218,9 +219,24 @@ QString TSource::SelectText(const QString &expression, xmlNode *context, const Q
     // without building its text; the leading NUL keeps such keys apart from stylesheet texts.
     if (expression.contains(QLatin1Char('$')))
         return FEvaluator.Evaluate(make(), context);
+    return FEvaluator.Evaluate(StylesheetKey(expression, match), make, context);
+}
+
+QString TSource::StylesheetKey(const QString &expression, const QString &match)
+{
+    // The values of a repeated element ask for the same few keys in turn: comparing the parts with the
+    // keys made last costs less than joining them into a new text for every evaluation.
+    const QString &namespaces = Namespaces().SelectionList();
+    for (const TStylesheetKey &recent : FRecentKeys)
+        if (!recent.Key.isNull() && recent.Expression == expression && recent.Match == match &&
+            recent.Namespaces == namespaces)
+            return recent.Key;
     const QChar separator(u'\0');
-    const QString key = separator % match % separator % expression % separator % Namespaces().SelectionList();
-    return FEvaluator.Evaluate(key, make, context);
+    TStylesheetKey &made = FRecentKeys[FNextKey];
+    FNextKey = (FNextKey + 1) % FRecentKeys.size();
+    made = {expression, match, namespaces,
+            separator % match % separator % expression % separator % namespaces};
+    return made.Key;
 }
 
 xmlNode *TSource::Node(const QString &value, const TFrame &frame)

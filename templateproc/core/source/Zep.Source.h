@@ -11,6 +11,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -88,12 +89,26 @@ protected:
 private:
     // The context's source node; the store document when there is none.
     xmlNode *ContextNode(const TFrame &frame);
+    // The key of the stylesheet of an expression without a variable, which that expression, the match and
+    // the namespaces determine.
+    QString StylesheetKey(const QString &expression, const QString &match);
     // Whether the file exists inside the session's source folder, links and ".." resolved.
     bool InSourceFolder(const QString &path);
     // A term of the frame's parameter into the session's transformation report; only call with one.
     void ReportTerm(TTermType type, const TFrame &frame, const QString &value, const QString &result);
 
+    // The keys most recently made, with what they were made of.
+    struct TStylesheetKey
+    {
+        QString Expression;
+        QString Match;
+        QString Namespaces;
+        QString Key;
+    };
+
     TXsltEvaluator FEvaluator;
+    std::array<TStylesheetKey, 4> FRecentKeys;
+    std::size_t FNextKey = 0;
     std::unique_ptr<TEventInfo> FEventInfo;
     std::vector<std::unique_ptr<TXMLDOMDocument>> FFragments;
     TSourceExpr FExpressions{*this};

@@ -62,6 +62,8 @@ TEST_F(ExprLegacy, TextsOfTheLanguage)
         {"Price*val{ref}", "Price5"},
         {"if{{paid};a\\;b;c}", "a;b"},
         {"a\\;b", "a\\;b"},
+        {"C:\\dir\\", "C:\\dir\\"},
+        {"a\\}b", "a}b"},
         {"format{{price}}", "5"},
         {"°{\\{ref\\}}", "price"},
         {"rank{'nothing'}", "-"},

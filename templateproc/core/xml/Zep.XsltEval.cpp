@@ -92,7 +92,19 @@ struct TPlainValueOf
 {
     xsltTemplatePtr Template = nullptr;
     xmlNode *Instruction = nullptr;
+    // The template is the stylesheet's only one and matches every element and attribute, so that no
+    // lookup is needed to know that it applies to one.
+    bool MatchesAny = false;
 };
+
+// Whether the template applies to the node: the lookup, which compiles every match pattern against the
+// node, is left out where the answer is plain.
+bool Applies(xsltTransformContextPtr context, const TPlainValueOf &plain, xmlNode *node)
+{
+    if (plain.MatchesAny && (node->type == XML_ELEMENT_NODE || node->type == XML_ATTRIBUTE_NODE))
+        return true;
+    return xsltGetTemplate(context, node, nullptr) == plain.Template;
+}
 
 TPlainValueOf FindPlainValueOf(xsltStylesheetPtr style)
 {
@@ -105,7 +117,9 @@ TPlainValueOf FindPlainValueOf(xsltStylesheetPtr style)
     if (compiled->type != XSLT_FUNC_VALUEOF || !compiled->comp || !compiled->select ||
         std::strchr(reinterpret_cast<const char *>(compiled->select), '('))
         return {};
-    return {templ, instruction};
+    const bool matchesAny = !templ->next && !style->imports && !templ->mode && templ->match &&
+                            xmlStrEqual(templ->match, BAD_CAST "*|@*");
+    return {templ, instruction, matchesAny};
 }
 
 // What running the template does for its plain xsl:value-of on the node, without building an output
@@ -288,7 +302,7 @@ QString TXsltEvaluator::Evaluate(const QString &key, const std::function<QString
 {
     TEntry &entry = Prepare(key, make, node->doc);
     xsltTransformContextPtr context = entry.Context;
-    if (entry.Plain.Template && xsltGetTemplate(context, node, nullptr) == entry.Plain.Template) {
+    if (entry.Plain.Template && Applies(context, entry.Plain, node)) {
         TXsltMessages messages;
         context->xpathCtxt->contextSize = 1;
         context->xpathCtxt->proximityPosition = 1;

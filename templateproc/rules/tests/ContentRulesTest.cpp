@@ -17,6 +17,9 @@ protected:
 
 const TWalkCase ContentCases[] = {
     {"<span zel:content=\"empty\">x</span>", "<span> </span>", nullptr},
+    // The value replaces a lone text, an element and texts around it, or nothing.
+    {"<td zel:content=\"name\">Name</td><td zel:content=\"name\">a<b>x</b>c</td><td zel:content=\"name\"/>",
+     "<td>Anna</td><td>Anna</td><td>Anna</td>", nullptr},
     // text takes its value as it is written, content looks it up and formats it.
     {"<span zel:text=\"name\"><zel:_source/><b>x</b></span>", "<span>name</span>", nullptr},
     {"<span><zel:format>0.00</zel:format><zel:content>price</zel:content></span>", "<span>12.50</span>",
@@ -42,6 +45,14 @@ const TWalkCase AttributeCases[] = {
     {"<p größe=\"x\"><zel:attribute name=\"größe\">name</zel:attribute></p>"
      "<p><zel:attribute name=\"größe\">name</zel:attribute></p>",
      "<p größe=\"Anna\"/><p größe=\"Anna\"/>", nullptr},
+    // A value is the same text whether its attribute is there or made: quotes, markup and letters beyond
+    // ASCII as they are; an ampersand is read as the start of an entity reference either way.
+    {"<p title=\"x\"><zel:attribute name=\"title\">'a&lt;b \"ü\"'</zel:attribute></p>"
+     "<p><zel:attribute name=\"title\">'a&lt;b \"ü\"'</zel:attribute></p>",
+     "<p title=\"a&lt;b &quot;&#xFC;&quot;\"/><p title=\"a&lt;b &quot;&#xFC;&quot;\"/>", nullptr},
+    {"<p title=\"x\"><zel:attribute name=\"title\">'R&amp;amp;D'</zel:attribute></p>"
+     "<p><zel:attribute name=\"title\">'R&amp;amp;D'</zel:attribute></p>",
+     "<p title=\"R&amp;D\"/><p title=\"R&amp;D\"/>", nullptr},
     {"<p style=\"color:red\"><zel:style name=\"width\">'10px'</zel:style></p>",
      "<p style=\"color:red;width:10px\"/>", nullptr},
     {"<p style=\"color:red; width:10px\"><zel:style name=\"width\"/></p>", "<p style=\"color:red; \"/>",
