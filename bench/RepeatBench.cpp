@@ -11,11 +11,16 @@
 
 #include <QTemporaryDir>
 
+#include <cstdlib>
+
 #include <libxml/tree.h>
 #include <libxslt/transform.h>
 #include <libxslt/xsltInternals.h>
 
 namespace {
+
+// Large enough to make glibc merge the small blocks freed before, small enough to come from the heap.
+constexpr std::size_t MergingRequest = 64 * 1024;
 
 QString StoreText(int items)
 {
@@ -61,7 +66,14 @@ void BM_RepeatRows(benchmark::State &state)
         benchmark::DoNotOptimize(result);
         xmlFreeDoc(result);
     };
-    TimeAgainstAnchor(state, ours, anchor);
+    // Both sides free what they made, and the allocator merges freed small blocks at the next large
+    // request: untimed before each call, so that neither pays for merging the other's garbage.
+    auto mergeFreed = [] {
+        void *request = std::malloc(MergingRequest);
+        benchmark::DoNotOptimize(request);
+        std::free(request);
+    };
+    TimeAgainstAnchor(state, ours, anchor, mergeFreed);
     state.SetLabel(std::to_string(state.range(0)) + " rows");
     xsltFreeStylesheet(sheet);
     document.Done();
