@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -139,6 +140,9 @@ private:
     // Whether the schema is the one the kept statements were prepared against; when it changed (by
     // any connection to the database), every kept and cached statement is dropped.
     bool SchemaUnchanged();
+    // SQLite: while the connection holds a transaction that has read and not written, the data version
+    // of the state it reads (a commit by any connection changes it); nothing otherwise.
+    std::optional<unsigned> ReadingDataVersion() const;
     void DropStatements();
 
     QSqlDatabase FDatabase;
@@ -157,6 +161,8 @@ private:
     bool FKeepsStatements = false;
     qint64 FSchemaVersion = -1;
     QSqlQuery FSchemaVersionQuery;
+    // The data version under which the schema version was read inside a reading transaction.
+    std::optional<unsigned> FSchemaDataVersion;
     QSqlQuery FLastQuery;
     std::vector<IAdoLogDataSet *> FDataSets;
     std::vector<IOpenResult *> FOpenResults;
