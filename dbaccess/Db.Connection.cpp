@@ -260,31 +260,31 @@ QSqlQuery TAdoConnection::SelectKept(const void *holder, const QString &sql, con
     if (!FKeepsStatements)
         return Select(sql, params);
     ReadOpenResults(sql);
-    QSqlQuery query;
+    // No query is made empty on the way: an empty QSqlQuery looks up the default connection.
+    std::optional<QSqlQuery> query;
     if (SchemaUnchanged()) {
         const auto kept = FKept.find(holder);
         if (kept != FKept.end() && kept->second.Sql == sql)
-            query = std::exchange(kept->second.Query, QSqlQuery());
+            query = std::exchange(kept->second.Query, std::nullopt);
     }
-    if (query.lastQuery().isEmpty())
+    if (!query)
         query = PrepareQuery(sql);
     // Lent: the entry waits for the statement to come back.
-    FKept.insert_or_assign(holder, TKeptStatement{sql, QSqlQuery()});
+    FKept.insert_or_assign(holder, TKeptStatement{sql, std::nullopt});
     try {
-        Exec(query, sql, params, true);
+        Exec(*query, sql, params, true);
     } catch (const EDatabase &) {
         FKept.erase(holder);
         throw;
     }
-    return query;
+    return std::move(*query);
 }
 
 void TAdoConnection::KeepStatement(const void *holder, QSqlQuery query)
 {
     // Without its entry the statement was prepared before the connection closed or the schema changed.
     const auto kept = FKept.find(holder);
-    if (kept != FKept.end() && kept->second.Query.lastQuery().isEmpty() &&
-        query.lastQuery() == kept->second.Sql)
+    if (kept != FKept.end() && !kept->second.Query && query.lastQuery() == kept->second.Sql)
         kept->second.Query = std::move(query);
 }
 

@@ -149,11 +149,11 @@ private:
     TDataBase FDataBase;
     std::unique_ptr<TSchemaSql> FSql;
     QHash<QString, QSqlQuery> FCache;
-    // A holder's statement with its text; the query is empty while the holder reads its result.
+    // A holder's statement with its text; no query while the holder reads its result.
     struct TKeptStatement
     {
         QString Sql;
-        QSqlQuery Query;
+        std::optional<QSqlQuery> Query;
     };
     std::unordered_map<const void *, TKeptStatement> FKept;
     // SQLite: statements are kept, checked against the schema version they were prepared under (-1:
