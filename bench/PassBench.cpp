@@ -3,8 +3,8 @@
 // (result rows with box, sensor and program links, measurements, values, profiles and the file's path in
 // one transaction) against prepared INSERTs of the very rows it wrote, in one transaction; loading every
 // result back into a measurement held in memory against plain SELECTs of the same rows, values and
-// profiles whose samples a plain loop decodes into values. The measurement files are not synchronised
-// (their writing is the measurement layer's).
+// profiles whose samples a plain loop decodes into values, kept until the next result. The measurement files
+// are not synchronised (their writing is the measurement layer's).
 
 #include "AnchorTiming.h"
 

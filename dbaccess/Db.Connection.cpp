@@ -311,8 +311,8 @@ std::optional<unsigned> TAdoConnection::ReadingDataVersion() const
 bool TAdoConnection::SchemaUnchanged()
 {
     // While this connection only reads in a transaction, no connection can change what it reads: a
-    // load of a hundred queries in one transaction asks for the schema version once, not once per
-    // query. A transaction that writes may change the schema itself, and asks every time.
+    // load of thirty queries in one transaction asks for the schema version once, not once per query.
+    // A transaction that writes may change the schema itself, and asks every time.
     const std::optional<unsigned> dataVersion = ReadingDataVersion();
     if (FSchemaVersion >= 0 && dataVersion && dataVersion == FSchemaDataVersion)
         return true;

@@ -542,7 +542,7 @@ bool TResultsData::LocatePassResult(int pass, int resultId)
 void TResultsData::LoadResult(TPassData &pass, TSyncItem &item, const TSelectPath &selection)
 {
     TResultDataSet &results = *FResultData->GetDataSet();
-    // On SQLite the hundred queries of a result read one state of the database, and SQLite locks the
+    // On SQLite the thirty queries of a result read one state of the database, and SQLite locks the
     // file and looks for a journal of an interrupted write once for them all instead of once per query.
     // Qt's SQLite driver refuses a transaction inside the caller's and leaves that one alone; MySQL and
     // ODBC drivers would commit the caller's by beginning one.
