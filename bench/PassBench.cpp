@@ -3,8 +3,8 @@
 // (result rows with box, sensor and program links, measurements, values, profiles and the file's path in
 // one transaction) against prepared INSERTs of the very rows it wrote, in one transaction; loading every
 // result back into a measurement held in memory against plain SELECTs of the same rows, values and
-// profiles whose samples a plain loop decodes into values. The measurement files are not synchronised
-// (their writing is the measurement layer's).
+// profiles whose samples a plain loop decodes into values, kept until the next result. The measurement files
+// are not synchronised (their writing is the measurement layer's).
 
 #include "AnchorTiming.h"
 
@@ -231,8 +231,13 @@ struct TPassBench
         const int dataColumn = profile.indexOf(QStringLiteral("Data"));
         qint64 bytes = 0;
         double sum = 0.0;
+        // A result's profiles stay decoded until the next result, as the measurement a result loads into
+        // holds its rows until it goes: each profile's values are written into memory of their own, not
+        // into one block that the next profile finds in the cache again.
+        std::vector<std::vector<double>> held;
         results.exec(QStringLiteral("SELECT * FROM Result WHERE Pass = %1").arg(PassId()));
         while (results.next()) {
+            held.clear();
             measurements.bindValue(0, results.value(0));
             measurements.exec();
             while (measurements.next()) {
@@ -244,10 +249,10 @@ struct TPassBench
                 profiles.exec();
                 while (profiles.next()) {
                     const QByteArray data = profiles.value(dataColumn).toByteArray();
-                    const std::vector<double> samples =
-                        DecodePlain(data, profiles.value(formColumn).toInt(),
-                                    Scales[profiles.value(typeColumn).toInt() == 0 ? 0 : 1],
-                                    profiles.value(offsetColumn).toDouble());
+                    const std::vector<double> &samples =
+                        held.emplace_back(DecodePlain(data, profiles.value(formColumn).toInt(),
+                                                      Scales[profiles.value(typeColumn).toInt() == 0 ? 0 : 1],
+                                                      profiles.value(offsetColumn).toDouble()));
                     bytes += data.size();
                     sum += samples.empty() ? 0.0 : samples.back();
                 }

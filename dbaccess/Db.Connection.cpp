@@ -9,6 +9,7 @@
 
 #include <sql.h>
 #include <sqlext.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 
@@ -259,31 +260,31 @@ QSqlQuery TAdoConnection::SelectKept(const void *holder, const QString &sql, con
     if (!FKeepsStatements)
         return Select(sql, params);
     ReadOpenResults(sql);
-    QSqlQuery query;
+    // No query is made empty on the way: an empty QSqlQuery looks up the default connection.
+    std::optional<QSqlQuery> query;
     if (SchemaUnchanged()) {
         const auto kept = FKept.find(holder);
         if (kept != FKept.end() && kept->second.Sql == sql)
-            query = std::exchange(kept->second.Query, QSqlQuery());
+            query = std::exchange(kept->second.Query, std::nullopt);
     }
-    if (query.lastQuery().isEmpty())
+    if (!query)
         query = PrepareQuery(sql);
     // Lent: the entry waits for the statement to come back.
-    FKept.insert_or_assign(holder, TKeptStatement{sql, QSqlQuery()});
+    FKept.insert_or_assign(holder, TKeptStatement{sql, std::nullopt});
     try {
-        Exec(query, sql, params, true);
+        Exec(*query, sql, params, true);
     } catch (const EDatabase &) {
         FKept.erase(holder);
         throw;
     }
-    return query;
+    return std::move(*query);
 }
 
 void TAdoConnection::KeepStatement(const void *holder, QSqlQuery query)
 {
     // Without its entry the statement was prepared before the connection closed or the schema changed.
     const auto kept = FKept.find(holder);
-    if (kept != FKept.end() && kept->second.Query.lastQuery().isEmpty() &&
-        query.lastQuery() == kept->second.Sql)
+    if (kept != FKept.end() && !kept->second.Query && query.lastQuery() == kept->second.Sql)
         kept->second.Query = std::move(query);
 }
 
@@ -292,8 +293,29 @@ void TAdoConnection::ForgetStatement(const void *holder)
     FKept.erase(holder);
 }
 
+std::optional<unsigned> TAdoConnection::ReadingDataVersion() const
+{
+    // Qt's SQLite driver hands out the connection of the library this program links.
+    const QVariant handle = FDatabase.driver()->handle();
+    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return std::nullopt;
+    sqlite3 *const database = *static_cast<sqlite3 *const *>(handle.constData());
+    if (!database || sqlite3_txn_state(database, "main") != SQLITE_TXN_READ)
+        return std::nullopt;
+    unsigned version = 0;
+    if (sqlite3_file_control(database, "main", SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK)
+        return std::nullopt;
+    return version;
+}
+
 bool TAdoConnection::SchemaUnchanged()
 {
+    // While this connection only reads in a transaction, no connection can change what it reads: a
+    // load of thirty queries in one transaction asks for the schema version once, not once per query.
+    // A transaction that writes may change the schema itself, and asks every time.
+    const std::optional<unsigned> dataVersion = ReadingDataVersion();
+    if (FSchemaVersion >= 0 && dataVersion && dataVersion == FSchemaDataVersion)
+        return true;
     // After a change of the schema SQLite prepares an earlier statement again at its next step, and
     // Qt's driver would read the row of that step into room sized for the statement's old columns.
     if (FSchemaVersionQuery.lastQuery().isEmpty())
@@ -302,6 +324,8 @@ bool TAdoConnection::SchemaUnchanged()
     if (FSchemaVersionQuery.exec() && FSchemaVersionQuery.next())
         version = FSchemaVersionQuery.value(0).toLongLong();
     FSchemaVersionQuery.finish();
+    // The version of the state the query read, where a transaction keeps reading that state.
+    FSchemaDataVersion = ReadingDataVersion();
     if (version >= 0 && version == FSchemaVersion)
         return true;
     // The version query itself stays: it reads the same one column under every schema.
@@ -321,6 +345,7 @@ void TAdoConnection::DropStatements()
     FCache.clear();
     FSchemaVersionQuery = QSqlQuery();
     FSchemaVersion = -1;
+    FSchemaDataVersion.reset();
 }
 
 void TAdoConnection::AddOpenResult(IOpenResult *result)

@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -139,17 +140,20 @@ private:
     // Whether the schema is the one the kept statements were prepared against; when it changed (by
     // any connection to the database), every kept and cached statement is dropped.
     bool SchemaUnchanged();
+    // SQLite: while the connection holds a transaction that has read and not written, the data version
+    // of the state it reads (a commit by any connection changes it); nothing otherwise.
+    std::optional<unsigned> ReadingDataVersion() const;
     void DropStatements();
 
     QSqlDatabase FDatabase;
     TDataBase FDataBase;
     std::unique_ptr<TSchemaSql> FSql;
     QHash<QString, QSqlQuery> FCache;
-    // A holder's statement with its text; the query is empty while the holder reads its result.
+    // A holder's statement with its text; no query while the holder reads its result.
     struct TKeptStatement
     {
         QString Sql;
-        QSqlQuery Query;
+        std::optional<QSqlQuery> Query;
     };
     std::unordered_map<const void *, TKeptStatement> FKept;
     // SQLite: statements are kept, checked against the schema version they were prepared under (-1:
@@ -157,6 +161,8 @@ private:
     bool FKeepsStatements = false;
     qint64 FSchemaVersion = -1;
     QSqlQuery FSchemaVersionQuery;
+    // The data version under which the schema version was read inside a reading transaction.
+    std::optional<unsigned> FSchemaDataVersion;
     QSqlQuery FLastQuery;
     std::vector<IAdoLogDataSet *> FDataSets;
     std::vector<IOpenResult *> FOpenResults;

@@ -303,11 +303,22 @@ bool TADODataSet::Locate(const QStringList &fields, const QVariantList &values)
     return false;
 }
 
+bool TADODataSet::NamesParameter(const QString &name) const
+{
+    // Found without making ":name" first: a data set opened below one master after the other asks at
+    // every opening, for each of its parameters.
+    for (qsizetype at = CommandText.indexOf(name, 1); at > 0; at = CommandText.indexOf(name, at + 1)) {
+        if (CommandText[at - 1] == u':')
+            return true;
+    }
+    return false;
+}
+
 TSqlParams TADODataSet::BoundParams() const
 {
     TSqlParams bound;
     for (const auto &[name, value] : FParams) {
-        if (CommandText.contains(u':' + name))
+        if (NamesParameter(name))
             bound.emplace_back(name, value);
     }
     return bound;
@@ -388,7 +399,9 @@ bool TADODataSet::KeepsFields(const QSqlRecord &record) const
         return false;
     for (int i = 0; i < record.count(); ++i) {
         const auto &[name, type] = FFieldsColumns[std::size_t(i)];
-        if (record.fieldName(i) != name || record.field(i).metaType().id() != type)
+        // Each call of the record copies a field: one copy gives both name and type.
+        const QSqlField field = record.field(i);
+        if (field.name() != name || field.metaType().id() != type)
             return false;
     }
     return true;

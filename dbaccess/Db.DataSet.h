@@ -70,6 +70,8 @@ public:
     QVariant ParamValue(const QString &name) const;
     // Sets a parameter and closes the data set when it changes; true when it changed.
     bool SetParamValue(const QString &name, const QVariant &value);
+    // Whether the command holds the placeholder ":name".
+    bool NamesParameter(const QString &name) const;
 
     const std::vector<TDataField> &Fields() const { return FFields; }
     int FieldIndex(const QString &name) const;

@@ -4,6 +4,7 @@
 #include <QVariantList>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 // The rows of one executed query, read from the driver only as they are asked for: a large result
@@ -24,7 +25,7 @@ public:
     TRowReader &operator=(TRowReader &&) = default;
 
     // True once every row was read, the reader was finished or never given a query.
-    bool Done() const { return !FQuery.isActive(); }
+    bool Done() const { return !FQuery || !FQuery->isActive(); }
     // The rows handed out so far.
     int Read() const { return FRead; }
     // The number of rows of the whole result, where the driver knows it before they are read; -1 else.
@@ -35,7 +36,7 @@ public:
     void Finish();
 
 private:
-    QSqlQuery FQuery;
+    std::optional<QSqlQuery> FQuery;
     std::vector<int> FColumns;
     TGiveBack FGiveBack;
     int FRead = 0;

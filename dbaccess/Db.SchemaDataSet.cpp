@@ -126,7 +126,7 @@ QString TSchemaAdoDataSet::UpdateColumn(int field) const
 
 void TSchemaAdoDataSet::SetParameter(const QString &name, const QVariant &value)
 {
-    if (name.isEmpty() || !CommandText.contains(u':' + name))
+    if (name.isEmpty() || !NamesParameter(name))
         return;
     SetParamValue(name, value);
 }

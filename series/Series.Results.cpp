@@ -15,6 +15,8 @@
 #include <QDateTime>
 #include <QSqlError>
 
+#include <optional>
+
 namespace {
 
 constexpr int AttachPath = int(atPath);
@@ -53,22 +55,35 @@ bool IsValueKey(TResultKey key)
 // results read before is known to be out of date (several series windows may work on one pass).
 int StoreCount = 0;
 
-// Runs work in one transaction of the connection: all of it is stored, or nothing.
-void InTransaction(TAdoConnection &connection, const std::function<void()> &work)
+// A transaction of the connection for the work of one call, unless the caller has one open already: the
+// work then belongs to the caller's. What is not committed is rolled back at the end.
+class TCallTransaction
 {
-    QSqlDatabase database = connection.Database();
-    const bool own = database.transaction();
-    try {
-        work();
-    } catch (...) {
-        if (own)
-            database.rollback();
-        throw;
+public:
+    explicit TCallTransaction(TAdoConnection &connection)
+        : FDatabase(connection.Database()), FOwn(FDatabase.transaction())
+    {}
+    ~TCallTransaction()
+    {
+        if (FOwn)
+            FDatabase.rollback();
     }
-    if (own && !database.commit())
-        throw EMorvellant(QStringLiteral("Die Ergebnisse konnten nicht gespeichert werden: %1")
-                              .arg(database.lastError().text()));
-}
+    TCallTransaction(const TCallTransaction &) = delete;
+    TCallTransaction &operator=(const TCallTransaction &) = delete;
+
+    // False when the database refused the commit; the transaction is then rolled back at the end.
+    bool Commit()
+    {
+        if (FOwn && FDatabase.commit())
+            FOwn = false;
+        return !FOwn;
+    }
+    QString LastError() const { return FDatabase.lastError().text(); }
+
+private:
+    QSqlDatabase FDatabase;
+    bool FOwn;
+};
 
 } // namespace
 
@@ -238,8 +253,12 @@ void TResultsData::SetResults(TLocationPoint &locationPoint, TPassData &pass, co
                     .arg(i + 1));
     }
     ++StoreCount;
-    InTransaction(points.Connection(),
-                  [&] { StoreResults(locationPoint, pass, syncList, selection, rule, step); });
+    // All of it is stored, or nothing.
+    TCallTransaction transaction(points.Connection());
+    StoreResults(locationPoint, pass, syncList, selection, rule, step);
+    if (!transaction.Commit())
+        throw EMorvellant(QStringLiteral("Die Ergebnisse konnten nicht gespeichert werden: %1")
+                              .arg(transaction.LastError()));
 }
 
 void TResultsData::StoreResults(TLocationPoint &locationPoint, TPassData &pass, const TSyncList &syncList,
@@ -523,6 +542,13 @@ bool TResultsData::LocatePassResult(int pass, int resultId)
 void TResultsData::LoadResult(TPassData &pass, TSyncItem &item, const TSelectPath &selection)
 {
     TResultDataSet &results = *FResultData->GetDataSet();
+    // On SQLite the thirty queries of a result read one state of the database, and SQLite locks the
+    // file and looks for a journal of an interrupted write once for them all instead of once per query.
+    // Qt's SQLite driver refuses a transaction inside the caller's and leaves that one alone; MySQL and
+    // ODBC drivers would commit the caller's by beginning one.
+    std::optional<TCallTransaction> reading;
+    if (results.Connection().Database().driverName() == QLatin1String("QSQLITE"))
+        reading.emplace(results.Connection());
     try {
         if (!LocatePassResult(pass.PassId(), item.ResultID()))
             throw EMorvellant(QStringLiteral("Das Ergebnis %1 fehlt im Durchgang.").arg(item.ResultID()));
@@ -542,6 +568,9 @@ void TResultsData::LoadResult(TPassData &pass, TSyncItem &item, const TSelectPat
         FBufferedPass = 0;
         throw;
     }
+    // Committed rather than rolled back: the buffered results may still be read from their query.
+    if (reading)
+        reading->Commit();
 }
 
 void TResultsData::GetResultFields(TResultDataSet &results, TSyncItem &item)

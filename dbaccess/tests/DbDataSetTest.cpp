@@ -187,6 +187,31 @@ TEST_F(DataSetTest, ParametersCloseTheDataSetOnlyWhenTheyChange)
     EXPECT_EQ(byMaster.GetRecordCount(), 0);
 }
 
+// A parameter is the command's when its name follows a colon anywhere, also after the same letters
+// without one.
+TEST_F(DataSetTest, AParameterIsNamedOnlyAfterAColon)
+{
+    TADODataSet dataSet(Connection(), QStringLiteral("X"));
+    const struct
+    {
+        const char *Command;
+        bool Named;
+    } cases[] = {
+        {"SELECT 1 WHERE a = :pFrom", true},
+        {"pFrom", false},
+        {"SELECT pFrom FROM t", false},
+        {"SELECT pFrom FROM t WHERE b = :pFrom", true},
+        {"SELECT 1 WHERE a = :pFromTo", true},
+        {"SELECT 1 WHERE a = : pFrom", false},
+        {":pFro", false},
+    };
+    for (const auto &check : cases) {
+        SCOPED_TRACE(check.Command);
+        dataSet.CommandText = QString::fromLatin1(check.Command);
+        EXPECT_EQ(dataSet.NamesParameter(QStringLiteral("pFrom")), check.Named);
+    }
+}
+
 TEST_F(DataSetTest, CalculatedColumnsGoThroughTheHandlers)
 {
     TSchemaAdoDataSet dataSet(Connection(), QStringLiteral("X"));

@@ -3,7 +3,10 @@
 #include "dbaccess/Db.ConnectNames.h"
 #include "dbaccess/Db.DataSet.h"
 
+#include <QSqlDriver>
+
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -165,6 +168,112 @@ TEST_P(KeptStatement, AFailedWriteLeavesTheNextWriteOfTheSameStatementWorking)
                      QStringLiteral("SELECT %1 FROM %2 ORDER BY %1").arg(Quoted("Name"), Quoted("Named"))),
               (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
 }
+
+// Where a transaction only reads, no connection can change the schema under it: SQLite asks for the
+// schema version once per such transaction instead of before every opening. Every other case asks.
+class ReadingTransaction : public KeptStatement
+{
+protected:
+    void SetUp() override
+    {
+        KeptStatement::SetUp();
+        if (!IsSkipped())
+            sqlite3_trace_v2(Handle(), SQLITE_TRACE_STMT, &Traced, this);
+    }
+    void TearDown() override
+    {
+        if (Database.Connection)
+            sqlite3_trace_v2(Handle(), 0, nullptr, nullptr);
+    }
+
+    sqlite3 *Handle()
+    {
+        return *static_cast<sqlite3 *const *>(Connection().Database().driver()->handle().data());
+    }
+    static int Traced(unsigned, void *context, void *statement, void *)
+    {
+        const char *sql = sqlite3_sql(static_cast<sqlite3_stmt *>(statement));
+        static_cast<ReadingTransaction *>(context)->SchemaQueries +=
+            qstrcmp(sql, "PRAGMA schema_version") == 0;
+        return 0;
+    }
+    void Begin() { ASSERT_TRUE(Connection().Database().transaction()); }
+    void Commit() { ASSERT_TRUE(Connection().Database().commit()); }
+    std::unique_ptr<TAdoConnection> Other()
+    {
+        TConnectInfo info;
+        info.ConnectType = {adoProvSQLite, dbSQLite};
+        info.Source = Connection().Database().databaseName();
+        return TAdoConnection::Connect(info, QStringLiteral("other"));
+    }
+
+    int SchemaQueries = 0;
+};
+
+TEST_P(ReadingTransaction, AsksForTheSchemaVersionOnce)
+{
+    const std::unique_ptr<TADODataSet> dataSet = CustomersOf(QStringLiteral("Customer"));
+    Begin();
+    EXPECT_EQ(Reopened(*dataSet, 1).size(), 3);
+    EXPECT_EQ(Reopened(*dataSet, 2), (QStringList{QStringLiteral("D4"), QStringLiteral("D5")}));
+    EXPECT_EQ(Reopened(*dataSet, 1).size(), 3);
+    EXPECT_EQ(SchemaQueries, 1);
+    Commit();
+    // Outside a transaction another connection may change the schema between any two statements.
+    EXPECT_EQ(Reopened(*dataSet, 2).size(), 2);
+    EXPECT_EQ(Reopened(*dataSet, 2).size(), 2);
+    EXPECT_EQ(SchemaQueries, 3);
+}
+
+// Another connection changes the schema between two transactions; in the second one a statement of its
+// own may have read before the data set opens.
+TEST_P(ReadingTransaction, AChangeBetweenTransactionsIsReadWithItsNewColumns)
+{
+    for (const bool readBefore : {false, true}) {
+        SCOPED_TRACE(readBefore);
+        const std::unique_ptr<TADODataSet> dataSet = CustomersOf(QStringLiteral("Customer"));
+        Begin();
+        ASSERT_EQ(Reopened(*dataSet, 1).size(), 3);
+        const std::size_t fields = dataSet->Fields().size();
+        dataSet->Close();
+        Commit();
+        {
+            const std::unique_ptr<TAdoConnection> other = Other();
+            other->Execute(QStringLiteral("ALTER TABLE %1 ADD %2 INTEGER DEFAULT 7")
+                               .arg(Quoted("Customer"), readBefore ? Quoted("Late") : Quoted("Early")));
+        }
+        Begin();
+        if (readBefore) {
+            EXPECT_EQ(Column(Connection(), QStringLiteral("SELECT COUNT(*) FROM %1").arg(Quoted("Customer"))),
+                      QStringList{QStringLiteral("5")});
+        }
+        EXPECT_EQ(Reopened(*dataSet, 1).size(), 3);
+        ASSERT_EQ(dataSet->Fields().size(), fields + 1);
+        dataSet->First();
+        EXPECT_EQ(dataSet->Value(int(fields)).toInt(), 7);
+        dataSet->Close();
+        Commit();
+    }
+}
+
+TEST_P(ReadingTransaction, ATransactionThatChangesTheSchemaReadsItsNewColumns)
+{
+    const std::unique_ptr<TADODataSet> dataSet = CustomersOf(QStringLiteral("Customer"));
+    Begin();
+    ASSERT_EQ(Reopened(*dataSet, 1).size(), 3);
+    AddColumns(Connection());
+    EXPECT_EQ(Reopened(*dataSet, 1).size(), 3);
+    ASSERT_EQ(dataSet->Fields().size(), 9u);
+    dataSet->First();
+    EXPECT_EQ(dataSet->Value(8).toInt(), 7);
+    dataSet->Close();
+    ASSERT_TRUE(Connection().Database().rollback());
+}
+
+INSTANTIATE_TEST_SUITE_P(SQLite, ReadingTransaction, testing::Values(TTestSystem::SQLite),
+                         [](const testing::TestParamInfo<TTestSystem> &info) {
+                             return SystemName(info.param);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Systems, KeptStatement,
                          testing::Values(TTestSystem::SQLite, TTestSystem::MariaDB, TTestSystem::OdbcSQLite,

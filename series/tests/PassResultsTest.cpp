@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlError>
 
 #include <limits>
 
@@ -236,6 +237,34 @@ TEST_P(PassResults, LoadingOneResultAfterAnotherSeesWhatWasStoredInBetween)
     const EMorvellant missing = Caught<EMorvellant>([&] { load(second + 100); });
     EXPECT_TRUE(QString::fromUtf8(missing.what()).contains(QStringLiteral("fehlt im Durchgang")))
         << missing.what();
+}
+
+// A load reads in a transaction of its own where the caller has none, and in the caller's where it has.
+TEST_P(PassResults, ALoadEndsItsOwnTransactionAndLeavesTheCallersOpen)
+{
+    MakeSeries({true, false, false, false});
+    Pass.SetNewPass(Selection);
+    Store(nullptr);
+    Pass.FinishNewPass();
+    Pass.SetPass(Selection);
+    const int resultId = Count("SELECT Id FROM Result WHERE Label = 'M1'");
+    const auto scanCode = [&] {
+        PSyncItem loaded = TSyncItem::CreateMeas(TRule::CreateRule(richtKfz1), resultId);
+        Data.LoadResult(Pass, *loaded, Selection);
+        return loaded->ScanCode();
+    };
+    EXPECT_EQ(scanCode(), "U-1");
+
+    // Nothing stays open: the caller begins one, changes the unit's barcode, and reads the change.
+    QSqlDatabase database = GetDataBuild().Connection().Database();
+    ASSERT_TRUE(database.transaction()) << database.lastError().text().toStdString();
+    Run(QStringLiteral("UPDATE Unit SET ScannerCode = 'U-9' WHERE Id = 1"));
+    EXPECT_EQ(scanCode(), "U-9");
+    // The load ended nothing of the caller's: its rollback takes the change back.
+    ASSERT_TRUE(database.rollback()) << database.lastError().text().toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT ScannerCode FROM Unit WHERE Id = 1")).toString(),
+              QStringLiteral("U-1"));
+    EXPECT_EQ(scanCode(), "U-1");
 }
 
 TEST_P(PassResults, SavingAnOlderPassDeletesTheResultOfAPointThatLostItsMeasurement)
