@@ -22,6 +22,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QTest>
 #include <QToolBar>
@@ -70,6 +71,16 @@ protected:
         MainFormIntf = &main;
         QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(first).center());
         MainFormIntf = nullptr;
+    }
+
+    // The value cell of the property row with that caption; invalid when the list has no such row.
+    static QModelIndex ValueCell(const QTreeView &list, const QString &caption)
+    {
+        const QAbstractItemModel &model = *list.model();
+        for (int row = 0; row < model.rowCount(); ++row)
+            if (model.index(row, 0).data().toString() == caption)
+                return model.index(row, 1);
+        return {};
     }
 
     static void ClickTool(TFormSeries &form, const char *action)
@@ -182,6 +193,8 @@ TEST_P(SeriesDataTest, DroppedFilesFindTheirBodyByTheScanAndAreWrittenAsAPassUnd
 {
     Run(QStringLiteral("INSERT INTO Body (Id, Project, BodyType, Label) VALUES (2, 1, 1, 'Wagen 2')"));
     Run(QStringLiteral("UPDATE Unit SET Body = 2 WHERE Id = 2"));
+    // Two operators: the tester is the operator's choice, not the only one there is.
+    Run(QStringLiteral("INSERT INTO Operator (Id, Label) VALUES (2, 'Olga Ostrowski')"));
     TFormSeriesData &form = OpenSeries();
     ASSERT_TRUE(Drop(form, ScannedFiles(2, {QStringLiteral("U-2")})));
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.SeriesMain().Selection().Entity == eBody; }));
@@ -191,13 +204,32 @@ TEST_P(SeriesDataTest, DroppedFilesFindTheirBodyByTheScanAndAreWrittenAsAPassUnd
     EXPECT_EQ(form.FrameProp().LabelProp()->text(), QStringLiteral("Eigenschaften für neuen Durchgang"));
     EXPECT_TRUE(form.Action(QStringLiteral("ActionSync"))->isEnabled());
     EXPECT_FALSE(form.Action(QStringLiteral("ActionPreview"))->isEnabled());
+
+    // The new pass's properties, the tester picked by typing the name into the row's editor.
+    QTreeView &props = *form.FrameProp().ListView();
+    for (const char *caption : {"Prüfer", "Zeitpunkt", "Report-Stil", "Bemerkung", "Temperatur", "Feuchte"})
+        EXPECT_TRUE(ValueCell(props, QString::fromUtf8(caption)).isValid()) << caption;
+    const QModelIndex tester = ValueCell(props, QStringLiteral("Prüfer"));
+    ASSERT_TRUE(tester.isValid());
+    EXPECT_EQ(tester.data().toString(), QString());
+    QTest::mouseClick(props.viewport(), Qt::LeftButton, {}, props.visualRect(tester).center());
+    ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<QComboBox *>(QApplication::focusWidget()); }))
+        << "the operators to choose from";
+    auto *editor = qobject_cast<QComboBox *>(QApplication::focusWidget());
+    ASSERT_TRUE(editor->isEditable());
+    editor->lineEdit()->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("Olga Ostrowski"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(ValueCell(props, QStringLiteral("Prüfer")).data().toString(), QStringLiteral("Olga Ostrowski"));
     Keep(form, "SeriesDataNewPass");
 
     const int pass = form.SeriesMain().Selection().Items(ePass);
-    Run(QStringLiteral("UPDATE Pass SET Operator = 1 WHERE Id = %1").arg(pass));
     ClickTool(form, "ActionSync");
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.SeriesMain().SyncPass() == pass; }));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM Result WHERE Pass = %1").arg(pass)).toInt(), 2);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Operator FROM Pass WHERE Id = %1").arg(pass)).toInt(), 2)
+        << "the pass carries the tester entered in its properties";
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM Operator")).toInt(), 2) << "no operator made anew";
     TNode *written = NodeOf(form.SeriesMain().TreeAgent(), QStringLiteral("Pass"), pass);
     ASSERT_NE(written, nullptr);
     TNode *body = written->Parent();
