@@ -12,7 +12,6 @@
 #include "ui/mvc/Remote.Entries.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 
 namespace {
 
@@ -264,7 +263,7 @@ void TPropAgentSync::OpenEntries(const TSelectPath &selection)
     FPassID = pass;
     for (const auto &entry : Entries()->Items()) {
         if (entry->EntryType()->EditType() == etDateTime || entry->EntryType()->EditType() == etDate)
-            entry->UpdateValue(QDateTime::currentDateTime(), true);
+            entry->UpdateValue(FDataSets->FreePassTime(pass), true);
         else if (entry->EntryType()->Name() == FReportTypeName)
             entry->UpdateValue(FDataSets->GetReportType(selection.Items(eInspection)), true);
     }
