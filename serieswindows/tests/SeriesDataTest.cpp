@@ -23,7 +23,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QSplitter>
 #include <QTest>
 #include <QToolBar>
 #include <QTreeView>
@@ -163,6 +167,69 @@ TEST_P(SeriesDataTest, UnpluggingTheScannerShowsItsLossInWindowTextColour)
     EXPECT_NE(form.ScannerPanel()->palette().color(QPalette::WindowText), QColor(Qt::red));
     EXPECT_TRUE(form.ScannerPanel()->isVisible());
     Keep(form, "SeriesDataNoScanner");
+}
+
+TEST_P(SeriesDataTest, TheStatusBarFollowsThePointsListAndTheListsShowTheirColumnsWhole)
+{
+    TFormSeriesData &form = OpenSeries();
+    ASSERT_TRUE(Drop(form, ScannedFiles(2, {QStringLiteral("U-1")})));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.SeriesMain().Selection().Entity == eBody; }));
+
+    // Every column of the points list as wide as its texts and in view; the property values take the
+    // rest of their list and no more.
+    QTreeView &points = *form.FrameSeries().ListPunkt();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return points.model()->rowCount() > 0; }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QAbstractItemModel &model = *points.model();
+    for (int column = 0; column < model.columnCount(); ++column) {
+        int widest = points.header()->sectionSizeHint(column);
+        for (int row = 0; row < model.rowCount(); ++row)
+            widest = std::max(
+                widest, points.fontMetrics().horizontalAdvance(model.index(row, column).data().toString()));
+        EXPECT_GE(points.header()->sectionSize(column), widest)
+            << model.headerData(column, Qt::Horizontal).toString().toStdString();
+    }
+    EXPECT_LE(points.header()->length(), points.viewport()->width()) << "no column cut off";
+    QTreeView &props = *form.FrameProp().ListView();
+    EXPECT_EQ(props.header()->length(), props.viewport()->width());
+
+    // The third panel ends under the points list, however the window or the lists' divider moves.
+    QSplitter &lists = *form.FrameSeries().PanelList();
+    const std::function<void()> moves[] = {
+        [&] { form.resize(1200, 700); },
+        [&] {
+            lists.setSizes({380, lists.width() - 380});
+        },
+        [&] { form.resize(900, 560); },
+    };
+    for (std::size_t i = 0; i < std::size(moves); ++i) {
+        SCOPED_TRACE(i);
+        const int before = points.width();
+        moves[i]();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return points.width() != before; })) << "the points list resized";
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return form.StatusPanel(2)->width() == points.width() - form.StatusPanel(1)->width() + 6;
+        })) << form.StatusPanel(2)->width()
+            << " for a points list of " << points.width();
+    }
+
+    // The scanner panel: its picture at the left, the text from 18 pixels on.
+    QLabel &scanner = *form.ScannerPanel();
+    ASSERT_FALSE(scanner.text().isEmpty());
+    const QImage shot = scanner.grab().toImage();
+    // The first column from from on with a pixel clearly off the panel's background, -1 for none.
+    const int background = scanner.palette().color(QPalette::Window).lightness();
+    const auto inkColumn = [&](int from, int to) {
+        for (int x = from; x < to; ++x)
+            for (int y = 0; y < shot.height(); ++y)
+                if (std::abs(shot.pixelColor(x, y).lightness() - background) > 60)
+                    return x;
+        return -1;
+    };
+    EXPECT_GE(inkColumn(0, 16), 0) << "the scanner picture";
+    EXPECT_EQ(inkColumn(16, 18), -1) << "nothing between picture and text";
+    EXPECT_GE(inkColumn(18, shot.width()), 18) << "the text";
+    Keep(form, "SeriesDataStatusBar");
 }
 
 TEST_P(SeriesDataTest, TheRoutingActionFollowsTheSelectedRulesDocument)
