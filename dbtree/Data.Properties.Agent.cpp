@@ -12,7 +12,6 @@
 #include "ui/mvc/Remote.Entries.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 
 namespace {
 
@@ -51,7 +50,7 @@ TPropAgent::TPropAgent(TDataMain &dataMain)
 
 TPropAgent::TPropAgent(TDataMain &dataMain, const QString &name, std::unique_ptr<TPropDataSets> dataSets,
                        TDataAdaption &adaption, TGroups canEdit)
-    : TListAgent(nullptr, eNone), FDataMain(dataMain), FDataSets(std::move(dataSets))
+    : TListAgent(nullptr, eNone), FDataMain(dataMain), FDataSets(std::move(dataSets)), FCanEdit(canEdit)
 {
     SetName(name);
     FFactory = std::make_unique<DataProperties::TEntryTypeFactory>(*TypeBase(), adaption, *FDataSets);
@@ -74,12 +73,7 @@ TPropAgent::TPropAgent(TDataMain &dataMain, const QString &name, std::unique_ptr
             if (TEntry *locations = entries->Items().FindByName(QStringLiteral("Location"), -1))
                 locations->UpdateValue(value, false);
     };
-    auto entries = std::make_unique<TEntries>(TypeBase());
-    entries->SetVisible(Groups({0, 1, 2, 3, 4}));
-    entries->SetCanRead(Groups({0, 1, 2, 3}));
-    entries->SetCanEdit(canEdit);
-    entries->SetCanWrite(canEdit);
-    SetEntries(std::move(entries));
+    SetEntries(std::make_unique<TEntries>(TypeBase()));
     TRemoteEntries::Instance().Add(name, this);
 }
 
@@ -87,6 +81,16 @@ TPropAgent::~TPropAgent()
 {
     if (TRemoteEntries *remote = TRemoteEntries::Existing())
         remote->Unregister(this);
+}
+
+void TPropAgent::InitEntries()
+{
+    // Every collection gets the groups, also the one a list view's factory puts in place of the first.
+    TEntries *entries = Entries();
+    entries->SetVisible(Groups({0, 1, 2, 3, 4}));
+    entries->SetCanRead(Groups({0, 1, 2, 3}));
+    entries->SetCanEdit(FCanEdit);
+    entries->SetCanWrite(FCanEdit);
 }
 
 void TPropAgent::AttachAdapter()
@@ -259,7 +263,7 @@ void TPropAgentSync::OpenEntries(const TSelectPath &selection)
     FPassID = pass;
     for (const auto &entry : Entries()->Items()) {
         if (entry->EntryType()->EditType() == etDateTime || entry->EntryType()->EditType() == etDate)
-            entry->UpdateValue(QDateTime::currentDateTime(), true);
+            entry->UpdateValue(FDataSets->FreePassTime(pass), true);
         else if (entry->EntryType()->Name() == FReportTypeName)
             entry->UpdateValue(FDataSets->GetReportType(selection.Items(eInspection)), true);
     }

@@ -46,6 +46,7 @@ public:
     bool SelectPath(TEntry *entry, QString &fileName) override;
     QString ItemCaption(TEntry *entry) override;
     void HandleError(TEntry *entry, TValidMode mode) override;
+    void InitEntries() override;
     void AttachAdapter() override;
 
 protected:
@@ -64,6 +65,8 @@ protected:
     std::unique_ptr<DataProperties::TEntryTypeFactory> FFactory;
     QString FError;
     QString FReportTypeName;
+    // The groups the user edits and the record takes back.
+    TGroups FCanEdit;
 };
 
 // The property list of the database series: passes are edited as new ones while a body is selected

@@ -5,6 +5,7 @@
 #include "resultdb/Data.Types.h"
 #include "schema/Schema.Schema.h"
 #include "schema/Schema.ViewItems.h"
+#include "series/Series.PassTime.h"
 #include "ui/mvc/MVC.Types.h"
 
 #include <algorithm>
@@ -424,6 +425,14 @@ int TPropDataSets::GetReportType(int inspect)
             reportType = set.GetFieldValue(column->FieldName()).toInt();
     });
     return reportType;
+}
+
+QDateTime TPropDataSets::FreePassTime(int pass)
+{
+    if (!FPassTimeSet)
+        FPassTimeSet =
+            TDataSets::CreateViewDataSet<TSchemaDataSet>(ePass, QStringLiteral("AtTime"), PassTimeView());
+    return ::FreePassTime(*FPassTimeSet, pass);
 }
 
 TSchemaDataSet &TPropDataSets::UsedSet()

@@ -2,6 +2,7 @@
 
 #include "database/Data.DataSets.h"
 
+#include <QDateTime>
 #include <QVariant>
 
 #include <array>
@@ -84,6 +85,8 @@ public:
 
     // The report type of the inspection rule; 1 without rule.
     int GetReportType(int inspect);
+    // The time now for the pass, at whole seconds and free of every other pass (FreePassTime).
+    QDateTime FreePassTime(int pass);
 
     // A new record: a new location joins every inspection rule of its body type that used all the
     // others.
@@ -123,6 +126,7 @@ private:
     TSchemaDataSet *FUsedSet = nullptr;
     TSchemaDataSet *FAllUsedSet = nullptr;
     TSchemaDataSet *FReportSet = nullptr;
+    TSchemaDataSet *FPassTimeSet = nullptr;
     int FBodyType = 0;
     std::array<TSchemaView *, std::size_t(eProps) + 1> FViews{};
 };

@@ -44,10 +44,10 @@ void TSchemaCopyFactory::AddColumns(const TSchemaView *source, TSchemaView *targ
     AddColumns(source->Columns().Snapshot(), target);
 }
 
-TSchemaWhere *TSchemaCopyFactory::AddWhere(TSchemaStdFieldClass stdClass, const TSchemaView *source,
-                                           TSchemaView *target)
+namespace {
+
+TSchemaWhere *EqualTo(const TSchemaColumn *column, TSchemaView *target)
 {
-    const TSchemaColumn *column = source->FindColumn(stdClass);
     if (!column)
         return nullptr;
     TSchemaWhere *where = TSchemaWhere::Create(column->Name(), target);
@@ -56,10 +56,24 @@ TSchemaWhere *TSchemaCopyFactory::AddWhere(TSchemaStdFieldClass stdClass, const 
     return where;
 }
 
+} // namespace
+
+TSchemaWhere *TSchemaCopyFactory::AddWhere(TSchemaStdFieldClass stdClass, const TSchemaView *source,
+                                           TSchemaView *target)
+{
+    return EqualTo(source->FindColumn(stdClass), target);
+}
+
 TSchemaWhere *TSchemaCopyFactory::AddWhere(TSchemaStdFieldClass stdClass, TSchemaCompare compare,
                                            const TSchemaView *source, TSchemaView *target)
 {
-    TSchemaWhere *where = AddWhere(stdClass, source, target);
+    return AddWhere(source->FindColumn(stdClass), compare, target);
+}
+
+TSchemaWhere *TSchemaCopyFactory::AddWhere(const TSchemaColumn *column, TSchemaCompare compare,
+                                           TSchemaView *target)
+{
+    TSchemaWhere *where = EqualTo(column, target);
     if (!where)
         return nullptr;
     TSchemaParameter *parameter = TSchemaParameter::Create(where->Name(), target);

@@ -28,6 +28,8 @@ public:
     // The same with compare and a parameter named like the condition, of the field's type, value Null.
     static TSchemaWhere *AddWhere(TSchemaStdFieldClass stdClass, TSchemaCompare compare,
                                   const TSchemaView *source, TSchemaView *target);
+    // The same on the column's field, for a column of any class.
+    static TSchemaWhere *AddWhere(const TSchemaColumn *column, TSchemaCompare compare, TSchemaView *target);
     // An ascending order on the column's field.
     static TSchemaOrder *AddOrder(const TSchemaColumn *column, TSchemaView *target);
     // An order on the source's order column.

@@ -3,6 +3,7 @@
 #include "resultdb/Data.Types.h"
 #include "schema/Schema.ViewItems.h"
 #include "schema/Schema.Views.h"
+#include "series/Series.PassTime.h"
 
 #include <QDateTime>
 
@@ -134,8 +135,9 @@ void TPassData::SetNewPass(TSelectPath &selection)
     TPassDataSet *dataSet = GetDataSet();
     dataSet->OpenWithId(FNewPassId);
     if (FNewPassId == 0 || dataSet->GetRecordCount() == 0) {
+        const QDateTime time = FreePassTime(TimeSet(), 0);
         dataSet->Append();
-        dataSet->SetValue(dataSet->FieldOfClass(fcTime), QDateTime::currentDateTime());
+        dataSet->SetValue(dataSet->FieldOfClass(fcTime), time);
         dataSet->SetValue(dataSet->ActiveField(), true);
         dataSet->Post();
         FNewPassId = dataSet->GetLocation();
@@ -148,8 +150,9 @@ void TPassData::FinishNewPass()
 {
     TPassDataSet *dataSet = GetDataSet();
     if (FNewPassId != 0 && dataSet->GetActive()) {
+        const QDateTime time = FreePassTime(TimeSet(), FNewPassId);
         dataSet->Edit();
-        dataSet->SetValue(dataSet->FieldOfClass(fcTime), QDateTime::currentDateTime());
+        dataSet->SetValue(dataSet->FieldOfClass(fcTime), time);
         dataSet->Post();
         dataSet->Close();
     }
@@ -166,6 +169,14 @@ void TPassData::DeleteNewPass()
         dataSet->Close();
     }
     FNewPassId = 0;
+}
+
+TSchemaDataSet &TPassData::TimeSet()
+{
+    if (!FTimeSet)
+        FTimeSet =
+            TDataSets::CreateViewDataSet<TSchemaDataSet>(ePass, QStringLiteral("AtTime"), PassTimeView());
+    return *FTimeSet;
 }
 
 bool TPassData::IsNew(const TSelectPath &selection) const

@@ -165,9 +165,9 @@ public:
     // The selection's pass becomes the current one; a pass is opened.
     void SetPass(const TSelectPath &selection);
     // Opens the new pass, appending one (time now, active) when there is none yet; it becomes the
-    // current pass and the selection's.
+    // current pass and the selection's. Its time is one no other pass has (FreePassTime).
     void SetNewPass(TSelectPath &selection);
-    // The new pass gets the time now and is no longer new.
+    // The new pass gets the time now (a free one) and is no longer new.
     void FinishNewPass();
     // The new pass is deleted from the database.
     void DeleteNewPass();
@@ -178,6 +178,10 @@ protected:
     TPassDataSet *CreateSingleDataSet() override;
 
 private:
+    // The passes at one time, made on first use.
+    TSchemaDataSet &TimeSet();
+
+    TSchemaDataSet *FTimeSet = nullptr;
     int FCurPassId = 0;
     int FNewPassId = 0;
 };

@@ -18,6 +18,7 @@
 #include "series/Series.Validate.h"
 #include "serieswindows/Series.Frame.h"
 #include "serieswindows/Series.FrameProperties.h"
+#include "serieswindows/Series.ScannerPanel.h"
 #include "ui/controls/FormManager.h"
 #include "ui/mvc/MVC.ListFactory.Vcl.h"
 #include "ui/mvc/MVC.Tree.h"
@@ -37,7 +38,7 @@ const QString BodyPropCaption = QStringLiteral("Eigenschaften für neuen Durchga
 
 TFormSeriesData::TFormSeriesData(QWidget *owner, TScanPlaces places)
     : TFormSeries(owner), FTreeView(new QTreeView(PanelLeft())), FFrameProp(nullptr),
-      FScannerPanel(new QLabel(this))
+      FScannerPanel(new TScannerPanel(this))
 {
     setObjectName(QStringLiteral("FormSeriesData"));
     auto common = std::make_unique<TSerialCommon>(tmDatabase, false, GetSchema());
@@ -86,7 +87,10 @@ TFormSeriesData::TFormSeriesData(QWidget *owner, TScanPlaces places)
 
     FScannerPanel->setObjectName(QStringLiteral("StatusPanel3"));
     FScannerPanel->setMinimumWidth(160);
-    statusBar()->addWidget(FScannerPanel);
+    statusBar()->addWidget(FScannerPanel, 1);
+    // The third panel ends under the points list; the scanner's panel stands under the measurements.
+    FrameSeries().FitPunktColumns();
+    FrameSeries().ListPunkt()->installEventFilter(this);
 
     setTabOrder(FTreeView, FFrameProp->ListView());
     setTabOrder(FFrameProp->ListView(), FrameSeries().ListPunkt());
@@ -121,6 +125,14 @@ TFormSeriesData::~TFormSeriesData()
     FSeriesMain->Common().Reviews().OnUpdate = {};
     FSeriesMain->OnTreeSwitch = {};
     FSeriesMain->OnCanMeasChange = {};
+}
+
+bool TFormSeriesData::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == FrameSeries().ListPunkt() && event->type() == QEvent::Resize)
+        StatusPanel(2)->setFixedWidth(
+            std::max(0, FrameSeries().ListPunkt()->width() - StatusPanel(1)->width() + 6));
+    return TFormSeries::eventFilter(watched, event);
 }
 
 void TFormSeriesData::SetOptions(TROptions options)

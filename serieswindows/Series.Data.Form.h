@@ -42,6 +42,7 @@ public:
     void DeviceChange();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void AfterShow() override;
     bool HasChanges(int kind) const override;
     const TSyncList &Synchronize() override;

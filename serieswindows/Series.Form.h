@@ -92,6 +92,8 @@ public:
     QFileDialog &ExportDialog();
 
 protected:
+    // Keeps the first status panel and the progress bar under the left panel.
+    bool eventFilter(QObject *watched, QEvent *event) override;
     // Runs once after every show, in the next idle time.
     virtual void AfterShow();
     virtual bool HasChanges(int kind) const = 0;
@@ -146,7 +148,6 @@ private:
     void RunPainter(const std::function<void(TPainter &painter)> &output);
     // Empties the measurements before a load; a file changed unsaved in the main window stays out.
     void ClearMessungen();
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
     TReportType FReportType = repSingle;
     QString FExportFileName;

@@ -2,10 +2,14 @@
 
 #include "ui/controls/Controls.Utils.h"
 
+#include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 QTreeView *MakeList(QWidget *parent, const char *name, const QString &hint)
@@ -51,3 +55,21 @@ TFrameSeries::TFrameSeries(QWidget *owner)
 }
 
 TFrameSeries::~TFrameSeries() = default;
+
+void TFrameSeries::FitPunktColumns()
+{
+    QHeaderView *header = FListPunkt->header();
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    connect(header, &QHeaderView::sectionResized, this, &TFrameSeries::WidenPunkt);
+}
+
+void TFrameSeries::WidenPunkt()
+{
+    const int wanted = FListPunkt->header()->length() + 2 * FListPunkt->frameWidth() +
+                       FListPunkt->verticalScrollBar()->sizeHint().width();
+    const int room = FPanelList->width() - FPanelList->handleWidth();
+    if (room <= 0)
+        return;
+    const int points = std::min(wanted, room / 2);
+    FPanelList->setSizes({points, room - points});
+}

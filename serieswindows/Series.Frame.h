@@ -26,8 +26,13 @@ public:
     QSplitter *PanelList() const { return FPanelList; }
     TListViewUtils &UtilsPunkt() const { return *FUtilsPunkt; }
     TListViewUtils &UtilsMess() const { return *FUtilsMess; }
+    // The points' columns as wide as their texts, and the points list as wide as its columns (up to
+    // half of the lists' room), for a window whose points list would otherwise cut them.
+    void FitPunktColumns();
 
 private:
+    void WidenPunkt();
+
     QLabel *FLabelReihe;
     QSplitter *FPanelList;
     QTreeView *FListPunkt;

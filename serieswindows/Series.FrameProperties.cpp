@@ -19,6 +19,8 @@ TFrameProperties::TFrameProperties(QWidget *parent)
 
 void TFrameProperties::FitColumns()
 {
-    FListView->header()->setStretchLastSection(true);
+    // Stretched rather than the last section stretched: that one never gets narrower than the width
+    // the list gave it.
     FListView->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    FListView->header()->setSectionResizeMode(1, QHeaderView::Stretch);
 }

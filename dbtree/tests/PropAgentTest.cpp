@@ -224,6 +224,42 @@ TEST_P(PropAgentTest, SyncAgentEditsTheSelectedPassAsANewOne)
     EXPECT_GT(stored.date().year(), 2020) << "the time of the new pass is now";
 }
 
+TEST_P(PropAgentTest, AListViewShowsThePassRowsOfEveryGroup)
+{
+    Run(QStringLiteral("INSERT INTO Pass (Id, Time) VALUES (1, '2020-01-01 10:00:00')"));
+    TSelectPath pass;
+    pass.SetItems(ePass, 1);
+    pass.SetSelection(ePass, false, false, QString());
+    TSelectPath body;
+    for (const TEntity entity : {eCustomer, eProject, eInspection, eBody})
+        body.SetItems(entity, 1);
+    body.SetItems(ePass, 1);
+    body.SetSelection(eBody, false, false, QString());
+    // Views outlive the agents bound to them.
+    QTreeView syncView;
+    TPropAgentSync sync(*Main);
+    // The list view's factory gives the agent a collection of its own: it must show the same groups.
+    const struct
+    {
+        const char *Case;
+        TPropAgent *Agent;
+        QTreeView *View;
+        const TSelectPath *Selection;
+    } cases[] = {{"a pass in the definitions", Props.get(), &ListView, &pass},
+                 {"the new pass of a body", &sync, &syncView, &body}};
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.Case);
+        TListFactory::BuildEntryList(row.Agent, row.View);
+        row.Agent->Open(*row.Selection);
+        QStringList captions;
+        for (int i = 0; i < row.View->model()->rowCount(); ++i)
+            captions << row.View->model()->index(i, 0).data().toString();
+        for (const char *caption : {"Prüfer", "Zeitpunkt", "Temperatur"})
+            EXPECT_TRUE(captions.contains(QString::fromUtf8(caption))) << captions.join(u',').toStdString();
+        row.Agent->Close();
+    }
+}
+
 TEST_P(PropAgentTest, OperatorIsRenamedInTheListWithMouseAndKeys)
 {
     QTreeView &view = ListView;

@@ -111,8 +111,6 @@ TEST_P(DbSeriesTest, AChangedFileOfAStoredPassStartsANewOne)
 {
     Series->LoadMeasures(Files(2));
     Write();
-    // Pass times are unique: the next new pass must not fall into the same second.
-    Run(QStringLiteral("UPDATE Pass SET Time = '2026-01-02 03:04:05' WHERE Id = %1").arg(Series->SyncPass()));
     const QStringList paths = FileNames(Series->GetDataList());
     Series->CloseSeries();
     Series->OpenSeries();

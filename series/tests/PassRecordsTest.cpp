@@ -1,5 +1,6 @@
 #include "series/Series.LocationPoint.h"
 #include "series/Series.PassRecords.h"
+#include "series/Series.PassTime.h"
 
 #include "foundation/base/PropList.h"
 #include "measurement/Rule.Classes.h"
@@ -17,7 +18,80 @@ protected:
     }
 };
 
+// Pass times on both kinds of database: SQLite keeps fractions of seconds, MariaDB whole seconds.
+class PassTimes : public PassDataBase, public testing::WithParamInterface<bool>
+{
+protected:
+    void SetUp() override
+    {
+        PassDataBase::SetUp();
+        if (!MakeDataBase(GetParam()))
+            GTEST_SKIP() << MariaDbSkipped().toStdString();
+    }
+    // The pass's time as the database gives it back.
+    QDateTime StoredTime(int pass)
+    {
+        return Scalar(QStringLiteral("SELECT Time FROM Pass WHERE Id = %1").arg(pass)).toDateTime();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Systems, PassTimes, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool> &info) {
+                             return info.param ? std::string("MariaDB") : std::string("SQLite");
+                         });
+
 } // namespace
+
+TEST_P(PassTimes, AWantedTimeIsTakenAtWholeSecondsOrMovedPastTheTakenOnes)
+{
+    // Times written as the program writes them: SQLite compares them as text.
+    const QDate day(2026, 3, 4);
+    for (const auto &[id, time] : {std::pair{1, QTime(10, 0, 0)}, {2, QTime(10, 0, 1)}, {3, QTime(10, 0, 3)}})
+        Run(QStringLiteral("INSERT INTO Pass (Id, Time) VALUES (%1, '%2')")
+                .arg(id)
+                .arg(QDateTime(day, time).toString(Qt::ISODateWithMs)));
+    TDataSetsOf<TSchemaDataSet> group(GetDataBaseSystem(), ltdPass);
+    TSchemaDataSet &passes = *group.CreateViewDataSet(ePass, QStringLiteral("AtTime"), PassTimeView());
+    const struct
+    {
+        const char *Case;
+        int Pass;
+        QTime Wanted;
+        QTime Free;
+    } cases[] = {
+        {"a free second, its fraction dropped", 0, QTime(9, 59, 59, 900), QTime(9, 59, 59)},
+        {"two taken seconds in a row", 0, QTime(10, 0, 0, 700), QTime(10, 0, 2)},
+        {"one taken second", 0, QTime(10, 0, 3), QTime(10, 0, 4)},
+        {"a pass keeps its own second", 1, QTime(10, 0, 0, 500), QTime(10, 0, 0)},
+        {"but not another's", 1, QTime(10, 0, 1), QTime(10, 0, 2)},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.Case);
+        EXPECT_EQ(FreePassTime(passes, row.Pass, QDateTime(day, row.Wanted)), QDateTime(day, row.Free));
+    }
+}
+
+TEST_P(PassTimes, NewPassesMadeAndFinishedInOneSecondEachGetTheirOwnTime)
+{
+    TPassData pass(GetDataBaseSystem(), ltdPass);
+    QList<int> passes;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_NO_THROW(pass.SetNewPass(Selection)) << "pass " << i;
+        passes << pass.PassId();
+        ASSERT_NO_THROW(pass.FinishNewPass()) << "pass " << i;
+    }
+    ASSERT_NO_THROW(pass.SetNewPass(Selection)) << "the next new pass beside the finished ones";
+    passes << pass.PassId();
+    QSet<QDateTime> times;
+    for (const int id : passes) {
+        const QDateTime time = StoredTime(id);
+        EXPECT_EQ(time.time().msec(), 0) << "whole seconds on every database";
+        times << time;
+    }
+    EXPECT_EQ(times.size(), passes.size());
+    EXPECT_LE(qAbs(StoredTime(passes.first()).secsTo(QDateTime::currentDateTime())), 10)
+        << "still the time of the pass";
+}
 
 TEST_F(PassRecords, ANewPassIsMadeOnceAndStaysNewUntilFinished)
 {

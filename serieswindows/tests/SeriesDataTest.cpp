@@ -22,7 +22,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QSplitter>
 #include <QTest>
 #include <QToolBar>
 #include <QTreeView>
@@ -70,6 +75,16 @@ protected:
         MainFormIntf = &main;
         QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(first).center());
         MainFormIntf = nullptr;
+    }
+
+    // The value cell of the property row with that caption; invalid when the list has no such row.
+    static QModelIndex ValueCell(const QTreeView &list, const QString &caption)
+    {
+        const QAbstractItemModel &model = *list.model();
+        for (int row = 0; row < model.rowCount(); ++row)
+            if (model.index(row, 0).data().toString() == caption)
+                return model.index(row, 1);
+        return {};
     }
 
     static void ClickTool(TFormSeries &form, const char *action)
@@ -154,6 +169,69 @@ TEST_P(SeriesDataTest, UnpluggingTheScannerShowsItsLossInWindowTextColour)
     Keep(form, "SeriesDataNoScanner");
 }
 
+TEST_P(SeriesDataTest, TheStatusBarFollowsThePointsListAndTheListsShowTheirColumnsWhole)
+{
+    TFormSeriesData &form = OpenSeries();
+    ASSERT_TRUE(Drop(form, ScannedFiles(2, {QStringLiteral("U-1")})));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.SeriesMain().Selection().Entity == eBody; }));
+
+    // Every column of the points list as wide as its texts and in view; the property values take the
+    // rest of their list and no more.
+    QTreeView &points = *form.FrameSeries().ListPunkt();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return points.model()->rowCount() > 0; }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QAbstractItemModel &model = *points.model();
+    for (int column = 0; column < model.columnCount(); ++column) {
+        int widest = points.header()->sectionSizeHint(column);
+        for (int row = 0; row < model.rowCount(); ++row)
+            widest = std::max(
+                widest, points.fontMetrics().horizontalAdvance(model.index(row, column).data().toString()));
+        EXPECT_GE(points.header()->sectionSize(column), widest)
+            << model.headerData(column, Qt::Horizontal).toString().toStdString();
+    }
+    EXPECT_LE(points.header()->length(), points.viewport()->width()) << "no column cut off";
+    QTreeView &props = *form.FrameProp().ListView();
+    EXPECT_EQ(props.header()->length(), props.viewport()->width());
+
+    // The third panel ends under the points list, however the window or the lists' divider moves.
+    QSplitter &lists = *form.FrameSeries().PanelList();
+    const std::function<void()> moves[] = {
+        [&] { form.resize(1200, 700); },
+        [&] {
+            lists.setSizes({380, lists.width() - 380});
+        },
+        [&] { form.resize(900, 560); },
+    };
+    for (std::size_t i = 0; i < std::size(moves); ++i) {
+        SCOPED_TRACE(i);
+        const int before = points.width();
+        moves[i]();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return points.width() != before; })) << "the points list resized";
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return form.StatusPanel(2)->width() == points.width() - form.StatusPanel(1)->width() + 6;
+        })) << form.StatusPanel(2)->width()
+            << " for a points list of " << points.width();
+    }
+
+    // The scanner panel: its picture at the left, the text from 18 pixels on.
+    QLabel &scanner = *form.ScannerPanel();
+    ASSERT_FALSE(scanner.text().isEmpty());
+    const QImage shot = scanner.grab().toImage();
+    // The first column from from on with a pixel clearly off the panel's background, -1 for none.
+    const int background = scanner.palette().color(QPalette::Window).lightness();
+    const auto inkColumn = [&](int from, int to) {
+        for (int x = from; x < to; ++x)
+            for (int y = 0; y < shot.height(); ++y)
+                if (std::abs(shot.pixelColor(x, y).lightness() - background) > 60)
+                    return x;
+        return -1;
+    };
+    EXPECT_GE(inkColumn(0, 16), 0) << "the scanner picture";
+    EXPECT_EQ(inkColumn(16, 18), -1) << "nothing between picture and text";
+    EXPECT_GE(inkColumn(18, shot.width()), 18) << "the text";
+    Keep(form, "SeriesDataStatusBar");
+}
+
 TEST_P(SeriesDataTest, TheRoutingActionFollowsTheSelectedRulesDocument)
 {
     Run(QStringLiteral("INSERT INTO Inspection (Id, Project, Label, Document) VALUES (2, 1, 'Mit Zettel', "
@@ -182,6 +260,8 @@ TEST_P(SeriesDataTest, DroppedFilesFindTheirBodyByTheScanAndAreWrittenAsAPassUnd
 {
     Run(QStringLiteral("INSERT INTO Body (Id, Project, BodyType, Label) VALUES (2, 1, 1, 'Wagen 2')"));
     Run(QStringLiteral("UPDATE Unit SET Body = 2 WHERE Id = 2"));
+    // Two operators: the tester is the operator's choice, not the only one there is.
+    Run(QStringLiteral("INSERT INTO Operator (Id, Label) VALUES (2, 'Olga Ostrowski')"));
     TFormSeriesData &form = OpenSeries();
     ASSERT_TRUE(Drop(form, ScannedFiles(2, {QStringLiteral("U-2")})));
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.SeriesMain().Selection().Entity == eBody; }));
@@ -191,13 +271,32 @@ TEST_P(SeriesDataTest, DroppedFilesFindTheirBodyByTheScanAndAreWrittenAsAPassUnd
     EXPECT_EQ(form.FrameProp().LabelProp()->text(), QStringLiteral("Eigenschaften für neuen Durchgang"));
     EXPECT_TRUE(form.Action(QStringLiteral("ActionSync"))->isEnabled());
     EXPECT_FALSE(form.Action(QStringLiteral("ActionPreview"))->isEnabled());
+
+    // The new pass's properties, the tester picked by typing the name into the row's editor.
+    QTreeView &props = *form.FrameProp().ListView();
+    for (const char *caption : {"Prüfer", "Zeitpunkt", "Report-Stil", "Bemerkung", "Temperatur", "Feuchte"})
+        EXPECT_TRUE(ValueCell(props, QString::fromUtf8(caption)).isValid()) << caption;
+    const QModelIndex tester = ValueCell(props, QStringLiteral("Prüfer"));
+    ASSERT_TRUE(tester.isValid());
+    EXPECT_EQ(tester.data().toString(), QString());
+    QTest::mouseClick(props.viewport(), Qt::LeftButton, {}, props.visualRect(tester).center());
+    ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<QComboBox *>(QApplication::focusWidget()); }))
+        << "the operators to choose from";
+    auto *editor = qobject_cast<QComboBox *>(QApplication::focusWidget());
+    ASSERT_TRUE(editor->isEditable());
+    editor->lineEdit()->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("Olga Ostrowski"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(ValueCell(props, QStringLiteral("Prüfer")).data().toString(), QStringLiteral("Olga Ostrowski"));
     Keep(form, "SeriesDataNewPass");
 
     const int pass = form.SeriesMain().Selection().Items(ePass);
-    Run(QStringLiteral("UPDATE Pass SET Operator = 1 WHERE Id = %1").arg(pass));
     ClickTool(form, "ActionSync");
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.SeriesMain().SyncPass() == pass; }));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM Result WHERE Pass = %1").arg(pass)).toInt(), 2);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Operator FROM Pass WHERE Id = %1").arg(pass)).toInt(), 2)
+        << "the pass carries the tester entered in its properties";
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM Operator")).toInt(), 2) << "no operator made anew";
     TNode *written = NodeOf(form.SeriesMain().TreeAgent(), QStringLiteral("Pass"), pass);
     ASSERT_NE(written, nullptr);
     TNode *body = written->Parent();

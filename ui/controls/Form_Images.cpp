@@ -147,6 +147,22 @@ QPixmap Mark(int size, const QString &text, const QColor &colour)
     });
 }
 
+// A hand scanner's barcode: bars of two widths on a white label.
+QPixmap Barcode(int size)
+{
+    return Drawn(size, size, [size](QPainter &p) {
+        p.setPen(QPen(QColor(90, 90, 90), 1));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(0.5, 2.5, size - 1, size - 5));
+        p.setRenderHint(QPainter::Antialiasing, false);
+        int x = 2;
+        for (const int bar : {2, 1, 1, 2, 1, 2, 1}) {
+            p.fillRect(QRect(x, 4, bar, size - 8), Qt::black);
+            x += bar + 1;
+        }
+    });
+}
+
 } // namespace
 
 TFormImages::TFormImages(QWidget *parent) : QWidget(parent)
@@ -181,7 +197,22 @@ TFormImages::TFormImages(QWidget *parent) : QWidget(parent)
     for (int i = 0; i < 4; ++i) {
         m_imageList.append(QIcon(Mark(16, QString(QChar(u'A' + i)), colours[i])));
         m_treeImages.append(QIcon(Mark(16, QString(QChar(u'1' + i)), colours[i])));
-        m_imageNode.append(QIcon(Mark(16, QString(QChar(u'a' + i)), colours[i])));
+    }
+    // The node images have their fixed places: 13 "ok", 14 "not ok", 23 the barcode scanner.
+    for (int i = 0; i < 24; ++i) {
+        switch (i) {
+        case 13:
+            m_imageNode.append(QIcon(Mark(16, QStringLiteral("\u2713"), QColor(0, 140, 60))));
+            break;
+        case 14:
+            m_imageNode.append(QIcon(Mark(16, QStringLiteral("\u2717"), QColor(200, 30, 30))));
+            break;
+        case 23:
+            m_imageNode.append(QIcon(Barcode(16)));
+            break;
+        default:
+            m_imageNode.append(QIcon(Mark(16, QString(QChar(u'a' + i)), colours[i % 4])));
+        }
     }
 }
 

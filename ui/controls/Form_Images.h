@@ -28,7 +28,8 @@ public:
     // "ImageQuestionMark"); nullptr for another name.
     QLabel *Picture(const QString &name) const;
     // The image list of that name ("ImageList", "TreeImages", "ImageNode"); empty for another name. Each
-    // icon has its grey picture for the disabled state.
+    // icon has its grey picture for the disabled state. Of the 24 node images 13 is "ok", 14 "not ok"
+    // and 23 the barcode scanner.
     QList<QIcon> ImageList(const QString &name) const;
 
 private:
