@@ -122,6 +122,7 @@ TFormSeriesDefine::TFormSeriesDefine(QWidget *owner)
     FSeriesMain = std::make_unique<TSeriesMainDef>(std::move(common));
     TTreeFactory::BuildTreeView(FSeriesMain->TreeAgent(), *FTreeView);
     TListFactory::BuildEntryList(&FSeriesMain->PropAgent(), FFrameProp->ListView());
+    FFrameProp->FitColumns();
     FSeriesMain->OnTreeSwitch = [this](const TNodePath &selection) { TreeSwitch(selection); };
     FSeriesMain->PropAgent().OnSwitch = [this](const QString &help) { FLabelPropHint->setText(help); };
     FSeriesMain->PropAgent().OnSelectPath = [this](QString &fileName) { return SelectPath(fileName); };
