@@ -139,7 +139,10 @@ public:
     const QString &Name() const { return FName; }
     void SetName(const QString &Value) { FName = Value; }
     TComplex *Parent() const { return FParent; }
-    void SetParent(TComplex *Value) { FParent = Value; }
+    void SetParent(TComplex *Value) { Reparent(this, Value); }
+    // Counts the changes of the elements around any element in the converter (used by its thread only):
+    // what is known of the elements around an element holds while the count stays.
+    static unsigned ParentChanges() { return FParentChanges; }
     TGenerator_ *Generator() const { return FGenerator; }
     TSession *Session() const { return FSession; }
     int StartPos() const { return FStartPos; }
@@ -196,6 +199,13 @@ protected:
     void SetIgnored(bool Value) { FIgnored = Value; }
     // The status word of the element dump.
     QString TraceStatus() const;
+    // Only an element that was placed before or holds others can change the elements around another one.
+    static void Reparent(TElement *Element, TComplex *Parent)
+    {
+        if (Element->FParent || Element->FElements)
+            ++FParentChanges;
+        Element->FParent = Parent;
+    }
 
     QString FName;
     int FOrder = 0;
@@ -213,6 +223,7 @@ protected:
     TComplex *FParent = nullptr;
     std::unique_ptr<TElementList> FElements;
     std::unique_ptr<TAttributeList> FAttributes;
+    static inline unsigned FParentChanges = 0;
 
     friend class TComplex;
 };

@@ -3,6 +3,7 @@
 #include "templateproc/markdown/Md.Depth.h"
 #include "templateproc/markdown/Md.Elements.h"
 #include "templateproc/markdown/Md.Parser.h"
+#include "templateproc/markdown/Md.Session.h"
 
 namespace Markdown {
 
@@ -25,7 +26,7 @@ bool TMarkupGenerator::Detect(int &Cursor, TElement *Parent)
     const QString markup = Markup();
     int probe = Cursor;
     if (!Parser().CheckEqual(probe, markup) || (TextAfterOpening() && IsWhite(Parser().At(probe))) ||
-        InlineDepthExhausted(Parent))
+        InlineDepthExhausted(Session()->InlineChain, Parent))
         return false;
     Cursor = probe;
     return true;

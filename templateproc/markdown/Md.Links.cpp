@@ -37,7 +37,7 @@ TCharSet TLinkGenerator::StoppChars() const
 bool TLinkGenerator::Detect(int &Cursor, TElement *Parent)
 {
     if (Parser().At(Cursor) != u'[' || !BeginsLinkText(Parser().At(Cursor + 1)) ||
-        InlineDepthExhausted(Parent))
+        InlineDepthExhausted(Session()->InlineChain, Parent))
         return false;
     ++Cursor;
     FTextPos = Cursor;
