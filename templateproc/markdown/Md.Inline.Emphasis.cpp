@@ -115,6 +115,15 @@ TElement *TStrong1Generator::CreateElement(int StartPos)
     return new TStrong(this, StartPos);
 }
 
+bool TStrong1Generator::NeverCloses(int Start)
+{
+    // The closing markup follows a character that is no blank or line end.
+    const QString markup = Markup();
+    const QString other = markup == QLatin1String("**") ? QStringLiteral("__") : QStringLiteral("**");
+    return Session()->LastAt(markup, TParser::EmptySet()) <= Start &&
+           NoneAfter(Start, {other, QStringLiteral("`"), QStringLiteral("["), QStringLiteral("{")});
+}
+
 QString TStrong1Generator::Markup() const
 {
     return QStringLiteral("**");

@@ -26,6 +26,7 @@ void TSession_::Clear()
     FSource.clear();
     FFileEnd = 0;
     FLineStops.clear();
+    FLastAts.clear();
     InlineUnwindEnd = 0;
 }
 
@@ -39,6 +40,22 @@ void TSession_::SetSource(const QString &Value)
     FSource += QChar(EndSentinel);
     FFileEnd = int(FSource.size());
     FLineStops.clear();
+    FLastAts.clear();
+}
+
+int TSession_::LastAt(const QString &Markup, const TCharSet &NotAfter)
+{
+    for (const TLastAt &known : FLastAts)
+        if (known.Markup == Markup && known.NotAfter == NotAfter)
+            return known.Position;
+    const QStringView source(FSource);
+    int position = 0;
+    for (qsizetype index = source.size() - Markup.size(); index >= 0 && position == 0; --index)
+        if (source.mid(index, Markup.size()) == Markup &&
+            (NotAfter.none() || (index > 0 && !InSet(NotAfter, source.at(index - 1)))))
+            position = int(index) + 1;
+    FLastAts.push_back(TLastAt{Markup, NotAfter, position});
+    return position;
 }
 
 int TSession_::LineStop(int Cursor, QChar Close)
