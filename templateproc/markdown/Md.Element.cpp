@@ -285,6 +285,11 @@ QString TElement::GetText() const
     return QString();
 }
 
+void TElement::AppendText(QString &Text) const
+{
+    Text += GetText();
+}
+
 void TElement::BuildNode(TSAXWriter &Writer) const
 {
     if (FIsDefinition || FIgnored)
@@ -522,7 +527,7 @@ QString TComplex::GetString() const
         for (const TElement *child : *FElements) {
             int length = 0;
             if (child->IsTextOnly(length))
-                text += child->GetText();
+                child->AppendText(text);
         }
     return text;
 }

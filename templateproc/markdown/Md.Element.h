@@ -133,6 +133,9 @@ public:
     virtual TTrimResult TrimFormat(int Level);
     virtual bool IsTextOnly(int &Len) const;
     virtual QString GetText() const;
+    // Appends GetText to Text; the text pieces of a source span or one character do so without a text of
+    // their own (the trimming pass joins runs of a hundred thousand pieces of a hostile text).
+    virtual void AppendText(QString &Text) const;
     virtual void BuildNode(TSAXWriter &Writer) const;
     virtual void ToStrings(QStringList &Strings) const;
 

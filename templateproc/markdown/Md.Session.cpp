@@ -50,10 +50,14 @@ int TSession_::LastAt(const QString &Markup, const TCharSet &NotAfter)
             return known.Position;
     const QStringView source(FSource);
     int position = 0;
-    for (qsizetype index = source.size() - Markup.size(); index >= 0 && position == 0; --index)
-        if (source.mid(index, Markup.size()) == Markup &&
-            (NotAfter.none() || (index > 0 && !InSet(NotAfter, source.at(index - 1)))))
+    for (qsizetype from = source.size() - Markup.size(); from >= 0 && position == 0;) {
+        const qsizetype index = source.lastIndexOf(Markup, from);
+        if (index < 0)
+            break;
+        if (NotAfter.none() || (index > 0 && !InSet(NotAfter, source.at(index - 1))))
             position = int(index) + 1;
+        from = index - 1;
+    }
     FLastAts.push_back(TLastAt{Markup, NotAfter, position});
     return position;
 }
@@ -80,6 +84,13 @@ QString TSession_::AsText(int Cursor, int Len) const
     if (Cursor < 1 || Len < 1)
         return QString();
     return FSource.mid(Cursor - 1, Len);
+}
+
+QStringView TSession_::TextView(int Cursor, int Len) const
+{
+    if (Cursor < 1 || Len < 1 || Cursor > FSource.size())
+        return QStringView();
+    return QStringView(FSource).sliced(Cursor - 1, std::min<qsizetype>(Len, FSource.size() - (Cursor - 1)));
 }
 
 TSession::~TSession() = default;

@@ -35,6 +35,8 @@ public:
     int FileEnd() const { return FFileEnd; }
     // Len characters from position Cursor (1-based), shorter at the end.
     QString AsText(int Cursor, int Len) const;
+    // The same characters, read in place.
+    QStringView TextView(int Cursor, int Len) const;
     // The first position from Cursor on that holds Close or ends its line. The last answer for each
     // character is kept with the source: every opening bracket of a long line whose closing bracket
     // never comes would otherwise scan the rest of the line again.
