@@ -393,16 +393,6 @@ TElement *TElement::DeleteFromLast()
     return parent ? parent->LastChild() : nullptr;
 }
 
-bool TElement::HasChildren() const
-{
-    return ChildCount() > 0;
-}
-
-int TElement::ChildCount() const
-{
-    return FElements ? FElements->Count() : 0;
-}
-
 TElement *TElement::FirstChild() const
 {
     return HasChildren() ? FElements->At(0) : nullptr;

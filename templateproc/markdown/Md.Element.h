@@ -183,8 +183,8 @@ public:
     TElement *DeleteBack();
     TElement *DeleteFromFirst();
     TElement *DeleteFromLast();
-    bool HasChildren() const;
-    int ChildCount() const;
+    bool HasChildren() const { return ChildCount() > 0; }
+    int ChildCount() const { return FElements ? FElements->Count() : 0; }
     TElement *FirstChild() const;
     TElement *LastChild() const;
     TElement *PrevSibling() const;
