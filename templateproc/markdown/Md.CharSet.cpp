@@ -21,11 +21,6 @@ TCharSet CharsOf(const QString &chars)
     return set;
 }
 
-bool InSet(const TCharSet &set, QChar ch)
-{
-    return ch.unicode() < 256 && set.test(ch.unicode());
-}
-
 bool IsControlChar(QChar ch)
 {
     return ch.unicode() < 32 && ch != u'\t';

@@ -14,8 +14,12 @@ using TCharSet = std::bitset<256>;
 TCharSet CharRange(int first, int last);
 // The characters of the text (those below 256).
 TCharSet CharsOf(const QString &chars);
-// Whether the character is a member; false for codes above 255.
-bool InSet(const TCharSet &set, QChar ch);
+// Whether the character is a member; false for codes above 255. In the header: asked for nearly every
+// character read.
+inline bool InSet(const TCharSet &set, QChar ch)
+{
+    return ch.unicode() < 256 && set[ch.unicode()];
+}
 // Whether the character is a control character that XML cannot carry (below 32, the tab excluded).
 bool IsControlChar(QChar ch);
 // The text without its control characters: text copied from the source is written as XML, and the undefined-

@@ -1,16 +1,23 @@
 #include "templateproc/markdown/Md.Depth.h"
 
 #include "templateproc/markdown/Md.Element.h"
+#include "templateproc/markdown/Md.Inline.Chain.h"
 
 namespace Markdown {
 
-bool InlineDepthExhausted(const TElement *Parent)
+int InlineDepth(const TElement *Element)
 {
     int depth = 0;
-    for (const TElement *element = Parent; element && element->IsInline(); element = element->Parent())
-        if (++depth >= MaxInlineDepth)
-            return true;
-    return false;
+    for (const TElement *element = Element; element && element->IsInline() && depth < MaxInlineDepth;
+         element = element->Parent())
+        ++depth;
+    return depth;
+}
+
+bool InlineDepthExhausted(const TInlineChain &Chain, const TElement *Parent)
+{
+    const std::optional<int> known = Chain.InnermostDepth(Parent);
+    return (known ? *known : InlineDepth(Parent)) >= MaxInlineDepth;
 }
 
 bool BlockDepthExhausted(const TElement *Parent)

@@ -115,7 +115,11 @@ TElement::TElement(TGenerator_ *Generator, int StartPos, const QString &Name, TA
     FIsDefinition = true;
 }
 
-TElement::~TElement() = default;
+TElement::~TElement()
+{
+    // Another element may come to stand at this address.
+    ++FParentChanges;
+}
 
 QString TElement::ToString() const
 {
@@ -148,7 +152,7 @@ void TElement::Assign(const TElement *Source)
     FTabHeader = Source->FTabHeader;
     FGenerator = Source->FGenerator;
     FSession = Source->FSession;
-    FParent = Source->FParent;
+    Reparent(this, Source->FParent);
     if (Source->FAttributes)
         for (const auto &attribute : *Source->FAttributes)
             AddAttribute(attribute->CopyAttribute());
@@ -281,6 +285,11 @@ QString TElement::GetText() const
     return QString();
 }
 
+void TElement::AppendText(QString &Text) const
+{
+    Text += GetText();
+}
+
 void TElement::BuildNode(TSAXWriter &Writer) const
 {
     if (FIsDefinition || FIgnored)
@@ -384,16 +393,6 @@ TElement *TElement::DeleteFromLast()
     return parent ? parent->LastChild() : nullptr;
 }
 
-bool TElement::HasChildren() const
-{
-    return ChildCount() > 0;
-}
-
-int TElement::ChildCount() const
-{
-    return FElements ? FElements->Count() : 0;
-}
-
 TElement *TElement::FirstChild() const
 {
     return HasChildren() ? FElements->At(0) : nullptr;
@@ -444,7 +443,7 @@ void TComplex::MoveChildren(TElement *Target)
     TComplex *target = Target->AsParent();
     if (FElements)
         for (TElement *child : *FElements)
-            child->FParent = target;
+            Reparent(child, target);
     Target->FElements = std::move(FElements);
 }
 
@@ -476,14 +475,14 @@ void TComplex::Clear()
 void TComplex::Add(TElement *Element)
 {
     ElementList().Append(Element);
-    Element->FParent = this;
+    Reparent(Element, this);
     Element->FOrder = FElements->Count();
 }
 
 void TComplex::AddAt(int Index, TElement *Element)
 {
     ElementList().Insert(Index, Element);
-    Element->FParent = this;
+    Reparent(Element, this);
     Element->FOrder = 0;
 }
 
@@ -518,7 +517,7 @@ QString TComplex::GetString() const
         for (const TElement *child : *FElements) {
             int length = 0;
             if (child->IsTextOnly(length))
-                text += child->GetText();
+                child->AppendText(text);
         }
     return text;
 }
@@ -558,7 +557,7 @@ void TComplex::Replace(TElement *Old, TElement *New)
         return;
     delete FElements->Take(index);
     FElements->Insert(index, New);
-    New->FParent = this;
+    Reparent(New, this);
 }
 
 TElement *TComplex::PrevChild(const TElement *Child) const

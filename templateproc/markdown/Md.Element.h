@@ -133,13 +133,19 @@ public:
     virtual TTrimResult TrimFormat(int Level);
     virtual bool IsTextOnly(int &Len) const;
     virtual QString GetText() const;
+    // Appends GetText to Text; the text pieces of a source span or one character do so without a text of
+    // their own (the trimming pass joins runs of a hundred thousand pieces of a hostile text).
+    virtual void AppendText(QString &Text) const;
     virtual void BuildNode(TSAXWriter &Writer) const;
     virtual void ToStrings(QStringList &Strings) const;
 
     const QString &Name() const { return FName; }
     void SetName(const QString &Value) { FName = Value; }
     TComplex *Parent() const { return FParent; }
-    void SetParent(TComplex *Value) { FParent = Value; }
+    void SetParent(TComplex *Value) { Reparent(this, Value); }
+    // Counts the changes of the elements around any element in the converter (used by its thread only):
+    // what is known of the elements around an element holds while the count stays.
+    static unsigned ParentChanges() { return FParentChanges; }
     TGenerator_ *Generator() const { return FGenerator; }
     TSession *Session() const { return FSession; }
     int StartPos() const { return FStartPos; }
@@ -177,8 +183,8 @@ public:
     TElement *DeleteBack();
     TElement *DeleteFromFirst();
     TElement *DeleteFromLast();
-    bool HasChildren() const;
-    int ChildCount() const;
+    bool HasChildren() const { return ChildCount() > 0; }
+    int ChildCount() const { return FElements ? FElements->Count() : 0; }
     TElement *FirstChild() const;
     TElement *LastChild() const;
     TElement *PrevSibling() const;
@@ -196,6 +202,13 @@ protected:
     void SetIgnored(bool Value) { FIgnored = Value; }
     // The status word of the element dump.
     QString TraceStatus() const;
+    // Only an element that was placed before or holds others can change the elements around another one.
+    static void Reparent(TElement *Element, TComplex *Parent)
+    {
+        if (Element->FParent || Element->FElements)
+            ++FParentChanges;
+        Element->FParent = Parent;
+    }
 
     QString FName;
     int FOrder = 0;
@@ -213,6 +226,7 @@ protected:
     TComplex *FParent = nullptr;
     std::unique_ptr<TElementList> FElements;
     std::unique_ptr<TAttributeList> FAttributes;
+    static inline unsigned FParentChanges = 0;
 
     friend class TComplex;
 };

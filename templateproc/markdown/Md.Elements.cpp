@@ -126,6 +126,11 @@ QString TBlank::GetText() const
     return QStringLiteral(" ");
 }
 
+void TBlank::AppendText(QString &Text) const
+{
+    Text += QLatin1Char(' ');
+}
+
 TText::TText(TGenerator_ *Generator, int StartPos, int StopPos) : TElementOf(Generator, StartPos)
 {
     FStopPos = StopPos;
@@ -152,6 +157,12 @@ QString TText::GetText() const
     if (!FSession || FStopPos <= FStartPos)
         return QString();
     return FSession->AsText(FStartPos, FStopPos - FStartPos);
+}
+
+void TText::AppendText(QString &Text) const
+{
+    if (FSession && FStopPos > FStartPos)
+        Text += FSession->TextView(FStartPos, FStopPos - FStartPos);
 }
 
 TNewLine *TNewLine::CreateBlank(TGenerator_ *Generator, int StartPos)
@@ -316,6 +327,11 @@ bool TSymbol::IsTextOnly(int &Len) const
 QString TSymbol::GetText() const
 {
     return QString(FValue);
+}
+
+void TSymbol::AppendText(QString &Text) const
+{
+    Text += FValue;
 }
 
 bool TParagraph::Terminated() const

@@ -72,6 +72,7 @@ class TBlank : public TElementOf<TBlank, TSpace>
 public:
     using TElementOf::TElementOf;
     QString GetText() const override;
+    void AppendText(QString &Text) const override;
 };
 
 // The source from the start position up to, not including, the stop position.
@@ -84,6 +85,7 @@ public:
     bool Empty() const override;
     bool IsTextOnly(int &Len) const override;
     QString GetText() const override;
+    void AppendText(QString &Text) const override;
 };
 
 // CR LF and two blanks per indentation level (at most 80 blanks).
@@ -183,6 +185,7 @@ public:
     bool Empty() const override;
     bool IsTextOnly(int &Len) const override;
     QString GetText() const override;
+    void AppendText(QString &Text) const override;
     QChar Value() const { return FValue; }
 
 protected:

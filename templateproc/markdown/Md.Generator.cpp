@@ -117,17 +117,38 @@ bool TGenerator::RangeEnd(int &Cursor, TElement *Element)
     return ParentRangeEnd(Cursor, Element);
 }
 
-bool TGenerator::ParentRangeEnd(int &Cursor, TElement *Element)
+namespace {
+
+// The element around Element whose generator owns the range end; null when an element without a generator
+// or none comes first.
+TElement *RangeOwnerAround(const TElement *Element)
 {
     // A loop, not a call per level: up to the block depth limit of quotes and lists lie in between.
     for (TElement *parent = Element->Parent(); parent; parent = parent->Parent()) {
-        TGenerator_ *generator = parent->Generator();
+        const TGenerator_ *generator = parent->Generator();
         if (!generator)
-            return false;
+            return nullptr;
         if (generator->OwnsRangeEnd())
-            return generator->CheckRangeEnd(Cursor, parent);
+            return parent;
     }
-    return false;
+    return nullptr;
+}
+
+} // namespace
+
+bool TGenerator::ParentRangeEnd(int &Cursor, TElement *Element)
+{
+    // The children of a paragraph in quotes nested to the block depth limit ask for every character; the
+    // answer for the element asked last holds until an element changes its parent.
+    static const TElement *asked = nullptr;
+    static unsigned askedAt = 0;
+    static TElement *owner = nullptr;
+    if (Element != asked || TElement::ParentChanges() != askedAt) {
+        owner = RangeOwnerAround(Element);
+        asked = Element;
+        askedAt = TElement::ParentChanges();
+    }
+    return owner && owner->Generator()->CheckRangeEnd(Cursor, owner);
 }
 
 bool TGenerator::CheckInlineEnd(int &, TElement *)

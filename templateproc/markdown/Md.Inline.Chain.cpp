@@ -1,5 +1,6 @@
 #include "templateproc/markdown/Md.Inline.Chain.h"
 
+#include "templateproc/markdown/Md.Depth.h"
 #include "templateproc/markdown/Md.Element.h"
 
 #include <algorithm>
@@ -46,9 +47,15 @@ void TInlineChain::Enter(TElement *Element, const TEndChars &Ends, bool Chained)
     entry.Element = Element;
     entry.Ends = Ends;
     TElement *parent = Element->Parent();
+    const bool innerOfLast = !FEntries.empty() && FEntries.back().Element == parent;
+    if (!Element->IsInline())
+        entry.Depth = 0;
+    else
+        entry.Depth =
+            innerOfLast ? std::min(FEntries.back().Depth + 1, MaxInlineDepth) : InlineDepth(Element);
     if (!Chained) {
         entry.Block = parent;
-    } else if (!FEntries.empty() && FEntries.back().Element == parent && !parent->Finalized()) {
+    } else if (innerOfLast && !parent->Finalized()) {
         const TEntry &outer = FEntries.back();
         entry.Around = outer.Around;
         entry.Around |= outer.Ends;
@@ -87,6 +94,12 @@ bool TInlineChain::NoneAroundEndsAt(const TElement *Element, QChar Ch, QChar Nex
     const TEndChars &around = innermost->Around;
     const bool first = InSet(around.Chars, Ch) || (AfterText && InSet(around.AfterText, Ch));
     return !first || (!around.AnySecond && !InSet(around.Second, Next));
+}
+
+std::optional<int> TInlineChain::InnermostDepth(const TElement *Element) const
+{
+    const TEntry *innermost = Innermost(Element);
+    return innermost ? std::optional<int>(innermost->Depth) : std::nullopt;
 }
 
 std::optional<TElement *> TInlineChain::BlockAround(const TElement *Element) const

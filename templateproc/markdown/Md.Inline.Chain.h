@@ -54,6 +54,8 @@ public:
     bool NoneAroundEndsAt(const TElement *Element, QChar Ch, QChar Next, bool AfterText) const;
     // Whether Element's content loop is the innermost one of the chain.
     bool IsInnermost(const TElement *Element) const { return Innermost(Element) != nullptr; }
+    // InlineDepth of Element when it is the innermost; none otherwise.
+    std::optional<int> InnermostDepth(const TElement *Element) const;
     // The element that holds the chain of the innermost Element (null: none); none when not known.
     std::optional<TElement *> BlockAround(const TElement *Element) const;
 
@@ -64,6 +66,8 @@ private:
         TEndChars Ends;
         TEndChars Around;
         std::optional<TElement *> Block;
+        // InlineDepth of the element, which does not change while its content loop runs.
+        int Depth = 0;
     };
     static constexpr std::size_t NoIndex = std::size_t(-1);
 

@@ -5,6 +5,7 @@
 #include "templateproc/markdown/Md.Finder.h"
 #include "templateproc/markdown/Md.Generators.h"
 #include "templateproc/markdown/Md.Parser.h"
+#include "templateproc/markdown/Md.Session.h"
 
 namespace Markdown {
 
@@ -20,7 +21,7 @@ TCharSet TCodeGenerator::StartChars() const
 
 bool TCodeGenerator::Detect(int &Cursor, TElement *Parent)
 {
-    return !InlineDepthExhausted(Parent) && Parser().CheckKey(Cursor, QChar(u'`'));
+    return !InlineDepthExhausted(Session()->InlineChain, Parent) && Parser().CheckKey(Cursor, QChar(u'`'));
 }
 
 TGenerator_F *TCodeGenerator::SeekChild(int &Cursor, TElement *Element)

@@ -3,6 +3,7 @@
 #include "templateproc/markdown/Md.Depth.h"
 #include "templateproc/markdown/Md.Elements.h"
 #include "templateproc/markdown/Md.Parser.h"
+#include "templateproc/markdown/Md.Session.h"
 
 namespace Markdown {
 
@@ -25,7 +26,7 @@ bool TMarkupGenerator::Detect(int &Cursor, TElement *Parent)
     const QString markup = Markup();
     int probe = Cursor;
     if (!Parser().CheckEqual(probe, markup) || (TextAfterOpening() && IsWhite(Parser().At(probe))) ||
-        InlineDepthExhausted(Parent))
+        InlineDepthExhausted(Session()->InlineChain, Parent))
         return false;
     Cursor = probe;
     return true;
@@ -112,6 +113,15 @@ bool TStrong1Generator::Detect(int &Cursor, TElement *Parent)
 TElement *TStrong1Generator::CreateElement(int StartPos)
 {
     return new TStrong(this, StartPos);
+}
+
+bool TStrong1Generator::NeverCloses(int Start)
+{
+    // The closing markup follows a character that is no blank or line end.
+    const QString markup = Markup();
+    const QString other = markup == QLatin1String("**") ? QStringLiteral("__") : QStringLiteral("**");
+    return Session()->LastAt(markup, TParser::EmptySet()) <= Start &&
+           NoneAfter(Start, {other, QStringLiteral("`"), QStringLiteral("["), QStringLiteral("{")});
 }
 
 QString TStrong1Generator::Markup() const

@@ -61,6 +61,7 @@ protected:
     QString Markup() const override;
     bool TextAfterOpening() const override;
     bool ClosesEmpty() const override;
+    bool NeverCloses(int Start) override;
 };
 
 // "__": "strong".

@@ -5,6 +5,8 @@
 #include "templateproc/markdown/Md.Session.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <optional>
 #include <unordered_set>
 
 namespace Markdown {
@@ -30,13 +32,31 @@ public:
         FGivenUp.clear();
         FClosed.clear();
         FUnclosed = TRange();
+        FRefused = TRefused();
     }
 
     bool Detection(int &Cursor, TElement *Parent) override
     {
-        if (FGivenUp.count(Cursor) || (FUnclosed.Holds(Cursor) && !FClosed.count(Cursor)))
+        if (FGivenUp.count(Cursor) || (FUnclosed.Holds(Cursor) && !FClosed.count(Cursor)) ||
+            FRefused.Holds(Cursor, BlockOf(Parent)))
             this->FWrongCursor = Cursor;
-        return Base::Detection(Cursor, Parent);
+        const int start = Cursor;
+        if (!Base::Detection(Cursor, Parent))
+            return false;
+        if (!Parent || Parent->IsInline() || !NeverCloses(start))
+            return true;
+        Cursor = start;
+        Refuse(start, Parent);
+        return false;
+    }
+
+    // Reads openings from From on as text in Block and in the inline elements inside it, as if an element
+    // opened at From had read the rest of Block without its closing markup.
+    void Refuse(int From, TElement *Block)
+    {
+        this->FWrongCursor = From;
+        FRefused = TRefused{Block, Block->StartPos(), From};
+        RefusedIn(From, Block);
     }
 
     void Restart(int &Cursor, TElement *Element) override
@@ -73,6 +93,21 @@ protected:
     // contain another's that reads the same content and closes the same way, which then need not read
     // that content once more.
     virtual void GaveUp(int /*GivenUp*/, int /*From*/, int /*To*/) {}
+    // Whether an element opened at Start directly in a block can neither close, its closing markup standing
+    // nowhere after Start, nor leave anything behind when it is given up, no opening of another generator
+    // that gives elements up standing after Start either. Such an element would read the rest of its block
+    // and be thrown away: it is read as text at once, and so is every later opening in the block. By
+    // default it may close.
+    virtual bool NeverCloses(int /*Start*/) { return false; }
+    // Told of each refusal of Refuse.
+    virtual void RefusedIn(int /*From*/, TElement * /*Block*/) {}
+    // Whether none of Markups stands after Start.
+    bool NoneAfter(int Start, std::initializer_list<QString> Markups) const
+    {
+        return std::all_of(Markups.begin(), Markups.end(), [this, Start](const QString &markup) {
+            return this->Session()->LastAt(markup) <= Start;
+        });
+    }
 
 private:
     // Positions from..to (exclusive); empty when to is not above from.
@@ -111,10 +146,38 @@ private:
         return TRange{Element->StartPos(), unwindEnd > 0 ? unwindEnd : Cursor};
     }
 
+    // The block of the last refusal from a position on.
+    struct TRefused
+    {
+        const TElement *Block = nullptr;
+        int BlockStart = 0;
+        int From = 0;
+
+        // The block is compared before it is read: the refused one may have been freed since.
+        bool Holds(int Cursor, const TElement *Around) const
+        {
+            return Block && Cursor >= From && Around == Block && Block->StartPos() == BlockStart;
+        }
+    };
+
+    // The block Element lies in: itself or the first element around it that is not inline.
+    const TElement *BlockOf(const TElement *Element) const
+    {
+        if (!Element || !Element->IsInline() || !FRefused.Block)
+            return Element;
+        const std::optional<TElement *> around = this->Session()->InlineChain.BlockAround(Element);
+        if (around && *around && !(*around)->IsInline())
+            return *around;
+        while (Element && Element->IsInline())
+            Element = Element->Parent();
+        return Element;
+    }
+
     std::unordered_set<int> FGivenUp;
     // Where elements of this generator began that closed.
     std::unordered_set<int> FClosed;
     TRange FUnclosed;
+    TRefused FRefused;
 };
 
 } // namespace Markdown

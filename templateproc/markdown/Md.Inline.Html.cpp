@@ -4,6 +4,7 @@
 #include "templateproc/markdown/Md.Depth.h"
 #include "templateproc/markdown/Md.Elements.h"
 #include "templateproc/markdown/Md.Parser.h"
+#include "templateproc/markdown/Md.Session.h"
 
 #include <algorithm>
 
@@ -39,8 +40,8 @@ bool THtmlGenerator::Detect(int &Cursor, TElement *Parent)
 {
     int probe = Cursor;
     QString tag;
-    if (InlineDepthExhausted(Parent) || !Parser().DecodeParenthesed(probe, AngleBrackets, tag) ||
-        !NamesXmlElement(tag))
+    if (InlineDepthExhausted(Session()->InlineChain, Parent) ||
+        !Parser().DecodeParenthesed(probe, AngleBrackets, tag) || !NamesXmlElement(tag))
         return false;
     FTag = tag;
     Cursor = probe;

@@ -37,7 +37,7 @@ TCharSet TLinkGenerator::StoppChars() const
 bool TLinkGenerator::Detect(int &Cursor, TElement *Parent)
 {
     if (Parser().At(Cursor) != u'[' || !BeginsLinkText(Parser().At(Cursor + 1)) ||
-        InlineDepthExhausted(Parent))
+        InlineDepthExhausted(Session()->InlineChain, Parent))
         return false;
     ++Cursor;
     FTextPos = Cursor;
@@ -72,6 +72,13 @@ bool TLinkGenerator::CheckEnd(int &Cursor, TElement *)
         FName = Session()->AsText(FTextPos, Cursor - FTextPos);
     Cursor = probe;
     return true;
+}
+
+bool TLinkGenerator::NoneClosesAfter(int Start) const
+{
+    return Session()->LastAt(QStringLiteral("]")) <= Start &&
+           NoneAfter(Start,
+                     {QStringLiteral("**"), QStringLiteral("__"), QStringLiteral("`"), QStringLiteral("{")});
 }
 
 bool TLinkGenerator::IsValidElement(TElement *)
@@ -115,6 +122,11 @@ void THyperlinkGenerator::ApplyLink(TElement *Element)
     Element->AddAttribute(new TTitleAttr(FTitle));
 }
 
+bool THyperlinkGenerator::NeverCloses(int Start)
+{
+    return NoneClosesAfter(Start) && NoneAfter(Start, {QStringLiteral("![")});
+}
+
 TCharSet TImageGenerator::StartChars() const
 {
     return CharsOf(QStringLiteral("!"));
@@ -146,6 +158,18 @@ void TImageGenerator::ApplyLink(TElement *Element)
     if (!Element->IsWhite())
         Element->AddAttribute(new TAltAttr(Element->GetString()));
     Element->Clear();
+}
+
+bool TImageGenerator::NeverCloses(int Start)
+{
+    return NoneClosesAfter(Start);
+}
+
+void TImageGenerator::RefusedIn(int From, TElement *Block)
+{
+    auto *link = Finders().GeneratorsList->InlineGenerators->FindByClass<THyperlinkGenerator>();
+    if (link)
+        link->Refuse(From + 1, Block);
 }
 
 void TImageGenerator::GaveUp(int GivenUp, int From, int To)

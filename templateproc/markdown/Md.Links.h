@@ -25,6 +25,10 @@ public:
     virtual void ApplyLink(TElement *Element) = 0;
 
 protected:
+    // Whether no "]" stands after Start and no opening of the other generators that give elements up
+    // (strong text, code, attribute blocks) does either.
+    bool NoneClosesAfter(int Start) const;
+
     // The position after the opening "[".
     int FTextPos = 0;
     QString FUrl;
@@ -38,6 +42,10 @@ class THyperlinkGenerator : public TLinkGenerator
 public:
     TElement *CreateElement(int StartPos) override;
     void ApplyLink(TElement *Element) override;
+
+protected:
+    // An image inside would give up the link's content too.
+    bool NeverCloses(int Start) override;
 };
 
 // "!" and a link: "img" with "src", "title" and, from the plain text of its content, "alt".
@@ -53,6 +61,8 @@ protected:
     // The "[" after the "!" opens a link with the same content and the same closing: where the image
     // was given up, so is that link.
     void GaveUp(int GivenUp, int From, int To) override;
+    bool NeverCloses(int Start) override;
+    void RefusedIn(int From, TElement *Block) override;
 };
 
 } // namespace Markdown

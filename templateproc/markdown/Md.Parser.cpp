@@ -71,18 +71,6 @@ void TParser::Init(TSession_ *Session)
     FSession = Session;
 }
 
-int TParser::FileEnd() const
-{
-    return FSession ? FSession->FileEnd() : 0;
-}
-
-QChar TParser::At(int Cursor) const
-{
-    if (!FSession || Cursor < 1 || Cursor > FSession->FileEnd())
-        return QChar(EndSentinel);
-    return FSession->Source().at(Cursor - 1);
-}
-
 bool TParser::IsEoF(int Cursor) const
 {
     return Cursor >= FileEnd();

@@ -1,14 +1,13 @@
 #pragma once
 
 #include "templateproc/markdown/Md.CharSet.h"
+#include "templateproc/markdown/Md.Session.h"
 
 #include <QString>
 
 #include <functional>
 
 namespace Markdown {
-
-class TSession_;
 
 // The end sentinel that follows every source.
 inline constexpr char16_t EndSentinel = 28;
@@ -31,9 +30,15 @@ public:
 
     void Init(TSession_ *Session);
     TSession_ *Session() const { return FSession; }
-    int FileEnd() const;
-    // The character at the position; the end sentinel outside the source.
-    QChar At(int Cursor) const;
+    int FileEnd() const { return FSession ? FSession->FileEnd() : 0; }
+    // The character at the position; the end sentinel outside the source. In the header: the rules ask
+    // for nearly every character several times.
+    QChar At(int Cursor) const
+    {
+        if (!FSession || Cursor < 1 || Cursor > FSession->FileEnd())
+            return QChar(EndSentinel);
+        return FSession->Source().at(Cursor - 1);
+    }
 
     bool IsEoF(int Cursor) const;
     bool IsBoF(int Cursor) const;

@@ -26,6 +26,7 @@ void TSession_::Clear()
     FSource.clear();
     FFileEnd = 0;
     FLineStops.clear();
+    FLastAts.clear();
     InlineUnwindEnd = 0;
 }
 
@@ -39,6 +40,26 @@ void TSession_::SetSource(const QString &Value)
     FSource += QChar(EndSentinel);
     FFileEnd = int(FSource.size());
     FLineStops.clear();
+    FLastAts.clear();
+}
+
+int TSession_::LastAt(const QString &Markup, const TCharSet &NotAfter)
+{
+    for (const TLastAt &known : FLastAts)
+        if (known.Markup == Markup && known.NotAfter == NotAfter)
+            return known.Position;
+    const QStringView source(FSource);
+    int position = 0;
+    for (qsizetype from = source.size() - Markup.size(); from >= 0 && position == 0;) {
+        const qsizetype index = source.lastIndexOf(Markup, from);
+        if (index < 0)
+            break;
+        if (NotAfter.none() || (index > 0 && !InSet(NotAfter, source.at(index - 1))))
+            position = int(index) + 1;
+        from = index - 1;
+    }
+    FLastAts.push_back(TLastAt{Markup, NotAfter, position});
+    return position;
 }
 
 int TSession_::LineStop(int Cursor, QChar Close)
@@ -63,6 +84,13 @@ QString TSession_::AsText(int Cursor, int Len) const
     if (Cursor < 1 || Len < 1)
         return QString();
     return FSource.mid(Cursor - 1, Len);
+}
+
+QStringView TSession_::TextView(int Cursor, int Len) const
+{
+    if (Cursor < 1 || Len < 1 || Cursor > FSource.size())
+        return QStringView();
+    return QStringView(FSource).sliced(Cursor - 1, std::min<qsizetype>(Len, FSource.size() - (Cursor - 1)));
 }
 
 TSession::~TSession() = default;

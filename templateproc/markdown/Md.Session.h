@@ -35,10 +35,16 @@ public:
     int FileEnd() const { return FFileEnd; }
     // Len characters from position Cursor (1-based), shorter at the end.
     QString AsText(int Cursor, int Len) const;
+    // The same characters, read in place.
+    QStringView TextView(int Cursor, int Len) const;
     // The first position from Cursor on that holds Close or ends its line. The last answer for each
     // character is kept with the source: every opening bracket of a long line whose closing bracket
     // never comes would otherwise scan the rest of the line again.
     int LineStop(int Cursor, QChar Close);
+    // The last position at which Markup stands, 0 when it stands nowhere; with NotAfter, only where the
+    // character before it is none of these. Kept for each question with the source: openings whose closing
+    // markup comes nowhere after them ask at every opening of a long text.
+    int LastAt(const QString &Markup, const TCharSet &NotAfter = TCharSet());
 
     TStatistics *Statistics = nullptr;
     // Non-zero while the open inline elements end one after the other without their closing markup: one
@@ -61,6 +67,13 @@ private:
         int Stop = 0;
     };
     std::vector<TLineStop> FLineStops;
+    struct TLastAt
+    {
+        QString Markup;
+        TCharSet NotAfter;
+        int Position = 0;
+    };
+    std::vector<TLastAt> FLastAts;
 };
 
 // A source with its body and the shared parser, finders, definition stores and trace list.

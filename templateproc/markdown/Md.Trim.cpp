@@ -72,7 +72,7 @@ void TTrimGenerator::TrimText(TElement *Element)
         text.reserve(total);
         for (std::size_t k = i; k < end; ++k)
             if (!items[k]->Canceled())
-                text += items[k]->GetText();
+                items[k]->AppendText(text);
         const int start = items[i]->StartPos();
         const int stop = items[end - 1]->StopPos();
         for (std::size_t k = i; k < end; ++k)

@@ -108,6 +108,54 @@ TEST(MdHostile, CostGrowsLinearlyWithTheText)
     }
 }
 
+// Strong text, a link or an image whose closing markup comes nowhere after it is read as text at once,
+// without reading the rest of its block into elements that would be thrown away: at most one element
+// is made for each character (twice as many before).
+TEST(MdHostile, OpenersThatCannotCloseBuildNothingToThrowAway)
+{
+    for (const QString &unit : {QStringLiteral("**z "), QStringLiteral("[z "), QStringLiteral("![z *b ")}) {
+        SCOPED_TRACE(unit.toStdString());
+        const QString text = Repeated(unit, 1000);
+        const TCost cost = Convert(text);
+        EXPECT_EQ(cost.Xhtml.count(QChar(u'z')), 1000);
+        EXPECT_LE(cost.Elements, std::uint32_t(text.size()) + 8u);
+    }
+}
+
+// Read as text at once, such an opener leaves what reading it and giving it up would: later openers of
+// its kind in the same block are text, inside other elements too, while a later block reads its own
+// (which, given up inside emphasis, ends the emphasis there); an opener with a closing markup or another
+// opener that gives elements up after it is read as before.
+TEST(MdHostile, OpenersThatCannotCloseLeaveWhatGivingThemUpWould)
+{
+    const struct
+    {
+        const char *Name;
+        QString Markdown;
+        QString Body;
+    } cases[] = {
+        {"later strong in emphasis", QStringLiteral("**a *b **c* d"),
+         QStringLiteral("<body>**a <em>b *</em>c* d</body>")},
+        {"later block", QStringLiteral("**a\n\n*b **c d*"),
+         QStringLiteral("<body><p>**a</p><p><em>b *</em>c d*</p></body>")},
+        {"later quote", QStringLiteral("> **a *b **c d*\n\n*e **f g*"),
+         QStringLiteral("<body><blockquote>**a <em>b *</em>c d*</blockquote><p><em>e *</em>f g*</p></body>")},
+        {"underlines", QStringLiteral("__a *b __c d* e"),
+         QStringLiteral("<body>_<em>a *b _</em>c d* e</body>")},
+        {"image, then link in emphasis", QStringLiteral("![a *b [c d* e"),
+         QStringLiteral("<body>![a <em>b [c d</em> e</body>")},
+        {"link before an image", QStringLiteral("[a ![b *c d* e"),
+         QStringLiteral("<body>[a ![b <em>c d</em> e</body>")},
+        {"strong before a link", QStringLiteral("**a [b](u) c"),
+         QStringLiteral("<body>**a <a href=\"u\">b</a> c</body>")},
+        {"strong in emphasis", QStringLiteral("*x **a* b"), QStringLiteral("<body><em>x *</em>a* b</body>")},
+    };
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.Name);
+        EXPECT_EQ(Convert(testCase.Markdown).Xhtml, testCase.Body);
+    }
+}
+
 // Blocks deeper than the limit are not opened: their markers stay text of the innermost paragraph.
 TEST(MdHostile, BlocksBeyondTheDepthLimitAreText)
 {
