@@ -268,6 +268,11 @@ void TResultsData::StoreResults(TLocationPoint &locationPoint, TPassData &pass, 
     TLocPointDataSet &points = *locationPoint.DataSet();
     points.First();
     const bool isNew = pass.IsNew(selection);
+    // The pass's record as it stands now: the window's property list writes its tester and time
+    // through a data set of its own, and the files take them from here.
+    TPassDataSet &passSet = *pass.PassDataSet();
+    passSet.Close();
+    passSet.OpenWithId(pass.PassId());
     try {
         for (const PSyncItem &item : syncList) {
             if (points.Eof())

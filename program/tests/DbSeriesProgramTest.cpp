@@ -34,8 +34,8 @@ QString DataFolder()
 }
 
 // The result database "Werk" with the pass tests' records, its inspection of the files' standard, its
-// points of the standard's first two point types and a second body "Wagen 2" with the unit "U-2", stored as
-// the connection the program opens at start.
+// points of the standard's first two point types and a second body "Wagen 2" with the unit "U-2" and a second
+// operator, stored as the connection the program opens at start.
 QString MakeResultDataBase()
 {
     TConnectInfo info;
@@ -47,7 +47,8 @@ QString MakeResultDataBase()
     QStringList rows = PassSampleRows();
     rows << QStringLiteral("UPDATE Inspection SET Guideline = %1").arg(int(richtKfz1))
          << QStringLiteral("INSERT INTO Body (Id, Project, BodyType, Label) VALUES (2, 1, 1, 'Wagen 2')")
-         << QStringLiteral("UPDATE Unit SET Body = 2, ScannerCode = 'U-2' WHERE Id = 2");
+         << QStringLiteral("UPDATE Unit SET Body = 2, ScannerCode = 'U-2' WHERE Id = 2")
+         << QStringLiteral("INSERT INTO Operator (Id, Label) VALUES (2, 'Olga Ostrowski')");
     const PRule rule = TRule::CreateRule(richtKfz1);
     for (int point = 1; point <= 2; ++point)
         rows << QStringLiteral("UPDATE Point SET Type = %1 WHERE Id = %2")
@@ -147,7 +148,11 @@ TEST(SeriesProgram, TheSeriesOnTheResultDatabaseWritesTheScannedMeasurementsAsAP
             << row;
     const int pass = Scalar(database, QStringLiteral("SELECT MAX(Id) FROM Pass")).toInt();
     ASSERT_GT(pass, 0) << "the body's new pass is prepared";
-    Scalar(database, QStringLiteral("UPDATE Pass SET Operator = 1 WHERE Id = %1").arg(pass));
+    // The tester of the new pass, chosen in the window's property list of the pass.
+    const TRun tester = Gdbus(QStringLiteral("SetEntry"),
+                              {QStringLiteral("Sync-Properties"), QStringLiteral("''"),
+                               QStringLiteral("Tester"), QStringLiteral("0"), QStringLiteral("<2>")});
+    ASSERT_EQ(tester.Code, 0) << tester.Out.toStdString();
 
     const TRun synced = Gdbus(QStringLiteral("ExecAction"), {Series, QStringLiteral("ActionSync")});
     ASSERT_EQ(synced.Code, 0) << synced.Out.toStdString();
@@ -157,10 +162,13 @@ TEST(SeriesProgram, TheSeriesOnTheResultDatabaseWritesTheScannedMeasurementsAsAP
                        .toInt() == 2;
         },
         TRunningProgram::Patience));
+    EXPECT_EQ(Scalar(database, QStringLiteral("SELECT Operator FROM Pass WHERE Id = %1").arg(pass)).toInt(),
+              2);
     for (int row = 0; row < files.size(); ++row) {
         const TMeasFile written(files[row]);
         EXPECT_EQ(written.Rule().Prop.Bas.Messpunkt.ToString(), QStringLiteral("P%1").arg(row + 1)) << row;
         EXPECT_EQ(written.Rule().Prop.Bas.Kunde.ToString(), QStringLiteral("Kunde")) << row;
+        EXPECT_EQ(written.Rule().Prop.Bas.Pruefer.ToString(), QStringLiteral("Olga Ostrowski")) << row;
     }
 
     ASSERT_EQ(Gdbus(QStringLiteral("Release"), {}).Code, 0);

@@ -109,8 +109,8 @@ TEST_P(PassResults, APassIsStoredAndLoadedBackIntoItsItems)
 {
     MakeSeries({true, true, false, true});
     Pass.SetNewPass(Selection);
+    // The tester comes as the window's property list writes it: into the new pass's record, by itself.
     Run(QStringLiteral("UPDATE Pass SET Operator = 1 WHERE Id = %1").arg(Pass.PassId()));
-    Pass.SetPass(Selection);
     Store(SeriesRule(richtKfz1, 0));
     EXPECT_EQ(Steps, 4);
 
