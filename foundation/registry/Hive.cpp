@@ -2,8 +2,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <sqlite3.h>
 
 namespace {
@@ -136,7 +138,7 @@ std::unique_ptr<THive> THive::Open(const QString &fileName, bool writable)
     hive->Execute("PRAGMA synchronous = NORMAL");
     if (writable) {
         // Write-ahead logging lets readers go on while another process writes.
-        hive->Execute("PRAGMA journal_mode = WAL");
+        hive->SwitchToWal();
         TTransaction transaction(*hive);
         hive->Execute(
             "CREATE TABLE IF NOT EXISTS keys (fold TEXT PRIMARY KEY, path TEXT NOT NULL) WITHOUT ROWID");
@@ -158,6 +160,20 @@ std::unique_ptr<THive> THive::Open(const QString &fileName, bool writable)
 QString THive::NormalPath(const QString &path)
 {
     return path.split(QLatin1Char('\\'), Qt::SkipEmptyParts).join(QLatin1Char('\\'));
+}
+
+void THive::SwitchToWal()
+{
+    // On a file another process is making or switching at the same moment, SQLite answers busy at once
+    // without waiting the busy time-out: the switch is tried again until that time has passed.
+    QElapsedTimer waited;
+    waited.start();
+    constexpr const char *Switch = "PRAGMA journal_mode = WAL";
+    while (sqlite3_exec(m_db, Switch, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        if ((sqlite3_errcode(m_db) & 0xFF) != SQLITE_BUSY || waited.elapsed() >= BusyTimeoutMs)
+            Fail(Switch);
+        QThread::msleep(5);
+    }
 }
 
 void THive::Execute(const char *sql)

@@ -87,6 +87,7 @@ private:
     class TStatement;
     class TTransaction;
     void Execute(const char *sql);
+    void SwitchToWal();
     void InsertKeys(const QString &path);
     [[noreturn]] void Fail(const char *what);
 
