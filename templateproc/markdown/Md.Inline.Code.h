@@ -19,6 +19,9 @@ public:
     // A grave accent not followed by another one, after some content.
     bool CheckEnd(int &Cursor, TElement *Element) override;
     TEndChars EndChars(const TElement *Element) const override;
+
+protected:
+    bool NeverCloses(int Start) override;
 };
 
 } // namespace Markdown

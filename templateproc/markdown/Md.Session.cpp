@@ -27,6 +27,7 @@ void TSession_::Clear()
     FFileEnd = 0;
     FLineStops.clear();
     FLastAts.clear();
+    FLastRuns.clear();
     InlineUnwindEnd = 0;
 }
 
@@ -41,6 +42,7 @@ void TSession_::SetSource(const QString &Value)
     FFileEnd = int(FSource.size());
     FLineStops.clear();
     FLastAts.clear();
+    FLastRuns.clear();
 }
 
 int TSession_::LastAt(const QString &Markup, const TCharSet &NotAfter)
@@ -59,6 +61,25 @@ int TSession_::LastAt(const QString &Markup, const TCharSet &NotAfter)
         from = index - 1;
     }
     FLastAts.push_back(TLastAt{Markup, NotAfter, position});
+    return position;
+}
+
+int TSession_::LastRunOtherThan(QChar Ch, int Length)
+{
+    for (const TLastRun &known : FLastRuns)
+        if (known.Ch == Ch && known.Length == Length)
+            return known.Position;
+    const QStringView source(FSource);
+    int position = 0;
+    for (qsizetype end = source.lastIndexOf(Ch); end >= 0 && position == 0;) {
+        qsizetype start = end;
+        while (start > 0 && source.at(start - 1) == Ch)
+            --start;
+        if (end - start + 1 != Length)
+            position = int(start) + 1;
+        end = start > 0 ? source.lastIndexOf(Ch, start - 1) : -1;
+    }
+    FLastRuns.push_back(TLastRun{Ch, Length, position});
     return position;
 }
 

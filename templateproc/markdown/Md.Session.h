@@ -45,6 +45,9 @@ public:
     // character before it is none of these. Kept for each question with the source: openings whose closing
     // markup comes nowhere after them ask at every opening of a long text.
     int LastAt(const QString &Markup, const TCharSet &NotAfter = TCharSet());
+    // The first position of the last run of Ch that is not Length characters long, 0 when there is none.
+    // Kept with the source like LastAt.
+    int LastRunOtherThan(QChar Ch, int Length);
 
     TStatistics *Statistics = nullptr;
     // Non-zero while the open inline elements end one after the other without their closing markup: one
@@ -74,6 +77,13 @@ private:
         int Position = 0;
     };
     std::vector<TLastAt> FLastAts;
+    struct TLastRun
+    {
+        QChar Ch;
+        int Length = 0;
+        int Position = 0;
+    };
+    std::vector<TLastRun> FLastRuns;
 };
 
 // A source with its body and the shared parser, finders, definition stores and trace list.

@@ -108,12 +108,13 @@ TEST(MdHostile, CostGrowsLinearlyWithTheText)
     }
 }
 
-// Strong text, a link or an image whose closing markup comes nowhere after it is read as text at once,
-// without reading the rest of its block into elements that would be thrown away: at most one element
-// is made for each character (twice as many before).
+// Strong text, a link, an image or code whose closing markup comes nowhere after it is read as text at
+// once, without reading the rest of its block into elements that would be thrown away: at most one element
+// is made for each character (twice as many before; for code, grave accents in pairs, seven for four).
 TEST(MdHostile, OpenersThatCannotCloseBuildNothingToThrowAway)
 {
-    for (const QString &unit : {QStringLiteral("**z "), QStringLiteral("[z "), QStringLiteral("![z *b ")}) {
+    for (const QString &unit :
+         {QStringLiteral("**z "), QStringLiteral("[z "), QStringLiteral("![z *b "), QStringLiteral("``z ")}) {
         SCOPED_TRACE(unit.toStdString());
         const QString text = Repeated(unit, 1000);
         const TCost cost = Convert(text);
@@ -149,6 +150,25 @@ TEST(MdHostile, OpenersThatCannotCloseLeaveWhatGivingThemUpWould)
         {"strong before a link", QStringLiteral("**a [b](u) c"),
          QStringLiteral("<body>**a <a href=\"u\">b</a> c</body>")},
         {"strong in emphasis", QStringLiteral("*x **a* b"), QStringLiteral("<body><em>x *</em>a* b</body>")},
+        {"code with pairs after it", QStringLiteral("``a ``b *c ``d*"),
+         QStringLiteral("<body>``a ``b <em>c ``d</em></body>")},
+        {"code in emphasis after it", QStringLiteral("``a *b ``c* ``"),
+         QStringLiteral("<body>``a <em>b ``c</em> ``</body>")},
+        {"code with an odd run after it", QStringLiteral("``a ``b`"),
+         QStringLiteral("<body><code>`a `b</code></body>")},
+        {"code closing at a later run", QStringLiteral("`a ```b"),
+         QStringLiteral("<body><code>a `</code>b</body>")},
+        {"code closing in its own run", QStringLiteral("````a ``"),
+         QStringLiteral("<body><code>`</code>a ``</body>")},
+        {"code with pairs in its own run", QStringLiteral("`````a ``"),
+         QStringLiteral("<body>`````a ``</body>")},
+        {"code before a blank line inside a link", QStringLiteral("``[a ''\n\n``](u) b"),
+         QStringLiteral("<body>``<a href=\"u\">a ''</a>``](u) b</body>")},
+        // Main read the code of the second "``" as opened while the inline elements around the first one
+        // were still ending after it had been given up: it ended at once and was given up again, and the
+        // inserted text that followed was read again from after its blank.
+        {"blank before code given up", QStringLiteral("''x_|```#''x ``"),
+         QStringLiteral("<body><ins>x_|</ins>```#''x ``</body>")},
     };
     for (const auto &testCase : cases) {
         SCOPED_TRACE(testCase.Name);

@@ -115,6 +115,29 @@ TEST(SessionTest, SourceCarriesTheSentinel)
     EXPECT_EQ(kit.Session().FileEnd(), 0);
 }
 
+// The answer names the first position of the run, counts a run at either end of the text and is asked
+// again of each new source, not kept from the last one.
+TEST(SessionTest, LastRunOtherThanALengthIsFoundFromTheEnd)
+{
+    TKit kit;
+    kit.AddStandard();
+    kit.Open();
+    const struct
+    {
+        const char *Source;
+        int Length;
+        int Position;
+    } cases[] = {
+        {"a ``b ``", 2, 0},       {"a `b ``", 2, 3}, {"```a ``b", 2, 1}, {"a ``b ```", 2, 7},
+        {"a ``b ````c ``", 2, 7}, {"`a`", 1, 0},     {"`a``b", 1, 3},    {"abc", 2, 0},
+    };
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.Source);
+        kit.Session().SetSource(QString::fromUtf8(testCase.Source));
+        EXPECT_EQ(kit.Session().LastRunOtherThan(QChar(u'`'), testCase.Length), testCase.Position);
+    }
+}
+
 TEST(SessionTest, IncludeReadsBelowTheSourcePathAndDeploysTheMainSessionAgain)
 {
     QTemporaryDir dir;
