@@ -78,18 +78,6 @@ void ScanBefore(const QString &measurement, const QStringList &labels)
     }
 }
 
-// A read call's answer in gdbus's text form, or its error.
-std::string Read(const QString &method, const QStringList &arguments)
-{
-    const TRun run = Gdbus(method, arguments);
-    return (run.Code == 0 ? run.Out.trimmed() : QStringLiteral("<failed> ") + run.Out).toStdString();
-}
-
-std::string Answer(const QString &text)
-{
-    return QStringLiteral("(<'%1'>,)").arg(text).toStdString();
-}
-
 // The first value of the query on a connection of the test's own to the database file.
 QVariant Scalar(const QString &file, const QString &sql)
 {
@@ -135,16 +123,16 @@ TEST(SeriesProgram, TheSeriesOnTheResultDatabaseWritesTheScannedMeasurementsAsAP
     std::string scanner;
     EXPECT_TRUE(WaitFor(
         [&] {
-            scanner = Read(QStringLiteral("GetControl"), {Series, QStringLiteral("StatusPanel3")});
-            return scanner == Answer(QStringLiteral("Barcode-Zuordnung erfolgreich"));
+            scanner = ReadCall(QStringLiteral("GetControl"), {Series, QStringLiteral("StatusPanel3")});
+            return scanner == TextAnswer(QStringLiteral("Barcode-Zuordnung erfolgreich"));
         },
         TRunningProgram::Patience))
         << scanner;
     for (int row = 0; row < files.size(); ++row)
-        EXPECT_EQ(
-            Read(QStringLiteral("GetEntry"), {QStringLiteral("Measurements"), QStringLiteral("Measurements"),
-                                              QStringLiteral("ShortName"), QString::number(row)}),
-            Answer(QStringLiteral("m%1").arg(row + 1)))
+        EXPECT_EQ(ReadCall(QStringLiteral("GetEntry"),
+                           {QStringLiteral("Measurements"), QStringLiteral("Measurements"),
+                            QStringLiteral("ShortName"), QString::number(row)}),
+                  TextAnswer(QStringLiteral("m%1").arg(row + 1)))
             << row;
     const int pass = Scalar(database, QStringLiteral("SELECT MAX(Id) FROM Pass")).toInt();
     ASSERT_GT(pass, 0) << "the body's new pass is prepared";

@@ -43,3 +43,14 @@ TRun Gdbus(const QString &method, const QStringList &arguments)
                                 QStringLiteral("com.quarnetix.Remote.") + method} +
                         arguments);
 }
+
+std::string ReadCall(const QString &method, const QStringList &arguments)
+{
+    const TRun run = Gdbus(method, arguments);
+    return (run.Code == 0 ? run.Out.trimmed() : QStringLiteral("<failed> ") + run.Out).toStdString();
+}
+
+std::string TextAnswer(const QString &text)
+{
+    return QStringLiteral("(<'%1'>,)").arg(text).toStdString();
+}

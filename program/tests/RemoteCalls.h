@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <string>
+
 struct TRun
 {
     int Code = -1;
@@ -16,3 +18,7 @@ TRun RunToEnd(const QString &program, const QStringList &arguments);
 bool WaitForRemote();
 // A call on the object that one-shot callers share; arguments in gdbus's text form.
 TRun Gdbus(const QString &method, const QStringList &arguments);
+// A read call's answer in gdbus's text form, or "<failed> " and its error.
+std::string ReadCall(const QString &method, const QStringList &arguments);
+// A text as a read call answers it.
+std::string TextAnswer(const QString &text);

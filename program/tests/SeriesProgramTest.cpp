@@ -17,23 +17,10 @@ namespace {
 
 const QString Series = QStringLiteral("FormSeriesExpr");
 
-// What a read call answered in gdbus's text form, or its error.
-std::string Read(const QString &method, const QStringList &arguments)
-{
-    const TRun run = Gdbus(method, arguments);
-    return (run.Code == 0 ? run.Out.trimmed() : QStringLiteral("<failed> ") + run.Out).toStdString();
-}
-
 // Field of the row of the series' list agent ("Points", "Measurements").
 std::string Entry(const QString &agent, const QString &field, int row)
 {
-    return Read(QStringLiteral("GetEntry"), {agent, agent, field, QString::number(row)});
-}
-
-// A text as a read call answers it.
-std::string Answer(const QString &text)
-{
-    return QStringLiteral("(<'%1'>,)").arg(text).toStdString();
+    return ReadCall(QStringLiteral("GetEntry"), {agent, agent, field, QString::number(row)});
 }
 
 QString MesspunktOnDisk(const QString &path)
@@ -62,13 +49,14 @@ TEST(SeriesProgram, ATemplateOnTheCommandLineOpensTheSeriesWhichSynchronisesAnOp
     std::string object;
     EXPECT_TRUE(WaitFor(
         [&] {
-            object = Read(QStringLiteral("GetControl"), {Series, QStringLiteral("FramePropBas/EditObjekt")});
-            return object == Answer(QStringLiteral("Halle 3"));
+            object =
+                ReadCall(QStringLiteral("GetControl"), {Series, QStringLiteral("FramePropBas/EditObjekt")});
+            return object == TextAnswer(QStringLiteral("Halle 3"));
         },
         TRunningProgram::Patience))
         << object;
     for (int row = 0; row < points.size(); ++row)
-        EXPECT_EQ(Entry(QStringLiteral("Points"), QStringLiteral("Messpunkt"), row), Answer(points[row]))
+        EXPECT_EQ(Entry(QStringLiteral("Points"), QStringLiteral("Messpunkt"), row), TextAnswer(points[row]))
             << row;
 
     // The series takes the whole block of the measurement the main window opened when it is called again.
@@ -85,12 +73,12 @@ TEST(SeriesProgram, ATemplateOnTheCommandLineOpensTheSeriesWhichSynchronisesAnOp
     EXPECT_TRUE(WaitFor(
         [&] {
             last = Entry(taken, QStringLiteral("ShortName"), 2);
-            return last == Answer(QStringLiteral("m3"));
+            return last == TextAnswer(QStringLiteral("m3"));
         },
         TRunningProgram::Patience))
         << last;
-    EXPECT_EQ(Entry(taken, QStringLiteral("ShortName"), 0), Answer(QStringLiteral("m1")));
-    EXPECT_EQ(Entry(taken, QStringLiteral("ShortName"), 1), Answer(QStringLiteral("m2")));
+    EXPECT_EQ(Entry(taken, QStringLiteral("ShortName"), 0), TextAnswer(QStringLiteral("m1")));
+    EXPECT_EQ(Entry(taken, QStringLiteral("ShortName"), 1), TextAnswer(QStringLiteral("m2")));
 
     const TRun synced = Gdbus(QStringLiteral("ExecAction"), {Series, QStringLiteral("ActionSync")});
     ASSERT_EQ(synced.Code, 0) << synced.Out.toStdString();
@@ -105,8 +93,8 @@ TEST(SeriesProgram, ATemplateOnTheCommandLineOpensTheSeriesWhichSynchronisesAnOp
     std::string xml;
     EXPECT_TRUE(WaitFor(
         [&] {
-            xml = Read(QStringLiteral("GetControl"),
-                       {QStringLiteral("Routing"), QStringLiteral("CheckBoxXML")});
+            xml = ReadCall(QStringLiteral("GetControl"),
+                           {QStringLiteral("Routing"), QStringLiteral("CheckBoxXML")});
             return xml == "(<false>,)";
         },
         TRunningProgram::Patience))
