@@ -262,6 +262,13 @@ TEST_P(SeriesDefineTest, RecordsMadeInTheDefinitionTakeTheScannedFilesAsAPassOfT
     TFormSeriesDefine &define = OpenDefine(form);
     TTreeAgentBasic &tree = define.SeriesMain().TreeAgent();
     QTreeView &list = *define.FrameProp().ListView();
+    // Whether the property list comes to show that record.
+    const auto opened = [&](TEntity entity, int id) {
+        return QTest::qWaitFor([&] {
+            return define.SeriesMain().PropAgent().OpenEntity() == entity &&
+                   tree.Selection().Items(entity) == id;
+        });
+    };
     // The texts the fixture's rule shows for its standard and its points' types, which the sample files
     // are measured by: the new rule is given the same in its property list.
     const auto shown = [&](const char *type, TEntity entity, int id, const char *caption) {
@@ -270,10 +277,7 @@ TEST_P(SeriesDefineTest, RecordsMadeInTheDefinitionTakeTheScannedFilesAsAPassOfT
         if (!node)
             return QString();
         Click(*define.TreeView(), *node);
-        EXPECT_TRUE(QTest::qWaitFor([&] {
-            return define.SeriesMain().PropAgent().OpenEntity() == entity &&
-                   tree.Selection().Items(entity) == id;
-        }));
+        EXPECT_TRUE(opened(entity, id));
         return ValueCell(list, QString::fromUtf8(caption)).data().toString();
     };
     const QString standard = shown("Inpection", eInspection, 1, "Richtlinie");
@@ -287,12 +291,6 @@ TEST_P(SeriesDefineTest, RecordsMadeInTheDefinitionTakeTheScannedFilesAsAPassOfT
     const int project = Create(define, *Named(define, QStringLiteral("Customer"), QStringLiteral("Neukunde")),
                                QStringLiteral("Projekt hinzufügen"), "Project", QStringLiteral("Neuprojekt"));
     ASSERT_GT(project, 0);
-    const auto opened = [&](TEntity entity, int id) {
-        return QTest::qWaitFor([&] {
-            return define.SeriesMain().PropAgent().OpenEntity() == entity &&
-                   tree.Selection().Items(entity) == id;
-        });
-    };
 
     // The body of the sample's body type with a unit at each of its locations.
     const int body = Create(define, *Named(define, QStringLiteral("Project"), QStringLiteral("Neuprojekt")),
