@@ -319,7 +319,13 @@ TIdLabels TPropDataSets::Locations(int bodyType)
     TSchemaDataSet &locations = LocationSet();
     locations.SetRequest(QStringLiteral("List"));
     locations.SetParameter(sfcMaster, bodyType);
-    return ReadItems(locations);
+    // The set's columns come in the table's order (the body type before the label), so the record is read
+    // by its key and caption, not by column number as the declared views are.
+    TIdLabels items;
+    locations.GetRecords([&items](TSchemaDataSet &set) {
+        items.push_back({set.GetLocation(), set.GetCaption()});
+    });
+    return items;
 }
 
 TIdLabels TPropDataSets::ProjectBodyTypes(int project)

@@ -92,6 +92,8 @@ TEST_P(PropAgentTest, ProjectWithOneBodyTypeFillsANewInspectionRule)
     ASSERT_NE(Row("Location"), nullptr);
     EXPECT_EQ(Row("Location")->Value().toList(), (QVariantList{true, true}));
     EXPECT_EQ(Row("Location")->DisplayValue(), QStringLiteral("Alle Messorte verwenden"));
+    EXPECT_EQ(Row("Location")->EntryType()->ValueList(), (QStringList{"Tür 1", "Tür 2"}))
+        << "the check list names the locations";
 
     // With two body types in the project nothing is chosen for the user.
     AddBusType();

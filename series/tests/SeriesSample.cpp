@@ -16,6 +16,7 @@ QString SaveSample(const QString &path, const TSampleFile &spec)
     rule.Sen[0].Info.BlockNr = spec.Block;
     rule.Sen[0].Ergebnis.ID.Messung = std::uint8_t(spec.MessNum);
     rule.Sen[0].Info.Instance = std::uint8_t(spec.Instance);
+    rule.Sen[0].Ergebnis.Zeitpunkt.Minute = std::uint8_t(spec.Minute);
     rule.SetMeasKind(spec.MeasKind);
     doc.MeasFile().FileInfo().SyncInfo = {spec.DataSet, spec.SyncMode};
     doc.SaveFile(path);

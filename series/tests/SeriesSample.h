@@ -18,6 +18,8 @@ struct TSampleFile
     int Rows = 2;
     TSyncMode SyncMode = smNone;
     int DataSet = 0;
+    // The minute of the hour the first box slot measured in, to space a series' files apart.
+    int Minute = 30;
 };
 
 // Saves the sample at path (the extension picks the format, the folder is created) and answers path.

@@ -22,11 +22,9 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QComboBox>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
-#include <QLineEdit>
 #include <QSplitter>
 #include <QTest>
 #include <QToolBar>
@@ -75,37 +73,6 @@ protected:
         MainFormIntf = &main;
         QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(first).center());
         MainFormIntf = nullptr;
-    }
-
-    // The value cell of the property row with that caption; invalid when the list has no such row.
-    static QModelIndex ValueCell(const QTreeView &list, const QString &caption)
-    {
-        const QAbstractItemModel &model = *list.model();
-        for (int row = 0; row < model.rowCount(); ++row)
-            if (model.index(row, 0).data().toString() == caption)
-                return model.index(row, 1);
-        return {};
-    }
-
-    static void ClickTool(TFormSeries &form, const char *action)
-    {
-        auto *toolBar = form.findChild<QToolBar *>(QStringLiteral("ToolBar"));
-        QWidget *button = toolBar->widgetForAction(form.Action(QString::fromLatin1(action)));
-        ASSERT_NE(button, nullptr);
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
-
-    // count sample files on disk, scanned with the labels just before the first was measured.
-    QStringList ScannedFiles(int count, const QStringList &labels)
-    {
-        const TSyncList files = Files(count);
-        QStringList paths;
-        for (const PSyncItem &item : files)
-            paths << item->WorkFileName();
-        TSyncList onDisk;
-        onDisk.LoadFiles({paths.first()});
-        Scan(labels, DaysToDateTime(onDisk[0]->Zeitpunkt()).addSecs(-120));
-        return paths;
     }
 };
 
@@ -276,17 +243,8 @@ TEST_P(SeriesDataTest, DroppedFilesFindTheirBodyByTheScanAndAreWrittenAsAPassUnd
     QTreeView &props = *form.FrameProp().ListView();
     for (const char *caption : {"Prüfer", "Zeitpunkt", "Report-Stil", "Bemerkung", "Temperatur", "Feuchte"})
         EXPECT_TRUE(ValueCell(props, QString::fromUtf8(caption)).isValid()) << caption;
-    const QModelIndex tester = ValueCell(props, QStringLiteral("Prüfer"));
-    ASSERT_TRUE(tester.isValid());
-    EXPECT_EQ(tester.data().toString(), QString());
-    QTest::mouseClick(props.viewport(), Qt::LeftButton, {}, props.visualRect(tester).center());
-    ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<QComboBox *>(QApplication::focusWidget()); }))
-        << "the operators to choose from";
-    auto *editor = qobject_cast<QComboBox *>(QApplication::focusWidget());
-    ASSERT_TRUE(editor->isEditable());
-    editor->lineEdit()->selectAll();
-    QTest::keyClicks(editor, QStringLiteral("Olga Ostrowski"));
-    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(ValueCell(props, QStringLiteral("Prüfer")).data().toString(), QString());
+    TypeChoice(props, QStringLiteral("Prüfer"), QStringLiteral("Olga Ostrowski"));
     EXPECT_EQ(ValueCell(props, QStringLiteral("Prüfer")).data().toString(), QStringLiteral("Olga Ostrowski"));
     Keep(form, "SeriesDataNewPass");
 

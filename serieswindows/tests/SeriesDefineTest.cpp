@@ -4,9 +4,12 @@
 #include "dbtree/DbSeries.MainSync.h"
 #include "dbtree/DbTree.Agent.h"
 #include "dbtree/tests/DbTreeTestSupport.h"
+#include "foundation/xml/SaxDates.h"
+#include "series/tests/SeriesSample.h"
 #include "serieswindows/Series.Data.Form.h"
 #include "serieswindows/Series.Define.Form.h"
 #include "serieswindows/Series.FrameProperties.h"
+#include "serieswindows/tests/SeriesDrop.h"
 #include "serieswindows/tests/SeriesWindowsTest.h"
 #include "ui/dialogs/Messaging.Messages.h"
 #include "ui/mvc/MVC.Tree.h"
@@ -15,13 +18,16 @@
 #include "ui/tests/Screenshot.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPainter>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -98,12 +104,9 @@ protected:
     // Clicks the value of the row of that name in the property list, types the text and ends with Return.
     static void EditProperty(QTreeView &list, const QString &name, const QString &text)
     {
-        int row = 0;
-        while (row < list.model()->rowCount() && list.model()->index(row, 0).data().toString() != name)
-            ++row;
-        ASSERT_LT(row, list.model()->rowCount()) << name.toStdString();
-        QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
-                          list.visualRect(list.model()->index(row, 1)).center());
+        const QModelIndex cell = ValueCell(list, name);
+        ASSERT_TRUE(cell.isValid()) << name.toStdString();
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(cell).center());
         ASSERT_TRUE(QTest::qWaitFor([&] {
             return qobject_cast<QLineEdit *>(QApplication::focusWidget()) &&
                    QApplication::focusWidget() != &list;
@@ -112,6 +115,46 @@ protected:
         editor->selectAll();
         QTest::keyClicks(editor, text);
         QTest::keyClick(editor, Qt::Key_Return);
+    }
+    // Clicks the value of the row of that caption and the item of that text in the list it offers.
+    static void Pick(QTreeView &list, const QString &caption, const QString &item)
+    {
+        const QModelIndex cell = ValueCell(list, caption);
+        ASSERT_TRUE(cell.isValid()) << caption.toStdString();
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(cell).center());
+        QListWidget *choices = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return (choices = qobject_cast<QListWidget *>(QApplication::focusWidget())) != nullptr;
+        })) << caption.toStdString();
+        const QList<QListWidgetItem *> found = choices->findItems(item, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << item.toStdString() << " in " << caption.toStdString();
+        choices->scrollToItem(found.first());
+        QTest::mouseClick(choices->viewport(), Qt::LeftButton, {},
+                          choices->visualItemRect(found.first()).center());
+    }
+    // Opens the check list of the row of that caption, ticks what is not ticked with the space key and
+    // ends with Return; answers the list's texts.
+    static QStringList Tick(QTreeView &list, const QString &caption)
+    {
+        const QModelIndex cell = ValueCell(list, caption);
+        EXPECT_TRUE(cell.isValid()) << caption.toStdString();
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(cell).center());
+        QListWidget *checks = nullptr;
+        if (!QTest::qWaitFor([&] {
+                return (checks = qobject_cast<QListWidget *>(QApplication::focusWidget())) != nullptr;
+            })) {
+            ADD_FAILURE() << "no check list for " << caption.toStdString();
+            return {};
+        }
+        QStringList texts;
+        for (int row = 0; row < checks->count(); ++row) {
+            texts << checks->item(row)->text();
+            if (checks->item(row)->checkState() != Qt::Checked)
+                QTest::keyClick(checks, Qt::Key_Space);
+            QTest::keyClick(checks, Qt::Key_Down);
+        }
+        QTest::keyClick(checks, Qt::Key_Return);
+        return texts;
     }
     // The id of the record of that table with that label, 0 when there is none.
     int IdOf(const char *table, const QString &label)
@@ -208,6 +251,186 @@ TEST_P(SeriesDefineTest, AnOperatorBuildsTheMasterDataThroughTheTreesMenuForTheS
         above << node->Text();
     EXPECT_TRUE(above.contains(QStringLiteral("Neuvorschrift")) && above.contains(QStringLiteral("Neukunde")))
         << above.join(',').toStdString();
+}
+
+TEST_P(SeriesDefineTest, RecordsMadeInTheDefinitionTakeTheScannedFilesAsAPassOfTheirBody)
+{
+    // Body types and their locations are kept outside this window: the sample's body type gets a third
+    // location for the third unit.
+    Run(QStringLiteral("INSERT INTO Location (Id, BodyType, Position, Label) VALUES (3, 1, 3, 'Tür 3')"));
+    TFormSeriesData &form = OpenSeries();
+    TFormSeriesDefine &define = OpenDefine(form);
+    TTreeAgentBasic &tree = define.SeriesMain().TreeAgent();
+    QTreeView &list = *define.FrameProp().ListView();
+    // Whether the property list comes to show that record.
+    const auto opened = [&](TEntity entity, int id) {
+        return QTest::qWaitFor([&] {
+            return define.SeriesMain().PropAgent().OpenEntity() == entity &&
+                   tree.Selection().Items(entity) == id;
+        });
+    };
+    // The texts the fixture's rule shows for its standard and its points' types, which the sample files
+    // are measured by: the new rule is given the same in its property list.
+    const auto shown = [&](const char *type, TEntity entity, int id, const char *caption) {
+        TNode *node = NodeOf(tree, QString::fromLatin1(type), id);
+        EXPECT_NE(node, nullptr) << type;
+        if (!node)
+            return QString();
+        Click(*define.TreeView(), *node);
+        EXPECT_TRUE(opened(entity, id));
+        return ValueCell(list, QString::fromUtf8(caption)).data().toString();
+    };
+    const QString standard = shown("Inpection", eInspection, 1, "Richtlinie");
+    const QString pointTypes[] = {shown("Point", ePoint, 1, "Messbedingung"),
+                                  shown("Point", ePoint, 2, "Messbedingung")};
+    ASSERT_FALSE(standard.isEmpty());
+
+    const int customer = Create(define, *NodeOf(tree, QStringLiteral("Customer"), 1),
+                                QStringLiteral("Kunde einfügen"), "Customer", QStringLiteral("Neukunde"));
+    ASSERT_GT(customer, 0);
+    const int project = Create(define, *Named(define, QStringLiteral("Customer"), QStringLiteral("Neukunde")),
+                               QStringLiteral("Projekt hinzufügen"), "Project", QStringLiteral("Neuprojekt"));
+    ASSERT_GT(project, 0);
+
+    // The body of the sample's body type with a unit at each of its locations.
+    const int body = Create(define, *Named(define, QStringLiteral("Project"), QStringLiteral("Neuprojekt")),
+                            QStringLiteral("Prüfobjekt hinzufügen"), "Body", QStringLiteral("Neuwagen"));
+    ASSERT_GT(body, 0);
+    ASSERT_TRUE(opened(eBody, body));
+    Pick(list, QStringLiteral("Objekttyp"), QStringLiteral("Waggon"));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return Scalar(QStringLiteral("SELECT BodyType FROM Body WHERE Id = %1").arg(body)).toInt() == 1;
+    }));
+    const struct
+    {
+        const char *Name;
+        const char *Barcode;
+        const char *Location;
+    } units[] = {{"Tor 1", "N-1", "Tür 1"}, {"Tor 2", "N-2", "Tür 2"}, {"Tor 3", "N-3", "Tür 3"}};
+    QList<int> unitIds;
+    for (const auto &unit : units) {
+        SCOPED_TRACE(unit.Name);
+        const int id = Create(define, *Named(define, QStringLiteral("Body"), QStringLiteral("Neuwagen")),
+                              QStringLiteral("Messstelle hinzufügen"), "Unit", QString::fromUtf8(unit.Name));
+        ASSERT_GT(id, 0);
+        ASSERT_TRUE(opened(eUnit, id));
+        Pick(list, QStringLiteral("Messort"), QString::fromUtf8(unit.Location));
+        EditProperty(list, QStringLiteral("Barcode"), QString::fromLatin1(unit.Barcode));
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return Scalar(QStringLiteral("SELECT ScannerCode FROM Unit WHERE Id = %1").arg(id)) ==
+                   unit.Barcode;
+        }));
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT L.Label FROM Unit U JOIN Location L ON L.Id = U.Location "
+                                        "WHERE U.Id = %1")
+                             .arg(id))
+                      .toString(),
+                  QString::fromUtf8(unit.Location));
+        unitIds << id;
+    }
+
+    // The rule of the sample's standard at every location of the body type with the sample's point types.
+    const int rule =
+        Create(define, *Named(define, QStringLiteral("Project"), QStringLiteral("Neuprojekt")),
+               QStringLiteral("Prüfvorschrift hinzufügen"), "Inspection", QStringLiteral("Neuvorschrift"));
+    ASSERT_GT(rule, 0);
+    ASSERT_TRUE(opened(eInspection, rule));
+    EXPECT_EQ(ValueCell(list, QStringLiteral("Objekttyp")).data().toString(), QStringLiteral("Waggon"))
+        << "the one body type of the project";
+    EXPECT_EQ(Tick(list, QStringLiteral("Messorte")), (QStringList{"Tür 1", "Tür 2", "Tür 3"}));
+    EXPECT_EQ(ValueCell(list, QStringLiteral("Messorte")).data().toString(),
+              QStringLiteral("Alle Messorte verwenden"));
+    Pick(list, QStringLiteral("Richtlinie"), standard);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return Scalar(QStringLiteral("SELECT Guideline FROM Inspection WHERE Id = %1").arg(rule)) ==
+               Scalar(QStringLiteral("SELECT Guideline FROM Inspection WHERE Id = 1"));
+    }));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM Used WHERE Inspection = %1").arg(rule)).toInt(), 3);
+    QList<int> pointIds;
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const QString name = QStringLiteral("Punkt %1").arg(i + 1);
+        const int id =
+            Create(define, *Named(define, QStringLiteral("Inpection"), QStringLiteral("Neuvorschrift")),
+                   QStringLiteral("Messpunkt hinzufügen"), "Point", name);
+        ASSERT_GT(id, 0);
+        ASSERT_TRUE(opened(ePoint, id));
+        Pick(list, QStringLiteral("Messbedingung"), pointTypes[i]);
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return Scalar(QStringLiteral("SELECT Type FROM Point WHERE Id = %1").arg(id)) ==
+                   Scalar(QStringLiteral("SELECT Type FROM Point WHERE Id = %1").arg(i + 1));
+        }));
+        pointIds << id;
+    }
+    // The sample's rule uses the same body type's locations: retired, it leaves the new rule the only one
+    // for the new body.
+    QMenu *menu = RightClick(define, *NodeOf(tree, QStringLiteral("Inpection"), 1));
+    ASSERT_NE(menu, nullptr);
+    Choose(*menu, QStringLiteral("Prüfvorschrift deaktivieren"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Scalar(QStringLiteral("SELECT Active FROM Inspection WHERE Id = 1")).toInt() == 0; }));
+    Keep(define, "SeriesDefineRoad");
+    define.close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return DefineWindow() == nullptr; }));
+
+    // Two files measured at each new unit a minute apart, each pair a few minutes after its unit's scan.
+    QStringList files;
+    for (int i = 0; i < 6; ++i)
+        files << SaveSample(
+            Folder.Path(QStringLiteral("n%1.qzdx").arg(i + 1)),
+            {.Block = 21 + i, .MessNum = i + 1, .MeasKind = i % 2, .Minute = 30 + 5 * (i / 2) + i % 2});
+    TSyncList first;
+    first.LoadFiles({files.first()});
+    Scan({QStringLiteral("N-1"), QStringLiteral("N-2"), QStringLiteral("N-3")},
+         DaysToDateTime(first[0]->Zeitpunkt()).addSecs(-60));
+    ASSERT_TRUE(Drop(form, files));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.SeriesMain().Selection().Entity == eBody; }));
+    EXPECT_EQ(form.SeriesMain().ScanResult(), brOk);
+    EXPECT_EQ(form.SeriesMain().Selection().Items(eBody), body);
+    EXPECT_EQ(form.SeriesMain().Selection().Items(eInspection), rule);
+    // Back in the series window, whose property list shows the new pass.
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    EXPECT_EQ(form.FrameProp().LabelProp()->text(), QStringLiteral("Eigenschaften für neuen Durchgang"));
+    // The one operator is the first choice of the tester's row.
+    QComboBox *tester = OpenChoices(*form.FrameProp().ListView(), QStringLiteral("Prüfer"));
+    ASSERT_NE(tester, nullptr);
+    QTest::keyClick(tester, Qt::Key_Down);
+    QTest::keyClick(tester, Qt::Key_Return);
+    EXPECT_EQ(ValueCell(*form.FrameProp().ListView(), QStringLiteral("Prüfer")).data().toString(),
+              QStringLiteral("Paul Prüfer"));
+    const int pass = form.SeriesMain().Selection().Items(ePass);
+    ClickTool(form, "ActionSync");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.SeriesMain().SyncPass() == pass; }));
+
+    TNode *written = NodeOf(form.SeriesMain().TreeAgent(), QStringLiteral("Pass"), pass);
+    ASSERT_NE(written, nullptr);
+    TNode *above = written->Parent();
+    while (above && above->NodeType()->Name() != QStringLiteral("Body"))
+        above = above->Parent();
+    ASSERT_NE(above, nullptr);
+    EXPECT_EQ(above->DataID(), body) << "the pass shows under the new body";
+    Keep(form, "SeriesDataRoad");
+
+    // One result per file, of the unit scanned before it; each unit's two files on the rule's two points.
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM Result WHERE Pass = %1").arg(pass)).toInt(),
+              files.size());
+    const auto stored = [&](int block, const char *column) {
+        return Scalar(QStringLiteral("SELECT %3 FROM Result WHERE Pass = %1 AND BlockNumber = %2")
+                          .arg(pass)
+                          .arg(block)
+                          .arg(QLatin1String(column)))
+            .toInt();
+    };
+    for (int i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(21 + i);
+        EXPECT_EQ(stored(21 + i, "Unit"), unitIds[i / 2]);
+        EXPECT_EQ(stored(21 + i, "MeasNumber"), i + 1);
+    }
+    for (int unit = 0; unit < 3; ++unit) {
+        SCOPED_TRACE(units[unit].Name);
+        const int points[] = {stored(21 + 2 * unit, "Point"), stored(22 + 2 * unit, "Point")};
+        EXPECT_EQ(QSet<int>({points[0], points[1]}), QSet<int>({pointIds[0], pointIds[1]}));
+    }
 }
 
 TEST_P(SeriesDefineTest, TheContextKeyOffersTheBodysActionsADuplicateTakesItsUnitsAndDeletingAsksFirst)

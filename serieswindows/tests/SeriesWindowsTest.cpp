@@ -4,6 +4,7 @@
 #include "dbtree/DbTree.Agent.h"
 #include "dbtree/tests/DbTreeTestSupport.h"
 #include "foundation/base/DebugFlags.h"
+#include "foundation/xml/SaxDates.h"
 #include "serieswindows/Series.Data.Form.h"
 #include "serieswindows/Series.Define.Form.h"
 #include "serieswindows/SeriesWindows.h"
@@ -15,8 +16,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolBar>
 #include <QTreeView>
 
 void SeriesWindowsTest::SetUp()
@@ -90,4 +93,56 @@ void SeriesWindowsTest::TypeName(const QString &name)
     editor->selectAll();
     QTest::keyClicks(editor, name);
     QTest::keyClick(editor, Qt::Key_Return);
+}
+
+QModelIndex SeriesWindowsTest::ValueCell(const QTreeView &list, const QString &caption)
+{
+    const QAbstractItemModel &model = *list.model();
+    for (int row = 0; row < model.rowCount(); ++row)
+        if (model.index(row, 0).data().toString() == caption)
+            return model.index(row, 1);
+    return {};
+}
+
+QComboBox *SeriesWindowsTest::OpenChoices(QTreeView &list, const QString &caption)
+{
+    const QModelIndex cell = ValueCell(list, caption);
+    EXPECT_TRUE(cell.isValid()) << caption.toStdString();
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(cell).center());
+    if (!QTest::qWaitFor([] { return qobject_cast<QComboBox *>(QApplication::focusWidget()); })) {
+        ADD_FAILURE() << "no choices for " << caption.toStdString();
+        return nullptr;
+    }
+    auto *editor = qobject_cast<QComboBox *>(QApplication::focusWidget());
+    EXPECT_TRUE(editor->isEditable());
+    return editor;
+}
+
+void SeriesWindowsTest::TypeChoice(QTreeView &list, const QString &caption, const QString &text)
+{
+    QComboBox *editor = OpenChoices(list, caption);
+    ASSERT_NE(editor, nullptr);
+    editor->lineEdit()->selectAll();
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+}
+
+void SeriesWindowsTest::ClickTool(TFormSeries &form, const char *action)
+{
+    auto *toolBar = form.findChild<QToolBar *>(QStringLiteral("ToolBar"));
+    QWidget *button = toolBar->widgetForAction(form.Action(QString::fromLatin1(action)));
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+QStringList SeriesWindowsTest::ScannedFiles(int count, const QStringList &labels)
+{
+    const TSyncList files = Files(count);
+    QStringList paths;
+    for (const PSyncItem &item : files)
+        paths << item->WorkFileName();
+    TSyncList onDisk;
+    onDisk.LoadFiles({paths.first()});
+    Scan(labels, DaysToDateTime(onDisk[0]->Zeitpunkt()).addSecs(-120));
+    return paths;
 }

@@ -3,11 +3,15 @@
 #include "dbtree/tests/DbSeriesTestSupport.h"
 #include "foundation/registry/tests/TempHives.h"
 
+#include <QModelIndex>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
+class QComboBox;
 class QTreeView;
 class TFormManager;
+class TFormSeries;
 class TFormSeriesData;
 class TFormSeriesDefine;
 class TNode;
@@ -34,6 +38,17 @@ protected:
     static void Click(QTreeView &view, const TNode &node);
     // Types the name into the tree's open label editor and ends it with Return.
     static void TypeName(const QString &name);
+    // The value cell of the property row with that caption; invalid when the list has no such row.
+    static QModelIndex ValueCell(const QTreeView &list, const QString &caption);
+    // Clicks the value of the property row with that caption and answers the editable combo box of
+    // choices it opens; nullptr (and a failure) when none opens.
+    static QComboBox *OpenChoices(QTreeView &list, const QString &caption);
+    // Types the text into the row's choices and ends with Return.
+    static void TypeChoice(QTreeView &list, const QString &caption, const QString &text);
+    // Clicks the button of the window's tool bar action as the user does.
+    static void ClickTool(TFormSeries &form, const char *action);
+    // count sample files on disk, scanned with the labels just before the first was measured.
+    QStringList ScannedFiles(int count, const QStringList &labels);
 
     TempHives Hives;
     QWidget MainWindow;
