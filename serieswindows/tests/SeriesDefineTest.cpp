@@ -411,7 +411,7 @@ TEST_P(SeriesDefineTest, RecordsMadeInTheDefinitionTakeTheScannedFilesAsAPassOfT
     EXPECT_EQ(above->DataID(), body) << "the pass shows under the new body";
     Keep(form, "SeriesDataRoad");
 
-    // One result per file, of the unit scanned before it; each unit's two files on the rule's two points.
+    // One result per file, of the unit scanned before it.
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM Result WHERE Pass = %1").arg(pass)).toInt(),
               files.size());
     const auto stored = [&](int block, const char *column) {
@@ -426,10 +426,15 @@ TEST_P(SeriesDefineTest, RecordsMadeInTheDefinitionTakeTheScannedFilesAsAPassOfT
         EXPECT_EQ(stored(21 + i, "Unit"), unitIds[i / 2]);
         EXPECT_EQ(stored(21 + i, "MeasNumber"), i + 1);
     }
+    // The points keep the order they were made in, and each unit's files go to them in turn.
+    for (int point = 0; point < 2; ++point)
+        EXPECT_EQ(
+            Scalar(QStringLiteral("SELECT Position FROM Point WHERE Id = %1").arg(pointIds[point])).toInt(),
+            point + 1);
     for (int unit = 0; unit < 3; ++unit) {
         SCOPED_TRACE(units[unit].Name);
-        const int points[] = {stored(21 + 2 * unit, "Point"), stored(22 + 2 * unit, "Point")};
-        EXPECT_EQ(QSet<int>({points[0], points[1]}), QSet<int>({pointIds[0], pointIds[1]}));
+        EXPECT_EQ(stored(21 + 2 * unit, "Point"), pointIds[0]);
+        EXPECT_EQ(stored(22 + 2 * unit, "Point"), pointIds[1]);
     }
 }
 

@@ -913,6 +913,8 @@ void TNode::OrderData(TNodeType *type)
         const auto found = shown.constFind(location);
         orders.emplace_back(location, found != shown.constEnd() ? *found : ++next);
     });
+    // Reading every record closed the data set: the orders are written into it open again.
+    dataSet->Open();
     for (const auto &[location, order] : orders) {
         dataSet->SetLocation(location);
         dataSet->SetOrder(order);
