@@ -10,6 +10,8 @@ TFrameProperties::TFrameProperties(QWidget *parent)
 {
     setObjectName(QStringLiteral("FrameProp"));
     FLabelProp->setObjectName(QStringLiteral("LabelProp"));
+    // A record's name in the caption (a pass's date and time) may be wider than the narrow series panel.
+    FLabelProp->setWordWrap(true);
     FListView->setObjectName(QStringLiteral("ListView"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
