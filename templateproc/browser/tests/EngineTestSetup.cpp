@@ -29,18 +29,3 @@ bool FramesDrawn(TBrowser &browser)
                                      " requestAnimationFrame(() => { window.framesDrawn = true; }))"));
     return WaitFor([&] { return browser.RunScript(QStringLiteral("window.framesDrawn")).toBool(); }, 20000);
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-// The engine frees some of its own objects with another size than it made them with, and keeps others
-// (and font caches) until the process ends; that is inside the engine's libraries, not in this
-// project's code, whose leaks are still reported.
-extern "C" const char *__asan_default_options()
-{
-    return "new_delete_type_mismatch=0";
-}
-
-extern "C" const char *__lsan_default_suppressions()
-{
-    return "leak:libQt6WebEngineCore.so\nleak:libfontconfig.so\n";
-}
-#endif
