@@ -118,6 +118,9 @@ void TDlgRemoteMessageHandler::SetDialogResult(const QString &dialogName, TDialo
 
 TRemoteMessageHandler &TRemoteMessageHandler::Instance()
 {
+    // The dialog bus is made first, so that it is destroyed after this handler at the process's end: a
+    // client that never released the handler leaves interceptions that its destructor takes off the bus.
+    TMessageManagerRemote::Instance();
     static TRemoteMessageHandler instance;
     return instance;
 }
