@@ -139,8 +139,36 @@ protected:
     virtual bool RangeEnd(int &Cursor, TElement *Element);
     // The range end that the elements around Element decide.
     bool ParentRangeEnd(int &Cursor, TElement *Element);
-    // One iteration of a content loop; answers whether a generator was found and run.
+    // One iteration of a content loop; answers whether a generator was found and run. It answers false
+    // when the loop made no progress: the generator found is the one the loop's last iteration found where
+    // the cursor stands now.
     bool SeekAndRun(int &Cursor, TElement *Element);
+
+    // What a content loop remembers of its last iteration, for the duration of the loop: an element of
+    // the same generator read inside the loop (nested emphasis, a block in a block of its kind) runs a loop
+    // of its own, and an element read after one given up starts afresh.
+    class TContentLoop
+    {
+    public:
+        explicit TContentLoop(TGenerator &Owner)
+            : FOwner(Owner), FOuterCursor(Owner.FUsedCursor), FOuterGenerator(Owner.FUsedGenerator)
+        {
+            Owner.FUsedCursor = 0;
+            Owner.FUsedGenerator = nullptr;
+        }
+        ~TContentLoop()
+        {
+            FOwner.FUsedCursor = FOuterCursor;
+            FOwner.FUsedGenerator = FOuterGenerator;
+        }
+        TContentLoop(const TContentLoop &) = delete;
+        TContentLoop &operator=(const TContentLoop &) = delete;
+
+    private:
+        TGenerator &FOwner;
+        const int FOuterCursor;
+        TGenerator_F *const FOuterGenerator;
+    };
     // "%s[%d] %s Begin" and "%s[%d] %s End = %s" in the session's trace list, when there is one.
     void TraceBegin(int Cursor, const TElement *Element) const;
     void TraceEnd(int Cursor, const TElement *Element, bool Result) const;

@@ -176,6 +176,29 @@ TEST(MdHostile, OpenersThatCannotCloseLeaveWhatGivingThemUpWould)
     }
 }
 
+// A content loop stops when an iteration finds the generator its last iteration found where the cursor
+// stands. The loops of all elements of one generator shared that memory: after an element was given up,
+// a loop of another element of its kind could take the place where the given-up one had stopped for no
+// progress, and the character there was lost.
+TEST(MdHostile, CharactersAfterAGivenUpReadingStay)
+{
+    const struct
+    {
+        const char *Name;
+        QString Markdown;
+        QString Body;
+    } cases[] = {
+        {"letter after strong given up", QStringLiteral("***a[*"),
+         QStringLiteral("<body>**<em>a[</em></body>")},
+        {"image after a link given up", QStringLiteral("[a*![*"),
+         QStringLiteral("<body>[a<em>![</em></body>")},
+    };
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.Name);
+        EXPECT_EQ(Convert(testCase.Markdown).Xhtml, testCase.Body);
+    }
+}
+
 // Blocks deeper than the limit are not opened: their markers stay text of the innermost paragraph.
 TEST(MdHostile, BlocksBeyondTheDepthLimitAreText)
 {
