@@ -110,11 +110,12 @@ TEST(MdHostile, CostGrowsLinearlyWithTheText)
 
 // Strong text, a link, an image or code whose closing markup comes nowhere after it is read as text at
 // once, without reading the rest of its block into elements that would be thrown away: at most one element
-// is made for each character (twice as many before; for code, grave accents in pairs, seven for four).
+// is made for each character (twice as many before; for code, grave accents in pairs, seven for four). A
+// link without a "]" after it is text inside other markup too.
 TEST(MdHostile, OpenersThatCannotCloseBuildNothingToThrowAway)
 {
-    for (const QString &unit :
-         {QStringLiteral("**z "), QStringLiteral("[z "), QStringLiteral("![z *b "), QStringLiteral("``z ")}) {
+    for (const QString &unit : {QStringLiteral("**z "), QStringLiteral("[z "), QStringLiteral("![z *b "),
+                                QStringLiteral("``z "), QStringLiteral("*[z ")}) {
         SCOPED_TRACE(unit.toStdString());
         const QString text = Repeated(unit, 1000);
         const TCost cost = Convert(text);
@@ -192,6 +193,10 @@ TEST(MdHostile, CharactersAfterAGivenUpReadingStay)
          QStringLiteral("<body>**<em>a[</em></body>")},
         {"image after a link given up", QStringLiteral("[a*![*"),
          QStringLiteral("<body>[a<em>![</em></body>")},
+        // The "[" opened a link that was given up with the emphasis around it, and the blank before it
+        // was lost on the way.
+        {"blank before a link that cannot close", QStringLiteral("*a [b"),
+         QStringLiteral("<body>*a [b</body>")},
     };
     for (const auto &testCase : cases) {
         SCOPED_TRACE(testCase.Name);
