@@ -28,6 +28,7 @@ void TSession_::Clear()
     FLineStops.clear();
     FLastAts.clear();
     FLastRuns.clear();
+    FLastPairs.clear();
     InlineUnwindEnd = 0;
 }
 
@@ -43,6 +44,7 @@ void TSession_::SetSource(const QString &Value)
     FLineStops.clear();
     FLastAts.clear();
     FLastRuns.clear();
+    FLastPairs.clear();
 }
 
 int TSession_::LastAt(const QString &Markup, const TCharSet &NotAfter)
@@ -80,6 +82,33 @@ int TSession_::LastRunOtherThan(QChar Ch, int Length)
         end = start > 0 ? source.lastIndexOf(Ch, start - 1) : -1;
     }
     FLastRuns.push_back(TLastRun{Ch, Length, position});
+    return position;
+}
+
+int TSession_::LastPairAfterText(QChar Ch)
+{
+    for (const auto &[known, position] : FLastPairs)
+        if (known == Ch)
+            return position;
+    const QStringView source(FSource);
+    const auto white = [&source](qsizetype index) {
+        return index < 0 || InSet(TParser::EmptySet(), source.at(index));
+    };
+    // Whether the run of Ch that holds index follows white, index not being its first character.
+    const auto insideRunAfterWhite = [&source, &white, Ch](qsizetype index) {
+        if (source.at(index - 1) != Ch)
+            return false;
+        qsizetype run = index - 1;
+        while (run > 0 && source.at(run - 1) == Ch)
+            --run;
+        return white(run - 1);
+    };
+    int position = 0;
+    for (qsizetype index = source.size() - 2; index > 0 && position == 0; --index)
+        if (source.at(index) == Ch && source.at(index + 1) == Ch && !white(index - 1) &&
+            !insideRunAfterWhite(index))
+            position = int(index) + 1;
+    FLastPairs.emplace_back(Ch, position);
     return position;
 }
 

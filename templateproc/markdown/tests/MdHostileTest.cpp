@@ -111,11 +111,12 @@ TEST(MdHostile, CostGrowsLinearlyWithTheText)
 // Strong text, a link, an image or code whose closing markup comes nowhere after it is read as text at
 // once, without reading the rest of its block into elements that would be thrown away: at most one element
 // is made for each character (twice as many before; for code, grave accents in pairs, seven for four). A
-// link without a "]" after it is text inside other markup too.
+// link without a "]" after it is text inside other markup too, and strong text whose only closing markup
+// stands inside runs of asterisks after a blank (" ***") cannot close either.
 TEST(MdHostile, OpenersThatCannotCloseBuildNothingToThrowAway)
 {
     for (const QString &unit : {QStringLiteral("**z "), QStringLiteral("[z "), QStringLiteral("![z *b "),
-                                QStringLiteral("``z "), QStringLiteral("*[z ")}) {
+                                QStringLiteral("``z "), QStringLiteral("*[z "), QStringLiteral("**[z *")}) {
         SCOPED_TRACE(unit.toStdString());
         const QString text = Repeated(unit, 1000);
         const TCost cost = Convert(text);
@@ -202,6 +203,16 @@ TEST(MdHostile, CharactersAfterAGivenUpReadingStay)
         SCOPED_TRACE(testCase.Name);
         EXPECT_EQ(Convert(testCase.Markdown).Xhtml, testCase.Body);
     }
+}
+
+// Asterisks inside a run that follows a blank belong to the run, which opens: strong text does not close
+// there, even where the run's first asterisk was read as text (it did, and the blank was lost).
+TEST(MdHostile, StrongTextDoesNotCloseInsideARunAfterABlank)
+{
+    EXPECT_EQ(Convert(QStringLiteral("** ****a")).Xhtml, QStringLiteral("<body>** ****a</body>"));
+    EXPECT_EQ(Convert(QStringLiteral("__ ____a")).Xhtml, QStringLiteral("<body>__ ____a</body>"));
+    EXPECT_EQ(Convert(QStringLiteral("**a *b***")).Xhtml,
+              QStringLiteral("<body><strong>a <em>b</em></strong></body>"));
 }
 
 // Blocks deeper than the limit are not opened: their markers stay text of the innermost paragraph.
