@@ -4,10 +4,13 @@
 #include "templateproc/markdown/Md.Define.h"
 #include "templateproc/markdown/Md.Finder.h"
 #include "templateproc/markdown/Md.Parser.h"
+#include "templateproc/markdown/Md.PositionSet.h"
 
 #include <QFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -169,4 +172,28 @@ TEST(SessionTest, IncludeReadsBelowTheSourcePathAndDeploysTheMainSessionAgain)
             << qPrintable(error.message());
     }
     EXPECT_EQ(session.Parser().Session(), &session);
+}
+
+TEST(PositionSetTest, HoldsWhatWasAddedAcrossGrowthAndNothingAfterClear)
+{
+    TPositionSet positions;
+    const std::vector<int> added{5, 0, 1000, 70, 63, 64};
+    for (int position : added)
+        positions.insert(position);
+    positions.insert(-3);
+    const struct
+    {
+        int Position;
+        bool Member;
+    } cases[] = {{0, true},   {5, true},   {63, true},  {64, true},   {70, true},    {1000, true},
+                 {-3, false}, {-1, false}, {1, false},  {4, false},   {6, false},    {62, false},
+                 {65, false}, {69, false}, {71, false}, {999, false}, {1001, false}, {100000, false}};
+    for (const auto &c : cases)
+        EXPECT_EQ(positions.count(c.Position), c.Member) << c.Position;
+    positions.clear();
+    for (const auto &c : cases)
+        EXPECT_FALSE(positions.count(c.Position)) << c.Position << " after clear";
+    positions.insert(1001);
+    EXPECT_TRUE(positions.count(1001));
+    EXPECT_FALSE(positions.count(1000)) << "a member before clear came back with the growth";
 }
