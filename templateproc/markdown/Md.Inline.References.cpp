@@ -69,8 +69,8 @@ bool TAbbrGenerator::Detect(int &Cursor, TElement *)
     int probe = Cursor + 1;
     QString name;
     // The name is written as text, so a control character in it (which XML cannot carry) makes it none.
-    if (!parser.DecodeParenthesedName(probe, SquareBrackets, name) ||
-        parser.At(probe) == u':' || std::any_of(name.cbegin(), name.cend(), IsControlChar))
+    if (!parser.DecodeParenthesedName(probe, SquareBrackets, name) || parser.At(probe) == u':' ||
+        std::any_of(name.cbegin(), name.cend(), IsControlChar))
         return false;
     // With a second text in brackets, "*[text][name]" opens an emphasis around a reference link.
     int next = probe;
