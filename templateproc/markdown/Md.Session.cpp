@@ -89,11 +89,17 @@ int TSession_::LineStop(int Cursor, QChar Close)
                               [Close](const TLineStop &stop) { return stop.Close == Close; });
     if (known != FLineStops.end() && known->From <= Cursor && Cursor <= known->Stop)
         return known->Stop;
+    // A scan from before the known stretch that reaches its start stops where that one stopped: an element
+    // given up sends the parse back, and each opening it reads again would scan the stretch again, up to
+    // the end of a long line.
+    const bool reachesKnown = known != FLineStops.end() && Cursor < known->From;
     // Outside the source stands the end sentinel, which ends every line.
     int stop = Cursor;
-    while (stop >= 1 && stop <= FFileEnd && FSource.at(stop - 1) != Close &&
-           !InSet(TParser::LineEndSet(), FSource.at(stop - 1)))
+    while (!(reachesKnown && stop == known->From) && stop >= 1 && stop <= FFileEnd &&
+           FSource.at(stop - 1) != Close && !InSet(TParser::LineEndSet(), FSource.at(stop - 1)))
         ++stop;
+    if (reachesKnown && stop == known->From)
+        stop = known->Stop;
     if (known == FLineStops.end())
         known = FLineStops.insert(FLineStops.end(), TLineStop{Close});
     *known = TLineStop{Close, Cursor, stop};

@@ -118,6 +118,33 @@ TEST(SessionTest, SourceCarriesTheSentinel)
     EXPECT_EQ(kit.Session().FileEnd(), 0);
 }
 
+// The stops kept for earlier questions, from later or earlier positions of the same line, do not change an
+// answer: each is that of a session asked nothing before.
+TEST(SessionTest, LineStopAnswersAsAFirstScanWhateverWasAskedBefore)
+{
+    const QString source = QStringLiteral("ab]cd (ef]\nxy)z]\n\nlast line");
+    TSession_ kept;
+    kept.SetSource(source);
+    std::vector<int> cursors;
+    for (int cursor = kept.FileEnd(); cursor >= 1; cursor -= 3)
+        cursors.push_back(cursor);
+    for (int cursor = 1; cursor <= kept.FileEnd() + 1; ++cursor)
+        cursors.push_back(cursor);
+    for (int cursor = kept.FileEnd(); cursor >= 0; --cursor)
+        cursors.push_back(cursor);
+    for (const QChar close : {QChar(u']'), QChar(u')')})
+        for (int cursor : cursors) {
+            TSession_ fresh;
+            fresh.SetSource(source);
+            EXPECT_EQ(kept.LineStop(cursor, close), fresh.LineStop(cursor, close))
+                << cursor << " " << QString(close).toStdString();
+        }
+    EXPECT_EQ(kept.LineStop(1, QChar(u']')), 3);
+    EXPECT_EQ(kept.LineStop(4, QChar(u']')), 10);
+    EXPECT_EQ(kept.LineStop(12, QChar(u']')), 16);
+    EXPECT_EQ(kept.LineStop(19, QChar(u']')), kept.FileEnd()) << "the end sentinel ends the last line";
+}
+
 // The answer names the first position of the run, counts a run at either end of the text and is asked
 // again of each new source, not kept from the last one.
 TEST(SessionTest, LastRunOtherThanALengthIsFoundFromTheEnd)
