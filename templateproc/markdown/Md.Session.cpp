@@ -52,7 +52,12 @@ int TSession_::LastAt(const QString &Markup, const TCharSet &NotAfter)
             return known.Position;
     const QStringView source(FSource);
     int position = 0;
-    for (qsizetype from = source.size() - Markup.size(); from >= 0 && position == 0;) {
+    // A markup whose first character stands nowhere is settled by one forward search for that character,
+    // which the library runs over many characters at a time; the backward search for the markup costs
+    // several instructions a character, and the closing markups that the openings of a hostile text ask
+    // for often stand nowhere.
+    const bool absent = !Markup.isEmpty() && !source.contains(Markup.front());
+    for (qsizetype from = source.size() - Markup.size(); !absent && from >= 0 && position == 0;) {
         const qsizetype index = source.lastIndexOf(Markup, from);
         if (index < 0)
             break;

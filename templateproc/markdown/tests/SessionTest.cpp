@@ -118,6 +118,37 @@ TEST(SessionTest, SourceCarriesTheSentinel)
     EXPECT_EQ(kit.Session().FileEnd(), 0);
 }
 
+// The last position of a markup, with and without characters it must not follow; a markup whose first
+// character stands nowhere and one whose first character stands but the markup does not both answer 0, and
+// a new source is asked again.
+TEST(SessionTest, LastAtFindsTheLastMarkupNotAfterTheGivenCharacters)
+{
+    TSession_ session;
+    session.SetSource(QStringLiteral("x**y*z]"));
+    const struct
+    {
+        QString Markup;
+        QString NotAfter;
+        int Position;
+    } cases[] = {
+        {QStringLiteral("*"), QString(), 5},
+        {QStringLiteral("**"), QString(), 2},
+        {QStringLiteral("]"), QString(), 7},
+        {QStringLiteral("`"), QString(), 0},
+        {QStringLiteral("*]"), QString(), 0},
+        {QStringLiteral("*"), QStringLiteral("y"), 3},
+        {QStringLiteral("*"), QStringLiteral("xy*"), 0},
+        {QStringLiteral("x"), QStringLiteral("`"), 0},
+    };
+    for (int round = 0; round < 2; ++round)
+        for (const auto &c : cases)
+            EXPECT_EQ(session.LastAt(c.Markup, CharsOf(c.NotAfter)), c.Position)
+                << c.Markup.toStdString() << " not after " << c.NotAfter.toStdString() << " round " << round;
+    session.SetSource(QStringLiteral("`a`"));
+    EXPECT_EQ(session.LastAt(QStringLiteral("`")), 3);
+    EXPECT_EQ(session.LastAt(QStringLiteral("*")), 0);
+}
+
 // The stops kept for earlier questions, from later or earlier positions of the same line, do not change an
 // answer: each is that of a session asked nothing before.
 TEST(SessionTest, LineStopAnswersAsAFirstScanWhateverWasAskedBefore)
