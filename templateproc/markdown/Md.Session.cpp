@@ -52,19 +52,19 @@ int TSession_::LastAt(const QString &Markup, const TCharSet &NotAfter)
             return known.Position;
     const QStringView source(FSource);
     int position = 0;
-    // A markup whose first character stands nowhere is settled by one forward search for that character,
-    // which the library runs over many characters at a time; the backward search for the markup costs
-    // several instructions a character, and the closing markups that the openings of a hostile text ask
-    // for often stand nowhere.
+    // The closing markups that the openings of a hostile text ask for often stand nowhere, or only after
+    // characters they must not follow. A markup whose first character stands nowhere is settled by one
+    // forward search for that character, which the library runs over many characters at a time; the others
+    // by one pass from the end that looks at the first character before comparing the markup (a library
+    // search started again after each place rejected prepared its search each time).
     const bool absent = !Markup.isEmpty() && !source.contains(Markup.front());
-    for (qsizetype from = source.size() - Markup.size(); !absent && from >= 0 && position == 0;) {
-        const qsizetype index = source.lastIndexOf(Markup, from);
-        if (index < 0)
-            break;
-        if (NotAfter.none() || (index > 0 && !InSet(NotAfter, source.at(index - 1))))
+    const qsizetype length = Markup.size();
+    for (qsizetype index = source.size() - length; !absent && index >= 0; --index)
+        if ((length == 0 || source.at(index) == Markup.front()) && source.sliced(index, length) == Markup &&
+            (NotAfter.none() || (index > 0 && !InSet(NotAfter, source.at(index - 1))))) {
             position = int(index) + 1;
-        from = index - 1;
-    }
+            break;
+        }
     FLastAts.push_back(TLastAt{Markup, NotAfter, position});
     return position;
 }
