@@ -11,7 +11,6 @@ namespace Markdown {
 class TElement;
 class TFinders_;
 class TParser;
-class TSession;
 
 enum TGeneratorFlag : unsigned
 {
