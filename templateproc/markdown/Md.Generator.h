@@ -1,6 +1,7 @@
 #pragma once
 
 #include "templateproc/markdown/Md.CharSet.h"
+#include "templateproc/markdown/Md.Session.h"
 
 #include <QFlags>
 #include <QString>
@@ -10,7 +11,6 @@ namespace Markdown {
 class TElement;
 class TFinders_;
 class TParser;
-class TSession;
 
 enum TGeneratorFlag : unsigned
 {
@@ -121,8 +121,9 @@ public:
     virtual void CloseElement(int &Cursor, TElement *Element);
 
     int StartPos() const { return FStartPos; }
-    TParser &Parser() const;
-    TFinders_ &Finders() const;
+    // In the header: the rules ask for the parser at nearly every character.
+    TParser &Parser() const { return FSession->Parser(); }
+    TFinders_ &Finders() const { return FSession->Finders(); }
 
     // Appends (or puts first) the element and closes it at position 0; answers it.
     TElement *AddClosed(TElement *Parent, TElement *Element, bool AtFirst = false);
@@ -169,14 +170,27 @@ protected:
         const int FOuterCursor;
         TGenerator_F *const FOuterGenerator;
     };
-    // "%s[%d] %s Begin" and "%s[%d] %s End = %s" in the session's trace list, when there is one.
-    void TraceBegin(int Cursor, const TElement *Element) const;
-    void TraceEnd(int Cursor, const TElement *Element, bool Result) const;
+    // "%s[%d] %s Begin" and "%s[%d] %s End = %s" in the session's trace list, when there is one. The question
+    // is asked in the header, for every element mounted; a trace is rarely kept.
+    void TraceBegin(int Cursor, const TElement *Element) const
+    {
+        if (FSession && FSession->Trace())
+            AppendTraceBegin(Cursor, Element);
+    }
+    void TraceEnd(int Cursor, const TElement *Element, bool Result) const
+    {
+        if (FSession && FSession->Trace())
+            AppendTraceEnd(Cursor, Element, Result);
+    }
 
     int FStartPos = 0;
     int FWrongCursor = 0;
     int FUsedCursor = 0;
     TGenerator_F *FUsedGenerator = nullptr;
+
+private:
+    void AppendTraceBegin(int Cursor, const TElement *Element) const;
+    void AppendTraceEnd(int Cursor, const TElement *Element, bool Result) const;
 };
 
 } // namespace Markdown

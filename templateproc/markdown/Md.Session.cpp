@@ -54,14 +54,19 @@ int TSession_::LastAt(const QString &Markup, const TCharSet &NotAfter)
             return known.Position;
     const QStringView source(FSource);
     int position = 0;
-    for (qsizetype from = source.size() - Markup.size(); from >= 0 && position == 0;) {
-        const qsizetype index = source.lastIndexOf(Markup, from);
-        if (index < 0)
-            break;
-        if (NotAfter.none() || (index > 0 && !InSet(NotAfter, source.at(index - 1))))
+    // The closing markups that the openings of a hostile text ask for often stand nowhere, or only after
+    // characters they must not follow. A markup whose first character stands nowhere is settled by one
+    // forward search for that character, which the library runs over many characters at a time; the others
+    // by one pass from the end that looks at the first character before comparing the markup (a library
+    // search started again after each place rejected prepared its search each time).
+    const bool absent = !Markup.isEmpty() && !source.contains(Markup.front());
+    const qsizetype length = Markup.size();
+    for (qsizetype index = source.size() - length; !absent && index >= 0; --index)
+        if ((length == 0 || source.at(index) == Markup.front()) && source.sliced(index, length) == Markup &&
+            (NotAfter.none() || (index > 0 && !InSet(NotAfter, source.at(index - 1))))) {
             position = int(index) + 1;
-        from = index - 1;
-    }
+            break;
+        }
     FLastAts.push_back(TLastAt{Markup, NotAfter, position});
     return position;
 }
@@ -118,11 +123,17 @@ int TSession_::LineStop(int Cursor, QChar Close)
                               [Close](const TLineStop &stop) { return stop.Close == Close; });
     if (known != FLineStops.end() && known->From <= Cursor && Cursor <= known->Stop)
         return known->Stop;
+    // A scan from before the known stretch that reaches its start stops where that one stopped: an element
+    // given up sends the parse back, and each opening it reads again would scan the stretch again, up to
+    // the end of a long line.
+    const bool reachesKnown = known != FLineStops.end() && Cursor < known->From;
     // Outside the source stands the end sentinel, which ends every line.
     int stop = Cursor;
-    while (stop >= 1 && stop <= FFileEnd && FSource.at(stop - 1) != Close &&
-           !InSet(TParser::LineEndSet(), FSource.at(stop - 1)))
+    while (!(reachesKnown && stop == known->From) && stop >= 1 && stop <= FFileEnd &&
+           FSource.at(stop - 1) != Close && !InSet(TParser::LineEndSet(), FSource.at(stop - 1)))
         ++stop;
+    if (reachesKnown && stop == known->From)
+        stop = known->Stop;
     if (known == FLineStops.end())
         known = FLineStops.insert(FLineStops.end(), TLineStop{Close});
     *known = TLineStop{Close, Cursor, stop};
