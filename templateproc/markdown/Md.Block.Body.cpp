@@ -55,7 +55,8 @@ void TBodyGenerator::Resolve(TElement *Element)
         TElement *child = Element->Elements()->At(index);
         if (!child->Name().isEmpty() && !child->IsDefinition())
             child->Generator()->Resolve(child);
-        Resolve(child);
+        if (child->HasChildren())
+            Resolve(child);
     }
 }
 
