@@ -71,13 +71,16 @@ void TTrimGenerator::TrimText(TElement *Element)
             children.Append(items[i++]);
             continue;
         }
-        // Room for the whole run at once: growing the text piece by piece frees ever larger blocks, and
-        // the allocator sweeps all small freed blocks at each of them, millions after a hostile text.
-        QString text;
-        text.reserve(total);
+        // Room for the whole run at once: growing the text piece by piece frees ever larger blocks (the
+        // allocator sweeps all small freed blocks at each of them, millions after a hostile text), and
+        // costs a call into the string class for every piece.
+        QString text(total, Qt::Uninitialized);
+        QChar *out = text.data();
         for (std::size_t k = i; k < end; ++k)
             if (!items[k]->Canceled())
-                items[k]->AppendText(text);
+                out = items[k]->WriteText(out, text.constData() + total);
+        // A span of the source may stop short at its end.
+        text.truncate(out - text.constData());
         const int start = items[i]->StartPos();
         const int stop = items[end - 1]->StopPos();
         for (std::size_t k = i; k < end; ++k)
