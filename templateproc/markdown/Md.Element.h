@@ -204,11 +204,16 @@ protected:
     void SetIgnored(bool Value) { FIgnored = Value; }
     // The status word of the element dump.
     QString TraceStatus() const;
-    // Writes Text at Out, not beyond End, for WriteText.
+    // Writes Text at Out, not beyond End, for WriteText. Most pieces of a hostile text are one or two
+    // characters, which are copied here rather than by a call into the C library.
     static QChar *WriteView(QStringView Text, QChar *Out, const QChar *End)
     {
         const qsizetype count = std::min<qsizetype>(Text.size(), End - Out);
-        return std::copy_n(Text.data(), count, Out);
+        if (count > 2)
+            return std::copy_n(Text.data(), count, Out);
+        for (qsizetype i = 0; i < count; ++i)
+            *Out++ = Text[i];
+        return Out;
     }
     // Only an element that was placed before or holds others can change the elements around another one.
     static void Reparent(TElement *Element, TComplex *Parent)

@@ -76,15 +76,15 @@ void TTrimGenerator::TrimText(TElement *Element)
         // costs a call into the string class for every piece.
         QString text(total, Qt::Uninitialized);
         QChar *out = text.data();
-        for (std::size_t k = i; k < end; ++k)
-            if (!items[k]->Canceled())
-                out = items[k]->WriteText(out, text.constData() + total);
-        // A span of the source may stop short at its end.
-        text.truncate(out - text.constData());
         const int start = items[i]->StartPos();
         const int stop = items[end - 1]->StopPos();
-        for (std::size_t k = i; k < end; ++k)
+        for (std::size_t k = i; k < end; ++k) {
+            if (!items[k]->Canceled())
+                out = items[k]->WriteText(out, text.constData() + total);
             delete items[k];
+        }
+        // A span of the source may stop short at its end.
+        text.truncate(out - text.constData());
         auto *merged = new TString(this, start, text);
         Element->AddAt(children.Count(), merged);
         merged->Close(stop);
