@@ -1,6 +1,7 @@
 #include "templateproc/markdown/Md.Trim.h"
 
 #include "templateproc/markdown/Md.Elements.h"
+#include "templateproc/markdown/Md.Generator.Inline.h"
 
 #include <algorithm>
 
@@ -33,14 +34,27 @@ void TTrimGenerator::TrimEmpty(TElement *Element)
     }
 }
 
+namespace {
+
+// Paired markup left without its closing markup is written as its text, blanks and all.
+bool IsMarkupGivenUp(const TElement *Element)
+{
+    return Element->IsInline() && !Element->Finalized() &&
+           dynamic_cast<const TInlineGenerator *>(Element->Generator()) != nullptr;
+}
+
+} // namespace
+
 void TTrimGenerator::TrimLine(TElement *Element)
 {
     if (!Element->HasChildren() || Element->IsDefinition() || !Element->CanTrimLine())
         return;
-    while (Element->HasChildren() && Element->FirstChild()->Space(false))
-        Element->FirstChild()->Delete();
-    while (Element->HasChildren() && Element->LastChild()->Space(false))
-        Element->LastChild()->Delete();
+    if (!IsMarkupGivenUp(Element)) {
+        while (Element->HasChildren() && Element->FirstChild()->Space(false))
+            Element->FirstChild()->Delete();
+        while (Element->HasChildren() && Element->LastChild()->Space(false))
+            Element->LastChild()->Delete();
+    }
     for (TElement *child : *Element->Elements())
         if (child->HasChildren())
             TrimLine(child);

@@ -205,6 +205,16 @@ TEST(MdHostile, CharactersAfterAGivenUpReadingStay)
     }
 }
 
+// Paired markup left without its closing markup is written as its text, blanks and all; the trimming
+// pass took the blank before the opening that ended it as if it ended a line.
+TEST(MdHostile, BlanksInMarkupGivenUpStay)
+{
+    EXPECT_EQ(Convert(QStringLiteral("*a **")).Xhtml, QStringLiteral("<body>*a **</body>"));
+    EXPECT_EQ(Convert(QStringLiteral("*[ **")).Xhtml, QStringLiteral("<body>*[ **</body>"));
+    // Markup closed inside it is trimmed as before.
+    EXPECT_EQ(Convert(QStringLiteral("*a ~~ b~~")).Xhtml, QStringLiteral("<body>*a <del>b</del></body>"));
+}
+
 // Asterisks inside a run that follows a blank belong to the run, which opens: strong text does not close
 // there, even where the run's first asterisk was read as text (it did, and the blank was lost).
 TEST(MdHostile, StrongTextDoesNotCloseInsideARunAfterABlank)
