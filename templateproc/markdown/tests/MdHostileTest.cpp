@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <future>
+#include <initializer_list>
 
 namespace {
 
@@ -65,6 +66,22 @@ TCost Convert(const QString &Text)
     cost.Elements = converter.Statistics.ElementCount;
     cost.Seeks = converter.Statistics.SeekCount;
     return cost;
+}
+
+// A named Markdown text and the body it converts to.
+struct TBodyCase
+{
+    const char *Name;
+    QString Markdown;
+    QString Body;
+};
+
+void ExpectBodies(std::initializer_list<TBodyCase> Cases)
+{
+    for (const TBodyCase &testCase : Cases) {
+        SCOPED_TRACE(testCase.Name);
+        EXPECT_EQ(Convert(testCase.Markdown).Xhtml, testCase.Body);
+    }
 }
 
 // Markup that a hostile text repeats: openers that never close, blocks that open one inside the other.
@@ -131,12 +148,7 @@ TEST(MdHostile, OpenersThatCannotCloseBuildNothingToThrowAway)
 // opener that gives elements up after it is read as before.
 TEST(MdHostile, OpenersThatCannotCloseLeaveWhatGivingThemUpWould)
 {
-    const struct
-    {
-        const char *Name;
-        QString Markdown;
-        QString Body;
-    } cases[] = {
+    ExpectBodies({
         {"later strong in emphasis", QStringLiteral("**a *b **c* d"),
          QStringLiteral("<body>**a <em>b *</em>c* d</body>")},
         {"later block", QStringLiteral("**a\n\n*b **c d*"),
@@ -171,11 +183,7 @@ TEST(MdHostile, OpenersThatCannotCloseLeaveWhatGivingThemUpWould)
         // inserted text that followed was read again from after its blank.
         {"blank before code given up", QStringLiteral("''x_|```#''x ``"),
          QStringLiteral("<body><ins>x_|</ins>```#''x ``</body>")},
-    };
-    for (const auto &testCase : cases) {
-        SCOPED_TRACE(testCase.Name);
-        EXPECT_EQ(Convert(testCase.Markdown).Xhtml, testCase.Body);
-    }
+    });
 }
 
 // A content loop stops when an iteration finds the generator its last iteration found where the cursor
@@ -184,12 +192,7 @@ TEST(MdHostile, OpenersThatCannotCloseLeaveWhatGivingThemUpWould)
 // progress, and the character there was lost.
 TEST(MdHostile, CharactersAfterAGivenUpReadingStay)
 {
-    const struct
-    {
-        const char *Name;
-        QString Markdown;
-        QString Body;
-    } cases[] = {
+    ExpectBodies({
         {"letter after strong given up", QStringLiteral("***a[*"),
          QStringLiteral("<body>**<em>a[</em></body>")},
         {"image after a link given up", QStringLiteral("[a*![*"),
@@ -198,11 +201,7 @@ TEST(MdHostile, CharactersAfterAGivenUpReadingStay)
         // was lost on the way.
         {"blank before a link that cannot close", QStringLiteral("*a [b"),
          QStringLiteral("<body>*a [b</body>")},
-    };
-    for (const auto &testCase : cases) {
-        SCOPED_TRACE(testCase.Name);
-        EXPECT_EQ(Convert(testCase.Markdown).Xhtml, testCase.Body);
-    }
+    });
 }
 
 // Paired markup left without its closing markup is written as its text, blanks and all; the trimming
