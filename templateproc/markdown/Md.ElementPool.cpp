@@ -43,12 +43,20 @@ class TSpinLock
 public:
     void lock()
     {
-        while (FTaken.test_and_set(std::memory_order_acquire))
-            std::this_thread::yield();
+        if (FTaken.test_and_set(std::memory_order_acquire))
+            Wait();
     }
     void unlock() { FTaken.clear(std::memory_order_release); }
 
 private:
+    // Out of line, so that taking a free lock saves no registers for the call.
+    [[gnu::noinline]] void Wait()
+    {
+        do
+            std::this_thread::yield();
+        while (FTaken.test_and_set(std::memory_order_acquire));
+    }
+
     std::atomic_flag FTaken;
 };
 
@@ -110,8 +118,9 @@ public:
 private:
     static std::size_t ClassOf(std::size_t size) { return (size + Granule - 1) / Granule - 1; }
 
-    // The next chunk kept from an earlier tree, or a new one.
-    void NewChunk()
+    // The next chunk kept from an earlier tree, or a new one. Out of line (as ReleaseChunks), so that the
+    // calls that take a listed block or cut one from the current chunk save no registers.
+    [[gnu::noinline]] void NewChunk()
     {
         if (FUsed == FChunks.size()) {
             // The slot first, so that a failing allocation leaves no chunk unowned.
@@ -130,7 +139,7 @@ private:
 
     // The first `kept` chunks stay for the next tree: fresh memory costs a fault on every page at its first
     // touch, which for the tree of a hostile text costs more than the parse.
-    void ReleaseChunks(std::size_t kept)
+    [[gnu::noinline]] void ReleaseChunks(std::size_t kept)
     {
         while (FChunks.size() > kept) {
             MD_UNPOISON(FChunks.back(), ChunkBytes);
@@ -156,11 +165,19 @@ private:
 };
 
 // Never destroyed: elements of a converter held by a static object may be freed after the pool's end
-// would have come.
+// would have come. Made before any dynamic initialisation, so no call asks whether it exists yet.
+union TEverlastingPool {
+    constexpr TEverlastingPool() : Pool() {}
+    ~TEverlastingPool() {}
+
+    TPool Pool;
+};
+
+constinit TEverlastingPool Everlasting;
+
 TPool &Pool()
 {
-    static TPool *const pool = new TPool;
-    return *pool;
+    return Everlasting.Pool;
 }
 
 } // namespace
