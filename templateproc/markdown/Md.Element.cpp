@@ -8,6 +8,7 @@
 #include "templateproc/markdown/Md.Session.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -55,6 +56,50 @@ void BuildAttributes(const TAttributeList &attributes, TSAXWriter &Writer)
 
 } // namespace
 
+TElementVector::TElementVector(TElementVector &&Other) noexcept
+    : FSize(Other.FSize), FCapacity(Other.FCapacity)
+{
+    if (Other.Spilled())
+        FItems = Other.FItems;
+    else
+        std::copy(Other.FInline, Other.FInline + Other.FSize, FInline);
+    Other.FItems = Other.FInline;
+    Other.FSize = 0;
+    Other.FCapacity = InlineCount;
+}
+
+TElementVector::~TElementVector()
+{
+    if (Spilled())
+        TElementPool::Release(FItems, FCapacity * sizeof(TElement *));
+}
+
+void TElementVector::insert(std::size_t Index, TElement *Element)
+{
+    if (FSize == FCapacity)
+        Grow();
+    std::copy_backward(FItems + Index, FItems + FSize, FItems + FSize + 1);
+    FItems[Index] = Element;
+    ++FSize;
+}
+
+void TElementVector::erase(std::size_t Index)
+{
+    std::copy(FItems + Index + 1, FItems + FSize, FItems + Index);
+    --FSize;
+}
+
+void TElementVector::Grow()
+{
+    const std::uint32_t capacity = FCapacity * 2;
+    auto *items = static_cast<TElement **>(TElementPool::Allocate(capacity * sizeof(TElement *)));
+    std::copy(FItems, FItems + FSize, items);
+    if (Spilled())
+        TElementPool::Release(FItems, FCapacity * sizeof(TElement *));
+    FItems = items;
+    FCapacity = capacity;
+}
+
 TElementList::~TElementList()
 {
     Clear();
@@ -66,28 +111,16 @@ int TElementList::IndexOf(const TElement *Element) const
     return found == FItems.end() ? -1 : int(found - FItems.begin());
 }
 
-void TElementList::Append(TElement *Element)
-{
-    FItems.push_back(Element);
-}
-
 void TElementList::Insert(int Index, TElement *Element)
 {
-    FItems.insert(FItems.begin() + Index, Element);
+    FItems.insert(std::size_t(Index), Element);
 }
 
 TElement *TElementList::Take(int Index)
 {
-    TElement *element = FItems.at(std::size_t(Index));
-    FItems.erase(FItems.begin() + Index);
+    TElement *element = At(Index);
+    FItems.erase(std::size_t(Index));
     return element;
-}
-
-TElementVector TElementList::TakeAll()
-{
-    TElementVector items;
-    items.swap(FItems);
-    return items;
 }
 
 void TElementList::Clear()
@@ -96,6 +129,11 @@ void TElementList::Clear()
     if (FOwnsElements)
         for (TElement *element : items)
             delete element;
+}
+
+void TElementList::OutOfRange()
+{
+    throw std::out_of_range("TElementList::At");
 }
 
 TElement::TElement(TGenerator_ *Generator, int StartPos)

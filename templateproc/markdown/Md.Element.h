@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <memory>
 #include <typeinfo>
 #include <vector>
@@ -37,8 +38,43 @@ struct TAsDefinition
 // whole converter, used by its thread only.
 extern bool ElementClassEnabled;
 
-// The elements of a child list, kept in the element pool.
-using TElementVector = std::vector<TElement *, TPoolAllocator<TElement *>>;
+// The elements of a child list. Most elements with children hold a few of them (a hostile text opens an
+// emphasis or a link holding a letter and a blank for every few characters), so the first few stand in
+// the vector itself and a list needs no block of its own for them; more go into a block of the element
+// pool that doubles as the list grows.
+class TElementVector
+{
+public:
+    TElementVector() = default;
+    // Other is left empty.
+    TElementVector(TElementVector &&Other) noexcept;
+    TElementVector &operator=(TElementVector &&) = delete;
+    ~TElementVector();
+
+    std::size_t size() const { return FSize; }
+    TElement *operator[](std::size_t Index) const { return FItems[Index]; }
+    TElement *const *begin() const { return FItems; }
+    TElement *const *end() const { return FItems + FSize; }
+    void push_back(TElement *Element)
+    {
+        if (FSize == FCapacity)
+            Grow();
+        FItems[FSize++] = Element;
+    }
+    void insert(std::size_t Index, TElement *Element);
+    void erase(std::size_t Index);
+
+private:
+    static constexpr std::uint32_t InlineCount = 4;
+
+    bool Spilled() const { return FItems != FInline; }
+    void Grow();
+
+    TElement **FItems = FInline;
+    std::uint32_t FSize = 0;
+    std::uint32_t FCapacity = InlineCount;
+    TElement *FInline[InlineCount];
+};
 
 // A list of elements that owns them unless it is made as a reference list (definition lists). Lists live
 // in the element pool beside their elements.
@@ -55,20 +91,28 @@ public:
 
     bool OwnsElements() const { return FOwnsElements; }
     int Count() const { return int(FItems.size()); }
-    TElement *At(int Index) const { return FItems.at(std::size_t(Index)); }
+    // Throws std::out_of_range for an index outside the list.
+    TElement *At(int Index) const
+    {
+        if (std::size_t(Index) >= FItems.size())
+            OutOfRange();
+        return FItems[std::size_t(Index)];
+    }
     int IndexOf(const TElement *Element) const;
-    void Append(TElement *Element);
+    void Append(TElement *Element) { FItems.push_back(Element); }
     void Insert(int Index, TElement *Element);
     // Takes the element out of the list without freeing it.
     TElement *Take(int Index);
     // Takes all elements out of the list without freeing them, in their order.
-    TElementVector TakeAll();
+    TElementVector TakeAll() { return std::move(FItems); }
     // Frees (when owning) and forgets all elements.
     void Clear();
-    TElementVector::const_iterator begin() const { return FItems.begin(); }
-    TElementVector::const_iterator end() const { return FItems.end(); }
+    TElement *const *begin() const { return FItems.begin(); }
+    TElement *const *end() const { return FItems.end(); }
 
 private:
+    [[noreturn]] static void OutOfRange();
+
     TElementVector FItems;
     bool FOwnsElements;
 };

@@ -27,26 +27,4 @@ public:
     static std::size_t HeldBytes();
 };
 
-// Hands out the pool's blocks to a container; the child lists of elements hold their pointers in them, as
-// a hostile text opens an element with a list of its own for every few characters.
-template <class T>
-struct TPoolAllocator
-{
-    using value_type = T;
-
-    TPoolAllocator() = default;
-    template <class U>
-    TPoolAllocator(const TPoolAllocator<U> &) noexcept
-    {}
-
-    T *allocate(std::size_t Count) { return static_cast<T *>(TElementPool::Allocate(Count * sizeof(T))); }
-    void deallocate(T *Block, std::size_t Count) noexcept { TElementPool::Release(Block, Count * sizeof(T)); }
-
-    template <class U>
-    bool operator==(const TPoolAllocator<U> &) const noexcept
-    {
-        return true;
-    }
-};
-
 } // namespace Markdown
