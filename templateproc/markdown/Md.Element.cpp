@@ -107,8 +107,10 @@ TElementList::~TElementList()
 
 int TElementList::IndexOf(const TElement *Element) const
 {
-    const auto found = std::find(FItems.begin(), FItems.end(), Element);
-    return found == FItems.end() ? -1 : int(found - FItems.begin());
+    for (std::size_t i = FItems.size(); i-- > 0;)
+        if (FItems[i] == Element)
+            return int(i);
+    return -1;
 }
 
 void TElementList::Insert(int Index, TElement *Element)

@@ -98,6 +98,8 @@ public:
             OutOfRange();
         return FItems[std::size_t(Index)];
     }
+    // Looked for from the end, where the elements that generators work on stand (the previous block of a
+    // new block in a body of thousands).
     int IndexOf(const TElement *Element) const;
     void Append(TElement *Element) { FItems.push_back(Element); }
     void Insert(int Index, TElement *Element);
