@@ -180,7 +180,6 @@ void TElement::MoveChildren(TElement *)
 void TElement::Assign(const TElement *Source)
 {
     FName = Source->FName;
-    FOrder = Source->FOrder;
     FStartPos = Source->FStartPos;
     FStopPos = Source->FStopPos;
     FClosed = Source->FClosed;
@@ -188,7 +187,6 @@ void TElement::Assign(const TElement *Source)
     FIgnored = Source->FIgnored;
     FIsDefinition = Source->FIsDefinition;
     FBegPos = Source->FBegPos;
-    FEndPos = Source->FEndPos;
     FTabHeader = Source->FTabHeader;
     FGenerator = Source->FGenerator;
     FSession = Source->FSession;
@@ -516,14 +514,12 @@ void TComplex::Add(TElement *Element)
 {
     ElementList().Append(Element);
     Reparent(Element, this);
-    Element->FOrder = FElements->Count();
 }
 
 void TComplex::AddAt(int Index, TElement *Element)
 {
     ElementList().Insert(Index, Element);
     Reparent(Element, this);
-    Element->FOrder = 0;
 }
 
 void TComplex::Expand(const TElement *Element)

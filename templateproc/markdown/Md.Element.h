@@ -200,13 +200,9 @@ public:
     void SetStopPos(int Value) { FStopPos = Value; }
     int BegPos() const { return FBegPos; }
     void SetBegPos(int Value) { FBegPos = Value; }
-    int EndPos() const { return FEndPos; }
-    void SetEndPos(int Value) { FEndPos = Value; }
     bool Closed() const { return FClosed; }
     bool Canceled() const { return FCanceled; }
     bool Ignored() const { return FIgnored; }
-    int Order() const { return FOrder; }
-    void SetOrder(int Value) { FOrder = Value; }
     bool TabHeader() const { return FTabHeader; }
     void SetTabHeader(bool Value) { FTabHeader = Value; }
     bool IsDefinition() const { return FIsDefinition; }
@@ -257,7 +253,6 @@ protected:
     }
 
     QString FName;
-    int FOrder = 0;
     int FStartPos = 0;
     int FStopPos = 0;
     bool FClosed = false;
@@ -265,7 +260,6 @@ protected:
     bool FIgnored = false;
     bool FIsDefinition = false;
     int FBegPos = 0;
-    int FEndPos = 0;
     bool FTabHeader = false;
     TGenerator_ *FGenerator = nullptr;
     TSession *FSession = nullptr;
