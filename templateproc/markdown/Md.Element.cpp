@@ -141,11 +141,8 @@ void TElementList::OutOfRange()
 TElement::TElement(TGenerator_ *Generator, int StartPos)
     : FStartPos(StartPos), FGenerator(Generator), FSession(Generator ? Generator->Session() : nullptr)
 {
-    if (ElementClassEnabled && Generator) {
-        const QString elementClass = Generator->ElementClass();
-        if (!elementClass.isEmpty())
-            AddAttribute(new TClassAttr(elementClass));
-    }
+    if (ElementClassEnabled && Generator)
+        AddElementClass();
 }
 
 TElement::TElement(TGenerator_ *Generator, int StartPos, const QString &Name, TAsDefinition)
@@ -153,6 +150,13 @@ TElement::TElement(TGenerator_ *Generator, int StartPos, const QString &Name, TA
 {
     FName = Name;
     FIsDefinition = true;
+}
+
+void TElement::AddElementClass()
+{
+    const QString elementClass = FGenerator->ElementClass();
+    if (!elementClass.isEmpty())
+        AddAttribute(new TClassAttr(elementClass));
 }
 
 TElement::~TElement()
@@ -462,11 +466,9 @@ QString TElement::ScriptIndent(const QString &Space) const
     return indent;
 }
 
-TElementList &TElement::ElementList()
+void TElement::NewElementList()
 {
-    if (!FElements)
-        FElements = std::make_unique<TElementList>();
-    return *FElements;
+    FElements = std::make_unique<TElementList>();
 }
 
 TAttributeList &TElement::AttributeList()

@@ -238,7 +238,12 @@ public:
 
 protected:
     // The element's list, created on first use.
-    TElementList &ElementList();
+    TElementList &ElementList()
+    {
+        if (!FElements)
+            NewElementList();
+        return *FElements;
+    }
     TAttributeList &AttributeList();
     void SetClosed(bool Value) { FClosed = Value; }
     void SetIgnored(bool Value) { FIgnored = Value; }
@@ -267,6 +272,12 @@ protected:
     std::unique_ptr<TElementList> FElements;
     std::unique_ptr<TAttributeList> FAttributes;
     static inline unsigned FParentChanges = 0;
+
+private:
+    // Out of line, as the switch is off for nearly every text: its code would make every element's
+    // construction save registers and keep a frame.
+    [[gnu::noinline]] void AddElementClass();
+    void NewElementList();
 
     friend class TComplex;
 };
