@@ -139,7 +139,7 @@ void TElementList::OutOfRange()
 }
 
 TElement::TElement(TGenerator_ *Generator, int StartPos)
-    : FStartPos(StartPos), FGenerator(Generator), FSession(Generator ? Generator->Session() : nullptr)
+    : FGenerator(Generator), FSession(Generator ? Generator->Session() : nullptr), FStartPos(StartPos)
 {
     if (ElementClassEnabled && Generator)
         AddElementClass();
@@ -148,7 +148,7 @@ TElement::TElement(TGenerator_ *Generator, int StartPos)
 TElement::TElement(TGenerator_ *Generator, int StartPos, const QString &Name, TAsDefinition)
     : TElement(Generator, StartPos)
 {
-    FName = Name;
+    Extras().Name = Name;
     FIsDefinition = true;
 }
 
@@ -183,20 +183,22 @@ void TElement::MoveChildren(TElement *)
 
 void TElement::Assign(const TElement *Source)
 {
-    FName = Source->FName;
     FStartPos = Source->FStartPos;
     FStopPos = Source->FStopPos;
     FClosed = Source->FClosed;
     FCanceled = Source->FCanceled;
     FIgnored = Source->FIgnored;
     FIsDefinition = Source->FIsDefinition;
-    FBegPos = Source->FBegPos;
     FTabHeader = Source->FTabHeader;
     FGenerator = Source->FGenerator;
     FSession = Source->FSession;
     Reparent(this, Source->FParent);
-    if (Source->FAttributes)
-        for (const auto &attribute : *Source->FAttributes)
+    if (FExtras || Source->FExtras) {
+        Extras().Name = Source->Name();
+        FExtras->BegPos = Source->BegPos();
+    }
+    if (const TAttributeList *attributes = Source->Attributes())
+        for (const auto &attribute : *attributes)
             AddAttribute(attribute->CopyAttribute());
 }
 
@@ -206,8 +208,8 @@ void TElement::BuildChildren(TSAXWriter &) const
 QString TElement::TraceText() const
 {
     QString text;
-    if (!FName.isEmpty())
-        text = QStringLiteral("[") + FName + QStringLiteral("]");
+    if (!Name().isEmpty())
+        text = QStringLiteral("[") + Name() + QStringLiteral("]");
     if (FSession)
         text += TraceSource(FSession, FStartPos);
     return text;
@@ -266,8 +268,8 @@ void TElement::Restart(int)
 
 void TElement::Expand(const TElement *Element)
 {
-    if (Element->FAttributes)
-        for (const auto &attribute : *Element->FAttributes)
+    if (const TAttributeList *attributes = Element->Attributes())
+        for (const auto &attribute : *attributes)
             AddAttribute(attribute->CopyAttribute());
 }
 
@@ -341,8 +343,8 @@ void TElement::BuildNode(TSAXWriter &Writer) const
         return;
     }
     Writer.ClearAttributes();
-    if (FAttributes)
-        BuildAttributes(*FAttributes, Writer);
+    if (const TAttributeList *attributes = Attributes())
+        BuildAttributes(*attributes, Writer);
     const QString name = ElementName();
     Writer.StartElement(name);
     BuildChildren(Writer);
@@ -391,19 +393,21 @@ void TElement::AddAttribute(TAttribute *Attribute)
 
 void TElement::MoveAttributes(TElement *Target)
 {
-    if (!FAttributes)
+    TAttributeList *attributes = Attributes();
+    if (!attributes)
         return;
-    for (auto &attribute : *FAttributes)
+    for (auto &attribute : *attributes)
         Target->AttributeList().push_back(std::move(attribute));
-    FAttributes.reset();
+    FExtras->Attributes.reset();
 }
 
 void TElement::ExecuteAttributes()
 {
-    if (!FAttributes)
+    TAttributeList *attributes = Attributes();
+    if (!attributes)
         return;
-    for (std::size_t i = 0; i < FAttributes->size(); ++i)
-        (*FAttributes)[i]->Execute(this);
+    for (std::size_t i = 0; i < attributes->size(); ++i)
+        (*attributes)[i]->Execute(this);
 }
 
 void TElement::Delete()
@@ -473,9 +477,17 @@ void TElement::NewElementList()
 
 TAttributeList &TElement::AttributeList()
 {
-    if (!FAttributes)
-        FAttributes = std::make_unique<TAttributeList>();
-    return *FAttributes;
+    std::optional<TAttributeList> &attributes = Extras().Attributes;
+    if (!attributes)
+        attributes.emplace();
+    return *attributes;
+}
+
+TElementExtras &TElement::Extras()
+{
+    if (!FExtras)
+        FExtras = std::make_unique<TElementExtras>();
+    return *FExtras;
 }
 
 void TComplex::MoveChildren(TElement *Target)

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <typeinfo>
 #include <vector>
 
@@ -121,6 +122,20 @@ private:
 
 using TAttributeList = std::vector<std::unique_ptr<TAttribute>>;
 
+// What few elements have: a name (definitions and the references to them), attributes, and the position
+// at which a grid table's row or cell begins. Kept apart, in the element pool, so that the many elements
+// without them (a hostile text makes one for nearly every character) take 64 bytes instead of 96.
+struct TElementExtras
+{
+    static void *operator new(std::size_t Size) { return TElementPool::Allocate(Size); }
+    static void operator delete(void *Block, std::size_t Size) { TElementPool::Release(Block, Size); }
+
+    QString Name;
+    // Empty (not only without elements) until the first attribute arrives.
+    std::optional<TAttributeList> Attributes;
+    int BegPos = 0;
+};
+
 // A node of the tree a Markdown text is parsed into: the generator that produced it, its source span,
 // its state, its children and its attributes. Elements are owned by their parent's child list.
 class TElement
@@ -185,8 +200,8 @@ public:
     virtual void BuildNode(TSAXWriter &Writer) const;
     virtual void ToStrings(QStringList &Strings) const;
 
-    const QString &Name() const { return FName; }
-    void SetName(const QString &Value) { FName = Value; }
+    const QString &Name() const { return FExtras ? FExtras->Name : NoName; }
+    void SetName(const QString &Value) { Extras().Name = Value; }
     TComplex *Parent() const { return FParent; }
     void SetParent(TComplex *Value) { Reparent(this, Value); }
     // Counts the changes of the elements around any element in the converter (used by its thread only):
@@ -198,8 +213,8 @@ public:
     void SetStartPos(int Value) { FStartPos = Value; }
     int StopPos() const { return FStopPos; }
     void SetStopPos(int Value) { FStopPos = Value; }
-    int BegPos() const { return FBegPos; }
-    void SetBegPos(int Value) { FBegPos = Value; }
+    int BegPos() const { return FExtras ? FExtras->BegPos : 0; }
+    void SetBegPos(int Value) { Extras().BegPos = Value; }
     bool Closed() const { return FClosed; }
     bool Canceled() const { return FCanceled; }
     bool Ignored() const { return FIgnored; }
@@ -209,7 +224,10 @@ public:
     // The child list; null until the first child arrives.
     TElementList *Elements() const { return FElements.get(); }
     // The attributes; null until the first attribute arrives.
-    TAttributeList *Attributes() const { return FAttributes.get(); }
+    TAttributeList *Attributes() const
+    {
+        return FExtras && FExtras->Attributes ? &*FExtras->Attributes : nullptr;
+    }
 
     void Cancel() { FCanceled = true; }
     // Cancels this element and every ancestor of exactly Target's class that is not exempt.
@@ -257,20 +275,19 @@ protected:
         Element->FParent = Parent;
     }
 
-    QString FName;
+    // Pointers first and flags last: the flags of a class derived from this one fill the room after these.
+    TGenerator_ *FGenerator = nullptr;
+    TSession *FSession = nullptr;
+    TComplex *FParent = nullptr;
+    std::unique_ptr<TElementList> FElements;
+    std::unique_ptr<TElementExtras> FExtras;
     int FStartPos = 0;
     int FStopPos = 0;
     bool FClosed = false;
     bool FCanceled = false;
     bool FIgnored = false;
     bool FIsDefinition = false;
-    int FBegPos = 0;
     bool FTabHeader = false;
-    TGenerator_ *FGenerator = nullptr;
-    TSession *FSession = nullptr;
-    TComplex *FParent = nullptr;
-    std::unique_ptr<TElementList> FElements;
-    std::unique_ptr<TAttributeList> FAttributes;
     static inline unsigned FParentChanges = 0;
 
 private:
@@ -278,6 +295,9 @@ private:
     // construction save registers and keep a frame.
     [[gnu::noinline]] void AddElementClass();
     void NewElementList();
+    TElementExtras &Extras();
+
+    static inline const QString NoName;
 
     friend class TComplex;
 };
