@@ -102,7 +102,10 @@ void TElementVector::Grow()
 
 TElementList::~TElementList()
 {
-    Clear();
+    // Nothing can look at a list that goes, so its elements are freed without taking them out first.
+    if (FOwnsElements)
+        for (TElement *element : FItems)
+            delete element;
 }
 
 int TElementList::IndexOf(const TElement *Element) const
@@ -401,13 +404,10 @@ void TElement::MoveAttributes(TElement *Target)
     FExtras->Attributes.reset();
 }
 
-void TElement::ExecuteAttributes()
+void TElement::ExecuteEach(TAttributeList &Attributes)
 {
-    TAttributeList *attributes = Attributes();
-    if (!attributes)
-        return;
-    for (std::size_t i = 0; i < attributes->size(); ++i)
-        (*attributes)[i]->Execute(this);
+    for (std::size_t i = 0; i < Attributes.size(); ++i)
+        Attributes[i]->Execute(this);
 }
 
 void TElement::Delete()
@@ -437,16 +437,6 @@ TElement *TElement::DeleteFromLast()
     TComplex *parent = FParent;
     Delete();
     return parent ? parent->LastChild() : nullptr;
-}
-
-TElement *TElement::FirstChild() const
-{
-    return HasChildren() ? FElements->At(0) : nullptr;
-}
-
-TElement *TElement::LastChild() const
-{
-    return HasChildren() ? FElements->At(FElements->Count() - 1) : nullptr;
 }
 
 TElement *TElement::PrevSibling() const

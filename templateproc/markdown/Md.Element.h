@@ -236,7 +236,11 @@ public:
     // Takes ownership of the attribute.
     void AddAttribute(TAttribute *Attribute);
     void MoveAttributes(TElement *Target);
-    void ExecuteAttributes();
+    void ExecuteAttributes()
+    {
+        if (FExtras && FExtras->Attributes)
+            ExecuteEach(*FExtras->Attributes);
+    }
     // The parent removes and frees this element.
     void Delete();
     // Deletes this element; answers its previous sibling (null when none).
@@ -245,8 +249,8 @@ public:
     TElement *DeleteFromLast();
     bool HasChildren() const { return ChildCount() > 0; }
     int ChildCount() const { return FElements ? FElements->Count() : 0; }
-    TElement *FirstChild() const;
-    TElement *LastChild() const;
+    TElement *FirstChild() const { return HasChildren() ? FElements->At(0) : nullptr; }
+    TElement *LastChild() const { return HasChildren() ? FElements->At(FElements->Count() - 1) : nullptr; }
     TElement *PrevSibling() const;
     // Target (owned from now on by this element's parent) takes this element's children, attributes and
     // place; this element is freed.
@@ -296,6 +300,7 @@ private:
     [[gnu::noinline]] void AddElementClass();
     void NewElementList();
     TElementExtras &Extras();
+    void ExecuteEach(TAttributeList &Attributes);
 
     static inline const QString NoName;
 
