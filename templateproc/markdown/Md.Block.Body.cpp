@@ -50,12 +50,12 @@ void TBodyGenerator::Resolve(TElement *Element)
 {
     if (!Element->HasChildren())
         return;
-    // A resolved child may get or lose children of its own, never siblings.
-    for (int index = 0; index < Element->ChildCount(); ++index) {
-        TElement *child = Element->Elements()->At(index);
+    // A resolved child may get or lose children of its own, never siblings: the list stays as it is.
+    for (TElement *child : *Element->Elements()) {
         if (!child->Name().isEmpty() && !child->IsDefinition())
             child->Generator()->Resolve(child);
-        Resolve(child);
+        if (child->HasChildren())
+            Resolve(child);
     }
 }
 

@@ -332,9 +332,9 @@ QString TElement::GetText() const
     return QString();
 }
 
-void TElement::AppendText(QString &Text) const
+QChar *TElement::WriteText(QChar *Out, const QChar *End) const
 {
-    Text += GetText();
+    return WriteView(GetText(), Out, End);
 }
 
 void TElement::BuildNode(TSAXWriter &Writer) const
@@ -557,7 +557,7 @@ QString TComplex::GetString() const
         for (const TElement *child : *FElements) {
             int length = 0;
             if (child->IsTextOnly(length))
-                child->AppendText(text);
+                text += child->GetText();
         }
     return text;
 }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -194,9 +195,10 @@ public:
     virtual TTrimResult TrimFormat(int Level);
     virtual bool IsTextOnly(int &Len) const;
     virtual QString GetText() const;
-    // Appends GetText to Text; the text pieces of a source span or one character do so without a text of
-    // their own (the trimming pass joins runs of a hundred thousand pieces of a hostile text).
-    virtual void AppendText(QString &Text) const;
+    // Writes GetText at Out, not beyond End, and answers the position after it. The trimming pass joins runs
+    // of a hundred thousand text pieces of a hostile text into room for their measured length: the pieces of
+    // a source span, one character or a string of their own write without making a text.
+    virtual QChar *WriteText(QChar *Out, const QChar *End) const;
     virtual void BuildNode(TSAXWriter &Writer) const;
     virtual void ToStrings(QStringList &Strings) const;
 
@@ -271,6 +273,17 @@ protected:
     void SetIgnored(bool Value) { FIgnored = Value; }
     // The status word of the element dump.
     QString TraceStatus() const;
+    // Writes Text at Out, not beyond End, for WriteText. Most pieces of a hostile text are one or two
+    // characters, which are copied here rather than by a call into the C library.
+    static QChar *WriteView(QStringView Text, QChar *Out, const QChar *End)
+    {
+        const qsizetype count = std::min<qsizetype>(Text.size(), End - Out);
+        if (count > 2)
+            return std::copy_n(Text.data(), count, Out);
+        for (qsizetype i = 0; i < count; ++i)
+            *Out++ = Text[i];
+        return Out;
+    }
     // Only an element that was placed before or holds others can change the elements around another one.
     static void Reparent(TElement *Element, TComplex *Parent)
     {

@@ -121,14 +121,29 @@ void TBody::ToStrings(QStringList &Strings) const
     TBlock::ToStrings(Strings);
 }
 
+// One blank, asked without making a text of it: a hostile text has a blank for every few characters.
+bool TBlank::Empty() const
+{
+    return false;
+}
+
+bool TBlank::IsTextOnly(int &Len) const
+{
+    Len = FCanceled ? 0 : 1;
+    return true;
+}
+
 QString TBlank::GetText() const
 {
     return QStringLiteral(" ");
 }
 
-void TBlank::AppendText(QString &Text) const
+QChar *TBlank::WriteText(QChar *Out, const QChar *End) const
 {
-    Text += QLatin1Char(' ');
+    if (Out == End)
+        return Out;
+    *Out = QLatin1Char(' ');
+    return Out + 1;
 }
 
 TText::TText(TGenerator_ *Generator, int StartPos, int StopPos) : TElementOf(Generator, StartPos)
@@ -159,10 +174,11 @@ QString TText::GetText() const
     return FSession->AsText(FStartPos, FStopPos - FStartPos);
 }
 
-void TText::AppendText(QString &Text) const
+QChar *TText::WriteText(QChar *Out, const QChar *End) const
 {
-    if (FSession && FStopPos > FStartPos)
-        Text += FSession->TextView(FStartPos, FStopPos - FStartPos);
+    if (!FSession || FStopPos <= FStartPos)
+        return Out;
+    return WriteView(FSession->TextView(FStartPos, FStopPos - FStartPos), Out, End);
 }
 
 TNewLine *TNewLine::CreateBlank(TGenerator_ *Generator, int StartPos)
@@ -258,6 +274,11 @@ QString TString::GetText() const
     return FValue;
 }
 
+QChar *TString::WriteText(QChar *Out, const QChar *End) const
+{
+    return WriteView(FValue, Out, End);
+}
+
 void TBlockCode::Ignore()
 {
     TBlock::Ignore();
@@ -329,9 +350,12 @@ QString TSymbol::GetText() const
     return QString(FValue);
 }
 
-void TSymbol::AppendText(QString &Text) const
+QChar *TSymbol::WriteText(QChar *Out, const QChar *End) const
 {
-    Text += FValue;
+    if (Out == End)
+        return Out;
+    *Out = FValue;
+    return Out + 1;
 }
 
 bool TParagraph::Terminated() const

@@ -71,8 +71,10 @@ class TBlank : public TElementOf<TBlank, TSpace>
 {
 public:
     using TElementOf::TElementOf;
+    bool Empty() const override;
+    bool IsTextOnly(int &Len) const override;
     QString GetText() const override;
-    void AppendText(QString &Text) const override;
+    QChar *WriteText(QChar *Out, const QChar *End) const override;
 };
 
 // The source from the start position up to, not including, the stop position.
@@ -85,7 +87,7 @@ public:
     bool Empty() const override;
     bool IsTextOnly(int &Len) const override;
     QString GetText() const override;
-    void AppendText(QString &Text) const override;
+    QChar *WriteText(QChar *Out, const QChar *End) const override;
 };
 
 // CR LF and two blanks per indentation level (at most 80 blanks).
@@ -135,6 +137,7 @@ public:
     bool Empty() const override;
     bool IsTextOnly(int &Len) const override;
     QString GetText() const override;
+    QChar *WriteText(QChar *Out, const QChar *End) const override;
     const QString &Value() const { return FValue; }
     void SetValue(const QString &Value) { FValue = Value; }
 
@@ -185,7 +188,7 @@ public:
     bool Empty() const override;
     bool IsTextOnly(int &Len) const override;
     QString GetText() const override;
-    void AppendText(QString &Text) const override;
+    QChar *WriteText(QChar *Out, const QChar *End) const override;
     QChar Value() const { return FValue; }
 
 protected:

@@ -58,12 +58,6 @@ THashBox *THashTable::CreateItem()
     return new THashItem();
 }
 
-TGenerator_F *THashTable::Hash(int Key, int &Cursor, TElement *Parent)
-{
-    THashBox *entry = FTable[std::size_t(Key < 256 ? Key : 'A')].get();
-    return entry ? entry->Hash(Cursor, Parent) : nullptr;
-}
-
 void THashTable::Add(const TCharSet &Keys, TGenerator_F *Generator)
 {
     for (int key = 0; key < 256; ++key) {
@@ -115,13 +109,6 @@ THashFinder::~THashFinder() = default;
 THashTable *THashFinder::CreateHashTable()
 {
     return new THashTable();
-}
-
-THashTable &THashFinder::Table()
-{
-    if (!FHashTable)
-        FHashTable.reset(CreateHashTable());
-    return *FHashTable;
 }
 
 } // namespace Markdown

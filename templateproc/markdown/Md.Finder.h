@@ -75,7 +75,12 @@ class THashTable
 public:
     virtual ~THashTable() = default;
     virtual THashBox *CreateItem();
-    virtual TGenerator_F *Hash(int Key, int &Cursor, TElement *Parent);
+    // In the header: the inline finder asks for nearly every element read.
+    TGenerator_F *Hash(int Key, int &Cursor, TElement *Parent)
+    {
+        THashBox *entry = FTable[std::size_t(Key < 256 ? Key : 'A')].get();
+        return entry ? entry->Hash(Cursor, Parent) : nullptr;
+    }
 
     void Add(const TCharSet &Keys, TGenerator_F *Generator);
     // The table takes List and frees the entry it replaces.
@@ -141,7 +146,12 @@ public:
     ~THashFinder() override;
     virtual THashTable *CreateHashTable();
     // The table, created on first use (a constructor cannot reach the subclass's creator).
-    THashTable &Table();
+    THashTable &Table()
+    {
+        if (!FHashTable)
+            FHashTable.reset(CreateHashTable());
+        return *FHashTable;
+    }
 
 protected:
     std::unique_ptr<THashTable> FHashTable;

@@ -46,6 +46,7 @@ void TAttributesGenerator::Generate(int &Cursor, TElement *Element)
     Cursor = Element->StartPos();
     parser.SkipSpace(Cursor);
     ++Cursor;
+    const TContentLoop loop(*this);
     do
         parser.SkipSpace(Cursor);
     while (SeekAndRun(Cursor, Element));

@@ -86,6 +86,7 @@ bool TBlockGenerator::CheckInner(int &Cursor, TElement *)
 
 void TBlockGenerator::Generate(int &Cursor, TElement *Element)
 {
+    const TContentLoop loop(*this);
     while (SeekAndRun(Cursor, Element) && !BlockEnd(Cursor, Element)) {
     }
 }
@@ -201,6 +202,7 @@ TGenerator *TDelegateGenerator::ItemGenerator()
 
 void TDelegateOneGenerator::Generate(int &Cursor, TElement *Element)
 {
+    const TContentLoop loop(*this);
     SeekAndRun(Cursor, Element);
 }
 

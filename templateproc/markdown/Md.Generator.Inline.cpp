@@ -54,6 +54,7 @@ void TInlineGenerator::Generate(int &Cursor, TElement *Element)
                                     dynamic_cast<const TInlineGenerator *>(parent->Generator()) != nullptr);
     chain.Enter(Element, EndChars(Element), chained);
     const auto leave = qScopeGuard([&chain, Element] { chain.Leave(Element); });
+    const TContentLoop loop(*this);
     while (!CheckInlineEnd(Cursor, Element) && SeekAndRun(Cursor, Element) && !IsBlockEnd(Cursor, Element)) {
     }
 }

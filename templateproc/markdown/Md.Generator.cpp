@@ -266,16 +266,6 @@ void TGenerator::CloseElement(int &Cursor, TElement *Element)
     Element->ExecuteAttributes();
 }
 
-TParser &TGenerator::Parser() const
-{
-    return FSession->Parser();
-}
-
-TFinders_ &TGenerator::Finders() const
-{
-    return FSession->Finders();
-}
-
 TElement *TGenerator::AddClosed(TElement *Parent, TElement *Element, bool AtFirst)
 {
     if (AtFirst)
@@ -363,23 +353,21 @@ bool TGenerator::SeekAndRun(int &Cursor, TElement *Element)
     return generator != nullptr;
 }
 
-void TGenerator::TraceBegin(int Cursor, const TElement *Element) const
+void TGenerator::AppendTraceBegin(int Cursor, const TElement *Element) const
 {
-    if (FSession && FSession->Trace())
-        FSession->Trace()->append(QStringLiteral("%1[%2] %3 Begin")
-                                      .arg(Element->ScriptIndent())
-                                      .arg(Cursor)
-                                      .arg(ClassNameOf(typeid(*this))));
+    FSession->Trace()->append(QStringLiteral("%1[%2] %3 Begin")
+                                  .arg(Element->ScriptIndent())
+                                  .arg(Cursor)
+                                  .arg(ClassNameOf(typeid(*this))));
 }
 
-void TGenerator::TraceEnd(int Cursor, const TElement *Element, bool Result) const
+void TGenerator::AppendTraceEnd(int Cursor, const TElement *Element, bool Result) const
 {
-    if (FSession && FSession->Trace())
-        FSession->Trace()->append(
-            QStringLiteral("%1[%2] %3 End = %4")
-                .arg(Element->ScriptIndent())
-                .arg(Cursor)
-                .arg(ClassNameOf(typeid(*this)), Result ? QStringLiteral("True") : QStringLiteral("False")));
+    FSession->Trace()->append(
+        QStringLiteral("%1[%2] %3 End = %4")
+            .arg(Element->ScriptIndent())
+            .arg(Cursor)
+            .arg(ClassNameOf(typeid(*this)), Result ? QStringLiteral("True") : QStringLiteral("False")));
 }
 
 } // namespace Markdown

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "templateproc/markdown/Md.CharSet.h"
+#include "templateproc/markdown/Md.Session.h"
 
 #include <QFlags>
 #include <QString>
@@ -10,7 +11,6 @@ namespace Markdown {
 class TElement;
 class TFinders_;
 class TParser;
-class TSession;
 
 enum TGeneratorFlag : unsigned
 {
@@ -121,8 +121,9 @@ public:
     virtual void CloseElement(int &Cursor, TElement *Element);
 
     int StartPos() const { return FStartPos; }
-    TParser &Parser() const;
-    TFinders_ &Finders() const;
+    // In the header: the rules ask for the parser at nearly every character.
+    TParser &Parser() const { return FSession->Parser(); }
+    TFinders_ &Finders() const { return FSession->Finders(); }
 
     // Appends (or puts first) the element and closes it at position 0; answers it.
     TElement *AddClosed(TElement *Parent, TElement *Element, bool AtFirst = false);
@@ -139,16 +140,57 @@ protected:
     virtual bool RangeEnd(int &Cursor, TElement *Element);
     // The range end that the elements around Element decide.
     bool ParentRangeEnd(int &Cursor, TElement *Element);
-    // One iteration of a content loop; answers whether a generator was found and run.
+    // One iteration of a content loop; answers whether a generator was found and run. It answers false
+    // when the loop made no progress: the generator found is the one the loop's last iteration found where
+    // the cursor stands now.
     bool SeekAndRun(int &Cursor, TElement *Element);
-    // "%s[%d] %s Begin" and "%s[%d] %s End = %s" in the session's trace list, when there is one.
-    void TraceBegin(int Cursor, const TElement *Element) const;
-    void TraceEnd(int Cursor, const TElement *Element, bool Result) const;
+
+    // What a content loop remembers of its last iteration, for the duration of the loop: an element of
+    // the same generator read inside the loop (nested emphasis, a block in a block of its kind) runs a loop
+    // of its own, and an element read after one given up starts afresh.
+    class TContentLoop
+    {
+    public:
+        explicit TContentLoop(TGenerator &Owner)
+            : FOwner(Owner), FOuterCursor(Owner.FUsedCursor), FOuterGenerator(Owner.FUsedGenerator)
+        {
+            Owner.FUsedCursor = 0;
+            Owner.FUsedGenerator = nullptr;
+        }
+        ~TContentLoop()
+        {
+            FOwner.FUsedCursor = FOuterCursor;
+            FOwner.FUsedGenerator = FOuterGenerator;
+        }
+        TContentLoop(const TContentLoop &) = delete;
+        TContentLoop &operator=(const TContentLoop &) = delete;
+
+    private:
+        TGenerator &FOwner;
+        const int FOuterCursor;
+        TGenerator_F *const FOuterGenerator;
+    };
+    // "%s[%d] %s Begin" and "%s[%d] %s End = %s" in the session's trace list, when there is one. The question
+    // is asked in the header, for every element mounted; a trace is rarely kept.
+    void TraceBegin(int Cursor, const TElement *Element) const
+    {
+        if (FSession && FSession->Trace())
+            AppendTraceBegin(Cursor, Element);
+    }
+    void TraceEnd(int Cursor, const TElement *Element, bool Result) const
+    {
+        if (FSession && FSession->Trace())
+            AppendTraceEnd(Cursor, Element, Result);
+    }
 
     int FStartPos = 0;
     int FWrongCursor = 0;
     int FUsedCursor = 0;
     TGenerator_F *FUsedGenerator = nullptr;
+
+private:
+    void AppendTraceBegin(int Cursor, const TElement *Element) const;
+    void AppendTraceEnd(int Cursor, const TElement *Element, bool Result) const;
 };
 
 } // namespace Markdown

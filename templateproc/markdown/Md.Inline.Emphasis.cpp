@@ -115,13 +115,33 @@ TElement *TStrong1Generator::CreateElement(int StartPos)
     return new TStrong(this, StartPos);
 }
 
+bool TStrong1Generator::CheckEnd(int &Cursor, TElement *Element)
+{
+    // Markup characters inside a run that follows a blank, a line end or the start of the source belong to
+    // the run, which opens: they close nothing, even where the run's first character was read as text.
+    const TParser &parser = Parser();
+    const QChar ch = Markup().at(0);
+    if (parser.At(Cursor - 1) == ch) {
+        int run = Cursor - 1;
+        while (run > 1 && parser.At(run - 1) == ch)
+            --run;
+        if (run <= 1 || IsWhite(parser.At(run - 1)))
+            return false;
+    }
+    return TEmph1Generator::CheckEnd(Cursor, Element);
+}
+
 bool TStrong1Generator::NeverCloses(int Start)
 {
-    // The closing markup follows a character that is no blank or line end.
-    const QString markup = Markup();
-    const QString other = markup == QLatin1String("**") ? QStringLiteral("__") : QStringLiteral("**");
-    return Session()->LastAt(markup, TParser::EmptySet()) <= Start &&
-           NoneAfter(Start, {other, QStringLiteral("`"), QStringLiteral("["), QStringLiteral("{")});
+    return Session()->LastPairAfterText(Markup().at(0)) <= Start && NoneOpensAfter(Start);
+}
+
+bool TStrong1Generator::NoneOpensAfter(int Start)
+{
+    const QString other = Markup() == QLatin1String("**") ? QStringLiteral("__") : QStringLiteral("**");
+    // A "[" with no "]" after it opens no link.
+    return (NoneAfter(Start, {QStringLiteral("[")}) || Session()->LastAt(QStringLiteral("]")) <= Start) &&
+           NoneAfter(Start, {other, QStringLiteral("`"), QStringLiteral("{")});
 }
 
 QString TStrong1Generator::Markup() const

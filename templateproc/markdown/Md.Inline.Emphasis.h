@@ -49,19 +49,26 @@ protected:
     QString Markup() const override;
 };
 
-// "**": "strong"; given up when its closing markup does not come.
+// "**": "strong"; given up when its closing markup does not come. The closing markup follows text, not
+// the start of a run of asterisks after a blank ("a ***b" opens).
 class TStrong1Generator : public TGiveUpOnce<TEmph1Generator>
 {
 public:
     TGeneratorFlags Flags() const override;
     bool Detect(int &Cursor, TElement *Parent) override;
     TElement *CreateElement(int StartPos) override;
+    bool CheckEnd(int &Cursor, TElement *Element) override;
 
 protected:
     QString Markup() const override;
     bool TextAfterOpening() const override;
     bool ClosesEmpty() const override;
     bool NeverCloses(int Start) override;
+
+private:
+    // Whether no opening of a generator that gives elements up (the other strong text, links, code,
+    // attribute blocks) stands after Start.
+    bool NoneOpensAfter(int Start);
 };
 
 // "__": "strong".

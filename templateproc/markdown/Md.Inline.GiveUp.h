@@ -2,12 +2,12 @@
 
 #include "templateproc/markdown/Md.Element.h"
 #include "templateproc/markdown/Md.Generator.h"
+#include "templateproc/markdown/Md.PositionSet.h"
 #include "templateproc/markdown/Md.Session.h"
 
 #include <algorithm>
 #include <initializer_list>
 #include <optional>
-#include <unordered_set>
 
 namespace Markdown {
 
@@ -173,9 +173,9 @@ private:
         return Element;
     }
 
-    std::unordered_set<int> FGivenUp;
+    TPositionSet FGivenUp;
     // Where elements of this generator began that closed.
-    std::unordered_set<int> FClosed;
+    TPositionSet FClosed;
     TRange FUnclosed;
     TRefused FRefused;
 };

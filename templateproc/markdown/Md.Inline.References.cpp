@@ -62,11 +62,15 @@ TCharSet TAbbrGenerator::StartChars() const
 bool TAbbrGenerator::Detect(int &Cursor, TElement *)
 {
     TParser &parser = Parser();
-    int probe = Cursor;
+    // Asked at every "*" of emphasis and strong text: the two characters of the opening are looked at before
+    // a name is decoded.
+    if (parser.At(Cursor) != u'*' || parser.At(Cursor + 1) != u'[')
+        return false;
+    int probe = Cursor + 1;
     QString name;
     // The name is written as text, so a control character in it (which XML cannot carry) makes it none.
-    if (!parser.CheckKey(probe, QChar(u'*')) || !parser.DecodeParenthesedName(probe, SquareBrackets, name) ||
-        parser.At(probe) == u':' || std::any_of(name.cbegin(), name.cend(), IsControlChar))
+    if (!parser.DecodeParenthesedName(probe, SquareBrackets, name) || parser.At(probe) == u':' ||
+        std::any_of(name.cbegin(), name.cend(), IsControlChar))
         return false;
     // With a second text in brackets, "*[text][name]" opens an emphasis around a reference link.
     int next = probe;

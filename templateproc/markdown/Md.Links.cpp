@@ -36,7 +36,10 @@ TCharSet TLinkGenerator::StoppChars() const
 
 bool TLinkGenerator::Detect(int &Cursor, TElement *Parent)
 {
+    // A "[" after which no "]" stands anywhere can never be closed: it is text, and what follows it is
+    // read as if it were not there.
     if (Parser().At(Cursor) != u'[' || !BeginsLinkText(Parser().At(Cursor + 1)) ||
+        Session()->LastAt(QStringLiteral("]")) <= Cursor ||
         InlineDepthExhausted(Session()->InlineChain, Parent))
         return false;
     ++Cursor;

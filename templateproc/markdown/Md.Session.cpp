@@ -28,6 +28,7 @@ void TSession_::Clear()
     FLineStops.clear();
     FLastAts.clear();
     FLastRuns.clear();
+    FLastPairs.clear();
     InlineUnwindEnd = 0;
 }
 
@@ -43,6 +44,7 @@ void TSession_::SetSource(const QString &Value)
     FLineStops.clear();
     FLastAts.clear();
     FLastRuns.clear();
+    FLastPairs.clear();
 }
 
 int TSession_::LastAt(const QString &Markup, const TCharSet &NotAfter)
@@ -52,14 +54,19 @@ int TSession_::LastAt(const QString &Markup, const TCharSet &NotAfter)
             return known.Position;
     const QStringView source(FSource);
     int position = 0;
-    for (qsizetype from = source.size() - Markup.size(); from >= 0 && position == 0;) {
-        const qsizetype index = source.lastIndexOf(Markup, from);
-        if (index < 0)
-            break;
-        if (NotAfter.none() || (index > 0 && !InSet(NotAfter, source.at(index - 1))))
+    // The closing markups that the openings of a hostile text ask for often stand nowhere, or only after
+    // characters they must not follow. A markup whose first character stands nowhere is settled by one
+    // forward search for that character, which the library runs over many characters at a time; the others
+    // by one pass from the end that looks at the first character before comparing the markup (a library
+    // search started again after each place rejected prepared its search each time).
+    const bool absent = !Markup.isEmpty() && !source.contains(Markup.front());
+    const qsizetype length = Markup.size();
+    for (qsizetype index = source.size() - length; !absent && index >= 0; --index)
+        if ((length == 0 || source.at(index) == Markup.front()) && source.sliced(index, length) == Markup &&
+            (NotAfter.none() || (index > 0 && !InSet(NotAfter, source.at(index - 1))))) {
             position = int(index) + 1;
-        from = index - 1;
-    }
+            break;
+        }
     FLastAts.push_back(TLastAt{Markup, NotAfter, position});
     return position;
 }
@@ -83,17 +90,50 @@ int TSession_::LastRunOtherThan(QChar Ch, int Length)
     return position;
 }
 
+int TSession_::LastPairAfterText(QChar Ch)
+{
+    for (const auto &[known, position] : FLastPairs)
+        if (known == Ch)
+            return position;
+    const QStringView source(FSource);
+    const auto white = [&source](qsizetype index) {
+        return index < 0 || InSet(TParser::EmptySet(), source.at(index));
+    };
+    // Whether the run of Ch that holds index follows white, index not being its first character.
+    const auto insideRunAfterWhite = [&source, &white, Ch](qsizetype index) {
+        if (source.at(index - 1) != Ch)
+            return false;
+        qsizetype run = index - 1;
+        while (run > 0 && source.at(run - 1) == Ch)
+            --run;
+        return white(run - 1);
+    };
+    int position = 0;
+    for (qsizetype index = source.size() - 2; index > 0 && position == 0; --index)
+        if (source.at(index) == Ch && source.at(index + 1) == Ch && !white(index - 1) &&
+            !insideRunAfterWhite(index))
+            position = int(index) + 1;
+    FLastPairs.emplace_back(Ch, position);
+    return position;
+}
+
 int TSession_::LineStop(int Cursor, QChar Close)
 {
     auto known = std::find_if(FLineStops.begin(), FLineStops.end(),
                               [Close](const TLineStop &stop) { return stop.Close == Close; });
     if (known != FLineStops.end() && known->From <= Cursor && Cursor <= known->Stop)
         return known->Stop;
+    // A scan from before the known stretch that reaches its start stops where that one stopped: an element
+    // given up sends the parse back, and each opening it reads again would scan the stretch again, up to
+    // the end of a long line.
+    const bool reachesKnown = known != FLineStops.end() && Cursor < known->From;
     // Outside the source stands the end sentinel, which ends every line.
     int stop = Cursor;
-    while (stop >= 1 && stop <= FFileEnd && FSource.at(stop - 1) != Close &&
-           !InSet(TParser::LineEndSet(), FSource.at(stop - 1)))
+    while (!(reachesKnown && stop == known->From) && stop >= 1 && stop <= FFileEnd &&
+           FSource.at(stop - 1) != Close && !InSet(TParser::LineEndSet(), FSource.at(stop - 1)))
         ++stop;
+    if (reachesKnown && stop == known->From)
+        stop = known->Stop;
     if (known == FLineStops.end())
         known = FLineStops.insert(FLineStops.end(), TLineStop{Close});
     *known = TLineStop{Close, Cursor, stop};

@@ -48,6 +48,10 @@ public:
     // The first position of the last run of Ch that is not Length characters long, 0 when there is none.
     // Kept with the source like LastAt.
     int LastRunOtherThan(QChar Ch, int Length);
+    // The last position of two Ch that follow a character other than a blank or line end, 0 when there is
+    // none; not counting two inside a run of Ch that follows a blank, a line end or the start. Kept with
+    // the source like LastAt.
+    int LastPairAfterText(QChar Ch);
 
     TStatistics *Statistics = nullptr;
     // Non-zero while the open inline elements end one after the other without their closing markup: one
@@ -84,6 +88,7 @@ private:
         int Position = 0;
     };
     std::vector<TLastRun> FLastRuns;
+    std::vector<std::pair<QChar, int>> FLastPairs;
 };
 
 // A source with its body and the shared parser, finders, definition stores and trace list.

@@ -1,6 +1,7 @@
 #include "templateproc/markdown/Md.Trim.h"
 
 #include "templateproc/markdown/Md.Elements.h"
+#include "templateproc/markdown/Md.Generator.Inline.h"
 
 #include <algorithm>
 
@@ -10,7 +11,9 @@ void TTrimGenerator::TrimElement(TElement *Element)
 {
     for (int i = 0; i < Element->ChildCount(); ++i) {
         TElement *child = Element->Elements()->At(i);
-        TrimElement(child);
+        // Most elements of a hostile text are leaves, which hold nothing to walk.
+        if (child->HasChildren())
+            TrimElement(child);
         TGenerator_ *generator = child->Generator();
         if (generator && generator != this)
             generator->TrimElement(child);
@@ -24,22 +27,37 @@ void TTrimGenerator::TrimEmpty(TElement *Element)
 {
     for (int i = Element->ChildCount() - 1; i >= 0; --i) {
         TElement *child = Element->Elements()->At(i);
-        TrimEmpty(child);
-        if (child->Empty() && !child->IsDefinition())
+        if (child->HasChildren())
+            TrimEmpty(child);
+        if (!child->IsDefinition() && child->Empty())
             child->Delete();
     }
 }
+
+namespace {
+
+// Paired markup left without its closing markup is written as its text, blanks and all.
+bool IsMarkupGivenUp(const TElement *Element)
+{
+    return Element->IsInline() && !Element->Finalized() &&
+           dynamic_cast<const TInlineGenerator *>(Element->Generator()) != nullptr;
+}
+
+} // namespace
 
 void TTrimGenerator::TrimLine(TElement *Element)
 {
     if (!Element->HasChildren() || Element->IsDefinition() || !Element->CanTrimLine())
         return;
-    while (Element->HasChildren() && Element->FirstChild()->Space(false))
-        Element->FirstChild()->Delete();
-    while (Element->HasChildren() && Element->LastChild()->Space(false))
-        Element->LastChild()->Delete();
-    for (int i = 0; i < Element->ChildCount(); ++i)
-        TrimLine(Element->Elements()->At(i));
+    if (!IsMarkupGivenUp(Element)) {
+        while (Element->HasChildren() && Element->FirstChild()->Space(false))
+            Element->FirstChild()->Delete();
+        while (Element->HasChildren() && Element->LastChild()->Space(false))
+            Element->LastChild()->Delete();
+    }
+    for (TElement *child : *Element->Elements())
+        if (child->HasChildren())
+            TrimLine(child);
 }
 
 void TTrimGenerator::TrimText(TElement *Element)
@@ -57,7 +75,8 @@ void TTrimGenerator::TrimText(TElement *Element)
     const TElementVector items = children.TakeAll();
     std::size_t i = 0;
     while (i < items.size()) {
-        TrimText(items[i]);
+        if (items[i]->HasChildren())
+            TrimText(items[i]);
         std::size_t end = i;
         qsizetype total = 0;
         for (int length = 0; end < items.size() && (length = textLength(items[end])) >= 0; ++end)
@@ -66,17 +85,20 @@ void TTrimGenerator::TrimText(TElement *Element)
             children.Append(items[i++]);
             continue;
         }
-        // Room for the whole run at once: growing the text piece by piece frees ever larger blocks, and
-        // the allocator sweeps all small freed blocks at each of them, millions after a hostile text.
-        QString text;
-        text.reserve(total);
-        for (std::size_t k = i; k < end; ++k)
-            if (!items[k]->Canceled())
-                items[k]->AppendText(text);
+        // Room for the whole run at once: growing the text piece by piece frees ever larger blocks (the
+        // allocator sweeps all small freed blocks at each of them, millions after a hostile text), and
+        // costs a call into the string class for every piece.
+        QString text(total, Qt::Uninitialized);
+        QChar *out = text.data();
         const int start = items[i]->StartPos();
         const int stop = items[end - 1]->StopPos();
-        for (std::size_t k = i; k < end; ++k)
+        for (std::size_t k = i; k < end; ++k) {
+            if (!items[k]->Canceled())
+                out = items[k]->WriteText(out, text.constData() + total);
             delete items[k];
+        }
+        // A span of the source may stop short at its end.
+        text.truncate(out - text.constData());
         auto *merged = new TString(this, start, text);
         Element->AddAt(children.Count(), merged);
         merged->Close(stop);

@@ -7,7 +7,7 @@ namespace Markdown {
 
 // Cleans the parsed tree before it is written; the generator of the texts and format lines it creates.
 // Never registered with a finder.
-class TTrimGenerator : public TBlockGenerator
+class TTrimGenerator final : public TBlockGenerator
 {
 public:
     // The generators' hooks, deepest elements first; Element itself is not given to its own hook.

@@ -175,6 +175,34 @@ TEST(ElementTest, GetStringTakesOnlyDirectTextChildren)
     EXPECT_EQ(macro.GetString(), QStringLiteral("one two"));
 }
 
+// The trimming pass joins a run into room for the lengths the pieces measure: each piece writes exactly
+// its text there, and never beyond the end of the room it is given.
+TEST(ElementTest, TextPiecesWriteTheirMeasuredTextWithinTheRoom)
+{
+    TNewLine line(nullptr, 1);
+    line.SetIndent(1);
+    const TString string(nullptr, 1, QStringLiteral("abc"));
+    const TSymbol symbol(nullptr, 1, QChar('*'));
+    const TBlank blank(nullptr, 1);
+    const TNbSpace space(nullptr, 1);
+    for (const TElement *piece :
+         std::initializer_list<const TElement *>{&string, &symbol, &blank, &space, &line}) {
+        const QString text = piece->GetText();
+        int length = -1;
+        ASSERT_TRUE(piece->IsTextOnly(length)) << qPrintable(text);
+        EXPECT_EQ(length, text.size()) << qPrintable(text);
+        for (const qsizetype room : {text.size(), text.size() - 1}) {
+            QString buffer(text.size() + 1, QChar('#'));
+            QChar *const out = buffer.data();
+            const QChar *end = piece->WriteText(out, out + room);
+            EXPECT_EQ(end - out, room) << qPrintable(text);
+            EXPECT_EQ(buffer, text.left(room) + QString(buffer.size() - room, QChar('#')))
+                << qPrintable(text);
+        }
+    }
+    EXPECT_FALSE(blank.Empty());
+}
+
 TEST(ElementTest, ConvertPutsTheTargetInPlace)
 {
     TBody body(nullptr, 1);

@@ -110,11 +110,13 @@ TEST(MdHostile, CostGrowsLinearlyWithTheText)
 
 // Strong text, a link, an image or code whose closing markup comes nowhere after it is read as text at
 // once, without reading the rest of its block into elements that would be thrown away: at most one element
-// is made for each character (twice as many before; for code, grave accents in pairs, seven for four).
+// is made for each character (twice as many before; for code, grave accents in pairs, seven for four). A
+// link without a "]" after it is text inside other markup too, and strong text whose only closing markup
+// stands inside runs of asterisks after a blank (" ***") cannot close either.
 TEST(MdHostile, OpenersThatCannotCloseBuildNothingToThrowAway)
 {
-    for (const QString &unit :
-         {QStringLiteral("**z "), QStringLiteral("[z "), QStringLiteral("![z *b "), QStringLiteral("``z ")}) {
+    for (const QString &unit : {QStringLiteral("**z "), QStringLiteral("[z "), QStringLiteral("![z *b "),
+                                QStringLiteral("``z "), QStringLiteral("*[z "), QStringLiteral("**[z *")}) {
         SCOPED_TRACE(unit.toStdString());
         const QString text = Repeated(unit, 1000);
         const TCost cost = Convert(text);
@@ -174,6 +176,53 @@ TEST(MdHostile, OpenersThatCannotCloseLeaveWhatGivingThemUpWould)
         SCOPED_TRACE(testCase.Name);
         EXPECT_EQ(Convert(testCase.Markdown).Xhtml, testCase.Body);
     }
+}
+
+// A content loop stops when an iteration finds the generator its last iteration found where the cursor
+// stands. The loops of all elements of one generator shared that memory: after an element was given up,
+// a loop of another element of its kind could take the place where the given-up one had stopped for no
+// progress, and the character there was lost.
+TEST(MdHostile, CharactersAfterAGivenUpReadingStay)
+{
+    const struct
+    {
+        const char *Name;
+        QString Markdown;
+        QString Body;
+    } cases[] = {
+        {"letter after strong given up", QStringLiteral("***a[*"),
+         QStringLiteral("<body>**<em>a[</em></body>")},
+        {"image after a link given up", QStringLiteral("[a*![*"),
+         QStringLiteral("<body>[a<em>![</em></body>")},
+        // The "[" opened a link that was given up with the emphasis around it, and the blank before it
+        // was lost on the way.
+        {"blank before a link that cannot close", QStringLiteral("*a [b"),
+         QStringLiteral("<body>*a [b</body>")},
+    };
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.Name);
+        EXPECT_EQ(Convert(testCase.Markdown).Xhtml, testCase.Body);
+    }
+}
+
+// Paired markup left without its closing markup is written as its text, blanks and all; the trimming
+// pass took the blank before the opening that ended it as if it ended a line.
+TEST(MdHostile, BlanksInMarkupGivenUpStay)
+{
+    EXPECT_EQ(Convert(QStringLiteral("*a **")).Xhtml, QStringLiteral("<body>*a **</body>"));
+    EXPECT_EQ(Convert(QStringLiteral("*[ **")).Xhtml, QStringLiteral("<body>*[ **</body>"));
+    // Markup closed inside it is trimmed as before.
+    EXPECT_EQ(Convert(QStringLiteral("*a ~~ b~~")).Xhtml, QStringLiteral("<body>*a <del>b</del></body>"));
+}
+
+// Asterisks inside a run that follows a blank belong to the run, which opens: strong text does not close
+// there, even where the run's first asterisk was read as text (it did, and the blank was lost).
+TEST(MdHostile, StrongTextDoesNotCloseInsideARunAfterABlank)
+{
+    EXPECT_EQ(Convert(QStringLiteral("** ****a")).Xhtml, QStringLiteral("<body>** ****a</body>"));
+    EXPECT_EQ(Convert(QStringLiteral("__ ____a")).Xhtml, QStringLiteral("<body>__ ____a</body>"));
+    EXPECT_EQ(Convert(QStringLiteral("**a *b***")).Xhtml,
+              QStringLiteral("<body><strong>a <em>b</em></strong></body>"));
 }
 
 // Blocks deeper than the limit are not opened: their markers stay text of the innermost paragraph.

@@ -4,10 +4,13 @@
 #include "templateproc/markdown/Md.Define.h"
 #include "templateproc/markdown/Md.Finder.h"
 #include "templateproc/markdown/Md.Parser.h"
+#include "templateproc/markdown/Md.PositionSet.h"
 
 #include <QFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -115,6 +118,64 @@ TEST(SessionTest, SourceCarriesTheSentinel)
     EXPECT_EQ(kit.Session().FileEnd(), 0);
 }
 
+// The last position of a markup, with and without characters it must not follow; a markup whose first
+// character stands nowhere and one whose first character stands but the markup does not both answer 0, and
+// a new source is asked again.
+TEST(SessionTest, LastAtFindsTheLastMarkupNotAfterTheGivenCharacters)
+{
+    TSession_ session;
+    session.SetSource(QStringLiteral("x**y*z]"));
+    const struct
+    {
+        QString Markup;
+        QString NotAfter;
+        int Position;
+    } cases[] = {
+        {QStringLiteral("*"), QString(), 5},
+        {QStringLiteral("**"), QString(), 2},
+        {QStringLiteral("]"), QString(), 7},
+        {QStringLiteral("`"), QString(), 0},
+        {QStringLiteral("*]"), QString(), 0},
+        {QStringLiteral("*"), QStringLiteral("y"), 3},
+        {QStringLiteral("*"), QStringLiteral("xy*"), 0},
+        {QStringLiteral("x"), QStringLiteral("`"), 0},
+    };
+    for (int round = 0; round < 2; ++round)
+        for (const auto &c : cases)
+            EXPECT_EQ(session.LastAt(c.Markup, CharsOf(c.NotAfter)), c.Position)
+                << c.Markup.toStdString() << " not after " << c.NotAfter.toStdString() << " round " << round;
+    session.SetSource(QStringLiteral("`a`"));
+    EXPECT_EQ(session.LastAt(QStringLiteral("`")), 3);
+    EXPECT_EQ(session.LastAt(QStringLiteral("*")), 0);
+}
+
+// The stops kept for earlier questions, from later or earlier positions of the same line, do not change an
+// answer: each is that of a session asked nothing before.
+TEST(SessionTest, LineStopAnswersAsAFirstScanWhateverWasAskedBefore)
+{
+    const QString source = QStringLiteral("ab]cd (ef]\nxy)z]\n\nlast line");
+    TSession_ kept;
+    kept.SetSource(source);
+    std::vector<int> cursors;
+    for (int cursor = kept.FileEnd(); cursor >= 1; cursor -= 3)
+        cursors.push_back(cursor);
+    for (int cursor = 1; cursor <= kept.FileEnd() + 1; ++cursor)
+        cursors.push_back(cursor);
+    for (int cursor = kept.FileEnd(); cursor >= 0; --cursor)
+        cursors.push_back(cursor);
+    for (const QChar close : {QChar(u']'), QChar(u')')})
+        for (int cursor : cursors) {
+            TSession_ fresh;
+            fresh.SetSource(source);
+            EXPECT_EQ(kept.LineStop(cursor, close), fresh.LineStop(cursor, close))
+                << cursor << " " << QString(close).toStdString();
+        }
+    EXPECT_EQ(kept.LineStop(1, QChar(u']')), 3);
+    EXPECT_EQ(kept.LineStop(4, QChar(u']')), 10);
+    EXPECT_EQ(kept.LineStop(12, QChar(u']')), 16);
+    EXPECT_EQ(kept.LineStop(19, QChar(u']')), kept.FileEnd()) << "the end sentinel ends the last line";
+}
+
 // The answer names the first position of the run, counts a run at either end of the text and is asked
 // again of each new source, not kept from the last one.
 TEST(SessionTest, LastRunOtherThanALengthIsFoundFromTheEnd)
@@ -169,4 +230,28 @@ TEST(SessionTest, IncludeReadsBelowTheSourcePathAndDeploysTheMainSessionAgain)
             << qPrintable(error.message());
     }
     EXPECT_EQ(session.Parser().Session(), &session);
+}
+
+TEST(PositionSetTest, HoldsWhatWasAddedAcrossGrowthAndNothingAfterClear)
+{
+    TPositionSet positions;
+    const std::vector<int> added{5, 0, 1000, 70, 63, 64};
+    for (int position : added)
+        positions.insert(position);
+    positions.insert(-3);
+    const struct
+    {
+        int Position;
+        bool Member;
+    } cases[] = {{0, true},   {5, true},   {63, true},  {64, true},   {70, true},    {1000, true},
+                 {-3, false}, {-1, false}, {1, false},  {4, false},   {6, false},    {62, false},
+                 {65, false}, {69, false}, {71, false}, {999, false}, {1001, false}, {100000, false}};
+    for (const auto &c : cases)
+        EXPECT_EQ(positions.count(c.Position), c.Member) << c.Position;
+    positions.clear();
+    for (const auto &c : cases)
+        EXPECT_FALSE(positions.count(c.Position)) << c.Position << " after clear";
+    positions.insert(1001);
+    EXPECT_TRUE(positions.count(1001));
+    EXPECT_FALSE(positions.count(1000)) << "a member before clear came back with the growth";
 }
