@@ -8,6 +8,7 @@
 #include "templateproc/markdown/Md.Session.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -55,39 +56,76 @@ void BuildAttributes(const TAttributeList &attributes, TSAXWriter &Writer)
 
 } // namespace
 
+TElementVector::TElementVector(TElementVector &&Other) noexcept
+    : FSize(Other.FSize), FCapacity(Other.FCapacity)
+{
+    if (Other.Spilled())
+        FItems = Other.FItems;
+    else
+        std::copy(Other.FInline, Other.FInline + Other.FSize, FInline);
+    Other.FItems = Other.FInline;
+    Other.FSize = 0;
+    Other.FCapacity = InlineCount;
+}
+
+TElementVector::~TElementVector()
+{
+    if (Spilled())
+        TElementPool::Release(FItems, FCapacity * sizeof(TElement *));
+}
+
+void TElementVector::insert(std::size_t Index, TElement *Element)
+{
+    if (FSize == FCapacity)
+        Grow();
+    std::copy_backward(FItems + Index, FItems + FSize, FItems + FSize + 1);
+    FItems[Index] = Element;
+    ++FSize;
+}
+
+void TElementVector::erase(std::size_t Index)
+{
+    std::copy(FItems + Index + 1, FItems + FSize, FItems + Index);
+    --FSize;
+}
+
+void TElementVector::Grow()
+{
+    const std::uint32_t capacity = FCapacity * 2;
+    auto *items = static_cast<TElement **>(TElementPool::Allocate(capacity * sizeof(TElement *)));
+    std::copy(FItems, FItems + FSize, items);
+    if (Spilled())
+        TElementPool::Release(FItems, FCapacity * sizeof(TElement *));
+    FItems = items;
+    FCapacity = capacity;
+}
+
 TElementList::~TElementList()
 {
-    Clear();
+    // Nothing can look at a list that goes, so its elements are freed without taking them out first.
+    if (FOwnsElements)
+        for (TElement *element : FItems)
+            delete element;
 }
 
 int TElementList::IndexOf(const TElement *Element) const
 {
-    const auto found = std::find(FItems.begin(), FItems.end(), Element);
-    return found == FItems.end() ? -1 : int(found - FItems.begin());
-}
-
-void TElementList::Append(TElement *Element)
-{
-    FItems.push_back(Element);
+    for (std::size_t i = FItems.size(); i-- > 0;)
+        if (FItems[i] == Element)
+            return int(i);
+    return -1;
 }
 
 void TElementList::Insert(int Index, TElement *Element)
 {
-    FItems.insert(FItems.begin() + Index, Element);
+    FItems.insert(std::size_t(Index), Element);
 }
 
 TElement *TElementList::Take(int Index)
 {
-    TElement *element = FItems.at(std::size_t(Index));
-    FItems.erase(FItems.begin() + Index);
+    TElement *element = At(Index);
+    FItems.erase(std::size_t(Index));
     return element;
-}
-
-TElementVector TElementList::TakeAll()
-{
-    TElementVector items;
-    items.swap(FItems);
-    return items;
 }
 
 void TElementList::Clear()
@@ -98,21 +136,30 @@ void TElementList::Clear()
             delete element;
 }
 
-TElement::TElement(TGenerator_ *Generator, int StartPos)
-    : FStartPos(StartPos), FGenerator(Generator), FSession(Generator ? Generator->Session() : nullptr)
+void TElementList::OutOfRange()
 {
-    if (ElementClassEnabled && Generator) {
-        const QString elementClass = Generator->ElementClass();
-        if (!elementClass.isEmpty())
-            AddAttribute(new TClassAttr(elementClass));
-    }
+    throw std::out_of_range("TElementList::At");
+}
+
+TElement::TElement(TGenerator_ *Generator, int StartPos)
+    : FGenerator(Generator), FSession(Generator ? Generator->Session() : nullptr), FStartPos(StartPos)
+{
+    if (ElementClassEnabled && Generator)
+        AddElementClass();
 }
 
 TElement::TElement(TGenerator_ *Generator, int StartPos, const QString &Name, TAsDefinition)
     : TElement(Generator, StartPos)
 {
-    FName = Name;
+    Extras().Name = Name;
     FIsDefinition = true;
+}
+
+void TElement::AddElementClass()
+{
+    const QString elementClass = FGenerator->ElementClass();
+    if (!elementClass.isEmpty())
+        AddAttribute(new TClassAttr(elementClass));
 }
 
 TElement::~TElement()
@@ -139,22 +186,22 @@ void TElement::MoveChildren(TElement *)
 
 void TElement::Assign(const TElement *Source)
 {
-    FName = Source->FName;
-    FOrder = Source->FOrder;
     FStartPos = Source->FStartPos;
     FStopPos = Source->FStopPos;
     FClosed = Source->FClosed;
     FCanceled = Source->FCanceled;
     FIgnored = Source->FIgnored;
     FIsDefinition = Source->FIsDefinition;
-    FBegPos = Source->FBegPos;
-    FEndPos = Source->FEndPos;
     FTabHeader = Source->FTabHeader;
     FGenerator = Source->FGenerator;
     FSession = Source->FSession;
     Reparent(this, Source->FParent);
-    if (Source->FAttributes)
-        for (const auto &attribute : *Source->FAttributes)
+    if (FExtras || Source->FExtras) {
+        Extras().Name = Source->Name();
+        FExtras->BegPos = Source->BegPos();
+    }
+    if (const TAttributeList *attributes = Source->Attributes())
+        for (const auto &attribute : *attributes)
             AddAttribute(attribute->CopyAttribute());
 }
 
@@ -164,8 +211,8 @@ void TElement::BuildChildren(TSAXWriter &) const
 QString TElement::TraceText() const
 {
     QString text;
-    if (!FName.isEmpty())
-        text = QStringLiteral("[") + FName + QStringLiteral("]");
+    if (!Name().isEmpty())
+        text = QStringLiteral("[") + Name() + QStringLiteral("]");
     if (FSession)
         text += TraceSource(FSession, FStartPos);
     return text;
@@ -224,8 +271,8 @@ void TElement::Restart(int)
 
 void TElement::Expand(const TElement *Element)
 {
-    if (Element->FAttributes)
-        for (const auto &attribute : *Element->FAttributes)
+    if (const TAttributeList *attributes = Element->Attributes())
+        for (const auto &attribute : *attributes)
             AddAttribute(attribute->CopyAttribute());
 }
 
@@ -299,8 +346,8 @@ void TElement::BuildNode(TSAXWriter &Writer) const
         return;
     }
     Writer.ClearAttributes();
-    if (FAttributes)
-        BuildAttributes(*FAttributes, Writer);
+    if (const TAttributeList *attributes = Attributes())
+        BuildAttributes(*attributes, Writer);
     const QString name = ElementName();
     Writer.StartElement(name);
     BuildChildren(Writer);
@@ -349,19 +396,18 @@ void TElement::AddAttribute(TAttribute *Attribute)
 
 void TElement::MoveAttributes(TElement *Target)
 {
-    if (!FAttributes)
+    TAttributeList *attributes = Attributes();
+    if (!attributes)
         return;
-    for (auto &attribute : *FAttributes)
+    for (auto &attribute : *attributes)
         Target->AttributeList().push_back(std::move(attribute));
-    FAttributes.reset();
+    FExtras->Attributes.reset();
 }
 
-void TElement::ExecuteAttributes()
+void TElement::ExecuteEach(TAttributeList &Attributes)
 {
-    if (!FAttributes)
-        return;
-    for (std::size_t i = 0; i < FAttributes->size(); ++i)
-        (*FAttributes)[i]->Execute(this);
+    for (std::size_t i = 0; i < Attributes.size(); ++i)
+        Attributes[i]->Execute(this);
 }
 
 void TElement::Delete()
@@ -393,16 +439,6 @@ TElement *TElement::DeleteFromLast()
     return parent ? parent->LastChild() : nullptr;
 }
 
-TElement *TElement::FirstChild() const
-{
-    return HasChildren() ? FElements->At(0) : nullptr;
-}
-
-TElement *TElement::LastChild() const
-{
-    return HasChildren() ? FElements->At(FElements->Count() - 1) : nullptr;
-}
-
 TElement *TElement::PrevSibling() const
 {
     return FParent ? FParent->PrevChild(this) : nullptr;
@@ -424,18 +460,24 @@ QString TElement::ScriptIndent(const QString &Space) const
     return indent;
 }
 
-TElementList &TElement::ElementList()
+void TElement::NewElementList()
 {
-    if (!FElements)
-        FElements = std::make_unique<TElementList>();
-    return *FElements;
+    FElements = std::make_unique<TElementList>();
 }
 
 TAttributeList &TElement::AttributeList()
 {
-    if (!FAttributes)
-        FAttributes = std::make_unique<TAttributeList>();
-    return *FAttributes;
+    std::optional<TAttributeList> &attributes = Extras().Attributes;
+    if (!attributes)
+        attributes.emplace();
+    return *attributes;
+}
+
+TElementExtras &TElement::Extras()
+{
+    if (!FExtras)
+        FExtras = std::make_unique<TElementExtras>();
+    return *FExtras;
 }
 
 void TComplex::MoveChildren(TElement *Target)
@@ -476,14 +518,12 @@ void TComplex::Add(TElement *Element)
 {
     ElementList().Append(Element);
     Reparent(Element, this);
-    Element->FOrder = FElements->Count();
 }
 
 void TComplex::AddAt(int Index, TElement *Element)
 {
     ElementList().Insert(Index, Element);
     Reparent(Element, this);
-    Element->FOrder = 0;
 }
 
 void TComplex::Expand(const TElement *Element)

@@ -6,7 +6,9 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <typeinfo>
 #include <vector>
 
@@ -38,8 +40,43 @@ struct TAsDefinition
 // whole converter, used by its thread only.
 extern bool ElementClassEnabled;
 
-// The elements of a child list, kept in the element pool.
-using TElementVector = std::vector<TElement *, TPoolAllocator<TElement *>>;
+// The elements of a child list. Most elements with children hold a few of them (a hostile text opens an
+// emphasis or a link holding a letter and a blank for every few characters), so the first few stand in
+// the vector itself and a list needs no block of its own for them; more go into a block of the element
+// pool that doubles as the list grows.
+class TElementVector
+{
+public:
+    TElementVector() = default;
+    // Other is left empty.
+    TElementVector(TElementVector &&Other) noexcept;
+    TElementVector &operator=(TElementVector &&) = delete;
+    ~TElementVector();
+
+    std::size_t size() const { return FSize; }
+    TElement *operator[](std::size_t Index) const { return FItems[Index]; }
+    TElement *const *begin() const { return FItems; }
+    TElement *const *end() const { return FItems + FSize; }
+    void push_back(TElement *Element)
+    {
+        if (FSize == FCapacity)
+            Grow();
+        FItems[FSize++] = Element;
+    }
+    void insert(std::size_t Index, TElement *Element);
+    void erase(std::size_t Index);
+
+private:
+    static constexpr std::uint32_t InlineCount = 4;
+
+    bool Spilled() const { return FItems != FInline; }
+    void Grow();
+
+    TElement **FItems = FInline;
+    std::uint32_t FSize = 0;
+    std::uint32_t FCapacity = InlineCount;
+    TElement *FInline[InlineCount];
+};
 
 // A list of elements that owns them unless it is made as a reference list (definition lists). Lists live
 // in the element pool beside their elements.
@@ -56,25 +93,49 @@ public:
 
     bool OwnsElements() const { return FOwnsElements; }
     int Count() const { return int(FItems.size()); }
-    TElement *At(int Index) const { return FItems.at(std::size_t(Index)); }
+    // Throws std::out_of_range for an index outside the list.
+    TElement *At(int Index) const
+    {
+        if (std::size_t(Index) >= FItems.size())
+            OutOfRange();
+        return FItems[std::size_t(Index)];
+    }
+    // Looked for from the end, where the elements that generators work on stand (the previous block of a
+    // new block in a body of thousands).
     int IndexOf(const TElement *Element) const;
-    void Append(TElement *Element);
+    void Append(TElement *Element) { FItems.push_back(Element); }
     void Insert(int Index, TElement *Element);
     // Takes the element out of the list without freeing it.
     TElement *Take(int Index);
     // Takes all elements out of the list without freeing them, in their order.
-    TElementVector TakeAll();
+    TElementVector TakeAll() { return std::move(FItems); }
     // Frees (when owning) and forgets all elements.
     void Clear();
-    TElementVector::const_iterator begin() const { return FItems.begin(); }
-    TElementVector::const_iterator end() const { return FItems.end(); }
+    TElement *const *begin() const { return FItems.begin(); }
+    TElement *const *end() const { return FItems.end(); }
 
 private:
+    [[noreturn]] static void OutOfRange();
+
     TElementVector FItems;
     bool FOwnsElements;
 };
 
 using TAttributeList = std::vector<std::unique_ptr<TAttribute>>;
+
+// What few elements have: a name (definitions and the references to them), attributes, and the position
+// at which a grid table's row or cell begins. Kept apart, in the element pool, so that the many elements
+// without them (a hostile text makes one for nearly every character) take 64 bytes instead of 96.
+struct TElementExtras
+{
+    static void *operator new(std::size_t Size) { return TElementPool::Allocate(Size); }
+    static void operator delete(void *Block, std::size_t Size) { TElementPool::Release(Block, Size); }
+
+    QString Name;
+    // Empty (not only without elements) until the first attribute arrives.
+    std::optional<TAttributeList> Attributes;
+    int BegPos = 0;
+};
 
 // A node of the tree a Markdown text is parsed into: the generator that produced it, its source span,
 // its state, its children and its attributes. Elements are owned by their parent's child list.
@@ -141,8 +202,8 @@ public:
     virtual void BuildNode(TSAXWriter &Writer) const;
     virtual void ToStrings(QStringList &Strings) const;
 
-    const QString &Name() const { return FName; }
-    void SetName(const QString &Value) { FName = Value; }
+    const QString &Name() const { return FExtras ? FExtras->Name : NoName; }
+    void SetName(const QString &Value) { Extras().Name = Value; }
     TComplex *Parent() const { return FParent; }
     void SetParent(TComplex *Value) { Reparent(this, Value); }
     // Counts the changes of the elements around any element in the converter (used by its thread only):
@@ -154,22 +215,21 @@ public:
     void SetStartPos(int Value) { FStartPos = Value; }
     int StopPos() const { return FStopPos; }
     void SetStopPos(int Value) { FStopPos = Value; }
-    int BegPos() const { return FBegPos; }
-    void SetBegPos(int Value) { FBegPos = Value; }
-    int EndPos() const { return FEndPos; }
-    void SetEndPos(int Value) { FEndPos = Value; }
+    int BegPos() const { return FExtras ? FExtras->BegPos : 0; }
+    void SetBegPos(int Value) { Extras().BegPos = Value; }
     bool Closed() const { return FClosed; }
     bool Canceled() const { return FCanceled; }
     bool Ignored() const { return FIgnored; }
-    int Order() const { return FOrder; }
-    void SetOrder(int Value) { FOrder = Value; }
     bool TabHeader() const { return FTabHeader; }
     void SetTabHeader(bool Value) { FTabHeader = Value; }
     bool IsDefinition() const { return FIsDefinition; }
     // The child list; null until the first child arrives.
     TElementList *Elements() const { return FElements.get(); }
     // The attributes; null until the first attribute arrives.
-    TAttributeList *Attributes() const { return FAttributes.get(); }
+    TAttributeList *Attributes() const
+    {
+        return FExtras && FExtras->Attributes ? &*FExtras->Attributes : nullptr;
+    }
 
     void Cancel() { FCanceled = true; }
     // Cancels this element and every ancestor of exactly Target's class that is not exempt.
@@ -178,7 +238,11 @@ public:
     // Takes ownership of the attribute.
     void AddAttribute(TAttribute *Attribute);
     void MoveAttributes(TElement *Target);
-    void ExecuteAttributes();
+    void ExecuteAttributes()
+    {
+        if (FExtras && FExtras->Attributes)
+            ExecuteEach(*FExtras->Attributes);
+    }
     // The parent removes and frees this element.
     void Delete();
     // Deletes this element; answers its previous sibling (null when none).
@@ -187,8 +251,8 @@ public:
     TElement *DeleteFromLast();
     bool HasChildren() const { return ChildCount() > 0; }
     int ChildCount() const { return FElements ? FElements->Count() : 0; }
-    TElement *FirstChild() const;
-    TElement *LastChild() const;
+    TElement *FirstChild() const { return HasChildren() ? FElements->At(0) : nullptr; }
+    TElement *LastChild() const { return HasChildren() ? FElements->At(FElements->Count() - 1) : nullptr; }
     TElement *PrevSibling() const;
     // Target (owned from now on by this element's parent) takes this element's children, attributes and
     // place; this element is freed.
@@ -198,7 +262,12 @@ public:
 
 protected:
     // The element's list, created on first use.
-    TElementList &ElementList();
+    TElementList &ElementList()
+    {
+        if (!FElements)
+            NewElementList();
+        return *FElements;
+    }
     TAttributeList &AttributeList();
     void SetClosed(bool Value) { FClosed = Value; }
     void SetIgnored(bool Value) { FIgnored = Value; }
@@ -223,23 +292,30 @@ protected:
         Element->FParent = Parent;
     }
 
-    QString FName;
-    int FOrder = 0;
+    // Pointers first and flags last: the flags of a class derived from this one fill the room after these.
+    TGenerator_ *FGenerator = nullptr;
+    TSession *FSession = nullptr;
+    TComplex *FParent = nullptr;
+    std::unique_ptr<TElementList> FElements;
+    std::unique_ptr<TElementExtras> FExtras;
     int FStartPos = 0;
     int FStopPos = 0;
     bool FClosed = false;
     bool FCanceled = false;
     bool FIgnored = false;
     bool FIsDefinition = false;
-    int FBegPos = 0;
-    int FEndPos = 0;
     bool FTabHeader = false;
-    TGenerator_ *FGenerator = nullptr;
-    TSession *FSession = nullptr;
-    TComplex *FParent = nullptr;
-    std::unique_ptr<TElementList> FElements;
-    std::unique_ptr<TAttributeList> FAttributes;
     static inline unsigned FParentChanges = 0;
+
+private:
+    // Out of line, as the switch is off for nearly every text: its code would make every element's
+    // construction save registers and keep a frame.
+    [[gnu::noinline]] void AddElementClass();
+    void NewElementList();
+    TElementExtras &Extras();
+    void ExecuteEach(TAttributeList &Attributes);
+
+    static inline const QString NoName;
 
     friend class TComplex;
 };

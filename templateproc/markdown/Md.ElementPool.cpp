@@ -1,201 +1,93 @@
 #include "templateproc/markdown/Md.ElementPool.h"
 
-#include <array>
-#include <atomic>
-#include <mutex>
-#include <new>
 #include <thread>
 #include <vector>
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#define MD_POISON(Block, Size) ASAN_POISON_MEMORY_REGION(Block, Size)
-#define MD_UNPOISON(Block, Size) ASAN_UNPOISON_MEMORY_REGION(Block, Size)
-#else
-#define MD_POISON(Block, Size) ((void)(Block), (void)(Size))
-#define MD_UNPOISON(Block, Size) ((void)(Block), (void)(Size))
-#endif
 
 namespace Markdown {
 
 namespace {
 
-constexpr std::size_t Granule = alignof(std::max_align_t);
-// Elements larger than this (none today) come from the general heap.
-constexpr std::size_t LargestPooled = 512;
-constexpr std::size_t ClassCount = LargestPooled / Granule;
-// Below the size from which the general heap maps each block from the system on its own.
-constexpr std::size_t ChunkBytes = 60 * 1024;
-// Chunks kept while no element lives: about 32 MB, the trees of ordinary documents many times over. The
-// converter lives as long as the program, so a hostile text's larger tree goes back to the heap.
-constexpr std::size_t KeptChunks = 32 * 1024 * 1024 / ChunkBytes;
-
-struct TFreeBlock
+// The chunks that blocks are cut from.
+struct TChunks
 {
-    TFreeBlock *Next;
-};
-
-// The pool's lock. A hostile text takes and frees a block for nearly every character, and another thread
-// frees elements only where a converter's macros outlive it: a flag taken and cleared costs far less than
-// a mutex's lock and unlock, which were 7 % of the instructions of such a conversion.
-class TSpinLock
-{
-public:
-    void lock()
-    {
-        while (FTaken.test_and_set(std::memory_order_acquire))
-            std::this_thread::yield();
-    }
-    void unlock() { FTaken.clear(std::memory_order_release); }
-
-private:
-    std::atomic_flag FTaken;
-};
-
-class TPool
-{
-public:
-    void *Allocate(std::size_t size)
-    {
-        const std::size_t sizeClass = ClassOf(size);
-        const std::size_t bytes = (sizeClass + 1) * Granule;
-        const std::lock_guard lock(FLock);
-        if (TFreeBlock *block = FFree[sizeClass]) {
-            MD_UNPOISON(block, bytes);
-            FFree[sizeClass] = block->Next;
-            ++FLive;
-            return block;
-        }
-        if (FRest < bytes)
-            NewChunk();
-        ++FLive;
-        char *block = FNext;
-        FNext += bytes;
-        FRest -= bytes;
-        MD_UNPOISON(block, bytes);
-        return block;
-    }
-
-    void Release(void *block, std::size_t size)
-    {
-        const std::size_t sizeClass = ClassOf(size);
-        const std::lock_guard lock(FLock);
-        auto *freed = static_cast<TFreeBlock *>(block);
-        freed->Next = FFree[sizeClass];
-        FFree[sizeClass] = freed;
-        MD_POISON(block, (sizeClass + 1) * Granule);
-        if (--FLive == 0)
-            ReleaseChunks(KeptChunks);
-    }
-
-    void Trim()
-    {
-        const std::lock_guard lock(FLock);
-        if (FLive == 0)
-            ReleaseChunks(0);
-    }
-
-    std::size_t Live()
-    {
-        const std::lock_guard lock(FLock);
-        return FLive;
-    }
-
-    std::size_t Held()
-    {
-        const std::lock_guard lock(FLock);
-        return FChunks.size() * ChunkBytes;
-    }
-
-private:
-    static std::size_t ClassOf(std::size_t size) { return (size + Granule - 1) / Granule - 1; }
-
-    // The next chunk kept from an earlier tree, or a new one.
-    void NewChunk()
-    {
-        if (FUsed == FChunks.size()) {
-            // The slot first, so that a failing allocation leaves no chunk unowned.
-            FChunks.push_back(nullptr);
-            try {
-                FChunks.back() = static_cast<char *>(::operator new(ChunkBytes));
-            } catch (...) {
-                FChunks.pop_back();
-                throw;
-            }
-        }
-        FNext = FChunks[FUsed++];
-        FRest = ChunkBytes;
-        MD_POISON(FNext, FRest);
-    }
-
-    // The first `kept` chunks stay for the next tree: fresh memory costs a fault on every page at its first
-    // touch, which for the tree of a hostile text costs more than the parse.
-    void ReleaseChunks(std::size_t kept)
-    {
-        while (FChunks.size() > kept) {
-            MD_UNPOISON(FChunks.back(), ChunkBytes);
-            ::operator delete(FChunks.back());
-            FChunks.pop_back();
-        }
-        if (FChunks.empty())
-            std::vector<char *>().swap(FChunks);
-        FFree.fill(nullptr);
-        FNext = nullptr;
-        FRest = 0;
-        FUsed = 0;
-    }
-
-    TSpinLock FLock;
-    std::vector<char *> FChunks;
-    std::array<TFreeBlock *, ClassCount> FFree{};
-    // Chunks of the current tree, the first of FChunks.
-    std::size_t FUsed = 0;
-    char *FNext = nullptr;
-    std::size_t FRest = 0;
-    std::size_t FLive = 0;
+    std::vector<char *> All;
+    // Chunks of the current tree, the first of All.
+    std::size_t Used = 0;
 };
 
 // Never destroyed: elements of a converter held by a static object may be freed after the pool's end
-// would have come.
-TPool &Pool()
-{
-    static TPool *const pool = new TPool;
-    return *pool;
-}
+// would have come. Made before any dynamic initialisation.
+union TEverlastingChunks {
+    constexpr TEverlastingChunks() : Chunks() {}
+    ~TEverlastingChunks() {}
+
+    TChunks Chunks;
+};
+
+constinit TEverlastingChunks Everlasting;
 
 } // namespace
 
-void *TElementPool::Allocate(std::size_t Size)
+void TElementPool::TSpinLock::Wait()
 {
-    if (Size == 0 || Size > LargestPooled)
-        return ::operator new(Size);
-    return Pool().Allocate(Size);
+    do
+        std::this_thread::yield();
+    while (FTaken.test_and_set(std::memory_order_acquire));
 }
 
-void TElementPool::Release(void *Block, std::size_t Size)
+void TElementPool::NextChunk()
 {
-    if (!Block)
-        return;
-    if (Size == 0 || Size > LargestPooled) {
-        ::operator delete(Block);
-        return;
+    TChunks &chunks = Everlasting.Chunks;
+    if (chunks.Used == chunks.All.size()) {
+        // The slot first, so that a failing allocation leaves no chunk unowned.
+        chunks.All.push_back(nullptr);
+        try {
+            chunks.All.back() = static_cast<char *>(::operator new(ChunkBytes));
+        } catch (...) {
+            chunks.All.pop_back();
+            throw;
+        }
     }
-    Pool().Release(Block, Size);
+    FNext = chunks.All[chunks.Used++];
+    FRest = ChunkBytes;
+    Poison(FNext, FRest);
+}
+
+// The first `Kept` chunks stay for the next tree: fresh memory costs a fault on every page at its first
+// touch, which for the tree of a hostile text costs more than the parse.
+void TElementPool::ReleaseChunks(std::size_t Kept)
+{
+    TChunks &chunks = Everlasting.Chunks;
+    while (chunks.All.size() > Kept) {
+        Unpoison(chunks.All.back(), ChunkBytes);
+        ::operator delete(chunks.All.back());
+        chunks.All.pop_back();
+    }
+    if (chunks.All.empty())
+        std::vector<char *>().swap(chunks.All);
+    FFree.fill(nullptr);
+    FNext = nullptr;
+    FRest = 0;
+    chunks.Used = 0;
 }
 
 void TElementPool::Trim()
 {
-    Pool().Trim();
+    const std::lock_guard lock(FLock);
+    if (FLive == 0)
+        ReleaseChunks(0);
 }
 
 std::size_t TElementPool::LiveBlocks()
 {
-    return Pool().Live();
+    const std::lock_guard lock(FLock);
+    return FLive;
 }
 
 std::size_t TElementPool::HeldBytes()
 {
-    return Pool().Held();
+    const std::lock_guard lock(FLock);
+    return Everlasting.Chunks.All.size() * ChunkBytes;
 }
 
 } // namespace Markdown

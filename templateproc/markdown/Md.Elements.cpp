@@ -452,7 +452,7 @@ QString THyperlink::ElementName() const
 
 bool TImage::Empty() const
 {
-    return TLink::Empty() && (!FAttributes || FAttributes->empty());
+    return TLink::Empty() && (!Attributes() || Attributes()->empty());
 }
 
 QString TImage::ElementName() const

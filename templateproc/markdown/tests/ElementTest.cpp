@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
 using namespace MdTest;
 
 namespace {
@@ -263,4 +268,96 @@ TEST(ElementTest, DumpLinesOfAParsedTree)
     auto *open = new TStrong(kit.Text, 0);
     kit.Session().Body()->Add(open);
     EXPECT_EQ(kit.Dump().last(), QStringLiteral("    open TStrong <- TTestText \u00BB\u00AB"));
+}
+
+// A child list keeps its first children in itself and moves to blocks of the pool, and from 64 children
+// to the heap, as it grows: adding at the end, inserting at the front and in the middle, removing, and
+// replacing keep the order a plain vector keeps, the siblings follow, and freeing the parent gives every
+// block back.
+TEST(ElementTest, ChildListsKeepTheirOrderAsTheyGrowAndShrink)
+{
+    const std::size_t liveBefore = TElementPool::LiveBlocks();
+    {
+        TBlock parent(nullptr, 1);
+        std::vector<TElement *> model;
+        const auto expectSame = [&](int step) {
+            ASSERT_EQ(parent.ChildCount(), int(model.size())) << step;
+            for (std::size_t i = 0; i < model.size(); ++i) {
+                ASSERT_EQ(parent.Elements()->At(int(i)), model[i]) << step << " at " << i;
+                ASSERT_EQ(model[i]->PrevSibling(), i > 0 ? model[i - 1] : nullptr) << step << " at " << i;
+            }
+            EXPECT_TRUE(
+                std::equal(parent.Elements()->begin(), parent.Elements()->end(), model.begin(), model.end()))
+                << step;
+        };
+        for (int step = 0; step < 150; ++step) {
+            auto *child = new TText(nullptr, step + 1, step + 2);
+            switch (step % 5) {
+            case 0:
+                parent.AddAt(0, child);
+                model.insert(model.begin(), child);
+                break;
+            case 1:
+                parent.AddAt(int(model.size() / 2), child);
+                model.insert(model.begin() + std::ptrdiff_t(model.size() / 2), child);
+                break;
+            case 2: {
+                // Takes out a child in the middle instead, keeping the new one.
+                TElement *middle = model[model.size() / 2];
+                parent.Remove(middle);
+                model.erase(model.begin() + std::ptrdiff_t(model.size() / 2));
+                delete middle;
+                parent.Add(child);
+                model.push_back(child);
+                break;
+            }
+            case 3: {
+                TElement *old = model.front();
+                parent.Replace(old, child);
+                model.front() = child;
+                break;
+            }
+            default:
+                parent.Add(child);
+                model.push_back(child);
+            }
+            expectSame(step);
+        }
+        EXPECT_THROW(parent.Elements()->At(int(model.size())), std::out_of_range);
+        EXPECT_THROW(parent.Elements()->At(-1), std::out_of_range);
+        while (!model.empty()) {
+            model.back()->Delete();
+            model.pop_back();
+            expectSame(-int(model.size()));
+        }
+        for (int i = 0; i < 70; ++i)
+            parent.Add(new TText(nullptr, i + 1, i + 2));
+    }
+    EXPECT_EQ(TElementPool::LiveBlocks(), liveBefore);
+}
+
+// Taking all elements out of a list (the trimming pass rebuilds lists so) hands over the elements in their
+// order, wherever they were kept, and leaves the list empty and ready for new ones.
+TEST(ElementTest, TakeAllLeavesAnEmptyList)
+{
+    const std::size_t liveBefore = TElementPool::LiveBlocks();
+    for (int count : {0, 1, 4, 5, 64, 65, 200}) {
+        std::vector<std::unique_ptr<TElement>> owned;
+        TElementList list(false);
+        for (int i = 0; i < count; ++i) {
+            owned.push_back(std::make_unique<TText>(nullptr, i + 1, i + 2));
+            list.Append(owned.back().get());
+        }
+        const TElementVector items = list.TakeAll();
+        EXPECT_EQ(list.Count(), 0) << count;
+        ASSERT_EQ(items.size(), std::size_t(count));
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ(items[std::size_t(i)], owned[std::size_t(i)].get()) << count << " at " << i;
+        for (TElement *element : items)
+            list.Append(element);
+        ASSERT_EQ(list.Count(), count);
+        EXPECT_EQ(list.IndexOf(owned.empty() ? nullptr : owned.back().get()), count - 1);
+    }
+    EXPECT_EQ(TElementPool::LiveBlocks(), liveBefore)
+        << "a list that does not own its elements frees only its blocks";
 }
