@@ -14,12 +14,26 @@ TEndChars TEndChars::Anywhere()
     return ends;
 }
 
+namespace {
+
+// The character at Index of Markup as a set; empty beyond its end and for a character above 255.
+TCharSet CharSetAt(const QString &Markup, qsizetype Index)
+{
+    TCharSet set;
+    if (Index < Markup.size() && Markup.at(Index).unicode() < 256)
+        set.set(Markup.at(Index).unicode());
+    return set;
+}
+
+} // namespace
+
 TEndChars TEndChars::At(const QString &Markup)
 {
+    // Asked each time a paired element opens: no piece of Markup is copied.
     TEndChars ends;
-    ends.Chars = CharsOf(Markup.left(1));
+    ends.Chars = CharSetAt(Markup, 0);
     ends.AnySecond = Markup.size() < 2;
-    ends.Second = CharsOf(Markup.mid(1, 1));
+    ends.Second = CharSetAt(Markup, 1);
     return ends;
 }
 
