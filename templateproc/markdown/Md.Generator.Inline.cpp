@@ -48,11 +48,10 @@ TGenerator_F *TInlineGenerator::SeekChild(int &Cursor, TElement *Element)
 void TInlineGenerator::Generate(int &Cursor, TElement *Element)
 {
     TInlineChain &chain = Session()->InlineChain;
+    // The children of a paired element are mounted only by its own content loop, while it is the innermost
+    // element of the chain (the loops inside it have ended): a parent that is not has no paired generator.
     const TElement *parent = Element->Parent();
-    // Only paired generators enter the chain: an innermost parent needs no look at its generator's class.
-    const bool chained = parent && (chain.IsInnermost(parent) ||
-                                    dynamic_cast<const TInlineGenerator *>(parent->Generator()) != nullptr);
-    chain.Enter(Element, EndChars(Element), chained);
+    chain.Enter(Element, EndChars(Element), parent && chain.IsInnermost(parent));
     const auto leave = qScopeGuard([&chain, Element] { chain.Leave(Element); });
     while (!CheckInlineEnd(Cursor, Element) && SeekAndRun(Cursor, Element) && !IsBlockEnd(Cursor, Element)) {
     }
