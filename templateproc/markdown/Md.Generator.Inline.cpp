@@ -25,16 +25,19 @@ bool TInlineGenerator::CheckInlineEnd(int &Cursor, TElement *Element)
 {
     if (Element->Finalized() || Session()->InlineUnwindEnd > 0)
         return true;
-    if (!Element->Canceled() && CheckEnd(Cursor, Element)) {
+    TInlineChain &chain = Session()->InlineChain;
+    const TParser &parser = Parser();
+    const TEndProbe probe{parser.At(Cursor), parser.At(Cursor + 1),
+                          !parser.IsBoF(Cursor) && !InSet(TParser::EmptySet(), parser.At(Cursor - 1))};
+    // CheckEnd finds no closing markup where EndChars says none begins.
+    if (!Element->Canceled() && chain.MayEndAt(Element, probe) && CheckEnd(Cursor, Element)) {
         Element->Finalize();
-        Session()->InlineChain.Finalized(Element);
+        chain.Finalized(Element);
         if (TElement *parent = Element->Parent())
             parent->CancelType(Cursor, typeid(*Element));
         return true;
     }
-    const TParser &parser = Parser();
-    const bool afterText = !parser.IsBoF(Cursor) && !InSet(TParser::EmptySet(), parser.At(Cursor - 1));
-    if (Session()->InlineChain.NoneAroundEndsAt(Element, parser.At(Cursor), parser.At(Cursor + 1), afterText))
+    if (chain.NoneAroundEndsAt(Element, probe))
         return false;
     TElement *parent = Element->Parent();
     return parent && parent->Generator() && parent->Generator()->CheckInlineEnd(Cursor, parent);

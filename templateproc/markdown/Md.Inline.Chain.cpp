@@ -100,31 +100,4 @@ void TInlineChain::Finalized(const TElement *Element)
     FFinalizedFrom = std::min(FFinalizedFrom, index);
 }
 
-bool TInlineChain::NoneAroundEndsAt(const TElement *Element, QChar Ch, QChar Next, bool AfterText) const
-{
-    const TEntry *innermost = FFinalizedFrom == NoIndex ? Innermost(Element) : nullptr;
-    if (!innermost || innermost->Around.Any)
-        return false;
-    const TEndChars &around = innermost->Around;
-    const bool first = InSet(around.Chars, Ch) || (AfterText && InSet(around.AfterText, Ch));
-    return !first || (!around.AnySecond && !InSet(around.Second, Next));
-}
-
-std::optional<int> TInlineChain::InnermostDepth(const TElement *Element) const
-{
-    const TEntry *innermost = Innermost(Element);
-    return innermost ? std::optional<int>(innermost->Depth) : std::nullopt;
-}
-
-std::optional<TElement *> TInlineChain::BlockAround(const TElement *Element) const
-{
-    const TEntry *innermost = Innermost(Element);
-    return innermost ? innermost->Block : std::nullopt;
-}
-
-const TInlineChain::TEntry *TInlineChain::Innermost(const TElement *Element) const
-{
-    return !FEntries.empty() && FEntries.back().Element == Element ? &FEntries.back() : nullptr;
-}
-
 } // namespace Markdown

@@ -12,6 +12,15 @@ namespace Markdown {
 
 class TElement;
 
+// A position at which the open elements are asked for their closing markup: its character, the one after
+// it, and whether it follows a character that is no blank or line end.
+struct TEndProbe
+{
+    QChar Ch;
+    QChar Next;
+    bool AfterText = false;
+};
+
 // Where the closing markup of a paired element may begin.
 struct TEndChars
 {
@@ -31,13 +40,22 @@ struct TEndChars
     // Where Markup stands after a character that is no blank or line end.
     static TEndChars AfterTextAt(const QString &Markup);
     TEndChars &operator|=(const TEndChars &Other);
+    // Whether a closing markup may begin at Probe.
+    bool Admits(const TEndProbe &Probe) const
+    {
+        if (Any)
+            return true;
+        const bool first = InSet(Chars, Probe.Ch) || (Probe.AfterText && InSet(AfterText, Probe.Ch));
+        return first && (AnySecond || InSet(Second, Probe.Next));
+    }
 };
 
 // The paired inline elements whose content loops run, innermost last. Before every child, each open
 // element is asked for its closing markup, the innermost first and then outwards, and so is the block
 // around them whether it ends: up to MaxInlineDepth elements at every position of a long line of unclosed
-// openers. The chain keeps for each element where the elements around it may close and which block they
-// lie in, so that both questions are answered at once where none of them can close.
+// openers. The chain keeps for each element where it and the elements around it may close and which block
+// they lie in, so that an element is asked only where its closing markup may begin, and the walk outwards
+// stops where none of the elements around can close.
 class TInlineChain
 {
 public:
@@ -49,15 +67,34 @@ public:
     // Element found its closing markup: the elements inside it end one after the other, each asked the
     // long way, until Element's own loop has ended.
     void Finalized(const TElement *Element);
-    // Whether no open element around the innermost Element can find its closing markup at Ch, which Next
-    // follows; AfterText: Ch follows a character that is no blank or line end.
-    bool NoneAroundEndsAt(const TElement *Element, QChar Ch, QChar Next, bool AfterText) const;
+    // Whether Element's closing markup may begin at Probe (CheckEnd finds none elsewhere); true for an
+    // element outside the chain.
+    bool MayEndAt(const TElement *Element, const TEndProbe &Probe) const
+    {
+        const TEntry *entry = EntryOf(Element);
+        return !entry || entry->Ends.Admits(Probe);
+    }
+    // Whether no open element around Element, whose content loop runs, can find its closing markup at
+    // Probe; false where that is not known.
+    bool NoneAroundEndsAt(const TElement *Element, const TEndProbe &Probe) const
+    {
+        const TEntry *entry = FFinalizedFrom == NoIndex ? EntryOf(Element) : nullptr;
+        return entry && !entry->Around.Admits(Probe);
+    }
     // Whether Element's content loop is the innermost one of the chain.
     bool IsInnermost(const TElement *Element) const { return Innermost(Element) != nullptr; }
     // InlineDepth of Element when it is the innermost; none otherwise.
-    std::optional<int> InnermostDepth(const TElement *Element) const;
+    std::optional<int> InnermostDepth(const TElement *Element) const
+    {
+        const TEntry *innermost = Innermost(Element);
+        return innermost ? std::optional<int>(innermost->Depth) : std::nullopt;
+    }
     // The element that holds the chain of the innermost Element (null: none); none when not known.
-    std::optional<TElement *> BlockAround(const TElement *Element) const;
+    std::optional<TElement *> BlockAround(const TElement *Element) const
+    {
+        const TEntry *innermost = Innermost(Element);
+        return innermost ? innermost->Block : std::nullopt;
+    }
 
 private:
     struct TEntry
@@ -71,7 +108,20 @@ private:
     };
     static constexpr std::size_t NoIndex = std::size_t(-1);
 
-    const TEntry *Innermost(const TElement *Element) const;
+    // In the header with the questions above: they are asked before every child.
+    const TEntry *Innermost(const TElement *Element) const
+    {
+        return !FEntries.empty() && FEntries.back().Element == Element ? &FEntries.back() : nullptr;
+    }
+    // The entry of Element, looked for from the innermost outwards (the walk outwards asks the elements in
+    // that order); null when Element's loop does not run.
+    const TEntry *EntryOf(const TElement *Element) const
+    {
+        for (auto entry = FEntries.rbegin(); entry != FEntries.rend(); ++entry)
+            if (entry->Element == Element)
+                return &*entry;
+        return nullptr;
+    }
 
     std::vector<TEntry> FEntries;
     // The outermost entry whose element found its closing markup while its loop still runs.
