@@ -65,7 +65,8 @@ public:
     // Element's content loop has ended.
     void Leave(const TElement *Element);
     // Element found its closing markup: the elements inside it end one after the other, each asked the
-    // long way, until Element's own loop has ended.
+    // long way, until Element's own loop has ended. Element may be opened again (an element given up inside
+    // it restarts it); the elements around it are still answered at once.
     void Finalized(const TElement *Element);
     // Whether Element's closing markup may begin at Probe (CheckEnd finds none elsewhere); true for an
     // element outside the chain.
@@ -78,8 +79,10 @@ public:
     // Probe; false where that is not known.
     bool NoneAroundEndsAt(const TElement *Element, const TEndProbe &Probe) const
     {
-        const TEntry *entry = FFinalizedFrom == NoIndex ? EntryOf(Element) : nullptr;
-        return entry && !entry->Around.Admits(Probe);
+        // Inside the outermost element that closed, the walk outwards has to meet that one.
+        const TEntry *entry = EntryOf(Element);
+        return entry && std::size_t(entry - FEntries.data()) <= FFinalizedFrom &&
+               !entry->Around.Admits(Probe);
     }
     // Whether Element's content loop is the innermost one of the chain.
     bool IsInnermost(const TElement *Element) const { return Innermost(Element) != nullptr; }
@@ -124,7 +127,8 @@ private:
     }
 
     std::vector<TEntry> FEntries;
-    // The outermost entry whose element found its closing markup while its loop still runs.
+    // The outermost entry whose element found its closing markup while its loop still runs (none of the
+    // entries before it did).
     std::size_t FFinalizedFrom = NoIndex;
 };
 
