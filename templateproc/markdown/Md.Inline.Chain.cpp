@@ -57,28 +57,28 @@ TEndChars &TEndChars::operator|=(const TEndChars &Other)
 
 void TInlineChain::Enter(TElement *Element, const TEndChars &Ends, bool Chained)
 {
-    TEntry entry;
-    entry.Element = Element;
-    entry.Ends = Ends;
     TElement *parent = Element->Parent();
     const bool innerOfLast = !FEntries.empty() && FEntries.back().Element == parent;
+    // Made in place, the element around it looked at by its index: an entry is a few hundred bytes.
+    FEntries.emplace_back();
+    TEntry &entry = FEntries.back();
+    const TEntry *outer = innerOfLast ? &FEntries[FEntries.size() - 2] : nullptr;
+    entry.Element = Element;
+    entry.Ends = Ends;
     if (!Element->IsInline())
         entry.Depth = 0;
     else
-        entry.Depth =
-            innerOfLast ? std::min(FEntries.back().Depth + 1, MaxInlineDepth) : InlineDepth(Element);
+        entry.Depth = outer ? std::min(outer->Depth + 1, MaxInlineDepth) : InlineDepth(Element);
     if (!Chained) {
         entry.Block = parent;
-    } else if (innerOfLast && !parent->Finalized()) {
-        const TEntry &outer = FEntries.back();
-        entry.Around = outer.Around;
-        entry.Around |= outer.Ends;
-        entry.Block = outer.Block;
+    } else if (outer && !parent->Finalized()) {
+        entry.Around = outer->Around;
+        entry.Around |= outer->Ends;
+        entry.Block = outer->Block;
     } else {
         // An element around it that is not in the chain, or has ended already, is asked the long way.
         entry.Around = TEndChars::Anywhere();
     }
-    FEntries.push_back(entry);
 }
 
 void TInlineChain::Leave(const TElement *Element)
