@@ -23,10 +23,11 @@ TCharSet TInlineGenerator::StoppChars() const
 
 bool TInlineGenerator::CheckInlineEnd(int &Cursor, TElement *Element)
 {
-    if (Element->Finalized() || Session()->InlineUnwindEnd > 0)
+    // The session and its parser straight from the member: asked before every child of every open element.
+    if (Element->Finalized() || FSession->InlineUnwindEnd > 0)
         return true;
-    TInlineChain &chain = Session()->InlineChain;
-    const TParser &parser = Parser();
+    TInlineChain &chain = FSession->InlineChain;
+    const TParser &parser = FSession->Parser();
     const TEndProbe probe{parser.At(Cursor), parser.At(Cursor + 1),
                           !parser.IsBoF(Cursor) && !InSet(TParser::EmptySet(), parser.At(Cursor - 1))};
     // CheckEnd finds no closing markup where EndChars says none begins.
@@ -104,12 +105,13 @@ TEndChars TInlineGenerator::EndChars(const TElement *) const
 
 bool TInlineGenerator::IsBlockEnd(int Cursor, TElement *Element)
 {
-    const std::optional<TElement *> block = Session()->InlineChain.BlockAround(Element);
+    // Asked after every child of every open element, like CheckInlineEnd.
+    const std::optional<TElement *> block = FSession->InlineChain.BlockAround(Element);
     if (!block)
         return TGenerator::IsBlockEnd(Cursor, Element);
     TElement *around = *block;
     if (!around || !around->Generator())
-        return Parser().IsEoF(Cursor);
+        return FSession->Parser().IsEoF(Cursor);
     return around->Generator()->IsBlockEnd(Cursor, around);
 }
 
