@@ -28,17 +28,22 @@ bool TInlineGenerator::CheckInlineEnd(int &Cursor, TElement *Element)
         return true;
     TInlineChain &chain = FSession->InlineChain;
     const TParser &parser = FSession->Parser();
-    const TEndProbe probe{parser.At(Cursor), parser.At(Cursor + 1),
+    const TInlineChain::TEnds ends = chain.EndsOf(Element);
+    const QChar ch = parser.At(Cursor);
+    // The character alone rules out most positions.
+    if (ends.Own && ends.Around && !ends.Own->MayBeginWith(ch) && !ends.Around->MayBeginWith(ch))
+        return false;
+    const TEndProbe probe{ch, parser.At(Cursor + 1),
                           !parser.IsBoF(Cursor) && !InSet(TParser::EmptySet(), parser.At(Cursor - 1))};
     // CheckEnd finds no closing markup where EndChars says none begins.
-    if (!Element->Canceled() && chain.MayEndAt(Element, probe) && CheckEnd(Cursor, Element)) {
+    if (!Element->Canceled() && (!ends.Own || ends.Own->Admits(probe)) && CheckEnd(Cursor, Element)) {
         Element->Finalize();
         chain.Finalized(Element);
         if (TElement *parent = Element->Parent())
             parent->CancelType(Cursor, typeid(*Element));
         return true;
     }
-    if (chain.NoneAroundEndsAt(Element, probe))
+    if (ends.Around && !ends.Around->Admits(probe))
         return false;
     TElement *parent = Element->Parent();
     return parent && parent->Generator() && parent->Generator()->CheckInlineEnd(Cursor, parent);

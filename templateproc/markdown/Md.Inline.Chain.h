@@ -40,6 +40,8 @@ struct TEndChars
     // Where Markup stands after a character that is no blank or line end.
     static TEndChars AfterTextAt(const QString &Markup);
     TEndChars &operator|=(const TEndChars &Other);
+    // Whether a closing markup may begin with Ch, whatever stands around it.
+    bool MayBeginWith(QChar Ch) const { return Any || InSet(Chars, Ch) || InSet(AfterText, Ch); }
     // Whether a closing markup may begin at Probe.
     bool Admits(const TEndProbe &Probe) const
     {
@@ -68,21 +70,22 @@ public:
     // long way, until Element's own loop has ended. Element may be opened again (an element given up inside
     // it restarts it); the elements around it are still answered at once.
     void Finalized(const TElement *Element);
-    // Whether Element's closing markup may begin at Probe (CheckEnd finds none elsewhere); true for an
-    // element outside the chain.
-    bool MayEndAt(const TElement *Element, const TEndProbe &Probe) const
+    // Where the closing markup of an element may begin (Own), and that of an open element around it (Around);
+    // null where the chain does not know. The pointers hold until an element enters or leaves the chain.
+    struct TEnds
+    {
+        const TEndChars *Own = nullptr;
+        const TEndChars *Around = nullptr;
+    };
+    // The ends of Element, whose content loop runs.
+    TEnds EndsOf(const TElement *Element) const
     {
         const TEntry *entry = EntryOf(Element);
-        return !entry || entry->Ends.Admits(Probe);
-    }
-    // Whether no open element around Element, whose content loop runs, can find its closing markup at
-    // Probe; false where that is not known.
-    bool NoneAroundEndsAt(const TElement *Element, const TEndProbe &Probe) const
-    {
+        if (!entry)
+            return TEnds();
         // Inside the outermost element that closed, the walk outwards has to meet that one.
-        const TEntry *entry = EntryOf(Element);
-        return entry && std::size_t(entry - FEntries.data()) <= FFinalizedFrom &&
-               !entry->Around.Admits(Probe);
+        const bool aroundKnown = std::size_t(entry - FEntries.data()) <= FFinalizedFrom;
+        return TEnds{&entry->Ends, aroundKnown ? &entry->Around : nullptr};
     }
     // Whether Element's content loop is the innermost one of the chain.
     bool IsInnermost(const TElement *Element) const { return Innermost(Element) != nullptr; }
