@@ -46,7 +46,8 @@ public:
     // for nearly every character several times.
     QChar At(int Cursor) const
     {
-        if (!FSession || Cursor < 1 || Cursor > FSession->FileEnd())
+        // One unsigned comparison for both ends: a cursor below 1 wraps round to a large number.
+        if (!FSession || unsigned(Cursor) - 1U >= unsigned(FSession->FileEnd()))
             return QChar(EndSentinel);
         return FSession->Source().at(Cursor - 1);
     }
