@@ -51,7 +51,8 @@ bool TInlineGenerator::CheckInlineEnd(int &Cursor, TElement *Element)
 
 TGenerator_F *TInlineGenerator::SeekChild(int &Cursor, TElement *Element)
 {
-    return Finders().InlineFinder->Seek(Cursor, Element);
+    // The finders straight from the session, like the session and parser of CheckInlineEnd.
+    return FSession->Finders().InlineFinder->Seek(Cursor, Element);
 }
 
 void TInlineGenerator::Generate(int &Cursor, TElement *Element)
@@ -122,7 +123,8 @@ bool TInlineGenerator::IsBlockEnd(int Cursor, TElement *Element)
 
 bool TInlineGenerator::RangeEnd(int &Cursor, TElement *Element)
 {
-    const std::optional<TElement *> block = Session()->InlineChain.BlockAround(Element);
+    // Asked for the children of open elements at nearly every position, like IsBlockEnd.
+    const std::optional<TElement *> block = FSession->InlineChain.BlockAround(Element);
     if (!block)
         return ParentRangeEnd(Cursor, Element);
     TElement *around = *block;
