@@ -23,18 +23,27 @@ TCharSet TInlineGenerator::StoppChars() const
 
 bool TInlineGenerator::CheckInlineEnd(int &Cursor, TElement *Element)
 {
-    if (Element->Finalized() || Session()->InlineUnwindEnd > 0)
+    // The session and its parser straight from the member: asked before every child of every open element.
+    if (Element->Finalized() || FSession->InlineUnwindEnd > 0)
         return true;
-    if (!Element->Canceled() && CheckEnd(Cursor, Element)) {
+    TInlineChain &chain = FSession->InlineChain;
+    const TParser &parser = FSession->Parser();
+    const TInlineChain::TEnds ends = chain.EndsOf(Element);
+    const QChar ch = parser.At(Cursor);
+    // The character alone rules out most positions.
+    if (ends.Own && ends.Around && !ends.Own->MayBeginWith(ch) && !ends.Around->MayBeginWith(ch))
+        return false;
+    const TEndProbe probe{ch, parser.At(Cursor + 1),
+                          !parser.IsBoF(Cursor) && !InSet(TParser::EmptySet(), parser.At(Cursor - 1))};
+    // CheckEnd finds no closing markup where EndChars says none begins.
+    if (!Element->Canceled() && (!ends.Own || ends.Own->Admits(probe)) && CheckEnd(Cursor, Element)) {
         Element->Finalize();
-        Session()->InlineChain.Finalized(Element);
+        chain.Finalized(Element);
         if (TElement *parent = Element->Parent())
             parent->CancelType(Cursor, typeid(*Element));
         return true;
     }
-    const TParser &parser = Parser();
-    const bool afterText = !parser.IsBoF(Cursor) && !InSet(TParser::EmptySet(), parser.At(Cursor - 1));
-    if (Session()->InlineChain.NoneAroundEndsAt(Element, parser.At(Cursor), parser.At(Cursor + 1), afterText))
+    if (ends.Around && !ends.Around->Admits(probe))
         return false;
     TElement *parent = Element->Parent();
     return parent && parent->Generator() && parent->Generator()->CheckInlineEnd(Cursor, parent);
@@ -42,17 +51,17 @@ bool TInlineGenerator::CheckInlineEnd(int &Cursor, TElement *Element)
 
 TGenerator_F *TInlineGenerator::SeekChild(int &Cursor, TElement *Element)
 {
-    return Finders().InlineFinder->Seek(Cursor, Element);
+    // The finders straight from the session, like the session and parser of CheckInlineEnd.
+    return FSession->Finders().InlineFinder->Seek(Cursor, Element);
 }
 
 void TInlineGenerator::Generate(int &Cursor, TElement *Element)
 {
     TInlineChain &chain = Session()->InlineChain;
+    // The children of a paired element are mounted only by its own content loop, while it is the innermost
+    // element of the chain (the loops inside it have ended): a parent that is not has no paired generator.
     const TElement *parent = Element->Parent();
-    // Only paired generators enter the chain: an innermost parent needs no look at its generator's class.
-    const bool chained = parent && (chain.IsInnermost(parent) ||
-                                    dynamic_cast<const TInlineGenerator *>(parent->Generator()) != nullptr);
-    chain.Enter(Element, EndChars(Element), chained);
+    chain.Enter(Element, EndChars(Element), parent && chain.IsInnermost(parent));
     const auto leave = qScopeGuard([&chain, Element] { chain.Leave(Element); });
     const TContentLoop loop(*this);
     while (!CheckInlineEnd(Cursor, Element) && SeekAndRun(Cursor, Element) && !IsBlockEnd(Cursor, Element)) {
@@ -103,18 +112,20 @@ TEndChars TInlineGenerator::EndChars(const TElement *) const
 
 bool TInlineGenerator::IsBlockEnd(int Cursor, TElement *Element)
 {
-    const std::optional<TElement *> block = Session()->InlineChain.BlockAround(Element);
+    // Asked after every child of every open element, like CheckInlineEnd.
+    const std::optional<TElement *> block = FSession->InlineChain.BlockAround(Element);
     if (!block)
         return TGenerator::IsBlockEnd(Cursor, Element);
     TElement *around = *block;
     if (!around || !around->Generator())
-        return Parser().IsEoF(Cursor);
+        return FSession->Parser().IsEoF(Cursor);
     return around->Generator()->IsBlockEnd(Cursor, around);
 }
 
 bool TInlineGenerator::RangeEnd(int &Cursor, TElement *Element)
 {
-    const std::optional<TElement *> block = Session()->InlineChain.BlockAround(Element);
+    // Asked for the children of open elements at nearly every position, like IsBlockEnd.
+    const std::optional<TElement *> block = FSession->InlineChain.BlockAround(Element);
     if (!block)
         return ParentRangeEnd(Cursor, Element);
     TElement *around = *block;

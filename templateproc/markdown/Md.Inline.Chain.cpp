@@ -14,12 +14,26 @@ TEndChars TEndChars::Anywhere()
     return ends;
 }
 
+namespace {
+
+// The character at Index of Markup as a set; empty beyond its end and for a character above 255.
+TCharSet CharSetAt(const QString &Markup, qsizetype Index)
+{
+    TCharSet set;
+    if (Index < Markup.size() && Markup.at(Index).unicode() < 256)
+        set.set(Markup.at(Index).unicode());
+    return set;
+}
+
+} // namespace
+
 TEndChars TEndChars::At(const QString &Markup)
 {
+    // Asked each time a paired element opens: no piece of Markup is copied.
     TEndChars ends;
-    ends.Chars = CharsOf(Markup.left(1));
+    ends.Chars = CharSetAt(Markup, 0);
     ends.AnySecond = Markup.size() < 2;
-    ends.Second = CharsOf(Markup.mid(1, 1));
+    ends.Second = CharSetAt(Markup, 1);
     return ends;
 }
 
@@ -43,28 +57,28 @@ TEndChars &TEndChars::operator|=(const TEndChars &Other)
 
 void TInlineChain::Enter(TElement *Element, const TEndChars &Ends, bool Chained)
 {
-    TEntry entry;
-    entry.Element = Element;
-    entry.Ends = Ends;
     TElement *parent = Element->Parent();
     const bool innerOfLast = !FEntries.empty() && FEntries.back().Element == parent;
+    // Made in place, the element around it looked at by its index: an entry is a few hundred bytes.
+    FEntries.emplace_back();
+    TEntry &entry = FEntries.back();
+    const TEntry *outer = innerOfLast ? &FEntries[FEntries.size() - 2] : nullptr;
+    entry.Element = Element;
+    entry.Ends = Ends;
     if (!Element->IsInline())
         entry.Depth = 0;
     else
-        entry.Depth =
-            innerOfLast ? std::min(FEntries.back().Depth + 1, MaxInlineDepth) : InlineDepth(Element);
+        entry.Depth = outer ? std::min(outer->Depth + 1, MaxInlineDepth) : InlineDepth(Element);
     if (!Chained) {
         entry.Block = parent;
-    } else if (innerOfLast && !parent->Finalized()) {
-        const TEntry &outer = FEntries.back();
-        entry.Around = outer.Around;
-        entry.Around |= outer.Ends;
-        entry.Block = outer.Block;
+    } else if (outer && !parent->Finalized()) {
+        entry.Around = outer->Around;
+        entry.Around |= outer->Ends;
+        entry.Block = outer->Block;
     } else {
         // An element around it that is not in the chain, or has ended already, is asked the long way.
         entry.Around = TEndChars::Anywhere();
     }
-    FEntries.push_back(entry);
 }
 
 void TInlineChain::Leave(const TElement *Element)
@@ -84,33 +98,6 @@ void TInlineChain::Finalized(const TElement *Element)
                                     [Element](const TEntry &entry) { return entry.Element == Element; });
     const std::size_t index = found == FEntries.rend() ? 0 : std::size_t(FEntries.rend() - found) - 1;
     FFinalizedFrom = std::min(FFinalizedFrom, index);
-}
-
-bool TInlineChain::NoneAroundEndsAt(const TElement *Element, QChar Ch, QChar Next, bool AfterText) const
-{
-    const TEntry *innermost = FFinalizedFrom == NoIndex ? Innermost(Element) : nullptr;
-    if (!innermost || innermost->Around.Any)
-        return false;
-    const TEndChars &around = innermost->Around;
-    const bool first = InSet(around.Chars, Ch) || (AfterText && InSet(around.AfterText, Ch));
-    return !first || (!around.AnySecond && !InSet(around.Second, Next));
-}
-
-std::optional<int> TInlineChain::InnermostDepth(const TElement *Element) const
-{
-    const TEntry *innermost = Innermost(Element);
-    return innermost ? std::optional<int>(innermost->Depth) : std::nullopt;
-}
-
-std::optional<TElement *> TInlineChain::BlockAround(const TElement *Element) const
-{
-    const TEntry *innermost = Innermost(Element);
-    return innermost ? innermost->Block : std::nullopt;
-}
-
-const TInlineChain::TEntry *TInlineChain::Innermost(const TElement *Element) const
-{
-    return !FEntries.empty() && FEntries.back().Element == Element ? &FEntries.back() : nullptr;
 }
 
 } // namespace Markdown

@@ -23,9 +23,9 @@ TCharSet TMarkupGenerator::StartChars() const
 
 bool TMarkupGenerator::Detect(int &Cursor, TElement *Parent)
 {
-    const QString markup = Markup();
+    const TParser &parser = Parser();
     int probe = Cursor;
-    if (!Parser().CheckEqual(probe, markup) || (TextAfterOpening() && IsWhite(Parser().At(probe))) ||
+    if (!parser.CheckEqual(probe, Markup()) || (TextAfterOpening() && IsWhite(parser.At(probe))) ||
         InlineDepthExhausted(Session()->InlineChain, Parent))
         return false;
     Cursor = probe;
@@ -44,9 +44,10 @@ bool TMarkupGenerator::ClosesEmpty() const
 
 bool TMarkupGenerator::CheckEnd(int &Cursor, TElement *Element)
 {
-    // Asked before every child of every open element: the test of the content, which walks it, comes last.
+    // The test of the content, which walks it, comes last.
+    const TParser &parser = Parser();
     int probe = Cursor;
-    if (Parser().IsBoF(Cursor) || IsWhite(Parser().At(Cursor - 1)) || !Parser().CheckEqual(probe, Markup()) ||
+    if (parser.IsBoF(Cursor) || IsWhite(parser.At(Cursor - 1)) || !parser.CheckEqual(probe, Markup()) ||
         (!ClosesEmpty() && Element->Empty()))
         return false;
     Cursor = probe;

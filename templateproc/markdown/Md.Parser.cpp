@@ -23,30 +23,7 @@ TCharSet MakeAttribNameStopSet()
            CharRange('{', 127) | CharRange(160, 191) | CharRange(215, 215) | CharRange(247, 248);
 }
 
-bool IsBlankOrTab(QChar ch)
-{
-    return ch == QChar(' ') || ch == QChar(Tab);
-}
-
 } // namespace
-
-const TCharSet &TParser::LineEndSet()
-{
-    static const TCharSet set = CharRange(LF, LF) | CharRange(CR, CR) | CharRange(EndSentinel, EndSentinel);
-    return set;
-}
-
-const TCharSet &TParser::BlankSet()
-{
-    static const TCharSet set = CharRange(Tab, Tab) | CharRange(' ', ' ');
-    return set;
-}
-
-const TCharSet &TParser::EmptySet()
-{
-    static const TCharSet set = LineEndSet() | BlankSet();
-    return set;
-}
 
 const TCharSet &TParser::TextStopSet()
 {
@@ -60,35 +37,14 @@ const TCharSet &TParser::AttribNameStopSet()
     return set;
 }
 
-const TCharSet &TParser::WordStopSet()
-{
-    static const TCharSet set = CharRange(0, 32);
-    return set;
-}
-
 void TParser::Init(TSession_ *Session)
 {
     FSession = Session;
 }
 
-bool TParser::IsEoF(int Cursor) const
-{
-    return Cursor >= FileEnd();
-}
-
-bool TParser::IsBoF(int Cursor) const
-{
-    return Cursor < 2;
-}
-
 bool TParser::IsXoF(int Cursor) const
 {
     return Cursor < 1;
-}
-
-bool TParser::IsEoL(int Cursor) const
-{
-    return InSet(LineEndSet(), At(Cursor));
 }
 
 bool TParser::IsBoL(int Cursor) const
@@ -158,14 +114,6 @@ bool TParser::SkipTo(int &Cursor, QChar Value) const
     return false;
 }
 
-bool TParser::SkipSpace(int &Cursor) const
-{
-    const int start = Cursor;
-    while (IsBlankOrTab(At(Cursor)))
-        ++Cursor;
-    return Cursor != start;
-}
-
 bool TParser::SkipLine(int &Cursor) const
 {
     SeekEol(Cursor);
@@ -213,14 +161,6 @@ bool TParser::CheckAny(int &Cursor, const TCheck &Check) const
     return true;
 }
 
-bool TParser::CheckKey(int &Cursor, QChar Value) const
-{
-    if (At(Cursor) != Value)
-        return false;
-    ++Cursor;
-    return true;
-}
-
 bool TParser::CheckKey(int &Cursor, const TCharSet &Value) const
 {
     if (!InSet(Value, At(Cursor)))
@@ -235,15 +175,6 @@ bool TParser::CheckKey(int &Cursor, QChar Value, int Count) const
         if (At(Cursor + i) != Value)
             return false;
     Cursor += Count;
-    return true;
-}
-
-bool TParser::CheckEqual(int &Cursor, const QString &Ident) const
-{
-    for (int i = 0; i < Ident.size(); ++i)
-        if (Cursor + i >= FileEnd() || At(Cursor + i) != Ident.at(i))
-            return false;
-    Cursor += int(Ident.size());
     return true;
 }
 
@@ -271,16 +202,6 @@ bool TParser::CheckSpace(int &Cursor) const
     if (!IsBlankOrTab(At(Cursor)))
         return false;
     SkipSpace(Cursor);
-    return true;
-}
-
-bool TParser::CheckLineEnd(int &Cursor) const
-{
-    int probe = Cursor;
-    SkipSpace(probe);
-    if (!IsEoL(probe))
-        return false;
-    Cursor = probe;
     return true;
 }
 

@@ -6,11 +6,21 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 
 namespace Markdown {
 
 // The end sentinel that follows every source.
 inline constexpr char16_t EndSentinel = 28;
+
+// A set of character codes below 64, made at compile time.
+constexpr TCharSet LowCharSet(std::initializer_list<char16_t> Codes)
+{
+    unsigned long long bits = 0;
+    for (const char16_t code : Codes)
+        bits |= 1ULL << code;
+    return TCharSet(bits);
+}
 
 // The lexical rules of the converter: reads the source of the session it is bound to at a cursor, a
 // 1-based character position that the callers own and pass by reference. The scanner keeps only the
@@ -21,12 +31,13 @@ class TParser
 public:
     using TCheck = std::function<bool(int &Cursor)>;
 
-    static const TCharSet &LineEndSet();
-    static const TCharSet &BlankSet();
-    static const TCharSet &EmptySet();
+    // The sets of line ends and blanks are constants: a rule asks for them at nearly every character.
+    static const TCharSet &LineEndSet() { return FLineEndSet; }
+    static const TCharSet &BlankSet() { return FBlankSet; }
+    static const TCharSet &EmptySet() { return FEmptySet; }
     static const TCharSet &TextStopSet();
     static const TCharSet &AttribNameStopSet();
-    static const TCharSet &WordStopSet();
+    static const TCharSet &WordStopSet() { return FWordStopSet; }
 
     void Init(TSession_ *Session);
     TSession_ *Session() const { return FSession; }
@@ -35,15 +46,18 @@ public:
     // for nearly every character several times.
     QChar At(int Cursor) const
     {
-        if (!FSession || Cursor < 1 || Cursor > FSession->FileEnd())
+        // One unsigned comparison for both ends: a cursor below 1 wraps round to a large number.
+        if (!FSession || unsigned(Cursor) - 1U >= unsigned(FSession->FileEnd()))
             return QChar(EndSentinel);
         return FSession->Source().at(Cursor - 1);
     }
 
-    bool IsEoF(int Cursor) const;
-    bool IsBoF(int Cursor) const;
+    // In the header, like At, and so are SkipSpace, CheckKey, CheckEqual and CheckLineEnd: the closing checks
+    // of the open inline elements and of the block around them ask them before every child.
+    bool IsEoF(int Cursor) const { return Cursor >= FileEnd(); }
+    bool IsBoF(int Cursor) const { return Cursor < 2; }
     bool IsXoF(int Cursor) const;
-    bool IsEoL(int Cursor) const;
+    bool IsEoL(int Cursor) const { return InSet(LineEndSet(), At(Cursor)); }
     bool IsBoL(int Cursor) const;
     bool IsEmpty(int Cursor) const;
     bool IsEqual(int Cursor, QChar Value) const;
@@ -54,7 +68,13 @@ public:
     int SkipAll(int &Cursor, QChar Value) const;
     int SkipAll(int &Cursor, const TCharSet &Value) const;
     bool SkipTo(int &Cursor, QChar Value) const;
-    bool SkipSpace(int &Cursor) const;
+    bool SkipSpace(int &Cursor) const
+    {
+        const int start = Cursor;
+        while (IsBlankOrTab(At(Cursor)))
+            ++Cursor;
+        return Cursor != start;
+    }
     bool SkipLine(int &Cursor) const;
     void SeekEol(int &Cursor) const;
     bool TrimTextEnd(int &Cursor);
@@ -68,14 +88,35 @@ public:
     QString TextAtCursor(int Cursor) const;
 
     bool CheckAny(int &Cursor, const TCheck &Check) const;
-    bool CheckKey(int &Cursor, QChar Value) const;
+    bool CheckKey(int &Cursor, QChar Value) const
+    {
+        if (At(Cursor) != Value)
+            return false;
+        ++Cursor;
+        return true;
+    }
     bool CheckKey(int &Cursor, const TCharSet &Value) const;
     bool CheckKey(int &Cursor, QChar Value, int Count) const;
-    bool CheckEqual(int &Cursor, const QString &Ident) const;
+    bool CheckEqual(int &Cursor, const QString &Ident) const
+    {
+        for (int i = 0; i < Ident.size(); ++i)
+            if (Cursor + i >= FileEnd() || At(Cursor + i) != Ident.at(i))
+                return false;
+        Cursor += int(Ident.size());
+        return true;
+    }
     bool CheckEoL(int &Cursor) const;
     bool CheckBlank(int &Cursor) const;
     bool CheckSpace(int &Cursor) const;
-    bool CheckLineEnd(int &Cursor) const;
+    bool CheckLineEnd(int &Cursor) const
+    {
+        int probe = Cursor;
+        SkipSpace(probe);
+        if (!IsEoL(probe))
+            return false;
+        Cursor = probe;
+        return true;
+    }
     bool CheckText(int &Cursor);
     bool CheckIdent(int &Cursor, QString &Value);
     bool CheckWord(int &Cursor, QString &Value);
@@ -98,6 +139,13 @@ public:
     bool DecodeDefinition(int &Cursor) const;
 
 private:
+    static constexpr TCharSet FLineEndSet = LowCharSet({u'\n', u'\r', EndSentinel});
+    static constexpr TCharSet FBlankSet = LowCharSet({u'\t', u' '});
+    static constexpr TCharSet FEmptySet = LowCharSet({u'\n', u'\r', EndSentinel, u'\t', u' '});
+    // The control characters and the blank.
+    static constexpr TCharSet FWordStopSet = TCharSet((1ULL << 33) - 1);
+
+    static bool IsBlankOrTab(QChar Ch) { return Ch == u' ' || Ch == u'\t'; }
     // Sets the span from start to the first character of stop (or the end of the source) and moves the
     // cursor there; answers whether the span is not empty.
     bool ScanSpan(int &Cursor, const TCharSet &Stop);
