@@ -343,7 +343,8 @@ bool TGenerator::MountLineRest(int &Cursor, TElement *Element)
 bool TGenerator::SeekAndRun(int &Cursor, TElement *Element)
 {
     const int start = Cursor;
-    if (FSession && !Element->IsInline())
+    // The element is asked only when there is something to reset: nearly always there is not.
+    if (FSession && FSession->InlineUnwindEnd != 0 && !Element->IsInline())
         FSession->InlineUnwindEnd = 0;
     TStopwatch *stopwatch = SeekStopwatch();
     if (stopwatch)
