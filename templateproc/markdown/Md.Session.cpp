@@ -127,11 +127,16 @@ int TSession_::LineStop(int Cursor, QChar Close)
     // given up sends the parse back, and each opening it reads again would scan the stretch again, up to
     // the end of a long line.
     const bool reachesKnown = known != FLineStops.end() && Cursor < known->From;
-    // Outside the source stands the end sentinel, which ends every line.
+    // Outside the source stands the end sentinel, which ends every line. The set of line ends is fetched
+    // once: the first scan of a line without the closing character runs over every character up to its end,
+    // a hundred thousand of them in a hostile text of one long line.
+    const TCharSet &lineEnds = TParser::LineEndSet();
+    const int limit = reachesKnown ? known->From : FFileEnd + 1;
     int stop = Cursor;
-    while (!(reachesKnown && stop == known->From) && stop >= 1 && stop <= FFileEnd &&
-           FSource.at(stop - 1) != Close && !InSet(TParser::LineEndSet(), FSource.at(stop - 1)))
-        ++stop;
+    if (stop >= 1)
+        while (stop < limit && stop <= FFileEnd && FSource.at(stop - 1) != Close &&
+               !InSet(lineEnds, FSource.at(stop - 1)))
+            ++stop;
     if (reachesKnown && stop == known->From)
         stop = known->Stop;
     if (known == FLineStops.end())
