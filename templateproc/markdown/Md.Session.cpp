@@ -128,15 +128,20 @@ int TSession_::LineStop(int Cursor, QChar Close)
     // the end of a long line.
     const bool reachesKnown = known != FLineStops.end() && Cursor < known->From;
     // Outside the source stands the end sentinel, which ends every line. The set of line ends is fetched
-    // once: the first scan of a line without the closing character runs over every character up to its end,
-    // a hundred thousand of them in a hostile text of one long line.
-    const TCharSet &lineEnds = TParser::LineEndSet();
-    const int limit = reachesKnown ? known->From : FFileEnd + 1;
+    // once and the characters are read in place: the first scan of a line without the closing character runs
+    // over every character up to its end, a hundred thousand of them in a hostile text of one long line.
     int stop = Cursor;
-    if (stop >= 1)
-        while (stop < limit && stop <= FFileEnd && FSource.at(stop - 1) != Close &&
-               !InSet(lineEnds, FSource.at(stop - 1)))
-            ++stop;
+    if (stop >= 1 && stop <= FFileEnd) {
+        const TCharSet &lineEnds = TParser::LineEndSet();
+        const QChar *const first = FSource.constData() + (stop - 1);
+        // The position the scan does not reach: the start of the known stretch or the one after the source.
+        const int end = reachesKnown ? std::min(known->From, FFileEnd + 1) : FFileEnd + 1;
+        const QChar *const limit = FSource.constData() + (end - 1);
+        const QChar *at = first;
+        while (at < limit && *at != Close && !InSet(lineEnds, *at))
+            ++at;
+        stop += int(at - first);
+    }
     if (reachesKnown && stop == known->From)
         stop = known->Stop;
     if (known == FLineStops.end())
