@@ -38,7 +38,10 @@ bool TBodyGenerator::CheckRangeBegin(int &Cursor, TElement *)
 
 bool TBodyGenerator::RangeEnd(int &Cursor, TElement *)
 {
-    return Parser().CheckLineEnd(Cursor);
+    // Asked at nearly every element of a paragraph, which mostly stands before a character that is neither
+    // a blank nor a line end: that one character settles it.
+    TParser &parser = Parser();
+    return InSet(TParser::EmptySet(), parser.At(Cursor)) && parser.CheckLineEnd(Cursor);
 }
 
 bool TBodyGenerator::BlockEnd(int &Cursor, TElement *Element)

@@ -138,6 +138,14 @@ TElement *RangeOwnerAround(const TElement *Element)
 
 bool TGenerator::ParentRangeEnd(int &Cursor, TElement *Element)
 {
+    // Nearly always the element around owns the range end (a paragraph in the body, a letter in an
+    // emphasis): it is asked without the remembered answer, which any element given up anywhere throws away.
+    TElement *parent = Element->Parent();
+    const TGenerator_ *parentGenerator = parent ? parent->Generator() : nullptr;
+    if (!parentGenerator)
+        return false;
+    if (parentGenerator->OwnsRangeEnd())
+        return parent->Generator()->CheckRangeEnd(Cursor, parent);
     // The children of a paragraph in quotes nested to the block depth limit ask for every character; the
     // answer for the element asked last holds until an element changes its parent.
     static const TElement *asked = nullptr;
@@ -335,7 +343,8 @@ bool TGenerator::MountLineRest(int &Cursor, TElement *Element)
 bool TGenerator::SeekAndRun(int &Cursor, TElement *Element)
 {
     const int start = Cursor;
-    if (FSession && !Element->IsInline())
+    // The element is asked only when there is something to reset: nearly always there is not.
+    if (FSession && FSession->InlineUnwindEnd != 0 && !Element->IsInline())
         FSession->InlineUnwindEnd = 0;
     TStopwatch *stopwatch = SeekStopwatch();
     if (stopwatch)

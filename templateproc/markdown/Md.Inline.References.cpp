@@ -24,10 +24,12 @@ TCharSet TFootnoteGenerator::StartChars() const
 bool TFootnoteGenerator::Detect(int &Cursor, TElement *)
 {
     TParser &parser = Parser();
-    int probe = Cursor;
+    // Asked at every "[" of a link: the two characters of the opening are looked at before anything else.
+    if (parser.At(Cursor) != u'[' || parser.At(Cursor + 1) != u'^')
+        return false;
+    int probe = Cursor + 2;
     QString name;
-    if (!parser.CheckEqual(probe, QStringLiteral("[^")) || !parser.CheckIdent(probe, name) ||
-        name.isEmpty() || !parser.CheckKey(probe, QChar(u']')))
+    if (!parser.CheckIdent(probe, name) || name.isEmpty() || !parser.CheckKey(probe, QChar(u']')))
         return false;
     FName = name;
     Cursor = probe;

@@ -127,11 +127,21 @@ int TSession_::LineStop(int Cursor, QChar Close)
     // given up sends the parse back, and each opening it reads again would scan the stretch again, up to
     // the end of a long line.
     const bool reachesKnown = known != FLineStops.end() && Cursor < known->From;
-    // Outside the source stands the end sentinel, which ends every line.
+    // Outside the source stands the end sentinel, which ends every line. The set of line ends is fetched
+    // once and the characters are read in place: the first scan of a line without the closing character runs
+    // over every character up to its end, a hundred thousand of them in a hostile text of one long line.
     int stop = Cursor;
-    while (!(reachesKnown && stop == known->From) && stop >= 1 && stop <= FFileEnd &&
-           FSource.at(stop - 1) != Close && !InSet(TParser::LineEndSet(), FSource.at(stop - 1)))
-        ++stop;
+    if (stop >= 1 && stop <= FFileEnd) {
+        const TCharSet &lineEnds = TParser::LineEndSet();
+        const QChar *const first = FSource.constData() + (stop - 1);
+        // The position the scan does not reach: the start of the known stretch or the one after the source.
+        const int end = reachesKnown ? std::min(known->From, FFileEnd + 1) : FFileEnd + 1;
+        const QChar *const limit = FSource.constData() + (end - 1);
+        const QChar *at = first;
+        while (at < limit && *at != Close && !InSet(lineEnds, *at))
+            ++at;
+        stop += int(at - first);
+    }
     if (reachesKnown && stop == known->From)
         stop = known->Stop;
     if (known == FLineStops.end())
