@@ -20,13 +20,6 @@ struct TProgramGlobals
     QString CommonDataFolder;
 };
 
-QString DataFolder(TSpecialFolder folder)
-{
-    QString base;
-    GetSpecialFolder(folder, true, base);
-    return base + QStringLiteral("/Quarnetix/Morvellant/");
-}
-
 const TProgramGlobals &Globals()
 {
     static const TProgramGlobals globals = [] {
@@ -36,8 +29,8 @@ const TProgramGlobals &Globals()
         QString folder;
         GetSpecialFolder(sfProgramFolder, false, folder);
         g.ProgramFolder = folder + QLatin1Char('/');
-        g.UserDataFolder = DataFolder(sfUserAppData);
-        g.CommonDataFolder = DataFolder(sfCommonAppData);
+        g.UserDataFolder = ProgramDataFolder(sfUserAppData);
+        g.CommonDataFolder = ProgramDataFolder(sfCommonAppData);
         return g;
     }();
     return globals;

@@ -36,3 +36,11 @@ bool GetSpecialFolder(TSpecialFolder folder, bool create, QString &path)
     path = location;
     return true;
 }
+
+QString ProgramDataFolder(TSpecialFolder folder)
+{
+    QString base;
+    if (!GetSpecialFolder(folder, true, base))
+        base = QDir::cleanPath(Location(folder));
+    return base + QStringLiteral("/Quarnetix/Morvellant/");
+}

@@ -20,3 +20,8 @@ inline constexpr char CommonDataVariable[] = "MORVELLANT_COMMON_DATA";
 // The folder without a trailing "/"; with create, a missing folder is created. Answers false with
 // an empty path when the folder is unknown or cannot be created.
 bool GetSpecialFolder(TSpecialFolder folder, bool create, QString &path);
+
+// The program's own folder in a special folder, "<folder>/Quarnetix/Morvellant/"; the special folder is
+// created when missing. One that cannot be created keeps its place, so that whoever writes there next
+// reports the folder by its name, instead of the files landing in "/Quarnetix/Morvellant/".
+QString ProgramDataFolder(TSpecialFolder folder);

@@ -36,6 +36,13 @@ TEST(SpecialFolders, CommonFolderFollowsItsVariableAndIsCreatedOnRequest)
     qputenv(CommonDataVariable, (blocker.fileName() + QStringLiteral("/sub")).toLocal8Bit());
     EXPECT_FALSE(GetSpecialFolder(sfCommonAppData, true, path));
     EXPECT_TRUE(path.isEmpty());
+    // The program's folder keeps its place there (it fell back to "/Quarnetix/Morvellant/", and a file
+    // database of an administrator was made in the root folder).
+    EXPECT_EQ(ProgramDataFolder(sfCommonAppData),
+              blocker.fileName() + QStringLiteral("/sub/Quarnetix/Morvellant/"));
+
+    qputenv(CommonDataVariable, common.toLocal8Bit());
+    EXPECT_EQ(ProgramDataFolder(sfCommonAppData), common + QStringLiteral("/Quarnetix/Morvellant/"));
 
     qputenv(CommonDataVariable, saved);
 }
