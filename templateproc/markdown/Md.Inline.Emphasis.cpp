@@ -120,16 +120,8 @@ bool TStrong1Generator::CheckEnd(int &Cursor, TElement *Element)
 {
     // Markup characters inside a run that follows a blank, a line end or the start of the source belong to
     // the run, which opens: they close nothing, even where the run's first character was read as text.
-    const TParser &parser = Parser();
-    const QChar ch = Markup().at(0);
-    if (parser.At(Cursor - 1) == ch) {
-        int run = Cursor - 1;
-        while (run > 1 && parser.At(run - 1) == ch)
-            --run;
-        if (run <= 1 || IsWhite(parser.At(run - 1)))
-            return false;
-    }
-    return TEmph1Generator::CheckEnd(Cursor, Element);
+    return !Session()->InsideRunAfterWhite(Cursor, Markup().at(0)) &&
+           TEmph1Generator::CheckEnd(Cursor, Element);
 }
 
 bool TStrong1Generator::NeverCloses(int Start)

@@ -90,28 +90,27 @@ int TSession_::LastRunOtherThan(QChar Ch, int Length)
     return position;
 }
 
+bool TSession_::InsideRunAfterWhite(int Cursor, QChar Ch) const
+{
+    const qsizetype index = Cursor - 1;
+    if (index < 1 || index > FSource.size() || FSource.at(index - 1) != Ch)
+        return false;
+    qsizetype run = index - 1;
+    while (run > 0 && FSource.at(run - 1) == Ch)
+        --run;
+    return run == 0 || InSet(TParser::EmptySet(), FSource.at(run - 1));
+}
+
 int TSession_::LastPairAfterText(QChar Ch)
 {
     for (const auto &[known, position] : FLastPairs)
         if (known == Ch)
             return position;
     const QStringView source(FSource);
-    const auto white = [&source](qsizetype index) {
-        return index < 0 || InSet(TParser::EmptySet(), source.at(index));
-    };
-    // Whether the run of Ch that holds index follows white, index not being its first character.
-    const auto insideRunAfterWhite = [&source, &white, Ch](qsizetype index) {
-        if (source.at(index - 1) != Ch)
-            return false;
-        qsizetype run = index - 1;
-        while (run > 0 && source.at(run - 1) == Ch)
-            --run;
-        return white(run - 1);
-    };
     int position = 0;
     for (qsizetype index = source.size() - 2; index > 0 && position == 0; --index)
-        if (source.at(index) == Ch && source.at(index + 1) == Ch && !white(index - 1) &&
-            !insideRunAfterWhite(index))
+        if (source.at(index) == Ch && source.at(index + 1) == Ch &&
+            !InSet(TParser::EmptySet(), source.at(index - 1)) && !InsideRunAfterWhite(int(index) + 1, Ch))
             position = int(index) + 1;
     FLastPairs.emplace_back(Ch, position);
     return position;

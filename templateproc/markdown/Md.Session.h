@@ -52,6 +52,9 @@ public:
     // none; not counting two inside a run of Ch that follows a blank, a line end or the start. Kept with
     // the source like LastAt.
     int LastPairAfterText(QChar Ch);
+    // Whether Cursor stands inside a run of Ch, after its first character, and the run follows a blank, a
+    // line end or the start of the source.
+    bool InsideRunAfterWhite(int Cursor, QChar Ch) const;
 
     TStatistics *Statistics = nullptr;
     // Non-zero while the open inline elements end one after the other without their closing markup: one
