@@ -45,6 +45,11 @@ bool TParagrahGenerator::IsBlockEnd(int Cursor, TElement *Element)
     return !IsValid(Cursor, Element, true);
 }
 
+bool TParagrahGenerator::NothingEndsAt(int Cursor, TElement *Element)
+{
+    return !CheckRangeEnd(Cursor, Element);
+}
+
 void TParagrahGenerator::TrimElement(TElement *Element)
 {
     TElement *parent = Element->Parent();

@@ -12,6 +12,8 @@ class TParagrahGenerator : public TSectionGenerator
 public:
     bool BlockEnd(int &Cursor, TElement *Element) override;
     bool IsBlockEnd(int Cursor, TElement *Element) override;
+    // The content loop goes on wherever the range does not end.
+    bool NothingEndsAt(int Cursor, TElement *Element) override;
     void TrimElement(TElement *Element) override;
     void Init(TSession *Session) override;
     bool CanDetect(int &Cursor, TElement *Parent) override;

@@ -151,6 +151,12 @@ TText::TText(TGenerator_ *Generator, int StartPos, int StopPos) : TElementOf(Gen
     FStopPos = StopPos;
 }
 
+void TText::CutTrailingBlank()
+{
+    if (FSession && FStopPos > FStartPos && FSession->TextView(FStopPos - 1, 1) == u" ")
+        --FStopPos;
+}
+
 void TText::Close(int)
 {
     FClosed = true;

@@ -83,6 +83,9 @@ class TText : public TElementOf<TText, TTxt>
 public:
     using TElementOf::TElementOf;
     TText(TGenerator_ *Generator, int StartPos, int StopPos);
+    // Leaves out a blank at the end of the text (one that a run of text took), as the end of a line drops
+    // a blank element.
+    void CutTrailingBlank();
     void Close(int Cursor) override;
     bool Empty() const override;
     bool IsTextOnly(int &Len) const override;

@@ -49,6 +49,20 @@ bool TInlineGenerator::CheckInlineEnd(int &Cursor, TElement *Element)
     return parent && parent->Generator() && parent->Generator()->CheckInlineEnd(Cursor, parent);
 }
 
+bool TInlineGenerator::NothingEndsAt(int Cursor, TElement *Element)
+{
+    if (Element->Finalized() || FSession->InlineUnwindEnd > 0)
+        return false;
+    const TInlineChain &chain = FSession->InlineChain;
+    const TInlineChain::TEnds ends = chain.EndsOf(Element);
+    const QChar ch = FSession->Parser().At(Cursor);
+    if (!ends.Own || !ends.Around || ends.Own->MayBeginWith(ch) || ends.Around->MayBeginWith(ch))
+        return false;
+    const std::optional<TElement *> block = chain.BlockAround(Element);
+    TElement *around = block ? *block : nullptr;
+    return around && around->Generator() && around->Generator()->NothingEndsAt(Cursor, around);
+}
+
 TGenerator_F *TInlineGenerator::SeekChild(int &Cursor, TElement *Element)
 {
     // The finders straight from the session, like the session and parser of CheckInlineEnd.

@@ -20,6 +20,8 @@ public:
     TInlineGenerator() { FOwnsRangeEnd = true; }
     TCharSet StoppChars() const override;
     bool CheckInlineEnd(int &Cursor, TElement *Element) override;
+    // No closing markup of the chain may begin at Cursor and the block around goes on there.
+    bool NothingEndsAt(int Cursor, TElement *Element) override;
     TGenerator_F *SeekChild(int &Cursor, TElement *Element) override;
     void Generate(int &Cursor, TElement *Element) override;
     void Restart(int &Cursor, TElement *Element) override;

@@ -164,6 +164,11 @@ bool TGenerator::CheckInlineEnd(int &, TElement *)
     return false;
 }
 
+bool TGenerator::NothingEndsAt(int, TElement *)
+{
+    return false;
+}
+
 void TGenerator::MountAndRun(int &Cursor, TElement *Parent)
 {
     TElement *element = CreateElement(FStartPos);

@@ -47,6 +47,9 @@ public:
     virtual bool CheckRangeBegin(int &Cursor, TElement *Element) = 0;
     virtual bool CheckRangeEnd(int &Cursor, TElement *Element) = 0;
     virtual bool CheckInlineEnd(int &Cursor, TElement *Element) = 0;
+    // Whether the content loop of Element, standing at Cursor, would read a child there for certain: no
+    // element ends there. Asked without effect, so that a run of text may step over Cursor.
+    virtual bool NothingEndsAt(int Cursor, TElement *Element) = 0;
     virtual void MountAndRun(int &Cursor, TElement *Parent) = 0;
     virtual bool BlockEnd(int &Cursor, TElement *Element) = 0;
     virtual bool IsBlockEnd(int Cursor, TElement *Element) = 0;
@@ -97,6 +100,8 @@ public:
     // Asks the nearest element (this one or one around it) whose generator owns the range end.
     bool CheckRangeEnd(int &Cursor, TElement *Element) final;
     bool CheckInlineEnd(int &Cursor, TElement *Element) override;
+    // Not known by default.
+    bool NothingEndsAt(int Cursor, TElement *Element) override;
     void MountAndRun(int &Cursor, TElement *Parent) override;
     bool BlockEnd(int &Cursor, TElement *Element) override;
     bool IsBlockEnd(int Cursor, TElement *Element) override;

@@ -61,6 +61,9 @@ void TFinders_::Build()
         finder->AddGenerators();
         MaskableChars |= finder->Maskable();
     }
+    const TCharSet markup = InlineFinder ? InlineFinder->Maskable() : TCharSet().set();
+    PlainChars = TInlineFinder::WordChars() & ~markup;
+    InertChars = CharRange('!', 255) & ~TInlineFinder::WordChars() & ~markup;
 }
 
 TFinder_ *TFinders_::Append(TFinder_ *Finder)

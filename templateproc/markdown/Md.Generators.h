@@ -97,6 +97,10 @@ public:
     TGenerator_F *UndefDetector = nullptr;
     std::unique_ptr<TGenerator_F> BodyGenerator;
     TCharSet MaskableChars;
+    // The characters at which no inline markup begins or ends, the text and character generators reading
+    // there alone: those that begin a word (PlainChars) and the other printable ones (InertChars).
+    TCharSet PlainChars;
+    TCharSet InertChars;
 
 protected:
     // Takes ownership; answers the finder.

@@ -1,6 +1,7 @@
 #include "templateproc/markdown/Md.Inline.Text.h"
 
 #include "templateproc/markdown/Md.Elements.h"
+#include "templateproc/markdown/Md.Generators.h"
 #include "templateproc/markdown/Md.Parser.h"
 
 namespace Markdown {
@@ -15,6 +16,24 @@ bool RangeEndsAt(int Cursor, TElement *Parent)
     return Parent->Generator()->CheckRangeEnd(Cursor, Parent);
 }
 
+// Whether Parent's content loop reads a child at the cursor for certain, asked without effect.
+bool GoesOnAt(int Cursor, TElement *Parent)
+{
+    TGenerator_ *generator = Parent->Generator();
+    return generator && generator->NothingEndsAt(Cursor, Parent);
+}
+
+// Whether a run of text read up to End takes the blank at End. A single blank that a printable character
+// follows is taken where the blank generator would make an element of it (the range not ending after it)
+// and Parent's loop goes on at it: written the same, and the white-space pass cuts it off the end of a
+// line (TText::CutTrailingBlank) as it deletes a blank element there. A hostile text of markup that opens
+// nothing has a blank after every few characters.
+bool TakesBlank(const TParser &Parser, int End, TElement *Parent)
+{
+    return Parser.At(End) == QChar(' ') && Parser.At(End + 1).unicode() > 32 && GoesOnAt(End, Parent) &&
+           !RangeEndsAt(End + 1, Parent);
+}
+
 } // namespace
 
 TGeneratorFlags TTextGenerator::Flags() const
@@ -22,9 +41,14 @@ TGeneratorFlags TTextGenerator::Flags() const
     return gfInCode;
 }
 
-bool TTextGenerator::Detect(int &Cursor, TElement *)
+bool TTextGenerator::Detect(int &Cursor, TElement *Parent)
 {
-    return Parser().CheckText(Cursor);
+    TParser &parser = Parser();
+    if (!parser.CheckText(Cursor))
+        return false;
+    if (TakesBlank(parser, Cursor, Parent))
+        parser.TakeBlank(Cursor);
+    return true;
 }
 
 TElement *TTextGenerator::CreateElement(int StartPos)
@@ -43,16 +67,34 @@ TGeneratorFlags TCharGenerator::Flags() const
     return gfInCode;
 }
 
-bool TCharGenerator::Detect(int &Cursor, TElement *)
+bool TCharGenerator::Detect(int &Cursor, TElement *Parent)
 {
-    if (Parser().At(Cursor).unicode() <= 32)
+    TParser &parser = Parser();
+    if (parser.At(Cursor).unicode() <= 32)
         return false;
-    ++Cursor;
+    // The words and the characters that open nothing after it, which the text generator and this one would
+    // read one by one, with the content loop's checks between them.
+    const TFinders_ &finders = Finders();
+    int end = Cursor + 1;
+    for (QChar next = parser.At(end);
+         (InSet(finders.PlainChars, next) || InSet(finders.InertChars, next)) && GoesOnAt(end, Parent);
+         next = parser.At(end)) {
+        if (InSet(finders.PlainChars, next))
+            parser.SkipText(end);
+        else
+            ++end;
+    }
+    if (TakesBlank(parser, end, Parent))
+        ++end;
+    Cursor = end;
+    FRunEnd = Cursor;
     return true;
 }
 
 TElement *TCharGenerator::CreateElement(int StartPos)
 {
+    if (FRunEnd > StartPos + 1)
+        return new TText(this, StartPos, FRunEnd);
     return new TSymbol(this, StartPos, Parser().At(StartPos));
 }
 

@@ -4,7 +4,8 @@
 
 namespace Markdown {
 
-// A run of text characters (at least two); blanks and tabs that end the run stay outside.
+// A run of text characters (at least two); blanks and tabs that end the run stay outside, but for one
+// blank that the run takes where the blank generator would make one, the element around going on there.
 class TTextGenerator : public TSingleGenerator
 {
 public:
@@ -20,13 +21,19 @@ public:
     bool Detect(int &Cursor, TElement *Parent) override;
 };
 
-// Any one printable character, written as it is.
+// Any one printable character, written as it is. Where the element around goes on after it, the text that
+// follows it is read with it as one run, as the text generator reads it: a text of markup that opens nothing
+// ("[z [z") would otherwise make an element for each character and each word.
 class TCharGenerator : public TSingleGenerator
 {
 public:
     TGeneratorFlags Flags() const override;
     bool Detect(int &Cursor, TElement *Parent) override;
     TElement *CreateElement(int StartPos) override;
+
+private:
+    // The end of the run the last detection read.
+    int FRunEnd = 0;
 };
 
 // Blanks and tabs inside a line become one blank; those before the end of the range are left to the

@@ -224,6 +224,12 @@ bool TParser::CheckText(int &Cursor)
     return true;
 }
 
+void TParser::SkipText(int &Cursor)
+{
+    ScanSpan(Cursor, TextStopSet());
+    TrimTextEnd(Cursor);
+}
+
 bool TParser::CheckIdent(int &Cursor, QString &Value)
 {
     const bool found = ScanSpan(Cursor, TextStopSet());

@@ -118,6 +118,10 @@ public:
         return true;
     }
     bool CheckText(int &Cursor);
+    // Moves the cursor over the text characters from it, up to the blanks and tabs at their end.
+    void SkipText(int &Cursor);
+    // Takes the blank at the cursor, where the span of the last text read ends, into that span.
+    void TakeBlank(int &Cursor) { FEndText = ++Cursor; }
     bool CheckIdent(int &Cursor, QString &Value);
     bool CheckWord(int &Cursor, QString &Value);
     bool CheckTextLine(int &Cursor);

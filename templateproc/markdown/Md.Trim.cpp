@@ -54,6 +54,11 @@ void TTrimGenerator::TrimLine(TElement *Element)
             Element->FirstChild()->Delete();
         while (Element->HasChildren() && Element->LastChild()->Space(false))
             Element->LastChild()->Delete();
+        // The class is told by the address of its type information, as in TElement::CancelType: a cast
+        // walks the class tree comparing names, for every element trimmed.
+        TElement *last = Element->HasChildren() ? Element->LastChild() : nullptr;
+        if (last && &typeid(*last) == &typeid(TText))
+            static_cast<TText *>(last)->CutTrailingBlank();
     }
     for (TElement *child : *Element->Elements())
         if (child->HasChildren())

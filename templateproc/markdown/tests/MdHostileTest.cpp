@@ -224,6 +224,45 @@ TEST(MdHostile, StrongTextDoesNotCloseInsideARunAfterABlank)
               QStringLiteral("<body><strong>a <em>b</em></strong></body>"));
 }
 
+// A character that opens nothing is read with the words and such characters after it, and a run of text
+// with the one blank after it, as one element: a text of markup that opens nothing made an element for
+// each character, word and blank (three for "[z ", here one; a quoted line beyond the depth limit, one
+// for each ">"). Written the same, the blank taken cut off where an element or line ends.
+TEST(MdHostile, TextThatOpensNothingIsReadInRuns)
+{
+    const struct
+    {
+        const char *Name;
+        QString Text;
+        std::uint32_t MaxElements;
+    } cases[] = {
+        {"brackets", Repeated(QStringLiteral("[z "), 1000), 1010},
+        {"code", Repeated(QStringLiteral("``z "), 1000), 2010},
+        {"signs", Repeated(QStringLiteral("x >> ;; "), 1000), 3010},
+        {"quotes beyond the depth limit", QString(3000, QChar(u'>')), 2 * MaxBlockDepth + 10},
+    };
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.Name);
+        const TCost cost = Convert(testCase.Text);
+        EXPECT_LE(cost.Elements, testCase.MaxElements);
+        QString written = cost.Xhtml;
+        written.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+        EXPECT_TRUE(written.contains(testCase.Text.trimmed().right(100))) << written.right(200).toStdString();
+    }
+    ExpectBodies({
+        {"blank before the end of a link", QStringLiteral("[a b ](u)"),
+         QStringLiteral("<body><a href=\"u\">a b</a></body>")},
+        {"blank after signs before the end of a link", QStringLiteral("[a >, ](u)"),
+         QStringLiteral("<body><a href=\"u\">a &gt;,</a></body>")},
+        {"blank after a bracket before a word", QStringLiteral("a [ b"), QStringLiteral("<body>a [ b</body>")},
+        {"blanks before a sign", QStringLiteral("a  [ b"), QStringLiteral("<body>a [ b</body>")},
+        {"signs before emphasis", QStringLiteral("x >> *a* ;"),
+         QStringLiteral("<body>x &gt;&gt; <em>a</em> ;</body>")},
+        {"word inside emphasis that closes after it", QStringLiteral("*a [b* c"),
+         QStringLiteral("<body><em>a [b</em> c</body>")},
+    });
+}
+
 // Blocks deeper than the limit are not opened: their markers stay text of the innermost paragraph.
 TEST(MdHostile, BlocksBeyondTheDepthLimitAreText)
 {
