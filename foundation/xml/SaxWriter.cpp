@@ -175,7 +175,7 @@ void TSAXWriter::AddAttribute(const QString &qName, const QString &value)
     m_attributes.addAttribute(qName, value);
 }
 
-void TSAXWriter::Characters(const QString &chars)
+void TSAXWriter::Characters(QStringView chars)
 {
     AppendEscaped(chars, false);
     if (m_buffer.size() >= FlushSize)
@@ -244,13 +244,13 @@ void TSAXWriter::Utf8Characters(QByteArrayView chars)
         Flush();
 }
 
-void TSAXWriter::AppendEscaped(const QString &text, bool inAttribute)
+void TSAXWriter::AppendEscaped(QStringView text, bool inAttribute)
 {
     qsizetype plainStart = 0;
     const auto flushPlain = [&](qsizetype end) {
-        AppendUtf8(m_buffer, QStringView(text).mid(plainStart, end - plainStart));
+        AppendUtf8(m_buffer, text.mid(plainStart, end - plainStart));
     };
-    const char16_t *units = QStringView(text).utf16();
+    const char16_t *units = text.utf16();
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t u = units[i];
         // The usual character needs nothing: it is found without the cases below.

@@ -32,14 +32,14 @@ public:
     void AddAttribute(const QString &qName, const QString &value);
     void ClearAttributes() { m_attributes.clear(); }
     TSAXAttributes &Attributes() { return m_attributes; }
-    void Characters(const QString &chars);
+    void Characters(QStringView chars);
     // The same for text that is already UTF-8.
     void Utf8Characters(QByteArrayView chars);
     void ProcessingInstruction(const QString &target, const QString &data);
 
 private:
     void Indent(int level);
-    void AppendEscaped(const QString &text, bool inAttribute);
+    void AppendEscaped(QStringView text, bool inAttribute);
 
     QIODevice *m_device = nullptr;
     QByteArray m_buffer;

@@ -2,6 +2,8 @@
 
 #include <libxml/tree.h>
 
+#include <algorithm>
+
 namespace Markdown {
 
 TCharSet CharRange(int first, int last)
@@ -32,10 +34,24 @@ QString WithoutControlChars(QString text)
     return text;
 }
 
+namespace {
+
+bool IsXmlForbidden(QChar Ch)
+{
+    return Ch.unicode() < 32 && Ch != u'\t' && Ch != u'\n' && Ch != u'\r';
+}
+
+} // namespace
+
 QString WithoutXmlForbidden(QString text)
 {
-    text.removeIf([](QChar ch) { return ch.unicode() < 32 && ch != u'\t' && ch != u'\n' && ch != u'\r'; });
+    text.removeIf(IsXmlForbidden);
     return text;
+}
+
+bool HoldsXmlForbidden(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(), IsXmlForbidden);
 }
 
 bool IsXmlName(const QString &name)

@@ -28,6 +28,8 @@ QString WithoutControlChars(QString text);
 // The text without the characters that XML cannot carry at all (below 32 but tab, line feed and carriage
 // return).
 QString WithoutXmlForbidden(QString text);
+// Whether the text holds such a character.
+bool HoldsXmlForbidden(QStringView text);
 // Whether the text is a name that XML allows for an element or an attribute.
 bool IsXmlName(const QString &name);
 

@@ -187,6 +187,17 @@ QChar *TText::WriteText(QChar *Out, const QChar *End) const
     return WriteView(FSession->TextView(FStartPos, FStopPos - FStartPos), Out, End);
 }
 
+void TText::BuildNode(TSAXWriter &Writer) const
+{
+    if (!Terminated() || FIsDefinition || !FSession || FStopPos <= FStartPos)
+        return;
+    const QStringView text = FSession->TextView(FStartPos, FStopPos - FStartPos);
+    if (HoldsXmlForbidden(text))
+        Writer.Characters(WithoutXmlForbidden(text.toString()));
+    else
+        Writer.Characters(text);
+}
+
 TNewLine *TNewLine::CreateBlank(TGenerator_ *Generator, int StartPos)
 {
     auto *line = new TNewLine(Generator, StartPos);

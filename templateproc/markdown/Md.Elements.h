@@ -86,11 +86,15 @@ public:
     // Leaves out a blank at the end of the text (one that a run of text took), as the end of a line drops
     // a blank element.
     void CutTrailingBlank();
+    // Takes in the source up to StopPos, which the text's end must be the start of.
+    void Extend(int StopPos) { FStopPos = StopPos; }
     void Close(int Cursor) override;
     bool Empty() const override;
     bool IsTextOnly(int &Len) const override;
     QString GetText() const override;
     QChar *WriteText(QChar *Out, const QChar *End) const override;
+    // Written from the source in place.
+    void BuildNode(TSAXWriter &Writer) const override;
 };
 
 // CR LF and two blanks per indentation level (at most 80 blanks).

@@ -36,6 +36,24 @@ void TTrimGenerator::TrimEmpty(TElement *Element)
 
 namespace {
 
+// Whether Piece, a text piece, is written as its source reads and begins where Before stops in the same
+// source. Classes are told by the address of their type information, as in TElement::CancelType.
+bool ContinuesSource(const TElement *Before, const TElement *Piece)
+{
+    const TSession *session = Piece->Session();
+    if (!session || session != Before->Session() || Piece->Canceled() ||
+        Piece->StartPos() != Before->StopPos())
+        return false;
+    const std::type_info &type = typeid(*Piece);
+    if (&type == &typeid(TText))
+        return true;
+    if ((&type != &typeid(TSymbol) && &type != &typeid(TBlank)) || Piece->StopPos() != Piece->StartPos() + 1)
+        return false;
+    const QChar written =
+        &type == &typeid(TBlank) ? QChar(u' ') : static_cast<const TSymbol *>(Piece)->Value();
+    return session->TextView(Piece->StartPos(), 1) == QStringView(&written, 1);
+}
+
 // Paired markup left without its closing markup is written as its text, blanks and all.
 bool IsMarkupGivenUp(const TElement *Element)
 {
@@ -88,6 +106,19 @@ void TTrimGenerator::TrimText(TElement *Element)
             total += length;
         if (end - i < 2) {
             children.Append(items[i++]);
+            continue;
+        }
+        // A run that is one stretch of the source from a text on becomes that text, taking the stretch in:
+        // written from the source, it needs no string of its own.
+        std::size_t stretch = i + 1;
+        while (stretch < end && ContinuesSource(items[stretch - 1], items[stretch]))
+            ++stretch;
+        if (stretch == end && &typeid(*items[i]) == &typeid(TText) && !items[i]->Canceled()) {
+            static_cast<TText *>(items[i])->Extend(items[end - 1]->StopPos());
+            for (std::size_t k = i + 1; k < end; ++k)
+                delete items[k];
+            children.Append(items[i]);
+            i = end;
             continue;
         }
         // Room for the whole run at once: growing the text piece by piece frees ever larger blocks (the

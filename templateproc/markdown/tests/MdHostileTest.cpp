@@ -260,6 +260,11 @@ TEST(MdHostile, TextThatOpensNothingIsReadInRuns)
          QStringLiteral("<body>x &gt;&gt; <em>a</em> ;</body>")},
         {"word inside emphasis that closes after it", QStringLiteral("*a [b* c"),
          QStringLiteral("<body><em>a [b</em> c</body>")},
+        // The text pass joins a run of pieces into the text that begins it where they are the source as it
+        // reads; a dash, a masked character or a tab written as a blank are not.
+        {"dash in a run", QStringLiteral("a, - b"), QStringLiteral("<body>a, \u2013 b</body>")},
+        {"masked character in a run", QStringLiteral("a\\*b [c"), QStringLiteral("<body>a*b [c</body>")},
+        {"tab before a sign", QStringLiteral("a\t[ b"), QStringLiteral("<body>a [ b</body>")},
     });
 }
 
