@@ -157,6 +157,12 @@ void TText::CutTrailingBlank()
         --FStopPos;
 }
 
+void TText::CutLeadingBlank()
+{
+    if (FSession && FStopPos > FStartPos && FSession->TextView(FStartPos, 1) == u" ")
+        ++FStartPos;
+}
+
 void TText::Close(int)
 {
     FClosed = true;

@@ -86,6 +86,8 @@ public:
     // Leaves out a blank at the end of the text (one that a run of text took), as the end of a line drops
     // a blank element.
     void CutTrailingBlank();
+    // Leaves out the blank at its start, as the start of a line drops a blank element.
+    void CutLeadingBlank();
     // Takes in the source up to StopPos, which the text's end must be the start of.
     void Extend(int StopPos) { FStopPos = StopPos; }
     void Close(int Cursor) override;

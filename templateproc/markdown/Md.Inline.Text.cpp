@@ -34,6 +34,22 @@ bool TakesBlank(const TParser &Parser, int End, TElement *Parent)
            !RangeEndsAt(End + 1, Parent);
 }
 
+// The end of a run that goes on at End over the words and the characters that open nothing, which the text
+// and character generators would read one by one with the content loop's checks between them, and over
+// the blank after them that the run takes.
+int RunEnd(const TFinders_ &Finders, TParser &Parser, int End, TElement *Parent)
+{
+    for (QChar next = Parser.At(End);
+         (InSet(Finders.PlainChars, next) || InSet(Finders.InertChars, next)) && GoesOnAt(End, Parent);
+         next = Parser.At(End)) {
+        if (InSet(Finders.PlainChars, next))
+            Parser.SkipText(End);
+        else
+            ++End;
+    }
+    return TakesBlank(Parser, End, Parent) ? End + 1 : End;
+}
+
 } // namespace
 
 TGeneratorFlags TTextGenerator::Flags() const
@@ -72,21 +88,7 @@ bool TCharGenerator::Detect(int &Cursor, TElement *Parent)
     TParser &parser = Parser();
     if (parser.At(Cursor).unicode() <= 32)
         return false;
-    // The words and the characters that open nothing after it, which the text generator and this one would
-    // read one by one, with the content loop's checks between them.
-    const TFinders_ &finders = Finders();
-    int end = Cursor + 1;
-    for (QChar next = parser.At(end);
-         (InSet(finders.PlainChars, next) || InSet(finders.InertChars, next)) && GoesOnAt(end, Parent);
-         next = parser.At(end)) {
-        if (InSet(finders.PlainChars, next))
-            parser.SkipText(end);
-        else
-            ++end;
-    }
-    if (TakesBlank(parser, end, Parent))
-        ++end;
-    Cursor = end;
+    Cursor = RunEnd(Finders(), parser, Cursor + 1, Parent);
     FRunEnd = Cursor;
     return true;
 }
@@ -110,16 +112,30 @@ TCharSet TSpaceGenerator::StartChars() const
 
 bool TSpaceGenerator::Detect(int &Cursor, TElement *Parent)
 {
+    TParser &parser = Parser();
     int probe = Cursor;
-    if (!Parser().SkipSpace(probe) || RangeEndsAt(probe, Parent))
+    if (!parser.SkipSpace(probe) || RangeEndsAt(probe, Parent))
         return false;
-    Cursor = probe;
+    // A single blank goes on as a run where a character generator's would.
+    Cursor = probe == Cursor + 1 && parser.At(Cursor) == QChar(' ') ? RunEnd(Finders(), parser, probe, Parent)
+                                                                    : probe;
+    FRunEnd = probe < Cursor ? Cursor : 0;
     return true;
 }
 
 TElement *TSpaceGenerator::CreateElement(int StartPos)
 {
+    if (FRunEnd > 0)
+        return new TText(this, StartPos, FRunEnd);
     return new TBlank(this, StartPos);
+}
+
+bool TSpaceGenerator::MadeRun(const TElement *Element)
+{
+    // Told by the address of the class's type information, as in TElement::CancelType: asked for the first
+    // text of every element trimmed.
+    const TGenerator_ *generator = Element->Generator();
+    return generator && &typeid(*generator) == &typeid(TSpaceGenerator);
 }
 
 TCharSet TBreakGenerator::StartChars() const

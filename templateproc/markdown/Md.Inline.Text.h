@@ -37,7 +37,8 @@ private:
 };
 
 // Blanks and tabs inside a line become one blank; those before the end of the range are left to the
-// lost-space detector.
+// lost-space detector. A single blank goes on as a run of the character generator does, a text that begins
+// with the blank.
 class TSpaceGenerator : public TSingleGenerator
 {
 public:
@@ -45,6 +46,13 @@ public:
     TCharSet StartChars() const override;
     bool Detect(int &Cursor, TElement *Parent) override;
     TElement *CreateElement(int StartPos) override;
+
+    // Whether Element, a text, is such a run.
+    static bool MadeRun(const TElement *Element);
+
+private:
+    // The end of the run the last detection read, 0 for a blank alone.
+    int FRunEnd = 0;
 };
 
 // "¬" at the end of a line: a line break.

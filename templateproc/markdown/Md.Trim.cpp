@@ -2,6 +2,7 @@
 
 #include "templateproc/markdown/Md.Elements.h"
 #include "templateproc/markdown/Md.Generator.Inline.h"
+#include "templateproc/markdown/Md.Inline.Text.h"
 
 #include <algorithm>
 
@@ -70,6 +71,9 @@ void TTrimGenerator::TrimLine(TElement *Element)
     if (!IsMarkupGivenUp(Element)) {
         while (Element->HasChildren() && Element->FirstChild()->Space(false))
             Element->FirstChild()->Delete();
+        TElement *first = Element->HasChildren() ? Element->FirstChild() : nullptr;
+        if (first && &typeid(*first) == &typeid(TText) && TSpaceGenerator::MadeRun(first))
+            static_cast<TText *>(first)->CutLeadingBlank();
         while (Element->HasChildren() && Element->LastChild()->Space(false))
             Element->LastChild()->Delete();
         // The class is told by the address of its type information, as in TElement::CancelType: a cast

@@ -225,9 +225,10 @@ TEST(MdHostile, StrongTextDoesNotCloseInsideARunAfterABlank)
 }
 
 // A character that opens nothing is read with the words and such characters after it, and a run of text
-// with the one blank after it, as one element: a text of markup that opens nothing made an element for
-// each character, word and blank (three for "[z ", here one; a quoted line beyond the depth limit, one
-// for each ">"). Written the same, the blank taken cut off where an element or line ends.
+// with the one blank after it, as one element, and so is a single blank with what follows it: a text of
+// markup that opens nothing made an element for each character, word and blank (three for "[z ", here one;
+// a quoted line beyond the depth limit, one for each ">"). Written the same, the blank taken cut off where
+// an element or line begins or ends.
 TEST(MdHostile, TextThatOpensNothingIsReadInRuns)
 {
     const struct
@@ -235,11 +236,19 @@ TEST(MdHostile, TextThatOpensNothingIsReadInRuns)
         const char *Name;
         QString Text;
         std::uint32_t MaxElements;
+        // How the text ends when written (before the end tag), with ">" for "&gt;".
+        QString Tail;
     } cases[] = {
-        {"brackets", Repeated(QStringLiteral("[z "), 1000), 1010},
-        {"code", Repeated(QStringLiteral("``z "), 1000), 2010},
-        {"signs", Repeated(QStringLiteral("x >> ;; "), 1000), 3010},
-        {"quotes beyond the depth limit", QString(3000, QChar(u'>')), 2 * MaxBlockDepth + 10},
+        {"brackets", Repeated(QStringLiteral("[z "), 1000), 1010,
+         Repeated(QStringLiteral("[z "), 30).trimmed()},
+        {"code", Repeated(QStringLiteral("``z "), 1000), 2010,
+         Repeated(QStringLiteral("``z "), 30).trimmed()},
+        {"signs", Repeated(QStringLiteral("x >> ;; "), 1000), 3010,
+         Repeated(QStringLiteral("x >> ;; "), 30).trimmed()},
+        {"quotes beyond the depth limit", QString(3000, QChar(u'>')), 2 * MaxBlockDepth + 10,
+         QString(100, QChar(u'>'))},
+        {"quoted bullets beyond the depth limit", Repeated(QStringLiteral("> - "), 1000),
+         2000 + 10 * MaxBlockDepth, Repeated(QStringLiteral("> \u2013 "), 30).trimmed()},
     };
     for (const auto &testCase : cases) {
         SCOPED_TRACE(testCase.Name);
@@ -247,14 +256,18 @@ TEST(MdHostile, TextThatOpensNothingIsReadInRuns)
         EXPECT_LE(cost.Elements, testCase.MaxElements);
         QString written = cost.Xhtml;
         written.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
-        EXPECT_TRUE(written.contains(testCase.Text.trimmed().right(100))) << written.right(200).toStdString();
+        EXPECT_TRUE(written.contains(testCase.Tail + QStringLiteral("</")))
+            << written.right(200).toStdString();
     }
     ExpectBodies({
         {"blank before the end of a link", QStringLiteral("[a b ](u)"),
          QStringLiteral("<body><a href=\"u\">a b</a></body>")},
         {"blank after signs before the end of a link", QStringLiteral("[a >, ](u)"),
          QStringLiteral("<body><a href=\"u\">a &gt;,</a></body>")},
-        {"blank after a bracket before a word", QStringLiteral("a [ b"), QStringLiteral("<body>a [ b</body>")},
+        {"blank after a bracket before a word", QStringLiteral("a [ b"),
+         QStringLiteral("<body>a [ b</body>")},
+        {"blank at the start of a link", QStringLiteral("[ >a](u)"),
+         QStringLiteral("<body><a href=\"u\">&gt;a</a></body>")},
         {"blanks before a sign", QStringLiteral("a  [ b"), QStringLiteral("<body>a [ b</body>")},
         {"signs before emphasis", QStringLiteral("x >> *a* ;"),
          QStringLiteral("<body>x &gt;&gt; <em>a</em> ;</body>")},
