@@ -2,6 +2,8 @@
 
 #include "templateproc/markdown/Md.Generators.h"
 
+#include <algorithm>
+
 namespace Markdown {
 
 void THashItem::Add(int Key, TGenerator_F *Generator, THashTable &Table)
@@ -20,6 +22,11 @@ void THashItem::Add(int Key, TGenerator_F *Generator, THashTable &Table)
 TGenerator_F *THashItem::Hash(int &Cursor, TElement *Parent)
 {
     return FGenerator && FGenerator->Detection(Cursor, Parent) ? FGenerator : nullptr;
+}
+
+bool THashItem::MayOpenAt(int Cursor, TElement *Parent, const TFinders_ &Except) const
+{
+    return FGenerator && !Except.IsFallback(FGenerator) && FGenerator->MayOpenAt(Cursor, Parent);
 }
 
 THashBox *THashItem::CreateList()
@@ -46,6 +53,13 @@ void THashList::Add(int, TGenerator_F *Generator, THashTable &)
 TGenerator_F *THashList::Hash(int &Cursor, TElement *Parent)
 {
     return TFinder::Scan(Cursor, Parent, FGenerators);
+}
+
+bool THashList::MayOpenAt(int Cursor, TElement *Parent, const TFinders_ &Except) const
+{
+    return std::any_of(FGenerators.begin(), FGenerators.end(), [&](TGenerator_F *generator) {
+        return !Except.IsFallback(generator) && generator->MayOpenAt(Cursor, Parent);
+    });
 }
 
 TGenerator_F *TCanHashList::Hash(int &Cursor, TElement *Parent)
@@ -88,6 +102,11 @@ void TFinder_::Init(TSession *Session)
 TCharSet TFinder_::Maskable() const
 {
     return TCharSet();
+}
+
+bool TFinder_::OpensNothingAt(int, TElement *)
+{
+    return false;
 }
 
 void TFinder::RegisterGenerators(TGenerators &Generators)

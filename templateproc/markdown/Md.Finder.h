@@ -25,6 +25,8 @@ public:
     // Adds the generator under Key; an entry that must become a list replaces itself in the table.
     virtual void Add(int Key, TGenerator_F *Generator, THashTable &Table) = 0;
     virtual TGenerator_F *Hash(int &Cursor, TElement *Parent) = 0;
+    // Whether a generator of the entry other than Except's fallbacks might open at the cursor.
+    virtual bool MayOpenAt(int Cursor, TElement *Parent, const TFinders_ &Except) const = 0;
 };
 
 // One generator, asked with Detection.
@@ -34,6 +36,7 @@ public:
     explicit THashItem(TGenerator_F *Generator = nullptr) : FGenerator(Generator) {}
     void Add(int Key, TGenerator_F *Generator, THashTable &Table) override;
     TGenerator_F *Hash(int &Cursor, TElement *Parent) override;
+    bool MayOpenAt(int Cursor, TElement *Parent, const TFinders_ &Except) const override;
     virtual THashBox *CreateList();
     TGenerator_F *Generator() const { return FGenerator; }
 
@@ -56,6 +59,7 @@ class THashList : public THashBox
 public:
     void Add(int Key, TGenerator_F *Generator, THashTable &Table) override;
     TGenerator_F *Hash(int &Cursor, TElement *Parent) override;
+    bool MayOpenAt(int Cursor, TElement *Parent, const TFinders_ &Except) const override;
     const TGeneratorRefs &Generators() const { return FGenerators; }
 
 protected:
@@ -114,6 +118,9 @@ public:
     virtual TGenerator_F *Seek(int &Cursor, TElement *Parent) = 0;
     // The characters a backslash masks because of this finder's generators.
     virtual TCharSet Maskable() const;
+    // Whether none of the finder's generators but the fallbacks might open at the cursor, asked without
+    // effect; by default not known.
+    virtual bool OpensNothingAt(int Cursor, TElement *Parent);
 
     void AddGenerators() { RegisterGenerators(GeneratorList()); }
     TSession *Session() const { return FSession; }

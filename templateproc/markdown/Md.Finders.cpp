@@ -132,6 +132,13 @@ TGenerator_F *TInlineFinder::Seek(int &Cursor, TElement *Parent)
     return Table().Hash(KeyAt(FSession, Cursor), Cursor, Parent);
 }
 
+bool TInlineFinder::OpensNothingAt(int Cursor, TElement *Parent)
+{
+    const int key = KeyAt(FSession, Cursor);
+    const THashBox *entry = Table().Entry(key < 256 ? key : 'A');
+    return !entry || !entry->MayOpenAt(Cursor, Parent, FOwner);
+}
+
 TCharSet TInlineFinder::Maskable() const
 {
     return FStartChars | FStoppChars;

@@ -56,6 +56,7 @@ public:
     void AddGenerator(TGenerator_F *Generator) override;
     TGenerator_F *Seek(int &Cursor, TElement *Parent) override;
     TCharSet Maskable() const override;
+    bool OpensNothingAt(int Cursor, TElement *Parent) override;
 
     // The characters that begin a word: digits, "@".."Z", letters and the letters of 128..255.
     static TCharSet WordChars();

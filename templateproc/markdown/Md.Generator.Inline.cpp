@@ -55,8 +55,13 @@ bool TInlineGenerator::NothingEndsAt(int Cursor, TElement *Element)
         return false;
     const TInlineChain &chain = FSession->InlineChain;
     const TInlineChain::TEnds ends = chain.EndsOf(Element);
-    const QChar ch = FSession->Parser().At(Cursor);
-    if (!ends.Own || !ends.Around || ends.Own->MayBeginWith(ch) || ends.Around->MayBeginWith(ch))
+    if (!ends.Own || !ends.Around)
+        return false;
+    // CheckInlineEnd answers at once where neither the element's closing markup nor one around may begin.
+    const TParser &parser = FSession->Parser();
+    const TEndProbe probe{parser.At(Cursor), parser.At(Cursor + 1),
+                          !parser.IsBoF(Cursor) && !InSet(TParser::EmptySet(), parser.At(Cursor - 1))};
+    if (ends.Own->Admits(probe) || ends.Around->Admits(probe))
         return false;
     const std::optional<TElement *> block = chain.BlockAround(Element);
     TElement *around = block ? *block : nullptr;

@@ -47,6 +47,11 @@ bool TGenerator_F::CanDetect(int &, TElement *)
     return false;
 }
 
+bool TGenerator_F::MayOpenAt(int, TElement *)
+{
+    return true;
+}
+
 TGeneratorFlags TGenerator::Flags() const
 {
     return TGeneratorFlags();

@@ -82,6 +82,9 @@ public:
     virtual bool Detection(int &Cursor, TElement *Parent) = 0;
     // Whether the markup could start here (paragraph interruption).
     virtual bool CanDetect(int &Cursor, TElement *Parent);
+    // Whether the finders' entry Detection might succeed at the cursor, asked without effect, so that a
+    // run of text may step over a character that opens nothing; by default it might.
+    virtual bool MayOpenAt(int Cursor, TElement *Parent);
 
 protected:
     TSession *FSession = nullptr;

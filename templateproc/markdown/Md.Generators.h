@@ -102,6 +102,12 @@ public:
     TCharSet PlainChars;
     TCharSet InertChars;
 
+    // The text, character and control-character generators, which read where no other one does.
+    bool IsFallback(const TGenerator_F *Generator) const
+    {
+        return Generator == TextGenerator || Generator == CharGenerator || Generator == UndefDetector;
+    }
+
 protected:
     // Takes ownership; answers the finder.
     TFinder_ *Append(TFinder_ *Finder);

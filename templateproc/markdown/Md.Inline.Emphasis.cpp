@@ -32,6 +32,12 @@ bool TMarkupGenerator::Detect(int &Cursor, TElement *Parent)
     return true;
 }
 
+bool TMarkupGenerator::MayOpenAt(int Cursor, TElement *Parent)
+{
+    int probe = Cursor;
+    return Cursor != FWrongCursor && Detect(probe, Parent);
+}
+
 bool TMarkupGenerator::TextAfterOpening() const
 {
     return false;

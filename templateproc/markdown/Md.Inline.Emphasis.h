@@ -14,6 +14,8 @@ public:
     // The first character of the markup.
     TCharSet StartChars() const override;
     bool Detect(int &Cursor, TElement *Parent) override;
+    // The detection reads the characters and nothing else.
+    bool MayOpenAt(int Cursor, TElement *Parent) override;
     bool CheckEnd(int &Cursor, TElement *Element) override;
     TEndChars EndChars(const TElement *Element) const override;
 

@@ -37,8 +37,7 @@ public:
 
     bool Detection(int &Cursor, TElement *Parent) override
     {
-        if (FGivenUp.count(Cursor) || (FUnclosed.Holds(Cursor) && !FClosed.count(Cursor)) ||
-            FRefused.Holds(Cursor, BlockOf(Parent)))
+        if (Refuses(Cursor, Parent))
             this->FWrongCursor = Cursor;
         const int start = Cursor;
         if (!Base::Detection(Cursor, Parent))
@@ -48,6 +47,12 @@ public:
         Cursor = start;
         Refuse(start, Parent);
         return false;
+    }
+
+    // Not where an opening is refused; where it would be read as text at once for never closing, it might.
+    bool MayOpenAt(int Cursor, TElement *Parent) override
+    {
+        return !Refuses(Cursor, Parent) && Base::MayOpenAt(Cursor, Parent);
     }
 
     // Reads openings from From on as text in Block and in the inline elements inside it, as if an element
@@ -110,6 +115,14 @@ protected:
     }
 
 private:
+    // Whether an opening at the cursor is read as text: given up there before, inside a range left
+    // unclosed, or after a refusal in its block.
+    bool Refuses(int Cursor, const TElement *Parent) const
+    {
+        return FGivenUp.count(Cursor) || (FUnclosed.Holds(Cursor) && !FClosed.count(Cursor)) ||
+               FRefused.Holds(Cursor, BlockOf(Parent));
+    }
+
     // Positions from..to (exclusive); empty when to is not above from.
     struct TRange
     {

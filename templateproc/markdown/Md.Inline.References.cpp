@@ -36,6 +36,12 @@ bool TFootnoteGenerator::Detect(int &Cursor, TElement *)
     return true;
 }
 
+bool TFootnoteGenerator::MayOpenAt(int Cursor, TElement *)
+{
+    const TParser &parser = Parser();
+    return parser.At(Cursor) == u'[' && parser.At(Cursor + 1) == u'^';
+}
+
 TElement *TFootnoteGenerator::CreateElement(int StartPos)
 {
     auto *link = new TFootLink(this, StartPos);
@@ -66,7 +72,7 @@ bool TAbbrGenerator::Detect(int &Cursor, TElement *)
     TParser &parser = Parser();
     // Asked at every "*" of emphasis and strong text: the two characters of the opening are looked at before
     // a name is decoded.
-    if (parser.At(Cursor) != u'*' || parser.At(Cursor + 1) != u'[')
+    if (!MayOpenAt(Cursor, nullptr))
         return false;
     int probe = Cursor + 1;
     QString name;
@@ -83,6 +89,13 @@ bool TAbbrGenerator::Detect(int &Cursor, TElement *)
     FName = name;
     Cursor = probe;
     return true;
+}
+
+bool TAbbrGenerator::MayOpenAt(int Cursor, TElement *)
+{
+    const TParser &parser = Parser();
+    return parser.At(Cursor) == u'*' && parser.At(Cursor + 1) == u'[' &&
+           Session()->LastAt(QStringLiteral("]")) > Cursor;
 }
 
 TElement *TAbbrGenerator::CreateElement(int StartPos)

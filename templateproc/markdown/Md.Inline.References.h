@@ -11,6 +11,8 @@ class TFootnoteGenerator : public TSingleGenerator
 public:
     TCharSet StartChars() const override;
     bool Detect(int &Cursor, TElement *Parent) override;
+    // Where "[^" stands.
+    bool MayOpenAt(int Cursor, TElement *Parent) override;
     TElement *CreateElement(int StartPos) override;
     void CloseElement(int &Cursor, TElement *Element) override;
 
@@ -25,6 +27,8 @@ class TAbbrGenerator : public TSingleGenerator
 public:
     TCharSet StartChars() const override;
     bool Detect(int &Cursor, TElement *Parent) override;
+    // Where "*[" stands and a "]" after it.
+    bool MayOpenAt(int Cursor, TElement *Parent) override;
     TElement *CreateElement(int StartPos) override;
     void Resolve(TElement *Element) override;
 

@@ -1,6 +1,7 @@
 #include "templateproc/markdown/Md.Inline.Text.h"
 
 #include "templateproc/markdown/Md.Elements.h"
+#include "templateproc/markdown/Md.Finder.h"
 #include "templateproc/markdown/Md.Generators.h"
 #include "templateproc/markdown/Md.Parser.h"
 
@@ -34,20 +35,28 @@ bool TakesBlank(const TParser &Parser, int End, TElement *Parent)
            !RangeEndsAt(End + 1, Parent);
 }
 
-// The end of a run that goes on at End over the words and the characters that open nothing, which the text
-// and character generators would read one by one with the content loop's checks between them, and over
-// the blank after them that the run takes.
+// The end of a run that goes on at End over the words, the characters that open nothing and the single
+// blanks it takes, which the generators would read one by one with the content loop's checks between them.
 int RunEnd(const TFinders_ &Finders, TParser &Parser, int End, TElement *Parent)
 {
-    for (QChar next = Parser.At(End);
-         (InSet(Finders.PlainChars, next) || InSet(Finders.InertChars, next)) && GoesOnAt(End, Parent);
-         next = Parser.At(End)) {
-        if (InSet(Finders.PlainChars, next))
-            Parser.SkipText(End);
-        else
+    for (;;) {
+        const QChar next = Parser.At(End);
+        if (next == QChar(' ')) {
+            if (!TakesBlank(Parser, End, Parent))
+                return End;
             ++End;
+        } else if (next.unicode() <= 32 || !GoesOnAt(End, Parent)) {
+            return End;
+        } else if (InSet(Finders.PlainChars, next.unicode() < 256 ? next : QChar(u'A'))) {
+            // Characters above 255 are read as "A" is, by the text generator.
+            Parser.SkipText(End);
+        } else if (InSet(Finders.InertChars, next) ||
+                   (Finders.InlineFinder && Finders.InlineFinder->OpensNothingAt(End, Parent))) {
+            ++End;
+        } else {
+            return End;
+        }
     }
-    return TakesBlank(Parser, End, Parent) ? End + 1 : End;
 }
 
 } // namespace
@@ -62,8 +71,7 @@ bool TTextGenerator::Detect(int &Cursor, TElement *Parent)
     TParser &parser = Parser();
     if (!parser.CheckText(Cursor))
         return false;
-    if (TakesBlank(parser, Cursor, Parent))
-        parser.TakeBlank(Cursor);
+    parser.ExtendText(Cursor, RunEnd(Finders(), parser, Cursor, Parent));
     return true;
 }
 

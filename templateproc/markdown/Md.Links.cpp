@@ -34,13 +34,24 @@ TCharSet TLinkGenerator::StoppChars() const
     return CharsOf(QStringLiteral("]"));
 }
 
-bool TLinkGenerator::Detect(int &Cursor, TElement *Parent)
+bool TLinkGenerator::OpensAt(int Cursor, TElement *Parent)
 {
     // A "[" after which no "]" stands anywhere can never be closed: it is text, and what follows it is
     // read as if it were not there.
-    if (Parser().At(Cursor) != u'[' || !BeginsLinkText(Parser().At(Cursor + 1)) ||
-        Session()->LastAt(QStringLiteral("]")) <= Cursor ||
-        InlineDepthExhausted(Session()->InlineChain, Parent))
+    return Parser().At(Cursor) == u'[' && BeginsLinkText(Parser().At(Cursor + 1)) &&
+           Session()->LastAt(QStringLiteral("]")) > Cursor &&
+           !InlineDepthExhausted(Session()->InlineChain, Parent);
+}
+
+bool TLinkGenerator::MayOpenAt(int Cursor, TElement *Parent)
+{
+    return TGiveUpOnce::MayOpenAt(Cursor, Parent) && OpensAt(Cursor, Parent);
+}
+
+bool TLinkGenerator::Detect(int &Cursor, TElement *Parent)
+{
+    // The image reads its "[" here too: the link's own test.
+    if (!TLinkGenerator::OpensAt(Cursor, Parent))
         return false;
     ++Cursor;
     FTextPos = Cursor;
@@ -144,6 +155,11 @@ bool TImageGenerator::Detect(int &Cursor, TElement *Parent)
         return false;
     Cursor = probe;
     return true;
+}
+
+bool TImageGenerator::OpensAt(int Cursor, TElement *Parent)
+{
+    return Parser().At(Cursor) == u'!' && TLinkGenerator::OpensAt(Cursor + 1, Parent);
 }
 
 TElement *TImageGenerator::CreateElement(int StartPos)

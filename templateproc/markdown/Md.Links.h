@@ -15,6 +15,7 @@ public:
     TCharSet StartChars() const override;
     TCharSet StoppChars() const override;
     bool Detect(int &Cursor, TElement *Parent) override;
+    bool MayOpenAt(int Cursor, TElement *Parent) override;
     bool CheckEnd(int &Cursor, TElement *Element) override;
     TEndChars EndChars(const TElement *Element) const override;
     bool IsValidElement(TElement *Element) override;
@@ -25,6 +26,8 @@ public:
     virtual void ApplyLink(TElement *Element) = 0;
 
 protected:
+    // Whether the opening stands at the cursor, read without effect.
+    virtual bool OpensAt(int Cursor, TElement *Parent);
     // Whether no "]" stands after Start and no opening of the other generators that give elements up
     // (strong text, code, attribute blocks) does either.
     bool NoneClosesAfter(int Start) const;
@@ -58,6 +61,7 @@ public:
     void ApplyLink(TElement *Element) override;
 
 protected:
+    bool OpensAt(int Cursor, TElement *Parent) override;
     // The "[" after the "!" opens a link with the same content and the same closing: where the image
     // was given up, so is that link.
     void GaveUp(int GivenUp, int From, int To) override;

@@ -28,8 +28,15 @@ TCharSet TTInlineMacroGenerator::StartChars() const
     return CharsOf(QStringLiteral("["));
 }
 
-bool TTInlineMacroGenerator::Detect(int &Cursor, TElement *)
+bool TTInlineMacroGenerator::MayOpenAt(int Cursor, TElement *)
 {
+    return Parser().At(Cursor) == u'[' && Session()->LastAt(QStringLiteral("]")) > Cursor;
+}
+
+bool TTInlineMacroGenerator::Detect(int &Cursor, TElement *Parent)
+{
+    if (!MayOpenAt(Cursor, Parent))
+        return false;
     TParser &parser = Parser();
     int probe = Cursor;
     QString name;

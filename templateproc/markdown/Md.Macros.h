@@ -12,6 +12,8 @@ class TTInlineMacroGenerator : public TSingleGenerator
 public:
     TCharSet StartChars() const override;
     bool Detect(int &Cursor, TElement *Parent) override;
+    // Where "[" stands and a "]" after it.
+    bool MayOpenAt(int Cursor, TElement *Parent) override;
     TElement *CreateElement(int StartPos) override;
     void Resolve(TElement *Element) override;
 

@@ -120,8 +120,8 @@ public:
     bool CheckText(int &Cursor);
     // Moves the cursor over the text characters from it, up to the blanks and tabs at their end.
     void SkipText(int &Cursor);
-    // Takes the blank at the cursor, where the span of the last text read ends, into that span.
-    void TakeBlank(int &Cursor) { FEndText = ++Cursor; }
+    // Moves the cursor and the end of the span of the last text read on to End.
+    void ExtendText(int &Cursor, int End) { FEndText = Cursor = End; }
     bool CheckIdent(int &Cursor, QString &Value);
     bool CheckWord(int &Cursor, QString &Value);
     bool CheckTextLine(int &Cursor);

@@ -88,12 +88,12 @@ TEST(MarkdownTransformTest, OptionsSwitchThePasses)
             << test.options << " " << qPrintable(test.markdown);
     }
     converter.SetOptions(QStringLiteral("OmitXmlDecl NoTrimText"));
-    converter.Transform(QStringLiteral("ab cd!"));
+    converter.Transform(QStringLiteral("ab -- cd"));
     ASSERT_TRUE(converter.Body()->FirstChild());
     EXPECT_GT(converter.Body()->FirstChild()->ChildCount(), 1)
         << "without text merging the pieces stay apart";
     converter.SetOptions(QStringLiteral("OmitXmlDecl"));
-    converter.Transform(QStringLiteral("ab cd!"));
+    converter.Transform(QStringLiteral("ab -- cd"));
     EXPECT_EQ(converter.Body()->FirstChild()->ChildCount(), 1);
 }
 

@@ -224,10 +224,11 @@ TEST(MdHostile, StrongTextDoesNotCloseInsideARunAfterABlank)
               QStringLiteral("<body><strong>a <em>b</em></strong></body>"));
 }
 
-// A character that opens nothing is read with the words and such characters after it, and a run of text
-// with the one blank after it, as one element, and so is a single blank with what follows it: a text of
-// markup that opens nothing made an element for each character, word and blank (three for "[z ", here one;
-// a quoted line beyond the depth limit, one for each ">"). Written the same, the blank taken cut off where
+// A character that opens nothing is read with the words, the single blanks and the characters that open
+// nothing after it (markup too, where no generator of its character can open there) as one element, and
+// so are a run of text and a single blank with what follows them: a text of markup that opens nothing made
+// an element for each character, word and blank (three for "[z ", here one; a quoted line beyond the depth
+// limit, one for each ">"; five for "**z **z", here three). Written the same, a blank taken cut off where
 // an element or line begins or ends.
 TEST(MdHostile, TextThatOpensNothingIsReadInRuns)
 {
@@ -236,7 +237,7 @@ TEST(MdHostile, TextThatOpensNothingIsReadInRuns)
         const char *Name;
         QString Text;
         std::uint32_t MaxElements;
-        // How the text ends when written (before the end tag), with ">" for "&gt;".
+        // How a stretch of the text is written, with ">" for "&gt;".
         QString Tail;
     } cases[] = {
         {"brackets", Repeated(QStringLiteral("[z "), 1000), 1010,
@@ -249,6 +250,11 @@ TEST(MdHostile, TextThatOpensNothingIsReadInRuns)
          QString(100, QChar(u'>'))},
         {"quoted bullets beyond the depth limit", Repeated(QStringLiteral("> - "), 1000),
          2000 + 10 * MaxBlockDepth, Repeated(QStringLiteral("> \u2013 "), 30).trimmed()},
+        // Strong text that cannot close, emphasis inside: a run takes each asterisk that opens nothing.
+        {"strong", Repeated(QStringLiteral("**z "), 1000), 1510,
+         Repeated(QStringLiteral("*<em>z *</em>z "), 10).trimmed()},
+        {"strong links and emphasis", Repeated(QStringLiteral("**[z *"), 1000), 2010,
+         Repeated(QStringLiteral("<em>[z *</em>"), 10)},
     };
     for (const auto &testCase : cases) {
         SCOPED_TRACE(testCase.Name);
@@ -256,8 +262,7 @@ TEST(MdHostile, TextThatOpensNothingIsReadInRuns)
         EXPECT_LE(cost.Elements, testCase.MaxElements);
         QString written = cost.Xhtml;
         written.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
-        EXPECT_TRUE(written.contains(testCase.Tail + QStringLiteral("</")))
-            << written.right(200).toStdString();
+        EXPECT_TRUE(written.contains(testCase.Tail)) << written.right(200).toStdString();
     }
     ExpectBodies({
         {"blank before the end of a link", QStringLiteral("[a b ](u)"),
@@ -273,6 +278,12 @@ TEST(MdHostile, TextThatOpensNothingIsReadInRuns)
          QStringLiteral("<body>x &gt;&gt; <em>a</em> ;</body>")},
         {"word inside emphasis that closes after it", QStringLiteral("*a [b* c"),
          QStringLiteral("<body><em>a [b</em> c</body>")},
+        {"image after a bracket that opens nothing", QStringLiteral("a ![b ![c](u) d"),
+         QStringLiteral("<body>a ![b <img src=\"u\" alt=\"c\"></img> d</body>")},
+        {"abbreviation after a run", QStringLiteral("x, *[HTML] y"),
+         QStringLiteral("<body>x, <abbr>HTML</abbr> y</body>")},
+        {"strong after asterisks that open nothing", QStringLiteral("z **z **y** z"),
+         QStringLiteral("<body>z **z <strong>y</strong> z</body>")},
         // The text pass joins a run of pieces into the text that begins it where they are the source as it
         // reads; a dash, a masked character or a tab written as a blank are not.
         {"dash in a run", QStringLiteral("a, - b"), QStringLiteral("<body>a, \u2013 b</body>")},
