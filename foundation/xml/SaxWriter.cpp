@@ -76,21 +76,47 @@ const char *PlainEnd(const char *first, const char *last)
             .toUpper());
 }
 
-// Appends the text as UTF-8; the usual ASCII text goes over without a temporary.
+// Appends the text as UTF-8. The usual ASCII text goes over as it is; the rest is encoded in place, where a
+// text with a letter beyond ASCII in every few characters (a dash between signs) went through a temporary
+// for each piece between two escapes. A surrogate without its partner takes the library's way, which
+// decides what becomes of it.
 void AppendUtf8(QByteArray &buffer, QStringView text)
 {
     const qsizetype start = buffer.size();
     buffer.resize(start + text.size());
-    char *out = buffer.data() + start;
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    qsizetype i = 0;
+    for (char *out = buffer.data() + start; i < text.size() && text[i].unicode() < 0x80; ++i)
+        out[i] = static_cast<char>(text[i].unicode());
+    if (i == text.size())
+        return;
+    // At most three bytes for a unit, four for a pair of surrogates.
+    buffer.resize(start + i + 3 * (text.size() - i));
+    char *const first = buffer.data() + start;
+    char *out = first + i;
+    for (; i < text.size(); ++i) {
         const char16_t u = text[i].unicode();
-        if (u >= 0x80) {
-            buffer.resize(start + i);
+        if (u < 0x80) {
+            *out++ = static_cast<char>(u);
+        } else if (u < 0x800) {
+            *out++ = static_cast<char>(0xC0 | (u >> 6));
+            *out++ = static_cast<char>(0x80 | (u & 0x3F));
+        } else if (!QChar::isSurrogate(u)) {
+            *out++ = static_cast<char>(0xE0 | (u >> 12));
+            *out++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (u & 0x3F));
+        } else if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            const char32_t c = QChar::surrogateToUcs4(u, text[++i].unicode());
+            *out++ = static_cast<char>(0xF0 | (c >> 18));
+            *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            buffer.resize(start + (out - first));
             buffer.append(text.mid(i).toUtf8());
             return;
         }
-        out[i] = static_cast<char>(u);
     }
+    buffer.resize(start + (out - first));
 }
 
 } // namespace
@@ -247,8 +273,10 @@ void TSAXWriter::Utf8Characters(QByteArrayView chars)
 void TSAXWriter::AppendEscaped(QStringView text, bool inAttribute)
 {
     qsizetype plainStart = 0;
+    // Escapes one after the other (a text of signs) leave nothing between them to append.
     const auto flushPlain = [&](qsizetype end) {
-        AppendUtf8(m_buffer, text.mid(plainStart, end - plainStart));
+        if (end > plainStart)
+            AppendUtf8(m_buffer, text.mid(plainStart, end - plainStart));
     };
     const char16_t *units = text.utf16();
     for (qsizetype i = 0; i < text.size(); ++i) {

@@ -108,6 +108,25 @@ TEST(SaxWriter, WritesUtf8TextAsItWritesTheSameString)
     EXPECT_THROW(writer.Utf8Characters(QByteArray(40, 'a') + '\x02' + QByteArray(40, 'b')), Exception);
 }
 
+// Letters of two, three and four bytes in UTF-8, alone, in a row and between escapes, come out as the
+// library encodes them.
+TEST(SaxWriter, EncodesLettersBeyondAsciiAroundEscapes)
+{
+    const QString texts[] = {QString::fromUtf8("\xC3\xA4"), QString::fromUtf8("Gr\xC3\xBC\xC3\x9F\xC3\xA9"),
+                             QString::fromUtf8("> \xE2\x80\x93 > \xE2\x80\x93 >"),
+                             QString::fromUtf8("\xE2\x82\xAC<\xF0\x9F\x98\x80>&\xF0\x9F\x98\x80"),
+                             QString::fromUtf8("a\xC3\xA4").repeated(3000) + QStringLiteral("<")};
+    for (const QString &text : texts) {
+        TSAXWriter writer(true, true);
+        writer.StartDocument();
+        writer.Characters(text);
+        QString escaped = text;
+        escaped.replace(u'&', QStringLiteral("&amp;")).replace(u'<', QStringLiteral("&lt;"));
+        escaped.replace(u'>', QStringLiteral("&gt;"));
+        EXPECT_EQ(writer.output(), Bom + escaped.toUtf8()) << text.left(40).toStdString();
+    }
+}
+
 TEST(SaxWriter, RefusesCharactersThatXmlCannotCarry)
 {
     const QString bad[] = {QString(QChar(0x01)), QString(QChar(0xFFFE)),
