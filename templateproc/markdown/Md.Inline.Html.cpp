@@ -36,16 +36,29 @@ TCharSet THtmlGenerator::StartChars() const
     return CharsOf(QStringLiteral("<"));
 }
 
-bool THtmlGenerator::Detect(int &Cursor, TElement *Parent)
+std::optional<QString> THtmlGenerator::TagAt(int &Cursor, TElement *Parent) const
 {
     int probe = Cursor;
     QString tag;
     if (InlineDepthExhausted(Session()->InlineChain, Parent) ||
         !Parser().DecodeParenthesed(probe, AngleBrackets, tag) || !NamesXmlElement(tag))
-        return false;
-    FTag = tag;
+        return std::nullopt;
     Cursor = probe;
+    return tag;
+}
+
+bool THtmlGenerator::Detect(int &Cursor, TElement *Parent)
+{
+    std::optional<QString> tag = TagAt(Cursor, Parent);
+    if (!tag)
+        return false;
+    FTag = std::move(*tag);
     return true;
+}
+
+bool THtmlGenerator::MayOpenAt(int Cursor, TElement *Parent)
+{
+    return TagAt(Cursor, Parent).has_value();
 }
 
 TElement *THtmlGenerator::CreateElement(int StartPos)
