@@ -139,7 +139,7 @@ bool TStrong1Generator::NoneOpensAfter(int Start)
 {
     const QString other = Markup() == QLatin1String("**") ? QStringLiteral("__") : QStringLiteral("**");
     // A "[" with no "]" after it opens no link.
-    return (NoneAfter(Start, {QStringLiteral("[")}) || Session()->LastAt(QStringLiteral("]")) <= Start) &&
+    return (NoneAfter(Start, {QStringLiteral("[")}) || Session()->LastAt(u']') <= Start) &&
            NoneAfter(Start, {other, QStringLiteral("`"), QStringLiteral("{")});
 }
 

@@ -94,8 +94,7 @@ bool TAbbrGenerator::Detect(int &Cursor, TElement *)
 bool TAbbrGenerator::MayOpenAt(int Cursor, TElement *)
 {
     const TParser &parser = Parser();
-    return parser.At(Cursor) == u'*' && parser.At(Cursor + 1) == u'[' &&
-           Session()->LastAt(QStringLiteral("]")) > Cursor;
+    return parser.At(Cursor) == u'*' && parser.At(Cursor + 1) == u'[' && Session()->LastAt(u']') > Cursor;
 }
 
 TElement *TAbbrGenerator::CreateElement(int StartPos)

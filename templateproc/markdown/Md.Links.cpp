@@ -39,8 +39,7 @@ bool TLinkGenerator::OpensAt(int Cursor, TElement *Parent)
     // A "[" after which no "]" stands anywhere can never be closed: it is text, and what follows it is
     // read as if it were not there.
     return Parser().At(Cursor) == u'[' && BeginsLinkText(Parser().At(Cursor + 1)) &&
-           Session()->LastAt(QStringLiteral("]")) > Cursor &&
-           !InlineDepthExhausted(Session()->InlineChain, Parent);
+           Session()->LastAt(u']') > Cursor && !InlineDepthExhausted(Session()->InlineChain, Parent);
 }
 
 bool TLinkGenerator::MayOpenAt(int Cursor, TElement *Parent)
@@ -90,9 +89,8 @@ bool TLinkGenerator::CheckEnd(int &Cursor, TElement *)
 
 bool TLinkGenerator::NoneClosesAfter(int Start) const
 {
-    return Session()->LastAt(QStringLiteral("]")) <= Start &&
-           NoneAfter(Start,
-                     {QStringLiteral("**"), QStringLiteral("__"), QStringLiteral("`"), QStringLiteral("{")});
+    return Session()->LastAt(u']') <= Start && NoneAfter(Start, {QStringLiteral("**"), QStringLiteral("__"),
+                                                                 QStringLiteral("`"), QStringLiteral("{")});
 }
 
 bool TLinkGenerator::IsValidElement(TElement *)

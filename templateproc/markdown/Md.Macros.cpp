@@ -30,7 +30,7 @@ TCharSet TTInlineMacroGenerator::StartChars() const
 
 bool TTInlineMacroGenerator::MayOpenAt(int Cursor, TElement *)
 {
-    return Parser().At(Cursor) == u'[' && Session()->LastAt(QStringLiteral("]")) > Cursor;
+    return Parser().At(Cursor) == u'[' && Session()->LastAt(u']') > Cursor;
 }
 
 bool TTInlineMacroGenerator::Detect(int &Cursor, TElement *Parent)

@@ -29,6 +29,7 @@ void TSession_::Clear()
     FLastAts.clear();
     FLastRuns.clear();
     FLastPairs.clear();
+    FLastChars = UnknownChars();
     InlineUnwindEnd = 0;
 }
 
@@ -45,6 +46,7 @@ void TSession_::SetSource(const QString &Value)
     FLastAts.clear();
     FLastRuns.clear();
     FLastPairs.clear();
+    FLastChars = UnknownChars();
 }
 
 int TSession_::LastAt(const QString &Markup, const TCharSet &NotAfter)

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -45,6 +46,17 @@ public:
     // character before it is none of these. Kept for each question with the source: openings whose closing
     // markup comes nowhere after them ask at every opening of a long text.
     int LastAt(const QString &Markup, const TCharSet &NotAfter = TCharSet());
+    // The same for one character, kept for each ASCII character in a table: asked at every opening bracket
+    // and asterisk of a hostile text, a search through the markups kept cost more than the rest of the test.
+    int LastAt(QChar Ch)
+    {
+        if (Ch.unicode() >= FLastChars.size())
+            return int(FSource.lastIndexOf(Ch)) + 1;
+        int &known = FLastChars[Ch.unicode()];
+        if (known < 0)
+            known = int(FSource.lastIndexOf(Ch)) + 1;
+        return known;
+    }
     // The first position of the last run of Ch that is not Length characters long, 0 when there is none.
     // Kept with the source like LastAt.
     int LastRunOtherThan(QChar Ch, int Length);
@@ -92,6 +104,15 @@ private:
     };
     std::vector<TLastRun> FLastRuns;
     std::vector<std::pair<QChar, int>> FLastPairs;
+    // LastAt of each ASCII character, -1 where not asked yet.
+    std::array<int, 128> FLastChars = UnknownChars();
+
+    static std::array<int, 128> UnknownChars()
+    {
+        std::array<int, 128> unknown;
+        unknown.fill(-1);
+        return unknown;
+    }
 };
 
 // A source with its body and the shared parser, finders, definition stores and trace list.
