@@ -24,28 +24,32 @@ bool GoesOnAt(int Cursor, TElement *Parent)
     return generator && generator->NothingEndsAt(Cursor, Parent);
 }
 
-// Whether a run of text read up to End takes the blank at End. A single blank that a printable character
-// follows is taken where the blank generator would make an element of it (the range not ending after it)
-// and Parent's loop goes on at it: written the same, and the white-space pass cuts it off the end of a
-// line (TText::CutTrailingBlank) as it deletes a blank element there. A hostile text of markup that opens
-// nothing has a blank after every few characters.
-bool TakesBlank(const TParser &Parser, int End, TElement *Parent)
-{
-    return Parser.At(End) == QChar(' ') && Parser.At(End + 1).unicode() > 32 && GoesOnAt(End, Parent) &&
-           !RangeEndsAt(End + 1, Parent);
-}
-
 // The end of a run that goes on at End over the words, the characters that open nothing and the single
 // blanks it takes, which the generators would read one by one with the content loop's checks between them.
+//
+// A single blank that a printable character follows is taken where the blank generator would make an
+// element of it (the range not ending after it) and Parent's loop goes on at it: written the same, and the
+// white-space pass cuts it off the start or end of an element (TText) as it deletes a blank element there.
+// A hostile text of markup that opens nothing has a blank after every few characters.
 int RunEnd(const TFinders_ &Finders, TParser &Parser, int End, TElement *Parent)
 {
+    // Whether the loop is known to go on at End: asked after a blank, which settles that the range does not
+    // end there either.
+    bool goesOn = false;
     for (;;) {
         const QChar next = Parser.At(End);
         if (next == QChar(' ')) {
-            if (!TakesBlank(Parser, End, Parent))
+            if (Parser.At(End + 1).unicode() <= 32 || !GoesOnAt(End, Parent))
+                return End;
+            goesOn = GoesOnAt(End + 1, Parent);
+            if (!goesOn && RangeEndsAt(End + 1, Parent))
                 return End;
             ++End;
-        } else if (next.unicode() <= 32 || !GoesOnAt(End, Parent)) {
+            continue;
+        }
+        const bool here = goesOn;
+        goesOn = false;
+        if (next.unicode() <= 32 || !(here || GoesOnAt(End, Parent))) {
             return End;
         } else if (InSet(Finders.PlainChars, next.unicode() < 256 ? next : QChar(u'A'))) {
             // Characters above 255 are read as "A" is, by the text generator.
