@@ -25,11 +25,18 @@ bool TMarkupGenerator::Detect(int &Cursor, TElement *Parent)
 {
     const TParser &parser = Parser();
     int probe = Cursor;
-    if (!parser.CheckEqual(probe, Markup()) || (TextAfterOpening() && IsWhite(parser.At(probe))) ||
+    if (!parser.CheckEqual(probe, FMarkup) || (FTextAfterOpening && IsWhite(parser.At(probe))) ||
         InlineDepthExhausted(Session()->InlineChain, Parent))
         return false;
     Cursor = probe;
     return true;
+}
+
+void TMarkupGenerator::Init(TSession *Session)
+{
+    TInlineGenerator::Init(Session);
+    FMarkup = Markup();
+    FTextAfterOpening = TextAfterOpening();
 }
 
 bool TMarkupGenerator::MayOpenAt(int Cursor, TElement *Parent)
@@ -53,7 +60,7 @@ bool TMarkupGenerator::CheckEnd(int &Cursor, TElement *Element)
     // The test of the content, which walks it, comes last.
     const TParser &parser = Parser();
     int probe = Cursor;
-    if (parser.IsBoF(Cursor) || IsWhite(parser.At(Cursor - 1)) || !parser.CheckEqual(probe, Markup()) ||
+    if (parser.IsBoF(Cursor) || IsWhite(parser.At(Cursor - 1)) || !parser.CheckEqual(probe, FMarkup) ||
         (!ClosesEmpty() && Element->Empty()))
         return false;
     Cursor = probe;
@@ -73,7 +80,7 @@ QString TEmph1Generator::ElementClass() const
 bool TEmph1Generator::Detect(int &Cursor, TElement *Parent)
 {
     // "**" belongs to strong; when strong gives up, its first "*" falls to the character generator.
-    return Parser().At(Cursor + 1) != Markup().at(0) && TMarkupGenerator::Detect(Cursor, Parent);
+    return Parser().At(Cursor + 1) != FMarkup.at(0) && TMarkupGenerator::Detect(Cursor, Parent);
 }
 
 TElement *TEmph1Generator::CreateElement(int StartPos)
@@ -126,7 +133,7 @@ bool TStrong1Generator::CheckEnd(int &Cursor, TElement *Element)
 {
     // Markup characters inside a run that follows a blank, a line end or the start of the source belong to
     // the run, which opens: they close nothing, even where the run's first character was read as text.
-    return !Session()->InsideRunAfterWhite(Cursor, Markup().at(0)) &&
+    return !Session()->InsideRunAfterWhite(Cursor, FMarkup.at(0)) &&
            TEmph1Generator::CheckEnd(Cursor, Element);
 }
 

@@ -16,6 +16,7 @@ public:
     bool Detect(int &Cursor, TElement *Parent) override;
     // The detection reads the characters and nothing else.
     bool MayOpenAt(int Cursor, TElement *Parent) override;
+    void Init(TSession *Session) override;
     bool CheckEnd(int &Cursor, TElement *Element) override;
     TEndChars EndChars(const TElement *Element) const override;
 
@@ -25,6 +26,11 @@ protected:
     virtual bool TextAfterOpening() const;
     // Whether an element without content may be closed; by default its markup stays text.
     virtual bool ClosesEmpty() const;
+
+    // Markup() and TextAfterOpening(), kept from Init: the tests of the opening and closing markup are
+    // asked at nearly every character of a text of asterisks.
+    QString FMarkup;
+    bool FTextAfterOpening = false;
 };
 
 // "*" not followed by white or a second "*": "em".
