@@ -148,7 +148,8 @@ bool TInlineGenerator::RangeEnd(int &Cursor, TElement *Element)
     if (!block)
         return ParentRangeEnd(Cursor, Element);
     TElement *around = *block;
-    return around && around->Generator() && around->Generator()->CheckRangeEnd(Cursor, around);
+    return around && around->Generator() &&
+           Implementation(around->Generator())->CheckRangeEnd(Cursor, around);
 }
 
 TGeneratorFlags TPseudoGenerator::Flags() const

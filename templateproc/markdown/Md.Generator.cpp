@@ -150,7 +150,7 @@ bool TGenerator::ParentRangeEnd(int &Cursor, TElement *Element)
     if (!parentGenerator)
         return false;
     if (parentGenerator->OwnsRangeEnd())
-        return parent->Generator()->CheckRangeEnd(Cursor, parent);
+        return Implementation(parent->Generator())->RangeEnd(Cursor, parent);
     // The children of a paragraph in quotes nested to the block depth limit ask for every character; the
     // answer for the element asked last holds until an element changes its parent.
     static const TElement *asked = nullptr;
@@ -161,7 +161,7 @@ bool TGenerator::ParentRangeEnd(int &Cursor, TElement *Element)
         asked = Element;
         askedAt = TElement::ParentChanges();
     }
-    return owner && owner->Generator()->CheckRangeEnd(Cursor, owner);
+    return owner && Implementation(owner->Generator())->RangeEnd(Cursor, owner);
 }
 
 bool TGenerator::CheckInlineEnd(int &, TElement *)

@@ -148,6 +148,10 @@ protected:
     virtual bool RangeEnd(int &Cursor, TElement *Element);
     // The range end that the elements around Element decide.
     bool ParentRangeEnd(int &Cursor, TElement *Element);
+    // The generator as the protocol's class, whose CheckRangeEnd and RangeEnd it calls without the
+    // interface's dispatch: the range end is asked through several levels at nearly every character.
+    // Every generator is one (TGenerator_F has no other implementation).
+    static TGenerator *Implementation(TGenerator_ *Generator) { return static_cast<TGenerator *>(Generator); }
     // One iteration of a content loop; answers whether a generator was found and run. It answers false
     // when the loop made no progress: the generator found is the one the loop's last iteration found where
     // the cursor stands now.
