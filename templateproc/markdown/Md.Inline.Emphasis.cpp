@@ -37,6 +37,7 @@ void TMarkupGenerator::Init(TSession *Session)
     TInlineGenerator::Init(Session);
     FMarkup = Markup();
     FTextAfterOpening = TextAfterOpening();
+    FEndChars = TEndChars::AfterTextAt(FMarkup);
 }
 
 bool TMarkupGenerator::MayOpenAt(int Cursor, TElement *Parent)
@@ -69,7 +70,7 @@ bool TMarkupGenerator::CheckEnd(int &Cursor, TElement *Element)
 
 TEndChars TMarkupGenerator::EndChars(const TElement *) const
 {
-    return TEndChars::AfterTextAt(Markup());
+    return FEndChars;
 }
 
 QString TEmph1Generator::ElementClass() const

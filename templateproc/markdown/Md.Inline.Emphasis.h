@@ -27,10 +27,11 @@ protected:
     // Whether an element without content may be closed; by default its markup stays text.
     virtual bool ClosesEmpty() const;
 
-    // Markup() and TextAfterOpening(), kept from Init: the tests of the opening and closing markup are
-    // asked at nearly every character of a text of asterisks.
+    // Markup(), TextAfterOpening() and EndChars(), kept from Init: the tests of the opening and closing
+    // markup are asked at nearly every character of a text of asterisks.
     QString FMarkup;
     bool FTextAfterOpening = false;
+    TEndChars FEndChars;
 };
 
 // "*" not followed by white or a second "*": "em".
