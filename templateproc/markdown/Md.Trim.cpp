@@ -91,6 +91,14 @@ void TTrimGenerator::TrimText(TElement *Element)
 {
     if (!Element->HasChildren() || Element->Empty() || Element->IsDefinition())
         return;
+    // A single child has nothing to be joined with (an emphasis around its text, every few characters of a
+    // hostile text): the list stays as it is.
+    if (Element->ChildCount() == 1) {
+        TElement *child = Element->FirstChild();
+        if (child->HasChildren())
+            TrimText(child);
+        return;
+    }
     // The length of a text piece, or -1 for another element.
     const auto textLength = [](const TElement *element) {
         int length = 0;
