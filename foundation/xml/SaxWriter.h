@@ -38,7 +38,6 @@ public:
     void ProcessingInstruction(const QString &target, const QString &data);
 
 private:
-    void Indent(int level);
     void AppendEscaped(QStringView text, bool inAttribute);
 
     QIODevice *m_device = nullptr;
