@@ -175,6 +175,14 @@ void TSAXWriter::Flush()
     m_buffer.resize(0); // keeps the storage for the next piece
 }
 
+// Asked after every tag and every piece of text: a document kept in output() grows past the flush size
+// with no device to hand it to, so the device is looked at first.
+void TSAXWriter::FlushWhenFull()
+{
+    if (m_device && m_buffer.size() >= FlushSize)
+        Flush();
+}
+
 void TSAXWriter::StartDocument()
 {
     FLevel = 0;
@@ -209,8 +217,7 @@ void TSAXWriter::StartElement(const QString &name, const QString &content)
     if (!content.isEmpty())
         AppendEscaped(content, false);
     m_attributes.clear();
-    if (m_buffer.size() >= FlushSize)
-        Flush();
+    FlushWhenFull();
 }
 
 void TSAXWriter::EndElement(const QString &name)
@@ -230,8 +237,7 @@ void TSAXWriter::AddAttribute(const QString &qName, const QString &value)
 void TSAXWriter::Characters(QStringView chars)
 {
     AppendEscaped(chars, false);
-    if (m_buffer.size() >= FlushSize)
-        Flush();
+    FlushWhenFull();
 }
 
 void TSAXWriter::ProcessingInstruction(const QString &target, const QString &data)
@@ -292,8 +298,7 @@ void TSAXWriter::Utf8Characters(QByteArrayView chars)
         }
         m_buffer.truncate(out - m_buffer.data());
     }
-    if (m_buffer.size() >= FlushSize)
-        Flush();
+    FlushWhenFull();
 }
 
 void TSAXWriter::AppendEscaped(QStringView text, bool inAttribute)

@@ -38,6 +38,7 @@ public:
     void ProcessingInstruction(const QString &target, const QString &data);
 
 private:
+    void FlushWhenFull();
     void AppendEscaped(QStringView text, bool inAttribute);
 
     QIODevice *m_device = nullptr;
