@@ -119,6 +119,39 @@ void AppendUtf8(QByteArray &buffer, QStringView text)
     buffer.resize(start + (out - first));
 }
 
+// Elements come by the thousand where a text is marked up densely, so a tag goes into the buffer at once,
+// its indentation included: a negative level keeps it on the current line, any other starts a line
+// indented to that level. The markup around the name is known where a tag is written, its bytes are
+// copied without a call. Names are ASCII nearly always and go over unit by unit; from the first letter
+// beyond ASCII on, a name is encoded as text is.
+template <std::size_t OpeningSize, std::size_t ClosingSize>
+void AppendTag(QByteArray &buffer, int lineLevel, const char (&opening)[OpeningSize], QStringView name,
+               const char (&closing)[ClosingSize])
+{
+    // The sizes count the terminating zeros.
+    constexpr qsizetype markup = qsizetype(OpeningSize - 1 + ClosingSize - 1);
+    const qsizetype blanks = lineLevel < 0 ? 0 : 2 * qsizetype(lineLevel);
+    const qsizetype lineBreak = lineLevel < 0 ? 0 : 1;
+    const qsizetype start = buffer.size();
+    buffer.resize(start + lineBreak + blanks + markup + name.size());
+    char *out = buffer.data() + start;
+    if (lineBreak)
+        *out++ = '\r';
+    out = std::fill_n(out, blanks, ' ');
+    out = std::copy_n(opening, OpeningSize - 1, out);
+    const char16_t *const units = name.utf16();
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        if (units[i] >= 0x80) {
+            buffer.truncate(out - buffer.data());
+            AppendUtf8(buffer, name.sliced(i));
+            buffer.append(closing, qsizetype(ClosingSize - 1));
+            return;
+        }
+        *out++ = static_cast<char>(units[i]);
+    }
+    std::copy_n(closing, ClosingSize - 1, out);
+}
+
 } // namespace
 
 TSAXWriter::TSAXWriter(bool noIndent, bool omitXmlDecl) : FIndent(!noIndent), m_omitXmlDecl(omitXmlDecl)
@@ -142,6 +175,14 @@ void TSAXWriter::Flush()
     m_buffer.resize(0); // keeps the storage for the next piece
 }
 
+// Asked after every tag and every piece of text: a document kept in output() grows past the flush size
+// with no device to hand it to, so the device is looked at first.
+void TSAXWriter::FlushWhenFull()
+{
+    if (m_device && m_buffer.size() >= FlushSize)
+        Flush();
+}
+
 void TSAXWriter::StartDocument()
 {
     FLevel = 0;
@@ -156,44 +197,36 @@ void TSAXWriter::EndDocument()
     Flush();
 }
 
-void TSAXWriter::Indent(int level)
-{
-    m_buffer.append('\r');
-    m_buffer.append(2 * level, ' ');
-}
-
 void TSAXWriter::StartElement(const QString &name, const QString &content)
 {
-    if (FIndent && FLevel > 0)
-        Indent(FLevel);
+    const int lineLevel = FIndent && FLevel > 0 ? FLevel : -1;
     FLastLevel = FLevel;
     ++FLevel;
-    m_buffer.append('<');
-    AppendUtf8(m_buffer, name);
-    for (int i = 0; i < m_attributes.length(); ++i) {
-        m_buffer.append(' ');
-        AppendUtf8(m_buffer, m_attributes.getQName(i));
-        m_buffer.append("=\"");
-        AppendEscaped(m_attributes.getValue(i), true);
-        m_buffer.append('"');
+    const int count = m_attributes.length();
+    if (count == 0) {
+        AppendTag(m_buffer, lineLevel, "<", name, ">");
+    } else {
+        AppendTag(m_buffer, lineLevel, "<", name, "");
+        for (int i = 0; i < count; ++i) {
+            AppendTag(m_buffer, -1, " ", m_attributes.getQName(i), "=\"");
+            AppendEscaped(m_attributes.getValue(i), true);
+            m_buffer.append('"');
+        }
+        m_buffer.append('>');
     }
-    m_buffer.append('>');
     if (!content.isEmpty())
         AppendEscaped(content, false);
     m_attributes.clear();
-    if (m_buffer.size() >= FlushSize)
-        Flush();
+    FlushWhenFull();
 }
 
 void TSAXWriter::EndElement(const QString &name)
 {
     --FLevel;
-    if (FIndent && FLevel < FLastLevel)
-        Indent(FLevel);
+    // More end tags than start tags: the surplus ones stand on lines without blanks.
+    const int lineLevel = FIndent && FLevel < FLastLevel ? std::max(FLevel, 0) : -1;
     FLastLevel = FLevel;
-    m_buffer.append("</");
-    AppendUtf8(m_buffer, name);
-    m_buffer.append('>');
+    AppendTag(m_buffer, lineLevel, "</", name, ">");
 }
 
 void TSAXWriter::AddAttribute(const QString &qName, const QString &value)
@@ -204,8 +237,7 @@ void TSAXWriter::AddAttribute(const QString &qName, const QString &value)
 void TSAXWriter::Characters(QStringView chars)
 {
     AppendEscaped(chars, false);
-    if (m_buffer.size() >= FlushSize)
-        Flush();
+    FlushWhenFull();
 }
 
 void TSAXWriter::ProcessingInstruction(const QString &target, const QString &data)
@@ -266,8 +298,7 @@ void TSAXWriter::Utf8Characters(QByteArrayView chars)
         }
         m_buffer.truncate(out - m_buffer.data());
     }
-    if (m_buffer.size() >= FlushSize)
-        Flush();
+    FlushWhenFull();
 }
 
 void TSAXWriter::AppendEscaped(QStringView text, bool inAttribute)

@@ -38,7 +38,7 @@ public:
     void ProcessingInstruction(const QString &target, const QString &data);
 
 private:
-    void Indent(int level);
+    void FlushWhenFull();
     void AppendEscaped(QStringView text, bool inAttribute);
 
     QIODevice *m_device = nullptr;

@@ -127,6 +127,33 @@ TEST(SaxWriter, EncodesLettersBeyondAsciiAroundEscapes)
     }
 }
 
+// A name beyond ASCII, wherever its first such letter stands, comes out in UTF-8 in start tags, end tags
+// and attribute names, indented as any other.
+TEST(SaxWriter, EncodesNamesBeyondAscii)
+{
+    const QString names[] = {QStringLiteral("plain"),
+                             QString::fromUtf8("Gr\xC3\xB6\xC3\x9F"
+                                               "e"),
+                             QString::fromUtf8("\xE2\x82\xAC"
+                                               "x"),
+                             QString::fromUtf8("a\xF0\x9F\x98\x80")};
+    for (const QString &name : names) {
+        TSAXWriter writer(false, true);
+        writer.StartDocument();
+        writer.StartElement(QStringLiteral("r"));
+        writer.AddAttribute(name, QStringLiteral("1"));
+        writer.StartElement(name);
+        writer.StartElement(name, QStringLiteral("t"));
+        writer.EndElement(name);
+        writer.EndElement(name);
+        writer.EndElement(QStringLiteral("r"));
+        const QByteArray n = name.toUtf8();
+        EXPECT_EQ(writer.output(), Bom + "<r>\r  <" + n + " " + n + "=\"1\">\r    <" + n + ">t</" + n +
+                                       ">\r  </" + n + ">\r</r>")
+            << n.toStdString();
+    }
+}
+
 TEST(SaxWriter, RefusesCharactersThatXmlCannotCarry)
 {
     const QString bad[] = {QString(QChar(0x01)), QString(QChar(0xFFFE)),
