@@ -12,7 +12,11 @@ class TBodyGenerator : public TBlockGenerator
 public:
     using TBlockGenerator::CheckNesting;
 
-    TBodyGenerator() { FOwnsRangeEnd = true; }
+    TBodyGenerator()
+    {
+        FOwnsRangeEnd = true;
+        FRangeEndsAtLineEnds = true;
+    }
     TGeneratorFlags Flags() const override;
     TCharSet Delimiter(TElement *Element) override;
     bool CheckNesting(int &Cursor, TElement *Element) override;

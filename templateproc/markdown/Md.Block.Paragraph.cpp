@@ -50,6 +50,11 @@ bool TParagrahGenerator::NothingEndsAt(int Cursor, TElement *Element)
     return !CheckRangeEnd(Cursor, Element);
 }
 
+bool TParagrahGenerator::EndsOnlyAtMarkup(TElement *Element)
+{
+    return ParentRangeEndsAtLineEnds(Element);
+}
+
 void TParagrahGenerator::TrimElement(TElement *Element)
 {
     TElement *parent = Element->Parent();

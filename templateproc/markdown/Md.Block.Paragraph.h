@@ -14,6 +14,7 @@ public:
     bool IsBlockEnd(int Cursor, TElement *Element) override;
     // The content loop goes on wherever the range does not end.
     bool NothingEndsAt(int Cursor, TElement *Element) override;
+    bool EndsOnlyAtMarkup(TElement *Element) override;
     void TrimElement(TElement *Element) override;
     void Init(TSession *Session) override;
     bool CanDetect(int &Cursor, TElement *Parent) override;

@@ -68,6 +68,23 @@ bool TInlineGenerator::NothingEndsAt(int Cursor, TElement *Element)
     return around && around->Generator() && around->Generator()->NothingEndsAt(Cursor, around);
 }
 
+bool TInlineGenerator::EndsOnlyAtMarkup(TElement *Element)
+{
+    if (Element->Finalized() || FSession->InlineUnwindEnd > 0)
+        return false;
+    const TInlineChain &chain = FSession->InlineChain;
+    const TInlineChain::TEnds ends = chain.EndsOf(Element);
+    if (!ends.Own || !ends.Around)
+        return false;
+    const TCharSet plain = FSession->Finders().PlainChars | TParser::BlankSet();
+    for (const TEndChars *end : {ends.Own, ends.Around})
+        if (end->Any || ((end->Chars | end->AfterText) & plain).any())
+            return false;
+    const std::optional<TElement *> block = chain.BlockAround(Element);
+    TElement *around = block ? *block : nullptr;
+    return around && around->Generator() && around->Generator()->EndsOnlyAtMarkup(around);
+}
+
 TGenerator_F *TInlineGenerator::SeekChild(int &Cursor, TElement *Element)
 {
     // The finders straight from the session, like the session and parser of CheckInlineEnd.

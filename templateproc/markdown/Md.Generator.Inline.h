@@ -22,6 +22,7 @@ public:
     bool CheckInlineEnd(int &Cursor, TElement *Element) override;
     // No closing markup of the chain may begin at Cursor and the block around goes on there.
     bool NothingEndsAt(int Cursor, TElement *Element) override;
+    bool EndsOnlyAtMarkup(TElement *Element) override;
     TGenerator_F *SeekChild(int &Cursor, TElement *Element) override;
     void Generate(int &Cursor, TElement *Element) override;
     void Restart(int &Cursor, TElement *Element) override;

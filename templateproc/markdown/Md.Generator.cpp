@@ -139,6 +139,21 @@ TElement *RangeOwnerAround(const TElement *Element)
     return nullptr;
 }
 
+// The same, remembered for the element asked last until an element changes its parent: the children of a
+// paragraph in quotes nested to the block depth limit ask for every character.
+TElement *KnownRangeOwnerAround(const TElement *Element)
+{
+    static const TElement *asked = nullptr;
+    static unsigned askedAt = 0;
+    static TElement *owner = nullptr;
+    if (Element != asked || TElement::ParentChanges() != askedAt) {
+        owner = RangeOwnerAround(Element);
+        asked = Element;
+        askedAt = TElement::ParentChanges();
+    }
+    return owner;
+}
+
 } // namespace
 
 bool TGenerator::ParentRangeEnd(int &Cursor, TElement *Element)
@@ -151,17 +166,14 @@ bool TGenerator::ParentRangeEnd(int &Cursor, TElement *Element)
         return false;
     if (parentGenerator->OwnsRangeEnd())
         return Implementation(parent->Generator())->RangeEnd(Cursor, parent);
-    // The children of a paragraph in quotes nested to the block depth limit ask for every character; the
-    // answer for the element asked last holds until an element changes its parent.
-    static const TElement *asked = nullptr;
-    static unsigned askedAt = 0;
-    static TElement *owner = nullptr;
-    if (Element != asked || TElement::ParentChanges() != askedAt) {
-        owner = RangeOwnerAround(Element);
-        asked = Element;
-        askedAt = TElement::ParentChanges();
-    }
+    TElement *owner = KnownRangeOwnerAround(Element);
     return owner && Implementation(owner->Generator())->RangeEnd(Cursor, owner);
+}
+
+bool TGenerator::ParentRangeEndsAtLineEnds(const TElement *Element)
+{
+    const TElement *owner = KnownRangeOwnerAround(Element);
+    return owner && owner->Generator()->RangeEndsAtLineEnds();
 }
 
 bool TGenerator::CheckInlineEnd(int &, TElement *)
@@ -170,6 +182,11 @@ bool TGenerator::CheckInlineEnd(int &, TElement *)
 }
 
 bool TGenerator::NothingEndsAt(int, TElement *)
+{
+    return false;
+}
+
+bool TGenerator::EndsOnlyAtMarkup(TElement *)
 {
     return false;
 }

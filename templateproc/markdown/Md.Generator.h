@@ -50,6 +50,10 @@ public:
     // Whether the content loop of Element, standing at Cursor, would read a child there for certain: no
     // element ends there. Asked without effect, so that a run of text may step over Cursor.
     virtual bool NothingEndsAt(int Cursor, TElement *Element) = 0;
+    // Whether NothingEndsAt holds in Element's content at every character that begins a word and at every
+    // blank that a printable character follows: no closing markup around begins with such a character and
+    // the range ends only at the end of a line. Asked once for a run, which then asks only at the others.
+    virtual bool EndsOnlyAtMarkup(TElement *Element) = 0;
     virtual void MountAndRun(int &Cursor, TElement *Parent) = 0;
     virtual bool BlockEnd(int &Cursor, TElement *Element) = 0;
     virtual bool IsBlockEnd(int Cursor, TElement *Element) = 0;
@@ -61,9 +65,13 @@ public:
     // where the element around them says. A member rather than a virtual call: the question is asked at
     // every level of blocks nested in blocks, for nearly every element read.
     bool OwnsRangeEnd() const { return FOwnsRangeEnd; }
+    // Whether the range of the elements of a generator that owns it ends only at the end of a line (after
+    // blanks and tabs).
+    bool RangeEndsAtLineEnds() const { return FRangeEndsAtLineEnds; }
 
 protected:
     bool FOwnsRangeEnd = false;
+    bool FRangeEndsAtLineEnds = false;
 };
 
 // What the finders need of a generator.
@@ -105,6 +113,7 @@ public:
     bool CheckInlineEnd(int &Cursor, TElement *Element) override;
     // Not known by default.
     bool NothingEndsAt(int Cursor, TElement *Element) override;
+    bool EndsOnlyAtMarkup(TElement *Element) override;
     void MountAndRun(int &Cursor, TElement *Parent) override;
     bool BlockEnd(int &Cursor, TElement *Element) override;
     bool IsBlockEnd(int Cursor, TElement *Element) override;
@@ -148,6 +157,8 @@ protected:
     virtual bool RangeEnd(int &Cursor, TElement *Element);
     // The range end that the elements around Element decide.
     bool ParentRangeEnd(int &Cursor, TElement *Element);
+    // Whether the element around Element that decides where its range ends ends it only at line ends.
+    static bool ParentRangeEndsAtLineEnds(const TElement *Element);
     // The generator as the protocol's class, whose CheckRangeEnd and RangeEnd it calls without the
     // interface's dispatch: the range end is asked through several levels at nearly every character.
     // Every generator is one (TGenerator_F has no other implementation).

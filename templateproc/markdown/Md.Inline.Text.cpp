@@ -33,29 +33,39 @@ bool GoesOnAt(int Cursor, TElement *Parent)
 // A hostile text of markup that opens nothing has a blank after every few characters.
 int RunEnd(const TFinders_ &Finders, TParser &Parser, int End, TElement *Parent)
 {
+    // Where nothing ends at words and blanks, the loop is asked only at the other characters.
+    TGenerator_ *generator = Parent->Generator();
+    const bool markupOnly = generator && generator->EndsOnlyAtMarkup(Parent);
     // Whether the loop is known to go on at End: asked after a blank, which settles that the range does not
     // end there either.
     bool goesOn = false;
     for (;;) {
         const QChar next = Parser.At(End);
         if (next == QChar(' ')) {
-            if (Parser.At(End + 1).unicode() <= 32 || !GoesOnAt(End, Parent))
+            if (Parser.At(End + 1).unicode() <= 32)
                 return End;
-            goesOn = GoesOnAt(End + 1, Parent);
-            if (!goesOn && RangeEndsAt(End + 1, Parent))
-                return End;
+            if (!markupOnly) {
+                if (!GoesOnAt(End, Parent))
+                    return End;
+                goesOn = GoesOnAt(End + 1, Parent);
+                if (!goesOn && RangeEndsAt(End + 1, Parent))
+                    return End;
+            }
             ++End;
             continue;
         }
         const bool here = goesOn;
         goesOn = false;
-        if (next.unicode() <= 32 || !(here || GoesOnAt(End, Parent))) {
+        if (next.unicode() <= 32)
             return End;
-        } else if (InSet(Finders.PlainChars, next.unicode() < 256 ? next : QChar(u'A'))) {
-            // Characters above 255 are read as "A" is, by the text generator.
+        // Characters above 255 are read as "A" is, by the text generator.
+        if (InSet(Finders.PlainChars, next.unicode() < 256 ? next : QChar(u'A'))) {
+            if (!(markupOnly || here || GoesOnAt(End, Parent)))
+                return End;
             Parser.SkipText(End);
-        } else if (InSet(Finders.InertChars, next) ||
-                   (Finders.InlineFinder && Finders.InlineFinder->OpensNothingAt(End, Parent))) {
+        } else if ((here || GoesOnAt(End, Parent)) &&
+                   (InSet(Finders.InertChars, next) ||
+                    (Finders.InlineFinder && Finders.InlineFinder->OpensNothingAt(End, Parent)))) {
             ++End;
         } else {
             return End;
