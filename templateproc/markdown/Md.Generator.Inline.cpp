@@ -49,40 +49,56 @@ bool TInlineGenerator::CheckInlineEnd(int &Cursor, TElement *Element)
     return parent && parent->Generator() && parent->Generator()->CheckInlineEnd(Cursor, parent);
 }
 
+namespace {
+
+// Where the closing markup of Element and of the elements around it may begin, while Element goes on (it
+// has not closed and the markup around does not unwind); none where the chain does not know it.
+std::optional<TInlineChain::TEnds> GoingOnEnds(const TSession &Session, const TElement *Element)
+{
+    if (Element->Finalized() || Session.InlineUnwindEnd > 0)
+        return std::nullopt;
+    const TInlineChain::TEnds ends = Session.InlineChain.EndsOf(Element);
+    if (!ends.Own || !ends.Around)
+        return std::nullopt;
+    return ends;
+}
+
+// The block around the chain of Element when it has a generator, else null.
+TElement *BlockWithGenerator(const TSession &Session, const TElement *Element)
+{
+    const std::optional<TElement *> block = Session.InlineChain.BlockAround(Element);
+    TElement *around = block ? *block : nullptr;
+    return around && around->Generator() ? around : nullptr;
+}
+
+} // namespace
+
 bool TInlineGenerator::NothingEndsAt(int Cursor, TElement *Element)
 {
-    if (Element->Finalized() || FSession->InlineUnwindEnd > 0)
-        return false;
-    const TInlineChain &chain = FSession->InlineChain;
-    const TInlineChain::TEnds ends = chain.EndsOf(Element);
-    if (!ends.Own || !ends.Around)
+    const std::optional<TInlineChain::TEnds> ends = GoingOnEnds(*FSession, Element);
+    if (!ends)
         return false;
     // CheckInlineEnd answers at once where neither the element's closing markup nor one around may begin.
     const TParser &parser = FSession->Parser();
     const TEndProbe probe{parser.At(Cursor), parser.At(Cursor + 1),
                           !parser.IsBoF(Cursor) && !InSet(TParser::EmptySet(), parser.At(Cursor - 1))};
-    if (ends.Own->Admits(probe) || ends.Around->Admits(probe))
+    if (ends->Own->Admits(probe) || ends->Around->Admits(probe))
         return false;
-    const std::optional<TElement *> block = chain.BlockAround(Element);
-    TElement *around = block ? *block : nullptr;
-    return around && around->Generator() && around->Generator()->NothingEndsAt(Cursor, around);
+    TElement *around = BlockWithGenerator(*FSession, Element);
+    return around && around->Generator()->NothingEndsAt(Cursor, around);
 }
 
 bool TInlineGenerator::EndsOnlyAtMarkup(TElement *Element)
 {
-    if (Element->Finalized() || FSession->InlineUnwindEnd > 0)
-        return false;
-    const TInlineChain &chain = FSession->InlineChain;
-    const TInlineChain::TEnds ends = chain.EndsOf(Element);
-    if (!ends.Own || !ends.Around)
+    const std::optional<TInlineChain::TEnds> ends = GoingOnEnds(*FSession, Element);
+    if (!ends)
         return false;
     const TCharSet plain = FSession->Finders().PlainChars | TParser::BlankSet();
-    for (const TEndChars *end : {ends.Own, ends.Around})
+    for (const TEndChars *end : {ends->Own, ends->Around})
         if (end->Any || ((end->Chars | end->AfterText) & plain).any())
             return false;
-    const std::optional<TElement *> block = chain.BlockAround(Element);
-    TElement *around = block ? *block : nullptr;
-    return around && around->Generator() && around->Generator()->EndsOnlyAtMarkup(around);
+    TElement *around = BlockWithGenerator(*FSession, Element);
+    return around && around->Generator()->EndsOnlyAtMarkup(around);
 }
 
 TGenerator_F *TInlineGenerator::SeekChild(int &Cursor, TElement *Element)
