@@ -384,10 +384,8 @@ void TElement::ToStrings(QStringList &Strings) const
 
 void TElement::CancelType(int, const std::type_info &Target)
 {
-    // Classes are told apart by the address of their type information rather than by the library's
-    // comparison, which compares the names of two different classes character by character, for every
-    // ancestor of every element that closes. The address is enough: the element classes are defined in this
-    // library alone, each with one virtual table and one type information that the linker keeps once.
+    // Classes are told apart by the address of their type information, as IsExactly does, for every ancestor
+    // of every element that closes.
     for (TElement *element = this; element; element = element->FParent)
         if (&typeid(*element) == &Target && !element->IsCancelExempt())
             element->Cancel();

@@ -16,6 +16,17 @@ class TSAXWriter;
 
 namespace Markdown {
 
+// Whether Object is of class T exactly, told by the address of the class's type information rather than by
+// the library's comparison, which compares the names of two different classes character by character (as a
+// cast walks the class tree doing): the trimming passes ask it of every element. The address is enough: the
+// element and generator classes are defined in this library alone, each with one virtual table and one type
+// information that the linker keeps once.
+template <class T, class U>
+bool IsExactly(const U &Object)
+{
+    return &typeid(Object) == &typeid(T);
+}
+
 class TAttribute;
 class TChildAttribs;
 class TComplex;

@@ -154,10 +154,8 @@ TElement *TSpaceGenerator::CreateElement(int StartPos)
 
 bool TSpaceGenerator::MadeRun(const TElement *Element)
 {
-    // Told by the address of the class's type information, as in TElement::CancelType: asked for the first
-    // text of every element trimmed.
     const TGenerator_ *generator = Element->Generator();
-    return generator && &typeid(*generator) == &typeid(TSpaceGenerator);
+    return generator && IsExactly<TSpaceGenerator>(*generator);
 }
 
 TCharSet TBreakGenerator::StartChars() const

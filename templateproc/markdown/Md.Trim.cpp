@@ -38,20 +38,19 @@ void TTrimGenerator::TrimEmpty(TElement *Element)
 namespace {
 
 // Whether Piece, a text piece, is written as its source reads and begins where Before stops in the same
-// source. Classes are told by the address of their type information, as in TElement::CancelType.
+// source.
 bool ContinuesSource(const TElement *Before, const TElement *Piece)
 {
     const TSession *session = Piece->Session();
     if (!session || session != Before->Session() || Piece->Canceled() ||
         Piece->StartPos() != Before->StopPos())
         return false;
-    const std::type_info &type = typeid(*Piece);
-    if (&type == &typeid(TText))
+    if (IsExactly<TText>(*Piece))
         return true;
-    if ((&type != &typeid(TSymbol) && &type != &typeid(TBlank)) || Piece->StopPos() != Piece->StartPos() + 1)
+    const bool blank = IsExactly<TBlank>(*Piece);
+    if ((!blank && !IsExactly<TSymbol>(*Piece)) || Piece->StopPos() != Piece->StartPos() + 1)
         return false;
-    const QChar written =
-        &type == &typeid(TBlank) ? QChar(u' ') : static_cast<const TSymbol *>(Piece)->Value();
+    const QChar written = blank ? QChar(u' ') : static_cast<const TSymbol *>(Piece)->Value();
     return session->TextView(Piece->StartPos(), 1) == QStringView(&written, 1);
 }
 
@@ -72,14 +71,12 @@ void TTrimGenerator::TrimLine(TElement *Element)
         while (Element->HasChildren() && Element->FirstChild()->Space(false))
             Element->FirstChild()->Delete();
         TElement *first = Element->HasChildren() ? Element->FirstChild() : nullptr;
-        if (first && &typeid(*first) == &typeid(TText) && TSpaceGenerator::MadeRun(first))
+        if (first && IsExactly<TText>(*first) && TSpaceGenerator::MadeRun(first))
             static_cast<TText *>(first)->CutLeadingBlank();
         while (Element->HasChildren() && Element->LastChild()->Space(false))
             Element->LastChild()->Delete();
-        // The class is told by the address of its type information, as in TElement::CancelType: a cast
-        // walks the class tree comparing names, for every element trimmed.
         TElement *last = Element->HasChildren() ? Element->LastChild() : nullptr;
-        if (last && &typeid(*last) == &typeid(TText))
+        if (last && IsExactly<TText>(*last))
             static_cast<TText *>(last)->CutTrailingBlank();
     }
     for (TElement *child : *Element->Elements())
@@ -125,7 +122,7 @@ void TTrimGenerator::TrimText(TElement *Element)
         std::size_t stretch = i + 1;
         while (stretch < end && ContinuesSource(items[stretch - 1], items[stretch]))
             ++stretch;
-        if (stretch == end && &typeid(*items[i]) == &typeid(TText) && !items[i]->Canceled()) {
+        if (stretch == end && IsExactly<TText>(*items[i]) && !items[i]->Canceled()) {
             static_cast<TText *>(items[i])->Extend(items[end - 1]->StopPos());
             for (std::size_t k = i + 1; k < end; ++k)
                 delete items[k];
