@@ -1,5 +1,7 @@
 #include "boxwindows/Confirm.Dialog.h"
 
+#include "ui/dialogs/Messaging.Messages.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -116,4 +118,15 @@ bool TFormConfirm::Dialog(TConfirmMsg &confirm)
     const bool yes = form.exec() == QDialog::Accepted;
     confirm.NoMore = form.NoMore();
     return yes;
+}
+
+TConfirmHandler::TConfirmHandler()
+    : FSubscription(TDlgMessageConfirmExt::Subscribe([](QObject *, TDlgMessageConfirmExt &message) {
+          message.Confirmed = TFormConfirm::Dialog(message.Value);
+      }))
+{}
+
+TConfirmHandler::~TConfirmHandler()
+{
+    TDlgMessageConfirmExt::Unsubscribe(FSubscription);
 }

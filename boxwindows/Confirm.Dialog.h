@@ -45,3 +45,17 @@ private:
     QPushButton *FNo = nullptr;
     QCheckBox *FNoMore = nullptr;
 };
+
+// Answers the deletion and discard questions of the dialog bus with this dialog while the object lives;
+// without it nobody asks, and every such question counts as answered "Nein". Main thread only.
+class TConfirmHandler
+{
+public:
+    TConfirmHandler();
+    ~TConfirmHandler();
+    TConfirmHandler(const TConfirmHandler &) = delete;
+    TConfirmHandler &operator=(const TConfirmHandler &) = delete;
+
+private:
+    int FSubscription;
+};

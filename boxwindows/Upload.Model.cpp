@@ -13,9 +13,12 @@
 #include "measurement/Rows.h"
 #include "measurement/Rule.Classes.h"
 #include "measurement/Rule.Types.h"
+#include "ui/dialogs/Dialogs.Dialogs.h"
 
 #include <QCoreApplication>
 #include <QThread>
+
+#include <utility>
 
 namespace {
 QString Tr(const char *text)
@@ -150,6 +153,15 @@ void TUploadModel::UpdateSensorInfo(ISensor &sender, bool online)
     TSensorModel::UpdateSensorInfo(sender, online);
     if (!online || sender.GetNum() != snMain || FRun)
         return;
+    // A box that keeps no measurements (the simulated one) is told once: the window stays, with nothing
+    // to start, and closes as any other. A failing login would be repeated at every cycle.
+    if (!sender.Interface<IUpload>()) {
+        if (!std::exchange(FNoUploadTold, true))
+            QueueWithForm([](ISensorForm &) {
+                TMessageDialog::Warning(Tr("Diese Box speichert keine Messungen, es gibt nichts zu laden."));
+            });
+        return;
+    }
     auto upload = Server().Login<IUpload>(*this, snMain, ltConfig);
     Prepare(*upload);
     FReady = true;

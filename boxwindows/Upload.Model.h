@@ -75,6 +75,8 @@ protected:
     double FWegOffset = 0.0;
 
 private:
+    // Ticker thread: whether the window was told that the box keeps no measurements.
+    bool FNoUploadTold = false;
     void UploadTask();
     // One measurement; false for an empty slot.
     bool LoadMessung(IUpload &upload, bool &begun);

@@ -3,6 +3,7 @@
 #include "app/main/Box.Service.h"
 #include "app/main/Main.Form.h"
 #include "boxwindows/BoxWindows.h"
+#include "boxwindows/Confirm.Dialog.h"
 #include "dbwindows/DbWindows.h"
 #include "plugins/host/PlugIn.Program.h"
 #include "remote/Remote.Bus.h"
@@ -18,7 +19,8 @@ class TOptions;
 // data items of its measurement), the box windows the plug-ins and, like the service tools, their
 // registered names, the certificate and the accompanying note their HTML windows, the database windows theirs
 // and the connection's login prompt, the automation server its delay option and the main window's actions
-// that open modal windows, and the main window hears whether the main box keeps measurements. Made after the
+// that open modal windows, the deletion and discard questions the confirmation dialog, and the main
+// window hears whether the main box keeps measurements. Made after the
 // start-up has loaded the options, which outlive it; the parts go in the reverse order. Main thread only.
 class TProgram
 {
@@ -38,4 +40,5 @@ private:
     TBoxWindows FBoxWindows;
     TRemoteServer FRemote;
     TLoginHandler FLogin;
+    TConfirmHandler FConfirm;
 };

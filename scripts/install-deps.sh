@@ -15,7 +15,7 @@ packages=(
   gnome-keyring
   libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libemf2svg-dev libzint-dev zbar-tools poppler-utils fonts-liberation2 fonts-dejavu-core
-  dbus dbus-x11 xvfb xauth x11-utils python3 python3-dbus python3-gi
+  dbus dbus-x11 xvfb xauth x11-utils libx11-dev libxtst6 python3 python3-dbus python3-gi
 )
 
 missing=()

@@ -904,7 +904,7 @@ void TFormMain::ProcessCommandLine()
     const auto started = qScopeGuard([this] {
         FStarted = true;
         if (FCloseRequested)
-            QTimer::singleShot(0, this, &QWidget::close);
+            QTimer::singleShot(0, this, &TFormMain::RequestClose);
     });
     FDdeServer->Topic(QStringLiteral("System")).OnExecuteMacro = [this](const QStringList &lines) {
         SystemExecuteMacro(*this, lines);
@@ -1000,10 +1000,15 @@ void TFormMain::UpdateLanguageActions()
 
 void TFormMain::RequestClose()
 {
-    if (FStarted)
-        close();
-    else
+    if (!FStarted) {
         FCloseRequested = true;
+        return;
+    }
+    if (FActnFileHist)
+        FActnFileHist->Save();
+    // A close of the window would wait for every modal window that is open, and a window may ask or
+    // refuse; exit leaves the loops of the modal windows too, and a loop started later returns at once.
+    QCoreApplication::exit(0);
 }
 
 void TFormMain::RefreshView()

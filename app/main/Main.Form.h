@@ -103,7 +103,10 @@ public:
     // "Morvellant  <name>" for a named instance.
     static QString Title();
 
-    // Closes the window as the user would; asked before the command line was handled, it waits for it.
+    // Ends the program when it is asked to from outside (a termination signal), whatever window is open:
+    // the history is kept, every event loop ends (a modal window's with it) and no question is asked,
+    // since nobody may be there to answer; the form manager keeps the windows' looks as at every end.
+    // Asked before the command line was handled, it waits for it.
     void RequestClose();
     // A message of another instance (see InstanceMessage.h): 2 another instance started, 3 it set a new
     // upload number, 4 bring the instance whose name hashes to value (0: every instance) to the front.

@@ -4,9 +4,10 @@
 
 class QSocketNotifier;
 
-// Turns SIGTERM and SIGINT into the signal Requested on the main thread, so that the program closes
-// its window as the user would (the history and the window looks are kept) when the session or a
-// supervisor ends it. One object at a time; it restores the default handling when it goes.
+// Turns SIGTERM and SIGINT into the signal Requested on the main thread, so that the program ends in
+// order (the history and the window looks are kept) when the session or a supervisor ends it, also
+// while a modal window is open: the handler only writes to a socket that the event loops watch. One
+// object at a time; it restores the default handling when it goes.
 class TTerminationSignal : public QObject
 {
     Q_OBJECT

@@ -8,6 +8,7 @@
 #include "measurement/Files.Meas.h"
 #include "measurement/Rows.h"
 #include "ui/controls/FormTypes.h"
+#include "ui/dialogs/Dialogs.Messages.h"
 #include "ui/tests/Screenshot.h"
 
 #include <QCoreApplication>
@@ -234,6 +235,30 @@ TEST_P(TravelUploadTest, TheTravelCurveIsFiledBesideTheForce)
         EXPECT_DOUBLE_EQ(row.S()->Get(int(i)), RawToDistance(travel[i / Skew], standard)) << i;
     const std::vector<TSegment> transfers = rig.box.Requests(GetParam().OldJob ? jobVerlauf : jobKomprim);
     EXPECT_EQ(transfers.size(), GetParam().OldJob ? 1u : 2u);
+}
+
+// The simulated box keeps no measurements: the window says so once, in German, and stays usable with
+// nothing to start; it closes as any other. (A login that failed at every cycle of the box brought an
+// error back as often as it was closed, and the window with it could not be left.)
+TEST(SimulatedUploadTest, TheWindowSaysOnceThatTheBoxKeepsNoMeasurementsAndCloses)
+{
+    BoxRig rig;
+    QStringList warnings;
+    const int subscription = TDlgMessageWarning::Subscribe(
+        [&warnings](QObject *, TDlgMessageWarning &message) { warnings << message.Value; });
+    QPointer<TFormUploadAll> form = TFormSensor::New<TFormUploadAll>(nullptr);
+    form->show();
+    EXPECT_TRUE(WaitFor([&] { return !warnings.isEmpty(); }, 20000));
+    // Many cycles of the box, each of which once brought the error back.
+    WaitFor([] { return false; }, 3000);
+    EXPECT_EQ(warnings,
+              QStringList{QStringLiteral("Diese Box speichert keine Messungen, es gibt nichts zu laden.")});
+    EXPECT_TRUE(rig.unanswered.isEmpty()) << rig.unanswered.join(u'|').toStdString();
+    EXPECT_FALSE(form->ButtonStartStop()->isEnabled());
+    Keep(*form, "UploadSimulated");
+    form->close();
+    EXPECT_TRUE(WaitFor([&] { return !form; }, 20000)) << "the window closes";
+    TDlgMessageWarning::Unsubscribe(subscription);
 }
 
 INSTANTIATE_TEST_SUITE_P(Firmware, TravelUploadTest,

@@ -2,6 +2,9 @@
 
 #include "testsupport/WaitFor.h"
 
+#include <X11/Xlib.h>
+#include <dlfcn.h>
+
 TVirtualDisplay::TVirtualDisplay()
 {
     m_server.start(QStringLiteral("Xvfb"),
@@ -24,6 +27,100 @@ QStringList TVirtualDisplay::Windows() const
                   {QStringLiteral("-display"), m_name, QStringLiteral("-root"), QStringLiteral("-tree")});
     windows.waitForFinished(10000);
     return QString::fromUtf8(windows.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+unsigned long TVirtualDisplay::WindowId(const QString &part) const
+{
+    for (const QString &line : Windows())
+        if (line.contains(part)) {
+            bool ok = false;
+            const unsigned long id = line.trimmed().section(u' ', 0, 0).toULong(&ok, 16);
+            if (ok)
+                return id;
+        }
+    return 0;
+}
+
+namespace {
+
+// A connection to the display for one piece of input.
+class TConnection
+{
+public:
+    explicit TConnection(const QString &name) : m_display(XOpenDisplay(name.toLocal8Bit().constData()))
+    {
+        // A window that went meanwhile is an answer, not a reason to end the test (Xlib's own handler
+        // ends the process).
+        XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
+    }
+    ~TConnection()
+    {
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+    TConnection(const TConnection &) = delete;
+    TConnection &operator=(const TConnection &) = delete;
+    Display *operator->() const { return m_display; }
+    operator Display *() const { return m_display; }
+
+private:
+    Display *m_display;
+};
+
+// The XTEST extension's key event, from the library the X server's clients load; the test build has no
+// header for it.
+using TFakeKeyEvent = int (*)(Display *, unsigned int keycode, int isPress, unsigned long delay);
+
+TFakeKeyEvent FakeKeyEvent()
+{
+    static const auto function = [] {
+        void *library = dlopen("libXtst.so.6", RTLD_NOW);
+        return library ? reinterpret_cast<TFakeKeyEvent>(dlsym(library, "XTestFakeKeyEvent")) : nullptr;
+    }();
+    return function;
+}
+
+} // namespace
+
+bool TVirtualDisplay::Shown(unsigned long window) const
+{
+    const TConnection display(m_name);
+    XWindowAttributes attributes = {};
+    return display && window != 0 && XGetWindowAttributes(display, ::Window(window), &attributes) != 0 &&
+           attributes.map_state == IsViewable;
+}
+
+bool TVirtualDisplay::PressKey(unsigned long window, const char *key) const
+{
+    const TConnection display(m_name);
+    const TFakeKeyEvent fake = FakeKeyEvent();
+    const KeySym symbol = XStringToKeysym(key);
+    if (!display || !fake || symbol == NoSymbol || window == 0)
+        return false;
+    const unsigned int code = XKeysymToKeycode(display, symbol);
+    XSetInputFocus(display, ::Window(window), RevertToParent, CurrentTime);
+    XSync(display, False);
+    fake(display, code, True, CurrentTime);
+    fake(display, code, False, CurrentTime);
+    XSync(display, False);
+    return code != 0;
+}
+
+bool TVirtualDisplay::RequestClose(unsigned long window) const
+{
+    const TConnection display(m_name);
+    if (!display || window == 0)
+        return false;
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = ::Window(window);
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    const bool sent = XSendEvent(display, ::Window(window), False, NoEventMask, &event) != 0;
+    XSync(display, False);
+    return sent;
 }
 
 void TVirtualDisplay::Stop()

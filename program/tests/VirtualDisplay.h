@@ -5,7 +5,9 @@
 #include <QStringList>
 
 // A virtual X display of a test's own (Xvfb), on which the real program shows its windows as on a
-// desktop without a window manager; the windows are read back with xwininfo.
+// desktop without a window manager; the windows are read back with xwininfo, and get what a user and a
+// window manager give them: keys pressed on the keyboard (through the server's XTEST extension, as a
+// real keyboard's), the input focus and the request to close that a window's close button sends.
 class TVirtualDisplay
 {
 public:
@@ -19,6 +21,15 @@ public:
     const QString &Name() const { return m_name; }
     // One line per window of the display's tree: its id, its name in quotes and its geometry.
     QStringList Windows() const;
+    // The id of the first window whose line of Windows() contains part; 0 when there is none.
+    unsigned long WindowId(const QString &part) const;
+    // Whether the window is mapped and viewable (a hidden window stays in the display's tree).
+    bool Shown(unsigned long window) const;
+    // Gives the window the input focus, then presses and releases the key named as X names it ("Return",
+    // "Escape"); false when the display or the key is not there.
+    bool PressKey(unsigned long window, const char *key) const;
+    // Asks the window to close as a window manager asks when its close button is clicked.
+    bool RequestClose(unsigned long window) const;
     // Ends the server now and waits for its end.
     void Stop();
 

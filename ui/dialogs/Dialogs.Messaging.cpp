@@ -79,6 +79,15 @@ void TMessageManagerRemote::SendMessage(QObject *sender, TMessageRemote &message
             (*entry.listener)(sender, message);
 }
 
+bool TMessageManagerRemote::Reaches(std::type_index messageClass)
+{
+    const std::lock_guard lock(m_mutex);
+    return std::any_of(m_subscriptions.begin(), m_subscriptions.end(),
+                       [messageClass](const Subscription &entry) {
+                           return entry.messageClass == messageClass && *entry.active;
+                       });
+}
+
 void TMessageManagerRemote::purge()
 {
     if (m_sending > 0)

@@ -48,6 +48,9 @@ public:
     // Delivers to every listener of the message's exact class; a listener's exception ends the
     // delivery and reaches the caller. The caller keeps ownership of the message.
     void SendMessage(QObject *sender, TMessageRemote &message);
+    // Whether a send of the class would reach anybody now (a subscriber or an interception); a question
+    // that reaches nobody keeps its default answer, which no user gave.
+    bool Reaches(std::type_index messageClass);
 
     // Takes a message class over for remote answering: while an interception of the class stands, a
     // send reaches the latest one alone and none of the class's subscribers, so the window-side

@@ -1,0 +1,136 @@
+// The program's questions as a user meets them: the real program on a virtual X display of its own, no
+// remote client connected, driven over its DDE topic "System", a window manager's close request and the
+// keyboard. The question window "Achtung" is the one the program shows; a key answers it.
+#include "foundation/registry/Registry.h"
+#include "measurement/Rule.Classes.h"
+#include "program/tests/RunningProgram.h"
+#include "program/tests/SeriesTemplateFile.h"
+#include "program/tests/VirtualDisplay.h"
+#include "series/tests/SeriesSample.h"
+#include "testsupport/WaitFor.h"
+
+#include <QFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <future>
+
+namespace {
+
+const QString SeriesCaption = QStringLiteral("\"Messreihe  [Halle]\"");
+const QString Question = QStringLiteral("\"Achtung\"");
+
+QString Quoted(const QString &macro, const QString &text)
+{
+    return QStringLiteral("[%1(\"%2\")]").arg(macro, text);
+}
+
+// The program and its display for one test.
+class TQuestionSession
+{
+public:
+    // The program with a series template on its display; the main window opens a measurement of a block
+    // and the template is opened again, so that the series window takes the block: measurements taken
+    // and not synchronised, which a close would lose.
+    void StartWithTakenBlock()
+    {
+        ASSERT_FALSE(display.Name().isEmpty());
+        const QString series = WriteSeriesTemplate(program.FilePath(QStringLiteral("Halle.qzrx")),
+                                                   QStringLiteral("Vorlagenbemerkung"),
+                                                   {QStringLiteral("Tor 1"), QStringLiteral("Tor 2")});
+        for (int k = 1; k <= 2; ++k)
+            block << SaveSample(program.FilePath(QStringLiteral("Block/m%1.qzdx").arg(k)),
+                                {.Block = 20, .MessNum = k, .Standard = richtKfz1});
+        instance = &program.Start({QStringLiteral("-SafeStart"), series}, display.Name());
+        ASSERT_TRUE(program.WaitForService());
+        ASSERT_TRUE(WaitFor([&] { return Shown(SeriesCaption); }, TRunningProgram::Patience));
+        ASSERT_TRUE(program.Execute(Quoted(QStringLiteral("Open"), block[0])));
+        ASSERT_TRUE(WaitFor([&] { return Shown(QStringLiteral("[m1]")); }, TRunningProgram::Patience));
+        ASSERT_TRUE(program.Execute(Quoted(QStringLiteral("Open"), series)));
+    }
+
+    bool Shown(const QString &part) const { return display.Shown(display.WindowId(part)); }
+
+    // Waits for the question and answers it with the key.
+    bool Answer(const char *key)
+    {
+        if (!WaitFor([&] { return Shown(Question); }, TRunningProgram::Patience))
+            return false;
+        return display.PressKey(display.WindowId(Question), key) &&
+               WaitFor([&] { return !Shown(Question); }, TRunningProgram::Patience);
+    }
+
+    // The program ended by itself with success and left no error report.
+    void ExpectCleanEnd()
+    {
+        ASSERT_TRUE(TRunningProgram::WaitForEnd(*instance));
+        EXPECT_EQ(instance->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(instance->exitCode(), 0);
+        EXPECT_FALSE(QFile::exists(TRunningProgram::ErrorReport()));
+    }
+
+    TVirtualDisplay display;
+    TRunningProgram program;
+    QProcess *instance = nullptr;
+    QStringList block;
+};
+
+class ConfirmProgram : public testing::Test, protected TQuestionSession
+{
+};
+
+QString LastFile()
+{
+    TRegistry reg(KEY_READ);
+    if (!reg.OpenKey(QStringLiteral("Software\\Quarnetix\\Morvellant"), false))
+        return QString();
+    return reg.GetString(QStringLiteral("LastFile0"), QString());
+}
+
+} // namespace
+
+// Closed as a window manager closes it, the series window with taken measurements asks: "Nein" (Escape)
+// keeps it open, "Ja" (Return, the default button) closes it, and the program goes on.
+TEST_F(ConfirmProgram, TheSeriesWindowAsksBeforeItDropsTakenMeasurementsAndClosesOnJa)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWithTakenBlock());
+    const unsigned long series = display.WindowId(SeriesCaption);
+    for (const char *key : {"Escape", "Return"}) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(display.RequestClose(series));
+        ASSERT_TRUE(Answer(key)) << "the question does not come or does not go";
+    }
+    EXPECT_TRUE(WaitFor([&] { return !display.Shown(series); }, TRunningProgram::Patience));
+    EXPECT_FALSE(program.Request(QStringLiteral("Version")).isEmpty()) << "the program goes on";
+    ASSERT_TRUE(program.Execute(QStringLiteral("[Exit]")));
+    ExpectCleanEnd();
+}
+
+// The macro "Exit" closes the series window on the way: its question comes, and on "Ja" the program ends.
+TEST_F(ConfirmProgram, ExitAsksForTheTakenMeasurementsAndEndsOnJa)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWithTakenBlock());
+    // The macro's answer comes once the close is over, after the question.
+    auto exit = std::async(std::launch::async, [this] { return program.Execute(QStringLiteral("[Exit]")); });
+    ASSERT_TRUE(Answer("Return"));
+    ExpectCleanEnd();
+    exit.wait();
+}
+
+// Asked to end while the question is open (a session ending, a supervisor), the program ends at once and
+// in order: with success, no error report, and its history kept.
+TEST(ConfirmProgramEnd, ATerminationSignalEndsTheProgramWhileAQuestionIsOpen)
+{
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        TQuestionSession session;
+        ASSERT_NO_FATAL_FAILURE(session.StartWithTakenBlock());
+        ASSERT_TRUE(session.display.RequestClose(session.display.WindowId(SeriesCaption)));
+        ASSERT_TRUE(WaitFor([&] { return session.Shown(Question); }, TRunningProgram::Patience));
+        ::kill(pid_t(session.instance->processId()), signal);
+        session.ExpectCleanEnd();
+        EXPECT_EQ(LastFile(), session.block[0]);
+    }
+}
