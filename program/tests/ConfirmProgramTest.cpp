@@ -1,8 +1,9 @@
-// The program's questions as a user meets them: the real program on a virtual X display of its own, no
-// remote client connected, driven over its DDE topic "System", a window manager's close request and the
-// keyboard. The question window "Achtung" is the one the program shows; a key answers it.
+// The program's questions as a user meets them: the real program on a virtual X display of its own, driven
+// over its DDE topic "System", a window manager's close request and the keyboard, with no remote client
+// connected when it asks. The question window "Achtung" is the one the program shows; a key answers it.
 #include "foundation/registry/Registry.h"
 #include "measurement/Rule.Classes.h"
+#include "program/tests/RemoteCalls.h"
 #include "program/tests/RunningProgram.h"
 #include "program/tests/SeriesTemplateFile.h"
 #include "program/tests/VirtualDisplay.h"
@@ -31,24 +32,28 @@ QString Quoted(const QString &macro, const QString &text)
 class TQuestionSession
 {
 public:
-    // The program with a series template on its display; the main window opens a measurement of a block
-    // and the template is opened again, so that the series window takes the block: measurements taken
-    // and not synchronised, which a close would lose.
-    void StartWithTakenBlock()
+    // The program with a series template on its display and a measurement open in the main window; the
+    // series window's object is changed over the automation server, whose client then ends, so that the
+    // program answers its questions itself again.
+    void StartWithChangedSeries()
     {
         ASSERT_FALSE(display.Name().isEmpty());
         const QString series = WriteSeriesTemplate(program.FilePath(QStringLiteral("Halle.qzrx")),
                                                    QStringLiteral("Vorlagenbemerkung"),
                                                    {QStringLiteral("Tor 1"), QStringLiteral("Tor 2")});
-        for (int k = 1; k <= 2; ++k)
-            block << SaveSample(program.FilePath(QStringLiteral("Block/m%1.qzdx").arg(k)),
-                                {.Block = 20, .MessNum = k, .Standard = richtKfz1});
+        measurement = SaveSample(program.FilePath(QStringLiteral("Block/m1.qzdx")),
+                                 {.Block = 20, .MessNum = 1, .Standard = richtKfz1});
         instance = &program.Start({QStringLiteral("-SafeStart"), series}, display.Name());
         ASSERT_TRUE(program.WaitForService());
         ASSERT_TRUE(WaitFor([&] { return Shown(SeriesCaption); }, TRunningProgram::Patience));
-        ASSERT_TRUE(program.Execute(Quoted(QStringLiteral("Open"), block[0])));
+        ASSERT_TRUE(program.Execute(Quoted(QStringLiteral("Open"), measurement)));
         ASSERT_TRUE(WaitFor([&] { return Shown(QStringLiteral("[m1]")); }, TRunningProgram::Patience));
-        ASSERT_TRUE(program.Execute(Quoted(QStringLiteral("Open"), series)));
+        ASSERT_TRUE(WaitForRemote());
+        const TRun changed = Gdbus(QStringLiteral("SetControl"), {QStringLiteral("FormSeriesExpr"),
+                                                                  QStringLiteral("FramePropBas/EditObjekt"),
+                                                                  QStringLiteral("<\"Halle 4\">")});
+        ASSERT_EQ(changed.Code, 0) << changed.Out.toStdString();
+        ASSERT_EQ(Gdbus(QStringLiteral("Release"), {}).Code, 0);
     }
 
     bool Shown(const QString &part) const { return display.Shown(display.WindowId(part)); }
@@ -74,7 +79,7 @@ public:
     TVirtualDisplay display;
     TRunningProgram program;
     QProcess *instance = nullptr;
-    QStringList block;
+    QString measurement;
 };
 
 class ConfirmProgram : public testing::Test, protected TQuestionSession
@@ -91,11 +96,11 @@ QString LastFile()
 
 } // namespace
 
-// Closed as a window manager closes it, the series window with taken measurements asks: "Nein" (Escape)
+// Closed as a window manager closes it, the changed series window asks: "Nein" (Escape)
 // keeps it open, "Ja" (Return, the default button) closes it, and the program goes on.
-TEST_F(ConfirmProgram, TheSeriesWindowAsksBeforeItDropsTakenMeasurementsAndClosesOnJa)
+TEST_F(ConfirmProgram, TheChangedSeriesWindowAsksBeforeItClosesAndClosesOnJa)
 {
-    ASSERT_NO_FATAL_FAILURE(StartWithTakenBlock());
+    ASSERT_NO_FATAL_FAILURE(StartWithChangedSeries());
     const unsigned long series = display.WindowId(SeriesCaption);
     for (const char *key : {"Escape", "Return"}) {
         SCOPED_TRACE(key);
@@ -108,10 +113,11 @@ TEST_F(ConfirmProgram, TheSeriesWindowAsksBeforeItDropsTakenMeasurementsAndClose
     ExpectCleanEnd();
 }
 
-// The macro "Exit" closes the series window on the way: its question comes, and on "Ja" the program ends.
-TEST_F(ConfirmProgram, ExitAsksForTheTakenMeasurementsAndEndsOnJa)
+// The macro "Exit" closes the changed series window on the way: its question comes, and on "Ja" the
+// program ends.
+TEST_F(ConfirmProgram, ExitAsksForTheChangedSeriesAndEndsOnJa)
 {
-    ASSERT_NO_FATAL_FAILURE(StartWithTakenBlock());
+    ASSERT_NO_FATAL_FAILURE(StartWithChangedSeries());
     // The macro's answer comes once the close is over, after the question.
     auto exit = std::async(std::launch::async, [this] { return program.Execute(QStringLiteral("[Exit]")); });
     ASSERT_TRUE(Answer("Return"));
@@ -126,11 +132,11 @@ TEST(ConfirmProgramEnd, ATerminationSignalEndsTheProgramWhileAQuestionIsOpen)
     for (const int signal : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(signal);
         TQuestionSession session;
-        ASSERT_NO_FATAL_FAILURE(session.StartWithTakenBlock());
+        ASSERT_NO_FATAL_FAILURE(session.StartWithChangedSeries());
         ASSERT_TRUE(session.display.RequestClose(session.display.WindowId(SeriesCaption)));
         ASSERT_TRUE(WaitFor([&] { return session.Shown(Question); }, TRunningProgram::Patience));
         ::kill(pid_t(session.instance->processId()), signal);
         session.ExpectCleanEnd();
-        EXPECT_EQ(LastFile(), session.block[0]);
+        EXPECT_EQ(LastFile(), session.measurement);
     }
 }

@@ -53,7 +53,8 @@ QStringList SentDialogMessages(const QString &sources)
 {
     const QSet<QString> dialogKinds =
         Captures(sources, QStringLiteral(R"(class\s+(\w+)\s*:\s*public\s+TDlg\w*<)"));
-    const QSet<QString> named = Captures(sources, QStringLiteral(R"(static constexpr const char \*Name = "(\w+)")"));
+    const QSet<QString> named =
+        Captures(sources, QStringLiteral(R"re(static constexpr const char \*Name = "(\w+)")re"));
     const QSet<QString> sent = Captures(sources, QStringLiteral(R"(\b(\w+)::SendMessage\()"));
     QStringList messages = (dialogKinds & named & sent).values();
     messages.sort();
@@ -108,8 +109,9 @@ TEST_F(ProgramWindows, EveryDialogMessageTheProgramSendsReachesAnAnswer)
             continue;
         }
         const TAnswer &who = answer->second;
-        if (who.Windows.isEmpty())
+        if (who.Windows.isEmpty()) {
             EXPECT_TRUE(bus.Reaches(who.Class)) << "nobody in the program answers it";
+        }
         for (const QString &window : who.Windows) {
             manager.CreateForm(window);
             EXPECT_TRUE(bus.Reaches(who.Class))
