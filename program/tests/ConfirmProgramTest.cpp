@@ -1,7 +1,6 @@
 // The program's questions as a user meets them: the real program on a virtual X display of its own, driven
 // over its DDE topic "System", a window manager's close request and the keyboard, with no remote client
 // connected when it asks. The question window "Achtung" is the one the program shows; a key answers it.
-#include "foundation/registry/Registry.h"
 #include "measurement/Rule.Classes.h"
 #include "program/tests/RemoteCalls.h"
 #include "program/tests/RunningProgram.h"
@@ -86,14 +85,6 @@ class ConfirmProgram : public testing::Test, protected TQuestionSession
 {
 };
 
-QString LastFile()
-{
-    TRegistry reg(KEY_READ);
-    if (!reg.OpenKey(QStringLiteral("Software\\Quarnetix\\Morvellant"), false))
-        return QString();
-    return reg.GetString(QStringLiteral("LastFile0"), QString());
-}
-
 } // namespace
 
 // Closed as a window manager closes it, the changed series window asks: "Nein" (Escape)
@@ -137,6 +128,6 @@ TEST(ConfirmProgramEnd, ATerminationSignalEndsTheProgramWhileAQuestionIsOpen)
         ASSERT_TRUE(WaitFor([&] { return session.Shown(Question); }, TRunningProgram::Patience));
         ::kill(pid_t(session.instance->processId()), signal);
         session.ExpectCleanEnd();
-        EXPECT_EQ(LastFile(), session.measurement);
+        EXPECT_EQ(TRunningProgram::LastFile(), session.measurement);
     }
 }

@@ -89,14 +89,6 @@ QString WindowLine(const TVirtualDisplay &display, const QString &part)
     return QString();
 }
 
-QString LastFile()
-{
-    TRegistry reg(KEY_READ);
-    if (!reg.OpenKey(QStringLiteral("Software\\Quarnetix\\Morvellant"), false))
-        return QString();
-    return reg.GetString(QStringLiteral("LastFile0"), QString());
-}
-
 } // namespace
 
 // The file of the command line opens; its protocol, printed to PDF, shows the measured object; ended as
@@ -122,7 +114,7 @@ TEST(ProgramTest, OpensTheFileOfItsCommandLinePrintsItsProtocolAndKeepsItInTheHi
 
     ::kill(pid_t(instance.processId()), SIGTERM);
     ExpectCleanEnd(program, instance);
-    EXPECT_EQ(LastFile(), file);
+    EXPECT_EQ(TRunningProgram::LastFile(), file);
 }
 
 // A second start, refused because the options allow one instance only, hands the file of its command
@@ -159,7 +151,7 @@ TEST(ProgramTest, ASecondStartHandsItsFileToTheRunningInstance)
 
     ASSERT_TRUE(program.Execute(QStringLiteral("[Exit]")));
     ExpectCleanEnd(program, first);
-    EXPECT_EQ(LastFile(), file);
+    EXPECT_EQ(TRunningProgram::LastFile(), file);
 }
 
 namespace {

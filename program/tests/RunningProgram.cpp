@@ -1,5 +1,6 @@
 #include "program/tests/RunningProgram.h"
 
+#include "foundation/registry/Registry.h"
 #include "testsupport/WaitFor.h"
 
 #include <QDBusConnectionInterface>
@@ -157,4 +158,12 @@ QString TRunningProgram::ErrorReport()
 {
     return QDir(qEnvironmentVariable("MORVELLANT_COMMON_DATA"))
         .filePath(QStringLiteral("Quarnetix/Morvellant/Error.log"));
+}
+
+QString TRunningProgram::LastFile()
+{
+    TRegistry reg(KEY_READ);
+    if (!reg.OpenKey(QStringLiteral("Software\\Quarnetix\\Morvellant"), false))
+        return QString();
+    return reg.GetString(QStringLiteral("LastFile0"), QString());
 }

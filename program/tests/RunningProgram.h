@@ -51,6 +51,8 @@ public:
     QString FilePath(const QString &name) const { return m_files.filePath(name); }
     // The program's error report in the common data folder.
     static QString ErrorReport();
+    // The newest file of the program's history, as it stored it in the test's user hive.
+    static QString LastFile();
 
     // Generous: a loaded two-core machine running the sanitizer build starts the program slowly.
     static constexpr int Patience = 120000;
