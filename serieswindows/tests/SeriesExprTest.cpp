@@ -28,6 +28,8 @@
 
 #include <QAction>
 #include <QDir>
+#include <QMenu>
+#include <QMenuBar>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -197,6 +199,20 @@ TEST_F(SeriesExprTest, OpenedByItsNameTheWindowShowsThePropertiesFrameOfItsStand
     EXPECT_TRUE(form->rect().contains(inWindow)) << "the whole frame lies in the window";
     EXPECT_GE(frame.height(), frame.EditPruefer->geometry().bottom()) << "the frame is not squeezed";
     Keep(*form, "SeriesExprByName");
+}
+
+// The menu bar offers no menu that opens empty: the express series has nothing to view.
+TEST_F(SeriesExprTest, TheMenuBarOffersNoEmptyMenu)
+{
+    const auto form = Shown();
+    QStringList offered;
+    for (QAction *action : form->menuBar()->actions())
+        if (action->isVisible() && action->menu()) {
+            offered << action->menu()->objectName();
+            EXPECT_FALSE(action->menu()->isEmpty()) << action->menu()->objectName().toStdString();
+        }
+    EXPECT_FALSE(offered.contains(QStringLiteral("MenuAnsicht"))) << offered.join(u' ').toStdString();
+    EXPECT_TRUE(offered.contains(QStringLiteral("MenuDatei")));
 }
 
 TEST_F(SeriesExprTest, ATemplateBringsItsPointsRemarkAndName)
