@@ -6,8 +6,8 @@
 #include "ui/controls/FormManager.h"
 #include "ui/controls/Form_Images.h"
 
-#include <QFileInfo>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPlainTextEdit>

@@ -126,7 +126,8 @@ void TSensorSim::ParseSteadyForces()
     for (const QString &part : FSteadyText.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         bool ok = false;
         const int force = part.trimmed().toInt(&ok);
-        if (ok && force >= std::numeric_limits<int16_t>::min() && force <= std::numeric_limits<int16_t>::max())
+        if (ok && force >= std::numeric_limits<int16_t>::min() &&
+            force <= std::numeric_limits<int16_t>::max())
             FSteadyForces.push_back(static_cast<int16_t>(force));
         else
             TLogger::Error(Tr("Warnung: Dauerkraft \"%1\" ist keine Kraft in Digits").arg(part));

@@ -377,7 +377,8 @@ TEST_P(DbSeriesTest, ThePointEditorOffersTheRulesPointTypesAndTheStoredPointSync
         ASSERT_NE(guideline, nullptr);
         TIdentStrings standards;
         StandardsToIdentStrings(richtKfz1, standards);
-        EXPECT_EQ(dynamic_cast<TSetType &>(*guideline->EntryType()).GetEditList().Strings(), standards.Strings());
+        EXPECT_EQ(dynamic_cast<TSetType &>(*guideline->EntryType()).GetEditList().Strings(),
+                  standards.Strings());
         definition.CloseSeries();
     }
 

@@ -187,7 +187,8 @@ TEST_F(MeasDocument, WhatCannotBeOpenedLeavesTheDocumentAsItWas)
          "Bei der Datei \"%s\" handelt es sich um eine zu neue Version und kann deshalb nicht geöffnet "
          "werden.",
          TFileMessage::nmShort},
-        {foreign, "Das Dateiformat von \"%s\" ist ungültig: Die Datei ist keine Messdatei.", TFileMessage::nmNorm},
+        {foreign, "Das Dateiformat von \"%s\" ist ungültig: Die Datei ist keine Messdatei.",
+         TFileMessage::nmNorm},
         {emptyTagged, "Die Datei \"%s\" ist leer.", TFileMessage::nmNorm},
         {emptyXml, "Die Datei \"%s\" ist leer.", TFileMessage::nmNorm},
         {noiseTagged, "Das Dateiformat von \"%s\" ist ungültig: Die Datei ist keine Messdatei.",

@@ -49,19 +49,26 @@ const TDamage Damages[] = {
     {"rauschen.qzd", Noise, {Foreign}, NotTheParser},
     {"rauschen.qzdx", Noise, {Foreign}, NotTheParser},
     // Cut in the middle of the rows: the reader's and the parser's causes are the real ones.
-    {"halb.qzd", [](const QByteArray &, const QByteArray &tagged) { return tagged.left(tagged.size() / 2); },
-     {}, {Empty, Foreign}},
-    {"halb.qzdx", [](const QByteArray &xml, const QByteArray &) { return xml.left(xml.size() / 2); },
-     {}, {Empty, Foreign}},
+    {"halb.qzd",
+     [](const QByteArray &, const QByteArray &tagged) { return tagged.left(tagged.size() / 2); },
+     {},
+     {Empty, Foreign}},
+    {"halb.qzdx",
+     [](const QByteArray &xml, const QByteArray &) { return xml.left(xml.size() / 2); },
+     {},
+     {Empty, Foreign}},
     // A measurement in the other format under each extension, and a document of another kind.
     {"xml.qzd", [](const QByteArray &xml, const QByteArray &) { return xml; }, {Foreign}, NotTheParser},
-    {"chunks.qzdx", [](const QByteArray &, const QByteArray &tagged) { return tagged; }, {Foreign},
+    {"chunks.qzdx",
+     [](const QByteArray &, const QByteArray &tagged) { return tagged; },
+     {Foreign},
      NotTheParser},
     {"reihe.qzdx",
      [](const QByteArray &, const QByteArray &) {
          return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Pruefreihe Version=\"0.1\"/>\n");
      },
-     {Foreign}, NotTheParser},
+     {Foreign},
+     NotTheParser},
 };
 
 QByteArray Read(const QString &fileName)
@@ -141,7 +148,8 @@ TEST(DamagedFileProgramTest, TheOpenCommandNamesWhyEachFileCannotBeOpened)
     const QString log = program.FilePath(QStringLiteral("Benutzer.log"));
     QProcess &instance = StartWithUser(program, log, files);
     ASSERT_TRUE(program.WaitForService());
-    ASSERT_TRUE(WaitFor([&] { return Lines(log).contains(QStringLiteral("done")); }, TRunningProgram::Patience))
+    ASSERT_TRUE(
+        WaitFor([&] { return Lines(log).contains(QStringLiteral("done")); }, TRunningProgram::Patience))
         << Lines(log).join(QLatin1Char('\n')).toStdString();
 
     const QStringList lines = Lines(log);

@@ -75,7 +75,8 @@ TEST_F(SeriesAgents, RemoteReadsOfTheRatingAndTheStateGiveTheListsTexts)
             const QString shown = Cell(messView, row, QString::fromLatin1(caption));
             EXPECT_FALSE(shown.isEmpty());
             QVariant read;
-            ASSERT_TRUE(agent->GetEntry(QStringLiteral("Measurements"), QString::fromLatin1(field), row, read));
+            ASSERT_TRUE(
+                agent->GetEntry(QStringLiteral("Measurements"), QString::fromLatin1(field), row, read));
             EXPECT_EQ(read.metaType(), QMetaType::fromType<QString>());
             EXPECT_EQ(read.toString(), shown);
         }

@@ -101,8 +101,8 @@ TEST_F(PlugInListTest, ALibraryThatDoesNotLoadIsReportedWithTheLoadersReason)
     ASSERT_EQ(ErrorTexts.size(), 1);
     QLibrary loader(broken.fileName());
     ASSERT_FALSE(loader.load());
-    EXPECT_EQ(ErrorTexts[0], QStringLiteral("Die Datei \"PiKaputt\" kann nicht gefunden werden: ") +
-                                 loader.errorString());
+    EXPECT_EQ(ErrorTexts[0],
+              QStringLiteral("Die Datei \"PiKaputt\" kann nicht gefunden werden: ") + loader.errorString());
 }
 
 TEST_F(PlugInListTest, VersionTextAndSwitch)
