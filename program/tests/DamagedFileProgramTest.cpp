@@ -4,6 +4,7 @@
 // message boxes and presses their buttons; nothing in the program is stood in for.
 #include "measurement/Files.Meas.h"
 #include "program/tests/RunningProgram.h"
+#include "program/tests/UserInProgram.h"
 #include "testsupport/WaitFor.h"
 
 #include <QFile>
@@ -96,28 +97,6 @@ QStringList WriteDamages(TRunningProgram &program)
     return names;
 }
 
-// The program started with the user library preloaded, its notes going to log.
-QProcess &StartWithUser(TRunningProgram &program, const QString &log, const QStringList &toOpen)
-{
-    const QByteArray asan = qgetenv("ASAN_OPTIONS");
-    qputenv("LD_PRELOAD", MORV_USER_PROBE);
-    qputenv("MORV_USER_PROBE_LOG", log.toUtf8());
-    qputenv("MORV_USER_PROBE_OPEN", toOpen.join(QLatin1Char('\n')).toUtf8());
-    // The sanitizer runtime would insist on coming before the preloaded library.
-    qputenv("ASAN_OPTIONS", asan + ":verify_asan_link_order=0");
-    QProcess &instance = program.Start({QStringLiteral("-SafeStart")});
-    qunsetenv("LD_PRELOAD");
-    qunsetenv("MORV_USER_PROBE_LOG");
-    qunsetenv("MORV_USER_PROBE_OPEN");
-    qputenv("ASAN_OPTIONS", asan);
-    return instance;
-}
-
-QStringList Lines(const QString &log)
-{
-    return QString::fromUtf8(Read(log)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
 void ExpectMessage(const TDamage &damage, const QString &fileName, const QStringList &messages)
 {
     SCOPED_TRACE(damage.name);
@@ -146,13 +125,13 @@ TEST(DamagedFileProgramTest, TheOpenCommandNamesWhyEachFileCannotBeOpened)
     const QStringList files = WriteDamages(program);
     ASSERT_EQ(files.size(), qsizetype(std::size(Damages)));
     const QString log = program.FilePath(QStringLiteral("Benutzer.log"));
-    QProcess &instance = StartWithUser(program, log, files);
+    QProcess &instance = StartWithUser(program, {log, files, QString()});
     ASSERT_TRUE(program.WaitForService());
     ASSERT_TRUE(
-        WaitFor([&] { return Lines(log).contains(QStringLiteral("done")); }, TRunningProgram::Patience))
-        << Lines(log).join(QLatin1Char('\n')).toStdString();
+        WaitFor([&] { return UserLines(log).contains(QStringLiteral("done")); }, TRunningProgram::Patience))
+        << UserLines(log).join(QLatin1Char('\n')).toStdString();
 
-    const QStringList lines = Lines(log);
+    const QStringList lines = UserLines(log);
     for (qsizetype i = 0; i < files.size(); ++i) {
         QStringList messages;
         for (const QString &line : lines)
@@ -169,18 +148,18 @@ TEST(DamagedFileProgramTest, ASecondStartsFileIsRefusedWithItsCause)
     const QStringList files = WriteDamages(program);
     ASSERT_EQ(files.size(), qsizetype(std::size(Damages)));
     const QString log = program.FilePath(QStringLiteral("Benutzer.log"));
-    QProcess &first = StartWithUser(program, log, {});
+    QProcess &first = StartWithUser(program, {log, {}, QString()});
     ASSERT_TRUE(program.WaitForService());
 
     for (qsizetype i = 0; i < files.size(); ++i) {
-        const qsizetype before = Lines(log).size();
+        const qsizetype before = UserLines(log).size();
         QProcess &second = program.Start({QStringLiteral("-SafeStart"), files[i]});
         ASSERT_TRUE(TRunningProgram::WaitForEnd(second));
         EXPECT_EQ(second.exitCode(), 0);
         // The first takes the file from its event loop; a refusal without a word never comes.
-        WaitFor([&] { return Lines(log).size() > before; }, 20000);
+        WaitFor([&] { return UserLines(log).size() > before; }, 20000);
         QStringList messages;
-        for (const QString &line : Lines(log).mid(before))
+        for (const QString &line : UserLines(log).mid(before))
             messages << line.section(QLatin1Char('\t'), 1);
         ExpectMessage(Damages[i], files[i], messages);
     }

@@ -2,7 +2,8 @@
 // message box the program shows into the file that MORV_USER_PROBE_LOG names (one line each, after the
 // file it was opening) and presses the box's default button, as a user who has read it. With
 // MORV_USER_PROBE_OPEN (file names, one a line) it opens each file in turn through the main window's
-// "Öffnen ..." command and its file dialog, once nothing modal is open, and writes "done" at the end.
+// "Öffnen ..." command and its file dialog, once nothing modal is open, and writes "done" at the end. With
+// MORV_USER_PROBE_SAVE it types that name into the first dialog that asks where to save, and saves.
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -13,14 +14,16 @@
 #include <QScopeGuard>
 #include <QTimer>
 
-#include <cstdlib>
+#include <utility>
 
 namespace {
 
 class TUserProbe : public QObject
 {
 public:
-    TUserProbe() : m_log(qEnvironmentVariable("MORV_USER_PROBE_LOG"))
+    TUserProbe()
+        : m_log(qEnvironmentVariable("MORV_USER_PROBE_LOG")),
+          m_saveAs(qEnvironmentVariable("MORV_USER_PROBE_SAVE"))
     {
         const QString open = qEnvironmentVariable("MORV_USER_PROBE_OPEN");
         if (!open.isEmpty())
@@ -44,6 +47,10 @@ private:
             auto *box = qobject_cast<QMessageBox *>(widget);
             if (box && box->isVisible() && !box->property("probeRead").toBool())
                 Read(*box);
+            auto *dialog = qobject_cast<QFileDialog *>(widget);
+            if (dialog && dialog->isVisible() && dialog->acceptMode() == QFileDialog::AcceptSave &&
+                !m_saveAs.isEmpty())
+                Answer(*dialog, std::exchange(m_saveAs, QString()));
         }
         if (m_opening)
             OpenNext();
@@ -65,6 +72,15 @@ private:
             QTimer::singleShot(0, button, &QAbstractButton::click);
     }
 
+    static void Answer(QFileDialog &dialog, const QString &fileName)
+    {
+        // A shown dialog leaves the name field alone while it has the focus.
+        if (QWidget *focus = dialog.focusWidget())
+            focus->clearFocus();
+        dialog.selectFile(fileName);
+        QTimer::singleShot(0, &dialog, [&dialog] { static_cast<QDialog &>(dialog).accept(); });
+    }
+
     void OpenNext()
     {
         QMainWindow *main = nullptr;
@@ -77,11 +93,7 @@ private:
         if (dialog && dialog->isVisible()) {
             if (dialog->property("probeFor").toString() != m_current) {
                 dialog->setProperty("probeFor", m_current);
-                // A shown dialog leaves the name field alone while it has the focus.
-                if (QWidget *focus = dialog->focusWidget())
-                    focus->clearFocus();
-                dialog->selectFile(m_current);
-                QTimer::singleShot(0, dialog, [dialog] { static_cast<QDialog *>(dialog)->accept(); });
+                Answer(*dialog, m_current);
             }
             return;
         }
@@ -105,6 +117,7 @@ private:
     }
 
     QString m_log;
+    QString m_saveAs;
     QStringList m_pending;
     bool m_opening = false;
     bool m_busy = false;
