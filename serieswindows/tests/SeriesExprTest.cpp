@@ -262,7 +262,7 @@ TEST_F(SeriesExprTest, ALaterStartRepeatsNeitherAFailedNorAnOpenTemplate)
     // Every start of the series window ends with what the form manager posts after it.
     const auto start = [&](const QString &command) {
         manager->ShowForm(QStringLiteral("Series.Expr"), command);
-        QTest::qWaitFor([] { return false; }, 300);
+        QTest::qWait(300);
     };
 
     start(broken);
