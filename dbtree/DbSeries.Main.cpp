@@ -39,6 +39,7 @@ TSeriesMain::TSeriesMain(std::unique_ptr<TSerialCommon> common, const TMakeAgent
     FPropAgent->OnValidate = [&reviews](bool error, const QString &msg) {
         reviews.SetReview(revProperty, error, msg);
     };
+    FPropAgent->Factory().OnGetRule = [this] { return Rule(); };
     FPropAgent->Factory().OnRename = [this](TEntity entity, const QString &name) {
         FTreeAgent->UpdateName(entity, name);
         SelectionRenamed();

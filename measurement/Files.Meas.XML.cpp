@@ -18,6 +18,18 @@ namespace {
 constexpr double NoValue = std::numeric_limits<double>::quiet_NaN();
 const QString ProgramName = QStringLiteral("Morvellant");
 
+// Whether the head of a file may begin an XML document: after a byte order mark and white space
+// comes the opening angle bracket; a UTF-16 document is left for the parser to judge.
+bool StartsAsXml(const QByteArray &head)
+{
+    if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF"))
+        return true;
+    qsizetype at = head.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    while (at < head.size() && (head[at] == ' ' || head[at] == '\t' || head[at] == '\r' || head[at] == '\n'))
+        ++at;
+    return at < head.size() && head[at] == '<';
+}
+
 enum TXmlPass
 {
     xpWrite,
@@ -644,6 +656,12 @@ void TXmlFile::ReadFormat(const QString &fileName)
         throw Exception(
             QCoreApplication::translate("Files.Meas.XML", "Die Datei \"%1\" kann nicht gelesen werden: %2")
                 .arg(fileName, file.errorString()));
+    // Bytes that cannot begin an XML document make a file of another kind, not a damaged one: the
+    // parser's own words for them ("Document is empty") would name no cause a user can act on.
+    if (!StartsAsXml(file.peek(256))) {
+        FLoadError = leFormat;
+        return;
+    }
     TPass<TXmlSax::TContentReader> pass(*this, xpRead, fileName);
     pass.ElementHandler().SetFilter(ReadFilter());
     TContent &content = pass.FContent;

@@ -27,7 +27,14 @@ QString tr(const char *text)
 
 QString InvalidFormatText()
 {
-    return tr("Das Dateiformat von \"%1\" ist ungültig.");
+    return tr("Das Dateiformat von \"%s\" ist ungültig.");
+}
+
+// A file of a measurement extension whose content is of no measurement format: its own bytes or those
+// of another kind of file.
+QString NoMeasFileText()
+{
+    return tr("Das Dateiformat von \"%s\" ist ungültig: Die Datei ist keine Messdatei.");
 }
 
 constexpr int MaxRows = 5;
@@ -198,7 +205,7 @@ void TMeasFile::LoadFile(const QString &fileName)
     switch (error) {
     case leOk:
         if (Rule().Richtlinie() == richtNil) {
-            Tell(tr("Die Datei \"%1\" enthält eine unbekannte Richtlinie. Sie wird deshalb schreibgeschützt "
+            Tell(tr("Die Datei \"%s\" enthält eine unbekannte Richtlinie. Sie wird deshalb schreibgeschützt "
                     "geöffnet."),
                  fileName, TFileMessage::nmShort, TFileMessage::fmWarning);
             FMeasFile->SetFileState(fsReadOnly);
@@ -208,12 +215,12 @@ void TMeasFile::LoadFile(const QString &fileName)
         }
         break;
     case leToOld:
-        Tell(tr("Die Dateiversion von \"%1\" ist veraltet und wird nicht mehr unterstützt."), fileName,
+        Tell(tr("Die Dateiversion von \"%s\" ist veraltet und wird nicht mehr unterstützt."), fileName,
              TFileMessage::nmShort, TFileMessage::fmError);
         break;
     case leToNew:
         Tell(
-            tr("Bei der Datei \"%1\" handelt es sich um eine zu neue Version und kann deshalb nicht geöffnet "
+            tr("Bei der Datei \"%s\" handelt es sich um eine zu neue Version und kann deshalb nicht geöffnet "
                "werden."),
             fileName, TFileMessage::nmShort, TFileMessage::fmError);
         break;
@@ -222,7 +229,7 @@ void TMeasFile::LoadFile(const QString &fileName)
         if (ReadingPartly()) {
             FMeasFile->SetFileState(fsChanged);
         } else {
-            Tell(tr("Bei der Datei \"%1\" handelt es sich um eine neuere Version und wird deshalb "
+            Tell(tr("Bei der Datei \"%s\" handelt es sich um eine neuere Version und wird deshalb "
                     "schreibgeschützt "
                     "geöffnet. Beim Speichern wäre sonst mit Datenverlusten zu rechnen."),
                  fileName, TFileMessage::nmShort, TFileMessage::fmWarning);
@@ -230,10 +237,13 @@ void TMeasFile::LoadFile(const QString &fileName)
         }
         break;
     case leCheck:
-        Tell(tr("Die Datei \"%1\" ist defekt"), fileName, TFileMessage::nmNorm, TFileMessage::fmError);
+        Tell(tr("Die Datei \"%s\" ist defekt"), fileName, TFileMessage::nmNorm, TFileMessage::fmError);
         break;
     case leFormat:
-        Tell(InvalidFormatText(), fileName, TFileMessage::nmNorm, TFileMessage::fmError);
+        Tell(NoMeasFileText(), fileName, TFileMessage::nmNorm, TFileMessage::fmError);
+        break;
+    case leEmpty:
+        Tell(tr("Die Datei \"%s\" ist leer."), fileName, TFileMessage::nmNorm, TFileMessage::fmError);
         break;
     case leExcept:
         break;

@@ -14,7 +14,7 @@ class TRows;
 // result database open, evaluate, change and save a measurement, whatever format holds it. Main
 // thread only.
 
-// A message about a file the document opened. Msg holds "%1" where the file name goes, given in
+// A message about a file the document opened. Msg holds "%s" where the file name goes, given in
 // short form (without folder and extension) or normal form (without folder). The program shows it as
 // a file message of its dialog facade (TMessageDialog::FileError with mfShort or mfNorm and
 // mtWarning or mtError); without a handler nothing is shown.

@@ -36,7 +36,7 @@ void FileStep(const QString &message, const std::function<void()> &step)
 
 bool IsLoaded(TLoadError error)
 {
-    return error != leToOld && error != leToNew && error != leFormat;
+    return error != leToOld && error != leToNew && error != leFormat && error != leEmpty;
 }
 
 TQzFile::TQzFile(TRichtlinie standard)
@@ -88,6 +88,12 @@ void TQzFile::LoadFile(const QString &fileName)
     FFileInfo.QzVers = TVersion();
     FFileInfo.FileProp = TFileProperties();
     GetFileTimes(fileName, FFileInfo.FileProp);
+    // An empty file is what an interrupted copy or save leaves: no reader can tell more than that.
+    const QFileInfo info(fileName);
+    if (info.exists() && info.size() == 0) {
+        FLoadError = leEmpty;
+        return;
+    }
     FileStep(tr("Die Datei \"%1\" konnte nicht geöffnet werden").arg(fileName), [&] {
         BeforeLoad();
         try {

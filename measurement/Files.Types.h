@@ -19,11 +19,11 @@ MORV_ENUM(TFileState, fsEmpty, fsVirtual, fsReadOnly, fsChanged, fsOk);
 
 // The outcome of the last load: without remark; version older than the oldest read; newer than the
 // newest read; a known chunk larger than the record read (newer file); chunks skipped unread (newer
-// file); checksum mismatch; not a file of the expected kind; the reader raised.
-MORV_ENUM(TLoadError, leOk, leToOld, leToNew, leNewer, leNewer2, leCheck, leFormat, leExcept);
+// file); checksum mismatch; not a file of the expected kind; the reader raised; the file holds no byte.
+MORV_ENUM(TLoadError, leOk, leToOld, leToNew, leNewer, leNewer2, leCheck, leFormat, leExcept, leEmpty);
 
-// Whether a load with this outcome read the measurement at all (too old, too new or foreign files
-// leave the file's content alone).
+// Whether a load with this outcome read the measurement at all (too old, too new, foreign and empty
+// files leave the file's content alone).
 bool IsLoaded(TLoadError error);
 
 using TLoadEvent = std::function<void()>;

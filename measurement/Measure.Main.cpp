@@ -76,7 +76,7 @@ void TMeas::AutoExportResult()
 void TMeas::ExportResult(bool dialog)
 {
     const auto results = TResults::CreateFromMeas(MeasName(), Rule());
-    ResExport().ExportManual(*results, dialog);
+    ResExport().ExportManual(*results, dialog, MeasFile().WorkFileName());
 }
 
 void TMeas::AfterSaveUpload()

@@ -225,9 +225,9 @@ TResExport::TResExport(TMeasOptions &options, IResExportHost *host) : FOptions(o
 
 TResExport::~TResExport() = default;
 
-void TResExport::ExportManual(const TResults &results, bool dialog)
+void TResExport::ExportManual(const TResults &results, bool dialog, const QString &measFile)
 {
-    if ((!dialog && !FOptions.ExportOpt.ManuPath.isEmpty()) || AskManualPath())
+    if ((!dialog && !FOptions.ExportOpt.ManuPath.isEmpty()) || AskManualPath(measFile))
         ResultFileFor(FResFileManu, FResFileAuto, FOptions.ExportOpt.ManuPath)
             .ExportResults(results, FOptions.ExportOpt);
 }
@@ -267,10 +267,15 @@ TResExport::TResultFile &TResExport::ResultFileFor(std::unique_ptr<TResultFile> 
     return *own;
 }
 
-bool TResExport::AskManualPath()
+bool TResExport::AskManualPath(const QString &measFile)
 {
     TExportOptions &options = FOptions.ExportOpt;
     QString name = !options.ManuPath.isEmpty() ? options.ManuPath : options.FixPath;
+    if (name.isEmpty() && !measFile.isEmpty()) {
+        const QFileInfo meas(measFile);
+        name = meas.dir().filePath(meas.completeBaseName() + QLatin1Char('.') +
+                                   QString::fromLatin1(FileFormatDef(ExportFormat(options)).Ext));
+    }
     if (!FHost || !FHost->SaveAs(tr("Ergebnis Daten speichern unter"), name, ExportFormat(options)))
         return false;
     options.ManuPath = name;

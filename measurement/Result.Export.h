@@ -79,8 +79,9 @@ public:
     explicit TResExport(TMeasOptions &options, IResExportHost *host = nullptr);
     ~TResExport();
 
-    // Into the file of the manual export; asks for it (with dialog, or when none is set yet).
-    void ExportManual(const TResults &results, bool dialog);
+    // Into the file of the manual export; asks for it (with dialog, or when none is set yet). Where no
+    // file was ever chosen, the question proposes one of the measurement's name in its folder.
+    void ExportManual(const TResults &results, bool dialog, const QString &measFile = QString());
     // Into the export file of an upload.
     void ExportUpload(const TResults &results, const QString &identName);
 
@@ -93,7 +94,7 @@ private:
     // Own when it writes fileName; else the other export's file when that does; else a new one.
     TResultFile &ResultFileFor(std::unique_ptr<TResultFile> &own, const std::unique_ptr<TResultFile> &other,
                                const QString &fileName);
-    bool AskManualPath();
+    bool AskManualPath(const QString &measFile);
 
     TMeasOptions &FOptions;
     IResExportHost *FHost;

@@ -20,8 +20,11 @@
 #include "series/Series.PunktAgent.h"
 #include "serieswindows/Series.Frame.h"
 #include "ui/controls/ExtCtrlsX.h"
+#include "ui/controls/FormLook.h"
+#include "ui/controls/FormManager.h"
 #include "ui/controls/FormTypes.h"
 #include "ui/controls/RichEditX.h"
+#include "ui/dialogs/Dialogs.Dialogs.h"
 #include "ui/dialogs/Dialogs.FileDialogs.h"
 
 #include <QAction>
@@ -33,6 +36,8 @@
 #include <QMenu>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 const QString Caption = QStringLiteral("Messreihe");
@@ -166,18 +171,41 @@ void TFormSeriesExpr::AfterShow()
     FSeriesExpr->CreateRule(mainRule ? mainRule->Richtlinie() : DefaultStandard());
     FSeriesExpr->OpenSeries();
     SetOptions(GetOptions());
-    OpenTemplate(FStartFile.isEmpty() ? FDefaultFile : FStartFile);
-    FStartFile.clear();
+    const QString startFile = std::exchange(FStartFile, QString());
+    if (startFile.isEmpty())
+        OpenTemplate(FDefaultFile);
+    else
+        OpenStartTemplate(startFile);
 }
 
 void TFormSeriesExpr::StartCommand(const QString &command)
 {
     if (command.isEmpty())
         return;
-    if (isVisible())
-        OpenTemplate(command);
-    else
+    if (!isVisible()) {
         FStartFile = command;
+        return;
+    }
+    // Every later start hands the first one's command on: the template open already is not read again.
+    const QString open = FSeriesExpr->TemplateFileName();
+    if (!open.isEmpty() && QFileInfo(open).absoluteFilePath() == QFileInfo(command).absoluteFilePath())
+        return;
+    OpenStartTemplate(command);
+}
+
+void TFormSeriesExpr::OpenStartTemplate(const QString &fileName)
+{
+    try {
+        OpenTemplate(fileName);
+    } catch (const std::exception &error) {
+        // Said here, so that the start goes on to take the main window's block without the template.
+        TMessageDialog::Error(error);
+        if (TFormManager *manager = TFormManager::Instance())
+            for (const char *name : {"Series.Expr", "Series.Data"})
+                if (TFormLook *look = manager->TryFindLook(QString::fromLatin1(name));
+                    look && look->Form() == this && look->Command() == fileName)
+                    look->SetCommand(QString());
+    }
 }
 
 bool TFormSeriesExpr::event(QEvent *event)

@@ -59,6 +59,9 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    // Opens the template a start named; one that does not open is reported and forgotten as the
+    // window's start command, which the form manager would hand on with every later start.
+    void OpenStartTemplate(const QString &fileName);
     void ShowReview(const TReviewItem &item);
     void ReviewsChanged();
     // The properties frame of the standard: kept when it is of the standard's class, else made anew.

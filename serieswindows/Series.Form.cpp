@@ -514,6 +514,10 @@ void TFormSeries::AfterShow()
     setAcceptDrops(true);
     FProgressBar->hide();
     SetOptions(GetOptions());
+    // A kind of series that puts nothing into a menu does not offer it empty.
+    for (QAction *action : menuBar()->actions())
+        if (const QMenu *menu = action->menu())
+            action->setVisible(!menu->isEmpty());
 }
 
 void TFormSeries::StartCommand(const QString &)

@@ -7,6 +7,7 @@
 #include "ui/controls/Form_Images.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -73,6 +74,8 @@ TFormInfo::TFormInfo(QWidget *parent)
     FButtonHistory->setObjectName(QStringLiteral("ButtonHistory"));
     FButtonHistory->setToolTip(Tr("Historie für Morvellant"));
     connect(FButtonHistory, &QPushButton::clicked, this, &TFormInfo::ButtonHistoryClick);
+    // A button that opens nothing would only puzzle: it is there where the history page is.
+    FButtonHistory->setVisible(QFileInfo::exists(HistoryPage()));
 
     auto *text = new QVBoxLayout;
     auto *title = new QLabel(Tr("Antriebsprüfung und Schließkraftmessung"));
@@ -103,7 +106,12 @@ void TFormInfo::ButtonPlugInsClick()
         manager->ShowForm(QStringLiteral("Plugin"), this, QString());
 }
 
+QString TFormInfo::HistoryPage()
+{
+    return ProgramFilePath(QStringLiteral("History Morvellant.html"));
+}
+
 void TFormInfo::ButtonHistoryClick()
 {
-    ShellOpenFile(ProgramFilePath(QStringLiteral("History Morvellant.html")));
+    ShellOpenFile(HistoryPage());
 }

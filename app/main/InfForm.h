@@ -21,7 +21,9 @@ public:
     QPushButton *ButtonHistory() const { return FButtonHistory; }
 
     void ButtonPlugInsClick();
-    // Starts "History Morvellant.html" in the program's folder; nothing happens when it is missing.
+    // The program's history page, "History Morvellant.html" in the program's folder; the button that
+    // starts it is shown only where the page is.
+    static QString HistoryPage();
     void ButtonHistoryClick();
 
 private:

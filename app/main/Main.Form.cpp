@@ -11,6 +11,7 @@
 #include "app/main/Main.Macros.h"
 #include "app/main/Main.Manuals.h"
 #include "app/main/Main.StyleColors.h"
+#include "app/main/Meas.FileMessages.h"
 #include "app/main/Meas.Naming.h"
 #include "app/main/PlugIn.Menus.h"
 #include "app/main/Shell.Forms.h"
@@ -35,6 +36,7 @@
 #include "foundation/dde/DDE.Manager.h"
 #include "foundation/dde/DDE.ServerConv.h"
 #include "foundation/diagnostics/Language.h"
+#include "measurement/Files.Meas.h"
 #include "measurement/Measure.Main.h"
 #include "measurement/Rows.h"
 #include "measurement/Rule.Result.h"
@@ -156,6 +158,7 @@ TFormMain::TFormMain(TOptions &options, QStringList arguments)
     MessageSaveDialog = new QFileDialog(this);
     MessageSaveDialog->setObjectName(QStringLiteral("MsgSaveDialog"));
     MainFormIntf = this;
+    FileMessageHandler = ShowFileMessage;
 
     CreateBody();
     CreateActions();
@@ -184,6 +187,7 @@ TFormMain::~TFormMain()
     if (FCustomizeDlg)
         FCustomizeDlg->OnClose = nullptr;
     MainFormIntf = nullptr;
+    FileMessageHandler = nullptr;
     FMeas.reset();
     FResultGrid.reset();
     FActnFileHist.reset();

@@ -156,7 +156,10 @@ void TChartAfterDraw::Execute(const TRule &rule, TChart &chart, QPainter &painte
 
 void TChartAfterDraw::Draw(const TRule &rule, TChart &chart, QPainter &painter, int index)
 {
-    if (index < 1 || index > static_cast<int>(rule.Sen.size()))
+    // A slot without a measurement (a file of fewer rows) has no box data to name: its frame stands
+    // alone rather than with a number, a sensor and a date made of zeros.
+    if (index < 1 || index > static_cast<int>(rule.Sen.size()) ||
+        !rule.Sen[static_cast<std::size_t>(index - 1)].Info.Present)
         return;
     LayoutTexts(chart, painter);
     const TErgebnis &data = rule.Sen[static_cast<std::size_t>(index - 1)].Ergebnis;

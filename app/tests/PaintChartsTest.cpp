@@ -264,6 +264,7 @@ TEST(ChartTextsTest, ATinyChartWritesItsTextsInAValidFontSize)
 TEST(ChartTextsTest, ARowWithoutAValidBoxTimeLeavesOutOnlyTheFirstLine)
 {
     const PRule rule = NewRule(richtKfz1);
+    rule->Sen[0].Info.Present = true;
     rule->Sen[0].Ergebnis.Zeitpunkt = {2024, 5, 17, 14, 30, 15, 0};
     rule->Sen[0].Ergebnis.ID = {7, 1};
     rule->Sen[0].Ergebnis.Sensor = {4321, 'A', 1, 99};
@@ -286,6 +287,28 @@ TEST(ChartTextsTest, ARowWithoutAValidBoxTimeLeavesOutOnlyTheFirstLine)
     EXPECT_GT(leftInvalid, 0) << "the number stays";
     EXPECT_LT(leftInvalid, leftValid / 2) << "the time of measurement goes";
     EXPECT_EQ(texts(1), rightValid) << "sensor and calibration stay";
+}
+
+// The slots of a file of fewer measurements than charts hold no box data: no number, sensor or
+// calibration date is written under them, while the slot of a measurement keeps its texts.
+TEST(ChartTextsTest, AnEmptySlotWritesNoTexts)
+{
+    const PRule rule = NewRule(richtKfz1);
+    rule->Sen[0].Info.Present = true;
+    rule->Sen[0].Ergebnis.ID = {7, 1};
+    const auto texts = [&](int index) {
+        TChart chart;
+        chart.resize(700, 400);
+        chart.TextRoom = &TChartPaint::TextRoom;
+        chart.OnAfterDraw = [&](TChart &c, QPainter &painter) {
+            TChartAfterDraw::Execute(*rule, c, painter, index);
+        };
+        const QImage image = Render(chart);
+        const int bottom = static_cast<int>(chart.PlotRect().bottom()) + 1;
+        return CountPixels(image, QRect(0, bottom, image.width(), image.height() - bottom), Navy, 150);
+    };
+    EXPECT_GT(texts(1), 0) << "the measured slot";
+    EXPECT_EQ(texts(2), 0) << "the empty slot";
 }
 
 TEST(ChartTextsTest, TheAllRowsLegendShowsTheShownCurvesInTheirColours)

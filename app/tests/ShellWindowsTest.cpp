@@ -10,11 +10,14 @@
 #include <QButtonGroup>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QTest>
 #include <QThread>
@@ -123,10 +126,21 @@ TEST(AboutBox, ShowsVersionAndTheLanguageOfItsTexts)
     EXPECT_TRUE(form.Version()->text().startsWith(QStringLiteral("Version: ")));
     EXPECT_EQ(form.Lcid()->text(),
               QStringLiteral("Lcid: %1").arg(LocaleLanguageId(ProgramLanguage().CurrentLocale())));
-    // Without the history page nothing is started and nothing is raised.
-    form.ButtonHistory()->click();
+    // Without the history page its button is not offered.
+    ASSERT_FALSE(QFileInfo::exists(TFormInfo::HistoryPage()));
     form.show();
+    EXPECT_FALSE(form.ButtonHistory()->isVisible());
     Keep(form, "InfoForm");
+
+    // Where the page lies beside the program, the button is there to open it.
+    QFile page(TFormInfo::HistoryPage());
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    const auto removed = qScopeGuard([&page] { page.remove(); });
+    page.write("<html><body>Historie</body></html>");
+    page.close();
+    TFormInfo withPage;
+    withPage.show();
+    EXPECT_TRUE(withPage.ButtonHistory()->isVisible());
 }
 
 TEST(PlugInList, EveryPlugInHasItsRowWithItsNumberInTwoCharacters)

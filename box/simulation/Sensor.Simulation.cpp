@@ -61,6 +61,7 @@ TSensorSim::TSensorSim(TSensorComm &box, TSensorNum sn, const TDriverSetup &setu
     BuildSettings();
     FRegNode->Read();
     FSampleRate = FParam->Rate2Val(FRate);
+    ParseSteadyForces();
     LoadProfile();
     // The kind the box starts with lasts its 4 s like every later one.
     GetTickStamp(FMessartTimer);
@@ -86,7 +87,9 @@ void TSensorSim::BuildSettings()
     TCalib calib;
     calib.Count = 5;
 
-    std::unique_ptr<TRegItem<>> items = Item("KalTime", FCalTime, uint8_t(12), {}, {});
+    std::unique_ptr<TRegItem<>> items = Item("Dauerschritt", FSteadyStepMs, 10000, {}, {});
+    items = Item("Dauerkraft", FSteadyText, QStringLiteral("0;1600;4000;8000"), {}, std::move(items));
+    items = Item("KalTime", FCalTime, uint8_t(12), {}, std::move(items));
     items = Item("Kalib", FCalib, calib, rfAsBinary, std::move(items));
     items = Item("KalDate", FCalDate, TDatum{2017, 6, 1}, rfAsBinary, std::move(items));
     items = Item("Steifigkeit", FStiffness, int16_t(0), {}, std::move(items));
@@ -115,6 +118,26 @@ void TSensorSim::LoadProfile()
         text = TSensorMess::EmbeddedProfile(StandardFamily() == bsfLift ? QStringLiteral("EN81")
                                                                         : QStringLiteral("VERLAUF1"));
     FVerlauf->LoadFromText(text);
+}
+
+void TSensorSim::ParseSteadyForces()
+{
+    FSteadyForces.clear();
+    for (const QString &part : FSteadyText.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int force = part.trimmed().toInt(&ok);
+        if (ok && force >= std::numeric_limits<int16_t>::min() &&
+            force <= std::numeric_limits<int16_t>::max())
+            FSteadyForces.push_back(static_cast<int16_t>(force));
+        else
+            TLogger::Error(Tr("Warnung: Dauerkraft \"%1\" ist keine Kraft in Digits").arg(part));
+    }
+}
+
+int16_t TSensorSim::SteadyForce() const
+{
+    const std::size_t step = FSteadyStepMs > 0 ? TicksSince(FRunStart) / uint32_t(FSteadyStepMs) : 0;
+    return FSteadyForces[std::min(step, FSteadyForces.size() - 1)];
 }
 
 std::shared_ptr<const TSamples> TSensorSim::DownloadedForce()
@@ -234,6 +257,7 @@ void TSensorSim::StartRun()
         FVerlauf->CalcSignals(FSampleRate);
     FVerlaufPos = 0;
     GetTickStamp(FLastMeasTime);
+    FRunStart = FLastMeasTime;
 }
 
 void TSensorSim::OnlineTicker()
@@ -251,6 +275,11 @@ void TSensorSim::OnlineTicker()
 
 void TSensorSim::PlayStep()
 {
+    // A rig holds the force steady while the boxes settle: continuous measurement holds its steps.
+    if (FNextModus == smLong && !FSteadyForces.empty() && !DownloadedForce()) {
+        FCurForce = SteadyForce();
+        return;
+    }
     const std::shared_ptr<const TSamples> download = DownloadedForce();
     const TSamples &source = download ? *download : FVerlauf->Kraft();
     const int left = std::max(0, static_cast<int>(source.size()) - FVerlaufPos);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include <QString>
 
@@ -18,6 +19,11 @@ class TRegItem;
 // read at creation and written back when the driver is freed. Measurements play a force profile in real
 // time, once per ticker cycle (OnlineTicker): the force rises over the threshold, the run ends after
 // its duration, after its idle time or with the profile, and the peak force is the result.
+//
+// Continuous measurement (cmLong) holds steady forces instead, as a calibration rig does: the setting
+// "Dauerkraft" lists them in the box's digits, separated by ';' (by default 0, 100, 250 and 500 N), each
+// held for "Dauerschritt" milliseconds (10 s by default) and the last one until the measurement ends; an
+// empty "Dauerkraft" (or a downloaded force array) plays the profile as a measurement does.
 //
 // The profile is the setting "Verlauf" when it names an embedded profile, else "EN81" for the lift
 // standards and "VERLAUF1" for all others; a "Verlauf" naming no embedded profile is logged and the
@@ -76,6 +82,10 @@ protected:
 private:
     void BuildSettings();
     void LoadProfile();
+    // The steady forces of "Dauerkraft"; a part that is no number is logged and left out.
+    void ParseSteadyForces();
+    // The steady force of continuous measurement now.
+    int16_t SteadyForce() const;
     void StartRun();
     void PlayStep();
     void EndRun();
@@ -113,6 +123,10 @@ private:
     TCalib FCalib;
     uint32_t FLastMeasTime = 0;
     QString FVerlaufsName;
+    QString FSteadyText;
+    int FSteadyStepMs = 0;
+    std::vector<int16_t> FSteadyForces;
+    uint32_t FRunStart = 0;
     std::unique_ptr<TSensorMess> FVerlauf;
     int FVerlaufPos = 0;
 };

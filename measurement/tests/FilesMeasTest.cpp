@@ -156,6 +156,20 @@ TEST_F(MeasDocument, WhatCannotBeOpenedLeavesTheDocumentAsItWas)
     PutFile(text, "Messung");
     const QString foreign = Path("foreign.qzd");
     PutFile(foreign, "<?xml version=\"1.0\"?>");
+    // Empty and random files of both extensions, and a document of another kind under the XML one.
+    QByteArray noise(4096, '\0');
+    for (qsizetype i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 7919 + 13) % 251);
+    const QString emptyTagged = Path("leer.qzd");
+    PutFile(emptyTagged, "");
+    const QString emptyXml = Path("leer.qzdx");
+    PutFile(emptyXml, "");
+    const QString noiseTagged = Path("rauschen.qzd");
+    PutFile(noiseTagged, noise);
+    const QString noiseXml = Path("rauschen.qzdx");
+    PutFile(noiseXml, noise);
+    const QString otherXml = Path("reihe.qzdx");
+    PutFile(otherXml, "<?xml version=\"1.0\"?>\n<Pruefreihe Version=\"0.1\"/>");
 
     TMeasFile doc(good);
     const TRule *rule = &doc.Rule();
@@ -168,12 +182,21 @@ TEST_F(MeasDocument, WhatCannotBeOpenedLeavesTheDocumentAsItWas)
         const char *message;
         TFileMessage::TName name;
     } cases[] = {
-        {text, "Das Dateiformat von \"%1\" ist ungültig.", TFileMessage::nmNorm},
+        {text, "Das Dateiformat von \"%s\" ist ungültig.", TFileMessage::nmNorm},
         {tooNew,
-         "Bei der Datei \"%1\" handelt es sich um eine zu neue Version und kann deshalb nicht geöffnet "
+         "Bei der Datei \"%s\" handelt es sich um eine zu neue Version und kann deshalb nicht geöffnet "
          "werden.",
          TFileMessage::nmShort},
-        {foreign, "Das Dateiformat von \"%1\" ist ungültig.", TFileMessage::nmNorm},
+        {foreign, "Das Dateiformat von \"%s\" ist ungültig: Die Datei ist keine Messdatei.",
+         TFileMessage::nmNorm},
+        {emptyTagged, "Die Datei \"%s\" ist leer.", TFileMessage::nmNorm},
+        {emptyXml, "Die Datei \"%s\" ist leer.", TFileMessage::nmNorm},
+        {noiseTagged, "Das Dateiformat von \"%s\" ist ungültig: Die Datei ist keine Messdatei.",
+         TFileMessage::nmNorm},
+        {noiseXml, "Das Dateiformat von \"%s\" ist ungültig: Die Datei ist keine Messdatei.",
+         TFileMessage::nmNorm},
+        {otherXml, "Das Dateiformat von \"%s\" ist ungültig: Die Datei ist keine Messdatei.",
+         TFileMessage::nmNorm},
     };
     for (const auto &c : cases) {
         messages.clear();
@@ -254,13 +277,13 @@ TEST_F(MeasDocument, LoadedWithARemark)
         TFileState state;
     } cases[] = {
         {newer, leNewer,
-         "Bei der Datei \"%1\" handelt es sich um eine neuere Version und wird deshalb schreibgeschützt "
+         "Bei der Datei \"%s\" handelt es sich um eine neuere Version und wird deshalb schreibgeschützt "
          "geöffnet. "
          "Beim Speichern wäre sonst mit Datenverlusten zu rechnen.",
          TFileMessage::nmShort, TFileMessage::fmWarning, fsReadOnly},
-        {damaged, leCheck, "Die Datei \"%1\" ist defekt", TFileMessage::nmNorm, TFileMessage::fmError, fsOk},
+        {damaged, leCheck, "Die Datei \"%s\" ist defekt", TFileMessage::nmNorm, TFileMessage::fmError, fsOk},
         {unknown, leOk,
-         "Die Datei \"%1\" enthält eine unbekannte Richtlinie. Sie wird deshalb schreibgeschützt geöffnet.",
+         "Die Datei \"%s\" enthält eine unbekannte Richtlinie. Sie wird deshalb schreibgeschützt geöffnet.",
          TFileMessage::nmShort, TFileMessage::fmWarning, fsReadOnly},
     };
     for (const auto &c : cases) {

@@ -439,8 +439,10 @@ TEST_F(ResultExport, FileNameOfAnUpload)
 TEST_F(ResultExport, ManualAndAutomaticExportFindTheirFiles)
 {
     TResExport exporter(options, &host);
-    exporter.ExportManual(*Table(QStringLiteral("A")), false);
-    EXPECT_EQ(host.asked.size(), 1); // no file yet: asked although no dialog was wanted
+    exporter.ExportManual(*Table(QStringLiteral("A")), false, Path(QStringLiteral("Messungen/Tür 7.qzdx")));
+    ASSERT_EQ(host.asked.size(), 1); // no file yet: asked although no dialog was wanted
+    EXPECT_EQ(host.asked[0], Path(QStringLiteral("Messungen/Tür 7.csv")))
+        << "the measurement's name in its folder is proposed";
     EXPECT_TRUE(options.ExportOpt.ManuPath.isEmpty());
 
     options.ExportOpt.FixPath = Path(QStringLiteral("fix.csv"));

@@ -5,6 +5,7 @@
 #include "ui/dialogs/Dialogs.Dialogs.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 namespace {
 QString Tr(const char *text)
@@ -62,10 +63,16 @@ void TPlugIn::SetActive(bool value)
 
 void TPlugIn::Load()
 {
-    FModule.setFileName(FFolder + FName + QStringLiteral(".so"));
+    const QString fileName = FFolder + FName + QStringLiteral(".so");
+    FModule.setFileName(fileName);
     FActive = FModule.load();
     if (!FActive) {
-        TMessageDialog::Error(Tr("Die Datei \"%1\" kann nicht gefunden werden").arg(FName));
+        QString message = Tr("Die Datei \"%1\" kann nicht gefunden werden").arg(FName);
+        // A library that is there but does not load (a missing dependency, another architecture, a
+        // damaged file) is only mended knowing the loader's reason.
+        if (QFileInfo::exists(fileName))
+            message += QStringLiteral(": ") + FModule.errorString();
+        TMessageDialog::Error(message);
     } else {
         const auto check = reinterpret_cast<TCheckPlugInVers>(FModule.resolve("CheckPlugInVers"));
         const auto version = reinterpret_cast<TGetFileVersion>(FModule.resolve("GetFileVersion"));

@@ -5,6 +5,7 @@
 #include "series/tests/SeriesAgentsFixture.h"
 
 #include "ui/mvc/MVC.EntryTypes.h"
+#include "ui/mvc/Remote.Entries.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,25 @@ TEST_F(SeriesAgents, TheListsShowTheColumnsOfTheirModeAndRegisterForRemoteAccess
     database.Start();
     EXPECT_EQ(Captions(points), (QStringList{"Pos", "Messstelle", "Messpunkt", "Grenzwert"}));
     EXPECT_EQ(Captions(mess), (QStringList{"Messung", "i.O.", "Abgleich", "Scan-Code"}));
+}
+
+// A remote client reads the rating and the state of a measurement as the list shows them.
+TEST_F(SeriesAgents, RemoteReadsOfTheRatingAndTheStateGiveTheListsTexts)
+{
+    Open(2, 2);
+    IRemoteAgent *agent = TRemoteEntries::Instance().FindAgent(QStringLiteral("Measurements"))->Agent();
+    for (int row = 0; row < 2; ++row) {
+        for (const auto &[field, caption] : {std::pair{"Valid", "i.O."}, std::pair{"State", "Abgleich"}}) {
+            SCOPED_TRACE(testing::Message() << field << " of row " << row);
+            const QString shown = Cell(messView, row, QString::fromLatin1(caption));
+            EXPECT_FALSE(shown.isEmpty());
+            QVariant read;
+            ASSERT_TRUE(
+                agent->GetEntry(QStringLiteral("Measurements"), QString::fromLatin1(field), row, read));
+            EXPECT_EQ(read.metaType(), QMetaType::fromType<QString>());
+            EXPECT_EQ(read.toString(), shown);
+        }
+    }
 }
 
 TEST_F(SeriesAgents, DeletingARowAfterABarcodeAssignmentKeepsThePairingOfTheOthers)

@@ -31,6 +31,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
@@ -199,6 +201,20 @@ TEST_F(SeriesExprTest, OpenedByItsNameTheWindowShowsThePropertiesFrameOfItsStand
     Keep(*form, "SeriesExprByName");
 }
 
+// The menu bar offers no menu that opens empty: the express series has nothing to view.
+TEST_F(SeriesExprTest, TheMenuBarOffersNoEmptyMenu)
+{
+    const auto form = Shown();
+    QStringList offered;
+    for (QAction *action : form->menuBar()->actions())
+        if (action->isVisible() && action->menu()) {
+            offered << action->menu()->objectName();
+            EXPECT_FALSE(action->menu()->isEmpty()) << action->menu()->objectName().toStdString();
+        }
+    EXPECT_FALSE(offered.contains(QStringLiteral("MenuAnsicht"))) << offered.join(u' ').toStdString();
+    EXPECT_TRUE(offered.contains(QStringLiteral("MenuDatei")));
+}
+
 TEST_F(SeriesExprTest, ATemplateBringsItsPointsRemarkAndName)
 {
     const QString path = WriteTemplate(QStringLiteral("Halle.qzrx"), {"A", "B", "C"}, true);
@@ -216,6 +232,57 @@ TEST_F(SeriesExprTest, ATemplateBringsItsPointsRemarkAndName)
     const auto again = Shown();
     EXPECT_EQ(again->SeriesExpr().TemplateFileName(), path);
     EXPECT_TRUE(Points(*again).AllowEdit()) << "the debug flag allows editing all the same";
+}
+
+// Started through the form manager, as the main window's series command starts it: a damaged template
+// is reported once and no later start repeats it, so that the series opens the main window's block again;
+// a good template given once is not read again (nor asked about) at every later start.
+TEST_F(SeriesExprTest, ALaterStartRepeatsNeitherAFailedNorAnOpenTemplate)
+{
+    QWidget mainWindow;
+    TFormManager *manager = TFormManager::Create(
+        QStringLiteral("Main"), &mainWindow, QStringLiteral("Software\\Quarnetix\\Morvellant\\Windows\\"));
+    const std::unique_ptr<TFormManager, void (*)(TFormManager *)> freed(
+        manager, [](TFormManager *) { TFormManager::Free(); });
+    TDialogs::RegisterDialogs(*manager);
+    RegisterSeriesForms(*manager);
+    int errors = 0;
+    listen<TDlgMessageException>([&](QObject *, TDlgMessageException &) { ++errors; });
+    listen<TDlgMessageError>([&](QObject *, TDlgMessageError &) { ++errors; });
+    int asked = 0;
+    listen<TDlgMessageConfirmExt>([&](QObject *, TDlgMessageConfirmExt &message) {
+        ++asked;
+        message.Confirmed = false;
+    });
+    const QString broken = folder.Path(QStringLiteral("Kaputt.qzrx"));
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("keine Vorlage");
+    file.close();
+    // Every start of the series window ends with what the form manager posts after it.
+    const auto start = [&](const QString &command) {
+        manager->ShowForm(QStringLiteral("Series.Expr"), command);
+        QTest::qWait(300);
+    };
+
+    start(broken);
+    auto *form = qobject_cast<TFormSeriesExpr *>(manager->FormLook(QStringLiteral("Series.Data")).Form());
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(errors, 1);
+    start(QString());
+    start(QString());
+    EXPECT_EQ(errors, 1) << "the damaged template is not handed on again";
+    EXPECT_TRUE(manager->FormLook(QStringLiteral("Series.Data")).Command().isEmpty());
+
+    const QString good = WriteTemplate(QStringLiteral("Gut.qzrx"), {"A", "B"});
+    start(good);
+    ASSERT_EQ(form->SeriesExpr().TemplateFileName(), good);
+    form->FrameNote().OnChange(form->FrameNote());
+    ASSERT_TRUE(form->BemDirty());
+    start(QString());
+    EXPECT_EQ(asked, 0) << "the open template is not read again, so nothing is asked";
+    EXPECT_TRUE(form->BemDirty());
+    EXPECT_EQ(errors, 1);
 }
 
 TEST_F(SeriesExprTest, AnUnreadableTemplateLeavesTheSeriesAsItWas)

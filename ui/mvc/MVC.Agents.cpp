@@ -113,6 +113,10 @@ bool TBaseAgent::GetEntry(const QString &entityName, const QString &fieldName, i
     if (!entry)
         return false;
     value = entry->Value();
+    // The number of an enumeration means nothing to a reader outside the program (and is no type the
+    // bus carries): it reads the text the list shows.
+    if (value.metaType().flags().testFlag(QMetaType::IsEnumeration))
+        value = entry->DisplayValue();
     if (OnGetValue)
         OnGetValue(entry);
     return true;

@@ -6,8 +6,10 @@
 #include "foundation/registry/Registry.h"
 #include "foundation/registry/tests/TempHives.h"
 #include "measurement/Rule.BoxStandards.h"
+#include "testsupport/WaitFor.h"
 
 #include <QElapsedTimer>
+#include <QList>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -222,6 +224,51 @@ TEST_F(SimulatedBox, LongMeasurementPlaysWithoutPeakUntilEnded)
     Sim().Command(cmEndMeas);
     Tick();
     EXPECT_EQ(Sim().GetMode(), smReady);
+}
+
+// Continuous measurement holds the forces of its setting one after the other, each for its time and the
+// last until the end, as a calibration rig holds them while the boxes settle; an empty setting plays the
+// profile.
+TEST_F(SimulatedBox, ContinuousMeasurementHoldsTheSteadyForcesOfItsSetting)
+{
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(SimKey, true));
+        reg.WriteString(QStringLiteral("Dauerkraft"), QStringLiteral("0; 1600;kaputt;4000"));
+        reg.WriteInteger(QStringLiteral("Dauerschritt"), 200);
+    }
+    Online();
+    Sim().Command(cmLong);
+    Tick();
+    EXPECT_EQ(Sim().GetMode(), smLong);
+    EXPECT_EQ(Sim().Measure(maKraft).Messwert, 0);
+    QList<int> held;
+    const auto force = [&] {
+        Tick();
+        const int now = Sim().Measure(maKraft).Messwert;
+        if (held.isEmpty() || held.last() != now)
+            held << now;
+        return now;
+    };
+    EXPECT_TRUE(WaitFor([&] { return force() == 4000; }, 10000));
+    for (int i = 0; i < 5; ++i)
+        force();
+    EXPECT_EQ(held, (QList<int>{0, 1600, 4000})) << "steady steps, the one that is no number left out";
+    EXPECT_EQ(Peak(), 0);
+    Sim().Command(cmEndMeas);
+    Tick();
+    EXPECT_EQ(Sim().GetMode(), smReady);
+
+    // Without steady forces the profile plays: VERLAUF1 starts with 200 ms of 0, then rises.
+    sim.reset();
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(SimKey, true));
+        reg.WriteString(QStringLiteral("Dauerkraft"), QString());
+    }
+    Online();
+    Sim().Command(cmLong);
+    EXPECT_TRUE(WaitFor([&] { return force() > 0; }, 10000)) << "the profile rises";
 }
 
 TEST_F(SimulatedBox, DownloadedForceIsPlayedByEveryBoxUntilErased)

@@ -6,6 +6,9 @@
 #include "testsupport/Caught.h"
 #include "ui/dialogs/Dialogs.Messages.h"
 
+#include <QFile>
+#include <QLibrary>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -79,6 +82,27 @@ TEST_F(PlugInListTest, LoadingChecksExportsAndVersion)
         EXPECT_EQ(Switch(name), c.Taken ? 1 : 0) << c.Name << ": a refused plug-in is stored as off";
         EXPECT_EQ(ErrorTexts, c.Error ? QStringList(QString::fromUtf8(c.Error)) : QStringList()) << c.Name;
     }
+}
+
+// A library that is there but cannot be loaded is reported with the loader's reason.
+TEST_F(PlugInListTest, ALibraryThatDoesNotLoadIsReportedWithTheLoadersReason)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile broken(dir.filePath(QStringLiteral("PiKaputt.so")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("kein Programmcode");
+    broken.close();
+    SetSwitch(QStringLiteral("PiKaputt"), true);
+    TPlugInList list(ListKey, dir.path() + QLatin1Char('/'));
+    const TPlugIn &plugIn = list.Add(QStringLiteral("PiKaputt"), 1, 8, 4, QStringLiteral("Kaputt"));
+    EXPECT_FALSE(plugIn.Active());
+    EXPECT_EQ(Switch(QStringLiteral("PiKaputt")), 0);
+    ASSERT_EQ(ErrorTexts.size(), 1);
+    QLibrary loader(broken.fileName());
+    ASSERT_FALSE(loader.load());
+    EXPECT_EQ(ErrorTexts[0],
+              QStringLiteral("Die Datei \"PiKaputt\" kann nicht gefunden werden: ") + loader.errorString());
 }
 
 TEST_F(PlugInListTest, VersionTextAndSwitch)

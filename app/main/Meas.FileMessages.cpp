@@ -1,0 +1,11 @@
+#include "app/main/Meas.FileMessages.h"
+
+#include "measurement/Files.Meas.h"
+#include "ui/dialogs/Dialogs.Dialogs.h"
+
+void ShowFileMessage(const TFileMessage &message)
+{
+    TMessageDialog::FileError(message.Msg, message.FileName,
+                              message.Name == TFileMessage::nmShort ? mfShort : mfNorm,
+                              message.Kind == TFileMessage::fmWarning ? mtWarning : mtError);
+}
