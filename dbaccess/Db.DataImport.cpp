@@ -33,7 +33,7 @@ public:
 
     void Row(TSchemaTable &table, const TTableDataRow &values, int number) override
     {
-        const auto &[keyField, key] = values.front();
+        const QVariant &key = values.front().second;
         bool whole = false;
         const qint64 keyValue = key.toLongLong(&whole);
         if (!whole)
@@ -66,14 +66,15 @@ public:
     {
         for (auto field = FReferences.cbegin(); field != FReferences.cend(); ++field) {
             const TSchemaTable *target = ReferredTable(*field.key());
-            const QSet<qint64> keys = FKeys.value(target);
+            const auto keys = FKeys.constFind(target);
             for (auto reference = field->cbegin(); reference != field->cend(); ++reference) {
-                if (!keys.contains(reference.key()))
-                    throw ESchema(Tr("Der Wert %1 von %2 in Zeile %3 verweist auf keine Zeile der Tabelle \"%4\"")
-                                      .arg(reference.key())
-                                      .arg(field.key()->FullName())
-                                      .arg(reference.value())
-                                      .arg(target->Name()));
+                if (keys == FKeys.cend() || !keys->contains(reference.key()))
+                    throw ESchema(
+                        Tr("Der Wert %1 von %2 in Zeile %3 verweist auf keine Zeile der Tabelle \"%4\"")
+                            .arg(reference.key())
+                            .arg(field.key()->FullName())
+                            .arg(reference.value())
+                            .arg(target->Name()));
             }
         }
     }

@@ -258,10 +258,11 @@ QVariant TSchemaSetDataStock::StoreRow(TSchemaTable &table, const TTableDataRow 
         if (const TNewKeys *keys = writer.References[std::size_t(field)]) {
             const auto target = keys->constFind(stored.toLongLong());
             if (target == keys->constEnd())
-                throw EDatabase(Tr("Der Wert %1 von %2 in Zeile %3 verweist auf keine Zeile der Tabelle \"%4\"")
-                                    .arg(stored.toString(), valueField->FullName())
-                                    .arg(row)
-                                    .arg(valueField->Foreign()->Target->Table()->Name()));
+                throw EDatabase(
+                    Tr("Der Wert %1 von %2 in Zeile %3 verweist auf keine Zeile der Tabelle \"%4\"")
+                        .arg(stored.toString(), valueField->FullName())
+                        .arg(row)
+                        .arg(valueField->Foreign()->Target->Table()->Name()));
             stored = target.value();
         }
         if (i == 0)
@@ -291,7 +292,8 @@ QVariant TSchemaSetDataStock::StoreRow(TSchemaTable &table, const TTableDataRow 
     if (values.empty())
         return {};
     const auto &[firstField, oldKey] = values.front();
-    const QVariant newKey = firstField->FieldType == ftAutoInc ? FConnection.LastInsertId(query) : firstWritten;
+    const QVariant newKey =
+        firstField->FieldType == ftAutoInc ? FConnection.LastInsertId(query) : firstWritten;
     FNewKeys[&table].insert(oldKey.toLongLong(), newKey);
     return newKey;
 }

@@ -96,7 +96,9 @@ TEST_F(PasswordFile, ATextThatDoesNotResolveIsReportedAsLost)
 
 TEST(Password, EmptyInputIsAnArgumentError)
 {
-    EXPECT_EQ(Caught<EArgumentException>([] { EncryptPassword(QString(), QStringLiteral("Verbindung")); }).message(),
+    EXPECT_EQ(Caught<EArgumentException>([] {
+                  EncryptPassword(QString(), QStringLiteral("Verbindung"));
+              }).message(),
               QStringLiteral("UserData"));
     EXPECT_EQ(Caught<EArgumentException>([] { DecryptPassword(QString()); }).message(),
               QStringLiteral("EncryptedData"));

@@ -110,10 +110,12 @@ protected:
         const QString file = Folder.filePath(QStringLiteral("Daten%1.xml").arg(++Documents));
         QFile out(file);
         EXPECT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?><Schema Name="MorvelData" Version="%1">%2</Schema>)")
-                      .arg(Target->Schema->Version)
-                      .arg(tables)
-                      .toUtf8());
+        out.write(
+            QStringLiteral(
+                R"(<?xml version="1.0" encoding="UTF-8"?><Schema Name="MorvelData" Version="%1">%2</Schema>)")
+                .arg(Target->Schema->Version)
+                .arg(tables)
+                .toUtf8());
         return file;
     }
 
@@ -260,7 +262,8 @@ TEST_P(DataStock, AnImportStoresTheRowsOfTheFileWhateverOrderItsTablesHave)
               (QStringList{customers[1], customers[0]}));
     EXPECT_EQ(Target->Values(QStringLiteral("BodyType"), QStringLiteral("Label")), QStringList())
         << "a table the file lacks is emptied";
-    EXPECT_EQ(Target->Values(QStringLiteral("Box"), QStringLiteral("SerialNumber")), QStringList{QStringLiteral("10")});
+    EXPECT_EQ(Target->Values(QStringLiteral("Box"), QStringLiteral("SerialNumber")),
+              QStringList{QStringLiteral("10")});
     EXPECT_EQ(Target->Schema->Tables().Find(QStringLiteral("Customer"))->Examples().Count(), 0)
         << "the rows went through, not into the stock";
 }
@@ -280,13 +283,16 @@ TEST_P(DataStock, AnImportThatFailsAtABadRowLeavesTheDatabaseAsItWas)
         std::string tables;
         const char *message;
     } cases[] = {
-        {"a value of another type", customers + R"(<Table Name="Project">)" + firstProject +
+        {"a value of another type",
+         customers + R"(<Table Name="Project">)" + firstProject +
              R"(<Example><Value Name="Id" Value="4"/><Value Name="Customer" Value="5"/><Value Name="Trade" Value="zwei"/></Example></Table>)",
          "Der Wert \"zwei\" passt nicht zum Typ des Feldes Project.Trade"},
-        {"a reference to no row", customers + R"(<Table Name="Project">)" + firstProject +
+        {"a reference to no row",
+         customers + R"(<Table Name="Project">)" + firstProject +
              R"(<Example><Value Name="Id" Value="4"/><Value Name="Customer" Value="9"/></Example></Table>)",
          "Der Wert 9 von Project.Customer in Zeile 2 verweist auf keine Zeile der Tabelle \"Customer\""},
-        {"a required value missing", customers + R"(<Table Name="Project">)" + firstProject +
+        {"a required value missing",
+         customers + R"(<Table Name="Project">)" + firstProject +
              R"(<Example><Value Name="Id" Value="4"/><Value Name="Label" Value="ohne"/></Example></Table>)",
          "Der Zeile 2 der Tabelle \"Project\" fehlt der Wert von Project.Customer"},
         {"a key twice", customers + R"(<Table Name="Project">)" + firstProject + firstProject + "</Table>",
@@ -314,7 +320,8 @@ TEST_P(DataStock, AnImportThatFailsAtABadRowLeavesTheDatabaseAsItWas)
             return std::nullopt;
         }();
         ASSERT_TRUE(message) << entry.fault;
-        EXPECT_TRUE(message->contains(QString::fromUtf8(entry.message))) << entry.fault << ": " << message->toStdString();
+        EXPECT_TRUE(message->contains(QString::fromUtf8(entry.message)))
+            << entry.fault << ": " << message->toStdString();
         EXPECT_EQ(Target->Values(QStringLiteral("Customer"), QStringLiteral("Label")),
                   QStringList{QStringLiteral("Alt")})
             << entry.fault;
