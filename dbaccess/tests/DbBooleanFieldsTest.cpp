@@ -58,7 +58,10 @@ protected:
     std::unique_ptr<TSchemaAdoDataSet> Opened(const TSchemaTable &table)
     {
         auto set = std::make_unique<TSchemaAdoDataSet>(Connection(), table.Name());
-        set->SetView(Created.Schema->TableViews().Find(table.Name()));
+        TSchemaView *view = Created.Schema->TableViews().Find(table.Name());
+        if (!view)
+            throw EDatabase(QStringLiteral("Keine Tabellensicht für ") + table.Name());
+        set->SetView(view);
         set->Open();
         return set;
     }
@@ -74,9 +77,11 @@ protected:
             if (!field->NotNull || field->FieldType == ftAutoInc || !field->DefaultValue.isNull())
                 continue;
             const TSchemaForeign *foreign = field->Foreign();
-            values.emplace_back(field->Name(), foreign && foreign->Target
-                                                   ? QVariant(RowOf(*foreign->Target->Table()))
-                                                   : SampleValue(*field));
+            const TSchemaTable *target = foreign && foreign->Target ? foreign->Target->Table() : nullptr;
+            // A lookup table holds its entries from the creation on.
+            values.emplace_back(field->Name(), !target           ? SampleValue(*field)
+                                               : target->IsLUT() ? QVariant(1)
+                                                                 : QVariant(RowOf(*target)));
         }
         const std::unique_ptr<TSchemaAdoDataSet> set = Opened(table);
         set->Append();
