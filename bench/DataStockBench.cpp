@@ -1,24 +1,31 @@
 // The table data of a result database with 100,000 results on SQLite: the export into a table-data
 // document (rows into the schema's stock, the stock into the document, the document into a file) against
 // libxml2's text writer writing the same rows from a plain QSqlQuery into a file; the import (the file
-// read into the stock, the stock stored with new keys, a transaction a table) against prepared INSERTs of
-// the same rows, the tables emptied first, in one transaction.
+// checked, then its rows streamed into the emptied tables with new keys, in one transaction) against
+// prepared INSERTs of the same rows, the tables emptied first, in one transaction. Beside the times, how
+// far the resident size rises during one import, the program's and one through the schema's stock (the
+// whole document read into example rows first), against the file's size.
 
 #include "AnchorTiming.h"
 
 #include "dbaccess/Db.CreateDatabase.h"
+#include "dbaccess/Db.DataImport.h"
 #include "dbaccess/Db.DataStock.h"
 #include "dbaccess/Db.DataXml.h"
 #include "schema/Schema.Traverse.h"
 #include "schema/Schema.XmlBuild.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 
 #include <libxml/xmlwriter.h>
+#include <malloc.h>
+
+#include <functional>
 
 namespace {
 
@@ -227,11 +234,48 @@ std::vector<TTableRows> ReadRows(TStockBench &bench)
     return tables;
 }
 
+// The program's import: the file checked, then streamed into the emptied tables.
 void Import(TStockBench &bench)
+{
+    TSchemaImportDataStock import(*bench.Schema, *bench.Connection, bench.File());
+    import.Execute();
+}
+
+// The whole document read into the schema's stock first, then stored from there.
+void ImportThroughStock(TStockBench &bench)
 {
     TVisitSchemaDataFromXml(*bench.Schema).LoadFromFile(bench.File());
     TSchemaSetDataStock store(*bench.Schema, *bench.Connection);
     store.Execute();
+    for (TSchemaTable *table : bench.Tables)
+        table->ClearExamples();
+}
+
+// A field of /proc/self/status in megabytes ("VmHWM", "VmRSS").
+double StatusMB(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    const QByteArray prefix = QByteArray(field) + ':';
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').front().toDouble() / 1024;
+    }
+    return 0;
+}
+
+// How far the resident size rises above where it stood while work runs: the heap given back first and
+// the peak of the process reset (clear_refs 5), so that earlier runs do not hide it.
+double PeakRiseMB(const std::function<void()> &work)
+{
+    malloc_trim(0);
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+    clear.close();
+    const double before = StatusMB("VmRSS");
+    work();
+    return StatusMB("VmHWM") - before;
 }
 
 void InsertPrepared(TStockBench &bench, const std::vector<TTableRows> &tables)
@@ -259,6 +303,9 @@ void BM_ImportTableData(benchmark::State &state)
     const std::vector<TTableRows> tables = ReadRows(bench);
     TimeAgainstAnchor(
         state, [&] { Import(bench); }, [&] { InsertPrepared(bench, tables); });
+    state.counters["MB"] = double(QFileInfo(bench.File()).size()) / 1e6;
+    state.counters["PeakMB"] = PeakRiseMB([&] { Import(bench); });
+    state.counters["StockPeakMB"] = PeakRiseMB([&] { ImportThroughStock(bench); });
 }
 
 BENCHMARK(BM_ExportTableData)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -96,6 +96,14 @@ std::pair<QString, QString> DbmsNameAndVersion(TAdoConnection &connection)
     return {name.isEmpty() ? unknown : FirstLine(name), version.isEmpty() ? unknown : FirstLine(version)};
 }
 
+// The name of a connection's password in the keychain: the same provider, server or file, database and
+// account share one entry.
+QString PasswordOwner(const TConnectInfo &info)
+{
+    return QStringList{QString::number(int(info.ConnectType.Provider)), info.Source, info.Catalog, info.User}
+        .join(u'\n');
+}
+
 } // namespace
 
 bool IsFileDatabase(const TConnectInfo &info)
@@ -425,7 +433,7 @@ void TDataConnect::Connect()
             if (!TryOpen())
                 mode = lmPrompt;
             else if (typed && !FConnectInfo.Password.isEmpty())
-                FConnectInfo.Encrypted = EncryptPassword(FConnectInfo.Password);
+                FConnectInfo.Encrypted = EncryptPassword(FConnectInfo.Password, PasswordOwner(FConnectInfo));
         } catch (...) {
             WipeString(FConnectInfo.Password);
             throw;

@@ -3,6 +3,7 @@
 #include "dbaccess/Db.DataXml.h"
 #include "foundation/base/Global.h"
 
+#include <QCryptographicHash>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDir>
@@ -172,10 +173,13 @@ QString KeychainKey(const QByteArray &token)
     return QString::fromLatin1(token.toHex());
 }
 
-// The token of the password in the keychain; empty when the keychain refused it.
-QByteArray StoreInKeychain(const QByteArray &utf8)
+// The token of the connection's password in the keychain; empty when the keychain refused it. The
+// token follows from the connection, so a new password replaces the connection's entry instead of
+// leaving the old one behind.
+QByteArray StoreInKeychain(const QByteArray &utf8, const QString &connection)
 {
-    const QByteArray token = RandomBytes(TokenSize);
+    const QByteArray token =
+        QCryptographicHash::hash(connection.toUtf8(), QCryptographicHash::Sha256).left(TokenSize);
     QKeychain::WritePasswordJob job(KeychainService);
     job.setKey(KeychainKey(token));
     job.setBinaryData(utf8);
@@ -200,7 +204,7 @@ QString PasswordKeyFile()
     return UserDataFolder() + QStringLiteral("Connection.key");
 }
 
-QString EncryptPassword(const QString &password)
+QString EncryptPassword(const QString &password, const QString &connection)
 {
     if (password.isEmpty())
         throw EArgumentException(QStringLiteral("UserData"));
@@ -208,7 +212,7 @@ QString EncryptPassword(const QString &password)
     QByteArray protectedBytes;
     try {
         if (SecretServiceRunning())
-            protectedBytes = StoreInKeychain(utf8);
+            protectedBytes = StoreInKeychain(utf8, connection);
         if (protectedBytes.isEmpty())
             protectedBytes = Seal(utf8, UserKey(true));
     } catch (...) {

@@ -25,9 +25,10 @@ public:
     using Exception::Exception;
 };
 
-// EArgumentException "UserData" for an empty password; the system's error when neither the keychain
-// nor the key file can be had.
-QString EncryptPassword(const QString &password);
+// connection names the connection the password belongs to: the keychain holds one entry for each name,
+// which the next password protected for it replaces. EArgumentException "UserData" for
+// an empty password; the system's error when neither the keychain nor the key file can be had.
+QString EncryptPassword(const QString &password, const QString &connection);
 // EArgumentException "EncryptedData" for an empty text, EPasswordLost for one that does not resolve.
 QString DecryptPassword(const QString &encrypted);
 // Overwrites the text's characters with 0x55 and empties it.

@@ -1,6 +1,7 @@
 #include "database/Data.Reply.h"
 
 #include "database/Data.Connect.h"
+#include "dbaccess/Db.DataImport.h"
 #include "dbaccess/Db.DataStock.h"
 #include "dbaccess/Db.DataXml.h"
 
@@ -71,15 +72,7 @@ int TDataReply::SaveDataToXml(const QString &fileName)
 int TDataReply::LoadDataFromXml(const QString &fileName)
 {
     Log(Tr("Load Data from XML"));
-    int records = 0;
-    try {
-        ReadXml(fileName);
-        records = StoreData();
-    } catch (...) {
-        ClearStock(Schema());
-        throw;
-    }
-    ClearStock(Schema());
+    const int records = StoreData(fileName);
     Log(Tr("%1 Datasets loaded").arg(records));
     return records;
 }
@@ -112,19 +105,13 @@ void TDataReply::WriteXml(const QString &fileName)
     schema.AutoTitle = autoTitle;
 }
 
-void TDataReply::ReadXml(const QString &fileName)
-{
-    TSchema &schema = Schema();
-    // Rows left from an earlier replication would be stored into the tables the document lacks.
-    ClearStock(schema);
-    TVisitSchemaDataFromXml(schema).LoadFromFile(fileName);
-}
-
-int TDataReply::StoreData()
+int TDataReply::StoreData(const QString &fileName)
 {
     return OnConnection(FConnect, [&](TAdoConnection &connection) {
         Log(Tr("Store Data"));
-        TSchemaSetDataStock store(Schema(), connection);
+        // The rows go from the file into the database as they are read: a large document never stands
+        // in the program's memory as a whole.
+        TSchemaImportDataStock store(Schema(), connection, fileName);
         store.Execute();
         return store.Records;
     });

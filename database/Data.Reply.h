@@ -19,14 +19,15 @@ public:
     // saved.
     int SaveDataToXml(const QString &fileName);
     // The rows of the file into the open database, else the stored connection's, replacing all its data
-    // (Db.DataStock.h); the number of rows loaded. A table the file lacks ends up empty.
+    // (Db.DataImport.h): the whole file is checked before anything is deleted, and a failure leaves the
+    // database as it was where its driver has transactions; the number of rows loaded. A table the file
+    // lacks ends up empty.
     int LoadDataFromXml(const QString &fileName);
 
 private:
     int FetchData();
     void WriteXml(const QString &fileName);
-    void ReadXml(const QString &fileName);
-    int StoreData();
+    int StoreData(const QString &fileName);
     TSchema &Schema() const;
 
     TDataConnect &FConnect;

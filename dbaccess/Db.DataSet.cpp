@@ -1,5 +1,7 @@
 #include "dbaccess/Db.DataSet.h"
 
+#include "dbaccess/Db.BooleanValue.h"
+
 #include "ui/mvc/MVC.Types.h"
 
 #include <QSqlField>
@@ -119,14 +121,17 @@ void TADODataSet::Fetch(int count) const
     if (FReader.Done())
         return;
     auto *self = const_cast<TADODataSet *>(this);
+    const std::size_t first = FRows.size();
     try {
         FReader.ReadInto(FRows, count);
     } catch (const EDatabase &) {
         // The rows read stay; the failure goes to whoever wanted more.
+        DecodeBooleans(FRows, first);
         FConnection->RemoveOpenResult(self);
         ReportRows();
         throw;
     }
+    DecodeBooleans(FRows, first);
     if (FReader.Done()) {
         FConnection->RemoveOpenResult(self);
         ReportRows();
@@ -343,7 +348,19 @@ std::vector<QVariantList> TADODataSet::ReadRows(QSqlQuery query) const
 {
     std::vector<QVariantList> rows;
     TRowReader(std::move(query), FColumnOf).ReadInto(rows, -1);
+    DecodeBooleans(rows, 0);
     return rows;
+}
+
+void TADODataSet::DecodeBooleans(std::vector<QVariantList> &rows, std::size_t first) const
+{
+    for (int field = 0; field < int(FFields.size()); ++field) {
+        const TDataField &dataField = FFields[std::size_t(field)];
+        if (dataField.DataType != ftBoolean || dataField.Calculated)
+            continue;
+        for (std::size_t row = first; row < rows.size(); ++row)
+            rows[row][field] = BooleanValue(rows[row][field]);
+    }
 }
 
 void TADODataSet::Open()

@@ -219,6 +219,9 @@ private:
     // the same column names and types, and the same names of the standard fields.
     bool KeepsFields(const QSqlRecord &record) const;
     std::vector<QVariantList> ReadRows(QSqlQuery query) const;
+    // The values of the Boolean fields in the rows from first on as Booleans, whatever form the driver
+    // gave them: the fields' types, from the schema where the data set has one, decide.
+    void DecodeBooleans(std::vector<QVariantList> &rows, std::size_t first) const;
     void Resync(bool currentOnly);
     void SetConnection(TAdoConnection &connection);
     void PostEdit();

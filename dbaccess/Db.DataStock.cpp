@@ -1,5 +1,7 @@
 #include "dbaccess/Db.DataStock.h"
 
+#include "dbaccess/Db.BooleanValue.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QSqlDriver>
@@ -37,16 +39,8 @@ QVariant FieldValue(const QVariant &value, const TSchemaField &field)
                                                                      : value.toString();
         return text.isEmpty() ? QVariant() : QVariant(text);
     }
-    if (type == ftBoolean) {
-        // MySQL's BIT(1) arrives as the one raw byte, which as a text would always read as true.
-        const QByteArray bytes =
-            value.typeId() == QMetaType::QByteArray || value.typeId() == QMetaType::QString
-                ? value.toByteArray()
-                : QByteArray();
-        if (bytes.size() == 1 && uchar(bytes[0]) < uchar('0'))
-            return bytes[0] != 0;
-        return value.toBool();
-    }
+    if (type == ftBoolean)
+        return BooleanValue(value);
     if (IsTime(type) && value.typeId() == QMetaType::QString) {
         const QDateTime time = QDateTime::fromString(value.toString(), Qt::ISODateWithMs);
         return time.isValid() ? QVariant(time) : value;
@@ -96,6 +90,13 @@ TSchemaDataStock::TSchemaDataStock(TSchema &schema, TAdoConnection &connection)
 bool TSchemaDataStock::HoldsData(const TSchemaTable &table)
 {
     return table.TableClass != tcLookup && table.TableClass != tcHeader;
+}
+
+const TSchemaTable *TSchemaDataStock::ReferredTable(const TSchemaField &field)
+{
+    const TSchemaForeign *foreign = field.Foreign();
+    return foreign && foreign->Target && HoldsData(*foreign->Target->Table()) ? foreign->Target->Table()
+                                                                              : nullptr;
 }
 
 QString TSchemaDataStock::TableName(const TSchemaTable &table) const
@@ -169,101 +170,130 @@ void TSchemaSetDataStock::Visit(TSchemaTable &table)
         FOrder.push_back(&table);
 }
 
-void TSchemaSetDataStock::Execute()
+void TSchemaSetDataStock::Prepare()
 {
     Records = 0;
     FOrder.clear();
     FNewKeys.clear();
+    FWriters.clear();
     FTracer->Execute();
-    InTransaction(FConnection, [&] {
-        for (auto table = FOrder.rbegin(); table != FOrder.rend(); ++table)
-            FConnection.Execute(QStringLiteral("DELETE FROM ") + TableName(**table));
+}
+
+void TSchemaSetDataStock::Execute()
+{
+    Prepare();
+    Replace([&] {
+        TTableDataRow values;
+        for (TSchemaTable *table : FOrder) {
+            int row = 0;
+            for (TSchemaExample *example : table->Examples()) {
+                values.clear();
+                for (TSchemaValue *value : example->Values())
+                    values.emplace_back(value->Field, value->Value);
+                const QVariant newKey = StoreRow(*table, values, ++row);
+                if (values.empty())
+                    continue;
+                TSchemaValue *first = example->Values().At(0);
+                example->SetIndex(first->Value.toInt());
+                first->Value = newKey;
+            }
+        }
     });
-    for (TSchemaTable *table : FOrder) {
-        if (table->Examples().Count())
-            InTransaction(FConnection, [&] { Store(*table); });
+}
+
+void TSchemaSetDataStock::Replace(const std::function<void()> &fill)
+{
+    const bool transactions = FConnection.Database().driver()->hasFeature(QSqlDriver::Transactions);
+    try {
+        InTransaction(FConnection, [&] {
+            for (auto table = FOrder.rbegin(); table != FOrder.rend(); ++table)
+                FConnection.Execute(QStringLiteral("DELETE FROM ") + TableName(**table));
+            fill();
+        });
+    } catch (const EDatabase &error) {
+        if (transactions)
+            throw;
+        throw EDatabase(error.message() + u'\n' +
+                        Tr("Die Datenbank kennt keine Transaktionen: ihre Tabellen bleiben teilweise geleert "
+                           "und gefüllt."));
     }
 }
 
-void TSchemaSetDataStock::Store(TSchemaTable &table)
+TSchemaSetDataStock::TWriter &TSchemaSetDataStock::Writer(TSchemaTable &table)
+{
+    const auto found = FWriters.find(&table);
+    if (found != FWriters.end())
+        return found->second;
+    TWriter &writer = FWriters[&table];
+    writer.Fields = table.Fields().Snapshot();
+    writer.References.assign(writer.Fields.size(), nullptr);
+    for (int i = 0; i < int(writer.Fields.size()); ++i) {
+        writer.Placeholders << QStringLiteral("v%1").arg(i);
+        if (const TSchemaTable *target = ReferredTable(*writer.Fields[std::size_t(i)]))
+            writer.References[std::size_t(i)] = &FNewKeys[target];
+    }
+    return writer;
+}
+
+QVariant TSchemaSetDataStock::StoreRow(TSchemaTable &table, const TTableDataRow &values, int row)
 {
     const TSchemaSql &sql = FConnection.Sql();
-    const std::vector<TSchemaField *> fields = table.Fields().Snapshot();
-    // The new keys of the stored table that a field refers to; nullptr: its values are written as
-    // they are.
-    std::vector<const TNewKeys *> references(fields.size(), nullptr);
-    QStringList placeholders;
-    for (int i = 0; i < int(fields.size()); ++i) {
-        placeholders << QStringLiteral("v%1").arg(i);
-        const TSchemaForeign *foreign = fields[std::size_t(i)]->Foreign();
-        if (foreign && foreign->Target && HoldsData(*foreign->Target->Table()))
-            references[std::size_t(i)] = &FNewKeys[foreign->Target->Table()];
-    }
-    TNewKeys &newKeys = FNewKeys[&table];
-    newKeys.reserve(table.Examples().Count());
-    // The INSERT of each combination of written fields (null values are left to the default).
-    QHash<QList<int>, QString> inserts;
-    QList<int> written;
-    TSqlParams params;
-    int row = 0;
-    for (TSchemaExample *example : table.Examples()) {
-        ++row;
-        written.clear();
-        params.clear();
-        TSchemaValue *first = example->Values().Count() ? example->Values().At(0) : nullptr;
-        QVariant firstWritten;
-        for (TSchemaValue *value : example->Values()) {
-            const auto found = std::find(fields.begin(), fields.end(), value->Field);
-            if (found == fields.end())
-                throw EDatabase(Tr("Der Wert \"%1\" in Zeile %2 gehört zu keinem Feld der Tabelle \"%3\"")
-                                    .arg(value->Name())
-                                    .arg(row)
-                                    .arg(table.Name()));
-            const int field = int(found - fields.begin());
-            if (value->Field->FieldType == ftAutoInc || value->Value.isNull())
-                continue;
-            QVariant stored = value->Value;
-            if (const TNewKeys *keys = references[std::size_t(field)]) {
-                const auto target = keys->constFind(stored.toLongLong());
-                if (target == keys->constEnd())
-                    throw EDatabase(
-                        Tr("Der Wert %1 von %2 in Zeile %3 verweist auf keine Zeile der Tabelle \"%4\"")
-                            .arg(stored.toString(), value->Field->FullName())
-                            .arg(row)
-                            .arg(value->Field->Foreign()->Target->Table()->Name()));
-                stored = target.value();
-            }
-            if (value == first)
-                firstWritten = stored;
-            written.append(field);
-            params.emplace_back(placeholders[field], std::move(stored));
-        }
-        auto insert = inserts.find(written);
-        if (insert == inserts.end()) {
-            QStringList columns;
-            QStringList values;
-            for (const int field : written) {
-                columns << sql.ItemName(*fields[std::size_t(field)]);
-                values << u':' + placeholders[field];
-            }
-            QString text = QStringLiteral("INSERT INTO %1 ").arg(TableName(table));
-            if (columns.isEmpty())
-                text += FConnection.DataBase() == dbMySQL ? QStringLiteral("() VALUES ()")
-                                                          : QStringLiteral("DEFAULT VALUES");
-            else
-                text += QStringLiteral("(%1) VALUES (%2)")
-                            .arg(columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
-            insert = inserts.insert(written, text);
-        }
-        QSqlQuery &query = FConnection.Run(insert.value(), params, true);
-        ++Records;
-        if (!first)
+    TWriter &writer = Writer(table);
+    const std::vector<TSchemaField *> &fields = writer.Fields;
+    writer.Written.clear();
+    writer.Params.clear();
+    QVariant firstWritten;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const auto &[valueField, value] = values[i];
+        const auto found = std::find(fields.begin(), fields.end(), valueField);
+        if (found == fields.end())
+            throw EDatabase(Tr("Der Wert \"%1\" in Zeile %2 gehört zu keinem Feld der Tabelle \"%3\"")
+                                .arg(valueField ? valueField->Name() : QString())
+                                .arg(row)
+                                .arg(table.Name()));
+        const int field = int(found - fields.begin());
+        if (valueField->FieldType == ftAutoInc || value.isNull())
             continue;
-        const QVariant newKey =
-            first->Field->FieldType == ftAutoInc ? FConnection.LastInsertId(query) : firstWritten;
-        const QVariant oldKey = first->Value;
-        example->SetIndex(oldKey.toInt());
-        first->Value = newKey;
-        newKeys.insert(oldKey.toLongLong(), newKey);
+        QVariant stored = value;
+        if (const TNewKeys *keys = writer.References[std::size_t(field)]) {
+            const auto target = keys->constFind(stored.toLongLong());
+            if (target == keys->constEnd())
+                throw EDatabase(
+                    Tr("Der Wert %1 von %2 in Zeile %3 verweist auf keine Zeile der Tabelle \"%4\"")
+                        .arg(stored.toString(), valueField->FullName())
+                        .arg(row)
+                        .arg(valueField->Foreign()->Target->Table()->Name()));
+            stored = target.value();
+        }
+        if (i == 0)
+            firstWritten = stored;
+        writer.Written.append(field);
+        writer.Params.emplace_back(writer.Placeholders[field], std::move(stored));
     }
+    auto insert = writer.Inserts.find(writer.Written);
+    if (insert == writer.Inserts.end()) {
+        QStringList columns;
+        QStringList placeholders;
+        for (const int field : writer.Written) {
+            columns << sql.ItemName(*fields[std::size_t(field)]);
+            placeholders << u':' + writer.Placeholders[field];
+        }
+        QString text = QStringLiteral("INSERT INTO %1 ").arg(TableName(table));
+        if (columns.isEmpty())
+            text += FConnection.DataBase() == dbMySQL ? QStringLiteral("() VALUES ()")
+                                                      : QStringLiteral("DEFAULT VALUES");
+        else
+            text += QStringLiteral("(%1) VALUES (%2)")
+                        .arg(columns.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", ")));
+        insert = writer.Inserts.insert(writer.Written, text);
+    }
+    QSqlQuery &query = FConnection.Run(insert.value(), writer.Params, true);
+    ++Records;
+    if (values.empty())
+        return {};
+    const auto &[firstField, oldKey] = values.front();
+    const QVariant newKey =
+        firstField->FieldType == ftAutoInc ? FConnection.LastInsertId(query) : firstWritten;
+    FNewKeys[&table].insert(oldKey.toLongLong(), newKey);
+    return newKey;
 }

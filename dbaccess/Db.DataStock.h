@@ -1,11 +1,13 @@
 #pragma once
 
 #include "dbaccess/Db.Connection.h"
+#include "dbaccess/Db.DataXml.h"
 #include "schema/Schema.Schema.h"
 #include "schema/Schema.Traverse.h"
 
 #include <QHash>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -28,6 +30,8 @@ public:
 protected:
     // Neither a lookup table nor the header: its rows are moved.
     static bool HoldsData(const TSchemaTable &table);
+    // The table whose rows are moved that the field's values refer to; nullptr when none.
+    static const TSchemaTable *ReferredTable(const TSchemaField &field);
     QString TableName(const TSchemaTable &table) const;
 
     TSchema &FSchema;
@@ -51,15 +55,15 @@ private:
     void Fetch(TSchemaTable &table);
 };
 
-// Replaces the rows of every table by its example rows, giving them new keys:
+// Replaces the rows of every table by its example rows, giving them new keys, in one transaction where
+// the driver has them, so that a failure leaves the database as it was:
 // - first every table is emptied, tables that refer to others before those they refer to (so that no
-//   key without a delete rule stops it), all in one transaction;
-// - then each table with its example rows is filled in a transaction of its own, after the tables it
-//   refers to: automatic keys are made by the database, and a value that refers to another stored
-//   table is replaced by the new key of the row that had that key. Each row keeps its old key as its
-//   Index and gets the new key as its first value.
-// A failure rolls back the table at hand; the tables stored before it stay. EDatabase also for a
-// reference to a row the stock does not hold.
+//   key without a delete rule stops it);
+// - then each table is filled after the tables it refers to: automatic keys are made by the database,
+//   and a value that refers to another stored table is replaced by the new key of the row that had
+//   that key. Each row keeps its old key as its Index and gets the new key as its first value.
+// EDatabase when a command fails or a value refers to a row the stock does not hold; where the driver
+// has no transactions, its message says that the tables stay part-emptied.
 class TSchemaSetDataStock : public TSchemaDataStock
 {
 public:
@@ -72,14 +76,39 @@ public:
     // Notes the table's place in the order of storing.
     void Visit(TSchemaTable &table) override;
 
+protected:
+    // Starts a new run: the order of storing, no rows stored.
+    void Prepare();
+    // The data tables, those referred to before those that refer to them; known after Prepare.
+    const std::vector<TSchemaTable *> &Order() const { return FOrder; }
+    // Empties every data table and runs fill, in one transaction where the driver has them.
+    void Replace(const std::function<void()> &fill);
+    // Inserts one row of the table (row: its number in the table, for messages), its references to
+    // tables stored before replaced by their new keys; its new key (Null for a row without values).
+    QVariant StoreRow(TSchemaTable &table, const TTableDataRow &values, int row);
+
 private:
     // The old key of each stored row with the new one, by table.
     using TNewKeys = QHash<qint64, QVariant>;
+    // What the rows of one table are written with, made at its first row.
+    struct TWriter
+    {
+        std::vector<TSchemaField *> Fields;
+        QStringList Placeholders;
+        // The new keys of the table that a field refers to; nullptr: its values are written as they are.
+        std::vector<const TNewKeys *> References;
+        // The INSERT of each combination of written fields (null values are left to the default).
+        QHash<QList<int>, QString> Inserts;
+        // The row at hand, kept for the next.
+        QList<int> Written;
+        TSqlParams Params;
+    };
 
-    void Store(TSchemaTable &table);
+    TWriter &Writer(TSchemaTable &table);
 
     std::unique_ptr<TSchemaTraceDepth> FTracer;
     std::vector<TSchemaTable *> FOrder;
-    // A map: the new keys of a table are referred to while those of later tables are added.
+    // Maps: the new keys of a table are referred to while those of later tables are added.
     std::map<const TSchemaTable *, TNewKeys> FNewKeys;
+    std::map<const TSchemaTable *, TWriter> FWriters;
 };

@@ -152,7 +152,9 @@ QVariant FieldValue(const QString &text, const TSchemaField &field)
 class TDataContent : public TVBSAXContentHandler, public TVBSAXErrorHandler
 {
 public:
-    TDataContent(TSchema &schema, const QString &document) : FSchema(schema), FDocument(document) {}
+    TDataContent(TSchema &schema, ITableDataRows &rows, const QString &document)
+        : FSchema(schema), FRows(rows), FDocument(document)
+    {}
 
     void startElement(const QString &qName, const TSAXAttributes &attributes) override
     {
@@ -217,9 +219,9 @@ private:
             FPassOver = FDepth;
             return;
         }
-        FTable->ClearExamples();
         FFields.clear();
         FRow = 0;
+        FRows.Table(*FTable);
     }
 
     void OpenRow(const QString &qName)
@@ -229,14 +231,14 @@ private:
                               .arg(FTable->Name(), qName, FExampleTag));
         ++FRow;
         FValue = 0;
-        FExample = TSchemaExample::Create(FTable);
+        FValues.clear();
     }
 
     void ReadValue(const QString &qName, const TSAXAttributes &attributes)
     {
         if (qName != FValueTag) {
             // A row that begins with another element has no values at all.
-            if (!FExample->Values().Count())
+            if (FValues.empty())
                 CloseRow();
             throw ESchema(Tr("Die Zeile %1 der Tabelle \"%2\" enthält ein anderes Element als \"%3\"")
                               .arg(FRow)
@@ -247,12 +249,9 @@ private:
         if (!field)
             throw ESchema(
                 Tr("Die Tabelle \"%1\" hat kein Feld \"%2\" (Zeile %3)").arg(FTable->Name(), name).arg(FRow));
-        TSchemaValue *value = TSchemaValue::Create(field->Name(), FExample);
-        value->Field = field;
         // The writer leaves out null values and empty texts alike.
         const QString text = Attribute(attributes, ValueAttribute);
-        if (!text.isEmpty())
-            value->Value = FieldValue(text, *field);
+        FValues.emplace_back(field, text.isEmpty() ? QVariant() : FieldValue(text, *field));
     }
 
     // The table's field of that name. The rows of a document name their fields alike and in the same
@@ -272,9 +271,10 @@ private:
 
     void CloseRow()
     {
-        if (!FExample->Values().Count())
+        if (FValues.empty())
             throw ESchema(
                 Tr("Die Zeile %1 der Tabelle \"%2\" hat keine Werte").arg(FRow).arg(FTable->Name()));
+        FRows.Row(*FTable, FValues, FRow);
     }
 
     // The attribute's text; empty when the element has no such attribute.
@@ -294,6 +294,7 @@ private:
     }
 
     TSchema &FSchema;
+    ITableDataRows &FRows;
     QString FDocument;
     // The tags, named once: every element is compared with one of them.
     const QString FSchemaTag = ClassItemName(TSchema::ClassType());
@@ -304,7 +305,8 @@ private:
     // The depth of the element whose content is passed over; 0: none.
     int FPassOver = 0;
     TSchemaTable *FTable = nullptr;
-    TSchemaExample *FExample = nullptr;
+    // The values of the row being read, kept for the next row.
+    TTableDataRow FValues;
     int FRow = 0;
     // The place of the next value in the row.
     std::size_t FValue = 0;
@@ -312,9 +314,25 @@ private:
     std::vector<std::pair<QString, TSchemaField *>> FFields;
 };
 
-void Read(TSchema &schema, QIODevice &source, const QString &document)
+// The rows into the tables' example rows, each table's former rows replaced.
+class TExampleRows : public ITableDataRows
 {
-    TDataContent content(schema, document);
+public:
+    void Table(TSchemaTable &table) override { table.ClearExamples(); }
+    void Row(TSchemaTable &table, const TTableDataRow &values, int) override
+    {
+        TSchemaExample *example = TSchemaExample::Create(&table);
+        for (const auto &[field, value] : values) {
+            TSchemaValue *item = TSchemaValue::Create(field->Name(), example);
+            item->Field = field;
+            item->Value = value;
+        }
+    }
+};
+
+void Read(TSchema &schema, ITableDataRows &rows, QIODevice &source, const QString &document)
+{
+    TDataContent content(schema, rows, document);
     TSAXReader reader(content, content);
     if (!reader.parse(source))
         throw ESchema(Tr("Das Dokument %1 ist unvollständig").arg(document));
@@ -322,12 +340,18 @@ void Read(TSchema &schema, QIODevice &source, const QString &document)
 
 } // namespace
 
-void TVisitSchemaDataFromXml::LoadFromFile(const QString &fileName)
+void ReadTableData(TSchema &schema, ITableDataRows &rows, const QString &fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw ESchema(Tr("Die Datei \"%1\" lässt sich nicht öffnen: %2").arg(fileName, file.errorString()));
-    Read(FSchema, file, QStringLiteral("\"%1\"").arg(fileName));
+    Read(schema, rows, file, QStringLiteral("\"%1\"").arg(fileName));
+}
+
+void TVisitSchemaDataFromXml::LoadFromFile(const QString &fileName)
+{
+    TExampleRows rows;
+    ReadTableData(FSchema, rows, fileName);
 }
 
 void TVisitSchemaDataFromXml::LoadXml(const QByteArray &xml)
@@ -335,5 +359,6 @@ void TVisitSchemaDataFromXml::LoadXml(const QByteArray &xml)
     QBuffer buffer;
     buffer.setData(xml);
     buffer.open(QIODevice::ReadOnly);
-    Read(FSchema, buffer, Tr("mit Tabellendaten"));
+    TExampleRows rows;
+    Read(FSchema, rows, buffer, Tr("mit Tabellendaten"));
 }

@@ -3,6 +3,10 @@
 #include "schema/Schema.Xml.h"
 
 #include <QByteArray>
+#include <QVariant>
+
+#include <utility>
+#include <vector>
 
 // Table-data documents: the example rows of a schema's tables as XML in the short layout, and back.
 //
@@ -39,6 +43,25 @@ public:
 private:
     TXmlWriter &Writer() const;
 };
+
+// A row of a table-data document: each value with its field, in the order of the document; a value
+// the document leaves empty is Null.
+using TTableDataRow = std::vector<std::pair<TSchemaField *, QVariant>>;
+
+// What the reading of a table-data document hands on, in the order of the document.
+class ITableDataRows
+{
+public:
+    virtual ~ITableDataRows() = default;
+    // A table of the schema begins (not a lookup table).
+    virtual void Table(TSchemaTable &table) = 0;
+    // A row of it, numbered from 1 in its table.
+    virtual void Row(TSchemaTable &table, const TTableDataRow &values, int number) = 0;
+};
+
+// Streams the document's tables and rows to rows, checking what TVisitSchemaDataFromXml checks; ESchema
+// on the first fault, after the rows before it were handed on.
+void ReadTableData(TSchema &schema, ITableDataRows &rows, const QString &fileName);
 
 // Reads the rows of every table the document holds into the table's example rows (replacing those it
 // had); a table the document lacks keeps its rows, and so does a lookup table or a table the schema

@@ -20,6 +20,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 int Scaled(const QWidget &widget, int pixels)
@@ -87,7 +89,6 @@ void TConnAgent::Load()
     TDataConnect &connect = GetDataBuild();
     const QString stored = TDataConnect::UdlFileName();
     const TConnectInfo current = connect.LoadUDL(stored);
-    FConnList.push_back(std::make_unique<TStoredConnection>(stored, current));
     const QDir folder(CommonDataFolder());
     for (const QFileInfo &file :
          folder.entryInfoList({QStringLiteral("*.udl")}, QDir::Files, QDir::Unsorted)) {
@@ -96,12 +97,16 @@ void TConnAgent::Load()
         FConnList.push_back(std::make_unique<TStoredConnection>(file.absoluteFilePath(),
                                                                 connect.LoadUDL(file.absoluteFilePath())));
     }
-    int chosen = 0;
-    for (std::size_t i = 0; i < FConnList.size() && !chosen; ++i) {
-        // A missing stored connection has no kind to name.
-        if (!FConnList[i]->DataBase.isEmpty() && FConnList[i]->ConnInfo.IsEqual(current))
-            chosen = int(i) + 1;
-    }
+    // A missing stored connection has no kind to name.
+    const auto isCurrent = [&](const std::unique_ptr<TStoredConnection> &connection) {
+        return !connection->DataBase.isEmpty() && connection->ConnInfo.IsEqual(current);
+    };
+    // The stored connection heads the list unless another file holds it (a created database's numbered
+    // copy does): one database is never listed twice.
+    if (std::none_of(FConnList.begin(), FConnList.end(), isCurrent))
+        FConnList.insert(FConnList.begin(), std::make_unique<TStoredConnection>(stored, current));
+    const auto found = std::find_if(FConnList.begin(), FConnList.end(), isCurrent);
+    const int chosen = found == FConnList.end() ? 0 : int(found - FConnList.begin()) + 1;
     FDataSet.Open();
     // A data id given to the load reads that record alone; the list shows them all.
     TSetAgent::Load(&FDataSet, 0);

@@ -1,5 +1,6 @@
 #include "series/Series.PassRecords.h"
 
+#include "dbaccess/Db.BooleanValue.h"
 #include "resultdb/Data.Types.h"
 #include "schema/Schema.ViewItems.h"
 #include "schema/Schema.Views.h"
@@ -100,13 +101,7 @@ TValid VariantToValid(const QVariant &value)
 {
     if (value.isNull())
         return fUndef;
-    // MySQL's BIT(1) arrives as its one raw byte, which as a text would always read as true.
-    if (value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QByteArray) {
-        const QByteArray bytes = value.toByteArray();
-        if (bytes.size() == 1 && uchar(bytes[0]) < uchar('0'))
-            return bytes[0] != 0 ? fGood : fBad;
-    }
-    return value.toBool() ? fGood : fBad;
+    return BooleanValue(value).toBool() ? fGood : fBad;
 }
 
 // TPassData

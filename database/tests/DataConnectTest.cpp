@@ -77,7 +77,7 @@ TEST_F(DataConnect, SavingKeepsOnlyTheProtectedPassword)
     info.Source = QStringLiteral("dbhost");
     info.User = QStringLiteral("anna");
     info.Password = password;
-    info.Encrypted = EncryptPassword(password);
+    info.Encrypted = EncryptPassword(password, QStringLiteral("Verbindung"));
     const QString fileName = TDataConnect::UdlFileName();
     GetDataBuild().SaveUDL(fileName, info);
 

@@ -83,7 +83,7 @@ TEST_F(DataLogin, AWrongPasswordIsShownAndAskedAgain)
 TEST_F(DataLogin, AProtectedPasswordThatNoLongerFitsAsksAndACancelEndsSilently)
 {
     TConnectInfo info = Created(MariaDbInfo(NewCatalog()));
-    info.Encrypted = EncryptPassword(Wrong.Password);
+    info.Encrypted = EncryptPassword(Wrong.Password, QStringLiteral("Verbindung"));
     Caught<EAbort>([&] { GetDataBuild().Open(info, QString()); });
     EXPECT_EQ(Prompts, 1);
     // The refused login is shown, the cancel is not.

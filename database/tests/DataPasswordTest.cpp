@@ -38,22 +38,22 @@ protected:
 TEST_F(PasswordFile, RoundTripsInBase64LinesOf76)
 {
     for (const QString &password : Passwords) {
-        const QString encrypted = EncryptPassword(password);
+        const QString encrypted = EncryptPassword(password, QStringLiteral("Verbindung"));
         EXPECT_EQ(Protected(encrypted).at(0), 'F');
         const QStringList lines = Lines(encrypted);
         for (qsizetype i = 0; i < lines.size(); ++i)
             EXPECT_EQ(lines[i].size() == 76, i + 1 < lines.size()) << lines[i].toStdString();
         EXPECT_EQ(DecryptPassword(encrypted), password);
         // Each protection is new.
-        EXPECT_NE(EncryptPassword(password), encrypted);
+        EXPECT_NE(EncryptPassword(password, QStringLiteral("Verbindung")), encrypted);
     }
-    EXPECT_GT(Lines(EncryptPassword(Passwords.last())).size(), 2);
+    EXPECT_GT(Lines(EncryptPassword(Passwords.last(), QStringLiteral("Verbindung"))).size(), 2);
 }
 
 TEST_F(PasswordFile, TheKeyFileIsTheUsersAloneAndHoldsNoPassword)
 {
     const QString password = Passwords[1];
-    EncryptPassword(password);
+    EncryptPassword(password, QStringLiteral("Verbindung"));
     struct stat status = {};
     ASSERT_EQ(::stat(QFile::encodeName(PasswordKeyFile()).constData(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0600u);
@@ -63,14 +63,14 @@ TEST_F(PasswordFile, TheKeyFileIsTheUsersAloneAndHoldsNoPassword)
     const QByteArray key = file.readAll();
     EXPECT_FALSE(key.contains(password.toUtf8()));
     // A second password uses the same key.
-    EncryptPassword(QStringLiteral("zwei"));
+    EncryptPassword(QStringLiteral("zwei"), QStringLiteral("Verbindung"));
     file.seek(0);
     EXPECT_EQ(file.readAll(), key);
 }
 
 TEST_F(PasswordFile, ATextThatDoesNotResolveIsReportedAsLost)
 {
-    const QString encrypted = EncryptPassword(QStringLiteral("geheim"));
+    const QString encrypted = EncryptPassword(QStringLiteral("geheim"), QStringLiteral("Verbindung"));
     QByteArray bytes = Protected(encrypted);
     bytes[bytes.size() - 1] = char(bytes.at(bytes.size() - 1) ^ 1);
     const struct
@@ -88,7 +88,7 @@ TEST_F(PasswordFile, ATextThatDoesNotResolveIsReportedAsLost)
     for (const auto &test : cases) {
         if (!test.keepKey) {
             QFile::remove(PasswordKeyFile());
-            EncryptPassword(QStringLiteral("neuer Schlüssel"));
+            EncryptPassword(QStringLiteral("neuer Schlüssel"), QStringLiteral("Verbindung"));
         }
         Caught<EPasswordLost>([&] { DecryptPassword(test.text); });
     }
@@ -96,7 +96,9 @@ TEST_F(PasswordFile, ATextThatDoesNotResolveIsReportedAsLost)
 
 TEST(Password, EmptyInputIsAnArgumentError)
 {
-    EXPECT_EQ(Caught<EArgumentException>([] { EncryptPassword(QString()); }).message(),
+    EXPECT_EQ(Caught<EArgumentException>([] {
+                  EncryptPassword(QString(), QStringLiteral("Verbindung"));
+              }).message(),
               QStringLiteral("UserData"));
     EXPECT_EQ(Caught<EArgumentException>([] { DecryptPassword(QString()); }).message(),
               QStringLiteral("EncryptedData"));
@@ -169,7 +171,7 @@ TEST(PasswordOnKeychain, DISABLED_StoresATokenAndReadsThePasswordBack)
 {
     QFile::remove(PasswordKeyFile());
     for (const QString &password : Passwords) {
-        const QString encrypted = EncryptPassword(password);
+        const QString encrypted = EncryptPassword(password, QStringLiteral("Verbindung"));
         const QByteArray token = Protected(encrypted);
         EXPECT_EQ(token.at(0), 'K');
         EXPECT_EQ(token.size(), 17);
@@ -183,6 +185,14 @@ TEST(PasswordOnKeychain, DISABLED_StoresATokenAndReadsThePasswordBack)
     // A token whose entry the keychain does not have does not resolve.
     Caught<EPasswordLost>(
         [] { DecryptPassword(QString::fromLatin1(("K" + QByteArray(16, 'k')).toBase64())); });
+
+    // One entry a connection: its next password replaces it, and the entries of others stay.
+    const QString first = EncryptPassword(QStringLiteral("alt"), QStringLiteral("Server A"));
+    const QString other = EncryptPassword(QStringLiteral("anders"), QStringLiteral("Server B"));
+    const QString second = EncryptPassword(QStringLiteral("neu"), QStringLiteral("Server A"));
+    EXPECT_EQ(DecryptPassword(first), QStringLiteral("neu"));
+    EXPECT_EQ(DecryptPassword(second), QStringLiteral("neu"));
+    EXPECT_EQ(DecryptPassword(other), QStringLiteral("anders"));
 }
 
 } // namespace

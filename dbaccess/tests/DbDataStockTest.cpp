@@ -1,12 +1,17 @@
 #include "DbTestSupport.h"
 
 #include "dbaccess/Db.CreateDatabase.h"
+#include "dbaccess/Db.DataImport.h"
 #include "dbaccess/Db.DataStock.h"
 #include "dbaccess/Db.DataXml.h"
 #include "testsupport/Caught.h"
 
+#include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+
+#include <optional>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -99,7 +104,24 @@ protected:
         Target->Insert(QStringLiteral("BodyType"), Row({{"Label", QStringLiteral("Typ")}}));
     }
 
+    // A table-data document of the result database's version holding the tables' elements, as a file.
+    QString Document(const QString &tables)
+    {
+        const QString file = Folder.filePath(QStringLiteral("Daten%1.xml").arg(++Documents));
+        QFile out(file);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(
+            QStringLiteral(
+                R"(<?xml version="1.0" encoding="UTF-8"?><Schema Name="MorvelData" Version="%1">%2</Schema>)")
+                .arg(Target->Schema->Version)
+                .arg(tables)
+                .toUtf8());
+        return file;
+    }
+
     std::unique_ptr<TStockDatabase> Target;
+    QTemporaryDir Folder;
+    int Documents = 0;
 };
 
 } // namespace
@@ -168,7 +190,7 @@ TEST_P(DataStock, AllDataGoesThroughADocumentIntoAnotherDatabaseWithNewKeys)
     EXPECT_EQ(ValueOf(*beta, "Id")->Value.toString(), customerKeys[1]);
 }
 
-TEST_P(DataStock, AFailingTableIsRolledBackAndTheTablesStoredBeforeItStay)
+TEST_P(DataStock, AFailingRowRollsBackTheWholeReplacement)
 {
     const struct
     {
@@ -207,9 +229,109 @@ TEST_P(DataStock, AFailingTableIsRolledBackAndTheTablesStoredBeforeItStay)
         EXPECT_TRUE(error.message().contains(QString::fromUtf8(entry.message)))
             << error.message().toStdString();
         EXPECT_EQ(Target->Values(QStringLiteral("Customer"), QStringLiteral("Label")),
-                  QStringList{QStringLiteral("Kunde")});
-        EXPECT_EQ(Target->Values(QStringLiteral("Project"), QStringLiteral("Label")), QStringList())
-            << "the good row went with the bad one";
+                  QStringList{QStringLiteral("Alt")});
+        EXPECT_EQ(Target->Values(QStringLiteral("Project"), QStringLiteral("Label")),
+                  QStringList{QStringLiteral("Alt")});
+        EXPECT_EQ(Target->Values(QStringLiteral("BodyType"), QStringLiteral("Label")),
+                  QStringList{QStringLiteral("Typ")});
+    }
+}
+
+TEST_P(DataStock, AnImportStoresTheRowsOfTheFileWhateverOrderItsTablesHave)
+{
+    // The projects come before the customers they refer to, and the boxes last.
+    const QString file = Document(QStringLiteral(R"(
+        <Table Name="Project">
+          <Example><Value Name="Id" Value="3"/><Value Name="Customer" Value="8"/><Value Name="Label" Value="P3"/></Example>
+          <Example><Value Name="Id" Value="4"/><Value Name="Customer" Value="5"/><Value Name="Label" Value="P4"/></Example>
+        </Table>
+        <Table Name="Customer">
+          <Example><Value Name="Id" Value="5"/><Value Name="Label" Value="K5"/><Value Name="Active" Value="False"/></Example>
+          <Example><Value Name="Id" Value="8"/><Value Name="Label" Value="K8"/></Example>
+        </Table>
+        <Table Name="Box">
+          <Example><Value Name="Id" Value="1"/><Value Name="Type" Value="2"/><Value Name="SerialNumber" Value="10"/></Example>
+        </Table>)"));
+    TSchemaImportDataStock import(*Target->Schema, Target->Connection(), file);
+    import.Execute();
+    EXPECT_EQ(import.Records, 5);
+    EXPECT_EQ(Target->Values(QStringLiteral("Customer"), QStringLiteral("Label")),
+              (QStringList{QStringLiteral("K5"), QStringLiteral("K8")}));
+    const QStringList customers = Target->Values(QStringLiteral("Customer"), QStringLiteral("Id"));
+    EXPECT_EQ(Target->Values(QStringLiteral("Project"), QStringLiteral("Customer"), QStringLiteral("Label")),
+              (QStringList{customers[1], customers[0]}));
+    EXPECT_EQ(Target->Values(QStringLiteral("BodyType"), QStringLiteral("Label")), QStringList())
+        << "a table the file lacks is emptied";
+    EXPECT_EQ(Target->Values(QStringLiteral("Box"), QStringLiteral("SerialNumber")),
+              QStringList{QStringLiteral("10")});
+    EXPECT_EQ(Target->Schema->Tables().Find(QStringLiteral("Customer"))->Examples().Count(), 0)
+        << "the rows went through, not into the stock";
+}
+
+TEST_P(DataStock, AnImportThatFailsAtABadRowLeavesTheDatabaseAsItWas)
+{
+    const std::string customers = (R"(
+        <Table Name="Customer">
+          <Example><Value Name="Id" Value="5"/><Value Name="Label" Value="K5"/></Example>
+          <Example><Value Name="Id" Value="8"/><Value Name="Label" Value="K8"/></Example>
+        </Table>)");
+    const std::string firstProject =
+        R"(<Example><Value Name="Id" Value="3"/><Value Name="Customer" Value="8"/><Value Name="Label" Value="P3"/></Example>)";
+    const struct
+    {
+        const char *fault;
+        std::string tables;
+        const char *message;
+    } cases[] = {
+        {"a value of another type",
+         customers + R"(<Table Name="Project">)" + firstProject +
+             R"(<Example><Value Name="Id" Value="4"/><Value Name="Customer" Value="5"/><Value Name="Trade" Value="zwei"/></Example></Table>)",
+         "Der Wert \"zwei\" passt nicht zum Typ des Feldes Project.Trade"},
+        {"a reference to no row",
+         customers + R"(<Table Name="Project">)" + firstProject +
+             R"(<Example><Value Name="Id" Value="4"/><Value Name="Customer" Value="9"/></Example></Table>)",
+         "Der Wert 9 von Project.Customer in Zeile 2 verweist auf keine Zeile der Tabelle \"Customer\""},
+        {"a required value missing",
+         customers + R"(<Table Name="Project">)" + firstProject +
+             R"(<Example><Value Name="Id" Value="4"/><Value Name="Label" Value="ohne"/></Example></Table>)",
+         "Der Zeile 2 der Tabelle \"Project\" fehlt der Wert von Project.Customer"},
+        {"a key twice", customers + R"(<Table Name="Project">)" + firstProject + firstProject + "</Table>",
+         "Der Schlüssel 3 kommt in der Tabelle \"Project\" mehrfach vor (Zeile 2)"},
+        {"a table twice", customers + customers, "Die Tabelle \"Customer\" kommt im Dokument zweimal vor"},
+        {"a broken document", customers + R"(<Table Name="Project">)" + firstProject + "<Example>", ""},
+        // Only the database knows: its unique index on type and serial number.
+        {"a row the database refuses", customers + R"(<Table Name="Box">
+             <Example><Value Name="Id" Value="1"/><Value Name="Type" Value="2"/><Value Name="SerialNumber" Value="10"/></Example>
+             <Example><Value Name="Id" Value="2"/><Value Name="Type" Value="2"/><Value Name="SerialNumber" Value="10"/></Example>
+           </Table>)",
+         ""},
+    };
+    for (const auto &entry : cases) {
+        TSchemaImportDataStock import(*Target->Schema, Target->Connection(),
+                                      Document(QString::fromStdString(entry.tables)));
+        const std::optional<QString> message = [&]() -> std::optional<QString> {
+            try {
+                import.Execute();
+            } catch (const EDatabase &error) {
+                return error.message();
+            } catch (const ESchema &error) {
+                return error.message();
+            }
+            return std::nullopt;
+        }();
+        ASSERT_TRUE(message) << entry.fault;
+        EXPECT_TRUE(message->contains(QString::fromUtf8(entry.message)))
+            << entry.fault << ": " << message->toStdString();
+        EXPECT_EQ(Target->Values(QStringLiteral("Customer"), QStringLiteral("Label")),
+                  QStringList{QStringLiteral("Alt")})
+            << entry.fault;
+        EXPECT_EQ(Target->Values(QStringLiteral("Project"), QStringLiteral("Label")),
+                  QStringList{QStringLiteral("Alt")})
+            << entry.fault;
+        EXPECT_EQ(Target->Values(QStringLiteral("BodyType"), QStringLiteral("Label")),
+                  QStringList{QStringLiteral("Typ")})
+            << entry.fault;
+        EXPECT_EQ(Target->Values(QStringLiteral("Box"), QStringLiteral("Id")), QStringList()) << entry.fault;
     }
 }
 

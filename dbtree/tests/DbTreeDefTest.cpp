@@ -257,3 +257,18 @@ TEST_P(DbTreeDefTest, OnlyTheDefinitionTreeAppendsDragsAndSelectsSeveral)
         EXPECT_EQ(c.View->selectionMode() == QAbstractItemView::ExtendedSelection, c.Editable);
     }
 }
+
+TEST_P(DbTreeDefTest, ShowingAllBringsBackDeactivatedCustomers)
+{
+    Run(QStringLiteral("INSERT INTO Customer (Id, Label, Active) VALUES (3, 'Altkunde', 0)"));
+    Load(std::make_unique<TTreeAgentDef>(*Main));
+    TNode *root = Agent->Nodes()->Root();
+    const QString inactive = QStringLiteral("Customer Altkunde");
+    EXPECT_FALSE(Children(root).contains(inactive)) << Children(root).join(u'|').toStdString();
+    EXPECT_TRUE(Children(root).contains(QStringLiteral("Customer Leerkunde")));
+    // As the "Alle anzeigen" box of the definition window switches it.
+    Agent->Nodes()->SetShowInactive(true);
+    EXPECT_TRUE(Children(root).contains(inactive)) << Children(root).join(u'|').toStdString();
+    Agent->Nodes()->SetShowInactive(false);
+    EXPECT_FALSE(Children(root).contains(inactive));
+}

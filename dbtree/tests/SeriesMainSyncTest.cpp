@@ -393,3 +393,30 @@ TEST_P(DbSeriesTest, ThePointEditorOffersTheRulesPointTypesAndTheStoredPointSync
 }
 
 } // namespace
+
+TEST_P(DbSeriesTest, ThePointsListNamesTheLimitOfEveryPoint)
+{
+    Series->LoadMeasures(Files(2));
+    const QAbstractItemModel *rows = PointsView.model();
+    ASSERT_NE(rows, nullptr);
+    int limit = -1;
+    int title = -1;
+    for (int column = 0; column < rows->columnCount(); ++column) {
+        const QString header = rows->headerData(column, Qt::Horizontal).toString();
+        if (header == QLatin1String("Grenzwert"))
+            limit = column;
+        else if (header == QLatin1String("Messpunkt"))
+            title = column;
+    }
+    ASSERT_GE(limit, 0);
+    ASSERT_GE(title, 0);
+    int points = 0;
+    for (int row = 0; row < rows->rowCount(); ++row) {
+        if (rows->index(row, title).data().toString().isEmpty())
+            continue;
+        ++points;
+        EXPECT_FALSE(rows->index(row, limit).data().toString().isEmpty())
+            << "row " << row << ": " << rows->index(row, title).data().toString().toStdString();
+    }
+    EXPECT_GT(points, 0);
+}

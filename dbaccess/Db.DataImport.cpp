@@ -1,0 +1,158 @@
+#include "dbaccess/Db.DataImport.h"
+
+#include <QCoreApplication>
+#include <QHash>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+QString Tr(const char *text)
+{
+    return QCoreApplication::translate("Db.DataImport", text);
+}
+
+} // namespace
+
+// Reads the whole document, keeping of its rows only their keys and the keys they refer to.
+class TSchemaImportDataStock::TCheck : public ITableDataRows
+{
+public:
+    void Table(TSchemaTable &table) override
+    {
+        if (FKeys.contains(&table))
+            throw ESchema(Tr("Die Tabelle \"%1\" kommt im Dokument zweimal vor").arg(table.Name()));
+        FKeys[&table];
+        FRequired.clear();
+        for (TSchemaField *field : table.Fields()) {
+            if (field->NotNull && field->FieldType != ftAutoInc && field->DefaultValue.isNull())
+                FRequired.push_back(field);
+        }
+    }
+
+    void Row(TSchemaTable &table, const TTableDataRow &values, int number) override
+    {
+        const QVariant &key = values.front().second;
+        bool whole = false;
+        const qint64 keyValue = key.toLongLong(&whole);
+        if (!whole)
+            throw ESchema(Tr("Die Zeile %1 der Tabelle \"%2\" beginnt nicht mit einem ganzzahligen Schlüssel")
+                              .arg(number)
+                              .arg(table.Name()));
+        if (FKeys[&table].contains(keyValue))
+            throw ESchema(Tr("Der Schlüssel %1 kommt in der Tabelle \"%2\" mehrfach vor (Zeile %3)")
+                              .arg(keyValue)
+                              .arg(table.Name())
+                              .arg(number));
+        FKeys[&table].insert(keyValue);
+        for (const TSchemaField *required : FRequired) {
+            const bool given = std::any_of(values.begin(), values.end(), [&](const auto &value) {
+                return value.first == required && !value.second.isNull();
+            });
+            if (!given)
+                throw ESchema(Tr("Der Zeile %1 der Tabelle \"%2\" fehlt der Wert von %3")
+                                  .arg(number)
+                                  .arg(table.Name(), required->FullName()));
+        }
+        for (const auto &[field, value] : values) {
+            if (!value.isNull() && ReferredTable(*field) && !FReferences[field].contains(value.toLongLong()))
+                FReferences[field].insert(value.toLongLong(), number);
+        }
+    }
+
+    // ESchema for the first reference to a row the document does not hold.
+    void CheckReferences() const
+    {
+        for (auto field = FReferences.cbegin(); field != FReferences.cend(); ++field) {
+            const TSchemaTable *target = ReferredTable(*field.key());
+            const auto keys = FKeys.constFind(target);
+            for (auto reference = field->cbegin(); reference != field->cend(); ++reference) {
+                if (keys == FKeys.cend() || !keys->contains(reference.key()))
+                    throw ESchema(
+                        Tr("Der Wert %1 von %2 in Zeile %3 verweist auf keine Zeile der Tabelle \"%4\"")
+                            .arg(reference.key())
+                            .arg(field.key()->FullName())
+                            .arg(reference.value())
+                            .arg(target->Name()));
+            }
+        }
+    }
+
+    // The tables the document holds.
+    bool Holds(const TSchemaTable *table) const { return FKeys.contains(table); }
+
+private:
+    QHash<const TSchemaTable *, QSet<qint64>> FKeys;
+    // The keys each field refers to, with the first row that does.
+    QHash<const TSchemaField *, QHash<qint64, int>> FReferences;
+    // The fields of the table at hand that a row must give.
+    std::vector<const TSchemaField *> FRequired;
+};
+
+// Stores the rows of each table whose referred tables are stored; the others wait for the next reading.
+class TSchemaImportDataStock::TStore : public ITableDataRows
+{
+public:
+    TStore(TSchemaImportDataStock &stock, const TCheck &check) : FStock(stock), FCheck(check) {}
+
+    void Table(TSchemaTable &table) override
+    {
+        FTable = nullptr;
+        if (FStored.contains(&table))
+            return;
+        for (const TSchemaField *field : table.Fields()) {
+            const TSchemaTable *target = ReferredTable(*field);
+            if (target && target != &table && FCheck.Holds(target) && !FStored.contains(target)) {
+                FWaiting = true;
+                return;
+            }
+        }
+        FTable = &table;
+        FStored.insert(&table);
+    }
+
+    void Row(TSchemaTable &table, const TTableDataRow &values, int number) override
+    {
+        if (FTable == &table)
+            FStock.StoreRow(table, values, number);
+    }
+
+    // Whether the last reading left tables waiting; a reading that stored none of them could not end.
+    bool Again()
+    {
+        if (!std::exchange(FWaiting, false))
+            return false;
+        if (FStored.size() == std::exchange(FStoredBefore, FStored.size()))
+            throw ESchema(Tr("Die Tabellen des Dokuments verweisen im Kreis aufeinander"));
+        return true;
+    }
+
+private:
+    TSchemaImportDataStock &FStock;
+    const TCheck &FCheck;
+    QSet<const TSchemaTable *> FStored;
+    qsizetype FStoredBefore = 0;
+    // The table whose rows are stored now; nullptr while they wait or were stored.
+    const TSchemaTable *FTable = nullptr;
+    bool FWaiting = false;
+};
+
+TSchemaImportDataStock::TSchemaImportDataStock(TSchema &schema, TAdoConnection &connection,
+                                               const QString &fileName)
+    : TSchemaSetDataStock(schema, connection), FFileName(fileName)
+{}
+
+void TSchemaImportDataStock::Execute()
+{
+    Prepare();
+    TCheck check;
+    ReadTableData(FSchema, check, FFileName);
+    check.CheckReferences();
+    Replace([&] {
+        TStore store(*this, check);
+        do
+            ReadTableData(FSchema, store, FFileName);
+        while (store.Again());
+    });
+}
