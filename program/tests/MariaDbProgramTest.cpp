@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <gtest/gtest.h>
 
@@ -150,22 +151,20 @@ TEST(MariaDbProgram, AFirstSeriesIsMadeOnTheServerDefinedMeasuredAndStoredFromTh
         << taken;
     ASSERT_EQ(Gdbus(QStringLiteral("ExecAction"), {Series, QStringLiteral("ActionSync")}).Code, 0);
 
-    const QString passes = QStringLiteral(
-        "SELECT C.Label, J.Label, B.Label, I.Label, P.Id FROM Pass P JOIN Body B ON B.Id = P.Body "
-        "JOIN Inspection I ON I.Id = P.Inspection JOIN Project J ON J.Id = B.Project JOIN Customer C ON "
-        "C.Id = J.Customer");
-    QStringList stored;
+    // The pass holds the result of the point at the unit, below the records made in the definitions.
+    const QString stored = QStringLiteral(
+        "SELECT C.Label, J.Label, B.Label, U.Label, I.Label, T.Label, R.Pass FROM Result R "
+        "JOIN Unit U ON U.Id = R.Unit JOIN Body B ON B.Id = U.Body JOIN Project J ON J.Id = B.Project "
+        "JOIN Customer C ON C.Id = J.Customer JOIN Point T ON T.Id = R.Point "
+        "JOIN Inspection I ON I.Id = T.Inspection");
+    QStringList results;
     EXPECT_TRUE(
-        WaitFor([&] { return !(stored = Rows(catalog, passes)).isEmpty(); }, TRunningProgram::Patience));
-    ASSERT_EQ(stored.size(), 1) << stored.join(u',').toStdString();
-    EXPECT_TRUE(stored[0].startsWith(QStringLiteral("Kunde A|Projekt A|Wagen 1|Vorschrift A|")))
-        << stored[0].toStdString();
-    const QString pass = stored[0].section(u'|', -1);
-    const QStringList results =
-        Rows(catalog, QStringLiteral("SELECT U.Label, T.Label FROM Result R JOIN Unit U ON "
-                                     "U.Id = R.Unit JOIN Point T ON T.Id = R.Point WHERE R.Pass = %1")
-                          .arg(pass));
-    EXPECT_EQ(results, QStringList{QStringLiteral("Tür vorn|Punkt 1")});
+        WaitFor([&] { return !(results = Rows(catalog, stored)).isEmpty(); }, TRunningProgram::Patience));
+    ASSERT_EQ(results.size(), 1) << results.join(u',').toStdString();
+    EXPECT_EQ(results[0].section(u'|', 0, 5).toStdString(),
+              "Kunde A|Projekt A|Wagen 1|Tür vorn|Vorschrift A|Punkt 1");
+    const QString pass = results[0].section(u'|', 6);
+    EXPECT_EQ(Rows(catalog, QStringLiteral("SELECT Id FROM Pass")), QStringList{pass});
     EXPECT_FALSE(
         Rows(catalog, QStringLiteral("SELECT V.Id FROM Value V JOIN Measurement M ON M.Id = V.Measurement "
                                      "JOIN Result R ON R.Id = M.Result WHERE R.Pass = %1")
