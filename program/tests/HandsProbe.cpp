@@ -210,6 +210,9 @@ void Start()
     const QString steps = qEnvironmentVariable("MORV_HANDS");
     if (steps.isEmpty())
         return;
+    // The program's own children (the web engine's processes) are no one's hands.
+    qunsetenv("LD_PRELOAD");
+    qunsetenv("MORV_HANDS");
     auto *timer = new QTimer(QCoreApplication::instance());
     QObject::connect(timer, &QTimer::timeout, [steps] { Poll(steps); });
     timer->start(100);
