@@ -3,6 +3,8 @@
 #include "testsupport/WaitFor.h"
 
 #include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +24,20 @@ bool Written(const QString &fileName)
             return steady;
         },
         TRunningProgram::Patience);
+}
+
+QVariant SqliteScalar(const QString &file, const QString &sql)
+{
+    QVariant value;
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
+        database.setDatabaseName(file);
+        QSqlQuery query(database);
+        if (database.open() && query.exec(sql) && query.next())
+            value = query.value(0);
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("check"));
+    return value;
 }
 
 void MeasureOnce(TRunningProgram &program)

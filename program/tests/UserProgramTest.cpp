@@ -1,6 +1,7 @@
 // The program as an ordinary user of the machine starts it: not root, so the machine hive and the shared
 // data folder are root's and only to be read. The run command's registration of the template processor
 // and the user's first result database still work: both go to the user's own places.
+#include "program/tests/ProgramSteps.h"
 #include "testsupport/UnprivilegedUser.h"
 
 #include <QDir>
@@ -8,8 +9,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
@@ -18,22 +17,6 @@ namespace {
 std::string S(const QString &text)
 {
     return text.toStdString();
-}
-
-// The first value of the query on the SQLite file, read as root.
-QVariant Scalar(const QString &file, const QString &sql)
-{
-    QVariant value;
-    {
-        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("user"));
-        database.setDatabaseName(file);
-        database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        QSqlQuery query(database);
-        if (database.open() && query.exec(sql) && query.next())
-            value = query.value(0);
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("user"));
-    return value;
 }
 
 } // namespace
@@ -75,7 +58,7 @@ TEST(UserProgram, AUserWhoIsNotRootRegistersTheProcessorCreatesADatabaseAndStore
     const QString database = QDir(data).filePath(QStringLiteral("Werk.sqlite"));
     EXPECT_EQ(S(facts.value(QStringLiteral("result")).toString()),
               S(QStringLiteral("Die Datenbank \"%1\" konnte erfolgreich erstellt werden").arg(database)));
-    EXPECT_EQ(Scalar(database, QStringLiteral("SELECT Signature FROM Properties")).toString(),
+    EXPECT_EQ(SqliteScalar(database, QStringLiteral("SELECT Signature FROM Properties")).toString(),
               QStringLiteral("MorvelData"));
     EXPECT_TRUE(QFile::exists(user.Home(QStringLiteral(".config/Quarnetix/HKCU.sqlite"))));
     // The stored connection and its numbered copy.
