@@ -124,7 +124,9 @@ TEST(MariaDbProgram, AFirstSeriesIsMadeOnTheServerDefinedMeasuredAndStoredFromTh
             [&] {
                 answer = hands.Do({QStringLiteral("menu"), Define, QString::fromUtf8(step.Node),
                                    QString::fromUtf8(step.Action), QString::fromUtf8(step.Name)});
-                return answer == QStringLiteral("ok");
+                // The window, or the record just named, may still be on its way; nothing was done then.
+                return !answer.startsWith(QStringLiteral("error: no window")) &&
+                       !answer.startsWith(QStringLiteral("error: no node"));
             },
             TRunningProgram::Patience);
         ASSERT_EQ(answer.toStdString(), "ok") << step.Name;

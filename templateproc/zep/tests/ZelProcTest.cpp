@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -328,13 +329,19 @@ TEST(ZelClient, AUserWhoMayNotChangeTheMachineHiveRegistersTheClassForHimselfAnd
         const QString machine =
             user.RootFolder(rootsHive ? QStringLiteral("etc-hive") : QStringLiteral("etc"));
         if (rootsHive) {
+            // Root's own hive for the machine: the folder is pointed there for this write alone.
             const QByteArray own = qgetenv("MORV_HKLM_DIR");
+            const auto restore = qScopeGuard([&own] {
+                if (own.isNull())
+                    qunsetenv("MORV_HKLM_DIR");
+                else
+                    qputenv("MORV_HKLM_DIR", own);
+            });
             qputenv("MORV_HKLM_DIR", QFile::encodeName(machine));
             TRegistry registry;
             registry.SetRootKey(HKEY_LOCAL_MACHINE);
             ASSERT_TRUE(registry.OpenKey(QStringLiteral("Software\\Quarnetix\\Morvellant"), true));
             registry.WriteString(QStringLiteral("InstallFolder"), QStringLiteral("/opt/morvellant"));
-            qputenv("MORV_HKLM_DIR", own);
         }
         QProcessEnvironment environment = user.Environment();
         environment.insert(QStringLiteral("MORV_HKLM_DIR"), machine);
