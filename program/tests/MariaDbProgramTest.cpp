@@ -151,6 +151,13 @@ TEST(MariaDbProgram, AFirstSeriesIsMadeOnTheServerDefinedMeasuredAndStoredFromTh
         },
         TRunningProgram::Patience))
         << taken;
+    // The tester of the new pass, typed into its row of the property list: a name not known yet is kept as a
+    // new operator.
+    const TRun tester =
+        Gdbus(QStringLiteral("SetEntry"),
+              {QStringLiteral("Sync-Properties"), QStringLiteral("''"), QStringLiteral("Tester"),
+               QStringLiteral("0"), QStringLiteral("<'Paula Prüferin'>")});
+    ASSERT_EQ(tester.Code, 0) << tester.Out.toStdString();
     ASSERT_EQ(Gdbus(QStringLiteral("ExecAction"), {Series, QStringLiteral("ActionSync")}).Code, 0);
 
     // The pass holds the result of the point at the unit, below the records made in the definitions.
@@ -166,7 +173,9 @@ TEST(MariaDbProgram, AFirstSeriesIsMadeOnTheServerDefinedMeasuredAndStoredFromTh
     EXPECT_EQ(results[0].section(u'|', 0, 5).toStdString(),
               "Kunde A|Projekt A|Wagen 1|Tür vorn|Vorschrift A|Punkt 1");
     const QString pass = results[0].section(u'|', 6);
-    EXPECT_EQ(Rows(catalog, QStringLiteral("SELECT Id FROM Pass")), QStringList{pass});
+    EXPECT_EQ(Rows(catalog,
+                   QStringLiteral("SELECT P.Id, O.Label FROM Pass P JOIN Operator O ON O.Id = P.Operator")),
+              QStringList{pass + QStringLiteral("|Paula Prüferin")});
     EXPECT_FALSE(
         Rows(catalog, QStringLiteral("SELECT V.Id FROM Value V JOIN Measurement M ON M.Id = V.Measurement "
                                      "JOIN Result R ON R.Id = M.Result WHERE R.Pass = %1")
