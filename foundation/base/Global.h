@@ -130,8 +130,6 @@ const QString &ProgramVersionText();
 std::uint16_t ProgramBuild();
 const QString &ProgramFolder();
 const QString &UserDataFolder();
-// The shared data folder, or the user's own where this process may not write the shared one
-// (SharedProgramDataFolder).
 const QString &CommonDataFolder();
 
 // Set by the start-up: the name given with "Instance=" (empty otherwise), the instance number (0
