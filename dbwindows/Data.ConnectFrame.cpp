@@ -1,5 +1,6 @@
 #include "dbwindows/Data.ConnectFrame.h"
 
+#include "foundation/base/ClassesX.EnumInfo.h"
 #include "foundation/base/OdbcUtils.h"
 
 #include <QButtonGroup>
@@ -82,6 +83,9 @@ TFrameConnectNew::TFrameConnectNew(TUse use, QWidget *parent)
     const QStringList names = TConnectNames::Assign(FKinds);
     for (int i = 0; i < names.size(); ++i) {
         auto *button = new QRadioButton(names[i], FBoxProvider);
+        // Named by its kind ("RadioMySQL", "RadioSQLite" ...), so that remote calls and scripts reach it.
+        button->setObjectName(QStringLiteral("Radio") +
+                              TEnumInfo<TConnection>::Name(TConnectNames::Connection(i, FKinds)).mid(4));
         FRadioProvider->addButton(button, i);
         radios->addWidget(button);
     }

@@ -1,5 +1,6 @@
 #include "dbwindows/Data.CreateDatabase.h"
 
+#include "database/Data.Connect.h"
 #include "database/Data.Main.h"
 #include "dbwindows/Data.ConnectFrame.h"
 #include "foundation/base/DebugFlags.h"
@@ -8,6 +9,7 @@
 #include "ui/dialogs/Messaging.Messages.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -17,14 +19,25 @@
 #include <QVBoxLayout>
 
 namespace {
+
 const QString Caption = QStringLiteral("Datenbankerstellung");
+
+// Names what was made: the file of a file database, which the user looks for when the shared data folder
+// was not his to write and it went to his own; the catalog on a server.
+QString ResultText(const TConnectInfo &info)
+{
+    const QString made = IsFileDatabase(info) ? QDir::toNativeSeparators(info.Source) : info.Catalog;
+    return QStringLiteral("Die Datenbank \"%1\" konnte erfolgreich erstellt werden").arg(made);
+}
+
 } // namespace
 
 TDialogCreateDatabase::TDialogCreateDatabase(QWidget *parent)
     : QDialog(parent), FPanels(new QStackedWidget(this)),
       FFrame(new TFrameConnectNew(TFrameConnectNew::fuCreate)),
       FTextProgress(new QLabel(QStringLiteral("Create Database MorvelData"))), FProgressBar(new QProgressBar),
-      FTextProperties(new QPlainTextEdit), FButtonOk(new QPushButton(QStringLiteral("&Weiter"), this)),
+      FTextResult(new QLabel), FTextProperties(new QPlainTextEdit),
+      FButtonOk(new QPushButton(QStringLiteral("&Weiter"), this)),
       FButtonCancel(new QPushButton(QStringLiteral("&Abbruch"), this))
 {
     setObjectName(QStringLiteral("Creation"));
@@ -50,7 +63,10 @@ TDialogCreateDatabase::TDialogCreateDatabase(QWidget *parent)
     auto *result = new QWidget;
     result->setObjectName(QStringLiteral("PanelResult"));
     auto *resultLayout = new QVBoxLayout(result);
-    resultLayout->addWidget(new QLabel(QStringLiteral("Die Datenbank konnte erfolgreich erstellt werden")));
+    FTextResult->setObjectName(QStringLiteral("TextResult"));
+    FTextResult->setWordWrap(true);
+    FTextResult->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    resultLayout->addWidget(FTextResult);
     FTextProperties->setObjectName(QStringLiteral("TextProperties"));
     FTextProperties->setReadOnly(true);
     resultLayout->addWidget(FTextProperties, 1);
@@ -192,6 +208,7 @@ void TDialogCreateDatabase::Subscribe()
             if (FMode != dmCreate)
                 return;
             setWindowTitle(Caption);
+            FTextResult->setText(ResultText(GetDataBuild().ConnectInfo()));
             FTextProperties->setPlainText(message.Value.join(u'\n'));
             SetMode(dmResult);
         }),

@@ -37,6 +37,7 @@ public:
     QPushButton *ButtonCancel() const { return FButtonCancel; }
     QProgressBar *ProgressBar() const { return FProgressBar; }
     QLabel *TextProgress() const { return FTextProgress; }
+    QLabel *TextResult() const { return FTextResult; }
     QPlainTextEdit *TextProperties() const { return FTextProperties; }
 
 protected:
@@ -56,6 +57,7 @@ private:
     TFrameConnectNew *FFrame;
     QLabel *FTextProgress;
     QProgressBar *FProgressBar;
+    QLabel *FTextResult;
     QPlainTextEdit *FTextProperties;
     std::array<QLabel *, 3> FMarks{};
     QPushButton *FButtonOk;

@@ -8,6 +8,7 @@ bash "$root/scripts/install-deps.sh"
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" --parallel "$(nproc)" --target Morvellant ZelClient
-# The template processor's class is created through its registration in the machine hive, as installed.
+# The template processor's class is created through its registration, as installed: in the machine hive,
+# or in the user's own hive where this user may not change the machine's.
 "$build/program/ZelClient" --register >/dev/null
 exec "$build/program/Morvellant" "$@"

@@ -258,6 +258,9 @@ TEST_F(DbForms, CreationMakesASQLiteDatabaseInThreeStepsAndStoresItWithANumbered
         EXPECT_FALSE(form->ButtonCancel()->isVisible());
         EXPECT_EQ(form->ProgressBar()->value(), form->ProgressBar()->maximum());
         EXPECT_EQ(form->windowTitle(), QStringLiteral("Datenbankerstellung"));
+        EXPECT_EQ(form->TextResult()->text(),
+                  QStringLiteral("Die Datenbank \"%1Frisch.sqlite\" konnte erfolgreich erstellt werden")
+                      .arg(CommonDataFolder()));
         SaveShot(*form, QStringLiteral("Creation-Result"));
         Click(form->ButtonOk());
     });

@@ -30,7 +30,7 @@ const TProgramGlobals &Globals()
         GetSpecialFolder(sfProgramFolder, false, folder);
         g.ProgramFolder = folder + QLatin1Char('/');
         g.UserDataFolder = ProgramDataFolder(sfUserAppData);
-        g.CommonDataFolder = ProgramDataFolder(sfCommonAppData);
+        g.CommonDataFolder = SharedProgramDataFolder();
         return g;
     }();
     return globals;

@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <unistd.h>
+
 namespace {
 
 QString Location(TSpecialFolder folder)
@@ -19,6 +21,20 @@ QString Location(TSpecialFolder folder)
     }
     }
     return QString();
+}
+
+// Whether this process may write into the folder, or create it: asked of the folder or of the nearest
+// folder above it that exists.
+bool MayWrite(const QString &folder)
+{
+    QFileInfo info(QDir::cleanPath(folder));
+    while (!info.exists()) {
+        const QFileInfo parent(info.absolutePath());
+        if (parent.absoluteFilePath() == info.absoluteFilePath())
+            return false;
+        info = parent;
+    }
+    return info.isDir() && ::access(QFile::encodeName(info.absoluteFilePath()).constData(), W_OK | X_OK) == 0;
 }
 
 } // namespace
@@ -43,4 +59,10 @@ QString ProgramDataFolder(TSpecialFolder folder)
     if (!GetSpecialFolder(folder, true, base))
         base = QDir::cleanPath(Location(folder));
     return base + QStringLiteral("/Quarnetix/Morvellant/");
+}
+
+QString SharedProgramDataFolder()
+{
+    const QString shared = ProgramDataFolder(sfCommonAppData);
+    return MayWrite(shared) ? shared : ProgramDataFolder(sfUserAppData);
 }

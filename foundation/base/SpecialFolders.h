@@ -6,7 +6,7 @@
 // - sfProgramFolder: the folder of the running executable;
 // - sfUserAppData: the user's data folder ($XDG_DATA_HOME, else ~/.local/share);
 // - sfCommonAppData: the data folder shared by every user of the machine: $MORVELLANT_COMMON_DATA
-//   when set (tests and installations without write access to /var/lib use it), else /var/lib.
+//   when set (tests use it), else /var/lib.
 enum TSpecialFolder
 {
     sfProgramFolder,
@@ -25,3 +25,8 @@ bool GetSpecialFolder(TSpecialFolder folder, bool create, QString &path);
 // created when missing. One that cannot be created keeps its place, so that whoever writes there next
 // reports the folder by its name, instead of the files landing in "/Quarnetix/Morvellant/".
 QString ProgramDataFolder(TSpecialFolder folder);
+
+// The program's folder for the data every user shares: ProgramDataFolder(sfCommonAppData) where this
+// process may write it or create it, else the user's own (ProgramDataFolder(sfUserAppData)), so that a
+// user who is not root keeps his error report, connections and file databases where he can.
+QString SharedProgramDataFolder();

@@ -7,9 +7,9 @@
 #include <memory>
 
 // The binary contract of an in-process class: a shared library exports the C functions below, the
-// class is registered under its program identifier in the machine hive, and a program creates its
-// objects only through that registration (InProc.Registry). Nothing a library hands out throws: results
-// are HRESULTs, creation failures a null pointer.
+// class is registered under its program identifier for the machine or for one user, and a program
+// creates its objects only through that registration (InProc.Registry). Nothing a library hands out throws:
+// results are HRESULTs, creation failures a null pointer.
 
 // An object of an in-process class. It is deleted through this interface, whose destructor runs the
 // library's own code.

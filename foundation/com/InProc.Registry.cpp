@@ -23,10 +23,14 @@ QString ClassKey(const QUuid &clsid)
     return ClassesKey + QStringLiteral("CLSID\\") + clsid.toString(QUuid::WithBraces).toUpper();
 }
 
-void WriteDefault(const QString &key, const QString &value)
+// Where classes are looked up: the user's own registrations come before the machine's, so that a user
+// may register a class that only he uses, also one the machine knows with another library.
+constexpr HKEY LookupOrder[] = {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE};
+
+void WriteDefault(HKEY root, const QString &key, const QString &value)
 {
     TRegistry registry;
-    registry.SetRootKey(HKEY_LOCAL_MACHINE);
+    registry.SetRootKey(root);
     if (!registry.OpenKey(key, true))
         throw EInProcError(Tr("Der Schlüssel \"%1\" kann nicht angelegt werden").arg(key));
     registry.WriteString(QString(), value);
@@ -34,13 +38,16 @@ void WriteDefault(const QString &key, const QString &value)
 
 QString ReadDefault(const QString &key)
 {
-    TRegistry registry(KEY_READ);
-    registry.SetRootKey(HKEY_LOCAL_MACHINE);
-    if (!registry.OpenKey(key, false) || !registry.ValueExists(QString()))
-        return QString();
-    QString value;
-    registry.ReadString(QString(), value);
-    return value;
+    for (const HKEY root : LookupOrder) {
+        TRegistry registry(KEY_READ);
+        registry.SetRootKey(root);
+        if (!registry.OpenKey(key, false) || !registry.ValueExists(QString()))
+            continue;
+        QString value;
+        registry.ReadString(QString(), value);
+        return value;
+    }
+    return QString();
 }
 
 // The libraries loaded for their classes, by file; never unloaded.
@@ -68,22 +75,39 @@ QString LibraryOf(const QUuid &clsid)
     return clsid.isNull() ? QString() : ReadDefault(ClassKey(clsid) + QStringLiteral("\\InprocServer32"));
 }
 
+void Register(HKEY root, const QString &progId, const QUuid &clsid, const QString &libraryFile)
+{
+    WriteDefault(root, ClassesKey + progId + QStringLiteral("\\CLSID"),
+                 clsid.toString(QUuid::WithBraces).toUpper());
+    WriteDefault(root, ClassKey(clsid) + QStringLiteral("\\ProgID"), progId);
+    WriteDefault(root, ClassKey(clsid) + QStringLiteral("\\InprocServer32"), libraryFile);
+}
+
 } // namespace
 
 void RegisterInProcClass(const QString &progId, const QUuid &clsid, const QString &libraryFile)
 {
-    const QString id = clsid.toString(QUuid::WithBraces).toUpper();
-    WriteDefault(ClassesKey + progId + QStringLiteral("\\CLSID"), id);
-    WriteDefault(ClassKey(clsid) + QStringLiteral("\\ProgID"), progId);
-    WriteDefault(ClassKey(clsid) + QStringLiteral("\\InprocServer32"), libraryFile);
+    // Whoever may change the machine hive registers the class for every user of the machine; anyone
+    // else (a user who is not root) registers it for himself, which his own lookups find first.
+    try {
+        Register(HKEY_LOCAL_MACHINE, progId, clsid, libraryFile);
+    } catch (const Exception &) {
+        Register(HKEY_CURRENT_USER, progId, clsid, libraryFile);
+    }
 }
 
 void UnregisterInProcClass(const QString &progId, const QUuid &clsid)
 {
-    TRegistry registry;
-    registry.SetRootKey(HKEY_LOCAL_MACHINE);
-    registry.DeleteKey(ClassesKey + progId);
-    registry.DeleteKey(ClassKey(clsid));
+    // The user's own registration goes first: a user without the rights for the machine hive still
+    // removes his, and only then hears that the machine's stays.
+    for (const HKEY root : LookupOrder) {
+        TRegistry registry;
+        registry.SetRootKey(root);
+        if (!registry.KeyExists(ClassesKey + progId) && !registry.KeyExists(ClassKey(clsid)))
+            continue;
+        registry.DeleteKey(ClassesKey + progId);
+        registry.DeleteKey(ClassKey(clsid));
+    }
 }
 
 QString InProcLibraryOf(const QString &progId)

@@ -2,8 +2,8 @@
 
 #include <QString>
 
-// The root keys of the registry. Each one lives in a hive file of its own folder; the class registrations
-// are the key "Software\Classes" of the machine hive.
+// The root keys of the registry, each in a hive file of its own folder. Class registrations are the key
+// "Software\Classes" of the machine hive, or of the user hive, which foundation/com looks up first.
 enum HKEY : quint32
 {
     HKEY_CLASSES_ROOT = 0x80000000u,

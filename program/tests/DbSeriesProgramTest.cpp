@@ -7,6 +7,7 @@
 #include "foundation/xml/SaxDates.h"
 #include "measurement/Files.Meas.h"
 #include "measurement/Rule.Classes.h"
+#include "program/tests/ProgramSteps.h"
 #include "program/tests/RemoteCalls.h"
 #include "program/tests/RunningProgram.h"
 #include "series/Series.Mess.h"
@@ -17,8 +18,6 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
@@ -78,21 +77,6 @@ void ScanBefore(const QString &measurement, const QStringList &labels)
     }
 }
 
-// The first value of the query on a connection of the test's own to the database file.
-QVariant Scalar(const QString &file, const QString &sql)
-{
-    QVariant value;
-    {
-        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
-        database.setDatabaseName(file);
-        QSqlQuery query(database);
-        if (database.open() && query.exec(sql) && query.next())
-            value = query.value(0);
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("check"));
-    return value;
-}
-
 } // namespace
 
 TEST(SeriesProgram, TheSeriesOnTheResultDatabaseWritesTheScannedMeasurementsAsAPassOfTheirBody)
@@ -134,7 +118,7 @@ TEST(SeriesProgram, TheSeriesOnTheResultDatabaseWritesTheScannedMeasurementsAsAP
                             QStringLiteral("ShortName"), QString::number(row)}),
                   TextAnswer(QStringLiteral("m%1").arg(row + 1)))
             << row;
-    const int pass = Scalar(database, QStringLiteral("SELECT MAX(Id) FROM Pass")).toInt();
+    const int pass = SqliteScalar(database, QStringLiteral("SELECT MAX(Id) FROM Pass")).toInt();
     ASSERT_GT(pass, 0) << "the body's new pass is prepared";
     // The tester of the new pass, chosen in the window's property list of the pass.
     const TRun tester = Gdbus(QStringLiteral("SetEntry"),
@@ -146,12 +130,14 @@ TEST(SeriesProgram, TheSeriesOnTheResultDatabaseWritesTheScannedMeasurementsAsAP
     ASSERT_EQ(synced.Code, 0) << synced.Out.toStdString();
     EXPECT_TRUE(WaitFor(
         [&] {
-            return Scalar(database, QStringLiteral("SELECT COUNT(*) FROM Result WHERE Pass = %1").arg(pass))
+            return SqliteScalar(database,
+                                QStringLiteral("SELECT COUNT(*) FROM Result WHERE Pass = %1").arg(pass))
                        .toInt() == 2;
         },
         TRunningProgram::Patience));
-    EXPECT_EQ(Scalar(database, QStringLiteral("SELECT Operator FROM Pass WHERE Id = %1").arg(pass)).toInt(),
-              2);
+    EXPECT_EQ(
+        SqliteScalar(database, QStringLiteral("SELECT Operator FROM Pass WHERE Id = %1").arg(pass)).toInt(),
+        2);
     for (int row = 0; row < files.size(); ++row) {
         const TMeasFile written(files[row]);
         EXPECT_EQ(written.Rule().Prop.Bas.Messpunkt.ToString(), QStringLiteral("P%1").arg(row + 1)) << row;

@@ -7,6 +7,7 @@
 #include "measurement/Files.Meas.h"
 #include "measurement/Rows.h"
 #include "measurement/Rule.Classes.h"
+#include "program/tests/ProgramSteps.h"
 #include "program/tests/RunningProgram.h"
 #include "program/tests/VirtualDisplay.h"
 #include "testsupport/WaitFor.h"
@@ -28,11 +29,6 @@ namespace {
 
 const QString SampleFile = QStringLiteral(MORV_SAMPLE_FILE);
 
-QString Quoted(const QString &macro, const QString &text)
-{
-    return QStringLiteral("[%1(\"%2\")]").arg(macro, text);
-}
-
 // The text of a PDF file, read back with poppler's pdftotext.
 QString PdfText(const QString &fileName)
 {
@@ -41,20 +37,6 @@ QString PdfText(const QString &fileName)
     if (!reader.waitForFinished(60000) || reader.exitCode() != 0)
         return QString();
     return QString::fromUtf8(reader.readAllStandardOutput());
-}
-
-// A file that exists and has stopped growing.
-bool Written(const QString &fileName)
-{
-    qint64 last = -1;
-    return WaitFor(
-        [&] {
-            const qint64 size = QFileInfo(fileName).size();
-            const bool steady = size > 0 && size == last;
-            last = size;
-            return steady;
-        },
-        TRunningProgram::Patience);
 }
 
 // What a program that ends cleanly never writes: a sanitizer's report, or Qt's complaint about an object
@@ -155,43 +137,6 @@ TEST(ProgramTest, ASecondStartHandsItsFileToTheRunningInstance)
 }
 
 namespace {
-// Opens the measuring window on the simulated box with the "Measure" macro, measures once (stopping the run
-// unless it ended by itself) and files the measurement into the main window's measurement.
-void MeasureOnce(TRunningProgram &program)
-{
-    ASSERT_TRUE(program.Execute(QStringLiteral("[Measure]")));
-    QString state;
-    ASSERT_TRUE(program.WaitForItem(
-        QStringLiteral("MeasState"), [](const QString &text) { return text == QStringLiteral("Ready"); },
-        &state))
-        << "the measuring window is not ready: " << state.toStdString() << ", "
-        << program.Request(QStringLiteral("Error")).toStdString();
-
-    ASSERT_TRUE(program.Poke(QStringLiteral("Measuring"), QStringLiteral("start")));
-    EXPECT_EQ(program.Request(QStringLiteral("Error")), QString());
-    // The simulated box's run may end by itself before the stop arrives.
-    const auto finished = [](const QString &text) {
-        return text == QStringLiteral("Ok") || text == QStringLiteral("Nok") ||
-               text == QStringLiteral("Result");
-    };
-    ASSERT_TRUE(program.WaitForItem(
-        QStringLiteral("MeasState"),
-        [&](const QString &text) { return text == QStringLiteral("Measure") || finished(text); }, &state))
-        << state.toStdString();
-    if (state == QStringLiteral("Measure")) {
-        ASSERT_TRUE(program.Poke(QStringLiteral("Measuring"), QStringLiteral("stop")));
-    }
-    ASSERT_TRUE(program.WaitForItem(QStringLiteral("MeasState"), finished, &state)) << state.toStdString();
-    // In the program's number format, with a decimal comma.
-    const QString peak = program.Request(QStringLiteral("Force")).trimmed();
-    EXPECT_GT(QString(peak).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(), 0.0)
-        << peak.toStdString();
-    ASSERT_TRUE(program.Poke(QStringLiteral("Measuring"), QStringLiteral("save")));
-    ASSERT_TRUE(program.WaitForItem(
-        QStringLiteral("Saved"), [](const QString &text) { return text == QStringLiteral("T"); }, &state))
-        << state.toStdString();
-}
-
 // Saves the main window's measurement as file and ends the program cleanly.
 void SaveAndEnd(TRunningProgram &program, QProcess &instance, const QString &file)
 {

@@ -47,6 +47,7 @@ TRunningProgram::~TRunningProgram()
 QProcess &TRunningProgram::Start(const QStringList &arguments, const QString &display)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(m_variables);
     if (display.isEmpty()) {
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     } else {

@@ -5,6 +5,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -28,6 +29,8 @@ public:
     // Starts an instance with the arguments, offscreen or on the X display given; the first one started
     // is the one the DDE calls reach.
     QProcess &Start(const QStringList &arguments, const QString &display = QString());
+    // A variable of the environment the instances started from now on get, beside the test's own.
+    void SetVariable(const QString &name, const QString &value) { m_variables.insert(name, value); }
     // Waits until the first instance serves its DDE topic.
     bool WaitForService();
     // Waits for the process to end by itself.
@@ -62,6 +65,7 @@ private:
                       const QString &service = QStringLiteral("Morvellant"));
 
     TempHives m_hives;
+    QProcessEnvironment m_variables;
     QTemporaryDir m_files;
     QProcess m_bus;
     QString m_busName;

@@ -1,6 +1,6 @@
 // A small client of the class "Velmora.ZelProc", as other programs use it: the object is created through
-// its registration in the machine hive, an event sink hears the run, and the result goes to standard
-// output. It also registers the library, as an installer does.
+// its registration (the user's own or the machine's), an event sink hears the run, and the result goes to
+// standard output. It also registers the library, as an installer does.
 //
 //   ZelClient --register [LIBRARY]     registers LIBRARY (default: "Velmora.so" beside the client)
 //   ZelClient [--abort] TEMPLATE [SOURCE]...

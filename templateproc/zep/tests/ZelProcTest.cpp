@@ -1,14 +1,18 @@
 #include "foundation/com/InProc.Registry.h"
 #include "foundation/com/ZelProc.Intf.h"
+#include "foundation/registry/Registry.h"
 #include "templateproc/browser/tests/EngineTestSetup.h"
 #include "templateproc/core/base/Zep.Errors.h"
 #include "templateproc/zep/Unit_Velmora.h"
 #include "templateproc/zep/Zelp.h"
 #include "testsupport/Caught.h"
+#include "testsupport/UnprivilegedUser.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -261,6 +265,10 @@ TEST(ZelClient, RegistersTheLibraryAndRunsATemplateThroughTheRegistration)
     const QString registered = Client({QStringLiteral("--register")}, dir.path());
     EXPECT_TRUE(registered.startsWith(QStringLiteral("Velmora.ZelProc -> "))) << S(registered);
     EXPECT_FALSE(InProcLibraryOf(ZelProcProgId).isEmpty());
+    // Root may change the machine hive: the class is registered there, for every user.
+    TRegistry machine(KEY_READ);
+    machine.SetRootKey(HKEY_LOCAL_MACHINE);
+    EXPECT_TRUE(machine.KeyExists(QStringLiteral("Software\\Classes\\Velmora.ZelProc\\CLSID")));
 
     const QString note = dir.filePath(QStringLiteral("note.htm"));
     WriteFile(note, NoteTemplate);
@@ -306,6 +314,60 @@ TEST(ZelClient, RunsCommandAndTransformRulesAndStopsARunItsSinkAborts)
     EXPECT_TRUE(aborted.Err.contains(QStringLiteral("Fehler 0x80040209: Abbruch durch Benutzer")))
         << S(aborted.Err);
     EXPECT_TRUE(aborted.Out.isEmpty()) << S(aborted.Out);
+}
+
+// The set-up as a user who is not root runs it: the machine hive is root's, so the client registers the
+// class in the user's own hive, and creating it finds it there. Once without a machine hive, once with one
+// that root made for other keys.
+TEST(ZelClient, AUserWhoMayNotChangeTheMachineHiveRegistersTheClassForHimselfAndCreatesIt)
+{
+    TUnprivilegedUser user;
+    if (!user.Unavailable().isEmpty())
+        GTEST_SKIP() << S(user.Unavailable());
+    for (const bool rootsHive : {false, true}) {
+        SCOPED_TRACE(rootsHive ? "root's machine hive" : "no machine hive");
+        const QString machine =
+            user.RootFolder(rootsHive ? QStringLiteral("etc-hive") : QStringLiteral("etc"));
+        if (rootsHive) {
+            // Root's own hive for the machine: the folder is pointed there for this write alone.
+            const QByteArray own = qgetenv("MORV_HKLM_DIR");
+            const auto restore = qScopeGuard([&own] {
+                if (own.isNull())
+                    qunsetenv("MORV_HKLM_DIR");
+                else
+                    qputenv("MORV_HKLM_DIR", own);
+            });
+            qputenv("MORV_HKLM_DIR", QFile::encodeName(machine));
+            TRegistry registry;
+            registry.SetRootKey(HKEY_LOCAL_MACHINE);
+            ASSERT_TRUE(registry.OpenKey(QStringLiteral("Software\\Quarnetix\\Morvellant"), true));
+            registry.WriteString(QStringLiteral("InstallFolder"), QStringLiteral("/opt/morvellant"));
+        }
+        QProcessEnvironment environment = user.Environment();
+        environment.insert(QStringLiteral("MORV_HKLM_DIR"), machine);
+        const QString folder =
+            user.OwnFolder(rootsHive ? QStringLiteral("work-hive") : QStringLiteral("work"));
+        const QString note = QDir(folder).filePath(QStringLiteral("note.htm"));
+        WriteFile(note, NoteTemplate);
+        const auto asUser = [&](const QStringList &arguments) {
+            QProcess process;
+            process.setProcessEnvironment(environment);
+            process.setWorkingDirectory(folder);
+            process.start(TUnprivilegedUser::Program(),
+                          user.Arguments(QStringLiteral(MORV_ZELCLIENT), arguments));
+            EXPECT_TRUE(process.waitForFinished(60000));
+            return TClientRun{process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                              QString::fromUtf8(process.readAllStandardError())};
+        };
+
+        const TClientRun registered = asUser({QStringLiteral("--register")});
+        EXPECT_EQ(registered.ExitCode, 0) << S(registered.Err);
+        EXPECT_TRUE(registered.Out.startsWith(QStringLiteral("Velmora.ZelProc -> "))) << S(registered.Out);
+        EXPECT_TRUE(QFile::exists(user.Home(QStringLiteral(".config/Quarnetix/HKCU.sqlite"))));
+        const TClientRun run = asUser({note, QStringLiteral("<data><name>Anna</name></data>")});
+        EXPECT_EQ(run.ExitCode, 0) << S(run.Err);
+        EXPECT_TRUE(run.Out.contains(QStringLiteral("<p>Anna</p>"))) << S(run.Out) << S(run.Err);
+    }
 }
 
 } // namespace

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "program/tests/RunningProgram.h"
+
+#include <QString>
+#include <QStringList>
+
+// The user's hands in the program a test starts: the library "program_hands" preloaded into it, which does
+// the steps the test hands it with input events on the program's trees and property lists
+// (HandsProbe.cpp names the steps).
+class THands
+{
+public:
+    // Preloads the library into the instances the program starts from now on.
+    explicit THands(TRunningProgram &program);
+
+    // Does the step (its fields) and answers "ok" or "error: " and why.
+    QString Do(const QStringList &step);
+
+private:
+    QString FSteps;
+    int FCount = 0;
+};

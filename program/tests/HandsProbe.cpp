@@ -1,0 +1,223 @@
+// A library that a program test preloads into the real program: the hands of its user on the windows that
+// the automation server does not reach, the trees of the database windows with their context menus and the
+// property lists. The test appends steps to the file MORV_HANDS names, one a line, fields separated by tabs;
+// each is done with input events through the window system, as a user's mouse and keyboard make them, and
+// answered in the file's ".done" sibling with "ok" or "error: " and why, one line per step.
+//   menu    WINDOW  NODE  ACTION  NAME [PICTURE]  right-clicks the tree's node of that text, chooses the
+//                                                  menu's action of that text and names the new record
+//                                                  (the picture, when given, shows the window with the
+//                                                  open menu)
+//   click   WINDOW  NODE                           clicks the tree's node of that text
+//   edit    WINDOW  ROW  TEXT                      types the text into the property list's row
+//   pick    WINDOW  ROW  ITEM                      chooses the item of the property list's row's list
+//   picture WINDOW  FILE                           keeps the window as it shows now (PNG)
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+
+#include <deque>
+#include <stdexcept>
+
+namespace {
+
+[[noreturn]] void Fail(const QString &why)
+{
+    throw std::runtime_error(why.toStdString());
+}
+
+QWidget &Window(const QString &name)
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == name && widget->isVisible())
+            return *widget;
+    Fail(QStringLiteral("no window %1").arg(name));
+}
+
+QTreeView &View(QWidget &window, const QString &name)
+{
+    auto *view = window.findChild<QTreeView *>(name);
+    if (!view)
+        Fail(QStringLiteral("no list %1").arg(name));
+    return *view;
+}
+
+// The first index of that text, breadth first; every item on the way is expanded, since a tree loads the
+// children of a node when it opens.
+QModelIndex Find(QTreeView &view, const QString &text)
+{
+    for (int round = 0; round < 3; ++round) {
+        std::deque<QModelIndex> queue{QModelIndex()};
+        while (!queue.empty()) {
+            const QModelIndex parent = queue.front();
+            queue.pop_front();
+            if (parent.isValid() && !view.isExpanded(parent)) {
+                view.expand(parent);
+                QTest::qWait(20);
+            }
+            const QAbstractItemModel &model = *view.model();
+            for (int row = 0; row < model.rowCount(parent); ++row) {
+                const QModelIndex index = model.index(row, 0, parent);
+                if (index.data().toString() == text)
+                    return index;
+                queue.push_back(index);
+            }
+        }
+        QTest::qWait(200);
+    }
+    Fail(QStringLiteral("no node %1").arg(text));
+}
+
+void Click(QWidget &window, QTreeView &view, const QModelIndex &index, Qt::MouseButton button)
+{
+    view.scrollTo(index);
+    QTest::qWait(20);
+    const QPoint at = view.viewport()->mapTo(&window, view.visualRect(index).center());
+    QTest::mouseClick(window.windowHandle(), button, {}, at);
+}
+
+template <class T>
+T &Focused(const QString &what)
+{
+    T *widget = nullptr;
+    if (!QTest::qWaitFor(
+            [&] { return (widget = qobject_cast<T *>(QApplication::focusWidget())) != nullptr; }))
+        Fail(QStringLiteral("no %1").arg(what));
+    return *widget;
+}
+
+void Type(const QString &text)
+{
+    auto &editor = Focused<QLineEdit>(QStringLiteral("editor"));
+    editor.selectAll();
+    QTest::keyClicks(&editor, text);
+    QTest::keyClick(&editor, Qt::Key_Return);
+}
+
+void Menu(const QStringList &step)
+{
+    QWidget &window = Window(step.value(1));
+    QTreeView &tree = View(window, QStringLiteral("TreeView"));
+    Click(window, tree, Find(tree, step.value(2)), Qt::RightButton);
+    QMenu *menu = nullptr;
+    if (!QTest::qWaitFor([&] {
+            menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            return menu && menu->isVisible();
+        }))
+        Fail(QStringLiteral("no menu at %1").arg(step.value(2)));
+    QStringList texts;
+    for (QAction *action : menu->actions()) {
+        texts << action->text();
+        if (action->text() != step.value(3))
+            continue;
+        if (!step.value(5).isEmpty()) {
+            QPixmap picture = window.grab();
+            QPainter painter(&picture);
+            painter.drawPixmap(window.mapFromGlobal(menu->pos()), menu->grab());
+            painter.end();
+            picture.save(step.value(5));
+        }
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+        Type(step.value(4));
+        return;
+    }
+    menu->close();
+    Fail(QStringLiteral("no action %1 in %2").arg(step.value(3), texts.join(u',')));
+}
+
+void Row(const QStringList &step)
+{
+    QWidget &window = Window(step.value(1));
+    QTreeView &list = View(window, QStringLiteral("ListView"));
+    const QAbstractItemModel &model = *list.model();
+    QModelIndex cell;
+    for (int row = 0; row < model.rowCount() && !cell.isValid(); ++row)
+        if (model.index(row, 0).data().toString() == step.value(2))
+            cell = model.index(row, 1);
+    if (!cell.isValid())
+        Fail(QStringLiteral("no row %1").arg(step.value(2)));
+    list.scrollTo(cell);
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(cell).center());
+    if (step.value(0) == QLatin1String("edit")) {
+        Type(step.value(3));
+        return;
+    }
+    auto &choices = Focused<QListWidget>(QStringLiteral("list at %1").arg(step.value(2)));
+    const QList<QListWidgetItem *> found = choices.findItems(step.value(3), Qt::MatchExactly);
+    if (found.size() != 1)
+        Fail(QStringLiteral("no item %1 at %2").arg(step.value(3), step.value(2)));
+    choices.scrollToItem(found.first());
+    QTest::mouseClick(choices.viewport(), Qt::LeftButton, {}, choices.visualItemRect(found.first()).center());
+}
+
+void Do(const QStringList &step)
+{
+    const QString &kind = step.value(0);
+    if (kind == QLatin1String("menu")) {
+        Menu(step);
+    } else if (kind == QLatin1String("click")) {
+        QWidget &window = Window(step.value(1));
+        QTreeView &tree = View(window, QStringLiteral("TreeView"));
+        Click(window, tree, Find(tree, step.value(2)), Qt::LeftButton);
+    } else if (kind == QLatin1String("edit") || kind == QLatin1String("pick")) {
+        Row(step);
+    } else if (kind == QLatin1String("picture")) {
+        if (!Window(step.value(1)).grab().save(step.value(2)))
+            Fail(QStringLiteral("%1 not written").arg(step.value(2)));
+    } else {
+        Fail(QStringLiteral("unknown step %1").arg(kind));
+    }
+    // The program's answer to the input (a record written, a list loaded) comes on the next turns.
+    QTest::qWait(100);
+}
+
+// Does the next step the test has written, one at a time: a step's own waits turn the event loop.
+void Poll(const QString &steps)
+{
+    static int done = 0;
+    static bool busy = false;
+    if (busy)
+        return;
+    QFile file(steps);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    if (lines.size() <= done + 1)
+        return;
+    busy = true;
+    QString answer = QStringLiteral("ok");
+    try {
+        Do(QString::fromUtf8(lines[done]).split(u'\t'));
+    } catch (const std::exception &error) {
+        answer = QStringLiteral("error: ") + QString::fromUtf8(error.what());
+    }
+    ++done;
+    QFile out(steps + QStringLiteral(".done"));
+    if (out.open(QIODevice::Append))
+        out.write((answer + u'\n').toUtf8());
+    busy = false;
+}
+
+void Start()
+{
+    const QString steps = qEnvironmentVariable("MORV_HANDS");
+    if (steps.isEmpty())
+        return;
+    // The program's own children (the web engine's processes) are no one's hands.
+    qunsetenv("LD_PRELOAD");
+    qunsetenv("MORV_HANDS");
+    auto *timer = new QTimer(QCoreApplication::instance());
+    QObject::connect(timer, &QTimer::timeout, [steps] { Poll(steps); });
+    timer->start(100);
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(Start)

@@ -1,0 +1,16 @@
+#pragma once
+// Steps the program tests take in the program they started, over its DDE topic "System".
+#include "program/tests/RunningProgram.h"
+
+#include <QString>
+#include <QVariant>
+
+// The macro with one text argument in quotes: [Macro("text")].
+QString Quoted(const QString &macro, const QString &text);
+// A file that exists and has stopped growing.
+bool Written(const QString &fileName);
+// The first value of the query on a connection of the test's own to the SQLite database file.
+QVariant SqliteScalar(const QString &file, const QString &sql);
+// Opens the measuring window on the simulated box with the "Measure" macro, measures once (stopping the run
+// unless it ended by itself) and files the measurement into the main window's measurement.
+void MeasureOnce(TRunningProgram &program);
