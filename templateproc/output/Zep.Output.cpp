@@ -145,7 +145,10 @@ void TOutput::KeepDocument(const TXMLDOMDocument &document, bool newResult)
     FGiven = &document;
     auto copy = std::make_shared<TXMLDOMDocument>();
     copy->SetPreserveWhiteSpace(true);
-    copy->LoadXml(document.Xml());
+    // A result that does not read back would be written and served as an empty document while the run
+    // reports success.
+    if (!copy->LoadXml(document.Xml()))
+        throw EDomError(copy->ParseError(), QStringLiteral("Ergebnisseite"), QString());
     FDocument = std::move(copy);
     FPainter.reset();
     FPacker.reset();

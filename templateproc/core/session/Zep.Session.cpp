@@ -49,6 +49,11 @@ void TSession::AssignTo(TSession &child, TInhTypes inheritance)
     child.PreserveWhiteSpace = PreserveWhiteSpace;
     child.SourceAsUtc = SourceAsUtc;
     child.NoSkip = NoSkip;
+    child.MaxLevel = MaxLevel;
+    child.MaxNesting = MaxNesting;
+    child.MaxIterate = MaxIterate;
+    child.CommandTimeout = CommandTimeout;
+    child.CommandOutputLimit = CommandOutputLimit;
     if (!inheritance.contains(inhNoPath)) {
         child.FTemplPath.SetBySession(FTemplPath);
         child.FIncludePath.SetBySession(FIncludePath);

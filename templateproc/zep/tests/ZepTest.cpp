@@ -7,7 +7,9 @@
 #include "templateproc/zep/Zelp.h"
 #include "testsupport/Caught.h"
 
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -151,6 +153,73 @@ TEST_F(Zep, OptionsReadBackWhatWasWrittenAndStartAtTheirInitialValues)
         SCOPED_TRACE(S(TOptionStrings::AsString(c.option)));
         zep.SetOption(c.option, c.value);
         EXPECT_EQ(S(zep.GetOption(c.option).toString()), S(c.value.toString()));
+    }
+}
+
+// Values from outside with characters that XML cannot carry (here U+0001 and U+0000) arrive without them,
+// whether in the document or in an expression, and the run writes its result; four kinds of source bring
+// them: a plain value, a text file, a folder listing (a file name) and the output of a program.
+TEST_F(Zep, CharactersXmlCannotCarryStayOutOfTheResultFromEverySource)
+{
+    QDir(dir.path()).mkdir(QStringLiteral("listing"));
+    Write(QStringLiteral("listing/A\u0001B.txt"), QString());
+    const QString textFile = Write(QStringLiteral("text.txt"), QStringLiteral("A\u0001B"));
+    const struct
+    {
+        const char *Name;
+        QString Source;
+        const char *Body;
+        const char *Expected;
+    } cases[] = {
+        {"plain value", QStringLiteral("'A\u0001B'"), "<p zel:content=\"/source/v\"/>", "<p>AB</p>"},
+        {"text file", QStringLiteral("Text=") + textFile, "<p zel:content=\"/source/v\"/>", "<p>AB</p>"},
+        {"folder listing", QStringLiteral("Dir=") + dir.filePath(QStringLiteral("listing")),
+         "<p zel:content=\"/source/v/entry/@file\"/>", "<p>AB.txt</p>"},
+        {"program output", QString(),
+         "<zel:command app=\"/bin/sh\">-c \"printf 'A\\001B'\"</zel:command><p zel:content=\"$result\"/>",
+         "<p>AB</p>"},
+        {"program output with NUL", QString(),
+         "<zel:command app=\"/bin/sh\">-c \"printf 'A\\000B'\"</zel:command>"
+         "<p zel:content=\"$result\"/><p zel:content=\"concat($result, '!')\"/>",
+         "<p>AB</p><p>AB!</p>"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        zep.Clear();
+        zep.SetOutput(dir.path());
+        zep.SetTarget(QStringLiteral("result.htm"));
+        zep.SetText(Page(QString::fromUtf8(c.Body)));
+        if (!c.Source.isEmpty())
+            zep.AddSource(c.Source, QStringLiteral("v"));
+        EXPECT_TRUE(zep.Execute()) << S(zep.Errors());
+        QFile result(dir.filePath(QStringLiteral("result.htm")));
+        ASSERT_TRUE(result.open(QIODevice::ReadOnly));
+        const QString written = QString::fromUtf8(result.readAll()).remove(QRegularExpression(QStringLiteral("\\s")));
+        EXPECT_TRUE(written.contains(QString::fromUtf8(c.Expected))) << S(written);
+    }
+}
+
+// A template that transforms itself stops at the caller's MaxLevel however deep the nesting goes: every
+// nested run is bounded by it, not only the first.
+TEST_F(Zep, ASelfTransformingTemplateStopsAtTheCallersMaxLevel)
+{
+    const QString self = Write(QStringLiteral("self.htm"),
+                               Page(QStringLiteral("<p><zel:transform target=\"null:\">self.htm</zel:transform></p>")));
+    for (const int maxLevel : {1, 2, 4}) {
+        SCOPED_TRACE(maxLevel);
+        zep.Clear();
+        zep.SetOutput(dir.path());
+        zep.SetOption(optMaxLevel, maxLevel);
+        QList<int> levels;
+        zep.GetSession().OnTransform = [&](int level, const QString &, const QString &) { levels << level; };
+        zep.LoadTemplate(self);
+        EXPECT_THROW(zep.Execute(), ETotalErr);
+        QList<int> expected;
+        for (int level = 0; level <= maxLevel; ++level)
+            expected << level;
+        EXPECT_EQ(levels, expected);
+        EXPECT_TRUE(zep.Errors().contains(QStringLiteral("Maximale Aufruftiefe für Transformation erreicht")))
+            << S(zep.Errors());
     }
 }
 
