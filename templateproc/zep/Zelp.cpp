@@ -574,6 +574,12 @@ QVariant TZep::GetOption(TOption option)
         case optMaxLevel:
             value = qint32(s.MaxLevel);
             break;
+        case optCommandTimeout:
+            value = qint32(s.CommandTimeout);
+            break;
+        case optCommandOutputLimit:
+            value = qint64(s.CommandOutputLimit);
+            break;
         default:
             throw EZelError(Tr("Die Option %1 ist nicht definiert").arg(int(option)));
         }
@@ -698,6 +704,12 @@ void TZep::SetOption(TOption option, const QVariant &value)
             break;
         case optMaxLevel:
             s.MaxLevel = value.toInt();
+            break;
+        case optCommandTimeout:
+            s.CommandTimeout = value.toInt();
+            break;
+        case optCommandOutputLimit:
+            s.CommandOutputLimit = value.toLongLong();
             break;
         case optSourceXML:
         case optProcVersion:

@@ -119,6 +119,8 @@ TEST_F(Zep, OptionsReadBackWhatWasWrittenAndStartAtTheirInitialValues)
     EXPECT_EQ(S(zep.GetOption(optProcVersion).toString()), "2.52.65");
     EXPECT_EQ(zep.GetOption(optMaxLevel).toInt(), 20);
     EXPECT_EQ(zep.GetOption(optMaxNesting).toInt(), 100);
+    EXPECT_EQ(zep.GetOption(optCommandTimeout).toInt(), 60000);
+    EXPECT_EQ(zep.GetOption(optCommandOutputLimit).toLongLong(), 16 * 1024 * 1024);
     EXPECT_EQ(zep.GetOption(optShowErrors).toInt(), 2);
     EXPECT_EQ(zep.GetOption(optPresWhiteSpace).toBool(), true);
     EXPECT_EQ(S(zep.GetOption(optDefaultValue).toString()), " ");
@@ -148,6 +150,8 @@ TEST_F(Zep, OptionsReadBackWhatWasWrittenAndStartAtTheirInitialValues)
         {optTextAsStringValue, true},
         {optMaxNesting, 7},
         {optMaxLevel, 3},
+        {optCommandTimeout, 1500},
+        {optCommandOutputLimit, qint64(1) << 33},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(S(TOptionStrings::AsString(c.option)));
@@ -236,7 +240,7 @@ TEST_F(Zep, OptionsThatCannotBeReadWrittenOrDoNotExistAreRefusedByName)
          "Der Option \"SourceXML\" kann kein Wert zugewiesen werden"},
         {[&] { zep.GetOption(optBrowserText); }, "Die Option \"BrowserText\" kann nicht gelesen werden"},
         {[&] { zep.GetOption(TOption(0)); }, "Die Option 0 ist nicht definiert"},
-        {[&] { zep.SetOption(TOption(43), 1); }, "Die Option 43 ist nicht definiert"},
+        {[&] { zep.SetOption(TOption(45), 1); }, "Die Option 45 ist nicht definiert"},
         {[&] { zep.SetOption(optShowErrors, 7); }, "Der Wert 7 ist für die Option \"ShowErrors\" ungültig"},
     };
     for (const auto &c : cases) {
