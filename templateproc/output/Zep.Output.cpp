@@ -634,8 +634,9 @@ void TOutput::SaveLog(ISiteLog *log, TLogStore &store, const QString &name, int 
         return;
     try {
         const TFileType type = TFileTypeStrings::FileType(store.Value(), ftXml);
-        if (type > ftXml)
-            log->BuildHtml(true);
+        // A page is made for an HTML file of the log, and for the store's browser control when it shows one.
+        if (type > ftXml || (store.Browser() && store.ShowReport()))
+            log->BuildHtml(type > ftXml);
         if (type == ftUnknown || type == ftText || type == ftXml)
             log->SaveToLogFile(store.Value());
         log->SaveToDebugFile(debugSwitch, name);

@@ -107,7 +107,8 @@ private:
             }
             // A child, so that connections still open go with the listener.
             auto *connection = new THttpConnection(
-                socket, FServer.FLimits.IdleMs, [this](const THttpRequest &request) { return Answer(request); },
+                socket, FServer.FLimits.IdleMs,
+                [this](const THttpRequest &request) { return Answer(request); },
                 [this](THttpConnection *ended) { FConnections.removeOne(ended); });
             connection->setParent(this);
             FConnections.append(connection);

@@ -3,9 +3,9 @@
 #include "templateproc/core/base/Zep.Errors.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDesktopServices>
 #include <QDir>
-#include <QDeadlineTimer>
 #include <QProcess>
 #include <QUrl>
 
@@ -103,8 +103,8 @@ bool ShellOpen(const QString &fileName)
     return QDesktopServices::openUrl(UrlOf(ExePathFile(fileName)));
 }
 
-TCommandResult RunCommand(const QString &application, const QString &commandLine, const TCommandLimits &limits,
-                          const std::function<void()> &idle)
+TCommandResult RunCommand(const QString &application, const QString &commandLine,
+                          const TCommandLimits &limits, const std::function<void()> &idle)
 {
     QStringList arguments = QProcess::splitCommand(commandLine);
     QString program = application;

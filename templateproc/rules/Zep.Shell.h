@@ -40,5 +40,5 @@ struct TCommandLimits
 // the whole group is ended whenever the call returns, so that nothing it started outlives it: at the
 // time-out (EZelError "Das Programm "%s" wurde nach %d ms abgebrochen"), when idle, called every few
 // milliseconds while the program runs, raises (which passes on), and after the program ended.
-TCommandResult RunCommand(const QString &application, const QString &commandLine, const TCommandLimits &limits,
-                          const std::function<void()> &idle = {});
+TCommandResult RunCommand(const QString &application, const QString &commandLine,
+                          const TCommandLimits &limits, const std::function<void()> &idle = {});

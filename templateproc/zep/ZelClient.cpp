@@ -21,7 +21,8 @@ namespace {
 const char *const Usage =
     "Aufruf:\n"
     "  ZelClient --register [BIBLIOTHEK]\n"
-    "      registriert BIBLIOTHEK (ohne Angabe \"Velmora.so\" neben dem Client) wie ein Installationsprogramm\n"
+    "      registriert BIBLIOTHEK (ohne Angabe \"Velmora.so\" neben dem Client) wie ein "
+    "Installationsprogramm\n"
     "  ZelClient [--abort] [--output DATEI] [--option NAME=WERT]... VORLAGE [QUELLE]...\n"
     "      wendet VORLAGE auf die Quellen an (XML-Texte, Dateien oder was der Prozessor sonst als Quelle\n"
     "      liest). Mit --output wird das Ergebnis in DATEI geschrieben, ihre Endung bestimmt die Art\n"

@@ -4,10 +4,10 @@
 #include "templateproc/core/media/Zep.Provider.h"
 #include "templateproc/core/session/Zep.Session.h"
 #include "templateproc/core/store/Zep.Store.h"
+#include "templateproc/core/xml/XmlUtils.Chars.h"
 #include "templateproc/core/xml/XmlUtils.Copy.h"
 #include "templateproc/core/xml/XmlUtils.Hex.h"
 #include "templateproc/core/xml/XmlUtils.Naming.h"
-#include "templateproc/core/xml/XmlUtils.Chars.h"
 
 #include <QCoreApplication>
 #include <QFile>

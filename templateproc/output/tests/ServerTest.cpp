@@ -86,7 +86,8 @@ TEST(Server, OnPort80TheUrlHasNoPort)
         GTEST_SKIP() << "port 80 needs root";
     TServer server(false);
     ASSERT_EQ(server.Port(), 80);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^http://localhost/[0-9a-f]{32}/$")).match(server.URL()).hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^http://localhost/[0-9a-f]{32}/$")).match(server.URL()).hasMatch())
         << server.URL().toStdString();
     EXPECT_EQ(HttpGet("127.0.0.1", 80, "/x").Status, 404);
 }
@@ -119,7 +120,10 @@ protected:
     }
 
     // The target below the server's token path, as the URLs it hands out have it.
-    THttpAnswer Get(const QByteArray &target) { return HttpGet("127.0.0.1", server.Port(), TokenPath() + target); }
+    THttpAnswer Get(const QByteArray &target)
+    {
+        return HttpGet("127.0.0.1", server.Port(), TokenPath() + target);
+    }
     QByteArray TokenPath() const { return QUrl(server.URL()).path().chopped(1).toLatin1(); }
 
     QTemporaryDir folder, outside;
@@ -213,16 +217,17 @@ TEST_F(ServedMedia, OnlyRequestsWithTheTokenForTheServersOwnHostAreAnswered)
         const QString answer = RunTool(
             QStringLiteral("python3"),
             {QStringLiteral("-c"),
-             QStringLiteral("import socket, sys\n"
-                            "c = socket.create_connection(('127.0.0.1', int(sys.argv[1])), timeout=10)\n"
-                            "host = ('Host: ' + sys.argv[3] + '\\r\\n') if sys.argv[3] else ''\n"
-                            "c.sendall(('GET ' + sys.argv[2] + ' HTTP/1.1\\r\\n' + host + '\\r\\n').encode())\n"
-                            "a = b''\n"
-                            "while True:\n"
-                            "    p = c.recv(65536)\n"
-                            "    if not p: break\n"
-                            "    a += p\n"
-                            "print(a.split(b' ')[1].decode(), b'PNG-Bytes' in a or b'color' in a)\n"),
+             QStringLiteral(
+                 "import socket, sys\n"
+                 "c = socket.create_connection(('127.0.0.1', int(sys.argv[1])), timeout=10)\n"
+                 "host = ('Host: ' + sys.argv[3] + '\\r\\n') if sys.argv[3] else ''\n"
+                 "c.sendall(('GET ' + sys.argv[2] + ' HTTP/1.1\\r\\n' + host + '\\r\\n').encode())\n"
+                 "a = b''\n"
+                 "while True:\n"
+                 "    p = c.recv(65536)\n"
+                 "    if not p: break\n"
+                 "    a += p\n"
+                 "print(a.split(b' ')[1].decode(), b'PNG-Bytes' in a or b'color' in a)\n"),
              QString::number(server.Port()), QString::fromLatin1(c.Target), QString::fromLatin1(c.Host)});
         EXPECT_EQ(answer.trimmed().toStdString(),
                   std::to_string(c.Status) + (c.Status == 200 ? " True" : " False"));
@@ -246,9 +251,10 @@ TEST_F(ServedMedia, AServedFileNameNeverReachesTheHeadersRaw)
 QJsonObject Load(const char *mode, int port, const QByteArray &path, int count)
 {
     const QString printed =
-        RunTool(QStringLiteral("python3"), {QStringLiteral(MORV_TEST_DATA "/server_load.py"), QString::fromLatin1(mode),
-                                           QString::number(QCoreApplication::applicationPid()), QString::number(port),
-                                           QString::fromLatin1(path), QString::number(count)});
+        RunTool(QStringLiteral("python3"),
+                {QStringLiteral(MORV_TEST_DATA "/server_load.py"), QString::fromLatin1(mode),
+                 QString::number(QCoreApplication::applicationPid()), QString::number(port),
+                 QString::fromLatin1(path), QString::number(count)});
     std::cout << mode << ": " << printed.toStdString();
     return QJsonDocument::fromJson(printed.toUtf8()).object();
 }
@@ -269,7 +275,8 @@ TEST(ServerLoad, ClientsThatDoNotReadHoldLittleMemoryAndAreDropped)
     server.SetData(nullptr, {folder.path()});
     const QJsonObject load =
         Load("slow", server.Port(), QUrl(server.URL()).path().toLatin1() + "gross.bin", 20);
-    EXPECT_LT(load[QStringLiteral("load_rss_kb")].toInt() - load[QStringLiteral("rss_kb")].toInt(), 100 * 1024);
+    EXPECT_LT(load[QStringLiteral("load_rss_kb")].toInt() - load[QStringLiteral("rss_kb")].toInt(),
+              100 * 1024);
     EXPECT_EQ(load[QStringLiteral("dropped")].toInt(), 20);
     EXPECT_LT(load[QStringLiteral("seconds")].toDouble(), 10);
 }

@@ -4,8 +4,8 @@
 #include "testsupport/Caught.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDeadlineTimer>
+#include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QObject>
@@ -121,7 +121,8 @@ bool StillRuns(qint64 pid)
 }
 
 struct TIdleAbort
-{};
+{
+};
 
 // A command that leaves a sleeper behind ends it with itself, whether it ends by itself, at the time-out or
 // because the run is aborted while it runs.
@@ -188,7 +189,8 @@ TEST(RunCommand, OutputBeyondTheLimitIsDroppedAndCounted)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.CommandLine);
-        const TCommandResult result = RunCommand(QString(), QString::fromUtf8(c.CommandLine), {20000, c.Limit});
+        const TCommandResult result =
+            RunCommand(QString(), QString::fromUtf8(c.CommandLine), {20000, c.Limit});
         EXPECT_EQ(result.ExitCode, 0);
         EXPECT_EQ(result.Output.size(), c.Output.size());
         EXPECT_EQ(result.Output, c.Output);

@@ -366,15 +366,16 @@ TEST(ZelClient, WritesEveryTargetWhereItsOutputSaysAndTakesOptionsByName)
     QDir(dir.path()).mkdir(QStringLiteral("out"));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Output);
-        const TClientRun run = RunClient({QStringLiteral("--output"), QString::fromUtf8(c.Output), note, data}, dir.path());
+        const TClientRun run =
+            RunClient({QStringLiteral("--output"), QString::fromUtf8(c.Output), note, data}, dir.path());
         ASSERT_EQ(run.ExitCode, 0) << S(run.Err);
         QFile written(dir.filePath(QString::fromUtf8(c.Output)));
         ASSERT_TRUE(written.open(QIODevice::ReadOnly));
         EXPECT_TRUE(written.readAll().contains(c.Holds));
     }
-    const QString printed =
-        Client({QStringLiteral("--option"), QStringLiteral("DefaultValue=-"), note, QStringLiteral("<data/>")},
-               dir.path());
+    const QString printed = Client(
+        {QStringLiteral("--option"), QStringLiteral("DefaultValue=-"), note, QStringLiteral("<data/>")},
+        dir.path());
     EXPECT_TRUE(printed.contains(QStringLiteral("<p>-</p>"))) << S(printed);
     EXPECT_EQ(QDir(dir.filePath(QStringLiteral("templates"))).entryList(QDir::Files),
               QStringList{QStringLiteral("note.htm")});
@@ -391,7 +392,8 @@ TEST(ZelClient, PrintsItsUseOnHelpAndRefusesUnknownSwitchesAndOptions)
         QStringList Arguments;
         const char *Error;
     } cases[] = {
-        {{QStringLiteral("--optoin"), QStringLiteral("x")}, "Unbekannter oder unvollständiger Schalter: --optoin"},
+        {{QStringLiteral("--optoin"), QStringLiteral("x")},
+         "Unbekannter oder unvollständiger Schalter: --optoin"},
         {{QStringLiteral("--option"), QStringLiteral("MaxLevell=2"), QStringLiteral("a.htm")},
          "Unbekannte Option: MaxLevell=2"},
         {{QStringLiteral("--output")}, "Unbekannter oder unvollständiger Schalter: --output"},

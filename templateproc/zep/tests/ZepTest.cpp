@@ -1,4 +1,5 @@
 #include "foundation/registry/Registry.h"
+#include "templateproc/browser/BrowserUtils.h"
 #include "templateproc/browser/tests/EngineTestSetup.h"
 #include "templateproc/core/base/Zep.Errors.h"
 #include "templateproc/core/base/Zep.Report.Intf.h"
@@ -11,6 +12,8 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QUrl>
+#include <QWebEngineView>
 
 #include <gtest/gtest.h>
 
@@ -198,8 +201,49 @@ TEST_F(Zep, CharactersXmlCannotCarryStayOutOfTheResultFromEverySource)
         EXPECT_TRUE(zep.Execute()) << S(zep.Errors());
         QFile result(dir.filePath(QStringLiteral("result.htm")));
         ASSERT_TRUE(result.open(QIODevice::ReadOnly));
-        const QString written = QString::fromUtf8(result.readAll()).remove(QRegularExpression(QStringLiteral("\\s")));
+        const QString written =
+            QString::fromUtf8(result.readAll()).remove(QRegularExpression(QStringLiteral("\\s")));
         EXPECT_TRUE(written.contains(QString::fromUtf8(c.Expected))) << S(written);
+    }
+}
+
+// The report page shows in the report browser after every run, from run to run; the error page shows
+// in the error browser after a run with errors, and a run without errors leaves that browser blank.
+TEST_F(Zep, TheLogBrowsersShowTheReportAndTheErrorPage)
+{
+    QWebEngineView reportView, errorView;
+    zep.SetOption(optReportBrowser, QVariant::fromValue<QObject *>(&reportView));
+    zep.SetOption(optErrorBrowser, QVariant::fromValue<QObject *>(&errorView));
+    EXPECT_EQ(zep.GetOption(optReportBrowser).value<QObject *>(), &reportView);
+    EXPECT_EQ(zep.GetOption(optErrorBrowser).value<QObject *>(), &errorView);
+    const struct
+    {
+        const char *Body;
+        bool Fails;
+        const char *Reported;
+    } runs[] = {
+        {"<p zel:content=\"concat('Wert', 17)\">x</p>", false, "Wert17"},
+        {"<p zel:content=\"concat('Zahl', 4)\">x</p><p zel:content=\"concat(\">a</p>", true, "Zahl4"},
+        {"<p zel:content=\"concat('Ende', 9)\">x</p>", false, "Ende9"},
+    };
+    for (const auto &run : runs) {
+        SCOPED_TRACE(run.Body);
+        zep.Clear();
+        zep.SetOutput(dir.path());
+        zep.SetTarget(QStringLiteral("result.htm"));
+        zep.SetText(Page(QString::fromUtf8(run.Body)));
+        if (run.Fails)
+            EXPECT_THROW(zep.Execute(), ETotalErr);
+        else
+            EXPECT_TRUE(zep.Execute());
+        TBrowser report(reportView), errors(errorView);
+        EXPECT_TRUE(report.HtmlText().contains(QString::fromUtf8(run.Reported))) << S(report.HtmlText());
+        ASSERT_TRUE(errors.Wait());
+        if (run.Fails) {
+            EXPECT_TRUE(errors.HtmlText().contains(QStringLiteral("concat("))) << S(errors.HtmlText());
+        } else {
+            EXPECT_EQ(errorView.url(), QUrl(QStringLiteral("about:blank")));
+        }
     }
 }
 
@@ -207,8 +251,9 @@ TEST_F(Zep, CharactersXmlCannotCarryStayOutOfTheResultFromEverySource)
 // nested run is bounded by it, not only the first.
 TEST_F(Zep, ASelfTransformingTemplateStopsAtTheCallersMaxLevel)
 {
-    const QString self = Write(QStringLiteral("self.htm"),
-                               Page(QStringLiteral("<p><zel:transform target=\"null:\">self.htm</zel:transform></p>")));
+    const QString self =
+        Write(QStringLiteral("self.htm"),
+              Page(QStringLiteral("<p><zel:transform target=\"null:\">self.htm</zel:transform></p>")));
     for (const int maxLevel : {1, 2, 4}) {
         SCOPED_TRACE(maxLevel);
         zep.Clear();
