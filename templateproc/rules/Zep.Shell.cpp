@@ -133,8 +133,15 @@ TCommandResult RunCommand(const QString &application, const QString &commandLine
     while (!process.waitForFinished(slice())) {
         if (deadline.hasExpired() || process.state() == QProcess::NotRunning)
             break;
-        if (idle)
+        if (!idle)
+            continue;
+        try {
             idle();
+        } catch (...) {
+            group.End();
+            process.waitForFinished(-1);
+            throw;
+        }
     }
     if (process.state() != QProcess::NotRunning) {
         group.End();
