@@ -212,7 +212,7 @@ QString TServer::URL() const
 bool TServer::IsOwnHost(const QByteArray &host) const
 {
     const QByteArray port = ':' + QByteArray::number(FHttpPort);
-    for (const QByteArray name : {QByteArray("localhost"), QByteArray("127.0.0.1")})
+    for (const QByteArray &name : {QByteArray("localhost"), QByteArray("127.0.0.1")})
         if (host.compare(name + port, Qt::CaseInsensitive) == 0 ||
             (FHttpPort == FirstPort && host.compare(name, Qt::CaseInsensitive) == 0))
             return true;
