@@ -62,7 +62,11 @@ enum OptionEnum : int
     SessionOutFile,
     TextAsStringValue,
     MaxNesting,
-    MaxLevel
+    MaxLevel,
+    // The bounds of the programs a run starts: their time-out in milliseconds and the most bytes of their
+    // output kept.
+    CommandTimeout,
+    CommandOutputLimit
 };
 
 // The kind of a progress event.

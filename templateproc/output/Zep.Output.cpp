@@ -145,7 +145,10 @@ void TOutput::KeepDocument(const TXMLDOMDocument &document, bool newResult)
     FGiven = &document;
     auto copy = std::make_shared<TXMLDOMDocument>();
     copy->SetPreserveWhiteSpace(true);
-    copy->LoadXml(document.Xml());
+    // A result that does not read back would be written and served as an empty document while the run
+    // reports success.
+    if (!copy->LoadXml(document.Xml()))
+        throw EDomError(copy->ParseError(), QStringLiteral("Ergebnisseite"), QString());
     FDocument = std::move(copy);
     FPainter.reset();
     FPacker.reset();
@@ -631,8 +634,9 @@ void TOutput::SaveLog(ISiteLog *log, TLogStore &store, const QString &name, int 
         return;
     try {
         const TFileType type = TFileTypeStrings::FileType(store.Value(), ftXml);
-        if (type > ftXml)
-            log->BuildHtml(true);
+        // A page is made for an HTML file of the log, and for the store's browser control when it shows one.
+        if (type > ftXml || (store.Browser() && store.ShowReport()))
+            log->BuildHtml(type > ftXml);
         if (type == ftUnknown || type == ftText || type == ftXml)
             log->SaveToLogFile(store.Value());
         log->SaveToDebugFile(debugSwitch, name);

@@ -5,12 +5,14 @@
 #include "templateproc/core/base/Zep.Errors.h"
 #include "templateproc/core/base/Zep.FileTypes.h"
 #include "templateproc/core/media/Zep.Provider.h"
+#include "templateproc/output/Zep.HttpConnection.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
+#include <QList>
+#include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -21,8 +23,6 @@ namespace {
 constexpr int FirstPort = 80;
 constexpr int FirstSparePort = 50080;
 constexpr int LastPort = 50100;
-// A request head longer than this is no request of a browser on this machine.
-constexpr qsizetype LargestHead = 16 * 1024;
 
 QString Tr(const char *text)
 {
@@ -36,10 +36,15 @@ bool PortTaken(QAbstractSocket::SocketError error, int port)
            (port == FirstPort && error == QAbstractSocket::SocketAccessError);
 }
 
-QByteArray Response(const QByteArray &status, const QByteArray &headers, const QByteArray &body)
+// The Content-Disposition of a served file. The name may hold anything a file name can, line ends and
+// quotes among it: it goes into the header only percent-encoded, and as a plain name too when it is plain
+// printable ASCII.
+QByteArray Disposition(const QString &fileName)
 {
-    return "HTTP/1.1 " + status + "\r\nCache-Control: no-cache\r\nConnection: close\r\n" + headers +
-           "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    const QByteArray encoded = QUrl::toPercentEncoding(fileName);
+    if (encoded == fileName.toLatin1() && !encoded.contains('%'))
+        return "attachment; filename=\"" + encoded + '"';
+    return "attachment; filename*=UTF-8''" + encoded;
 }
 
 // The MIME type of a medium or file by its name; a page without extension is HTML, as browsers expect.
@@ -95,60 +100,71 @@ private:
     void Accept()
     {
         while (QTcpSocket *socket = FTcp.nextPendingConnection()) {
-            connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
-                FHeads.remove(socket);
+            if (FConnections.size() >= FServer.FLimits.MaxConnections && !MakeRoom()) {
+                socket->abort();
                 socket->deleteLater();
-            });
-            connect(socket, &QTcpSocket::readyRead, this, [this, socket] { Read(*socket); });
+                continue;
+            }
+            // A child, so that connections still open go with the listener.
+            auto *connection = new THttpConnection(
+                socket, FServer.FLimits.IdleMs,
+                [this](const THttpRequest &request) { return Answer(request); },
+                [this](THttpConnection *ended) { FConnections.removeOne(ended); });
+            connection->setParent(this);
+            FConnections.append(connection);
         }
     }
 
-    void Read(QTcpSocket &socket)
+    // Closes the oldest connection that still waits for its request; false when every one is answering.
+    bool MakeRoom()
     {
-        QByteArray &head = FHeads[&socket];
-        head += socket.readAll();
-        const qsizetype end = head.indexOf("\r\n\r\n");
-        if (end < 0 && head.size() <= LargestHead)
-            return;
-        const QByteArray request = head.left(end);
-        FHeads.remove(&socket);
-        // Whatever the client sends after its request is not read.
-        disconnect(&socket, &QTcpSocket::readyRead, this, nullptr);
-        const QList<QByteArray> words = request.split('\n').value(0).trimmed().split(' ');
-        if (end < 0 || words.size() != 3 || !words[2].startsWith("HTTP/"))
-            socket.write(Response("400 Bad Request", "", ""));
-        else if (words[0] != "GET")
-            socket.write(Response("405 Method Not Allowed", "Allow: GET\r\n", ""));
-        else
-            socket.write(Answer(words[1]));
-        socket.disconnectFromHost();
+        for (THttpConnection *connection : std::as_const(FConnections))
+            if (connection->WaitsForRequest()) {
+                connection->Abort();
+                return true;
+            }
+        return false;
     }
 
-    QByteArray Answer(const QByteArray &target)
+    THttpReply Answer(const THttpRequest &request)
     {
+        if (!FServer.IsOwnHost(request.Host))
+            return THttpReply::Text("421 Misdirected Request", "Content-Type: text/plain; charset=utf-8\r\n",
+                                    Tr("Falscher Host").toUtf8());
+        if (request.Method != "GET")
+            return THttpReply::Text("405 Method Not Allowed", "Allow: GET\r\n", "");
+        const QByteArray &target = request.Target;
         const qsizetype query = target.indexOf('?');
-        const QString path = QUrl::fromPercentEncoding(query < 0 ? target : target.left(query));
-        const TServer::TAnswer answer = FServer.Answer(path);
-        if (!answer.Found)
-            return Response("404 Not Found", "Content-Type: text/plain; charset=utf-8\r\n",
-                            Tr("Nicht gefunden").toUtf8());
+        const QByteArray path = query < 0 ? target : target.left(query);
+        const QByteArray tokenPath = FServer.TokenPath();
+        TServer::TAnswer answer;
+        // The token is compared before any decoding: it is plain hex, and only the rest names a medium.
+        if (path.startsWith(tokenPath))
+            answer = FServer.Answer(QUrl::fromPercentEncoding(path.mid(tokenPath.size() - 1)));
+        if (!answer.Body)
+            return THttpReply::Text("404 Not Found", "Content-Type: text/plain; charset=utf-8\r\n",
+                                    Tr("Nicht gefunden").toUtf8());
         QByteArray headers = "Content-Type: " + answer.ContentType + "\r\n";
         if (!answer.FileName.isEmpty())
-            headers += "Content-Disposition: attachment; filename=\"" +
-                       QFileInfo(answer.FileName).fileName().toUtf8().replace('"', "") + "\"\r\n";
-        return Response("200 OK", headers, answer.Body);
+            headers += "Content-Disposition: " + Disposition(QFileInfo(answer.FileName).fileName()) + "\r\n";
+        return {"200 OK", headers, std::move(answer.Body)};
     }
 
     TServer &FServer;
     // Before the listener: its connections, which it frees, report their end to it.
-    QHash<QTcpSocket *, QByteArray> FHeads;
+    QList<THttpConnection *> FConnections;
     // A child, so that it moves to the server's thread with the listener.
     QTcpServer FTcp{this};
     QString FError;
 };
 
-TServer::TServer(bool debug) : FThread(std::make_unique<QThread>()), FDebug(debug)
+TServer::TServer(bool debug, TServerLimits limits)
+    : FThread(std::make_unique<QThread>()), FDebug(debug), FLimits(limits)
 {
+    // 128 random bits: a client that does not have an URL of this server cannot guess them.
+    QByteArray random(16, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(random.data()), 4);
+    FToken = random.toHex();
     FThread->setObjectName(QStringLiteral("HTTP-Server"));
     FThread->start();
     FListener = new THttpListener(*this);
@@ -188,8 +204,19 @@ void TServer::Stop()
 
 QString TServer::URL() const
 {
-    return FHttpPort == FirstPort ? QStringLiteral("http://localhost/")
-                                  : QStringLiteral("http://localhost:%1/").arg(FHttpPort);
+    const QString token = QString::fromLatin1(TokenPath());
+    return FHttpPort == FirstPort ? QStringLiteral("http://localhost") + token
+                                  : QStringLiteral("http://localhost:%1").arg(FHttpPort) + token;
+}
+
+bool TServer::IsOwnHost(const QByteArray &host) const
+{
+    const QByteArray port = ':' + QByteArray::number(FHttpPort);
+    for (const QByteArray &name : {QByteArray("localhost"), QByteArray("127.0.0.1")})
+        if (host.compare(name + port, Qt::CaseInsensitive) == 0 ||
+            (FHttpPort == FirstPort && host.compare(name, Qt::CaseInsensitive) == 0))
+            return true;
+    return false;
 }
 
 void TServer::SetData(std::shared_ptr<TProvider> provider, const QStringList &folders)
@@ -222,12 +249,12 @@ TServer::TAnswer TServer::Answer(const QString &path)
         }
         // The reader is the request's own: it is read after the provider's lock is released.
         if (stream)
-            return {true, stream->readAll(), type, QString()};
+            return {std::move(stream), type, QString()};
     }
-    QFile content(file);
-    if (file.isEmpty() || !content.open(QIODevice::ReadOnly))
+    auto content = std::make_unique<QFile>(file);
+    if (file.isEmpty() || !content->open(QIODevice::ReadOnly))
         return {};
-    return {true, content.readAll(), ContentTypeOf(file), file};
+    return {std::move(content), ContentTypeOf(file), file};
 }
 
 // The file of that name in the first folder that holds it; never one outside the folders, however the

@@ -6,6 +6,7 @@
 #include "templateproc/core/session/Zep.Session.h"
 #include "templateproc/core/source/Zep.Source.h"
 #include "templateproc/core/store/Zep.Import.h"
+#include "templateproc/core/xml/XmlUtils.Chars.h"
 #include "templateproc/core/xml/XmlUtils.Document.h"
 #include "templateproc/core/xml/XmlUtils.Naming.h"
 #include "templateproc/core/xml/Zep.Base.h"
@@ -325,12 +326,14 @@ TRule::TUtf8Bytes TRule::Utf8Bytes(const QString &text)
     TUtf8Bytes bytes;
     for (const QChar c : text) {
         if (c.unicode() >= 0x80) {
-            const QByteArray utf8 = text.toUtf8();
+            const QByteArray utf8 = XmlUtf8(text);
             bytes.clear();
             bytes.append(utf8.constData(), utf8.size());
             break;
         }
-        bytes.append(char(c.unicode()));
+        // What XML cannot carry stays out of the document (a NUL would also end the text there).
+        if (c.unicode() >= 0x20 || c == u'\t' || c == u'\n' || c == u'\r')
+            bytes.append(char(c.unicode()));
     }
     bytes.append('\0');
     return bytes;

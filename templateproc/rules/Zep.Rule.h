@@ -76,9 +76,10 @@ protected:
     // Walks the element of the context again as a new element, then Cancel.
     void ProcessElement(TContext &context);
     void ClearChildren(xmlNode *node);
-    // A text as UTF-8 and NUL-terminated for libxml2. The rules of every copy of a repeated element write
-    // their values and look their attributes up by name; most of these texts are ASCII and short, so they
-    // are converted on the stack instead of into a new byte array each time.
+    // A text as UTF-8 and NUL-terminated for libxml2, without the characters XML cannot carry. The rules of
+    // every copy of a repeated element write their values and look their attributes up by name; most of these
+    // texts are ASCII and short, so they are converted on the stack instead of into a new byte array each
+    // time.
     using TUtf8Bytes = QVarLengthArray<char, 256>;
     static TUtf8Bytes Utf8Bytes(const QString &text);
     // The attribute of the name in the namespace, else the one with the plain name; the name as text or as

@@ -68,14 +68,14 @@ void TRuleComment::Apply(TContext &context)
     if (text.isEmpty())
         return;
     Place(context, xmlNewDocComment(context.HtmlNode->doc,
-                                    reinterpret_cast<const xmlChar *>(text.toUtf8().constData())));
+                                    reinterpret_cast<const xmlChar *>(Utf8Bytes(text).constData())));
 }
 
 void TRuleAttribute::SetEntry(xmlNode *attribute, const QString &key, const QString &value)
 {
     QString text = AttributeText(attribute).trimmed();
     SetListEntry(text, key, value);
-    xmlNodeSetContent(attribute, reinterpret_cast<const xmlChar *>(text.toUtf8().constData()));
+    xmlNodeSetContent(attribute, reinterpret_cast<const xmlChar *>(Utf8Bytes(text).constData()));
 }
 
 void TRuleAttribute::Apply(TContext &context)

@@ -5,13 +5,21 @@
 #include "templateproc/core/session/Zep.Session.h"
 #include "templateproc/core/source/Zep.Source.h"
 #include "templateproc/core/store/Zep.Variables.h"
+#include "templateproc/core/xml/XmlUtils.Chars.h"
 #include "templateproc/core/xml/XmlUtils.Enum.h"
 #include "templateproc/rules/Zep.Shell.h"
 #include "templateproc/rules/Zep.Shuttle.h"
 
+#include <QCoreApplication>
+
 #include <libxml/tree.h>
 
 namespace {
+
+QString Tr(const char *text)
+{
+    return QCoreApplication::translate("Zep.Rules", text);
+}
 
 bool HasChildElement(const xmlNode *node)
 {
@@ -69,14 +77,23 @@ void TRuleCommand::Apply(TContext &context)
         return;
     TCommandResult result;
     try {
-        result = RunCommand(path, arguments, session.CommandTimeout);
+        result = RunCommand(path, arguments, {session.CommandTimeout, session.CommandOutputLimit},
+                            [this] { ProgressTick(); });
+    } catch (const EZelAbort &) {
+        throw;
     } catch (...) {
         Shuttle().HandleException(context);
         result = TCommandResult();
     }
+    if (result.Dropped > 0)
+        LogValues(QStringLiteral("dropped"), Tr("%1 Bytes der Ausgabe über der Grenze von %2 Bytes verworfen")
+                                                 .arg(result.Dropped)
+                                                 .arg(session.CommandOutputLimit));
     TVariables &variables = Shuttle().Source->Variables();
     variables.Apply(QStringLiteral("exitCode"), result.ExitCode, context.Level());
-    variables.Apply(QStringLiteral("result"), result.Output, context.Level());
+    // Program output may hold what XML cannot carry (a NUL among it): the value goes into documents and
+    // generated stylesheets, which would then not read at all.
+    variables.Apply(QStringLiteral("result"), XmlCarried(result.Output), context.Level());
 }
 
 void TRulePlugin::Apply(TContext &context)

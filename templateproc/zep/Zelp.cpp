@@ -2,6 +2,7 @@
 #include "templateproc/zep/Zep.NestedZep.h"
 
 #include "templateproc/browser/BrowserUtils.Script.h"
+#include "templateproc/browser/BrowserUtils.h"
 #include "templateproc/core/base/DebugOut.h"
 #include "templateproc/core/base/Zep.Errors.h"
 #include "templateproc/core/expr/Zep.Funct.Explore.h"
@@ -10,6 +11,7 @@
 #include "templateproc/core/session/Zep.Include.h"
 #include "templateproc/core/session/Zep.Session.h"
 #include "templateproc/core/source/Zep.Source.h"
+#include "templateproc/core/xml/XmlUtils.Document.h"
 #include "templateproc/core/xml/XmlUtils.Enum.h"
 #include "templateproc/core/xml/XmlUtils.Hex.h"
 #include "templateproc/core/xml/Zep.Register.h"
@@ -64,6 +66,15 @@ QWebEngineView *ViewOf(const QVariant &value)
     return qobject_cast<QWebEngineView *>(value.value<QObject *>());
 }
 
+// A log's page made by a nested run, and shown in the browser control its store gives.
+std::unique_ptr<TXMLDOMDocument> RenderAndShowLogPage(const TLogPage &page)
+{
+    std::unique_ptr<TXMLDOMDocument> html = RenderLogPage(page);
+    if (auto *view = qobject_cast<QWebEngineView *>(page.Browser); view && html)
+        TBrowser(*view).LoadFromDom(*html);
+    return html;
+}
+
 } // namespace
 
 TZep::TZep()
@@ -71,7 +82,7 @@ TZep::TZep()
                                           [] { return std::make_unique<TScriptBrowser>(); }))
 {
     FSession->ProcVersion = QString::fromLatin1(ProcVersion);
-    FSession->RenderLog = RenderLogPage;
+    FSession->RenderLog = RenderAndShowLogPage;
     FSource = std::make_unique<TSource>(*FSession);
     FInclude = std::make_unique<TInclude>(*FSession);
     FDocument = std::make_unique<TDocument>(*FSession, *FSource, *FInclude);
@@ -230,14 +241,14 @@ void TZep::Clear()
     Trace("Clear");
     Done();
     FSession->Clear();
-    BlankLogBrowser(FReportBrowser);
-    BlankLogBrowser(FErrorBrowser);
+    BlankLogBrowser(FSession->ReportStore());
+    BlankLogBrowser(FSession->ErrorStore());
     Init();
 }
 
-void TZep::BlankLogBrowser(const QPointer<QWebEngineView> &view)
+void TZep::BlankLogBrowser(const TLogStore &store)
 {
-    if (view)
+    if (auto *view = qobject_cast<QWebEngineView *>(store.Browser()))
         view->setUrl(QUrl(QStringLiteral("about:blank")));
 }
 
@@ -401,7 +412,7 @@ bool TZep::Execute()
             throw ETotalErr(Tr("Bei der Ausführung ist ein Fehler aufgetreten"));
         throw ETotalErr(Tr("Bei der Ausführung sind %1 Fehler aufgetreten").arg(log.Count()));
     }
-    BlankLogBrowser(FErrorBrowser);
+    BlankLogBrowser(FSession->ErrorStore());
     return result;
 }
 
@@ -524,7 +535,7 @@ QVariant TZep::GetOption(TOption option)
             value = s.ErrorStore().Template;
             break;
         case optErrorBrowser:
-            value = QVariant::fromValue<QObject *>(FErrorBrowser.data());
+            value = QVariant::fromValue(s.ErrorStore().Browser());
             break;
         case optErrorOutFile:
             value = s.ErrorStore().Value();
@@ -533,7 +544,7 @@ QVariant TZep::GetOption(TOption option)
             value = s.ReportStore().Template;
             break;
         case optReportBrowser:
-            value = QVariant::fromValue<QObject *>(FReportBrowser.data());
+            value = QVariant::fromValue(s.ReportStore().Browser());
             break;
         case optReportOutFile:
             value = s.ReportStore().Value();
@@ -573,6 +584,12 @@ QVariant TZep::GetOption(TOption option)
             break;
         case optMaxLevel:
             value = qint32(s.MaxLevel);
+            break;
+        case optCommandTimeout:
+            value = qint32(s.CommandTimeout);
+            break;
+        case optCommandOutputLimit:
+            value = qint64(s.CommandOutputLimit);
             break;
         default:
             throw EZelError(Tr("Die Option %1 ist nicht definiert").arg(int(option)));
@@ -649,7 +666,7 @@ void TZep::SetOption(TOption option, const QVariant &value)
             s.ErrorStore().Template = text;
             break;
         case optErrorBrowser:
-            FErrorBrowser = ViewOf(value);
+            s.ErrorStore().SetBrowser(ViewOf(value));
             break;
         case optErrorOutFile:
             s.ErrorStore().SetByCall(text);
@@ -658,7 +675,7 @@ void TZep::SetOption(TOption option, const QVariant &value)
             s.ReportStore().Template = text;
             break;
         case optReportBrowser:
-            FReportBrowser = ViewOf(value);
+            s.ReportStore().SetBrowser(ViewOf(value));
             break;
         case optReportOutFile:
             s.ReportStore().SetByCall(text);
@@ -698,6 +715,12 @@ void TZep::SetOption(TOption option, const QVariant &value)
             break;
         case optMaxLevel:
             s.MaxLevel = value.toInt();
+            break;
+        case optCommandTimeout:
+            s.CommandTimeout = value.toInt();
+            break;
+        case optCommandOutputLimit:
+            s.CommandOutputLimit = value.toLongLong();
             break;
         case optSourceXML:
         case optProcVersion:

@@ -3,7 +3,6 @@
 #include "templateproc/core/base/Zep.Types.h"
 #include "templateproc/zep/Zep.ZepInterface.h"
 
-#include <QPointer>
 #include <QStringList>
 
 #include <functional>
@@ -12,6 +11,7 @@
 class QWebEngineView;
 class TDocument;
 class TInclude;
+class TLogStore;
 class TOutput;
 
 // The template processor as one object: it owns the session, the template document with its output, the
@@ -101,7 +101,7 @@ private:
     bool Guarded(const char *traceName, const std::function<void()> &action, bool passOn = true);
     void Trace(const char *name);
     void MergeFrom(TZep &other);
-    void BlankLogBrowser(const QPointer<QWebEngineView> &view);
+    static void BlankLogBrowser(const TLogStore &store);
     [[noreturn]] void CannotWrite(TOption option);
 
     // Declared in the order of their dependencies: the output and document use the stores and the session.
@@ -110,6 +110,4 @@ private:
     std::unique_ptr<TInclude> FInclude;
     std::unique_ptr<TDocument> FDocument;
     std::unique_ptr<TOutput> FOutput;
-    QPointer<QWebEngineView> FErrorBrowser;
-    QPointer<QWebEngineView> FReportBrowser;
 };

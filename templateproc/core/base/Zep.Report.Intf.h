@@ -2,6 +2,7 @@
 
 #include "templateproc/core/base/Zep.Param.Types.h"
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -35,7 +36,8 @@ public:
     // The log's document, brought up to date.
     virtual TXMLDOMDocument &Report() = 0;
     // Renders the log into HTML through a nested run of the processor, with the template of the log's
-    // store or the built-in one; andSave writes the page as the store's file into the report folder.
+    // store or the built-in one; andSave writes the page as the store's file into the report folder. The
+    // page goes to the store's browser control when the store shows it (ShowReport).
     virtual void BuildHtml(bool andSave) = 0;
     // The rendered HTML page, rendered first (with the template, else the built-in one) when none is held;
     // nullptr when it cannot be rendered. Nothing is written.
@@ -53,6 +55,8 @@ struct TLogPage
     QString Target;
     // The session level of the nested run.
     int Level = 0;
+    // The browser control that shows the page; nullptr for none.
+    QObject *Browser = nullptr;
 };
 
 // The transformation report: visited template nodes, the rules applied there, their values and targets

@@ -2,6 +2,7 @@
 
 #include "templateproc/core/base/Zep.TextValue.h"
 #include "templateproc/core/base/Zep.Types.h"
+#include "templateproc/core/xml/XmlUtils.Chars.h"
 #include "templateproc/core/xml/XmlUtils.Naming.h"
 #include "templateproc/core/xml/Zep.Report.Types.h"
 
@@ -204,7 +205,7 @@ xmlNode *TDataSingle::FetchNode()
         FDom = NewDomDocument();
         FDom->SetDocumentElement(FDom->CreateElement(QStringLiteral("values")));
     }
-    const QByteArray text = FetchText().toUtf8();
+    const QByteArray text = XmlUtf8(FetchText());
     xmlNode *node =
         xmlNewDocTextLen(FDom->Doc(), reinterpret_cast<const xmlChar *>(text.constData()), int(text.size()));
     // Linked into the document so that the document frees it; each in an element of its own, since

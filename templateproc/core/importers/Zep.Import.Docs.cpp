@@ -4,6 +4,7 @@
 #include "templateproc/core/base/Zep.Errors.h"
 #include "templateproc/core/store/Zep.Store.h"
 #include "templateproc/core/xml/RtfToXml.h"
+#include "templateproc/core/xml/XmlUtils.Chars.h"
 #include "templateproc/core/xml/XmlUtils.Copy.h"
 #include "templateproc/core/xml/XmlUtils.Naming.h"
 #include "templateproc/core/xml/Zep.JsonReader.h"
@@ -49,21 +50,13 @@ void RemoveSchemaLocation(xmlNode *root)
     }
 }
 
-// Whether XML can carry the character at all: control characters other than the tab and the line ends,
-// and U+FFFE and U+FFFF, are not even allowed as character references.
-bool IsXmlChar(QChar ch)
-{
-    const char16_t code = ch.unicode();
-    return code >= 0x20 ? code < 0xFFFE : code == 0x09 || code == 0x0A || code == 0x0D;
-}
-
 // A JSON string or an INI value may hold characters that XML cannot carry: they are left out, so that
 // the document reads again.
-void AppendText(xmlNode *element, QString text)
+void AppendText(xmlNode *element, const QString &text)
 {
-    text.removeIf([](QChar ch) { return !IsXmlChar(ch); });
-    if (!text.isEmpty())
-        xmlAddChild(element, xmlNewDocText(element->doc, BAD_CAST text.toUtf8().constData()));
+    const QByteArray utf8 = XmlUtf8(text);
+    if (!utf8.isEmpty())
+        xmlAddChild(element, xmlNewDocText(element->doc, BAD_CAST utf8.constData()));
 }
 
 } // namespace

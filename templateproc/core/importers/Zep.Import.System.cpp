@@ -3,6 +3,7 @@
 #include "foundation/registry/Registry.h"
 #include "templateproc/core/store/Zep.Store.h"
 #include "templateproc/core/xml/RegFile.h"
+#include "templateproc/core/xml/XmlUtils.Chars.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,13 +17,13 @@ xmlNode *AddElement(xmlNode *parent, const char *name, const QString &text = QSt
     xmlNode *element = xmlNewDocNode(parent->doc, nullptr, BAD_CAST name, nullptr);
     xmlAddChild(parent, element);
     if (!text.isEmpty())
-        xmlAddChild(element, xmlNewDocText(parent->doc, BAD_CAST text.toUtf8().constData()));
+        xmlAddChild(element, xmlNewDocText(parent->doc, BAD_CAST XmlUtf8(text).constData()));
     return element;
 }
 
 void SetAttr(xmlNode *element, const char *name, const QString &value)
 {
-    xmlSetProp(element, BAD_CAST name, BAD_CAST value.toUtf8().constData());
+    xmlSetProp(element, BAD_CAST name, BAD_CAST XmlUtf8(value).constData());
 }
 
 // The data of a value as text: strings as they are, numbers in decimal, other data as hex digits.

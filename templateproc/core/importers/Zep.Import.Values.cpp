@@ -4,6 +4,7 @@
 #include "templateproc/core/media/Zep.Provider.h"
 #include "templateproc/core/session/Zep.Session.h"
 #include "templateproc/core/store/Zep.Store.h"
+#include "templateproc/core/xml/XmlUtils.Chars.h"
 #include "templateproc/core/xml/XmlUtils.Copy.h"
 #include "templateproc/core/xml/XmlUtils.Hex.h"
 #include "templateproc/core/xml/XmlUtils.Naming.h"
@@ -18,7 +19,7 @@ namespace {
 void SetText(xmlNode *element, const QString &text)
 {
     if (!text.isEmpty())
-        xmlAddChild(element, xmlNewDocText(element->doc, BAD_CAST text.toUtf8().constData()));
+        xmlAddChild(element, xmlNewDocText(element->doc, BAD_CAST XmlUtf8(text).constData()));
 }
 
 QString ValueText(const QVariant &value)

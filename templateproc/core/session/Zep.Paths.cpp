@@ -324,6 +324,18 @@ void TLogStore::SetByCall(const QString &fileName)
     Activate();
 }
 
+void TLogStore::SetBrowser(QObject *browser)
+{
+    FBrowser = browser;
+    if (browser)
+        Activate();
+}
+
+bool TErrorLogStore::ShowReport() const
+{
+    return FSession.ErrorLog().HasErrors();
+}
+
 void TReportStore::Activate()
 {
     FSession.RequireReport();

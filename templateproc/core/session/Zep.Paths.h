@@ -2,6 +2,8 @@
 
 #include "templateproc/core/base/Zep.FileTypes.h"
 
+#include <QObject>
+#include <QPointer>
 #include <QString>
 
 class TSession;
@@ -202,14 +204,24 @@ class TLogStore : public TPath
 {
 public:
     using TPath::TPath;
+    // Keeps the browser control; Clear does not forget it.
     void Clear() override;
     // Makes sure the session keeps this log.
     virtual void Activate() {}
+    // Whether the log's page is shown in the browser control after a run.
+    virtual bool ShowReport() const { return true; }
     void SetByRule(const QString &fileName);
     void SetByCall(const QString &fileName);
+    // The browser control that shows the log's page after each run (a QWebEngineView of the caller, which
+    // may delete it at any time); nullptr for none. A control makes sure the session keeps the log.
+    void SetBrowser(QObject *browser);
+    QObject *Browser() const { return FBrowser.data(); }
 
     QString Template;
     bool Stored = false;
+
+private:
+    QPointer<QObject> FBrowser;
 };
 
 class TReportStore : public TLogStore
@@ -223,6 +235,8 @@ class TErrorLogStore : public TLogStore
 {
 public:
     using TLogStore::TLogStore;
+    // Only a run with errors has an error page to show.
+    bool ShowReport() const override;
 };
 
 class TCatalogStore : public TLogStore

@@ -41,14 +41,14 @@ void TSiteLog::Reset()
     Store().Stored = false;
 }
 
-void TSiteLog::Render(const QString &templateName, const QString &target, int level)
+void TSiteLog::Render(const QString &templateName, const QString &target, int level, QObject *browser)
 {
     FHtmlReport.reset();
     if ((FZelSession.CreateReports & TSession::ReportsNoHtml) != 0 || !FZelSession.RenderLog)
         return;
     Refresh();
     const QString page = templateName.isEmpty() ? QStringLiteral("res://") + FTemplateResName : templateName;
-    FHtmlReport = FZelSession.RenderLog(TLogPage{FZelSession, *FDoc, page, target, level});
+    FHtmlReport = FZelSession.RenderLog(TLogPage{FZelSession, *FDoc, page, target, level, browser});
 }
 
 void TSiteLog::BuildHtml(bool andSave)
@@ -56,13 +56,13 @@ void TSiteLog::BuildHtml(bool andSave)
     const QString stored = Store().Value();
     Render(Store().Template,
            andSave && !stored.isEmpty() ? FZelSession.ReportPath().Expand(stored) : QString(),
-           FZelSession.Level);
+           FZelSession.Level, Store().ShowReport() ? Store().Browser() : nullptr);
 }
 
 TXMLDOMDocument *TSiteLog::HtmlReport(const QString &templateName)
 {
     if (!FHtmlReport)
-        Render(templateName, QString(), FZelSession.Level + 1);
+        Render(templateName, QString(), FZelSession.Level + 1, nullptr);
     return FHtmlReport.get();
 }
 

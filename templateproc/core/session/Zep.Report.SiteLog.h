@@ -52,7 +52,7 @@ protected:
     xmlNode *FSite = nullptr;
 
 private:
-    void Render(const QString &templateName, const QString &target, int level);
+    void Render(const QString &templateName, const QString &target, int level, QObject *browser);
 
     TSession &FZelSession;
     QString FTemplateResName;

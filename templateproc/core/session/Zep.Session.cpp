@@ -40,6 +40,11 @@ void TSession::Clear()
         FPageSetup->Clear();
     if (FProvider)
         FProvider->Clear();
+    // A browser control stays with its store from run to run, and its log with it.
+    for (TLogStore *store :
+         std::initializer_list<TLogStore *>{&FReportStore, &FErrorStore, &FCatalogStore, &FSessionStore})
+        if (store->Browser())
+            store->Activate();
 }
 
 void TSession::AssignTo(TSession &child, TInhTypes inheritance)
@@ -49,6 +54,11 @@ void TSession::AssignTo(TSession &child, TInhTypes inheritance)
     child.PreserveWhiteSpace = PreserveWhiteSpace;
     child.SourceAsUtc = SourceAsUtc;
     child.NoSkip = NoSkip;
+    child.MaxLevel = MaxLevel;
+    child.MaxNesting = MaxNesting;
+    child.MaxIterate = MaxIterate;
+    child.CommandTimeout = CommandTimeout;
+    child.CommandOutputLimit = CommandOutputLimit;
     if (!inheritance.contains(inhNoPath)) {
         child.FTemplPath.SetBySession(FTemplPath);
         child.FIncludePath.SetBySession(FIncludePath);

@@ -37,7 +37,8 @@ using THttpServerFactory = std::function<std::unique_ptr<ISessionServer>(bool de
 // and names where templates, includes, sources, media, plug-ins and results are read and written, the
 // logs of the run, the local HTTP server, document properties, the language version, limits and the
 // client's event handlers. A nested transformation runs in a child session that takes settings with
-// AssignTo and hands results back with AssignFrom. Used by the thread of the run only.
+// AssignTo (the limits and time-outs among them, so that no nested run gets more than its caller) and hands
+// results back with AssignFrom. Used by the thread of the run only.
 class TSession : public IBaseSession
 {
 public:
@@ -167,6 +168,9 @@ public:
     // The longest a console program of a run may take, in milliseconds: a program that waits for
     // something that never comes would otherwise hold the run for ever.
     int CommandTimeout = 60000;
+    // The most bytes of a console program's output a run keeps: a program that writes without end would
+    // otherwise fill the memory.
+    qint64 CommandOutputLimit = 16 * 1024 * 1024;
     TMimeType MimeType = mimeXml;
     std::function<TOutMode()> OutMode;
     QString Template;

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace {
 
 QString ZepFolder()
@@ -222,13 +224,18 @@ TEST_F(Session, SharedStartMakesAPrivateServerShared)
     EXPECT_EQ(running, 0);
 }
 
-TEST_F(Session, ChildTakesFoldersSettingsAndNumbers)
+TEST_F(Session, ChildTakesFoldersSettingsLimitsAndNumbers)
 {
     session.TemplatePath().SetByCall(QStringLiteral("/T"));
     session.SourcePath().SetByRule(QStringLiteral("data"));
     session.SetDebug(TSession::DebugReport);
     session.InvokeHttpServer(true, false);
     session.SourceAsUtc = true;
+    session.MaxLevel = 2;
+    session.MaxNesting = 3;
+    session.MaxIterate = 4;
+    session.CommandTimeout = 5;
+    session.CommandOutputLimit = 6;
     TSession child;
     session.AssignTo(child, {});
     EXPECT_EQ(child.SourcePath().Expand(QStringLiteral("s.xml")), QStringLiteral("/T/data/s.xml"));
@@ -241,6 +248,10 @@ TEST_F(Session, ChildTakesFoldersSettingsAndNumbers)
     EXPECT_TRUE(child.ServerPresent());
     TSession grandChild;
     child.AssignTo(grandChild, TInhTypes{inhNoPath});
+    // The limits reach the grandchild unchanged: no nested run is bounded less than its caller.
+    EXPECT_EQ((std::array{grandChild.MaxLevel, grandChild.MaxNesting, grandChild.MaxIterate,
+                          grandChild.CommandTimeout, int(grandChild.CommandOutputLimit)}),
+              (std::array{2, 3, 4, 5, 6}));
     EXPECT_FALSE(grandChild.SourcePath().Given());
     session.AssignFrom(child);
     TSession second;

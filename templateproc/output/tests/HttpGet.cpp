@@ -11,7 +11,8 @@ THttpAnswer HttpGet(const QByteArray &host, int port, const QByteArray &target)
     THttpAnswer answer;
     if (!socket.waitForConnected(5000))
         return answer;
-    socket.write("GET " + target + " HTTP/1.1\r\nHost: " + host + "\r\nConnection: close\r\n\r\n");
+    socket.write("GET " + target + " HTTP/1.1\r\nHost: " + host + ':' + QByteArray::number(port) +
+                 "\r\nConnection: close\r\n\r\n");
     QByteArray all;
     while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(10000))
         all += socket.readAll();

@@ -11,5 +11,6 @@ struct THttpAnswer
     QByteArray Body;
 };
 
-// Sends "GET target HTTP/1.1" to host:port and reads the answer until the server closes.
+// Sends "GET target HTTP/1.1" to host:port, with that as its Host, and reads the answer until the server
+// closes.
 THttpAnswer HttpGet(const QByteArray &host, int port, const QByteArray &target);

@@ -4,6 +4,7 @@
 #include "templateproc/core/base/Zep.Errors.h"
 #include "templateproc/core/media/PageSetup.h"
 #include "templateproc/core/media/Zep.Provider.h"
+#include "templateproc/core/xml/XmlUtils.Document.h"
 #include "templateproc/document/Zep.LogPage.h"
 #include "testsupport/Caught.h"
 
@@ -15,6 +16,8 @@
 #include <QRegularExpression>
 #include <QWebEngineView>
 #include <QtEndian>
+
+#include <libxml/tree.h>
 
 #include <utility>
 #include <vector>
@@ -129,6 +132,25 @@ TEST_F(Output, AFailureInARunIsRaisedAfterTheCopiesAreSaved)
     output.InExecute = false;
     Run(QStringLiteral("bericht.xps"), QString::fromUtf8(SampleBody));
     EXPECT_EQ(session.ErrorLog().Count(), 1);
+}
+
+// A result that does not read back (a control character put into it past every filter) fails the run with
+// the parser's reason instead of writing an empty page and reporting success.
+TEST_F(Output, AResultThatDoesNotReadBackFailsTheRunWithTheParsersReason)
+{
+    output.CreateFiles = cfEver;
+    output.InExecute = true;
+    session.TargetName().SetByCall(QStringLiteral("bericht.html"));
+    TXMLDOMDocument result;
+    ASSERT_TRUE(result.LoadXml("<html xmlns=\"http://www.w3.org/1999/xhtml\"><body><p/></body></html>"));
+    xmlNode *paragraph = result.SelectSingleNode(QStringLiteral("//*[local-name()='p']"));
+    ASSERT_NE(paragraph, nullptr);
+    xmlAddChild(paragraph, xmlNewDocText(result.Doc(), BAD_CAST "A\x01B"));
+    const EDomError error = Caught<EDomError>([&] { output.Execute(result); });
+    EXPECT_STREQ(error.what(), "Fehler beim Parsen der Ergebnisseite");
+    const QString details = error.Details().join(QLatin1Char(' '));
+    EXPECT_TRUE(details.contains(QStringLiteral("0x1"))) << details.toStdString();
+    EXPECT_FALSE(QFile::exists(File(QStringLiteral("bericht.html"))));
 }
 
 TEST_F(Output, NothingIsWrittenForCfNeverOrANullTarget)

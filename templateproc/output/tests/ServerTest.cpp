@@ -1,19 +1,27 @@
 #include "HttpGet.h"
+#include "OutputTestSupport.h"
 #include "templateproc/core/base/Zep.Errors.h"
 #include "templateproc/core/media/Zep.Provider.h"
 #include "templateproc/output/Zep.Server.h"
 #include "testsupport/Caught.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QHostAddress>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkInterface>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+
+#include <iostream>
 
 #include <memory>
 #include <vector>
@@ -55,7 +63,10 @@ TEST(Server, TakesPort80ThenTheFirstFreeOf50080To50100)
             taken.Take(50080, c.TakenTo);
         TServer server(false);
         EXPECT_EQ(server.Port(), c.Expected);
-        EXPECT_EQ(server.URL().toStdString(), "http://localhost:" + std::to_string(c.Expected) + "/");
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^http://localhost:%1/[0-9a-f]{32}/$").arg(c.Expected))
+                        .match(server.URL())
+                        .hasMatch())
+            << server.URL().toStdString();
     }
 }
 
@@ -75,7 +86,9 @@ TEST(Server, OnPort80TheUrlHasNoPort)
         GTEST_SKIP() << "port 80 needs root";
     TServer server(false);
     ASSERT_EQ(server.Port(), 80);
-    EXPECT_EQ(server.URL().toStdString(), "http://localhost/");
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^http://localhost/[0-9a-f]{32}/$")).match(server.URL()).hasMatch())
+        << server.URL().toStdString();
     EXPECT_EQ(HttpGet("127.0.0.1", 80, "/x").Status, 404);
 }
 
@@ -106,7 +119,12 @@ protected:
         file.write(bytes);
     }
 
-    THttpAnswer Get(const QByteArray &target) { return HttpGet("127.0.0.1", server.Port(), target); }
+    // The target below the server's token path, as the URLs it hands out have it.
+    THttpAnswer Get(const QByteArray &target)
+    {
+        return HttpGet("127.0.0.1", server.Port(), TokenPath() + target);
+    }
+    QByteArray TokenPath() const { return QUrl(server.URL()).path().chopped(1).toLatin1(); }
 
     QTemporaryDir folder, outside;
     std::shared_ptr<TProvider> provider = std::make_shared<TProvider>();
@@ -168,6 +186,119 @@ TEST_F(ServedMedia, OnlyTheLoopbackAddressIsListenedOn)
     }
     if (!tried)
         GTEST_SKIP() << "no address but the loopback";
+}
+
+// Requests as another user of the machine or a web page under a name of its own would send them, through
+// raw sockets: without the server's token nothing is served, and a Host that is not the server's own
+// address and port is refused.
+TEST_F(ServedMedia, OnlyRequestsWithTheTokenForTheServersOwnHostAreAnswered)
+{
+    const QByteArray token = TokenPath();
+    const QByteArray port = QByteArray::number(server.Port());
+    const struct
+    {
+        QByteArray Target, Host;
+        int Status;
+    } cases[] = {
+        {token + "/logo.png", "127.0.0.1:" + port, 200},
+        {token + "/logo.png", "LOCALHOST:" + port, 200},
+        {token + "/bilder/rahmen.css", "localhost:" + port, 200},
+        {"/logo.png", "127.0.0.1:" + port, 404},
+        {"/bilder/rahmen.css", "127.0.0.1:" + port, 404},
+        {"/0123456789abcdef0123456789abcdef/logo.png", "127.0.0.1:" + port, 404},
+        {token.left(token.size() - 1) + "/logo.png", "127.0.0.1:" + port, 404},
+        {token + "/logo.png", "rebound.example:" + port, 421},
+        {token + "/logo.png", "127.0.0.1", 421},
+        {token + "/logo.png", "127.0.0.1:1" + port, 421},
+        {token + "/logo.png", "", 421},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Target.toStdString() + " Host: " + c.Host.toStdString());
+        const QString answer = RunTool(
+            QStringLiteral("python3"),
+            {QStringLiteral("-c"),
+             QStringLiteral(
+                 "import socket, sys\n"
+                 "c = socket.create_connection(('127.0.0.1', int(sys.argv[1])), timeout=10)\n"
+                 "host = ('Host: ' + sys.argv[3] + '\\r\\n') if sys.argv[3] else ''\n"
+                 "c.sendall(('GET ' + sys.argv[2] + ' HTTP/1.1\\r\\n' + host + '\\r\\n').encode())\n"
+                 "a = b''\n"
+                 "while True:\n"
+                 "    p = c.recv(65536)\n"
+                 "    if not p: break\n"
+                 "    a += p\n"
+                 "print(a.split(b' ')[1].decode(), b'PNG-Bytes' in a or b'color' in a)\n"),
+             QString::number(server.Port()), QString::fromLatin1(c.Target), QString::fromLatin1(c.Host)});
+        EXPECT_EQ(answer.trimmed().toStdString(),
+                  std::to_string(c.Status) + (c.Status == 200 ? " True" : " False"));
+    }
+}
+
+// A file whose name holds a line end and a quote is served with its name percent-encoded: the name
+// cannot add a header of its own or end the header early.
+TEST_F(ServedMedia, AServedFileNameNeverReachesTheHeadersRaw)
+{
+    Write(folder.filePath(QStringLiteral("a\r\nSet-Cookie: x=1\".css")), "p {}");
+    const THttpAnswer answer = Get("/a%0D%0ASet-Cookie:%20x=1%22.css");
+    EXPECT_EQ(answer.Status, 200);
+    EXPECT_FALSE(answer.Headers.contains("set-cookie"));
+    EXPECT_EQ(answer.Headers.value("content-disposition"),
+              "attachment; filename*=UTF-8''a%0D%0ASet-Cookie%3A%20x%3D1%22.css");
+    EXPECT_EQ(answer.Body, "p {}");
+}
+
+// The JSON the load script prints about the serving process (this one).
+QJsonObject Load(const char *mode, int port, const QByteArray &path, int count)
+{
+    const QString printed =
+        RunTool(QStringLiteral("python3"),
+                {QStringLiteral(MORV_TEST_DATA "/server_load.py"), QString::fromLatin1(mode),
+                 QString::number(QCoreApplication::applicationPid()), QString::number(port),
+                 QString::fromLatin1(path), QString::number(count)});
+    std::cout << mode << ": " << printed.toStdString();
+    return QJsonDocument::fromJson(printed.toUtf8()).object();
+}
+
+// Twenty clients that request a large file and never read: the file is read only as far as they take it,
+// so they cost little memory, and each is dropped once it has taken nothing for the idle time.
+TEST(ServerLoad, ClientsThatDoNotReadHoldLittleMemoryAndAreDropped)
+{
+    QTemporaryDir folder;
+    {
+        QFile large(folder.filePath(QStringLiteral("gross.bin")));
+        ASSERT_TRUE(large.open(QIODevice::WriteOnly));
+        const QByteArray megabyte(1 << 20, 'x');
+        for (int i = 0; i < 50; ++i)
+            large.write(megabyte);
+    }
+    TServer server(false, {1000, 64});
+    server.SetData(nullptr, {folder.path()});
+    const QJsonObject load =
+        Load("slow", server.Port(), QUrl(server.URL()).path().toLatin1() + "gross.bin", 20);
+    EXPECT_LT(load[QStringLiteral("load_rss_kb")].toInt() - load[QStringLiteral("rss_kb")].toInt(),
+              100 * 1024);
+    EXPECT_EQ(load[QStringLiteral("dropped")].toInt(), 20);
+    EXPECT_LT(load[QStringLiteral("seconds")].toDouble(), 10);
+}
+
+// 1,100 half-sent requests hold no more descriptors than the connection limit allows, and a whole request
+// is answered while they wait.
+TEST(ServerLoad, HalfSentRequestsCannotTakeEveryDescriptor)
+{
+    QTemporaryDir folder;
+    {
+        QFile page(folder.filePath(QStringLiteral("seite.html")));
+        ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+        page.write("<p>da</p>");
+    }
+    const TServerLimits limits;
+    TServer server(false, limits);
+    server.SetData(nullptr, {folder.path()});
+    const QJsonObject load =
+        Load("many", server.Port(), QUrl(server.URL()).path().toLatin1() + "seite.html", 1100);
+    EXPECT_LT(load[QStringLiteral("load_fds")].toInt() - load[QStringLiteral("fds")].toInt(),
+              limits.MaxConnections + 10);
+    EXPECT_EQ(load[QStringLiteral("status")].toInt(), 200);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -367,6 +368,102 @@ TEST(ZelClient, AUserWhoMayNotChangeTheMachineHiveRegistersTheClassForHimselfAnd
         const TClientRun run = asUser({note, QStringLiteral("<data><name>Anna</name></data>")});
         EXPECT_EQ(run.ExitCode, 0) << S(run.Err);
         EXPECT_TRUE(run.Out.contains(QStringLiteral("<p>Anna</p>"))) << S(run.Out) << S(run.Err);
+    }
+}
+
+// The line of the processor's README that makes a PDF from the shipped example, run as a user runs it
+// from the repository's root with the built client: the PDF lands where --output says, its text is the
+// source's data, and nothing is written beside the example template.
+TEST(ZelClient, TheReadmeLineMakesAPdfOfTheShippedExampleWhereItSays)
+{
+    QTemporaryDir dir;
+    Client({QStringLiteral("--register")}, dir.path());
+    QFile readme(QStringLiteral(MORV_TEMPLATEPROC_README));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly | QIODevice::Text));
+    QString line;
+    for (const QString &text : QString::fromUtf8(readme.readAll()).split(QLatin1Char('\n')))
+        if (text.startsWith(QLatin1String("build/program/ZelClient ")))
+            line = text;
+    ASSERT_FALSE(line.isEmpty());
+    const QString programDir = QFileInfo(QStringLiteral(MORV_ZELCLIENT)).absolutePath() + QLatin1Char('/');
+    const QStringList examplesBefore = QDir(programDir + QStringLiteral("Examples")).entryList(QDir::Files);
+    QProcess shell;
+    shell.setWorkingDirectory(dir.path());
+    shell.start(QStringLiteral("/bin/sh"),
+                {QStringLiteral("-c"), QString(line).replace(QStringLiteral("build/program/"), programDir)});
+    ASSERT_TRUE(shell.waitForFinished(120000));
+    ASSERT_EQ(shell.exitCode(), 0) << S(QString::fromUtf8(shell.readAllStandardError()));
+    const QString pdf = dir.filePath(QStringLiteral("Begleitzettel.pdf"));
+    QFile written(pdf);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.read(5) == "%PDF-");
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString content = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(content.contains(QStringLiteral("K-17"))) << S(content);
+    EXPECT_EQ(QDir(programDir + QStringLiteral("Examples")).entryList(QDir::Files), examplesBefore);
+}
+
+// Every target is written where --output says, by the engine offscreen; options reach the processor by
+// name; without a place for the result nothing is written beside the template and the text is printed.
+TEST(ZelClient, WritesEveryTargetWhereItsOutputSaysAndTakesOptionsByName)
+{
+    QTemporaryDir dir;
+    Client({QStringLiteral("--register")}, dir.path());
+    const QString note = dir.filePath(QStringLiteral("templates/note.htm"));
+    QDir(dir.path()).mkdir(QStringLiteral("templates"));
+    WriteFile(note, NoteTemplate);
+    const QString data = QStringLiteral("<data><name>Anna</name></data>");
+    const struct
+    {
+        const char *Output;
+        QByteArray Holds;
+    } cases[] = {
+        {"out/note.pdf", "%PDF-"},
+        {"out/note.png", "\x89PNG"},
+        {"out/note.txt", "Anna"},
+    };
+    QDir(dir.path()).mkdir(QStringLiteral("out"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Output);
+        const TClientRun run =
+            RunClient({QStringLiteral("--output"), QString::fromUtf8(c.Output), note, data}, dir.path());
+        ASSERT_EQ(run.ExitCode, 0) << S(run.Err);
+        QFile written(dir.filePath(QString::fromUtf8(c.Output)));
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(written.readAll().contains(c.Holds));
+    }
+    const QString printed = Client(
+        {QStringLiteral("--option"), QStringLiteral("DefaultValue=-"), note, QStringLiteral("<data/>")},
+        dir.path());
+    EXPECT_TRUE(printed.contains(QStringLiteral("<p>-</p>"))) << S(printed);
+    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("templates"))).entryList(QDir::Files),
+              QStringList{QStringLiteral("note.htm")});
+}
+
+TEST(ZelClient, PrintsItsUseOnHelpAndRefusesUnknownSwitchesAndOptions)
+{
+    QTemporaryDir dir;
+    const TClientRun help = RunClient({QStringLiteral("--help")}, dir.path());
+    EXPECT_EQ(help.ExitCode, 0);
+    EXPECT_TRUE(help.Out.contains(QStringLiteral("--option NAME=WERT"))) << S(help.Out);
+    const struct
+    {
+        QStringList Arguments;
+        const char *Error;
+    } cases[] = {
+        {{QStringLiteral("--optoin"), QStringLiteral("x")},
+         "Unbekannter oder unvollständiger Schalter: --optoin"},
+        {{QStringLiteral("--option"), QStringLiteral("MaxLevell=2"), QStringLiteral("a.htm")},
+         "Unbekannte Option: MaxLevell=2"},
+        {{QStringLiteral("--output")}, "Unbekannter oder unvollständiger Schalter: --output"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Error);
+        const TClientRun run = RunClient(c.Arguments, dir.path());
+        EXPECT_EQ(run.ExitCode, 1);
+        EXPECT_TRUE(run.Err.contains(QString::fromUtf8(c.Error))) << S(run.Err);
     }
 }
 

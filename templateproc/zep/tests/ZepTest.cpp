@@ -1,4 +1,5 @@
 #include "foundation/registry/Registry.h"
+#include "templateproc/browser/BrowserUtils.h"
 #include "templateproc/browser/tests/EngineTestSetup.h"
 #include "templateproc/core/base/Zep.Errors.h"
 #include "templateproc/core/base/Zep.Report.Intf.h"
@@ -7,8 +8,12 @@
 #include "templateproc/zep/Zelp.h"
 #include "testsupport/Caught.h"
 
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QUrl>
+#include <QWebEngineView>
 
 #include <gtest/gtest.h>
 
@@ -117,6 +122,8 @@ TEST_F(Zep, OptionsReadBackWhatWasWrittenAndStartAtTheirInitialValues)
     EXPECT_EQ(S(zep.GetOption(optProcVersion).toString()), "2.52.65");
     EXPECT_EQ(zep.GetOption(optMaxLevel).toInt(), 20);
     EXPECT_EQ(zep.GetOption(optMaxNesting).toInt(), 100);
+    EXPECT_EQ(zep.GetOption(optCommandTimeout).toInt(), 60000);
+    EXPECT_EQ(zep.GetOption(optCommandOutputLimit).toLongLong(), 16 * 1024 * 1024);
     EXPECT_EQ(zep.GetOption(optShowErrors).toInt(), 2);
     EXPECT_EQ(zep.GetOption(optPresWhiteSpace).toBool(), true);
     EXPECT_EQ(S(zep.GetOption(optDefaultValue).toString()), " ");
@@ -146,11 +153,122 @@ TEST_F(Zep, OptionsReadBackWhatWasWrittenAndStartAtTheirInitialValues)
         {optTextAsStringValue, true},
         {optMaxNesting, 7},
         {optMaxLevel, 3},
+        {optCommandTimeout, 1500},
+        {optCommandOutputLimit, qint64(1) << 33},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(S(TOptionStrings::AsString(c.option)));
         zep.SetOption(c.option, c.value);
         EXPECT_EQ(S(zep.GetOption(c.option).toString()), S(c.value.toString()));
+    }
+}
+
+// Values from outside with characters that XML cannot carry (here U+0001 and U+0000) arrive without them,
+// whether in the document or in an expression, and the run writes its result; four kinds of source bring
+// them: a plain value, a text file, a folder listing (a file name) and the output of a program.
+TEST_F(Zep, CharactersXmlCannotCarryStayOutOfTheResultFromEverySource)
+{
+    QDir(dir.path()).mkdir(QStringLiteral("listing"));
+    Write(QStringLiteral("listing/A\u0001B.txt"), QString());
+    const QString textFile = Write(QStringLiteral("text.txt"), QStringLiteral("A\u0001B"));
+    const struct
+    {
+        const char *Name;
+        QString Source;
+        const char *Body;
+        const char *Expected;
+    } cases[] = {
+        {"plain value", QStringLiteral("'A\u0001B'"), "<p zel:content=\"/source/v\"/>", "<p>AB</p>"},
+        {"text file", QStringLiteral("Text=") + textFile, "<p zel:content=\"/source/v\"/>", "<p>AB</p>"},
+        {"folder listing", QStringLiteral("Dir=") + dir.filePath(QStringLiteral("listing")),
+         "<p zel:content=\"/source/v/entry/@file\"/>", "<p>AB.txt</p>"},
+        {"program output", QString(),
+         "<zel:command app=\"/bin/sh\">-c \"printf 'A\\001B'\"</zel:command><p zel:content=\"$result\"/>",
+         "<p>AB</p>"},
+        {"program output with NUL", QString(),
+         "<zel:command app=\"/bin/sh\">-c \"printf 'A\\000B'\"</zel:command>"
+         "<p zel:content=\"$result\"/><p zel:content=\"concat($result, '!')\"/>",
+         "<p>AB</p><p>AB!</p>"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        zep.Clear();
+        zep.SetOutput(dir.path());
+        zep.SetTarget(QStringLiteral("result.htm"));
+        zep.SetText(Page(QString::fromUtf8(c.Body)));
+        if (!c.Source.isEmpty())
+            zep.AddSource(c.Source, QStringLiteral("v"));
+        EXPECT_TRUE(zep.Execute()) << S(zep.Errors());
+        QFile result(dir.filePath(QStringLiteral("result.htm")));
+        ASSERT_TRUE(result.open(QIODevice::ReadOnly));
+        const QString written =
+            QString::fromUtf8(result.readAll()).remove(QRegularExpression(QStringLiteral("\\s")));
+        EXPECT_TRUE(written.contains(QString::fromUtf8(c.Expected))) << S(written);
+    }
+}
+
+// The report page shows in the report browser after every run, from run to run; the error page shows
+// in the error browser after a run with errors, and a run without errors leaves that browser blank.
+TEST_F(Zep, TheLogBrowsersShowTheReportAndTheErrorPage)
+{
+    QWebEngineView reportView, errorView;
+    zep.SetOption(optReportBrowser, QVariant::fromValue<QObject *>(&reportView));
+    zep.SetOption(optErrorBrowser, QVariant::fromValue<QObject *>(&errorView));
+    EXPECT_EQ(zep.GetOption(optReportBrowser).value<QObject *>(), &reportView);
+    EXPECT_EQ(zep.GetOption(optErrorBrowser).value<QObject *>(), &errorView);
+    const struct
+    {
+        const char *Body;
+        bool Fails;
+        const char *Reported;
+    } runs[] = {
+        {"<p zel:content=\"concat('Wert', 17)\">x</p>", false, "Wert17"},
+        {"<p zel:content=\"concat('Zahl', 4)\">x</p><p zel:content=\"concat(\">a</p>", true, "Zahl4"},
+        {"<p zel:content=\"concat('Ende', 9)\">x</p>", false, "Ende9"},
+    };
+    for (const auto &run : runs) {
+        SCOPED_TRACE(run.Body);
+        zep.Clear();
+        zep.SetOutput(dir.path());
+        zep.SetTarget(QStringLiteral("result.htm"));
+        zep.SetText(Page(QString::fromUtf8(run.Body)));
+        if (run.Fails)
+            EXPECT_THROW(zep.Execute(), ETotalErr);
+        else
+            EXPECT_TRUE(zep.Execute());
+        TBrowser report(reportView), errors(errorView);
+        EXPECT_TRUE(report.HtmlText().contains(QString::fromUtf8(run.Reported))) << S(report.HtmlText());
+        ASSERT_TRUE(errors.Wait());
+        if (run.Fails) {
+            EXPECT_TRUE(errors.HtmlText().contains(QStringLiteral("concat("))) << S(errors.HtmlText());
+        } else {
+            EXPECT_EQ(errorView.url(), QUrl(QStringLiteral("about:blank")));
+        }
+    }
+}
+
+// A template that transforms itself stops at the caller's MaxLevel however deep the nesting goes: every
+// nested run is bounded by it, not only the first.
+TEST_F(Zep, ASelfTransformingTemplateStopsAtTheCallersMaxLevel)
+{
+    const QString self =
+        Write(QStringLiteral("self.htm"),
+              Page(QStringLiteral("<p><zel:transform target=\"null:\">self.htm</zel:transform></p>")));
+    for (const int maxLevel : {1, 2, 4}) {
+        SCOPED_TRACE(maxLevel);
+        zep.Clear();
+        zep.SetOutput(dir.path());
+        zep.SetOption(optMaxLevel, maxLevel);
+        QList<int> levels;
+        zep.GetSession().OnTransform = [&](int level, const QString &, const QString &) { levels << level; };
+        zep.LoadTemplate(self);
+        EXPECT_THROW(zep.Execute(), ETotalErr);
+        QList<int> expected;
+        for (int level = 0; level <= maxLevel; ++level)
+            expected << level;
+        EXPECT_EQ(levels, expected);
+        EXPECT_TRUE(zep.Errors().contains(QStringLiteral("Maximale Aufruftiefe für Transformation erreicht")))
+            << S(zep.Errors());
     }
 }
 
@@ -167,7 +285,7 @@ TEST_F(Zep, OptionsThatCannotBeReadWrittenOrDoNotExistAreRefusedByName)
          "Der Option \"SourceXML\" kann kein Wert zugewiesen werden"},
         {[&] { zep.GetOption(optBrowserText); }, "Die Option \"BrowserText\" kann nicht gelesen werden"},
         {[&] { zep.GetOption(TOption(0)); }, "Die Option 0 ist nicht definiert"},
-        {[&] { zep.SetOption(TOption(43), 1); }, "Die Option 43 ist nicht definiert"},
+        {[&] { zep.SetOption(TOption(45), 1); }, "Die Option 45 ist nicht definiert"},
         {[&] { zep.SetOption(optShowErrors, 7); }, "Der Wert 7 ist für die Option \"ShowErrors\" ungültig"},
     };
     for (const auto &c : cases) {
