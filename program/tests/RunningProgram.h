@@ -20,7 +20,15 @@
 class TRunningProgram
 {
 public:
-    TRunningProgram();
+    // Whom the test's bus lets in: this user only, as a session bus does, or every user of the machine,
+    // as a bus configured to let other users in (a shared session) does.
+    enum class TBusUsers
+    {
+        Own,
+        Every
+    };
+
+    explicit TRunningProgram(TBusUsers users = TBusUsers::Own);
     ~TRunningProgram();
     TRunningProgram(const TRunningProgram &) = delete;
     TRunningProgram &operator=(const TRunningProgram &) = delete;
@@ -47,6 +55,8 @@ public:
     bool WaitForItem(const QString &item, const std::function<bool(const QString &)> &condition,
                      QString *last = nullptr);
 
+    // The address of the test's bus, for clients of the test's own.
+    const QString &BusAddress() const { return m_address; }
     // A folder for the test's own files.
     QString FilePath(const QString &name) const { return m_files.filePath(name); }
     // The program's error report in the common data folder.
@@ -62,6 +72,7 @@ private:
     TempHives m_hives;
     QTemporaryDir m_files;
     QProcess m_bus;
+    QString m_address;
     QString m_busName;
     std::unique_ptr<QDBusConnection> m_peer;
     struct TInstance
