@@ -5,6 +5,7 @@
 // the same rows, the tables emptied first, in one transaction.
 
 #include "AnchorTiming.h"
+#include "BenchFixture.h"
 
 #include "dbaccess/Db.CreateDatabase.h"
 #include "dbaccess/Db.DataStock.h"
@@ -113,8 +114,7 @@ struct TStockBench
 
 TStockBench &Bench()
 {
-    static TStockBench bench;
-    return bench;
+    return BenchFixture<TStockBench>();
 }
 
 void Export(TStockBench &bench)

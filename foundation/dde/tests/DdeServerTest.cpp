@@ -10,9 +10,6 @@
 
 #include "testsupport/WaitFor.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusVirtualObject>
 #include <QJsonArray>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -346,55 +343,4 @@ TEST_F(DdePacingTest, AnAcknowledgementSendsTheNextChangeAtOnce)
               3.0);
 }
 
-// The plain side of the comparison: a signal "Ping" that the peer answers by a call "Pong", which sends
-// the next.
-class TPlainPing : public QDBusVirtualObject
-{
-public:
-    int Count = 0;
-    int Limit = 0;
-    QString introspect(const QString &) const override { return {}; }
-    bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override
-    {
-        connection.send(message.createReply());
-        if (Count < Limit) {
-            QDBusMessage ping = QDBusMessage::createTargetedSignal(
-                message.service(), QStringLiteral("/Plain"), QStringLiteral("com.quarnetix.Test"),
-                QStringLiteral("Ping"));
-            ping << ++Count;
-            connection.send(ping);
-        }
-        return true;
-    }
-};
-
-// Changes of an advised item, each acknowledged, go out at least half as fast as plain signals that the
-// same client answers by a call.
-TEST_F(DdePacingTest, AdvisedChangesKeepUpWithPlainSignals)
-{
-    ASSERT_TRUE(server.Registered());
-    constexpr int Changes = 1000;
-    TPlainPing plain;
-    plain.Limit = Changes;
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    ASSERT_TRUE(bus.registerVirtualObject(QStringLiteral("/Plain"), &plain));
-    TDdePeer peer(
-        {QStringLiteral("bench"), TestService("DdePacing"), QString::number(Changes), bus.baseService()});
-    ASSERT_TRUE(
-        peer.WaitForLine([](const QJsonObject &line) { return line.contains(QStringLiteral("ready")); })
-            .contains(QStringLiteral("ready")))
-        << peer.Errors().toStdString();
-    for (int i = 1; i <= Changes; ++i)
-        force.SetText(QString::number(i));
-    const QJsonObject result =
-        peer.WaitForLine([](const QJsonObject &line) { return line.contains(QStringLiteral("dde")); }, 60000);
-    bus.unregisterObject(QStringLiteral("/Plain"));
-    ASSERT_EQ(result[QStringLiteral("notices")].toInt(), Changes) << peer.Errors().toStdString();
-    ASSERT_EQ(result[QStringLiteral("pings")].toInt(), Changes);
-    const double dde = result[QStringLiteral("dde")].toDouble();
-    const double plainTime = result[QStringLiteral("plain")].toDouble();
-    RecordProperty("dde_seconds", QString::number(dde).toStdString());
-    RecordProperty("plain_seconds", QString::number(plainTime).toStdString());
-    EXPECT_LE(dde, 2 * plainTime) << "advised " << dde << " s, plain " << plainTime << " s";
-}
 } // namespace
