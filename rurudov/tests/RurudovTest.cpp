@@ -308,7 +308,9 @@ TEST_F(RurudovTest, ALongLabelFromThePortArrivesWhole)
 
 // A printer that never stops sending, one byte at a time, in a line that never ends or as fast as the
 // line takes it, holds a reading no longer than its time ("ReadTime") or the most a label holds (64 KiB):
-// the reading ends with what came, while the printer still sends, and says so in the log.
+// the reading ends with what came, while the printer still sends, and says so in the log. On a loaded
+// machine the printer's thread may pause longer than the port's quiet time, which ends a label as it
+// should; such a reading is tried again.
 TEST_F(RurudovTest, AReadingEndsAtItsTimeOrSizeWithWhatCame)
 {
     constexpr int Limit = 64 * 1024;
@@ -326,28 +328,33 @@ TEST_F(RurudovTest, AReadingEndsAtItsTimeOrSizeWithWhatCame)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
-        PtyPair printer;
         StoreInt(QStringLiteral("Filter"), filtNone);
         StoreInt(QStringLiteral("ReadTime"), c.ReadTime);
-        TRurudov plugIn;
-        UsePort(plugIn, printer.SlavePath());
-        ASSERT_TRUE(plugIn.Connect(0, nullptr).Value);
-        const TLogLines log;
-        TEndlessPrinter sending(printer, c.Unit, c.PauseMs);
-        const TPiResult<std::int32_t> count = plugIn.GetInfo(woAnzahl);
-        EXPECT_TRUE(sending.Stop()) << "the reading waited for the printer to stop";
-        ASSERT_FALSE(count.Failed) << count.Error.toStdString();
-        ASSERT_EQ(count.Value, 1);
-        const QString line = plugIn.Strings().front();
-        if (c.Full)
-            EXPECT_EQ(line.size(), Limit);
-        else
-            EXPECT_TRUE(line.size() > 0 && line.size() < Limit) << line.size();
-        EXPECT_EQ(line.count(QChar::fromLatin1(c.Unit.front())), line.size());
-        ASSERT_EQ(TLogLines::Lines().size(), 1);
-        EXPECT_TRUE(TLogLines::Lines().front().startsWith(
-            QStringLiteral("Lesen von %1 nach %2 Bytes").arg(printer.SlavePath()).arg(line.size())))
-            << TLogLines::Lines().front().toStdString();
+        for (int attempt = 1;; ++attempt) {
+            PtyPair printer;
+            TRurudov plugIn;
+            UsePort(plugIn, printer.SlavePath());
+            ASSERT_TRUE(plugIn.Connect(0, nullptr).Value);
+            const TLogLines log;
+            TEndlessPrinter sending(printer, c.Unit, c.PauseMs);
+            const TPiResult<std::int32_t> count = plugIn.GetInfo(woAnzahl);
+            ASSERT_TRUE(sending.Stop()) << "the reading waited for the printer to stop";
+            ASSERT_FALSE(count.Failed) << count.Error.toStdString();
+            ASSERT_EQ(count.Value, 1);
+            const QString line = plugIn.Strings().front();
+            EXPECT_EQ(line.count(QChar::fromLatin1(c.Unit.front())), line.size());
+            if (TLogLines::Lines().isEmpty() && attempt < 5)
+                continue;
+            if (c.Full)
+                EXPECT_EQ(line.size(), Limit);
+            else
+                EXPECT_TRUE(line.size() > 0 && line.size() < Limit) << line.size();
+            ASSERT_EQ(TLogLines::Lines().size(), 1) << "a cut reading is noted";
+            EXPECT_TRUE(TLogLines::Lines().front().startsWith(
+                QStringLiteral("Lesen von %1 nach %2 Bytes").arg(printer.SlavePath()).arg(line.size())))
+                << TLogLines::Lines().front().toStdString();
+            break;
+        }
     }
 }
 
