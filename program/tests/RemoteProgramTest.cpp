@@ -187,7 +187,7 @@ TEST(RemoteProgram, AnotherUsersProgramIsRefusedOnEveryMethod)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "running a client as another user needs root";
-    TRunningProgram program(TRunningProgram::TBusUsers::Every);
+    TRunningProgram program(TPrivateBus::TUsers::Every);
     const QString exported = program.FilePath(QStringLiteral("Fremd.txt"));
     QProcess &instance = program.Start({QStringLiteral("-SafeStart")});
     ASSERT_TRUE(program.WaitForService());

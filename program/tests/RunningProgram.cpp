@@ -5,7 +5,6 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDir>
-#include <QFile>
 #include <QProcessEnvironment>
 
 #include <algorithm>
@@ -14,46 +13,13 @@
 
 namespace {
 const QString Service = QStringLiteral("com.quarnetix.Morvellant");
-
-// A session bus that lets every user of the machine in and lets them call and own anything.
-const char *EveryUsersBus =
-    R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:tmpdir=/tmp</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow user="*"/>
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-)";
-
-QStringList BusArguments(TRunningProgram::TBusUsers users, const QString &configFile)
-{
-    QStringList arguments{QStringLiteral("--nofork"), QStringLiteral("--print-address=1")};
-    if (users == TRunningProgram::TBusUsers::Own) {
-        arguments << QStringLiteral("--session");
-        return arguments;
-    }
-    QFile config(configFile);
-    if (config.open(QIODevice::WriteOnly))
-        config.write(EveryUsersBus);
-    arguments << QStringLiteral("--config-file=") + configFile;
-    return arguments;
-}
 } // namespace
 
-TRunningProgram::TRunningProgram(TBusUsers users) : m_busName(QStringLiteral("RunningProgramPeer"))
+TRunningProgram::TRunningProgram(TPrivateBus::TUsers users)
+    : m_bus(users), m_busName(QStringLiteral("RunningProgramPeer"))
 {
-    m_bus.start(QStringLiteral("dbus-daemon"), BusArguments(users, FilePath(QStringLiteral("bus.conf"))));
-    WaitFor([&] { return m_bus.canReadLine(); }, 30000);
-    m_address = QString::fromUtf8(m_bus.readLine()).trimmed();
-    qputenv("DBUS_SESSION_BUS_ADDRESS", m_address.toUtf8());
-    m_peer = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(m_address, m_busName));
+    qputenv("DBUS_SESSION_BUS_ADDRESS", m_bus.Address().toUtf8());
+    m_peer = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(m_bus.Address(), m_busName));
 }
 
 TRunningProgram::~TRunningProgram()
@@ -70,8 +36,6 @@ TRunningProgram::~TRunningProgram()
     }
     m_peer.reset();
     QDBusConnection::disconnectFromBus(m_busName);
-    m_bus.terminate();
-    m_bus.waitForFinished(10000);
 }
 
 QProcess &TRunningProgram::Start(const QStringList &arguments, const QString &display)

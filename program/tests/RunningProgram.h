@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/registry/tests/TempHives.h"
+#include "testsupport/PrivateBus.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -20,15 +21,8 @@
 class TRunningProgram
 {
 public:
-    // Whom the test's bus lets in: this user only, as a session bus does, or every user of the machine,
-    // as a bus configured to let other users in (a shared session) does.
-    enum class TBusUsers
-    {
-        Own,
-        Every
-    };
-
-    explicit TRunningProgram(TBusUsers users = TBusUsers::Own);
+    // users: whom the test's bus lets in, this user only or every user of the machine.
+    explicit TRunningProgram(TPrivateBus::TUsers users = TPrivateBus::TUsers::Own);
     ~TRunningProgram();
     TRunningProgram(const TRunningProgram &) = delete;
     TRunningProgram &operator=(const TRunningProgram &) = delete;
@@ -56,7 +50,7 @@ public:
                      QString *last = nullptr);
 
     // The address of the test's bus, for clients of the test's own.
-    const QString &BusAddress() const { return m_address; }
+    const QString &BusAddress() const { return m_bus.Address(); }
     // A folder for the test's own files.
     QString FilePath(const QString &name) const { return m_files.filePath(name); }
     // The program's error report in the common data folder.
@@ -71,8 +65,7 @@ private:
 
     TempHives m_hives;
     QTemporaryDir m_files;
-    QProcess m_bus;
-    QString m_address;
+    TPrivateBus m_bus;
     QString m_busName;
     std::unique_ptr<QDBusConnection> m_peer;
     struct TInstance

@@ -7,6 +7,9 @@ limit: the peer gives up and exits with 2 after LIMIT seconds.
                                       time; acknowledges each when ACK is "ack"; ends 1.5 s after COUNT notices
   traffic SERVICE                     a conversation on topic "system": advise, poke, a notice of the
                                       program's own, a request in another format, a disconnect
+  foreign SERVICE MACRO               one call of every method of the topic "System" and of "/" (the macro
+                                      for Execute), printing each method with the error name it got or
+                                      "answered"
   serve SERVICE TOPIC                 a server of TOPIC whose items all read "bereit" and that never
                                       answers a poke (for a client that starts its server)
 """
@@ -102,6 +105,21 @@ def traffic(service):
     conv.Disconnect()
 
 
+def foreign(service, macro):
+    text = dbus.UInt32(1)
+    calls = [("/System", "Connect", []), ("/System", "Request", ["Force", text]),
+             ("/System", "Poke", ["Force", text, "Fremd"]), ("/System", "AdviseStart", ["Force", text, text]),
+             ("/System", "AdviseStop", ["Force"]), ("/System", "Ack", ["Force"]),
+             ("/System", "Execute", [macro]), ("/", "WildConnect", ["System"]), ("/System", "Disconnect", [])]
+    for path, method, arguments in calls:
+        proxy = dbus.Interface(bus.get_object(bus_name(service), path, introspect=False), IFACE)
+        try:
+            getattr(proxy, method)(*arguments)
+            say(method=method, answer="answered")
+        except dbus.DBusException as error:
+            say(method=method, answer=error.get_dbus_name())
+
+
 class Topic(dbus.service.Object):
     def __init__(self, path):
         super().__init__(bus, path)
@@ -142,6 +160,8 @@ def main():
         watch(service, sys.argv[3], sys.argv[4], int(sys.argv[5]), sys.argv[6])
     elif mode == "traffic":
         traffic(service)
+    elif mode == "foreign":
+        foreign(service, sys.argv[3])
     elif mode == "serve":
         serve(service, sys.argv[3])
 
