@@ -17,21 +17,7 @@ fresh_copy() {
     done
 }
 
-# expect <name> <text the output must hold>: the check on the copy must fail with that text.
-expect() {
-    local name=$1 wanted=$2 output status=0
-    output=$(bash "$check" "$work/tree" 2>&1) || status=$?
-    if [ "$status" != 1 ]; then
-        echo "FAIL $name: the check answered $status instead of 1"
-        failures=$((failures + 1))
-    elif ! grep -qF -- "$wanted" <<<"$output"; then
-        echo "FAIL $name: the output lacks: $wanted"
-        echo "$output" | sed 's/^/    /'
-        failures=$((failures + 1))
-    else
-        echo "ok   $name"
-    fi
-}
+source "$(dirname "${BASH_SOURCE[0]}")/expect-break.sh"
 
 fresh_copy
 if ! bash "$check" "$work/tree" >/dev/null; then
