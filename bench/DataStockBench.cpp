@@ -7,6 +7,7 @@
 // whole document read into example rows first), against the file's size.
 
 #include "AnchorTiming.h"
+#include "BenchFixture.h"
 
 #include "dbaccess/Db.CreateDatabase.h"
 #include "dbaccess/Db.DataImport.h"
@@ -120,8 +121,7 @@ struct TStockBench
 
 TStockBench &Bench()
 {
-    static TStockBench bench;
-    return bench;
+    return BenchFixture<TStockBench>();
 }
 
 void Export(TStockBench &bench)

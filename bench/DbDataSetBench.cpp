@@ -4,6 +4,7 @@
 // start one).
 
 #include "AnchorTiming.h"
+#include "BenchFixture.h"
 
 #include "dbaccess/Db.SchemaDataSet.h"
 #include "schema/Schema.CreateSql.h"
@@ -101,8 +102,7 @@ struct TBenchDatabase
 
 TBenchDatabase &Database(TDataBase system)
 {
-    static std::map<TDataBase, std::unique_ptr<TBenchDatabase>> databases;
-    auto &database = databases[system];
+    auto &database = BenchFixture<std::map<TDataBase, std::unique_ptr<TBenchDatabase>>>()[system];
     if (!database)
         database = std::make_unique<TBenchDatabase>(system);
     return *database;
@@ -196,5 +196,6 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    EndBenchFixtures();
     return 0;
 }

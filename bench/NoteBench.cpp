@@ -13,7 +13,6 @@
 #include "templateproc/browser/BrowserUtils.Engine.h"
 #include "templateproc/browser/BrowserUtils.WebBrowser.h"
 #include "templateproc/browser/BrowserUtils.h"
-#include "testsupport/TempEnvironment.h"
 
 #include "AlternateTiming.h"
 
@@ -119,8 +118,6 @@ BENCHMARK(BM_NoteShown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterati
 
 int main(int argc, char **argv)
 {
-    // The machine hive with the processor's registration lives in a folder of the run's own.
-    TempEnvironment environment;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     PrepareHeadlessEngine();

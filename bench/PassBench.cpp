@@ -18,7 +18,6 @@
 #include "measurement/tests/MeasSample.h"
 #include "resultdb/Data.Types.h"
 #include "series/Series.Results.h"
-#include "testsupport/TempEnvironment.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -296,8 +295,6 @@ BENCHMARK(BM_LoadPass)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {
-    // The connection keeps its data-link file in the common data folder: a folder of the run's own.
-    TempEnvironment environment;
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

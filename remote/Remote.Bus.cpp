@@ -5,11 +5,8 @@
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDBusReply>
 #include <QDBusServiceWatcher>
 #include <QStringList>
-
-#include <unistd.h>
 
 namespace {
 const QString RootPath = QStringLiteral("/Remote");
@@ -73,7 +70,7 @@ TRemote &TRemoteObject::Remote()
 bool TRemoteObject::Admitted()
 {
     if (!FServer.CallerAdmitted(message())) {
-        sendErrorReply(QDBusError::AccessDenied, TRemoteServer::RefusedText());
+        sendErrorReply(QString::fromLatin1(TBusCallers::RefusedError()), TBusCallers::RefusedText());
         return false;
     }
     if (FOwner.isEmpty() || message().service() == FOwner)
@@ -180,7 +177,7 @@ void TRemoteObject::Release()
 QDBusObjectPath TRemoteRoot::Create()
 {
     if (!FServer.CallerAdmitted(message())) {
-        sendErrorReply(QDBusError::AccessDenied, TRemoteServer::RefusedText());
+        sendErrorReply(QString::fromLatin1(TBusCallers::RefusedError()), TBusCallers::RefusedText());
         return {};
     }
     return QDBusObjectPath(FServer.CreateObject(message().service()));
@@ -193,6 +190,7 @@ TRemoteServer::TRemoteServer(const QString &service, TRemote::TDelay delay)
 {
     if (!FBus.isConnected())
         return;
+    FCallers = std::make_unique<TBusCallers>(FBus);
     FRoot = std::make_unique<TRemoteRoot>(*this, QString(), FDelay);
     FBus.registerObject(RootPath, FRoot.get(), QDBusConnection::ExportAllSlots);
     FClients =
@@ -213,29 +211,15 @@ TRemoteServer::~TRemoteServer()
     FObjects.clear();
     FRoot.reset();
     FClients.reset();
+    FCallers.reset();
     FBus = QDBusConnection(QString());
     QDBusConnection::disconnectFromBus(FConnectionName);
 }
 
-bool TRemoteServer::CallerAdmitted(const QDBusMessage &call)
-{
-    if (FAdmitted.contains(call.service()))
-        return true;
-    const QDBusReply<uint> uid = FBus.interface()->serviceUid(call.service());
-    if (!uid.isValid() || uid.value() != ::getuid())
-        return false;
-    FAdmitted.insert(call.service());
-    FClients->addWatchedService(call.service());
-    return true;
-}
-
-QString TRemoteServer::RefusedText()
-{
-    return QStringLiteral("Nur Programme desselben Benutzers dürfen das Programm fernsteuern");
-}
-
 QString TRemoteServer::CreateObject(const QString &owner)
 {
+    // Its object goes when the client leaves the bus.
+    FClients->addWatchedService(owner);
     const QString path = RootPath + QLatin1Char('/') + QString::number(FNextObject++);
     auto object = std::make_unique<TRemoteObject>(*this, owner, FDelay);
     FBus.registerObject(path, object.get(), QDBusConnection::ExportAllSlots);
@@ -262,6 +246,5 @@ void TRemoteServer::ClientGone(const QString &client)
             gone << path;
     for (const QString &path : gone)
         ReleaseObject(path);
-    FAdmitted.erase(client);
     FClients->removeWatchedService(client);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/dde/DDE.Callers.h"
 #include "remote/Remote.Server.h"
 
 #include <QDBusConnection>
@@ -10,7 +11,6 @@
 
 #include <map>
 #include <memory>
-#include <set>
 
 class QDBusServiceWatcher;
 
@@ -106,8 +106,7 @@ public:
     std::size_t ClientCount() const { return FObjects.size(); }
 
     // Whether the caller of the message runs as this program's user (asked of the bus once per client).
-    bool CallerAdmitted(const QDBusMessage &call);
-    static QString RefusedText();
+    bool CallerAdmitted(const QDBusMessage &call) { return FCallers->Admitted(call); }
     // Ends the remote object at path (after the call under way has answered).
     void ReleaseObject(const QString &path);
     // A new object for the caller; its path.
@@ -122,8 +121,8 @@ private:
     bool FRegistered = false;
     TRemote::TDelay FDelay;
     std::unique_ptr<QDBusServiceWatcher> FClients;
+    std::unique_ptr<TBusCallers> FCallers;
     std::unique_ptr<TRemoteRoot> FRoot;
     std::map<QString, std::unique_ptr<TRemoteObject>> FObjects;
-    std::set<QString> FAdmitted;
     int FNextObject = 1;
 };

@@ -3,11 +3,13 @@
 #include "foundation/registry/RegNode.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QSerialPort>
 #include <QSerialPortInfo>
 
 #include <algorithm>
+
+Q_LOGGING_CATEGORY(lcRurudov, "morv.rurudov")
 
 namespace {
 QString Tr(const char *text)
@@ -110,7 +112,7 @@ void TComm::Close()
         FPort->close();
 }
 
-QByteArray TComm::Read(int bufferSize, int maxSize)
+QByteArray TComm::Read(int bufferSize, int maxSize, int limitMs)
 {
     QByteArray data;
     if (!FPort->isOpen())
@@ -118,18 +120,31 @@ QByteArray TComm::Read(int bufferSize, int maxSize)
     const int total = FTimeouts.ReadTotalTimeoutMultiplier * bufferSize + FTimeouts.ReadTotalTimeoutConstant;
     // A pause between two bytes shorter than a scheduler's turn is no end of the label.
     const int interval = std::max(FTimeouts.ReadIntervalTimeout, 100);
+    const QDeadlineTimer limit(limitMs);
+    const auto cut = [&] {
+        qCWarning(lcRurudov).noquote() << Tr("Lesen von %1 nach %2 Bytes und %3 ms abgebrochen")
+                                              .arg(FParam.Port)
+                                              .arg(data.size())
+                                              .arg(limitMs - std::max<qint64>(limit.remainingTime(), 0));
+        return data;
+    };
     int wait = total;
     while (data.size() < maxSize) {
-        if (FPort->bytesAvailable() == 0 && !FPort->waitForReadyRead(wait)) {
+        const qint64 left = limit.remainingTime();
+        if (left <= 0)
+            return cut();
+        const bool last = left <= wait;
+        if (FPort->bytesAvailable() == 0 && !FPort->waitForReadyRead(int(last ? left : wait))) {
             if (FPort->error() != QSerialPort::NoError && FPort->error() != QSerialPort::TimeoutError)
                 RaisePortError();
             FPort->clearError();
-            break;
+            // The port stayed quiet, unless the wait was cut short by the limit.
+            return last ? cut() : data;
         }
         data += FPort->read(maxSize - data.size());
         wait = interval;
     }
-    return data;
+    return cut();
 }
 
 QStringList GetCommPortNames()

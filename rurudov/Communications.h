@@ -3,6 +3,7 @@
 #include "foundation/base/CommParam.h"
 #include "foundation/base/Exceptions.h"
 
+#include <QLoggingCategory>
 #include <QString>
 #include <QStringList>
 
@@ -10,6 +11,9 @@
 #include <memory>
 
 class QSerialPort;
+
+// The plug-in's log: where a label was cut short.
+Q_DECLARE_LOGGING_CATEGORY(lcRurudov)
 
 // The label printer's serial port of the plug-in, a QSerialPort under its Linux name ("/dev/ttyS0"),
 // with the parameters of TCommParam. Linux has no one and a half stop bits: that setting fails to open
@@ -57,9 +61,11 @@ public:
     void Open();
     void Close();
     // Reads what arrives: the first bytes within the total time-out of a read of bufferSize bytes, then
-    // on until the port stays quiet for the interval or maxSize bytes came. Raises ECommError on a failure
-    // of the port.
-    QByteArray Read(int bufferSize, int maxSize);
+    // on until the port stays quiet for the interval, maxSize bytes came or limitMs passed since the
+    // read began (a device that sends slowly or never stops would hold the caller's thread otherwise); a
+    // read cut by the size or the time ends with what came and says so in the log "morv.rurudov". Raises
+    // ECommError on a failure of the port.
+    QByteArray Read(int bufferSize, int maxSize, int limitMs);
 
 private:
     void WriteSettings();

@@ -27,8 +27,11 @@ QString SettingsKey()
 // The node of the settings, bound to config and fileName.
 std::unique_ptr<TRegNode> SettingsNode(TConfig &config, QString &fileName)
 {
-    std::unique_ptr<TRegItem<>> items =
-        std::make_unique<TRegItem<std::int32_t>>(QStringLiteral("Anzahl"), config.Anzahl, 15, TRegFlags());
+    // Long enough for the longest label at the slowest baud rate, short enough not to hold the program.
+    std::unique_ptr<TRegItem<>> items = std::make_unique<TRegItem<std::int32_t>>(
+        QStringLiteral("ReadTime"), config.ReadTime, 3000, TRegFlags());
+    items = std::make_unique<TRegItem<std::int32_t>>(QStringLiteral("Anzahl"), config.Anzahl, 15, TRegFlags(),
+                                                     std::move(items));
     items = std::make_unique<TRegItem<TFilter>>(QStringLiteral("Filter"), config.Filter, filtTNSemi,
                                                 TRegFlags(), std::move(items));
     items = std::make_unique<TRegItem<std::int32_t>>(QStringLiteral("SNPos"), config.SNPos, 1, TRegFlags(),
@@ -65,7 +68,7 @@ TCommParam DefaultParam()
 
 constexpr TCommTimeouts LabelTimeouts{10, 1, 1, 1, 50};
 constexpr int LabelBuffer = 1024;
-// The most a label may hold; a port that never stays quiet ends here.
+// The most a label may hold, from the port or a file; a port that never stays quiet ends here.
 constexpr int LabelLimit = 64 * 1024;
 
 // The library file this code lives in.
@@ -238,11 +241,14 @@ void TRurudov::ReadLabel()
         if (!file.open(QIODevice::ReadOnly))
             throw EPlugInError(
                 Tr("Die Datei \"%1\" kann nicht gelesen werden: %2").arg(FFileName, file.errorString()));
-        text = QString::fromUtf8(file.readAll());
+        text = QString::fromUtf8(file.read(LabelLimit));
+        if (!file.atEnd())
+            qCWarning(lcRurudov).noquote()
+                << Tr("Die Datei \"%1\" ist nach %2 Bytes abgeschnitten").arg(FFileName).arg(LabelLimit);
     } else {
         QByteArray bytes;
         try {
-            bytes = FComm.Read(LabelBuffer, LabelLimit);
+            bytes = FComm.Read(LabelBuffer, LabelLimit, std::max(FConfig.ReadTime, 1));
         } catch (const ECommError &) {
             RaisePortError();
         }

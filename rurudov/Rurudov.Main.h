@@ -18,7 +18,8 @@ class TRegNode;
 MORV_ENUM(TFilter, filtNone, filtTNSemi, filtCount);
 
 // The settings of the label plug-in: the field templates ("%n" stands for label line n), line and
-// position (from 1) of the identification and of the serial number, the line rule and its count.
+// position (from 1) of the identification and of the serial number, the line rule and its count, and
+// the longest time in milliseconds that one reading of the port may take.
 struct TConfig
 {
     QString Kunde;
@@ -31,6 +32,7 @@ struct TConfig
     std::int32_t SNPos = 0;
     TFilter Filter = filtNone;
     std::int32_t Anzahl = 0;
+    std::int32_t ReadTime = 0;
 
     friend bool operator==(const TConfig &, const TConfig &) = default;
 };

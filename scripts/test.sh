@@ -8,6 +8,7 @@ build="${MORV_TEST_BUILD:-$root/build-tests}"
 bash "$root/scripts/install-deps.sh"
 bash "$root/scripts/check-format.sh"
 bash "$root/scripts/check-layers.sh"
+bash "$root/scripts/check-private-run.sh"
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMORV_TESTS=ON -DMORV_SANITIZE=ON -DMORV_LEAN_BUILD=ON >/dev/null
 cmake --build "$build" --parallel "${MORV_JOBS:-$(nproc)}"

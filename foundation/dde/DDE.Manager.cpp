@@ -1,6 +1,7 @@
 #include "foundation/dde/DDE.Manager.h"
 
 #include "foundation/dde/DDE.Bus.h"
+#include "foundation/dde/DDE.Callers.h"
 #include "foundation/dde/DDE.Error.h"
 #include "foundation/dde/DDE.Item.h"
 #include "foundation/dde/DDE.ServerConv.h"
@@ -59,6 +60,7 @@ TDdeMgr::TDdeMgr(const QString &appName)
                                                          QDBusServiceWatcher::WatchForUnregistration);
         connect(FClients.get(), &QDBusServiceWatcher::serviceUnregistered, this,
                 [this](const QString &client) { ClientGone(client); });
+        FCallers = std::make_unique<TBusCallers>(FBus);
     }
     SetAppName(appName);
 }
@@ -74,6 +76,7 @@ TDdeMgr::~TDdeMgr()
             FBus.unregisterService(BusName());
     }
     FClients.reset();
+    FCallers.reset();
     FBus = QDBusConnection(QString());
     QDBusConnection::disconnectFromBus(FConnectionName);
 }
@@ -249,6 +252,12 @@ bool TDdeMgr::handleMessage(const QDBusMessage &message, const QDBusConnection &
     if (message.type() != QDBusMessage::MethodCallMessage ||
         (!message.interface().isEmpty() && message.interface() != QLatin1String(DdeInterface)))
         return false;
+    // Another user's program gets nothing from any topic, not even whether it exists: the program may
+    // run with rights that its caller does not have.
+    if (!FCallers->Admitted(message)) {
+        ReplyError(message, TBusCallers::RefusedError(), TBusCallers::RefusedText());
+        return true;
+    }
     // Nothing a handler throws may reach the bus library: it becomes the error reply, or, once the
     // client has its answer, a line of the traffic log.
     bool replied = false;

@@ -10,6 +10,7 @@
 #include <vector>
 
 class QDBusServiceWatcher;
+class TBusCallers;
 class TDdeServerConv;
 class TDdeServerItem;
 class TDdeSrvrConv;
@@ -17,9 +18,10 @@ class TDdeSrvrConv;
 // The program's DDE service on the D-Bus session bus (see DDE.Bus.h for the methods): it holds the
 // service's bus name on a connection of its own, serves every topic path, opens a conversation per client
 // and topic, and announces the changes of advised items. A topic is a TDdeServerConv, found by its name
-// in any letter case, or failing that the caption of an open window (FormCaptions). Every transaction
-// and every conversation event goes to the DDE traffic log. An exception of a handler becomes the error
-// reply of the call. Main thread only; every topic, item and conversation lives shorter than the
+// in any letter case, or failing that the caption of an open window (FormCaptions). Only callers of the
+// program's own user are served (TBusCallers); any other gets the bus's access-denied error. Every
+// transaction and every conversation event goes to the DDE traffic log. An exception of a handler becomes the
+// error reply of the call. Main thread only; every topic, item and conversation lives shorter than the
 // manager.
 class TDdeMgr : public QDBusVirtualObject
 {
@@ -86,4 +88,5 @@ private:
     std::vector<std::unique_ptr<TDdeSrvrConv>> FConvs;
     std::map<QString, std::unique_ptr<TDdeServerConv>> FTopics;
     std::unique_ptr<QDBusServiceWatcher> FClients;
+    std::unique_ptr<TBusCallers> FCallers;
 };

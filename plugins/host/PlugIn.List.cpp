@@ -1,6 +1,7 @@
 #include "plugins/host/PlugIn.List.h"
 
 #include "foundation/base/DebugFlags.h"
+#include "foundation/base/Exceptions.h"
 #include "foundation/registry/RegNode.h"
 #include "ui/dialogs/Dialogs.Dialogs.h"
 
@@ -11,6 +12,18 @@ namespace {
 QString Tr(const char *text)
 {
     return QCoreApplication::translate("PlugIn.List", text);
+}
+
+// The text of what a plug-in library threw, of whatever type it is.
+QString CauseOf(std::exception_ptr thrown)
+{
+    try {
+        std::rethrow_exception(thrown);
+    } catch (const std::exception &error) {
+        return ExceptionMessage(error);
+    } catch (...) {
+        return Tr("eine Ausnahme unbekannter Art");
+    }
 }
 } // namespace
 
@@ -65,37 +78,75 @@ void TPlugIn::Load()
 {
     const QString fileName = FFolder + FName + QStringLiteral(".so");
     FModule.setFileName(fileName);
-    FActive = FModule.load();
-    if (!FActive) {
-        QString message = Tr("Die Datei \"%1\" kann nicht gefunden werden").arg(FName);
-        // A library that is there but does not load (a missing dependency, another architecture, a
-        // damaged file) is only mended knowing the loader's reason.
-        if (QFileInfo::exists(fileName))
-            message += QStringLiteral(": ") + FModule.errorString();
-        TMessageDialog::Error(message);
-    } else {
-        const auto check = reinterpret_cast<TCheckPlugInVers>(FModule.resolve("CheckPlugInVers"));
-        const auto version = reinterpret_cast<TGetFileVersion>(FModule.resolve("GetFileVersion"));
-        FActive = check && check(PlugInInterfaceVersion) && version;
-        if (FActive) {
-            version(&FVersion);
-            FActive = FVersion.Major == FMaj && FVersion.Minor == FMin;
+    // A library whose static constructors threw stays mapped half made, and loading it again would
+    // hand out that half: it is refused for the rest of the run.
+    QString cause = FLoadFault;
+    if (cause.isEmpty()) {
+        try {
+            FActive = FModule.load();
+        } catch (...) {
+            FLoadFault =
+                Tr("Die Bibliothek warf beim Laden eine Ausnahme: %1").arg(CauseOf(std::current_exception()));
+            cause = FLoadFault;
         }
-        if (FActive) {
-            if (const auto query = reinterpret_cast<TQueryInterface>(FModule.resolve("QueryInterface"))) {
-                FCmnd = nullptr;
-                FData = nullptr;
-                query(&FCmnd, &FData);
-            }
-        } else {
-            Unload();
-            TMessageDialog::Error(Tr("Bei dem Plug-In \"%1\" ist ein Versionskonflikt aufgetreten. Es wird "
-                                     "deshalb nicht geladen.")
-                                      .arg(FName));
+        if (cause.isEmpty() && !FActive) {
+            QString message = Tr("Die Datei \"%1\" kann nicht gefunden werden").arg(FName);
+            // A library that is there but does not load (a missing dependency, another architecture, a
+            // damaged file) is only mended knowing the loader's reason.
+            if (QFileInfo::exists(fileName))
+                message += QStringLiteral(": ") + FModule.errorString();
+            TMessageDialog::Error(message);
+            WriteSwitch();
+            return;
         }
     }
-    if (!FActive)
-        WriteSwitch();
+    if (cause.isEmpty())
+        cause = Accept();
+    if (cause.isEmpty())
+        return;
+    Unload();
+    TMessageDialog::Error(
+        Tr("Bei dem Plug-In \"%1\" ist ein Versionskonflikt aufgetreten. Es wird deshalb nicht geladen.")
+            .arg(FName) +
+        QLatin1Char('\n') + cause);
+    WriteSwitch();
+}
+
+QString TPlugIn::Accept()
+{
+    const auto check = reinterpret_cast<TCheckPlugInVers>(FModule.resolve("CheckPlugInVers"));
+    const auto version = reinterpret_cast<TGetFileVersion>(FModule.resolve("GetFileVersion"));
+    const auto query = reinterpret_cast<TQueryInterface>(FModule.resolve("QueryInterface"));
+    for (const auto &[name, found] :
+         {std::pair{"CheckPlugInVers", check != nullptr}, std::pair{"GetFileVersion", version != nullptr}})
+        if (!found)
+            return Tr("Die Bibliothek hat keine Funktion \"%1\"").arg(QLatin1String(name));
+    // Whatever the library throws stays here: the plug-in is refused and the program goes on.
+    const char *asked = "CheckPlugInVers";
+    try {
+        if (!check(PlugInInterfaceVersion))
+            return Tr("Die Bibliothek lehnt die Schnittstellenversion %1 ab").arg(PlugInInterfaceVersion);
+        asked = "GetFileVersion";
+        FVersion = TVersion();
+        version(&FVersion);
+        if (FVersion.Major != FMaj || FVersion.Minor != FMin)
+            return Tr("Die Bibliothek hat die Version %1.%2.%3.%4, verlangt ist %5.%6")
+                .arg(FVersion.Major)
+                .arg(FVersion.Minor)
+                .arg(FVersion.Revis)
+                .arg(FVersion.Build)
+                .arg(FMaj)
+                .arg(FMin);
+        // Without the export the plug-in stays active without interfaces.
+        asked = "QueryInterface";
+        if (query)
+            query(&FCmnd, &FData);
+    } catch (...) {
+        return Tr("\"%1\" warf eine Ausnahme: %2")
+            .arg(QLatin1String(asked), CauseOf(std::current_exception()));
+    }
+    FActive = true;
+    return {};
 }
 
 void TPlugIn::Unload()

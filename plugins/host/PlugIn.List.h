@@ -14,8 +14,9 @@ class TRegNode;
 // minor file version the program requires, its number in the program and its description. Its switch
 // is the value "Active" in the key "<list key>\<name>" of the user hive. While active, its library is
 // loaded, the version accepted and its two interfaces (if it offers them) held; they are cleared before
-// the library is freed. Failures to load are reported on the dialog bus and leave the plug-in off with
-// its switch stored. Main thread only.
+// the library is freed. Failures to load are reported on the dialog bus with their cause (a missing
+// export, a refused version, anything the library threw while it was loaded or asked) and leave the
+// plug-in off with its switch stored. Main thread only.
 class TPlugIn
 {
 public:
@@ -45,6 +46,9 @@ public:
 
 private:
     void Load();
+    // Checks the loaded library through its exports and takes its interfaces; the cause of a refusal, or
+    // an empty text when the plug-in is taken.
+    QString Accept();
     void Unload();
     void WriteSwitch();
     // The switch's node, bound to active.
@@ -59,6 +63,8 @@ private:
     QString FDescript;
     QLibrary FModule;
     bool FActive = false;
+    // Why loading the library threw, which refuses it for the rest of the run; empty while it did not.
+    QString FLoadFault;
     TVersion FVersion;
     IClientCmmd *FCmnd = nullptr;
     IClientData *FData = nullptr;

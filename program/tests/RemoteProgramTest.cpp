@@ -1,6 +1,7 @@
 // The program as a user starts it, remote-controlled over its automation server on the session bus:
 // a client's steps recorded by the recorder window and exported as a Python script, which repeats them
-// against a fresh instance; and the same steps sent one by one with gdbus.
+// against a fresh instance; and the same steps sent one by one with gdbus. On a bus that lets other users
+// in, the programs of another user get nothing from either interface.
 #include "measurement/Files.Meas.h"
 #include "measurement/Rule.Classes.h"
 #include "program/tests/RemoteCalls.h"
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+
+#include <unistd.h>
 
 namespace {
 
@@ -36,6 +39,34 @@ QString SavedCustomer(const QString &file)
     const TMeasFile saved(file);
     return saved.Rule().Prop.Bas.Kunde.ToString();
 }
+
+// Another user's client calls every method of the DDE topic "System", of the DDE root and of the
+// automation server, one call each, and prints the error name that each call got, or "answered".
+const char *ForeignClient = R"(import sys, dbus
+bus = dbus.bus.BusConnection(sys.argv[1])
+text = dbus.UInt32(1)
+calls = [
+    ('com.quarnetix.Morvellant', '/System', 'com.quarnetix.Dde', 'Connect', []),
+    ('com.quarnetix.Morvellant', '/System', 'com.quarnetix.Dde', 'Request', ['Version', text]),
+    ('com.quarnetix.Morvellant', '/System', 'com.quarnetix.Dde', 'Poke', ['ObjectName', text, 'Fremd']),
+    ('com.quarnetix.Morvellant', '/System', 'com.quarnetix.Dde', 'AdviseStart', ['Force', text, text]),
+    ('com.quarnetix.Morvellant', '/System', 'com.quarnetix.Dde', 'AdviseStop', ['Force']),
+    ('com.quarnetix.Morvellant', '/System', 'com.quarnetix.Dde', 'Ack', ['Force']),
+    ('com.quarnetix.Morvellant', '/', 'com.quarnetix.Dde', 'WildConnect', ['System']),
+    ('com.quarnetix.Morvellant', '/System', 'com.quarnetix.Dde', 'Execute', [sys.argv[2]]),
+    ('com.quarnetix.Morvellant', '/System', 'com.quarnetix.Dde', 'Execute', ['[Measure]']),
+    ('com.quarnetix.Morvellant.Remote', '/Remote', 'com.quarnetix.Remote', 'Create', []),
+    ('com.quarnetix.Morvellant.Remote', '/Remote', 'com.quarnetix.Remote', 'ExecAction', ['Main', 'Measure']),
+    ('com.quarnetix.Morvellant', '/System', 'com.quarnetix.Dde', 'Execute', ['[Exit]']),
+    ('com.quarnetix.Morvellant', '/System', 'com.quarnetix.Dde', 'Disconnect', []),
+]
+for name, path, interface, method, arguments in calls:
+    try:
+        getattr(dbus.Interface(bus.get_object(name, path, introspect=False), interface), method)(*arguments)
+        print(method, 'answered')
+    except dbus.DBusException as error:
+        print(method, error.get_dbus_name())
+)";
 
 QString Py(const QString &text)
 {
@@ -144,6 +175,41 @@ TEST(RemoteProgram, TheSameStepsSentOneByOneWithGdbus)
                                                   QStringLiteral("SaveDialog"), saved}));
     EXPECT_EQ(SavedCustomer(saved), Customer);
     ASSERT_TRUE(call(QStringLiteral("Release"), {}));
+    ASSERT_TRUE(program.Execute(QStringLiteral("[Exit]")));
+    ASSERT_TRUE(TRunningProgram::WaitForEnd(instance));
+    EXPECT_EQ(instance.exitCode(), 0);
+}
+
+// A bus may let other users in (a shared session, a bus configured so). The program serves only the
+// programs of its own user: another user's program may neither write files with the program's rights,
+// nor open its windows, nor end it, through the DDE topics or the automation server.
+TEST(RemoteProgram, AnotherUsersProgramIsRefusedOnEveryMethod)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "running a client as another user needs root";
+    TRunningProgram program(TPrivateBus::TUsers::Every);
+    const QString exported = program.FilePath(QStringLiteral("Fremd.txt"));
+    QProcess &instance = program.Start({QStringLiteral("-SafeStart")});
+    ASSERT_TRUE(program.WaitForService());
+    ASSERT_TRUE(WaitForRemote());
+
+    const TRun foreign = RunToEnd(
+        QStringLiteral("setpriv"),
+        {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
+         QStringLiteral(MORV_PYTHON3), QStringLiteral("-c"), QString::fromUtf8(ForeignClient),
+         program.BusAddress(), QStringLiteral("[ExportText(\"%1\")]").arg(exported)});
+    ASSERT_EQ(foreign.Code, 0) << foreign.Out.toStdString();
+    const QStringList lines = foreign.Out.trimmed().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 13) << foreign.Out.toStdString();
+    for (const QString &line : lines)
+        EXPECT_TRUE(line.endsWith(QLatin1String(" org.freedesktop.DBus.Error.AccessDenied")))
+            << line.toStdString();
+
+    // The program's own user is still served, and nothing of the refused calls happened.
+    EXPECT_EQ(instance.state(), QProcess::Running);
+    EXPECT_EQ(program.Request(QStringLiteral("MeasState")), QStringLiteral("Close"));
+    EXPECT_EQ(program.Request(QStringLiteral("ObjectName")), QString());
+    EXPECT_FALSE(QFile::exists(exported));
     ASSERT_TRUE(program.Execute(QStringLiteral("[Exit]")));
     ASSERT_TRUE(TRunningProgram::WaitForEnd(instance));
     EXPECT_EQ(instance.exitCode(), 0);

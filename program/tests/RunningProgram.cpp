@@ -16,14 +16,11 @@ namespace {
 const QString Service = QStringLiteral("com.quarnetix.Morvellant");
 } // namespace
 
-TRunningProgram::TRunningProgram() : m_busName(QStringLiteral("RunningProgramPeer"))
+TRunningProgram::TRunningProgram(TPrivateBus::TUsers users)
+    : m_bus(users), m_busName(QStringLiteral("RunningProgramPeer"))
 {
-    m_bus.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                                QStringLiteral("--print-address=1")});
-    WaitFor([&] { return m_bus.canReadLine(); }, 30000);
-    const QString address = QString::fromUtf8(m_bus.readLine()).trimmed();
-    qputenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8());
-    m_peer = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address, m_busName));
+    qputenv("DBUS_SESSION_BUS_ADDRESS", m_bus.Address().toUtf8());
+    m_peer = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(m_bus.Address(), m_busName));
 }
 
 TRunningProgram::~TRunningProgram()
@@ -40,8 +37,6 @@ TRunningProgram::~TRunningProgram()
     }
     m_peer.reset();
     QDBusConnection::disconnectFromBus(m_busName);
-    m_bus.terminate();
-    m_bus.waitForFinished(10000);
 }
 
 QProcess &TRunningProgram::Start(const QStringList &arguments, const QString &display)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/registry/tests/TempHives.h"
+#include "testsupport/PrivateBus.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -21,7 +22,8 @@
 class TRunningProgram
 {
 public:
-    TRunningProgram();
+    // users: whom the test's bus lets in, this user only or every user of the machine.
+    explicit TRunningProgram(TPrivateBus::TUsers users = TPrivateBus::TUsers::Own);
     ~TRunningProgram();
     TRunningProgram(const TRunningProgram &) = delete;
     TRunningProgram &operator=(const TRunningProgram &) = delete;
@@ -50,6 +52,8 @@ public:
     bool WaitForItem(const QString &item, const std::function<bool(const QString &)> &condition,
                      QString *last = nullptr);
 
+    // The address of the test's bus, for clients of the test's own.
+    const QString &BusAddress() const { return m_bus.Address(); }
     // A folder for the test's own files.
     QString FilePath(const QString &name) const { return m_files.filePath(name); }
     // The program's error report in the common data folder.
@@ -67,7 +71,7 @@ private:
     TempHives m_hives;
     QProcessEnvironment m_variables;
     QTemporaryDir m_files;
-    QProcess m_bus;
+    TPrivateBus m_bus;
     QString m_busName;
     std::unique_ptr<QDBusConnection> m_peer;
     struct TInstance

@@ -8,7 +8,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -356,12 +355,11 @@ TEST_F(LocalFormTest, AToolThatHangsDoesNotStallClicksAndTheLinkClosesWithWordOf
     ASSERT_TRUE(link->Connected());
     ASSERT_EQ(tool.Live().size(), 1);
     tool.Hang();
-    QElapsedTimer clock;
-    clock.start();
     for (int i = 0; i < 3; ++i)
         Click(Button);
     EXPECT_EQ(Clicks, 3);
-    EXPECT_LT(clock.elapsed(), 900) << "three clicks never wait for the tool";
+    // A click that waited for the tool would have found it unanswering and closed the link.
+    EXPECT_TRUE(link->Connected()) << "three clicks never wait for the tool";
     ASSERT_TRUE(WaitFor([&] { return !link->Connected(); }, 5000));
     EXPECT_EQ(ErrorTexts,
               QStringList{"Das Lokalisierungs-Tool antwortet nicht. Die Verbindung wird getrennt."});

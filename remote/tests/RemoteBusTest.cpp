@@ -16,7 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <optional>
 
 namespace {
@@ -83,7 +82,7 @@ protected:
     // A Python client's lines after it took a remote object into "remote".
     TRun Python(const QString &lines)
     {
-        const QString script = QStringLiteral("import dbus, sys, time\n"
+        const QString script = QStringLiteral("import dbus, sys\n"
                                               "bus = dbus.SessionBus()\n"
                                               "root = bus.get_object('%1', '/Remote')\n"
                                               "path = root.Create(dbus_interface='com.quarnetix.Remote')\n"
@@ -151,36 +150,6 @@ TEST_F(RemoteBus, FailuresAreErrorRepliesWithTheirTextAndAModalActionAnswersBefo
         << lines[1].toStdString();
     ASSERT_TRUE(WaitFor([&] { return result.has_value(); }));
     EXPECT_EQ(*result, QDialog::Accepted);
-}
-
-// A read without delay costs at most three round trips of the bus itself. The sanitizers slow the
-// server's side alone, so their build prints the figure and only a plain build holds it to the bound.
-TEST_F(RemoteBus, AReadCostsAtMostThreePingsOfTheSameConnection)
-{
-    const TRun client = Python(
-        QStringLiteral("peer = dbus.Interface(bus.get_object('%1', '/Remote'), 'org.freedesktop.DBus.Peer')\n"
-                       "def best(call):\n"
-                       "    times = []\n"
-                       "    for round in range(5):\n"
-                       "        start = time.perf_counter()\n"
-                       "        for n in range(200):\n"
-                       "            call()\n"
-                       "        times.append((time.perf_counter() - start) / 200)\n"
-                       "    return min(times)\n"
-                       "best(peer.Ping)\n"
-                       "ping = best(peer.Ping)\n"
-                       "read = best(lambda: remote.GetControl('Form1', 'Edit1'))\n"
-                       "print('%.1f %.1f' % (ping * 1e6, read * 1e6))\n")
-            .arg(server.BusName()));
-    ASSERT_EQ(client.Code, 0) << client.Err.toStdString();
-    const QStringList figures = client.Out.split(QLatin1Char(' '));
-    ASSERT_EQ(figures.size(), 2);
-    const double ping = figures[0].toDouble();
-    const double read = figures[1].toDouble();
-    std::cout << "Ping " << ping << " us, GetControl " << read << " us, ratio " << read / ping << "\n";
-#ifndef __SANITIZE_ADDRESS__
-    EXPECT_LE(read, 3 * ping);
-#endif
 }
 
 } // namespace

@@ -4,12 +4,18 @@
 #include "rurudov/Rurudov.Exports.h"
 #include "rurudov/Rurudov.Main.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QSerialPort>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -23,6 +29,63 @@ QByteArray PrinterLabel(int n)
         label += "T:F;" + QByteArray::number(i) + ";Zeile " + QByteArray::number(i) + "\r\n";
     return label;
 }
+
+// What the plug-in wrote to its log while an object of this lives.
+class TLogLines
+{
+public:
+    TLogLines() { FPrevious = qInstallMessageHandler(&Keep); }
+    ~TLogLines()
+    {
+        qInstallMessageHandler(FPrevious);
+        Lines().clear();
+    }
+    static QStringList &Lines()
+    {
+        static QStringList lines;
+        return lines;
+    }
+
+private:
+    static void Keep(QtMsgType, const QMessageLogContext &context, const QString &text)
+    {
+        if (context.category && QLatin1String(context.category) == QLatin1String("morv.rurudov"))
+            Lines() << text;
+    }
+    QtMessageHandler FPrevious = nullptr;
+};
+
+// A label printer that sends a unit again and again, with a pause after each, until it is told to stop
+// or a minute has passed; it never waits for the reader (what does not fit into the line is dropped).
+class TEndlessPrinter
+{
+public:
+    TEndlessPrinter(PtyPair &printer, QByteArray unit, int pauseMs)
+        : FSending([this, &printer, unit = std::move(unit), pauseMs] {
+              fcntl(printer.Master(), F_SETFL, fcntl(printer.Master(), F_GETFL) | O_NONBLOCK);
+              const QDeadlineTimer end(60000);
+              while (!FStop && !end.hasExpired()) {
+                  pollfd entry{printer.Master(), POLLOUT, 0};
+                  if (poll(&entry, 1, 50) > 0 && write(printer.Master(), unit.constData(), unit.size()) < 0)
+                      continue;
+                  std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+              }
+              FRanOut = !FStop;
+          })
+    {}
+    // Whether it was still sending when told to stop.
+    bool Stop()
+    {
+        FStop = true;
+        FSending.join();
+        return !FRanOut;
+    }
+
+private:
+    std::atomic<bool> FStop = false;
+    std::atomic<bool> FRanOut = false;
+    std::thread FSending;
+};
 
 class RurudovTest : public testing::Test
 {
@@ -241,6 +304,72 @@ TEST_F(RurudovTest, ALongLabelFromThePortArrivesWhole)
     EXPECT_EQ(plugIn.GetInfo(woAnzahl).Value, 2) << "up to the first NUL";
     EXPECT_EQ(plugIn.Strings(), QStringList({"T:F;1;neu", "ohne Null"}));
     EXPECT_EQ(plugIn.GetInfo(woAnzahl).Value, 0) << "a label is read once";
+}
+
+// A printer that never stops sending, one byte at a time, in a line that never ends or as fast as the
+// line takes it, holds a reading no longer than its time ("ReadTime") or the most a label holds (64 KiB):
+// the reading ends with what came, while the printer still sends, and says so in the log. On a loaded
+// machine the printer's thread may pause longer than the port's quiet time, which ends a label as it
+// should; such a reading is tried again.
+TEST_F(RurudovTest, AReadingEndsAtItsTimeOrSizeWithWhatCame)
+{
+    constexpr int Limit = 64 * 1024;
+    const struct
+    {
+        const char *Name;
+        QByteArray Unit;
+        int PauseMs;
+        int ReadTime;
+        bool Full; // ends at the size
+    } cases[] = {
+        {"trickle", "Z", 40, 1000, false},
+        {"line without end", QByteArray(10, 'x'), 5, 1000, false},
+        {"flood", QByteArray(4096, 'y'), 0, 60000, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        StoreInt(QStringLiteral("Filter"), filtNone);
+        StoreInt(QStringLiteral("ReadTime"), c.ReadTime);
+        for (int attempt = 1;; ++attempt) {
+            PtyPair printer;
+            TRurudov plugIn;
+            UsePort(plugIn, printer.SlavePath());
+            ASSERT_TRUE(plugIn.Connect(0, nullptr).Value);
+            const TLogLines log;
+            TEndlessPrinter sending(printer, c.Unit, c.PauseMs);
+            const TPiResult<std::int32_t> count = plugIn.GetInfo(woAnzahl);
+            ASSERT_TRUE(sending.Stop()) << "the reading waited for the printer to stop";
+            ASSERT_FALSE(count.Failed) << count.Error.toStdString();
+            ASSERT_EQ(count.Value, 1);
+            const QString line = plugIn.Strings().front();
+            EXPECT_EQ(line.count(QChar::fromLatin1(c.Unit.front())), line.size());
+            if (TLogLines::Lines().isEmpty() && attempt < 5)
+                continue;
+            if (c.Full)
+                EXPECT_EQ(line.size(), Limit);
+            else
+                EXPECT_TRUE(line.size() > 0 && line.size() < Limit) << line.size();
+            ASSERT_EQ(TLogLines::Lines().size(), 1) << "a cut reading is noted";
+            EXPECT_TRUE(TLogLines::Lines().front().startsWith(
+                QStringLiteral("Lesen von %1 nach %2 Bytes").arg(printer.SlavePath()).arg(line.size())))
+                << TLogLines::Lines().front().toStdString();
+            break;
+        }
+    }
+}
+
+// A label file is read up to the most a label holds, as the port is.
+TEST_F(RurudovTest, ALabelFileIsReadUpToTheMostALabelHolds)
+{
+    const QString file = LabelFile(QByteArray(100 * 1024, 'a'));
+    Store(QStringLiteral("File"), file);
+    StoreInt(QStringLiteral("Filter"), filtNone);
+    TRurudov plugIn;
+    const TLogLines log;
+    ASSERT_EQ(plugIn.GetInfo(woAnzahl).Value, 1);
+    EXPECT_EQ(plugIn.Strings().front().size(), 64 * 1024);
+    EXPECT_EQ(TLogLines::Lines(),
+              QStringList(QStringLiteral("Die Datei \"%1\" ist nach 65536 Bytes abgeschnitten").arg(file)));
 }
 
 TEST_F(RurudovTest, PortFailuresNameThePort)

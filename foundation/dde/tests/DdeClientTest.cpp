@@ -168,7 +168,9 @@ TEST(DdeClientTest, TheServerIsStartedAndAnUnansweredPokeClosesTheConversation)
     clock.start();
     conv.QueuePoke(QStringLiteral("Live"), QStringLiteral("eins"));
     conv.QueuePoke(QStringLiteral("Live"), QStringLiteral("zwei"));
-    EXPECT_LT(clock.elapsed(), 200) << "queued pokes do not wait";
+    // A poke that waited for its answer would have found none and closed the conversation.
+    EXPECT_EQ(noAnswer, 0) << "queued pokes do not wait";
+    EXPECT_TRUE(conv.Connected());
     ASSERT_TRUE(WaitFor([&] { return noAnswer == 1; }, 5000));
     EXPECT_GE(clock.elapsed(), 900) << "the call limit passed first";
     EXPECT_EQ(closed, 1);

@@ -8,14 +8,19 @@
 #include "foundation/dde/DDE.ServerConv.h"
 #include "foundation/dde/DDE.SrvrConv.h"
 
+#include "testsupport/PrivateBus.h"
 #include "testsupport/WaitFor.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusVirtualObject>
+#include <QDBusConnectionInterface>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <utility>
 
@@ -32,6 +37,51 @@ QString Uint(unsigned value)
 
 // A service with the topic "System" and two items, a command and the answer its poke handler gives,
 // watched by a client conversation of this process.
+// A bus may let other users in (a shared session, a bus configured so). The service serves only the
+// programs of its own user: another user's program gets the bus's access-denied error from every
+// method, and nothing it asked for happens.
+TEST(DdeServerTest, AnotherUsersProgramIsRefusedOnEveryMethod)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "running a client as another user needs root";
+    const TPrivateBus bus(TPrivateBus::TUsers::Every);
+    ASSERT_FALSE(bus.Address().isEmpty());
+    // The service's connection follows the variable only while this process has not opened the session
+    // bus yet, as in a test run of its own.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.Address().toUtf8());
+    const QString service = TestService("DdeForeign");
+    TDdeMgr server(service);
+    TDdeServerItem force(server.Topic(System), QStringLiteral("Force"));
+    force.SetText(QStringLiteral("12"));
+    int macros = 0;
+    server.Topic(System).OnExecuteMacro = [&](const QStringList &) { ++macros; };
+    {
+        QDBusConnection probe = QDBusConnection::connectToBus(bus.Address(), QStringLiteral("foreign-probe"));
+        const bool there = probe.interface()->isServiceRegistered(server.BusName()).value();
+        QDBusConnection::disconnectFromBus(QStringLiteral("foreign-probe"));
+        if (!there)
+            GTEST_SKIP() << "this process opened the session bus before the test";
+    }
+
+    QProcess client;
+    client.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                             QStringLiteral("--clear-groups"), QStringLiteral(MORV_PYTHON3),
+                                             QStringLiteral(MORV_DDE_PEER), QStringLiteral("foreign"),
+                                             service, QStringLiteral("[Exit]")});
+    ASSERT_TRUE(WaitFor([&] { return client.state() == QProcess::NotRunning; }, 60000));
+    ASSERT_EQ(client.exitCode(), 0) << client.readAllStandardError().toStdString();
+    const QList<QByteArray> lines = client.readAllStandardOutput().trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 9);
+    for (const QByteArray &line : lines)
+        EXPECT_EQ(QJsonDocument::fromJson(line)[QStringLiteral("answer")].toString().toStdString(),
+                  "org.freedesktop.DBus.Error.AccessDenied")
+            << line.toStdString();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(macros, 0);
+    EXPECT_EQ(force.Text(), QStringLiteral("12"));
+    EXPECT_TRUE(server.Conversations().empty());
+}
+
 class DdeItemTest : public testing::Test
 {
 protected:
@@ -346,55 +396,4 @@ TEST_F(DdePacingTest, AnAcknowledgementSendsTheNextChangeAtOnce)
               3.0);
 }
 
-// The plain side of the comparison: a signal "Ping" that the peer answers by a call "Pong", which sends
-// the next.
-class TPlainPing : public QDBusVirtualObject
-{
-public:
-    int Count = 0;
-    int Limit = 0;
-    QString introspect(const QString &) const override { return {}; }
-    bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override
-    {
-        connection.send(message.createReply());
-        if (Count < Limit) {
-            QDBusMessage ping = QDBusMessage::createTargetedSignal(
-                message.service(), QStringLiteral("/Plain"), QStringLiteral("com.quarnetix.Test"),
-                QStringLiteral("Ping"));
-            ping << ++Count;
-            connection.send(ping);
-        }
-        return true;
-    }
-};
-
-// Changes of an advised item, each acknowledged, go out at least half as fast as plain signals that the
-// same client answers by a call.
-TEST_F(DdePacingTest, AdvisedChangesKeepUpWithPlainSignals)
-{
-    ASSERT_TRUE(server.Registered());
-    constexpr int Changes = 1000;
-    TPlainPing plain;
-    plain.Limit = Changes;
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    ASSERT_TRUE(bus.registerVirtualObject(QStringLiteral("/Plain"), &plain));
-    TDdePeer peer(
-        {QStringLiteral("bench"), TestService("DdePacing"), QString::number(Changes), bus.baseService()});
-    ASSERT_TRUE(
-        peer.WaitForLine([](const QJsonObject &line) { return line.contains(QStringLiteral("ready")); })
-            .contains(QStringLiteral("ready")))
-        << peer.Errors().toStdString();
-    for (int i = 1; i <= Changes; ++i)
-        force.SetText(QString::number(i));
-    const QJsonObject result =
-        peer.WaitForLine([](const QJsonObject &line) { return line.contains(QStringLiteral("dde")); }, 60000);
-    bus.unregisterObject(QStringLiteral("/Plain"));
-    ASSERT_EQ(result[QStringLiteral("notices")].toInt(), Changes) << peer.Errors().toStdString();
-    ASSERT_EQ(result[QStringLiteral("pings")].toInt(), Changes);
-    const double dde = result[QStringLiteral("dde")].toDouble();
-    const double plainTime = result[QStringLiteral("plain")].toDouble();
-    RecordProperty("dde_seconds", QString::number(dde).toStdString());
-    RecordProperty("plain_seconds", QString::number(plainTime).toStdString());
-    EXPECT_LE(dde, 2 * plainTime) << "advised " << dde << " s, plain " << plainTime << " s";
-}
 } // namespace

@@ -1,11 +1,16 @@
 // A plug-in library for the host's tests, built in several forms: its version comes from the build,
-// PI_NO_CHECK leaves out CheckPlugInVers, PI_NO_QUERY leaves out QueryInterface. Its object records what
-// the host asked and hands it back through its data items.
+// PI_NO_CHECK leaves out CheckPlugInVers, PI_NO_QUERY leaves out QueryInterface (the build leaves out
+// GetFileVersion with PI_NO_VERSION); PI_THROW_ON_LOAD makes a static constructor throw while the library
+// is loaded, PI_THROW_CHECK and PI_THROW_QUERY make those exports throw, PI_THROW_FOREIGN makes
+// CheckPlugInVers throw what is no standard exception. Its object records what the host asked and hands
+// it back through its data items.
 #include "plugins/interface/PlugIn.Types.h"
 
 #include "foundation/base/Exceptions.h"
 
 #include <QStringList>
+
+#include <stdexcept>
 
 namespace {
 class TFixture : public IClientCmmd, public IClientData
@@ -76,11 +81,23 @@ public:
 
     QStringList Log;
 } Fixture;
+
+#ifdef PI_THROW_ON_LOAD
+const struct TThrowOnLoad
+{
+    TThrowOnLoad() { throw std::runtime_error("Keine Lizenz für diesen Rechner"); }
+} ThrowOnLoad;
+#endif
 } // namespace
 
 #ifndef PI_NO_CHECK
 extern "C" bool CheckPlugInVers(std::int32_t version)
 {
+#if defined(PI_THROW_CHECK)
+    throw std::runtime_error("Prüfung gescheitert");
+#elif defined(PI_THROW_FOREIGN)
+    throw 42;
+#endif
     return version == PlugInInterfaceVersion;
 }
 #endif
@@ -88,6 +105,9 @@ extern "C" bool CheckPlugInVers(std::int32_t version)
 #ifndef PI_NO_QUERY
 extern "C" void QueryInterface(IClientCmmd **cmmd, IClientData **data)
 {
+#ifdef PI_THROW_QUERY
+    throw std::runtime_error("Kein Objekt");
+#endif
     *cmmd = &Fixture;
     *data = &Fixture;
 }

@@ -48,26 +48,34 @@ protected:
 };
 
 // Whether a plug-in is taken is decided by its library: the interface version, the exports and the
-// major and minor file version (release and build do not count).
+// major and minor file version (release and build do not count). Whatever the library does while it is
+// loaded and asked (lacks an export, names a version of nonsense, throws) refuses it with its cause and
+// leaves the list going on.
 TEST_F(PlugInListTest, LoadingChecksExportsAndVersion)
 {
+    const QString conflict = QStringLiteral(
+        "Bei dem Plug-In \"%1\" ist ein Versionskonflikt aufgetreten. Es wird deshalb nicht geladen.\n");
     const struct
     {
         const char *Name;
         bool Taken;
         bool Interfaces;
-        const char *Error;
+        const char *Cause;
     } cases[] = {
         {"PiGood", true, true, nullptr},
         {"PiNoQuery", true, false, nullptr},
-        {"PiMinor", false, false,
-         "Bei dem Plug-In \"PiMinor\" ist ein Versionskonflikt aufgetreten. Es wird deshalb nicht geladen."},
-        {"PiMajor", false, false,
-         "Bei dem Plug-In \"PiMajor\" ist ein Versionskonflikt aufgetreten. Es wird deshalb nicht geladen."},
-        {"PiNoCheck", false, false,
-         "Bei dem Plug-In \"PiNoCheck\" ist ein Versionskonflikt aufgetreten. Es wird deshalb nicht "
-         "geladen."},
-        {"PiFehlt", false, false, "Die Datei \"PiFehlt\" kann nicht gefunden werden"},
+        {"PiMinor", false, false, "Die Bibliothek hat die Version 1.9.2.1, verlangt ist 1.8"},
+        {"PiMajor", false, false, "Die Bibliothek hat die Version 2.8.0.1, verlangt ist 1.8"},
+        {"PiGarbage", false, false,
+         "Die Bibliothek hat die Version 65535.65535.65535.65535, verlangt ist 1.8"},
+        {"PiNoCheck", false, false, "Die Bibliothek hat keine Funktion \"CheckPlugInVers\""},
+        {"PiNoVersion", false, false, "Die Bibliothek hat keine Funktion \"GetFileVersion\""},
+        {"PiThrowsOnLoad", false, false,
+         "Die Bibliothek warf beim Laden eine Ausnahme: Keine Lizenz für diesen Rechner"},
+        {"PiThrowsCheck", false, false, "\"CheckPlugInVers\" warf eine Ausnahme: Prüfung gescheitert"},
+        {"PiThrowsForeign", false, false,
+         "\"CheckPlugInVers\" warf eine Ausnahme: eine Ausnahme unbekannter Art"},
+        {"PiThrowsQuery", false, false, "\"QueryInterface\" warf eine Ausnahme: Kein Objekt"},
     };
     for (const auto &c : cases) {
         const QString name = QString::fromLatin1(c.Name);
@@ -75,12 +83,16 @@ TEST_F(PlugInListTest, LoadingChecksExportsAndVersion)
         ErrorTexts.clear();
         TPlugInList list(ListKey, QStringLiteral(MORV_FIXTURES));
         const TPlugIn &plugIn = list.Add(name, 1, 8, 3, QStringLiteral("Test"));
+        const TPlugIn &next = list.Add(QStringLiteral("PiGood"), 1, 8, 4, QStringLiteral("Danach"));
         EXPECT_EQ(plugIn.Active(), c.Taken) << c.Name;
         EXPECT_EQ(plugIn.Cmnd() != nullptr, c.Interfaces) << c.Name;
         EXPECT_EQ(plugIn.Data() != nullptr, c.Interfaces) << c.Name;
         EXPECT_EQ(list.Exist(3), c.Taken) << c.Name;
         EXPECT_EQ(Switch(name), c.Taken ? 1 : 0) << c.Name << ": a refused plug-in is stored as off";
-        EXPECT_EQ(ErrorTexts, c.Error ? QStringList(QString::fromUtf8(c.Error)) : QStringList()) << c.Name;
+        EXPECT_EQ(ErrorTexts,
+                  c.Cause ? QStringList(conflict.arg(name) + QString::fromUtf8(c.Cause)) : QStringList())
+            << c.Name;
+        EXPECT_TRUE(next.Active()) << c.Name << ": the list goes on with the next plug-in";
     }
 }
 
@@ -103,6 +115,35 @@ TEST_F(PlugInListTest, ALibraryThatDoesNotLoadIsReportedWithTheLoadersReason)
     ASSERT_FALSE(loader.load());
     EXPECT_EQ(ErrorTexts[0],
               QStringLiteral("Die Datei \"PiKaputt\" kann nicht gefunden werden: ") + loader.errorString());
+}
+
+// A library is switched off when it cannot be loaded at all, without a cause of its own.
+TEST_F(PlugInListTest, AMissingLibraryIsNotFound)
+{
+    SetSwitch(QStringLiteral("PiFehlt"), true);
+    TPlugInList list(ListKey, QStringLiteral(MORV_FIXTURES));
+    EXPECT_FALSE(list.Add(QStringLiteral("PiFehlt"), 1, 8, 3, QStringLiteral("Test")).Active());
+    EXPECT_EQ(Switch(QStringLiteral("PiFehlt")), 0);
+    ASSERT_EQ(ErrorTexts.size(), 1);
+    EXPECT_TRUE(
+        ErrorTexts.front().startsWith(QStringLiteral("Die Datei \"PiFehlt\" kann nicht gefunden werden")))
+        << ErrorTexts.front().toStdString();
+}
+
+// A library whose static constructor threw stays half made in the process: switched on again, it is
+// refused for the same cause without being loaded a second time.
+TEST_F(PlugInListTest, ALibraryThatThrewWhileLoadedIsNotTakenWhenSwitchedOnAgain)
+{
+    SetSwitch(QStringLiteral("PiThrowsOnLoad"), true);
+    TPlugInList list(ListKey, QStringLiteral(MORV_FIXTURES));
+    TPlugIn &plugIn = list.Add(QStringLiteral("PiThrowsOnLoad"), 1, 8, 3, QStringLiteral("Test"));
+    ASSERT_FALSE(plugIn.Active());
+    plugIn.SetActive(true);
+    EXPECT_FALSE(plugIn.Active());
+    EXPECT_EQ(Switch(QStringLiteral("PiThrowsOnLoad")), 0);
+    ASSERT_EQ(ErrorTexts.size(), 2);
+    EXPECT_EQ(ErrorTexts[1], ErrorTexts[0]);
+    EXPECT_TRUE(ErrorTexts[1].endsWith(QStringLiteral("Keine Lizenz für diesen Rechner")));
 }
 
 TEST_F(PlugInListTest, VersionTextAndSwitch)

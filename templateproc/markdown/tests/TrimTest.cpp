@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
-
 using namespace MdTest;
 
 namespace {
@@ -127,31 +125,23 @@ TEST_F(TrimTest, AdjacentTextPiecesMerge)
     EXPECT_TRUE(paragraph->LastChild()->IsDefinition());
 }
 
-// A paragraph of many runs between other elements (a line of unclosed strong openers leaves one) merges in
-// one pass: four times the runs cost about four times the processor time, not sixteen times.
-TEST_F(TrimTest, MergingManyRunsCostsTimeInProportionToThem)
+// A paragraph of many runs between other elements (a line of unclosed strong openers leaves one) merges
+// each pair of runs into one. Its time, which grows with the runs alone since the merge is one pass, is
+// markdown_bench's figure (the unclosed strong openers).
+TEST_F(TrimTest, MergingManyRunsLeavesOneRunBetweenTwoElements)
 {
-    const auto mergeSeconds = [this](int runs) {
-        TElement *body = kit.Parse(QStringLiteral("a"));
-        TElement *paragraph = body->FirstChild();
-        paragraph->Clear();
-        for (int index = 0; index < runs; ++index) {
-            Closed<TSymbol>(paragraph, 1, QChar('x'));
-            Closed<TSymbol>(paragraph, 1, QChar('y'));
-            Closed<TEmphasis>(paragraph, 1);
-        }
-        timespec start{};
-        timespec stop{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
-        trimmer.TrimText(body);
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &stop);
-        EXPECT_EQ(paragraph->ChildCount(), 2 * runs);
-        EXPECT_EQ(paragraph->FirstChild()->GetText(), QStringLiteral("xy"));
-        return double(stop.tv_sec - start.tv_sec) + double(stop.tv_nsec - start.tv_nsec) / 1e9;
-    };
-    const double small = mergeSeconds(10000);
-    const double large = mergeSeconds(40000);
-    EXPECT_LT(large, 8 * small + 0.05) << small << " s for a quarter of the runs";
+    constexpr int Runs = 40000;
+    TElement *body = kit.Parse(QStringLiteral("a"));
+    TElement *paragraph = body->FirstChild();
+    paragraph->Clear();
+    for (int index = 0; index < Runs; ++index) {
+        Closed<TSymbol>(paragraph, 1, QChar('x'));
+        Closed<TSymbol>(paragraph, 1, QChar('y'));
+        Closed<TEmphasis>(paragraph, 1);
+    }
+    trimmer.TrimText(body);
+    EXPECT_EQ(paragraph->ChildCount(), 2 * Runs);
+    EXPECT_EQ(paragraph->FirstChild()->GetText(), QStringLiteral("xy"));
 }
 
 TEST_F(TrimTest, FormattingPutsBlocksOnIndentedLines)

@@ -32,7 +32,8 @@ namespace {
 class TakenPorts
 {
 public:
-    // Ports that cannot be taken (port 80 without root) are left: they are refused to the server too.
+    // Port 80 is left when it cannot be taken (it needs root, or a web server of the machine holds it):
+    // it is refused to the server then too. The ports from 50080 on are the test's to take.
     void Take(int from, int to)
     {
         for (int port = from; port <= to; ++port) {
@@ -40,7 +41,7 @@ public:
             if (listener->listen(QHostAddress::LocalHost, quint16(port)))
                 FListeners.push_back(std::move(listener));
             else
-                ASSERT_TRUE(port == 80 && geteuid() != 0) << "port " << port << " is used on this machine";
+                ASSERT_EQ(port, 80) << "port " << port << " is used on this machine";
         }
     }
 
@@ -82,8 +83,8 @@ TEST(Server, FailsWithTheBindErrorWhenEveryPortIsTaken)
 
 TEST(Server, OnPort80TheUrlHasNoPort)
 {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "port 80 needs root";
+    if (!QTcpServer().listen(QHostAddress::LocalHost, 80))
+        GTEST_SKIP() << "port 80 needs root or is held by another program of this machine";
     TServer server(false);
     ASSERT_EQ(server.Port(), 80);
     EXPECT_TRUE(

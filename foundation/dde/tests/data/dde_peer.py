@@ -7,8 +7,9 @@ limit: the peer gives up and exits with 2 after LIMIT seconds.
                                       time; acknowledges each when ACK is "ack"; ends 1.5 s after COUNT notices
   traffic SERVICE                     a conversation on topic "system": advise, poke, a notice of the
                                       program's own, a request in another format, a disconnect
-  bench SERVICE COUNT                 COUNT notices of "Force" acknowledged one by one, then COUNT plain
-                                      signals "Ping" of the test, each answered by a call of "Pong"
+  foreign SERVICE MACRO               one call of every method of the topic "System" and of "/" (the macro
+                                      for Execute), printing each method with the error name it got or
+                                      "answered"
   serve SERVICE TOPIC                 a server of TOPIC whose items all read "bereit" and that never
                                       answers a poke (for a client that starts its server)
 """
@@ -104,38 +105,19 @@ def traffic(service):
     conv.Disconnect()
 
 
-def bench(service, count):
-    conv = conversation(service, "System")
-    conv.Connect()
-    times = []
-
-    def notice(name, text):
-        times.append(time.monotonic())
-        conv.Ack(name)
-        if len(times) >= count:
-            loop.quit()
-
-    on_notice(service, "System", notice)
-    conv.AdviseStart("Force", dbus.UInt32(1), dbus.UInt32(8))
-    GLib.timeout_add_seconds(LIMIT, give_up)
-    say(ready=True)
-    loop.run()
-    dde = times[-1] - times[0]
-
-    test = bus.get_object(sys.argv[4], "/Plain", introspect=False)
-    plain = dbus.Interface(test, "com.quarnetix.Test")
-    pings = []
-
-    def ping(number):
-        pings.append(time.monotonic())
-        plain.Pong(number)
-        if len(pings) >= count:
-            loop.quit()
-
-    bus.add_signal_receiver(ping, signal_name="Ping", dbus_interface="com.quarnetix.Test", path="/Plain")
-    plain.Pong(dbus.Int32(0))
-    loop.run()
-    say(dde=dde, plain=pings[-1] - pings[0], notices=len(times), pings=len(pings))
+def foreign(service, macro):
+    text = dbus.UInt32(1)
+    calls = [("/System", "Connect", []), ("/System", "Request", ["Force", text]),
+             ("/System", "Poke", ["Force", text, "Fremd"]), ("/System", "AdviseStart", ["Force", text, text]),
+             ("/System", "AdviseStop", ["Force"]), ("/System", "Ack", ["Force"]),
+             ("/System", "Execute", [macro]), ("/", "WildConnect", ["System"]), ("/System", "Disconnect", [])]
+    for path, method, arguments in calls:
+        proxy = dbus.Interface(bus.get_object(bus_name(service), path, introspect=False), IFACE)
+        try:
+            getattr(proxy, method)(*arguments)
+            say(method=method, answer="answered")
+        except dbus.DBusException as error:
+            say(method=method, answer=error.get_dbus_name())
 
 
 class Topic(dbus.service.Object):
@@ -178,8 +160,8 @@ def main():
         watch(service, sys.argv[3], sys.argv[4], int(sys.argv[5]), sys.argv[6])
     elif mode == "traffic":
         traffic(service)
-    elif mode == "bench":
-        bench(service, int(sys.argv[3]))
+    elif mode == "foreign":
+        foreign(service, sys.argv[3])
     elif mode == "serve":
         serve(service, sys.argv[3])
 
