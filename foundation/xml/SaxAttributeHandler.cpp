@@ -28,18 +28,20 @@ TSaxAttributeHandler::~TSaxAttributeHandler() = default;
 
 void TSaxAttributeHandler::SetAttributes(const TSAXAttributes *attributes)
 {
-    FHasAttributes = attributes != nullptr;
-    if (attributes)
-        FAttributes = *attributes;
-    else
-        FAttributes.clear();
+    FAttributes = attributes;
+}
+
+const QString *TSaxAttributeHandler::Find(const QString &name)
+{
+    const int index = FAttributes ? FAttributes->getIndexFromQName(name) : -1;
+    FExists = index >= 0;
+    return FExists ? &FAttributes->getValue(index) : nullptr;
 }
 
 QString TSaxAttributeHandler::Read(const QString &name)
 {
-    const int index = FAttributes.getIndexFromQName(name);
-    FExists = index >= 0;
-    return FExists ? FAttributes.getValue(index) : QString();
+    const QString *value = Find(name);
+    return value ? *value : QString();
 }
 
 void TSaxAttributeHandler::Write(const QString &, const QString &, bool valid)
@@ -110,11 +112,11 @@ void TSaxAttributeHandler::Real(const QString &name, double &value, double defau
         Write(name, QString::fromLatin1(text, end - text), !std::isnan(value) && value != defaultValue);
         return;
     }
-    const QString text = Read(name);
-    if (!FExists)
+    const QString *text = Find(name);
+    if (!text)
         value = defaultValue;
-    else if (!MachineTextToFloat(QStringView(text).trimmed(), value))
-        value = TextToFloatDefFmt(text, MachineFormatSettings(), defaultValue);
+    else if (!MachineTextToFloat(QStringView(*text).trimmed(), value))
+        value = TextToFloatDefFmt(*text, MachineFormatSettings(), defaultValue);
 }
 
 bool TSaxAttributeHandler::ReadInteger(const QString &name, bool wide, qint64 &number)
