@@ -11,16 +11,18 @@
 
 namespace PlainNumber {
 
+template <class TChar = char>
 struct TPlainNumber
 {
     double value;
-    const char *stop;
+    const TChar *stop;
     bool valid;
 };
 
-inline bool IsDigit(char c)
+template <class TChar>
+bool IsDigit(TChar c)
 {
-    return static_cast<unsigned char>(c - '0') < 10;
+    return static_cast<unsigned>(c) - unsigned('0') < 10;
 }
 
 // For n up to 22: the inverse of 5^n modulo 2^64 (5 is odd, so it has one), the largest quotient by
@@ -64,22 +66,24 @@ inline double DecimalQuotient(std::uint64_t mantissa, std::ptrdiff_t decimals, c
 
 // Called once for each of hundreds of thousands of samples: the integer and the fraction digits are
 // read in two plain loops, and the limits are checked once at the end.
-inline TPlainNumber ScanPlainNumber(const char *first, const char *last)
+// Bytes or UTF-16 units (an XML attribute as the binding hands it over).
+template <class TChar>
+TPlainNumber<TChar> ScanPlainNumber(const TChar *first, const TChar *last)
 {
     static constexpr double Pow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    const char *p = first < last && *first == '-' ? first + 1 : first;
+    const TChar *p = first < last && *first == '-' ? first + 1 : first;
     const bool negative = p != first;
     std::uint64_t mantissa = 0;
-    const char *const integer = p;
+    const TChar *const integer = p;
     for (; p < last && IsDigit(*p); ++p)
-        mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+        mantissa = mantissa * 10 + (static_cast<unsigned>(*p) - unsigned('0'));
     std::ptrdiff_t digits = p - integer;
     std::ptrdiff_t decimals = 0;
     if (p < last && *p == '.') {
-        const char *const fraction = ++p;
+        const TChar *const fraction = ++p;
         for (; p < last && IsDigit(*p); ++p)
-            mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+            mantissa = mantissa * 10 + (static_cast<unsigned>(*p) - unsigned('0'));
         decimals = p - fraction;
         digits += decimals;
     }

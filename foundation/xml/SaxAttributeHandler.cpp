@@ -1,6 +1,7 @@
 #include "foundation/xml/SaxAttributeHandler.h"
 
 #include "foundation/base/NumberFormat.h"
+#include "foundation/base/PlainNumber.h"
 #include "foundation/xml/SaxDates.h"
 #include "foundation/xml/SaxWriter.h"
 
@@ -113,8 +114,16 @@ void TSaxAttributeHandler::Real(const QString &name, double &value, double defau
         return;
     }
     const QString *text = Find(name);
-    if (!text)
+    if (!text) {
         value = defaultValue;
+        return;
+    }
+    // A measurement document holds a hundred thousand plain decimals: read in place, without a copy.
+    const auto *first = reinterpret_cast<const char16_t *>(text->constData());
+    const char16_t *last = first + text->size();
+    const PlainNumber::TPlainNumber plain = PlainNumber::ScanPlainNumber(first, last);
+    if (plain.valid && plain.stop == last)
+        value = plain.value;
     else if (!MachineTextToFloat(QStringView(*text).trimmed(), value))
         value = TextToFloatDefFmt(*text, MachineFormatSettings(), defaultValue);
 }
