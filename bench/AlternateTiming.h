@@ -7,6 +7,9 @@
 
 #include <chrono>
 #include <ctime>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace BenchTiming {
 
@@ -74,20 +77,39 @@ void Alternate(benchmark::State &state, TOperation &&operation, TAnchor &&anchor
     SetAnchorCounters(state, AlternateSteps(state, true, operation, anchor));
 }
 
-// The same with a second anchor, the bound: the least work that the operation cannot avoid (reading
-// its input and writing its output), timed in the same alternation. Counters besides: "bound_ms" and
-// "x_bound" (operation / bound).
-template <class TOperation, class TAnchor, class TBound>
-void AlternateWithBound(benchmark::State &state, TOperation &&operation, TAnchor &&anchor, TBound &&bound)
+// A second anchor, a bound: the least work that the operation cannot avoid, timed in the same
+// alternation. Its counters are "<name>_ms" and "x_<name>" (operation / bound).
+struct TNamedBound
 {
-    double boundSeconds = 0;
+    const char *name;
+    std::function<double()> step;
+};
+
+// The same with bounds beside the anchor.
+template <class TOperation, class TAnchor>
+void AlternateWithBounds(benchmark::State &state, TOperation &&operation, TAnchor &&anchor,
+                         const std::vector<TNamedBound> &bounds)
+{
+    std::vector<double> boundSeconds(bounds.size());
     const TAlternation total = AlternateSteps(state, true, operation, [&] {
-        boundSeconds += bound();
+        for (std::size_t b = 0; b < bounds.size(); ++b)
+            boundSeconds[b] += bounds[b].step();
         return anchor();
     });
     SetAnchorCounters(state, total);
-    state.counters["bound_ms"] = boundSeconds / static_cast<double>(state.iterations()) * 1e3;
-    state.counters["x_bound"] = boundSeconds > 0 ? total.operationSeconds / boundSeconds : 0.0;
+    const auto iterations = static_cast<double>(state.iterations());
+    for (std::size_t b = 0; b < bounds.size(); ++b) {
+        const std::string name = bounds[b].name;
+        state.counters[name + "_ms"] = boundSeconds[b] / iterations * 1e3;
+        state.counters["x_" + name] = boundSeconds[b] > 0 ? total.operationSeconds / boundSeconds[b] : 0.0;
+    }
+}
+
+// One bound, "bound": reading the input and writing the output (counters "bound_ms" and "x_bound").
+template <class TOperation, class TAnchor, class TBound>
+void AlternateWithBound(benchmark::State &state, TOperation &&operation, TAnchor &&anchor, TBound &&bound)
+{
+    AlternateWithBounds(state, operation, anchor, {{"bound", bound}});
 }
 
 } // namespace BenchTiming

@@ -29,13 +29,20 @@ inline std::size_t SampleCount(const TRows &rows)
     return count;
 }
 
+// A new block for count values, prepared as the loaders prepare theirs.
+inline std::unique_ptr<double[]> NewValues(std::size_t count)
+{
+    std::unique_ptr<double[]> values(new double[count]);
+    PrefaultForWrite(values.get(), count * sizeof(double));
+    return values;
+}
+
 // Seconds of a plain loop that writes count samples, taken from the 16-bit digits of input, as doubles
 // into a new block (processor time).
 inline double WriteSamples(const QByteArray &input, std::size_t count)
 {
     return Seconds(TClock::Cpu, [&] {
-        std::unique_ptr<double[]> values(new double[count]);
-        PrefaultForWrite(values.get(), count * sizeof(double));
+        const std::unique_ptr<double[]> values = NewValues(count);
         const char *digits = input.constData();
         const std::size_t available = static_cast<std::size_t>(input.size()) / sizeof(std::int16_t);
         for (std::size_t i = 0; i < count && available > 0;) {

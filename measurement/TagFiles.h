@@ -5,6 +5,7 @@
 #include "foundation/base/DeviceWrite.h"
 #include "foundation/base/Exceptions.h"
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QFile>
 #include <QSaveFile>
@@ -264,6 +265,17 @@ public:
     {
         OpenFile(FFile, QIODevice::ReadOnly, fileName);
         FFileSize = FFile.size();
+        // A small file is read in one call: chunk by chunk, its header reads and its samples would pass
+        // through the file's buffer a system call per 16 KB, which a folder of small measurements pays
+        // for every file. A large file is read chunk by chunk, its samples straight into their place.
+        if (FFileSize <= WholeReadLimit) {
+            FWhole.setData(FFile.readAll());
+            if (FFile.error() != QFileDevice::NoError)
+                throw ETagFile(ErrorText(this->FFileName, FFile.errorString()));
+            FFileSize = FWhole.size();
+            FWhole.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+            FSource = &FWhole;
+        }
     }
 
     // A chunk was left with part of its data read.
@@ -272,7 +284,7 @@ public:
     bool Small() const { return FSmall; }
     // Bytes of some chunk were skipped unread.
     bool Omitted() const { return FSkip; }
-    bool Eof() const { return FFile.pos() >= FFileSize; }
+    bool Eof() const { return FSource->pos() >= FFileSize; }
 
     // Skips what is left of the current chunk (through the checksum when there is one).
     virtual void SkipRest()
@@ -285,7 +297,7 @@ public:
                 this->FSize -= n;
             }
         } else if (this->FSize > 0) {
-            FFile.seek(FFile.pos() + this->FSize);
+            FSource->seek(FSource->pos() + this->FSize);
         }
         this->FSize = 0;
     }
@@ -311,7 +323,7 @@ public:
             Skip();
         }
         char header[8] = {};
-        FFile.read(header, 8);
+        FSource->read(header, 8);
         std::copy(header, header + 4, this->FTag.begin());
         std::uint32_t raw = 0;
         for (int i = 0; i < 4; ++i)
@@ -323,7 +335,7 @@ public:
         this->FSize = size;
         this->FChunkSize = std::int64_t(size) + 8;
         this->FEnum = TTagNames<T, TFilter>::Decode(this->FTag);
-        if (size > FFileSize - FFile.pos())
+        if (size > FFileSize - FSource->pos())
             throw ETagFile(ErrorText(this->FFileName, BeyondEndText()));
         return this->FEnum;
     }
@@ -352,13 +364,17 @@ public:
 private:
     void Read(char *data, std::int64_t count)
     {
-        if (FFile.read(data, count) != count)
-            throw ETagFile(ErrorText(this->FFileName, FFile.errorString()));
+        if (FSource->read(data, count) != count)
+            throw ETagFile(ErrorText(this->FFileName, FSource->errorString()));
         if (this->FChecksum)
             this->FChecksum->AddData(data, count);
     }
 
+    static constexpr qint64 WholeReadLimit = 1024 * 1024;
+
     QFile FFile;
+    QBuffer FWhole;
+    QIODevice *FSource = &FFile; // the file, or the whole of a small one in memory
     // Asked once: every query of the size is a system call.
     qint64 FFileSize = 0;
     bool FLarge = false;

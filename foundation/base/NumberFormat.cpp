@@ -1,6 +1,7 @@
 #include "foundation/base/NumberFormat.h"
 
 #include "foundation/base/Numerics.h"
+#include "foundation/base/PlainNumber.h"
 
 #include <algorithm>
 #include <charconv>
@@ -142,6 +143,12 @@ bool MachineTextToFloat(QStringView text, double &value)
     const char *first = buffer[0] == '+' ? buffer + 1 : buffer;
     if (first != buffer && (first == end || *first == '-' || *first == '+'))
         return false;
+    // Attributes of measurement documents are plain decimals by the hundred thousand.
+    const PlainNumber::TPlainNumber plain = PlainNumber::ScanPlainNumber(first, end);
+    if (plain.valid && plain.stop == end) {
+        value = plain.value;
+        return true;
+    }
     double number = 0;
     const auto result = std::from_chars(first, end, number);
     if (result.ec != std::errc() || result.ptr != end)

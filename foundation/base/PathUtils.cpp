@@ -95,8 +95,9 @@ bool GetFileTimes(const QString &path, TFileProperties &properties)
     if (info.isDir())
         attributes |= faDirectory;
     // The owner's write bit stands for the read-only attribute: access rights alone would never
-    // show it to a process that may write everything (root).
-    if (!info.isWritable() || !(info.permissions() & QFileDevice::WriteOwner))
+    // show it to a process that may write everything (root). Only that bit is asked: all permissions
+    // would cost a system call for each of the user's rights, on every load of a measurement.
+    if (!info.isWritable() || !info.permission(QFileDevice::WriteOwner))
         attributes |= faReadOnly;
     if (info.fileName().startsWith(QLatin1Char('.')))
         attributes |= faHidden;

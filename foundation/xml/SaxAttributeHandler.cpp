@@ -1,6 +1,7 @@
 #include "foundation/xml/SaxAttributeHandler.h"
 
 #include "foundation/base/NumberFormat.h"
+#include "foundation/base/PlainNumber.h"
 #include "foundation/xml/SaxDates.h"
 #include "foundation/xml/SaxWriter.h"
 
@@ -28,18 +29,20 @@ TSaxAttributeHandler::~TSaxAttributeHandler() = default;
 
 void TSaxAttributeHandler::SetAttributes(const TSAXAttributes *attributes)
 {
-    FHasAttributes = attributes != nullptr;
-    if (attributes)
-        FAttributes = *attributes;
-    else
-        FAttributes.clear();
+    FAttributes = attributes;
+}
+
+const QString *TSaxAttributeHandler::Find(const QString &name)
+{
+    const int index = FAttributes ? FAttributes->getIndexFromQName(name) : -1;
+    FExists = index >= 0;
+    return FExists ? &FAttributes->getValue(index) : nullptr;
 }
 
 QString TSaxAttributeHandler::Read(const QString &name)
 {
-    const int index = FAttributes.getIndexFromQName(name);
-    FExists = index >= 0;
-    return FExists ? FAttributes.getValue(index) : QString();
+    const QString *value = Find(name);
+    return value ? *value : QString();
 }
 
 void TSaxAttributeHandler::Write(const QString &, const QString &, bool valid)
@@ -110,11 +113,19 @@ void TSaxAttributeHandler::Real(const QString &name, double &value, double defau
         Write(name, QString::fromLatin1(text, end - text), !std::isnan(value) && value != defaultValue);
         return;
     }
-    const QString text = Read(name);
-    if (!FExists)
+    const QString *text = Find(name);
+    if (!text) {
         value = defaultValue;
-    else if (!MachineTextToFloat(QStringView(text).trimmed(), value))
-        value = TextToFloatDefFmt(text, MachineFormatSettings(), defaultValue);
+        return;
+    }
+    // A measurement document holds a hundred thousand plain decimals: read in place, without a copy.
+    const auto *first = reinterpret_cast<const char16_t *>(text->constData());
+    const char16_t *last = first + text->size();
+    const PlainNumber::TPlainNumber plain = PlainNumber::ScanPlainNumber(first, last);
+    if (plain.valid && plain.stop == last)
+        value = plain.value;
+    else if (!MachineTextToFloat(QStringView(*text).trimmed(), value))
+        value = TextToFloatDefFmt(*text, MachineFormatSettings(), defaultValue);
 }
 
 bool TSaxAttributeHandler::ReadInteger(const QString &name, bool wide, qint64 &number)

@@ -27,7 +27,8 @@ class TSaxAttributeHandler
 public:
     virtual ~TSaxAttributeHandler();
 
-    // The attributes of the element being read; nullptr drops them.
+    // The attributes of the element being read, kept by reference until the next call: the caller
+    // holds them while the procedure runs for that element; nullptr drops them.
     virtual void SetAttributes(const TSAXAttributes *attributes);
     // Whether the attribute last looked up or written exists.
     bool Exists() const { return FExists; }
@@ -74,11 +75,12 @@ protected:
     virtual void Write(const QString &name, const QString &value, bool valid);
     virtual void Delete(const QString &name);
 
-    TSAXAttributes FAttributes;
-    bool FHasAttributes = false;
+    const TSAXAttributes *FAttributes = nullptr;
     bool FExists = false;
 
 private:
+    // The value of the attribute (first match), nullptr when missing; sets FExists.
+    const QString *Find(const QString &name);
     template <std::integral N>
     void Number(const QString &name, N &value, N defaultValue, bool always)
     {

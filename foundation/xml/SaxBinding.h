@@ -10,6 +10,7 @@
 #include "foundation/xml/SaxUpdater.h"
 
 #include <functional>
+#include <vector>
 
 // Binds an XML document format to the program with one procedure that serves writing, reading and
 // updating a document. Element and attribute names are values of two enumerations whose texts (their
@@ -77,7 +78,17 @@ public:
     public:
         explicit TAttributeHandler(TSaxAttributeHandler &core) : FCore(core) {}
 
-        static QString XmlName(TAttr name) { return TAttrStrings::AsString(name); }
+        // Asked for every attribute of every element read or written: the texts are made once.
+        static const QString &XmlName(TAttr name)
+        {
+            static const std::vector<QString> texts = [] {
+                std::vector<QString> made;
+                for (int ordinal = 0; ordinal < TEnumInfo<TAttr>::Count(); ++ordinal)
+                    made.push_back(TAttrStrings::AsString(TAttrStrings::AsEnum(ordinal)));
+                return made;
+            }();
+            return texts.at(static_cast<std::size_t>(TAttrStrings::AsInteger(name)));
+        }
         QString Read(TAttr name) { return FCore.Read(XmlName(name)); }
         bool Exists() const { return FCore.Exists(); }
 

@@ -65,7 +65,9 @@ void TSaxContentReader::startElement(const QString &qName, const TSAXAttributes 
         FRoot = qName;
     }
     if (FInElement) {
-        // the text that comes before the first child belongs to the parent
+        // The text that comes before the first child belongs to the parent. The attributes handed
+        // over are the child's already: the text's procedure runs without any, as at the parent's end.
+        FAttributeReader.SetAttributes(nullptr);
         CutIndentation(FText);
         FlushText();
     }
@@ -85,7 +87,10 @@ int TSaxContentReader::Element(const QString &qName)
     const std::size_t hash =
         static_cast<std::size_t>(qName.size()) * 7 + (qName.isEmpty() ? 0 : qName.back().unicode());
     TNameSlot &slot = FNameSlots[hash % FNameSlots.size()];
-    if (slot.name != qName || slot.name.isNull()) {
+    // The reader hands over the same text for a name every time: most slots match without comparing.
+    const bool same = slot.name.size() == qName.size() &&
+                      (slot.name.constData() == qName.constData() || slot.name == qName);
+    if (!same || slot.name.isNull()) {
         slot.name = qName;
         slot.element = FElementReader.Names().Decode(qName);
     }

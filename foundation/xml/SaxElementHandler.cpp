@@ -20,23 +20,9 @@ bool TSaxElementHandler::HandleChild(int name)
     return OnPath(name, -1, FCurrent + 1);
 }
 
-int TSaxElementHandler::Index() const
+void TSaxElementHandler::RaiseRange()
 {
-    return PathAt(FCurrent).Index;
-}
-
-TElement &TSaxElementHandler::PathAt(int depth)
-{
-    if (depth < 1 || depth > MaxLevel)
-        throw ERangeError();
-    return FPath[static_cast<std::size_t>(depth - 1)];
-}
-
-const TElement &TSaxElementHandler::PathAt(int depth) const
-{
-    if (depth < 1 || depth > MaxLevel)
-        throw ERangeError();
-    return FPath[static_cast<std::size_t>(depth - 1)];
+    throw ERangeError();
 }
 
 // A sibling of the same name as the previous one at that depth counts on from its index.
@@ -73,18 +59,8 @@ void TSaxElementHandler::Run()
         FContentHandler();
 }
 
-bool TSaxElementHandler::OnPath(int name, int index, int depth) const
+void TSaxElementHandler::LogStep(TSaxStep step, int depth)
 {
-    if (name == 0 || depth < 1 || depth > FLevel)
-        return false;
-    const TElement &entry = PathAt(depth);
-    return entry.Name == name && (index < 0 || index == entry.Index);
-}
-
-void TSaxElementHandler::Log(TSaxStep step, int depth)
-{
-    if (!TSaxLogger::Active())
-        return;
     const TElement &entry = PathAt(depth);
     FStatistics.Untimed([&] { TSaxLogger::Log(step, FNames.Name(entry.Name), depth, entry.Index); });
 }

@@ -68,19 +68,35 @@ public:
     // false when the list is done. first is true for the first step.
     virtual bool NextListItem(int name, int &index, int count, bool first) = 0;
     // The index of the element the procedure stands at.
-    int Index() const;
+    int Index() const { return PathAt(FCurrent).Index; }
     // Runs the procedure once from the root.
     void Run();
 
 protected:
-    TElement &PathAt(int depth);
-    const TElement &PathAt(int depth) const;
+    // Asked several times for every element: inline.
+    TElement &PathAt(int depth)
+    {
+        if (depth < 1 || depth > MaxLevel)
+            RaiseRange();
+        return FPath[static_cast<std::size_t>(depth - 1)];
+    }
+    const TElement &PathAt(int depth) const { return const_cast<TSaxElementHandler *>(this)->PathAt(depth); }
     void EnterLevel(int name);
     void EnterLevel(int name, int index);
     void LeaveLevel();
     // The path holds name at depth, with index unless that is negative.
-    bool OnPath(int name, int index, int depth) const;
-    void Log(TSaxStep step, int depth);
+    bool OnPath(int name, int index, int depth) const
+    {
+        if (name == 0 || depth < 1 || depth > FLevel)
+            return false;
+        const TElement &entry = PathAt(depth);
+        return entry.Name == name && (index < 0 || index == entry.Index);
+    }
+    void Log(TSaxStep step, int depth)
+    {
+        if (TSaxLogger::Active())
+            LogStep(step, depth);
+    }
 
     const TSaxNames &FNames;
     TSaxStatistics &FStatistics;
@@ -89,6 +105,10 @@ protected:
     std::array<TElement, MaxLevel> FPath{};
     int FLevel = 0;
     int FCurrent = 0;
+
+private:
+    [[noreturn]] static void RaiseRange();
+    void LogStep(TSaxStep step, int depth);
 };
 
 // Writes what the procedure hands over: every Start that is not filtered opens an element, Save

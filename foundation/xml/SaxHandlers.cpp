@@ -18,7 +18,10 @@ void TSAXAttributes::addAttribute(const QString &qName, const QString &value)
 void TSAXAttributes::setUtf8(int index, const QString &qName, QByteArrayView value)
 {
     TItem &item = m_items.at(static_cast<std::size_t>(index));
-    item.qName = qName;
+    // The reader hands over the same text for a name every time: assigning it again would cost two
+    // atomic reference counts per attribute.
+    if (item.qName.constData() != qName.constData() || item.qName.size() != qName.size())
+        item.qName = qName;
     // Values are nearly always ASCII: widened into the value's own room (a value that another list
     // still shares is copied first by resize).
     const bool ascii =

@@ -2,28 +2,16 @@
 
 #include <QCoreApplication>
 
-#include <atomic>
-
-namespace {
-std::atomic<ISaxLog *> CurrentLog{nullptr};
-}
-
 ISaxLog::~ISaxLog() = default;
 
 void SetSaxLog(ISaxLog *log)
 {
-    CurrentLog.store(log);
-}
-
-bool TSaxLogger::Active()
-{
-    const ISaxLog *log = CurrentLog.load();
-    return log && log->Enabled();
+    TSaxLogger::FLog.store(log);
 }
 
 void TSaxLogger::Log(TSaxStep step, const QString &element, int level, int index)
 {
-    ISaxLog *log = CurrentLog.load();
+    ISaxLog *log = FLog.load();
     if (!log || !log->Enabled())
         return;
     switch (step) {
@@ -42,7 +30,7 @@ void TSaxLogger::Log(TSaxStep step, const QString &element, int level, int index
 
 void TSaxLogger::LogDocument(TSaxStep step, const QString &name)
 {
-    ISaxLog *log = CurrentLog.load();
+    ISaxLog *log = FLog.load();
     if (!log || !log->Enabled())
         return;
     QString text = QStringLiteral("Document: ") + name;

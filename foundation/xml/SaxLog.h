@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+
 // The steps of the XML binding that the file log records.
 MORV_ENUM(TSaxStep, ssNone, ssSave, ssLoad, ssUpdate, ssEnd, ssWrite, ssThrow, ssAppend, ssRead, ssOpen,
           ssClose, ssSearch, ssTask, ssSkip);
@@ -31,8 +33,13 @@ void SetSaxLog(ISaxLog *log);
 class TSaxLogger
 {
 public:
-    // Whether a log is installed and enabled.
-    static bool Active();
+    // Whether a log is installed and enabled. Asked several times for every element read or written:
+    // answered inline, so that a pass without a log pays one load for it.
+    static bool Active()
+    {
+        const ISaxLog *log = FLog.load(std::memory_order_acquire);
+        return log && log->Enabled();
+    }
     // One element step: "(name.index)" at its depth; open, close, search, task and skip one level
     // less deep.
     static void Log(TSaxStep step, const QString &element, int level, int index);
@@ -40,6 +47,10 @@ public:
     static void LogDocument(TSaxStep step, const QString &name);
     // The texts of the switches for the log configuration: an English and a German text each.
     static void AddSwitchStrings(QStringList &strings);
+
+private:
+    friend void SetSaxLog(ISaxLog *log);
+    static inline std::atomic<ISaxLog *> FLog{nullptr};
 };
 
 // Counts what one pass did and how long the binding itself worked; the time spent logging is left

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr qint64 ChunkSize = 64 * 1024;
-
 QString FromXml(const xmlChar *text)
 {
     return QString::fromUtf8(reinterpret_cast<const char *>(text));
@@ -44,15 +42,16 @@ public:
         return entry.text;
     }
 
-    QString Qualified(const xmlChar *prefix, const xmlChar *localName)
+    // Valid until the next call: the handlers take it as a reference for the one callback.
+    const QString &Qualified(const xmlChar *prefix, const xmlChar *localName)
     {
         if (!prefix)
             return Text(localName);
         // Both may share a place of the table: the prefix is copied before the name is looked up.
-        QString text = Text(prefix);
-        text += QLatin1Char(':');
-        text += Text(localName);
-        return text;
+        FQualified = Text(prefix);
+        FQualified += QLatin1Char(':');
+        FQualified += Text(localName);
+        return FQualified;
     }
 
 private:
@@ -63,6 +62,7 @@ private:
         QString text;
     };
     std::array<TEntry, 256> FEntries; // as many as the top byte of the mixed pointer can name
+    QString FQualified;
 };
 
 // The blank runs between elements (a writer's line breaks and indentation) come again and again with
@@ -101,6 +101,7 @@ struct TParseContext
 {
     TVBSAXContentHandler &content;
     TVBSAXErrorHandler &errors;
+    QIODevice &source;
     xmlParserCtxtPtr parser = nullptr;
     TSAXAttributes attributes;
     TNameTexts names;
@@ -245,9 +246,25 @@ xmlSAXHandler MakeHandler()
     return handler;
 }
 
-bool Halted(xmlParserCtxtPtr parser)
+// libxml2 pulls the document through this callback, a few kilobytes at a time (as it parses a file):
+// its push parser, fed the same bytes, looks ahead for the end of every markup before parsing it and
+// costs about a tenth more. A read that fails is parked like a handler's exception.
+int ReadSource(void *userData, char *buffer, int length)
 {
-    return parser->disableSAX != 0 || parser->instate == XML_PARSER_EOF;
+    auto &context = *static_cast<TParseContext *>(userData);
+    if (context.exception)
+        return -1;
+    try {
+        const qint64 count = context.source.read(buffer, length);
+        if (count < 0)
+            throw Exception(
+                QCoreApplication::translate("SaxReader", "Das XML-Dokument kann nicht gelesen werden: %1")
+                    .arg(context.source.errorString()));
+        return static_cast<int>(count);
+    } catch (...) {
+        context.exception = std::current_exception();
+        return -1;
+    }
 }
 
 } // namespace
@@ -260,34 +277,17 @@ bool TSAXReader::parse(QIODevice &source)
 {
     xmlInitParser();
     static xmlSAXHandler handler = MakeHandler();
-    TParseContext context{m_content, m_errors, nullptr, {}, {}, {}, {}, false};
+    TParseContext context{m_content, m_errors, source, nullptr, {}, {}, {}, {}, false};
 
-    const auto readChunk = [&source](QByteArray &buffer) {
-        const qint64 count = source.read(buffer.data(), buffer.size());
-        if (count < 0)
-            throw Exception(
-                QCoreApplication::translate("SaxReader", "Das XML-Dokument kann nicht gelesen werden: %1")
-                    .arg(source.errorString()));
-        return static_cast<int>(count);
-    };
-
-    QByteArray buffer(ChunkSize, Qt::Uninitialized);
-    // The first bytes go to the context's creation, where libxml2 detects the encoding from them.
-    QByteArray head(4, Qt::Uninitialized);
-    const int headCount = readChunk(head);
     std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> parser(
-        xmlCreatePushParserCtxt(&handler, &context, head.constData(), headCount, nullptr), xmlFreeParserCtxt);
+        xmlCreateIOParserCtxt(&handler, &context, ReadSource, nullptr, &context, XML_CHAR_ENCODING_NONE),
+        xmlFreeParserCtxt);
     if (!parser)
         throw std::bad_alloc();
     context.parser = parser.get();
     xmlCtxtUseOptions(parser.get(), XML_PARSE_NONET);
 
-    int result = 0;
-    for (bool last = false; !last && !Halted(parser.get());) {
-        const int count = readChunk(buffer);
-        last = count == 0;
-        result = xmlParseChunk(parser.get(), buffer.constData(), count, last ? 1 : 0);
-    }
+    const int result = xmlParseDocument(parser.get()) == 0 ? 0 : parser->errNo;
     // Some faults (of the input's encoding, for one) end the parse without reaching the error
     // callback; a parse that did not finish cleanly must not pass for a complete document.
     if (!context.exception && !context.faulty && (result != 0 || !parser->wellFormed)) {

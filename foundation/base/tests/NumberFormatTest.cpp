@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -108,6 +112,42 @@ TEST_F(NumberFormat, MachineTextToFloatTakesTheMachineFormOnly)
         double value = -7;
         EXPECT_EQ(MachineTextToFloat(QString::fromLatin1(c.text), value), c.ok) << c.text;
         EXPECT_DOUBLE_EQ(value, c.ok ? c.value : -7) << c.text;
+    }
+}
+
+// Plain decimals are read without from_chars: every one must still give from_chars' double to the bit,
+// the sign of zero included, and texts beyond the exact form (too many digits, a mantissa past 2^53,
+// more than 22 decimals) must go on to from_chars.
+TEST_F(NumberFormat, MachineTextToFloatReadsPlainDecimalsAsFromChars)
+{
+    std::vector<std::string> texts = {"0.1",
+                                      "-0",
+                                      "-0.0",
+                                      "5.",
+                                      "-.5",
+                                      "0.30000000000000004",
+                                      "9007199254740993",
+                                      "9007199254740992.5",
+                                      "123456789012345678901",
+                                      "1.00000000000000000000001",
+                                      "0.0000000000000000000001",
+                                      "179769313486231570000000000000000000000000000000000000000"};
+    std::uint64_t state = 88172645463325252ULL;
+    for (int i = 0; i < 20000; ++i) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        const std::string digits = std::to_string(state % 100000000000ULL);
+        const std::size_t point = state % (digits.size() + 1);
+        texts.push_back((i % 2 ? "-" : "") + digits.substr(0, point) + "." + digits.substr(point));
+    }
+    for (const std::string &text : texts) {
+        double expected = 0;
+        const auto result = std::from_chars(text.data(), text.data() + text.size(), expected);
+        ASSERT_EQ(result.ec, std::errc()) << text;
+        double value = 0;
+        ASSERT_TRUE(MachineTextToFloat(QString::fromStdString(text), value)) << text;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(value), std::bit_cast<std::uint64_t>(expected)) << text;
     }
 }
 
