@@ -3,8 +3,6 @@
 #include "dbaccess/Db.DataStock.h"
 #include "dbaccess/Db.SchemaDataSet.h"
 
-#include <QDateTime>
-
 #include <gtest/gtest.h>
 
 #include <map>
