@@ -3,31 +3,11 @@
 #include "dbaccess/Db.DataStock.h"
 #include "dbaccess/Db.SchemaDataSet.h"
 
-#include <QDateTime>
-
 #include <gtest/gtest.h>
 
 #include <map>
 
 namespace {
-
-QVariant SampleValue(const TSchemaField &field)
-{
-    switch (field.FieldType) {
-    case ftString:
-    case ftMemo:
-    case ftWideString:
-        return QStringLiteral("x");
-    case ftDateTime:
-        return QDateTime(QDate(2026, 1, 2), QTime(3, 4));
-    case ftFloat:
-        return 1.5;
-    case ftBoolean:
-        return false;
-    default:
-        return 7;
-    }
-}
 
 std::vector<const TSchemaField *> BooleanFields(const TSchemaTable &table)
 {

@@ -12,23 +12,6 @@
 
 namespace {
 
-QVariant SampleValue(const TSchemaField &field)
-{
-    switch (field.FieldType) {
-    case ftString:
-    case ftMemo:
-        return QStringLiteral("x");
-    case ftDateTime:
-        return QDateTime(QDate(2026, 1, 2), QTime(3, 4));
-    case ftFloat:
-        return 1.5;
-    case ftBoolean:
-        return 1;
-    default:
-        return 7;
-    }
-}
-
 // One row of the table with a value in every field that must have one; nothing for tables whose
 // required fields name other tables.
 std::optional<TSqlParams> RequiredRow(const TSchemaTable &table)

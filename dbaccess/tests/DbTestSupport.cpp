@@ -9,6 +9,7 @@
 #include "testsupport/WaitFor.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSqlError>
@@ -230,4 +231,21 @@ QStringList Column(TAdoConnection &connection, const QString &sql, const TSqlPar
         values << query.value(0).toString();
     query.finish();
     return values;
+}
+
+QVariant SampleValue(const TSchemaField &field)
+{
+    switch (field.FieldType) {
+    case ftString:
+    case ftMemo:
+        return QStringLiteral("x");
+    case ftDateTime:
+        return QDateTime(QDate(2026, 1, 2), QTime(3, 4));
+    case ftFloat:
+        return 1.5;
+    case ftBoolean:
+        return 1;
+    default:
+        return 7;
+    }
 }

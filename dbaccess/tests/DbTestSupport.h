@@ -63,3 +63,5 @@ void CreateCustomers(TAdoConnection &connection, TSchema &schema, const QString 
 QString InsertSql(const TAdoConnection &connection, const QString &table, const TSqlParams &row);
 // The first column of a query's rows as texts.
 QStringList Column(TAdoConnection &connection, const QString &sql, const TSqlParams &params = {});
+// A value the field takes: a text, a time, a number or a Boolean by its type.
+QVariant SampleValue(const TSchemaField &field);
