@@ -129,9 +129,13 @@ void OnStartDocument(void *userData)
     Guarded(userData, [](TParseContext &c) { c.content.startDocument(); });
 }
 
+// libxml2 ends a document it stopped at a fatal error too: such a document has no end.
 void OnEndDocument(void *userData)
 {
-    Guarded(userData, [](TParseContext &c) { c.content.endDocument(); });
+    Guarded(userData, [](TParseContext &c) {
+        if (c.parser && c.parser->disableSAX == 0)
+            c.content.endDocument();
+    });
 }
 
 // Without entity substitution libxml2 hands an ampersand inside an attribute value on as the
@@ -222,7 +226,10 @@ void OnError(void *userData, xmlErrorPtr error)
             c.errors.error(fault);
             break;
         default:
+            // The parse ends at the first fatal error: libxml2 would read on and report what follows
+            // from it.
             c.faulty = true;
+            xmlStopParser(c.parser);
             c.errors.fatalError(fault);
             break;
         }
