@@ -8,10 +8,20 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include <map>
+
 namespace {
 QString Tr(const char *text)
 {
     return QCoreApplication::translate("PlugIn.List", text);
+}
+
+// Why loading a library file threw, by the file: such a library stays mapped half made for the rest of
+// the process, and loading it again (by any list) would hand out that half.
+std::map<QString, QString> &LoadFaults()
+{
+    static std::map<QString, QString> faults;
+    return faults;
 }
 
 // The text of what a plug-in library threw, of whatever type it is.
@@ -76,24 +86,22 @@ void TPlugIn::SetActive(bool value)
 
 void TPlugIn::Load()
 {
-    const QString fileName = FFolder + FName + QStringLiteral(".so");
-    FModule.setFileName(fileName);
-    // A library whose static constructors threw stays mapped half made, and loading it again would
-    // hand out that half: it is refused for the rest of the run.
-    QString cause = FLoadFault;
+    const QString file = FFolder + FName + QStringLiteral(".so");
+    FModule.setFileName(file);
+    QString cause = LoadFaults()[file];
     if (cause.isEmpty()) {
         try {
             FActive = FModule.load();
         } catch (...) {
-            FLoadFault =
+            cause =
                 Tr("Die Bibliothek warf beim Laden eine Ausnahme: %1").arg(CauseOf(std::current_exception()));
-            cause = FLoadFault;
+            LoadFaults()[file] = cause;
         }
         if (cause.isEmpty() && !FActive) {
             QString message = Tr("Die Datei \"%1\" kann nicht gefunden werden").arg(FName);
             // A library that is there but does not load (a missing dependency, another architecture, a
             // damaged file) is only mended knowing the loader's reason.
-            if (QFileInfo::exists(fileName))
+            if (QFileInfo::exists(file))
                 message += QStringLiteral(": ") + FModule.errorString();
             TMessageDialog::Error(message);
             WriteSwitch();

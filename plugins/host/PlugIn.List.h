@@ -63,8 +63,6 @@ private:
     QString FDescript;
     QLibrary FModule;
     bool FActive = false;
-    // Why loading the library threw, which refuses it for the rest of the run; empty while it did not.
-    QString FLoadFault;
     TVersion FVersion;
     IClientCmmd *FCmnd = nullptr;
     IClientData *FData = nullptr;

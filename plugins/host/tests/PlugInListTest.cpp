@@ -130,8 +130,8 @@ TEST_F(PlugInListTest, AMissingLibraryIsNotFound)
         << ErrorTexts.front().toStdString();
 }
 
-// A library whose static constructor threw stays half made in the process: switched on again, it is
-// refused for the same cause without being loaded a second time.
+// A library whose static constructor threw stays half made in the process: switched on again, or added
+// to another list, it is refused for the same cause without being loaded a second time.
 TEST_F(PlugInListTest, ALibraryThatThrewWhileLoadedIsNotTakenWhenSwitchedOnAgain)
 {
     SetSwitch(QStringLiteral("PiThrowsOnLoad"), true);
@@ -141,9 +141,13 @@ TEST_F(PlugInListTest, ALibraryThatThrewWhileLoadedIsNotTakenWhenSwitchedOnAgain
     plugIn.SetActive(true);
     EXPECT_FALSE(plugIn.Active());
     EXPECT_EQ(Switch(QStringLiteral("PiThrowsOnLoad")), 0);
-    ASSERT_EQ(ErrorTexts.size(), 2);
+    SetSwitch(QStringLiteral("PiThrowsOnLoad"), true);
+    TPlugInList other(ListKey, QStringLiteral(MORV_FIXTURES));
+    EXPECT_FALSE(other.Add(QStringLiteral("PiThrowsOnLoad"), 1, 8, 3, QStringLiteral("Test")).Active());
+    ASSERT_EQ(ErrorTexts.size(), 3);
     EXPECT_EQ(ErrorTexts[1], ErrorTexts[0]);
-    EXPECT_TRUE(ErrorTexts[1].endsWith(QStringLiteral("Keine Lizenz für diesen Rechner")));
+    EXPECT_EQ(ErrorTexts[2], ErrorTexts[0]);
+    EXPECT_TRUE(ErrorTexts[0].endsWith(QStringLiteral("Keine Lizenz für diesen Rechner")));
 }
 
 TEST_F(PlugInListTest, VersionTextAndSwitch)
