@@ -10,6 +10,9 @@
 namespace {
 // The longest a notice waits for its acknowledgement before the next goes out.
 constexpr int PostInterval = 200;
+// A client that takes its notices slower than its items change must not make the queue grow without end:
+// beyond this many, a waiting change gives way to the next of its item, so the latest text still arrives.
+constexpr std::size_t MostWaitingChanges = 1000;
 } // namespace
 
 TDdeSrvrConv::TDdeSrvrConv(TDdeMgr &manager, std::uint32_t number, QString client, QString topic,
@@ -66,6 +69,14 @@ void TDdeSrvrConv::PostDataChange(TDdeSrvrItem &link, const QString &text)
     if (FAsynchronous) {
         Announce({&link, text});
         return;
+    }
+    if (FPostItems.size() > MostWaitingChanges) {
+        // The head is out and stays until acknowledged; of the others the oldest of this item goes, or the
+        // oldest of all where this item has none waiting.
+        const auto waiting = FPostItems.begin() + 1;
+        const auto same = std::find_if(waiting, FPostItems.end(),
+                                       [&](const TPosting &posting) { return posting.Link == &link; });
+        FPostItems.erase(same == FPostItems.end() ? waiting : same);
     }
     FPostItems.push_back({&link, text});
     if (FPostItems.size() == 1) {

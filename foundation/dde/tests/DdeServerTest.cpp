@@ -396,4 +396,23 @@ TEST_F(DdePacingTest, AnAcknowledgementSendsTheNextChangeAtOnce)
               3.0);
 }
 
+// A client that never acknowledges while the item changes thousands of times holds a bounded queue.
+TEST_F(DdePacingTest, TheChangesWaitingForASlowClientAreBounded)
+{
+    ASSERT_TRUE(server.Registered());
+    TDdePeer peer({QStringLiteral("watch"), TestService("DdePacing"), QStringLiteral("system"),
+                   QStringLiteral("Force"), QStringLiteral("2"), QStringLiteral("none")});
+    ASSERT_TRUE(
+        peer.WaitForLine([](const QJsonObject &line) { return line.contains(QStringLiteral("ready")); })
+            .contains(QStringLiteral("ready")))
+        << peer.Errors().toStdString();
+    for (int i = 1; i <= 5000; ++i)
+        force.SetText(QString::number(i));
+    const auto convs = server.Conversations();
+    ASSERT_EQ(convs.size(), 1u);
+    EXPECT_LE(convs.front()->Info().ConvState, 1001);
+    EXPECT_GE(convs.front()->Info().ConvState, 1000);
+    EXPECT_EQ(peer.Finish(), 0) << peer.Errors().toStdString();
+}
+
 } // namespace
