@@ -145,11 +145,12 @@ TEST_F(Output, AResultThatDoesNotReadBackFailsTheRunWithTheParsersReason)
     ASSERT_TRUE(result.LoadXml("<html xmlns=\"http://www.w3.org/1999/xhtml\"><body><p/></body></html>"));
     xmlNode *paragraph = result.SelectSingleNode(QStringLiteral("//*[local-name()='p']"));
     ASSERT_NE(paragraph, nullptr);
-    xmlAddChild(paragraph, xmlNewDocText(result.Doc(), BAD_CAST "A\x01B"));
+    xmlAddChild(paragraph, xmlNewDocText(result.Doc(), BAD_CAST "A\x01"
+                                                                "B"));
     const EDomError error = Caught<EDomError>([&] { output.Execute(result); });
     EXPECT_STREQ(error.what(), "Fehler beim Parsen der Ergebnisseite");
     const QString details = error.Details().join(QLatin1Char(' '));
-    EXPECT_TRUE(details.contains(QStringLiteral("0x1"))) << details.toStdString();
+    EXPECT_TRUE(details.contains(QStringLiteral("Char value 1 "))) << details.toStdString();
     EXPECT_FALSE(QFile::exists(File(QStringLiteral("bericht.html"))));
 }
 

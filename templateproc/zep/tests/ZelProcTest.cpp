@@ -297,7 +297,9 @@ TEST(ZelClient, RunsCommandAndTransformRulesAndStopsARunItsSinkAborts)
                              "source=\"set{name:=greeting||value:='Hallo'}\">inner.htm</zel:transform>"
                              "<b zel:content=\"$success\"/><i zel:content=\"$title\"/></a></body></html>"));
 
-    const TClientRun run = RunClient({outer}, dir.path());
+    // Files are written only when the call asks for them; here the nested run writes its target.
+    const TClientRun run =
+        RunClient({QStringLiteral("--option"), QStringLiteral("CreateFiles=0"), outer}, dir.path());
     ASSERT_EQ(run.ExitCode, 0) << S(run.Err);
     // The result comes indented; what matters is the markup between the indentation.
     const QString result =

@@ -2,13 +2,13 @@
 
     server_load.py slow PID PORT PATH COUNT
         COUNT clients request PATH and never read; after two seconds the serving process's resident memory
-        and open descriptors are taken, then each client waits (up to 30 s) until the server drops it.
+        and open descriptors are taken, then (up to 30 s) until the server has dropped them all.
     server_load.py many PID PORT PATH COUNT
         COUNT clients send half a request and stay; the serving process's descriptors are taken, then a
         client sends a whole request for PATH and reads the answer while the others still hold theirs.
 
 Prints one JSON object: the process's figures before ("rss_kb", "fds") and under the load ("load_rss_kb",
-"load_fds"); for slow, "dropped" (clients the server closed) and "seconds" (until the last was dropped);
+"load_fds"); for slow, "final_fds" (after the server dropped the clients) and "seconds" (until it had);
 for many, "status" of the whole request.
 """
 import json
@@ -61,15 +61,13 @@ def slow(pid, port, path, count):
     time.sleep(2)
     load_rss, load_fds = figures(pid)
     start = time.monotonic()
-    # A client counts as dropped once the kernel has its connection as ended by the server (or reset and
-    # gone), which it sees without reading.
-    mine = {client.getsockname()[1] for client in clients}
-    waiting = set(mine)
-    while waiting and time.monotonic() < start + 30:
-        waiting -= ended_ports() | (mine - live_ports())
+    # The server drops a client by closing its socket: what it had sent stays in the kernel until the peer
+    # reads it, so the drop shows in the serving process, whose descriptors go back to where they were.
+    while figures(pid)[1] > fds and time.monotonic() < start + 30:
         time.sleep(0.1)
-    return {"rss_kb": rss, "fds": fds, "load_rss_kb": load_rss, "load_fds": load_fds,
-            "dropped": count - len(waiting), "seconds": round(time.monotonic() - start, 1)}
+    final_rss, final_fds = figures(pid)
+    return {"rss_kb": rss, "fds": fds, "load_rss_kb": load_rss, "load_fds": load_fds, "final_fds": final_fds,
+            "seconds": round(time.monotonic() - start, 1)}
 
 
 def many(pid, port, path, count):
