@@ -5,6 +5,7 @@
 #include "templateproc/core/base/Zep.Errors.h"
 #include "templateproc/core/base/Zep.FileTypes.h"
 #include "templateproc/core/media/Zep.Provider.h"
+#include "templateproc/output/Zep.HttpHead.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,15 +15,12 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
-#include <QUrl>
 
 namespace {
 
 constexpr int FirstPort = 80;
 constexpr int FirstSparePort = 50080;
 constexpr int LastPort = 50100;
-// A request head longer than this is no request of a browser on this machine.
-constexpr qsizetype LargestHead = 16 * 1024;
 
 QString Tr(const char *text)
 {
@@ -105,29 +103,25 @@ private:
 
     void Read(QTcpSocket &socket)
     {
-        QByteArray &head = FHeads[&socket];
-        head += socket.readAll();
-        const qsizetype end = head.indexOf("\r\n\r\n");
-        if (end < 0 && head.size() <= LargestHead)
+        QByteArray &received = FHeads[&socket];
+        received += socket.readAll();
+        const THttpHead head = ReadHttpHead(received);
+        if (head.State == THttpHead::hsIncomplete)
             return;
-        const QByteArray request = head.left(end);
         FHeads.remove(&socket);
         // Whatever the client sends after its request is not read.
         disconnect(&socket, &QTcpSocket::readyRead, this, nullptr);
-        const QList<QByteArray> words = request.split('\n').value(0).trimmed().split(' ');
-        if (end < 0 || words.size() != 3 || !words[2].startsWith("HTTP/"))
+        if (head.State == THttpHead::hsBadRequest)
             socket.write(Response("400 Bad Request", "", ""));
-        else if (words[0] != "GET")
+        else if (head.State == THttpHead::hsNotAllowed)
             socket.write(Response("405 Method Not Allowed", "Allow: GET\r\n", ""));
         else
-            socket.write(Answer(words[1]));
+            socket.write(Answer(head.Path));
         socket.disconnectFromHost();
     }
 
-    QByteArray Answer(const QByteArray &target)
+    QByteArray Answer(const QString &path)
     {
-        const qsizetype query = target.indexOf('?');
-        const QString path = QUrl::fromPercentEncoding(query < 0 ? target : target.left(query));
         const TServer::TAnswer answer = FServer.Answer(path);
         if (!answer.Found)
             return Response("404 Not Found", "Content-Type: text/plain; charset=utf-8\r\n",
