@@ -13,7 +13,8 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
+#include <QEventLoop>
 
 #include <array>
 #include <cstdint>
@@ -90,10 +91,13 @@ struct TSystemTopic
         QDBusMessage call = QDBusMessage::createMethodCall(
             Manager.BusName(), DdeTopicPath(QStringLiteral("System")), QLatin1String(DdeInterface), method);
         call.setArguments(arguments);
-        const QDBusPendingCall pending = QDBusConnection::sessionBus().asyncCall(call);
-        while (!pending.isFinished())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        return !pending.isError();
+        // The answer comes on the bus's thread: its watcher's signal is what wakes this thread's loop.
+        QDBusPendingCallWatcher answer(QDBusConnection::sessionBus().asyncCall(call));
+        QEventLoop loop;
+        QObject::connect(&answer, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
+        if (!answer.isFinished())
+            loop.exec();
+        return !answer.isError();
     }
 
     TDdeMgr Manager{QStringLiteral("Morvellant")};

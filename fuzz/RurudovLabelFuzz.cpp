@@ -1,11 +1,13 @@
 // The label plug-in reads the text of a test label that a label printer or a file supplies, and fills
-// the data items of the next measurement from its settings' field templates. Any label under any
-// settings (line rule and count, templates, lines and positions) must give its line count and every
-// data item or the plug-in's own failure, never a crash, a leak, undefined behaviour or a field that
+// the data items of the next measurement from its settings' field templates. Any label under any line
+// rule, count, lines and positions must give its line count and every data item, and any field
+// template must expand over its lines, never with a crash, a leak, undefined behaviour or a field that
 // grows beyond what its template and the label's lines make. The settings live in the run's own user
 // hive, the label in a file of the run.
+#include "foundation/base/Exceptions.h"
 #include "foundation/registry/Registry.h"
 #include "fuzz/FuzzEnvironment.h"
+#include "rurudov/Rurudov.Lines.h"
 #include "rurudov/Rurudov.Main.h"
 
 #include <QDir>
@@ -58,28 +60,41 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    FuzzedDataProvider input(data, size);
-    TConfig config;
-    config.Filter = TFilter(input.ConsumeIntegralInRange(0, 2));
-    config.Anzahl = input.ConsumeIntegralInRange(-2, 40);
-    config.IdLine = input.ConsumeIntegralInRange(-2, 40);
-    config.IdPos = input.ConsumeIntegralInRange(-2, 100);
-    config.SNLine = input.ConsumeIntegralInRange(-2, 40);
-    config.SNPos = input.ConsumeIntegralInRange(-2, 100);
-    config.Kunde = Text(input);
-    config.Objekt = Text(input);
-    config.System = Text(input);
-    config.Bem = Text(input);
+    if (size < 1)
+        return 0;
+    // The first byte picks the line rule, count, lines and positions, which are stored in the user hive
+    // as the option dialog stores them (a hive opened for every value: only a changed choice is
+    // stored). The field templates stay the stored ones; any template is expanded over the label's lines
+    // as the data items are.
+    const std::uint8_t choice = data[0];
+    const std::int32_t counts[] = {0, 1, 4, 15, -1};
+    const std::int32_t places[][4] = {{5, 7, 11, 1}, {1, 1, 2, 80}, {0, 0, -1, 0}, {40, 100, 3, 3}};
+    TConfig config = PlugIn->Config();
+    config.Filter = TFilter(choice % 3);
+    config.Anzahl = counts[choice / 3 % 5];
+    const std::int32_t *place = places[choice / 15 % 4];
+    config.IdLine = place[0];
+    config.IdPos = place[1];
+    config.SNLine = place[2];
+    config.SNPos = place[3];
+    FuzzedDataProvider input(data + 1, size - 1);
+    const QString lineTemplate = Text(input);
     const std::vector<std::uint8_t> label = input.ConsumeRemainingBytes<std::uint8_t>();
     if (!FuzzInputFile(LabelPath(), label.data(), label.size()))
         return 0;
-    PlugIn->Apply(config, PlugIn->Comm().Parameter());
+    // Storing the settings opens the user hive for every value; most inputs keep them.
+    if (!(config == PlugIn->Config()))
+        PlugIn->Apply(config, PlugIn->Comm().Parameter());
 
     const TPiResult<std::int32_t> count = PlugIn->GetInfo(woAnzahl);
     Check(!count.Failed && count.Value == PlugIn->Strings().size());
     qsizetype longest = 0;
     for (const QString &line : PlugIn->Strings())
         longest = std::max(longest, line.size());
+    // Each placeholder ("%" and a digit) gives one line at most in place of its two characters or more.
+    const auto fits = [longest](const QString &value, const QString &templateText) {
+        return value.size() <= templateText.size() * std::max<qsizetype>(1, longest);
+    };
     const struct
     {
         TWhatObject What;
@@ -90,8 +105,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                      {woBemerk, config.Bem}};
     for (const auto &field : templated) {
         const TPiResult<QString> value = PlugIn->GetDataSet(field.What);
-        // Each placeholder ("%" and a digit) gives one line at most in place of its two characters or more.
-        Check(value.Failed || value.Value.size() <= field.Template.size() * std::max<qsizetype>(1, longest));
+        Check(!value.Failed && fits(value.Value, field.Template));
+    }
+    try {
+        Check(fits(ExpandLineTemplate(lineTemplate, PlugIn->Strings(), 1), lineTemplate));
+    } catch (const EConvertError &) {
+        // A placeholder beyond the largest line number.
     }
     for (const TWhatObject what : {woIdent, woSerie}) {
         const TPiResult<QString> value = PlugIn->GetDataSet(what);

@@ -52,7 +52,7 @@ QStringList Content(ITemplate &made)
 {
     QStringList parts{QString::number(made.GetReportType()), QString::number(made.GetNoEditPunkte()),
                       made.GetRouting()};
-    if (const TRule *rule = made.GetRule())
+    if (const PRule &rule = made.GetRule())
         parts << QString::number(rule->Richtlinie()) << rule->Bemerkung;
     for (const PPunkt &point : made.Punkte())
         parts << point->Name() << point->Messpunkt() << QString::number(point->PointType())
