@@ -13,12 +13,6 @@
 
 namespace {
 
-void Check(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
-
 bool Same(const TConnectInfo &a, const TConnectInfo &b)
 {
     return a.ConnectType == b.ConnectType && a.Source == b.Source && a.Catalog == b.Catalog &&
@@ -35,7 +29,7 @@ void Show(const TConnectInfo &info)
 {
     (void)info.DatabaseName();
     (void)info.SourceName();
-    Check(info.IsEqual(info));
+    FuzzCheck(info.IsEqual(info));
 }
 
 } // namespace
@@ -64,13 +58,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     writer.SaveToUdlFile(copy);
     TConnectStringBuilder again;
     again.LoadFromUdlFile(copy);
-    Check(Same(again.ConnectionInfo(), info));
+    FuzzCheck(Same(again.ConnectionInfo(), info));
 
     // As a connection string, which keeps no encrypted password.
     TConnectInfo plain = info;
     plain.Encrypted.clear();
     TConnectStringBuilder parser;
-    Check(Same(parser.ParseConnString(writer.ConnectString()), plain));
+    FuzzCheck(Same(parser.ParseConnString(writer.ConnectString()), plain));
 
     // The bytes as the text of a connection string.
     TConnectStringBuilder text;

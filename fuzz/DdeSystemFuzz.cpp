@@ -23,12 +23,6 @@
 
 namespace {
 
-void Check(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
-
 bool HasAny(const QString &text, const char *characters)
 {
     for (const char *c = characters; *c; ++c)
@@ -40,16 +34,16 @@ bool HasAny(const QString &text, const char *characters)
 // What the main window gets: the macro of the first line.
 void CheckMacro(const QStringList &lines)
 {
-    Check(!lines.isEmpty());
+    FuzzCheck(!lines.isEmpty());
     const QString &line = lines.first();
     const std::optional<TMacro> macro = ParseMacro(lines);
     const qsizetype open = line.indexOf(QLatin1Char('['));
-    Check(macro.has_value() == (open >= 0 && line.indexOf(QLatin1Char(']'), open) >= 0));
+    FuzzCheck(macro.has_value() == (open >= 0 && line.indexOf(QLatin1Char(']'), open) >= 0));
     if (!macro)
         return;
-    Check(line.contains(macro->Command) && macro->Command == macro->Command.trimmed());
-    Check(line.contains(macro->Text) && !macro->Text.contains(QLatin1Char('"')));
-    Check(macro->Number == 0 || macro->Text.isEmpty());
+    FuzzCheck(line.contains(macro->Command) && macro->Command == macro->Command.trimmed());
+    FuzzCheck(line.contains(macro->Text) && !macro->Text.contains(QLatin1Char('"')));
+    FuzzCheck(macro->Number == 0 || macro->Text.isEmpty());
     if (macro->Command.isEmpty() || HasAny(macro->Command, "[]()\""))
         return;
     // Written out plainly, the macro reads the same.
@@ -59,8 +53,8 @@ void CheckMacro(const QStringList &lines)
     else if (macro->Number != 0)
         plain += QStringLiteral("(%1)").arg(macro->Number);
     const std::optional<TMacro> again = ParseMacro({plain + QLatin1Char(']')});
-    Check(again && again->Command == macro->Command && again->Text == macro->Text &&
-          again->Number == macro->Number);
+    FuzzCheck(again && again->Command == macro->Command && again->Text == macro->Text &&
+              again->Number == macro->Number);
 }
 
 // The program's DDE service with the topic "System" and its items, and a conversation of this
@@ -73,9 +67,9 @@ struct TSystemTopic
             CheckMacro(lines);
             ++Macros;
         };
-        Check(Manager.Registered());
+        FuzzCheck(Manager.Registered());
         for (const TDdeServerItem *item : Items())
-            Check(Send(QStringLiteral("AdviseStart"), {item->Name(), DdeCfText, 0u}));
+            FuzzCheck(Send(QStringLiteral("AdviseStart"), {item->Name(), DdeCfText, 0u}));
     }
 
     std::array<TDdeServerItem *, 8> Items()
@@ -134,15 +128,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     if (data[0] % 2 == 0) {
         const int before = Topic->Macros;
-        Check(Topic->Send(QStringLiteral("Execute"), {text}));
+        FuzzCheck(Topic->Send(QStringLiteral("Execute"), {text}));
         // The topic hands the macro over at a later turn of the event loop.
         while (Topic->Macros == before)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        Check(Topic->Macros == before + 1);
+        FuzzCheck(Topic->Macros == before + 1);
         return 0;
     }
     TDdeServerItem &item = *Topic->Items()[std::size_t(data[0] / 2 % 8)];
-    Check(Topic->Send(QStringLiteral("Poke"), {item.Name(), DdeCfText, text}));
-    Check(item.Lines() == DdeLines(text) && DdeLines(item.WholeText()) == item.Lines());
+    FuzzCheck(Topic->Send(QStringLiteral("Poke"), {item.Name(), DdeCfText, text}));
+    FuzzCheck(item.Lines() == DdeLines(text) && DdeLines(item.WholeText()) == item.Lines());
     return 0;
 }

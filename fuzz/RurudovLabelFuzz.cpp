@@ -10,30 +10,15 @@
 #include "rurudov/Rurudov.Lines.h"
 #include "rurudov/Rurudov.Main.h"
 
-#include <QDir>
-#include <QTemporaryDir>
-
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
 
 namespace {
 
-void Check(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
-
-const QTemporaryDir &WorkFolder()
-{
-    static const QTemporaryDir folder;
-    return folder;
-}
-
 QString LabelPath()
 {
-    return QDir(WorkFolder().path()).filePath(QStringLiteral("Etikett.txt"));
+    return FuzzWorkPath(QStringLiteral("Etikett.txt"));
 }
 
 QString Text(FuzzedDataProvider &input)
@@ -87,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         PlugIn->Apply(config, PlugIn->Comm().Parameter());
 
     const TPiResult<std::int32_t> count = PlugIn->GetInfo(woAnzahl);
-    Check(!count.Failed && count.Value == PlugIn->Strings().size());
+    FuzzCheck(!count.Failed && count.Value == PlugIn->Strings().size());
     qsizetype longest = 0;
     for (const QString &line : PlugIn->Strings())
         longest = std::max(longest, line.size());
@@ -105,16 +90,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                      {woBemerk, config.Bem}};
     for (const auto &field : templated) {
         const TPiResult<QString> value = PlugIn->GetDataSet(field.What);
-        Check(!value.Failed && fits(value.Value, field.Template));
+        FuzzCheck(!value.Failed && fits(value.Value, field.Template));
     }
     try {
-        Check(fits(ExpandLineTemplate(lineTemplate, PlugIn->Strings(), 1), lineTemplate));
+        FuzzCheck(fits(ExpandLineTemplate(lineTemplate, PlugIn->Strings(), 1), lineTemplate));
     } catch (const EConvertError &) {
         // A placeholder beyond the largest line number.
     }
     for (const TWhatObject what : {woIdent, woSerie}) {
         const TPiResult<QString> value = PlugIn->GetDataSet(what);
-        Check(!value.Failed && value.Value.size() <= 80);
+        FuzzCheck(!value.Failed && value.Value.size() <= 80);
     }
     return 0;
 }

@@ -1,6 +1,7 @@
 // Writes the seed corpora of the series targets, made as the series tests make their files:
 //   series_fuzz_seeds <corpus folder>   (writes <folder>/series_template_fuzz and <folder>/series_sync_fuzz)
-// Templates in both forms with points of every kind of limit, options, routing and remark; measurement
+// Templates in both forms with points, options, routing and remark (the corpus keeps beside them the
+// template tests' XML template with what the program does not know); measurement
 // files of the series tests' sample in both forms, new, of an express series and of a database pass.
 #include "measurement/Rule.Classes.h"
 #include "series/Series.Template.h"
@@ -9,25 +10,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 
 namespace {
-
-// The XML template of the template tests, with what the program does not know.
-const char *ForeignXml =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<Profile Owner=\"Werk 2\">\n"
-    "\t<Inspection Guideline=\"5\" Tester=\"Meier\" Customer=\"Bahn &amp; Co\" Shift=\"Nacht\"/>\n"
-    "\t<Points Readonly=\"true\">\n"
-    "\t\t<Point Name=\"A\" Title=\"Eins\" Limit=\"2\" Color=\"rot\"/>\n"
-    "\t\t<Point Name=\"B\" Title=\"Zwei\" Limit=\"gap_200_500\" Manual=\"true\"/>\n"
-    "\t\t<Point Name=\"C\" Title=\"Drei\" Limit=\"weit_weg\"/>\n"
-    "\t\t<Point Name=\"D\" Title=\"Vier\"/>\n"
-    "\t</Points>\n"
-    "\t<Report Layout=\"4Lines\" Routing=\"Begleit.htm\"/>\n"
-    "\t<Extra Wert=\"1\">bleibt</Extra>\n"
-    "\t<Remark>Bitte prüfen</Remark>\n"
-    "</Profile>\n";
 
 void SaveTemplate(const QString &path, TRichtlinie standard, TReportType report, bool noEdit)
 {
@@ -66,9 +50,6 @@ int main(int argc, char **argv)
 
     const QString templates = root + QStringLiteral("/series_template_fuzz/");
     QDir().mkpath(templates);
-    QFile foreign(templates + QStringLiteral("foreign.qzrx"));
-    if (foreign.open(QIODevice::WriteOnly))
-        foreign.write(ForeignXml);
     SaveTemplate(templates + QStringLiteral("tut_4lines.qzrx"), richtTutF, repAll, true);
     SaveTemplate(templates + QStringLiteral("kom_vehicle.qzrx"), richtKom, repUser, false);
     SaveTemplate(templates + QStringLiteral("tut_4lines.qzr"), richtTutF, repAll, true);

@@ -9,25 +9,11 @@
 #include "series/Series.Mess.h"
 #include "series/tests/SeriesSample.h"
 
-#include <QDir>
 #include <QMetaProperty>
-#include <QTemporaryDir>
 
 #include <cstdint>
 
 namespace {
-
-void Check(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
-
-const QTemporaryDir &WorkFolder()
-{
-    static const QTemporaryDir folder;
-    return folder;
-}
 
 // Every published property, as the lists and the list cursor read them by name.
 void ReadProperties(TSyncItem &item)
@@ -60,8 +46,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const bool tagged = size >= 2 && data[0] == 'Q' && data[1] == 'Z';
-    const QString path = QDir(WorkFolder().path())
-                             .filePath(tagged ? QStringLiteral("input.qzd") : QStringLiteral("input.qzdx"));
+    const QString path = FuzzWorkPath(tagged ? QStringLiteral("input.qzd") : QStringLiteral("input.qzdx"));
     if (!FuzzInputFile(path, data, size))
         return 0;
     TSyncList list;
@@ -74,10 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     item->Synchronisierung(SeriesRule(rule.Richtlinie(), rule.MeasKind()), smExpress, false, 0, context);
     ReadProperties(*item);
     const PSyncItem again = Validated(path, list);
-    Check(again->LoadState() == TSyncItem::lsOk);
+    FuzzCheck(again->LoadState() == TSyncItem::lsOk);
     // Synchronised (not refused as not ready, nor kept by a failed re-evaluation): the file is the
     // express series' now.
     if (item->SyncState() == TSyncState::ssDone)
-        Check(again->SyncState() == TSyncState::ssCurrent);
+        FuzzCheck(again->SyncState() == TSyncState::ssCurrent);
     return 0;
 }

@@ -9,31 +9,12 @@
 #include "measurement/Rule.Classes.h"
 #include "series/Series.Template.h"
 
-#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <cstdint>
 #include <memory>
 
 namespace {
-
-void Check(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
-
-const QTemporaryDir &WorkFolder()
-{
-    static const QTemporaryDir folder;
-    return folder;
-}
-
-QString WorkPath(const QString &name)
-{
-    return QDir(WorkFolder().path()).filePath(name);
-}
 
 // The load of the file; nullptr when the loader refused it with its own error.
 std::unique_ptr<ITemplate> Loaded(const QString &path)
@@ -72,8 +53,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const bool tagged = size >= 2 && data[0] == 'Q' && data[1] == 'Z';
-    const QString path = WorkPath(tagged ? QStringLiteral("input.qzr") : QStringLiteral("input.qzrx"));
-    const QString copy = WorkPath(tagged ? QStringLiteral("copy.qzr") : QStringLiteral("copy.qzrx"));
+    const QString path = FuzzWorkPath(tagged ? QStringLiteral("input.qzr") : QStringLiteral("input.qzrx"));
+    const QString copy = FuzzWorkPath(tagged ? QStringLiteral("copy.qzr") : QStringLiteral("copy.qzrx"));
     QFile::remove(copy);
     if (!FuzzInputFile(path, data, size))
         return 0;
@@ -83,12 +64,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         // A template saved once holds what the program keeps of it (blank points, for one, are not
         // saved); from there on saving and loading change nothing.
         const std::unique_ptr<ITemplate> saved = Loaded(copy);
-        Check(saved != nullptr);
+        FuzzCheck(saved != nullptr);
         const QStringList content = Content(*saved);
         saved->SaveFile(copy);
         for (const QString &again : {path, copy}) {
             const std::unique_ptr<ITemplate> reloaded = Loaded(again);
-            Check(reloaded && Content(*reloaded) == content);
+            FuzzCheck(reloaded && Content(*reloaded) == content);
         }
     }
     // The templates' points stay in the owner list while the series is open.

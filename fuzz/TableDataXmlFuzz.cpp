@@ -13,12 +13,6 @@
 
 namespace {
 
-void Check(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
-
 // The result database's schema as the program loads it, made once for the run; display texts are not
 // part of table data, so the replication writes none.
 TSchema &Schema()
@@ -65,6 +59,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QByteArray written = Written(schema);
     ClearRows(schema);
     TVisitSchemaDataFromXml(schema).LoadXml(written);
-    Check(Written(schema) == written);
+    FuzzCheck(Written(schema) == written);
     return 0;
 }
