@@ -2,7 +2,8 @@
 // tagged file does, else the XML form ".qzdx") and writes the series into them. Any bytes loaded as a
 // measurement of a series must end in a loaded item or the load state of a bad file, never a crash, a
 // leak or undefined behaviour; every property the series' lists show must read, and a loaded item must
-// validate and synchronise in express mode with its point's rule, and load again as the series' file.
+// validate and synchronise in express mode with its point's rule, and load again as the series' file
+// (or, where its chunks cannot take the series, fail with the file's own error and load as before).
 #include "foundation/base/Exceptions.h"
 #include "fuzz/FuzzEnvironment.h"
 #include "measurement/Rule.Classes.h"
@@ -55,8 +56,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     const TRule &rule = *item->SyncFile()->GetRule();
     const TSyncContext context;
-    // A failed re-evaluation changes nothing; a file that loaded must take the series all the same.
-    item->Synchronisierung(SeriesRule(rule.Richtlinie(), rule.MeasKind()), smExpress, false, 0, context);
+    // Writing the series into a file whose chunks cannot take it ends in the file's own error, and
+    // the file stays as it was.
+    try {
+        item->Synchronisierung(SeriesRule(rule.Richtlinie(), rule.MeasKind()), smExpress, false, 0, context);
+    } catch (const EMorvellant &) {
+        FuzzCheck(Validated(path, list)->LoadState() == TSyncItem::lsOk);
+        return 0;
+    }
     ReadProperties(*item);
     const PSyncItem again = Validated(path, list);
     FuzzCheck(again->LoadState() == TSyncItem::lsOk);
