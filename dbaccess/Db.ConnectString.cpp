@@ -123,5 +123,7 @@ void TConnectStringBuilder::LoadFromUdlFile(const QString &fileName)
         SetConnectString(lines.join(LineBreak));
         return;
     }
-    Strings = lines;
+    // Without the head every line ends a pair, and so does every ";" as with the head: a value never
+    // holds one, so that what is read is written with the head and read back the same.
+    SetConnectString(lines.join(u';'));
 }

@@ -196,3 +196,43 @@ TEST(ConnectString, ARecordConnectsToASQLiteFileAndToTheMariaDbServer)
     EXPECT_EQ(connection->DataBase(), dbMySQL);
     EXPECT_TRUE(connection->CatalogNames().contains(QStringLiteral("mysql")));
 }
+
+// A data-link file without the "[oledb]" head (another program's, or one whose head was damaged) holds
+// its pairs all the same: one per line or several on a line, and the record reads back the same after
+// this program wrote it.
+TEST(ConnectString, DataLinkFilesWithoutTheHeadSplitTheirPairsAtSemicolons)
+{
+    const struct
+    {
+        const char *name;
+        QString text;
+    } cases[] = {
+        {"one line", QStringLiteral("Provider=SQLOLEDB.1;Data Source=srv;Initial Catalog=Results\r\n")},
+        {"lines", QStringLiteral("Provider=SQLOLEDB.1;\r\nData Source=srv;\r\nInitial Catalog=Results\r\n")},
+        {"damaged head",
+         QStringLiteral("[oledb\r\nProvider=SQLOLEDB.1;Data Source=srv\r\nInitial Catalog=Results\r\n")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = TempFile(QStringLiteral("Ohne Kopf.udl"));
+        const QString text = QChar(0xFEFF) + c.text;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+        file.close();
+        TConnectStringBuilder reader;
+        reader.LoadFromUdlFile(path);
+        const TConnectInfo info = reader.ConnectionInfo();
+        EXPECT_EQ(info.ConnectType, (TConnectType{adoProvMsSql, dbMSSQL}));
+        EXPECT_EQ(info.Source, QStringLiteral("srv"));
+        EXPECT_EQ(info.Catalog, QStringLiteral("Results"));
+
+        TConnectStringBuilder writer;
+        writer.SetConnectionInfo(info);
+        writer.SaveToUdlFile(path);
+        TConnectStringBuilder again;
+        again.LoadFromUdlFile(path);
+        EXPECT_EQ(again.ConnectionInfo().Source, info.Source);
+        EXPECT_EQ(again.ConnectionInfo().Catalog, info.Catalog);
+    }
+}

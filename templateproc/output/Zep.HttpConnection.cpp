@@ -1,26 +1,13 @@
 #include "templateproc/output/Zep.HttpConnection.h"
+#include "templateproc/output/Zep.HttpHead.h"
 
 #include <QBuffer>
-#include <QList>
 #include <QTcpSocket>
 
 namespace {
 
-// A request head longer than this is no request of a browser on this machine.
-constexpr qsizetype LargestHead = 16 * 1024;
 // The most bytes handed to the socket at a time: what a client has not taken yet stays in the file.
 constexpr qint64 Piece = 64 * 1024;
-
-// The value of the header of that name (given in lower case) among the head's lines after the first.
-QByteArray HeaderValue(const QList<QByteArray> &lines, const QByteArray &name)
-{
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const qsizetype colon = lines[i].indexOf(':');
-        if (colon > 0 && lines[i].left(colon).trimmed().toLower() == name)
-            return lines[i].mid(colon + 1).trimmed();
-    }
-    return QByteArray();
-}
 
 } // namespace
 
@@ -80,16 +67,14 @@ void THttpConnection::Read()
         FSocket->readAll();
         return;
     }
-    FHead += FSocket->read(LargestHead + 4 - FHead.size());
-    const qsizetype end = FHead.indexOf("\r\n\r\n");
-    if (end < 0 && FHead.size() <= LargestHead)
+    FHead += FSocket->read(LargestHttpHead + 4 - FHead.size());
+    const THttpHead head = ReadHttpHead(FHead);
+    if (head.State == THttpHead::hsIncomplete)
         return;
-    const QList<QByteArray> lines = FHead.left(end).split('\n');
-    const QList<QByteArray> words = lines.value(0).trimmed().split(' ');
-    if (end < 0 || words.size() != 3 || !words[2].startsWith("HTTP/"))
+    if (head.State == THttpHead::hsBadRequest)
         Answer(THttpReply::Text("400 Bad Request", "", ""));
     else
-        Answer(FHandler({words[0], words[1], HeaderValue(lines, "host")}));
+        Answer(FHandler({head.Method, head.Target, head.Host}));
 }
 
 void THttpConnection::Answer(THttpReply reply)

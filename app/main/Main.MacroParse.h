@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The macros that other programs send to the topic "System" of the program's DDE service: one macro
+// per request, written "[Command]" or "[Command(Argument)]" with the argument a text in double quotes
+// or an integer. Reading one is apart from running it, so that what a client sent can be read
+// without a main window.
+
+struct TMacro
+{
+    QString Command;
+    // The quoted argument; empty when there is none.
+    QString Text;
+    // The unquoted argument as an integer; 0 when there is none or it is not an integer.
+    int Number = 0;
+};
+
+// The macro of the first line (the other lines do not count); nullopt when there are no lines or the
+// first has no "]" after its "[".
+std::optional<TMacro> ParseMacro(const QStringList &lines);
