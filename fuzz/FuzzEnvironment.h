@@ -1,20 +1,17 @@
 #pragma once
 
 #include "fuzz/FuzzInputFile.h"
-#include "testsupport/TempEnvironment.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 
-// The folders of a fuzz run are its own, as the tests' are: home, configuration (with the user and the
-// machine hive), data, cache and the common data folder lie in a temporary folder of the run, never the
-// machine's own. The temporary folders go into memory first, so that the run's folder lies there too.
-// Asked for in LLVMFuzzerInitialize, before anything reads a folder.
+// The folders of a fuzz run are its own before its main (the private run every program of this folder
+// links); the temporary files the target makes go into memory. Asked for in LLVMFuzzerInitialize, before
+// the target writes a file.
 inline void FuzzEnvironment()
 {
     TempFoldersInMemory();
-    static const TempEnvironment environment;
 }
 
 // The application object, for the targets whose units need an event loop or the application's paths.
