@@ -139,6 +139,10 @@ std::unique_ptr<THive> THive::Open(const QString &fileName, bool writable)
     if (writable) {
         // Write-ahead logging lets readers go on while another process writes.
         hive->SwitchToWal();
+        // The log files stay when the last writer closes: a reader who may not write the hive's folder
+        // (an ordinary user reading root's machine hive) could not make them, and could not read it then.
+        int persist = 1;
+        sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
         TTransaction transaction(*hive);
         hive->Execute(
             "CREATE TABLE IF NOT EXISTS keys (fold TEXT PRIMARY KEY, path TEXT NOT NULL) WITHOUT ROWID");
