@@ -56,7 +56,7 @@ bus = dbus.SessionBus()
 until("automation server", lambda: bus.name_has_owner(REMOTE) or instance.poll() is not None)
 if instance.poll() is not None:
     finish(error="the program ended at start", exit=instance.returncode)
-remote = dbus.Interface(bus.get_object(REMOTE, "/Remote", introspect=False), "com.quarnetix.Remote")
+remote = dbus.Interface(bus.get_object(REMOTE, "/Remote"), "com.quarnetix.Remote")
 
 remote.ExecAction("Main", "Creation")
 until("Datenbank erzeugen", lambda: remote.SetControl("Creation", "EditDbName", name) or True)
