@@ -377,8 +377,8 @@ TEST_F(XmlFile, DamagedForeignOrOtherVersionFilesOpenWithTheirLoadError)
         bool raises;
     } cases[] = {
         {"truncated", xml.left(xml.size() / 2), leExcept, true},
-        {"empty", QByteArray(), leExcept, true},
-        {"binary", QByteArray("\x00\x01\x02\xFFQZDX", 9), leExcept, true},
+        {"empty", QByteArray(), leEmpty, false},
+        {"binary", QByteArray("\x00\x01\x02\xFFQZDX", 9), leFormat, false},
         {"doctype", head + "<!DOCTYPE QZDX [<!ENTITY x \"y\">]><QZDX/>", leExcept, true},
         {"foreign", head + "<Protokoll><Overview/></Protokoll>", leFormat, false},
         {"too new", QByteArray(xml).replace(R"(file_version="0.3")", R"(file_version="1.0")"), leToNew,

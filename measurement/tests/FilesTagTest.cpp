@@ -189,20 +189,22 @@ TEST_F(TaggedFile, FilesOfAnotherKindAreRefused)
     {
         const char *name;
         QByteArray bytes;
+        TLoadError error;
     } cases[] = {
-        {"empty", QByteArray()},
-        {"xml", QByteArray("<?xml version=\"1.0\"?><QZDX/>")},
-        {"short", QByteArray("QZ")},
-        {"other chunk first", QByteArray("Sync\x08\0\0\0\0\0\0\0\0\0\0\0", 16)},
-        {"template header", QByteArray("QZDF\x20\0\0\0", 8) + QByteArray("Morvellant Template  V1.00.02   ")},
-        {"short header", QByteArray("QZDF\x10\0\0\0", 8) + QByteArray("Morvellant Data ")},
+        {"empty", QByteArray(), leEmpty},
+        {"xml", QByteArray("<?xml version=\"1.0\"?><QZDX/>"), leFormat},
+        {"short", QByteArray("QZ"), leFormat},
+        {"other chunk first", QByteArray("Sync\x08\0\0\0\0\0\0\0\0\0\0\0", 16), leFormat},
+        {"template header", QByteArray("QZDF\x20\0\0\0", 8) + QByteArray("Morvellant Template  V1.00.02   "),
+         leFormat},
+        {"short header", QByteArray("QZDF\x10\0\0\0", 8) + QByteArray("Morvellant Data "), leFormat},
     };
     for (const auto &c : cases) {
         PutFile(path, c.bytes);
         TRows loaded;
         TTagFile file(richtNil, &loaded);
         file.LoadFile(path);
-        EXPECT_EQ(file.LoadError(), leFormat) << c.name;
+        EXPECT_EQ(file.LoadError(), c.error) << c.name;
     }
 }
 
