@@ -4,8 +4,6 @@
 #include "dbtree/Data.Properties.h"
 #include "dbtree/DbTree.SchemaListUtils.h"
 #include "foundation/base/DebugFlags.h"
-#include "measurement/Rule.Classes.h"
-#include "measurement/Rule.Points.h"
 #include "measurement/Rule.Types.h"
 #include "resultdb/Data.Types.h"
 #include "schema/Schema.Schema.h"
@@ -203,21 +201,6 @@ void TEntryTypeFactory::AddLocationList(TEntryType &type)
     };
 }
 
-void TEntryTypeFactory::AddRuleList(TEntryType &type, TLookupType lookup)
-{
-    // A point saved with a point type of another standard is never paired with a file of the series'
-    // rule: the choices are the rule's own points within its limits, and the standards it may become.
-    type.OnEditList = [this, lookup](TEntryType *self, TIdentStrings &editList) {
-        const std::shared_ptr<TRule> rule = OnGetRule ? OnGetRule() : nullptr;
-        if (!rule)
-            editList.ActiveAssign(self->GetValueStrings());
-        else if (lookup == lutGuideline)
-            StandardsToIdentStrings(rule->Richtlinie(), editList);
-        else
-            rule->Point().ToIdentStrings(editList, rule->Limit, false);
-    };
-}
-
 void TEntryTypeFactory::AddHandlers(TEntryType &type, TEntity entity, TSchemaColumn *column)
 {
     const TFieldClass fieldClass = GetColumnFieldClass(column);
@@ -246,8 +229,6 @@ void TEntryTypeFactory::AddHandlers(TEntryType &type, TEntity entity, TSchemaCol
                 code = 100;
         };
     }
-    if (const TLookupType lookup = GetColumnLookup(column); lookup == lutGuideline || lookup == lutPointType)
-        AddRuleList(type, lookup);
     if (entity == eBody && foreign == eBodyType)
         type.OnChanged = [this](TEntry *entry) { FDataSets.ClearUnitLocations(entry->DataID()); };
     if (fieldClass == fcValid && column->FieldType() == ftBoolean)

@@ -5,11 +5,9 @@
 
 #include <array>
 #include <functional>
-#include <memory>
 
 class TDataAdaption;
 class TPropDataSets;
-class TRule;
 class TSchemaColumn;
 class TSchemaView;
 
@@ -33,9 +31,6 @@ public:
     // The shown text of the information rows of the database record (catalog 15, DBMS name 7, DBMS
     // version 13).
     std::function<QString(int typeID)> OnGetProperty;
-    // The series' current rule: the point types a row may choose are that rule's, the standards those it
-    // may become; without one (or without the handler) every value of the lookup is offered.
-    std::function<std::shared_ptr<TRule>()> OnGetRule;
     // A label was edited.
     std::function<void(TEntity entity, const QString &name)> OnRename;
     // The trade of the project with that id was edited.
@@ -57,7 +52,6 @@ private:
                             TGroupIndex group);
     void AddHandlers(TEntryType &type, TEntity entity, TSchemaColumn *column);
     void AddLocationList(TEntryType &type);
-    void AddRuleList(TEntryType &type, TLookupType lookup);
 
     TEntryTypeBase &FTypeBase;
     TDataAdaption &FAdaption;

@@ -39,7 +39,6 @@ TSeriesMain::TSeriesMain(std::unique_ptr<TSerialCommon> common, const TMakeAgent
     FPropAgent->OnValidate = [&reviews](bool error, const QString &msg) {
         reviews.SetReview(revProperty, error, msg);
     };
-    FPropAgent->Factory().OnGetRule = [this] { return Rule(); };
     FPropAgent->Factory().OnRename = [this](TEntity entity, const QString &name) {
         FTreeAgent->UpdateName(entity, name);
         SelectionRenamed();

@@ -1,20 +1,13 @@
 #include "dbtree/tests/DbSeriesTestSupport.h"
 
 #include "database/Data.Main.h"
-#include "dbtree/Data.Properties.Agent.h"
-#include "dbtree/DbSeries.MainDef.h"
 #include "dbtree/DbTree.Agent.h"
-#include "dbtree/DbTree.Factory.h"
 #include "measurement/Files.Meas.h"
 #include "measurement/Rule.Classes.h"
-#include "measurement/Rule.Points.h"
 #include "measurement/Rule.Result.h"
 #include "series/Series.Common.h"
 #include "series/Series.MessAgent.h"
 #include "series/Series.Validate.h"
-#include "ui/mvc/MVC.EntryTypes.Classes.h"
-#include "ui/mvc/MVC.ListEntries.h"
-#include "ui/mvc/MVC.ListFactory.Vcl.h"
 #include "ui/mvc/MVC.Tree.h"
 #include "ui/mvc/MVC.TreeMenu.h"
 #include "ui/mvc/MVC.TreeNodes.h"
@@ -322,76 +315,6 @@ TEST_P(DbSeriesTest, OptionsAreHandedToTheValidationAndKeptInTheDatabase)
     Series->OpenSeries();
     EXPECT_EQ(Series->Options(), TROptions{roNoChart});
     EXPECT_EQ(Series->Common().Validate()->Options(), TROptions{roNoChart});
-}
-
-// A point that an older editor saved with a point type of another standard is mended in the definition
-// window: its "Messbedingung" offers the point types of the rule's standard only, and "Richtlinie" the
-// standards a rule may have. With the type chosen there, the files measured at the point synchronise.
-// Disabled until the list adapter takes events of a view that is being destroyed without casting it: closing
-// the definition window here ends in that undefined cast.
-TEST_P(DbSeriesTest, DISABLED_ThePointEditorOffersTheRulesPointTypesAndTheStoredPointSynchronisesItsFile)
-{
-    const PRule rule = TRule::CreateRule(richtKfz1);
-    const TRulePoint &points = rule->Point();
-    TPointType foreign = ptNone;
-    for (int type = ptLow; type <= int(ptStair_Pro) && foreign == ptNone; ++type)
-        if (points.TypeIndex(TPointType(type)) < 0)
-            foreign = TPointType(type);
-    ASSERT_NE(foreign, ptNone);
-    Run(QStringLiteral("UPDATE Point SET Type = %1 WHERE Id = 2").arg(int(foreign)));
-    {
-        TSeriesMainDef definition(std::make_unique<TSerialCommon>(tmDatabase, true, GetSchema()));
-        QTreeView treeView;
-        QTreeView propView;
-        TTreeFactory::BuildTreeView(definition.TreeAgent(), treeView);
-        TListFactory::BuildEntryList(&definition.PropAgent(), &propView);
-        definition.OpenSeries();
-        TNodePath path;
-        for (TEntity entity : {eCustomer, eProject, eInspection})
-            path.SetItems(entity, 1);
-        path.SetItems(ePoint, 2);
-        path.Entity = ePoint;
-        definition.TreeAgent().Select(path, false);
-        ASSERT_EQ(definition.PropAgent().OpenEntity(), ePoint);
-        ASSERT_EQ(definition.Rule()->Richtlinie(), richtKfz1);
-
-        TEntry *type = definition.PropAgent().Entries()->Items().FindByName(QStringLiteral("Type"), -1);
-        ASSERT_NE(type, nullptr);
-        auto *choices = dynamic_cast<TSetType *>(type->EntryType());
-        ASSERT_NE(choices, nullptr);
-        TIdentStrings expected;
-        points.ToIdentStrings(expected, rule->Limit, false);
-        const TIdentStrings &offered = choices->GetEditList();
-        EXPECT_EQ(offered.Strings(), expected.Strings());
-        for (int i = 0; i < offered.Count(); ++i)
-            EXPECT_EQ(offered.GetId(i), expected.GetId(i)) << offered.Strings()[i].toStdString();
-        const TPointType wanted = points.TypeFromIndex(1);
-        ASSERT_GE(offered.GetIndex(wanted), 0);
-        type->WriteEntry(int(wanted));
-        EXPECT_EQ(Scalar(QStringLiteral("SELECT Type FROM Point WHERE Id = 2")).toInt(), int(wanted));
-
-        // The inspection's standard may become another; the gaps of the numbering are no standards.
-        path.SetItems(ePoint, 0);
-        path.Entity = eInspection;
-        definition.TreeAgent().Select(path, false);
-        TEntry *guideline =
-            definition.PropAgent().Entries()->Items().FindByName(QStringLiteral("Guideline"), -1);
-        ASSERT_NE(guideline, nullptr);
-        TIdentStrings standards;
-        StandardsToIdentStrings(richtKfz1, standards);
-        EXPECT_EQ(dynamic_cast<TSetType &>(*guideline->EntryType()).GetEditList().Strings(),
-                  standards.Strings());
-        definition.CloseSeries();
-    }
-
-    Series->LoadMeasures(Files(2));
-    const TSyncList &written = Write();
-    ASSERT_EQ(written.Count(), 2);
-    for (const PSyncItem &item : written) {
-        ASSERT_TRUE(item);
-        EXPECT_EQ(item->State(), TState::sDone) << item->WorkFileName().toStdString();
-        EXPECT_EQ(SyncInfoOnDisk(item->WorkFileName()).SyncMode, smDataBase);
-    }
 }
 
 } // namespace
