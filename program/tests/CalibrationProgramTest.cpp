@@ -3,6 +3,7 @@
 // step by hand, takes the pair once the values are steady, closes the series and saves the certificate
 // as PDF. The window is driven over the automation server; the save dialog is answered by the user
 // library in the program, as a user types a name into it.
+#include "program/tests/ProgramSteps.h"
 #include "program/tests/RemoteCalls.h"
 #include "program/tests/RunningProgram.h"
 #include "program/tests/UserInProgram.h"
@@ -15,15 +16,6 @@
 namespace {
 
 const QString Calib = QStringLiteral("Calib");
-
-QString PdfText(const QString &fileName)
-{
-    QProcess reader;
-    reader.start(QStringLiteral("pdftotext"), {fileName, QStringLiteral("-")});
-    if (!reader.waitForFinished(60000) || reader.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(reader.readAllStandardOutput());
-}
 
 bool Enabled(const QString &form, const QString &button)
 {

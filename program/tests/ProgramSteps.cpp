@@ -3,6 +3,7 @@
 #include "testsupport/WaitFor.h"
 
 #include <QFileInfo>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
@@ -73,4 +74,13 @@ void MeasureOnce(TRunningProgram &program)
     ASSERT_TRUE(program.WaitForItem(
         QStringLiteral("Saved"), [](const QString &text) { return text == QStringLiteral("T"); }, &state))
         << state.toStdString();
+}
+
+QString PdfText(const QString &fileName)
+{
+    QProcess reader;
+    reader.start(QStringLiteral("pdftotext"), {fileName, QStringLiteral("-")});
+    if (!reader.waitForFinished(60000) || reader.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(reader.readAllStandardOutput());
 }

@@ -9,6 +9,8 @@
 QString Quoted(const QString &macro, const QString &text);
 // A file that exists and has stopped growing.
 bool Written(const QString &fileName);
+// The text of a PDF file, read back with poppler's pdftotext; empty where it cannot be read.
+QString PdfText(const QString &fileName);
 // The first value of the query on a connection of the test's own to the SQLite database file.
 QVariant SqliteScalar(const QString &file, const QString &sql);
 // Opens the measuring window on the simulated box with the "Measure" macro, measures once (stopping the run

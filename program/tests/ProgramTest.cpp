@@ -29,16 +29,6 @@ namespace {
 
 const QString SampleFile = QStringLiteral(MORV_SAMPLE_FILE);
 
-// The text of a PDF file, read back with poppler's pdftotext.
-QString PdfText(const QString &fileName)
-{
-    QProcess reader;
-    reader.start(QStringLiteral("pdftotext"), {fileName, QStringLiteral("-")});
-    if (!reader.waitForFinished(60000) || reader.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(reader.readAllStandardOutput());
-}
-
 // What a program that ends cleanly never writes: a sanitizer's report, or Qt's complaint about an object
 // that outlived the application object (a translator, a window).
 bool Complains(const QString &output)
