@@ -107,19 +107,31 @@ void Turn(QWidget &receiver, const QPoint &at)
 // A turn that reaches the engine before it has drawn the page's first frames is lost, and the view then
 // waits for its answer for good, so that no later turn scrolls: the test waits for two frames of the page,
 // turns inside the browser until the page moves, then puts it back at the top and waits until it stays.
-bool ReadyForWheelTurns(QWidget &page, TBrowser &browser)
+// On a loaded machine the engine can still lose the first turns; the page is then loaded afresh, which
+// gives the view a new page to answer for.
+::testing::AssertionResult ReadyForWheelTurns(QWidget &view, TBrowser &browser)
 {
-    if (!FramesDrawn(browser))
-        return false;
-    const QPoint inside = page.rect().center();
-    const bool moved = WaitFor(
-        [&] {
-            Turn(page, inside);
-            return SettledScroll(browser, 0) > 0;
-        },
-        20000);
-    browser.RunScript(QStringLiteral("window.scrollTo(0, 0)"));
-    return moved && WaitFor([&] { return SettledScroll(browser, 0) == 0; }, 10000);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (attempt > 0)
+            browser.LoadFromText(TallPage());
+        if (!FramesDrawn(browser))
+            continue;
+        const bool moved = WaitFor(
+            [&] {
+                // The page's widget may be a new one after a fresh load.
+                QWidget *page = view.focusProxy();
+                if (page != nullptr)
+                    Turn(*page, page->rect().center());
+                return SettledScroll(browser, 0) > 0;
+            },
+            10000);
+        if (!moved)
+            continue;
+        browser.RunScript(QStringLiteral("window.scrollTo(0, 0)"));
+        if (WaitFor([&] { return SettledScroll(browser, 0) == 0; }, 10000))
+            return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "the page never answered a wheel turn in three loads";
 }
 
 } // namespace
@@ -237,7 +249,7 @@ TEST(WebBrowser, AWheelTurnAroundTheBrowserScrollsThePageOnce)
     form.show();
     view->Browser().LoadFromText(TallPage());
     ASSERT_TRUE(WaitFor([&] { return view->focusProxy() != nullptr; }));
-    ASSERT_TRUE(ReadyForWheelTurns(*view->focusProxy(), view->Browser()));
+    ASSERT_TRUE(ReadyForWheelTurns(*view, view->Browser()));
     WheelCounter counter;
     view->focusProxy()->installEventFilter(&counter);
 
