@@ -32,6 +32,20 @@ void FileStep(const QString &message, const std::function<void()> &step)
     }
 }
 
+// The file is there and empty. The properties just read answer it for a plain file named as such
+// (asking again costs two system calls on every load); a pattern, a link or a folder is asked again,
+// as its properties describe another file or no size.
+bool IsLeftEmpty(const QString &fileName, bool found, const TFileProperties &properties)
+{
+    const QString name = QFileInfo(fileName).fileName();
+    const bool plain = !name.contains(QLatin1Char('*')) && !name.contains(QLatin1Char('?')) &&
+                       (properties.Attributes & (faDirectory | faSymLink)) == 0;
+    if (plain)
+        return found && properties.FileSize == 0;
+    const QFileInfo info(fileName);
+    return info.exists() && info.size() == 0;
+}
+
 } // namespace
 
 bool IsLoaded(TLoadError error)
@@ -87,10 +101,9 @@ void TQzFile::LoadFile(const QString &fileName)
     FFileInfo.SyncInfo = TSyncInfo();
     FFileInfo.QzVers = TVersion();
     FFileInfo.FileProp = TFileProperties();
-    GetFileTimes(fileName, FFileInfo.FileProp);
+    const bool found = GetFileTimes(fileName, FFileInfo.FileProp);
     // An empty file is what an interrupted copy or save leaves: no reader can tell more than that.
-    const QFileInfo info(fileName);
-    if (info.exists() && info.size() == 0) {
+    if (IsLeftEmpty(fileName, found, FFileInfo.FileProp)) {
         FLoadError = leEmpty;
         return;
     }

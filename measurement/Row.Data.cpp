@@ -345,26 +345,34 @@ QByteArray TRowDecode::Values()
 
 void TRowDecode::SetValues(const QByteArray &bytes)
 {
+    if (FCodec == cdNone) {
+        SetStoredSamples(bytes);
+        return;
+    }
+    FPack.clear();
+    FRaw = bytes;
+    UnpackData();
+}
+
+void TRowDecode::SetStoredSamples(QByteArrayView bytes)
+{
     FPack.clear();
     FRaw.clear();
-    if (FCodec != cdNone) {
-        FRaw = bytes;
+    const auto whole = static_cast<std::size_t>(bytes.size() / 2);
+    FPack.reserve(whole + static_cast<std::size_t>(bytes.size() % 2));
+    const auto *stored = reinterpret_cast<const uchar *>(bytes.data());
+    if (QSysInfo::ByteOrder == QSysInfo::LittleEndian &&
+        reinterpret_cast<std::uintptr_t>(stored) % alignof(std::int16_t) == 0) {
+        // The samples are stored as they stand in memory: one copy takes them all.
+        const auto *samples = reinterpret_cast<const std::int16_t *>(stored);
+        FPack.assign(samples, samples + whole);
     } else {
-        const auto whole = static_cast<std::size_t>(bytes.size() / 2);
-        FPack.reserve(whole + static_cast<std::size_t>(bytes.size() % 2));
-        if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
-            // The samples are stored as they stand in memory: one copy takes them all.
-            const auto *samples = reinterpret_cast<const std::int16_t *>(bytes.constData());
-            FPack.assign(samples, samples + whole);
-        } else {
-            const auto *stored = reinterpret_cast<const uchar *>(bytes.constData());
-            AssignMade(FPack, whole,
-                       [stored](std::size_t i) { return qFromLittleEndian<std::int16_t>(stored + 2 * i); });
-        }
-        // An odd last byte is a sample whose high byte is missing.
-        if (bytes.size() % 2 != 0)
-            FPack.push_back(static_cast<std::uint8_t>(bytes.back()));
+        AssignMade(FPack, whole,
+                   [stored](std::size_t i) { return qFromLittleEndian<std::int16_t>(stored + 2 * i); });
     }
+    // An odd last byte is a sample whose high byte is missing.
+    if (bytes.size() % 2 != 0)
+        FPack.push_back(static_cast<std::uint8_t>(bytes.back()));
     UnpackData();
 }
 

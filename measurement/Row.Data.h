@@ -90,6 +90,8 @@ public:
     // The stored bytes: the codec bytes, or the samples two bytes each, low byte first.
     QByteArray Values();
     void SetValues(const QByteArray &bytes);
+    // The stored samples of a row without a codec, two bytes each, low byte first, at any alignment.
+    void SetStoredSamples(QByteArrayView bytes);
     // Bytes of the packed samples and of the codec output.
     void SizeInfo(int &pack, int &raw) const;
 

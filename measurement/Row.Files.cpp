@@ -4,6 +4,7 @@
 #include "measurement/Row.Prefault.h"
 
 #include <algorithm>
+#include <optional>
 
 void TFileRow::SaveToTagFile(TTag tag, TTagFileWriter &tagFile)
 {
@@ -23,6 +24,12 @@ void TFileRow::LoadFromTagFile(TTagFileReader &tagFile)
     // The size comes from the file: a chunk with nothing left to read (a size of 0 or below, which
     // only a damaged file holds) gives a channel without values, as the reader answers it.
     const std::int64_t size = std::max<std::int64_t>(tagFile.Size(), 0);
+    // A small file is held whole in memory: its samples are taken once from where they stand.
+    if (FCodec == cdNone)
+        if (const std::optional<QByteArrayView> stored = tagFile.LoadInPlace()) {
+            SetStoredSamples(*stored);
+            return;
+        }
     // Samples without a codec stand in the file as they stand in memory on a little-endian host: the
     // file is read straight into the pack, without a buffer in between.
     if (FCodec == cdNone && QSysInfo::ByteOrder == QSysInfo::LittleEndian && size % 2 == 0) {

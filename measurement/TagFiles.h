@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // The tagged chunk container: a flat sequence of chunks, each four tag bytes, a 32-bit little-endian
@@ -268,10 +269,14 @@ public:
         // A small file is read in one call: chunk by chunk, its header reads and its samples would pass
         // through the file's buffer a system call per 16 KB, which a folder of small measurements pays
         // for every file. A large file is read chunk by chunk, its samples straight into their place.
+        // The size is known: a read of it asks the file's size no further time, as a read of all would.
         if (FFileSize <= WholeReadLimit) {
-            FWhole.setData(FFile.readAll());
-            if (FFile.error() != QFileDevice::NoError)
+            QByteArray whole(FFileSize, Qt::Uninitialized);
+            const qint64 count = FFile.read(whole.data(), FFileSize);
+            if (count < 0 || FFile.error() != QFileDevice::NoError)
                 throw ETagFile(ErrorText(this->FFileName, FFile.errorString()));
+            whole.truncate(count);
+            FWhole.setData(whole);
             FFileSize = FWhole.size();
             FWhole.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
             FSource = &FWhole;
@@ -351,6 +356,23 @@ public:
             FSmall = true;
         this->FSize = size > 0 ? this->FSize - size : 0;
         return n;
+    }
+
+    // The rest of the current chunk where the whole file is held in memory (a small file): its bytes
+    // where they stand, taken through the checksum as a read takes them, without a copy. Nothing for a
+    // large file, whose chunks are read one by one.
+    std::optional<QByteArrayView> LoadInPlace()
+    {
+        if (FSource != &FWhole)
+            return std::nullopt;
+        const qint64 at = FWhole.pos();
+        const qint64 count = std::max<std::int64_t>(this->FSize, 0);
+        const QByteArrayView bytes = QByteArrayView(FWhole.data()).sliced(at, count);
+        FWhole.seek(at + count);
+        if (this->FChecksum)
+            this->FChecksum->AddData(bytes.data(), count);
+        this->FSize = 0;
+        return bytes;
     }
 
     // The rest of the current chunk.

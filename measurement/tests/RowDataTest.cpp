@@ -60,6 +60,10 @@ TEST(RowDecode, PackedBytesRoundTrip)
     EXPECT_TRUE(back.GetValid());
     back.SetValues(QByteArray("\x10\x00\x20", 3)); // an odd count gives a last sample with high byte 0
     EXPECT_EQ(back.Profile(), (TData{1, 2}));
+    // Taken where they stand in a file held whole, at an odd address.
+    const QByteArray shifted = QByteArray(1, '\x7f') + bytes;
+    back.SetStoredSamples(QByteArrayView(shifted).sliced(1));
+    EXPECT_EQ(back.Profile(), (TData{0, 1, -2.5, 100}));
 }
 
 TEST(RowDecode, ForcesBeyondTheDigitsAreRefusedNotWrapped)

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 using MeasSample::FileBytes;
@@ -105,6 +107,42 @@ TEST_F(TagFiles, ReaderFlagsPartlyReadAndSkippedChunks)
     untouched.LoadTag();
     EXPECT_TRUE(untouched.Omitted());
     EXPECT_FALSE(untouched.Large());
+}
+
+TEST_F(TagFiles, ASmallFileGivesItsChunksInPlaceThroughTheChecksum)
+{
+    // Just below and above the size up to which a file is read whole.
+    for (const qsizetype size : {qsizetype(1000), qsizetype(1024 * 1024 + 1)}) {
+        const QString path = Path("p.tag");
+        const QByteArray data(size, 'd');
+        {
+            TWriter w(path, std::make_unique<TCheckSum>());
+            w.Save(ttHead, QByteArray("abc"));
+            w.Save(ttData, data);
+            w.Save(ttEnd, QByteArray("e"));
+            w.Commit();
+        }
+        TReader read(path, std::make_unique<TCheckSum>());
+        TReader inPlace(path, std::make_unique<TCheckSum>());
+        for (TReader *r : {&read, &inPlace}) {
+            r->LoadTag();
+            r->LoadAll();
+            ASSERT_EQ(r->LoadTag(), ttData);
+        }
+        EXPECT_EQ(read.LoadAll(), data);
+        const std::optional<QByteArrayView> bytes = inPlace.LoadInPlace();
+        if (size < 1024 * 1024) {
+            ASSERT_TRUE(bytes) << size;
+            EXPECT_EQ(*bytes, data);
+            EXPECT_EQ(inPlace.Size(), 0);
+            EXPECT_EQ(inPlace.Checksum()->Value(), read.Checksum()->Value());
+            EXPECT_EQ(inPlace.LoadTag(), ttEnd);
+            EXPECT_EQ(inPlace.LoadAll(), QByteArray("e"));
+        } else {
+            EXPECT_FALSE(bytes) << size;
+            EXPECT_EQ(inPlace.LoadAll(), data);
+        }
+    }
 }
 
 TEST_F(TagFiles, ShortChunkKeepsTheCallersDefaultsInTheTail)
