@@ -100,16 +100,24 @@ void TCommAgent::Open()
     SetDirty(false);
     Validate();
     Cursor().Open();
-    Load(&Cursor(), 0);
+    LoadRows();
     FAgents.AdjustRows();
     AfterOpen();
+}
+
+void TCommAgent::LoadRows()
+{
+    for (const auto &type : FTypeSet->Types())
+        if (type->OnValueList)
+            type->GetValueStrings();
+    Load(&Cursor(), 0);
 }
 
 void TCommAgent::Reload()
 {
     Cursor().Close();
     Cursor().Open();
-    Load(&Cursor(), 0);
+    LoadRows();
 }
 
 void TCommAgent::ValidateAndReload()
@@ -221,7 +229,7 @@ void TCommAgent::Reset()
     Validate();
     Cursor().Open();
     SetDirty(false);
-    Load(&Cursor(), 0);
+    LoadRows();
     FAgents.AdjustRows();
     AfterOpen();
 }
@@ -241,8 +249,14 @@ TSeriesAgents::TSeriesAgents(TTableMode mode, const TSchema &schema)
             const TPunkt *point = FPunktAgent->DefaultPoint();
             if (!point && points.Count() > 0)
                 point = points[0].get();
-            if (point && point->RulePoint())
-                point->RulePoint()->ToIdentStrings(strings, point->Limit(), true);
+            if (!point || !point->RulePoint())
+                return;
+            const TRulePoint &rule = *point->RulePoint();
+            rule.ToIdentStrings(strings, point->Limit(), true);
+            // A standard with one limit for every point offers no point types: its points are of none,
+            // and the column names that one limit.
+            if (!rule.HasPoints())
+                strings.Add(rule.PointTypeName(ptNone, point->Limit(), true), std::int32_t(ptNone));
         });
     TMessFactory::BuildTypes(*FTypeBase, schema);
     FPunktAgent = std::make_unique<TPunktAgent>(*FTypeBase, mode, *this);

@@ -111,6 +111,9 @@ protected:
 
 private:
     void Reset();
+    // Loads the rows from the open cursor, the value lists of its columns made first: a cell shows the
+    // text of its value from that list, and only an editor would ask for it otherwise.
+    void LoadRows();
 
     TTableMode FTableMode;
     TEntryTypeSet *FTypeSet;

@@ -258,12 +258,12 @@ TEST_P(DbTreeDefTest, OnlyTheDefinitionTreeAppendsDragsAndSelectsSeveral)
     }
 }
 
-// The fault this shows is not mended yet: ticking "Alle anzeigen" leaves deactivated customers hidden.
-TEST_P(DbTreeDefTest, DISABLED_ShowingAllBringsBackDeactivatedCustomers)
+TEST_P(DbTreeDefTest, ShowingAllBringsBackDeactivatedCustomers)
 {
     Run(QStringLiteral("INSERT INTO Customer (Id, Label, Active) VALUES (3, 'Altkunde', 0)"));
     Load(std::make_unique<TTreeAgentDef>(*Main));
-    TNode *root = Agent->Nodes()->Root();
+    TNode *root = Find(QStringLiteral("Customer Cat"));
+    ASSERT_NE(root, nullptr);
     const QString inactive = QStringLiteral("Customer Altkunde");
     EXPECT_FALSE(Children(root).contains(inactive)) << Children(root).join(u'|').toStdString();
     EXPECT_TRUE(Children(root).contains(QStringLiteral("Customer Leerkunde")));

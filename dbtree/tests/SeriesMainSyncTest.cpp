@@ -319,8 +319,9 @@ TEST_P(DbSeriesTest, OptionsAreHandedToTheValidationAndKeptInTheDatabase)
 
 } // namespace
 
-// The fault this shows is not mended yet: the points list leaves the limit of points empty.
-TEST_P(DbSeriesTest, DISABLED_ThePointsListNamesTheLimitOfEveryPoint)
+// The limit column names the limit at every point, also where the standard has one limit for every point
+// and offers no point types (its points are of none).
+TEST_P(DbSeriesTest, ThePointsListNamesTheLimitOfEveryPoint)
 {
     Series->LoadMeasures(Files(2));
     const QAbstractItemModel *rows = PointsView.model();
@@ -336,13 +337,12 @@ TEST_P(DbSeriesTest, DISABLED_ThePointsListNamesTheLimitOfEveryPoint)
     }
     ASSERT_GE(limit, 0);
     ASSERT_GE(title, 0);
-    int points = 0;
-    for (int row = 0; row < rows->rowCount(); ++row) {
-        if (rows->index(row, title).data().toString().isEmpty())
-            continue;
-        ++points;
-        EXPECT_FALSE(rows->index(row, limit).data().toString().isEmpty())
-            << "row " << row << ": " << rows->index(row, title).data().toString().toStdString();
-    }
-    EXPECT_GT(points, 0);
+    QStringList shown;
+    for (int row = 0; row < rows->rowCount(); ++row)
+        if (!rows->index(row, title).data().toString().isEmpty())
+            shown << rows->index(row, title).data().toString() + u'=' +
+                         rows->index(row, limit).data().toString();
+    // The rule's standard gives 100 N at every point.
+    EXPECT_EQ(shown, QStringList({QStringLiteral("P1=100N"), QStringLiteral("P2=100N"),
+                                  QStringLiteral("P1=100N"), QStringLiteral("P2=100N")}));
 }

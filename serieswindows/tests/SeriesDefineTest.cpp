@@ -18,6 +18,7 @@
 #include "ui/tests/Screenshot.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFile>
@@ -545,6 +546,39 @@ TEST_P(SeriesDefineTest, SaveListWritesThePropertyListRowByRow)
         EXPECT_EQ(lines[row + 1],
                   rows.index(row, 0).data().toString() + u';' + rows.index(row, 1).data().toString());
     EXPECT_TRUE(lines.contains(QStringLiteral("Bezeichnung;Kunde")));
+}
+
+// The user ticks "Alle anzeigen": a deactivated customer comes into the tree beside the others, and goes
+// again when the box is cleared.
+TEST_P(SeriesDefineTest, TickingShowAllBringsBackADeactivatedCustomer)
+{
+    Run(QStringLiteral("INSERT INTO Customer (Id, Label, Active) VALUES (3, 'Altkunde', 0)"));
+    TFormSeriesData &form = OpenSeries();
+    TFormSeriesDefine &define = OpenDefine(form);
+    auto *showAll = define.findChild<QCheckBox *>(QStringLiteral("CheckBoxInaktive"));
+    ASSERT_NE(showAll, nullptr);
+    EXPECT_EQ(showAll->text(), QStringLiteral("Alle anzeigen"));
+    const auto shown = [&] {
+        QStringList texts;
+        const QAbstractItemModel &model = *define.TreeView()->model();
+        std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
+            for (int row = 0; row < model.rowCount(parent); ++row) {
+                texts << model.index(row, 0, parent).data().toString();
+                walk(model.index(row, 0, parent));
+            }
+        };
+        walk({});
+        return texts;
+    };
+    EXPECT_FALSE(shown().contains(QStringLiteral("Altkunde"))) << shown().join(u',').toStdString();
+    ASSERT_TRUE(shown().contains(QStringLiteral("Kunde"))) << shown().join(u',').toStdString();
+    QTest::mouseClick(showAll, Qt::LeftButton, {}, QPoint(8, showAll->height() / 2));
+    ASSERT_TRUE(showAll->isChecked());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown().contains(QStringLiteral("Altkunde")); }))
+        << shown().join(u',').toStdString();
+    Keep(define, "SeriesDefineShowAll");
+    QTest::mouseClick(showAll, Qt::LeftButton, {}, QPoint(8, showAll->height() / 2));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shown().contains(QStringLiteral("Altkunde")); }));
 }
 
 } // namespace

@@ -815,8 +815,18 @@ void TNode::EnhanceChilds(TNodeType *type, int &index)
             AddRecord(type, &record, before && (typeFirst || before->FType == type) ? before : nullptr);
         if (!added)
             return;
-        if (FHasView || ViewNode())
+        if (FHasView || ViewNode()) {
             added->InsertView(this, added->NextSibling(), true);
+        } else {
+            // Neither this node nor any above it has an item (a category of a single record at the top):
+            // the children stand in its place, before the first item of a node that follows.
+            TNode *before = nullptr;
+            for (TNode *node = added; node && !before; node = node->FParent)
+                for (TNode *next = node->NextSibling(); next && !before; next = next->NextSibling())
+                    if (next->FirstView())
+                        before = next;
+            added->InsertView(this, before, true);
+        }
         ++index;
     });
 }
