@@ -89,8 +89,13 @@ TFrameConnectNew::TFrameConnectNew(TUse use, QWidget *parent)
         FRadioProvider->addButton(button, i);
         radios->addWidget(button);
     }
-    connect(FRadioProvider, &QButtonGroup::idClicked, this,
-            [this](int id) { SelectKind(TConnectNames::Connection(id, FKinds)); });
+    // Toggled, not clicked: a provider checked by the keyboard or by a remote call is chosen as well. SetKind
+    // names the kind before it checks the button, so its own check is not taken for a new choice.
+    connect(FRadioProvider, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        const TConnection kind = TConnectNames::Connection(id, FKinds);
+        if (checked && kind != FConnection)
+            SelectKind(kind);
+    });
     FEditPW->setEchoMode(QLineEdit::Password);
     FComboDSN->setObjectName(QStringLiteral("ComboDSN"));
     FComboDSN->setToolTip(QStringLiteral("Datenquelle (ODBC-Name)"));

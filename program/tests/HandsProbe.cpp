@@ -14,6 +14,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -97,7 +98,13 @@ void Type(const QString &text)
 {
     auto &editor = Focused<QLineEdit>(QStringLiteral("editor"));
     editor.selectAll();
-    QTest::keyClicks(&editor, text);
+    // One key event a character with its text: QTest's key clicks know only ASCII, and names hold umlauts.
+    for (const QChar character : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(character));
+        QApplication::sendEvent(&editor, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(character));
+        QApplication::sendEvent(&editor, &release);
+    }
     QTest::keyClick(&editor, Qt::Key_Return);
 }
 
