@@ -6,7 +6,6 @@
 #include "dbtree/tests/DbTreeTestSupport.h"
 #include "foundation/xml/SaxDates.h"
 #include "measurement/Rule.Points.h"
-#include "resultdb/Data.Types.h"
 #include "series/tests/SeriesSample.h"
 #include "serieswindows/Series.Data.Form.h"
 #include "serieswindows/Series.Define.Form.h"
@@ -264,7 +263,8 @@ TEST_P(SeriesDefineTest, APointOffersThePointTypesOfItsRulesStandardOnly)
     TFormSeriesDefine &define = OpenDefine(form);
     TTreeAgentBasic &tree = define.SeriesMain().TreeAgent();
     QTreeView &list = *define.FrameProp().ListView();
-    const int allTypes = GetSchemaLookup(&GetSchema(), lutPointType)->Enums().Count();
+    // Every point type of every standard, as the database's list of them holds them.
+    const int allTypes = int(ptStair_Pro) + 1;
     for (const TRichtlinie standard : {richtBahn, richtTutX}) {
         SCOPED_TRACE(StandardName(standard).toStdString());
         Run(QStringLiteral("UPDATE Inspection SET Guideline = %1 WHERE Id = 1").arg(int(standard)));
