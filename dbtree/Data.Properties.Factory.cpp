@@ -4,6 +4,7 @@
 #include "dbtree/Data.Properties.h"
 #include "dbtree/DbTree.SchemaListUtils.h"
 #include "foundation/base/DebugFlags.h"
+#include "measurement/Rule.Points.h"
 #include "measurement/Rule.Types.h"
 #include "resultdb/Data.Types.h"
 #include "schema/Schema.Schema.h"
@@ -201,6 +202,19 @@ void TEntryTypeFactory::AddLocationList(TEntryType &type)
     };
 }
 
+void TEntryTypeFactory::AddRuleList(TEntryType &type, const std::function<int()> &inspection,
+                                    const std::function<bool(const TRule &rule, int value)> &offered)
+{
+    type.OnEditList = [this, &type, inspection, offered](TEntryType *, TIdentStrings &editList) {
+        editList.Clear();
+        const PRule rule = OnGetRule ? OnGetRule(inspection()) : PRule();
+        const TIdentStrings &values = type.GetValueStrings();
+        for (int i = 0; i < values.Count(); ++i)
+            if (!rule || offered(*rule, values.GetId(i)))
+                editList.Add(values.Strings()[i], values.GetId(i));
+    };
+}
+
 void TEntryTypeFactory::AddHandlers(TEntryType &type, TEntity entity, TSchemaColumn *column)
 {
     const TFieldClass fieldClass = GetColumnFieldClass(column);
@@ -229,6 +243,22 @@ void TEntryTypeFactory::AddHandlers(TEntryType &type, TEntity entity, TSchemaCol
                 code = 100;
         };
     }
+    // A rule's standard decides the standards it may change to and the point types its points may have.
+    if (entity == eInspection && GetColumnLookup(column) == lutGuideline)
+        AddRuleList(
+            type, [this] { return FDataSets.GetDataSet(eInspection)->GetLocation(); },
+            [](const TRule &rule, int value) {
+                TIdentStrings standards;
+                StandardsToIdentStrings(rule.Richtlinie(), standards);
+                return standards.GetIndex(value) >= 0;
+            });
+    if (entity == ePoint && GetColumnLookup(column) == lutPointType)
+        AddRuleList(
+            type, [this] { return FDataSets.GetDataSet(ePoint)->GetMaster(); },
+            [](const TRule &rule, int value) {
+                // A point without a condition is a point of every standard.
+                return value == ptNone || rule.Point().ValidPoints().contains(TPointType(value));
+            });
     if (entity == eBody && foreign == eBodyType)
         type.OnChanged = [this](TEntry *entry) { FDataSets.ClearUnitLocations(entry->DataID()); };
     if (fieldClass == fcValid && column->FieldType() == ftBoolean)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "measurement/Data.Enums.h"
+#include "measurement/Rule.Classes.h"
 #include "ui/mvc/MVC.EntryTypes.h"
 
 #include <array>
@@ -35,6 +36,9 @@ public:
     std::function<void(TEntity entity, const QString &name)> OnRename;
     // The trade of the project with that id was edited.
     std::function<void(int id)> OnTradeChaged;
+    // The rule of the inspection rule with that id, as its standard makes it: the lists of standards and
+    // point types offer what that rule offers. Without it the lists hold every value.
+    std::function<PRule(int inspection)> OnGetRule;
 
     // True while a new pass is edited: every row is editable then.
     bool IsNewPass = false;
@@ -52,6 +56,9 @@ private:
                             TGroupIndex group);
     void AddHandlers(TEntryType &type, TEntity entity, TSchemaColumn *column);
     void AddLocationList(TEntryType &type);
+    // The row's values that the rule of the inspection rule with that id offers (all without a rule).
+    void AddRuleList(TEntryType &type, const std::function<int()> &inspection,
+                     const std::function<bool(const TRule &rule, int value)> &offered);
 
     TEntryTypeBase &FTypeBase;
     TDataAdaption &FAdaption;

@@ -43,6 +43,12 @@ TSeriesMain::TSeriesMain(std::unique_ptr<TSerialCommon> common, const TMakeAgent
         FTreeAgent->UpdateName(entity, name);
         SelectionRenamed();
     };
+    // Read afresh: the record's standard may have been edited a moment ago in this very list.
+    FPropAgent->Factory().OnGetRule = [this](int inspection) {
+        const std::optional<TInspectInfo> info = FSeriesModel->DataSets().ReadInspection(inspection);
+        const TRichtlinie standard = info && info->Richtl != richtNil ? info->Richtl : DefaultStandard();
+        return Rule() && Rule()->Richtlinie() == standard ? Rule() : TRule::CreateRule(standard);
+    };
 }
 
 // The agents go before the model and the facade they were made on.

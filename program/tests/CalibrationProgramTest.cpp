@@ -3,6 +3,7 @@
 // step by hand, takes the pair once the values are steady, closes the series and saves the certificate
 // as PDF. The window is driven over the automation server; the save dialog is answered by the user
 // library in the program, as a user types a name into it.
+#include "foundation/registry/Registry.h"
 #include "program/tests/ProgramSteps.h"
 #include "program/tests/RemoteCalls.h"
 #include "program/tests/RunningProgram.h"
@@ -12,6 +13,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -32,13 +35,41 @@ bool Type(const QString &form, const QString &control, const QString &text)
     return Gdbus(QStringLiteral("SetControl"), {form, control, QStringLiteral("<'%1'>").arg(text)}).Code == 0;
 }
 
+// The force the box under test shows, NaN while it shows none.
+double ShownForce()
+{
+    const QString answer =
+        QString::fromStdString(ReadCall(QStringLiteral("GetControl"), {Calib, QStringLiteral("DisplayIst")}));
+    const QString text = answer.section(QStringLiteral("<'"), 1).section(QStringLiteral("'>"), 0, 0);
+    bool ok = false;
+    const double force = QString(text).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    return ok ? force : std::nan("");
+}
+
+// What the window shows of the pair being taken, for a failure's message.
+std::string Shows()
+{
+    std::string shown;
+    for (const char *control : {"Status", "DisplaySoll", "DisplayIst", "DisplayDiff", "EditSoll"})
+        shown += std::string(control) + "=" +
+                 ReadCall(QStringLiteral("GetControl"), {Calib, QString::fromLatin1(control)}) + " ";
+    return shown;
+}
+
 } // namespace
 
-// Disabled until the walk holds in the program: the second pair's entry is not enabled within the minute the
-// test waits (the steady force of the simulated box is tested with the box itself).
+// Disabled until the walk holds in the program: the three pairs are taken now, but after "ActionSet" the
+// certificate ("ButtonPreview") is not offered within the minute the test waits.
 TEST(CalibrationProgramTest, DISABLED_ACalibrationOnTheSimulatedBoxIsWalkedToItsCertificate)
 {
     TRunningProgram program;
+    // The rig holds 0, 100 and 250 N (16 digits a newton), each for half a minute, the last one to the end.
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(QStringLiteral("Software\\Quarnetix\\Morvellant\\Sim"), true));
+        reg.WriteString(QStringLiteral("Dauerkraft"), QStringLiteral("0;1600;4000"));
+        reg.WriteInteger(QStringLiteral("Dauerschritt"), 30000);
+    }
     const QString log = program.FilePath(QStringLiteral("Benutzer.log"));
     const QString pdf = program.FilePath(QStringLiteral("Zertifikat.pdf"));
     QProcess &instance = StartWithUser(program, {log, {}, pdf});
@@ -51,12 +82,13 @@ TEST(CalibrationProgramTest, DISABLED_ACalibrationOnTheSimulatedBoxIsWalkedToIts
     ASSERT_TRUE(
         WaitFor([] { return Type(Calib, QStringLiteral("ComboWorker"), QStringLiteral("Hanna Prüfer")); },
                 TRunningProgram::Patience));
-    // The simulated box holds 0, 100 and 250 N one after the other; the reference is typed for each.
+    // The reference is typed once the box under test shows the rig's force, as a tester reads it off.
     for (const int force : {0, 100, 250}) {
         SCOPED_TRACE(force);
+        ASSERT_TRUE(WaitFor([force] { return std::abs(ShownForce() - force) < 1; }, 60000)) << Shows();
         ASSERT_TRUE(Type(Calib, QStringLiteral("EditSoll"), QString::number(force)));
         ASSERT_TRUE(WaitFor([] { return Enabled(Calib, QStringLiteral("ButtonEnter")); }, 60000))
-            << UserLines(log).join(QLatin1Char('\n')).toStdString();
+            << Shows() << UserLines(log).join(QLatin1Char('\n')).toStdString();
         ASSERT_TRUE(Exec(Calib, QStringLiteral("ActionEnter")));
     }
     ASSERT_TRUE(WaitFor([] { return Enabled(Calib, QStringLiteral("ButtonSet")); }, 60000));

@@ -21,6 +21,8 @@ namespace {
 
 const QString SeriesCaption = QStringLiteral("\"Messreihe  [Halle]\"");
 const QString Question = QStringLiteral("\"Achtung\"");
+// The start window bears the program's bare name and, unlike the X client's leader window, a class.
+const QString StartWindow = QStringLiteral("\"Morvellant\": (\"");
 
 QString Quoted(const QString &macro, const QString &text)
 {
@@ -53,6 +55,9 @@ public:
                                                                   QStringLiteral("<\"Halle 4\">")});
         ASSERT_EQ(changed.Code, 0) << changed.Out.toStdString();
         ASSERT_EQ(Gdbus(QStringLiteral("Release"), {}).Code, 0);
+        // The start window is modal for its few seconds: a user waits for it to go before closing
+        // another window, whose close button does nothing meanwhile.
+        ASSERT_TRUE(WaitFor([&] { return !Shown(StartWindow); }, TRunningProgram::Patience));
     }
 
     bool Shown(const QString &part) const { return display.Shown(display.WindowId(part)); }
@@ -89,9 +94,7 @@ class ConfirmProgram : public testing::Test, protected TQuestionSession
 
 // Closed as a window manager closes it, the changed series window asks: "Nein" (Escape)
 // keeps it open, "Ja" (Return, the default button) closes it, and the program goes on.
-// Disabled until it holds in the test command: the question did not come within the test's patience there,
-// though it comes at "Exit" in the test below.
-TEST_F(ConfirmProgram, DISABLED_TheChangedSeriesWindowAsksBeforeItClosesAndClosesOnJa)
+TEST_F(ConfirmProgram, TheChangedSeriesWindowAsksBeforeItClosesAndClosesOnJa)
 {
     ASSERT_NO_FATAL_FAILURE(StartWithChangedSeries());
     const unsigned long series = display.WindowId(SeriesCaption);
@@ -120,8 +123,7 @@ TEST_F(ConfirmProgram, ExitAsksForTheChangedSeriesAndEndsOnJa)
 
 // Asked to end while the question is open (a session ending, a supervisor), the program ends at once and
 // in order: with success, no error report, and its history kept.
-// Disabled for the same reason: the question it ends the program under did not come in the test command.
-TEST(ConfirmProgramEnd, DISABLED_ATerminationSignalEndsTheProgramWhileAQuestionIsOpen)
+TEST(ConfirmProgramEnd, ATerminationSignalEndsTheProgramWhileAQuestionIsOpen)
 {
     for (const int signal : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(signal);

@@ -5,6 +5,7 @@
 #include "dbtree/DbTree.Agent.h"
 #include "dbtree/tests/DbTreeTestSupport.h"
 #include "foundation/xml/SaxDates.h"
+#include "measurement/Rule.Points.h"
 #include "series/tests/SeriesSample.h"
 #include "serieswindows/Series.Data.Form.h"
 #include "serieswindows/Series.Define.Form.h"
@@ -252,6 +253,48 @@ TEST_P(SeriesDefineTest, AnOperatorBuildsTheMasterDataThroughTheTreesMenuForTheS
         above << node->Text();
     EXPECT_TRUE(above.contains(QStringLiteral("Neuvorschrift")) && above.contains(QStringLiteral("Neukunde")))
         << above.join(',').toStdString();
+}
+
+// A point's "Messbedingung" offers the point types of its rule's standard, not those of every standard: a
+// point stored with a foreign type would never pair with the files measured by its rule. The rule's
+// standard is read afresh, so a standard just changed in the list counts at once.
+TEST_P(SeriesDefineTest, APointOffersThePointTypesOfItsRulesStandardOnly)
+{
+    TFormSeriesData &form = OpenSeries();
+    TFormSeriesDefine &define = OpenDefine(form);
+    TTreeAgentBasic &tree = define.SeriesMain().TreeAgent();
+    QTreeView &list = *define.FrameProp().ListView();
+    // Every point type of every standard, as the database's list of them holds them.
+    const int allTypes = int(ptStair_Pro) + 1;
+    for (const TRichtlinie standard : {richtBahn, richtTutX}) {
+        SCOPED_TRACE(StandardName(standard).toStdString());
+        Run(QStringLiteral("UPDATE Inspection SET Guideline = %1 WHERE Id = 1").arg(int(standard)));
+        TNode *point = NodeOf(tree, QStringLiteral("Point"), 1);
+        ASSERT_NE(point, nullptr);
+        Click(*define.TreeView(), *point);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return define.SeriesMain().PropAgent().OpenEntity() == ePoint; }));
+        const QModelIndex cell = ValueCell(list, QStringLiteral("Messbedingung"));
+        ASSERT_TRUE(cell.isValid());
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(cell).center());
+        QListWidget *choices = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return (choices = qobject_cast<QListWidget *>(QApplication::focusWidget())) != nullptr; }));
+        // "nicht spezifiziert" and the standard's own point types.
+        const TPointTypes valid = TRulePoint::CreateRulePoint(standard)->ValidPoints();
+        int offered = 0;
+        for (int type = 0; type < allTypes; ++type)
+            offered += type == ptNone || valid.contains(TPointType(type)) ? 1 : 0;
+        EXPECT_EQ(choices->count(), offered) << "of " << allTypes << " point types";
+        EXPECT_LT(choices->count(), allTypes);
+        // The last one offered is stored as one of the standard's.
+        QListWidgetItem *last = choices->item(choices->count() - 1);
+        QTest::mouseClick(choices->viewport(), Qt::LeftButton, {}, choices->visualItemRect(last).center());
+        const auto stored = [&] { return Scalar(QStringLiteral("SELECT Type FROM Point WHERE Id = 1")); };
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return !stored().isNull() &&
+                   (stored().toInt() == ptNone || valid.contains(TPointType(stored().toInt())));
+        })) << stored().toString().toStdString();
+    }
 }
 
 TEST_P(SeriesDefineTest, RecordsMadeInTheDefinitionTakeTheScannedFilesAsAPassOfTheirBody)

@@ -139,7 +139,8 @@ QModelIndex Root()
 } // namespace
 
 TListViewAdapter::TListViewAdapter(QTreeView *listView, TEntryCollection *entries)
-    : FEntries(entries), FListView(listView), FImageListServer(std::make_unique<TImageListServer>()),
+    : FEntries(entries), FListView(listView), FListViewObject(listView),
+      FImageListServer(std::make_unique<TImageListServer>()),
       FPainterList(std::make_unique<ListPainter::TPainterList>(FImageListServer.get())),
       FEditorList(std::make_unique<TEditorList>(this, listView)),
       FClickEditList(std::make_unique<TClickEditList>()), FDelegate(new TCellEditDelegate(this))
@@ -546,7 +547,7 @@ bool TListViewAdapter::KeyPress(const QString &text)
 
 bool TListViewAdapter::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == FListView) {
+    if (watched == FListViewObject) {
         if (event->type() == QEvent::KeyPress)
             return KeyPress(static_cast<QKeyEvent *>(event)->text());
         return false;

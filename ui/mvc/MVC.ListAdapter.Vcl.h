@@ -135,6 +135,9 @@ private:
 
     TEntryCollection *FEntries;
     QPointer<QTreeView> FListView;
+    // The view as the event filter meets it: a dying view is no QTreeView any more while it still sends
+    // events, so its identity is compared without a cast.
+    const QObject *FListViewObject;
     std::unique_ptr<TImageListServer> FImageListServer;
     std::unique_ptr<ListPainter::TPainterList> FPainterList;
     std::unique_ptr<TEditorList> FEditorList;

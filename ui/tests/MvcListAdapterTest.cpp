@@ -363,6 +363,27 @@ TEST_F(ListViews, OnSelectedFiresForOneSelectedRowOnly)
     EXPECT_EQ(view.selectionModel()->selectedRows().size(), 1);
 }
 
+// A window that goes away takes its list view with it while the agent still holds the adapter: the events
+// the dying view sends on its way out (it loses the focus) reach the adapter's filter when the view is no
+// list view any more, and the adapter is released after it.
+TEST_F(ListViews, AViewDestroyedWithTheFocusLeavesItsAdapterBehindUnharmed)
+{
+    CreateTypes();
+    listAgent = std::make_unique<TWatchedAgent<TListAgent>>(&base, RowEntity, afterEdit);
+    listAgent->SetEntries(std::make_unique<TEntries>(&base));
+    auto *doomed = new QTreeView(&form);
+    form.layout()->addWidget(doomed);
+    listAgent->SetAdapter(new TListAdapterSingle(doomed, listAgent->Entries()));
+    listAgent->Load(&cursor, cursor.IdFromIndex(0));
+    Show();
+    doomed->setFocus();
+    ASSERT_TRUE(WaitFor([&] { return doomed->hasFocus(); }));
+    delete doomed;
+    listAgent->SetAdapter(nullptr);
+    EXPECT_EQ(listAgent->Entries()->Items().Items(0)->Value().toString(), "a")
+        << "the agent keeps its record without a view";
+}
+
 TEST_F(ListViews, ALongPathKeepsItsFileNameBehindAnEllipsisInTheMiddle)
 {
     pending.front().EditType = etPath;
