@@ -6,6 +6,9 @@
 #include "app/main/InfForm.h"
 #include "app/main/PlugIn.Form.h"
 #include "foundation/registry/Registry.h"
+#include "measurement/Rule.Classes.h"
+#include "series/tests/SeriesSample.h"
+#include "serieswindows/Series.Form.h"
 #include "testsupport/WaitFor.h"
 #include "ui/controls/FormManager.h"
 #include "ui/tests/Screenshot.h"
@@ -16,6 +19,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -212,6 +216,37 @@ TEST_F(ProgramWindows, TheMeasuringWindowReportsToDdeClientsThatItClosed)
     EXPECT_EQ(open, QStringLiteral("Ready"));
     EXPECT_TRUE(
         WaitFor([&] { return !TFormManager::Instance()->FormLook(QStringLiteral("Measure")).Form(); }));
+}
+
+// The series window follows the main window as the program wires them: a measurement filed into the
+// main window (as a box's upload files it) brings its whole block into the open series window.
+TEST_F(ProgramWindows, TheOpenSeriesWindowTakesTheBlockOfAMeasurementFiledIntoTheMainWindow)
+{
+    QTemporaryDir dir;
+    QStringList files;
+    for (int k = 1; k <= 3; ++k)
+        files << SaveSample(dir.filePath(QStringLiteral("m%1.qzdx").arg(k)),
+                            {.Block = 20, .MessNum = k, .Standard = richtKfz1});
+    program->Form().Action(QStringLiteral("Series"))->trigger();
+    TFormSeries *series = nullptr;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            series = qobject_cast<TFormSeries *>(
+                TFormManager::Instance()->FormLook(QStringLiteral("Series.Data")).Form());
+            return series && series->isVisible();
+        },
+        60000));
+    const QPointer<TFormSeries> alive(series);
+    ASSERT_EQ(series->Messungen().Count(), 0);
+
+    ASSERT_TRUE(program->Form().LoadMeasFile(files[1]));
+    program->Form().MeasChanged(program->Form().Meas(), false);
+    EXPECT_TRUE(WaitFor([&] { return alive && alive->Messungen().Count() == 3; }, 60000))
+        << (alive ? alive->Messungen().Count() : -1);
+    if (alive)
+        alive->close();
+    EXPECT_TRUE(WaitFor(
+        [] { return !TFormManager::Instance()->FormLook(QStringLiteral("Series.Data")).Form(); }, 60000));
 }
 
 // The series window opens from the main window's file menu, and a series template dropped on the main
