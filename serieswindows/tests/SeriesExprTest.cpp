@@ -277,7 +277,7 @@ TEST_F(SeriesExprTest, AWindowMadeByItsNameIsHandedOnAndTheOptionsDialogReachesI
     dialog()->show();
     EXPECT_EQ(dialog()->Options(), TROptions{roNoChart});
     dialog()->ShowOptions({roAverage});
-    dialog()->done(QDialog::Accepted);
+    dialog()->accept();
     EXPECT_EQ(form->GetOptions(), TROptions{roAverage});
 
     form->setAttribute(Qt::WA_DeleteOnClose);
@@ -286,7 +286,7 @@ TEST_F(SeriesExprTest, AWindowMadeByItsNameIsHandedOnAndTheOptionsDialogReachesI
     EXPECT_EQ(links.Open, nullptr);
     dialog()->show();
     EXPECT_EQ(dialog()->Options(), TROptions{}) << "the dialog does not reach the window gone";
-    dialog()->done(QDialog::Accepted);
+    dialog()->accept();
 }
 
 // Started through the form manager, as the main window's series command starts it: a damaged template
