@@ -2,13 +2,14 @@
 // can be watched: with no box connected every box window opens by its command in the main window and
 // works with the simulated box. The test makes nothing the program must make itself.
 #include "program/tests/ProgramWindows.h"
+#include "app/limits/Frame_Prop.h"
 #include "app/main/DDE.Form.h"
 #include "app/main/InfForm.h"
 #include "app/main/PlugIn.Form.h"
 #include "foundation/registry/Registry.h"
 #include "measurement/Rule.Classes.h"
 #include "series/tests/SeriesSample.h"
-#include "serieswindows/Series.Form.h"
+#include "serieswindows/Series.Expr.Form.h"
 #include "testsupport/WaitFor.h"
 #include "ui/controls/FormManager.h"
 #include "ui/tests/Screenshot.h"
@@ -228,12 +229,14 @@ TEST_F(ProgramWindows, TheOpenSeriesWindowTakesTheBlockOfAMeasurementFiledIntoTh
         files << SaveSample(dir.filePath(QStringLiteral("m%1.qzdx").arg(k)),
                             {.Block = 20, .MessNum = k, .Standard = richtKfz1});
     program->Form().Action(QStringLiteral("Series"))->trigger();
-    TFormSeries *series = nullptr;
+    // Without a result database the series is the express series; its start after showing is done once
+    // its properties frame shows.
+    TFormSeriesExpr *series = nullptr;
     ASSERT_TRUE(WaitFor(
         [&] {
-            series = qobject_cast<TFormSeries *>(
+            series = qobject_cast<TFormSeriesExpr *>(
                 TFormManager::Instance()->FormLook(QStringLiteral("Series.Data")).Form());
-            return series && series->isVisible();
+            return series && series->FrameProp() && series->FrameProp()->isVisible();
         },
         60000));
     const QPointer<TFormSeries> alive(series);
