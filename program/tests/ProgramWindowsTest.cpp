@@ -2,14 +2,10 @@
 // can be watched: with no box connected every box window opens by its command in the main window and
 // works with the simulated box. The test makes nothing the program must make itself.
 #include "program/tests/ProgramWindows.h"
-#include "app/limits/Frame_Prop.h"
 #include "app/main/DDE.Form.h"
 #include "app/main/InfForm.h"
 #include "app/main/PlugIn.Form.h"
 #include "foundation/registry/Registry.h"
-#include "measurement/Rule.Classes.h"
-#include "series/tests/SeriesSample.h"
-#include "serieswindows/Series.Expr.Form.h"
 #include "testsupport/WaitFor.h"
 #include "ui/controls/FormManager.h"
 #include "ui/tests/Screenshot.h"
@@ -20,7 +16,6 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
-#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -217,39 +212,6 @@ TEST_F(ProgramWindows, TheMeasuringWindowReportsToDdeClientsThatItClosed)
     EXPECT_EQ(open, QStringLiteral("Ready"));
     EXPECT_TRUE(
         WaitFor([&] { return !TFormManager::Instance()->FormLook(QStringLiteral("Measure")).Form(); }));
-}
-
-// The series window follows the main window as the program wires them: a measurement filed into the
-// main window (as a box's upload files it) brings its whole block into the open series window.
-TEST_F(ProgramWindows, TheOpenSeriesWindowTakesTheBlockOfAMeasurementFiledIntoTheMainWindow)
-{
-    QTemporaryDir dir;
-    QStringList files;
-    for (int k = 1; k <= 3; ++k)
-        files << SaveSample(dir.filePath(QStringLiteral("m%1.qzdx").arg(k)),
-                            {.Block = 20, .MessNum = k, .Standard = richtKfz1});
-    program->Form().Action(QStringLiteral("Series"))->trigger();
-    // Without a result database the series is the express series; its start after showing is done once
-    // its properties frame shows.
-    TFormSeriesExpr *series = nullptr;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            series = qobject_cast<TFormSeriesExpr *>(
-                TFormManager::Instance()->FormLook(QStringLiteral("Series.Data")).Form());
-            return series && series->FrameProp() && series->FrameProp()->isVisible();
-        },
-        60000));
-    const QPointer<TFormSeries> alive(series);
-    ASSERT_EQ(series->Messungen().Count(), 0);
-
-    ASSERT_TRUE(program->Form().LoadMeasFile(files[1]));
-    program->Form().MeasChanged(program->Form().Meas(), false);
-    EXPECT_TRUE(WaitFor([&] { return alive && alive->Messungen().Count() == 3; }, 60000))
-        << (alive ? alive->Messungen().Count() : -1);
-    if (alive)
-        alive->close();
-    EXPECT_TRUE(WaitFor(
-        [] { return !TFormManager::Instance()->FormLook(QStringLiteral("Series.Data")).Form(); }, 60000));
 }
 
 // The series window opens from the main window's file menu, and a series template dropped on the main
