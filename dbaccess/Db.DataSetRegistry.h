@@ -13,7 +13,7 @@ class TSchemaAdoDataSetBase;
 class TDataSetRegistry
 {
 public:
-    // The registry, created on first use.
+    // The registry, made on first use; one per process: all data sets hear of the one database's changes.
     static TDataSetRegistry &Instance();
     ~TDataSetRegistry();
     TDataSetRegistry(const TDataSetRegistry &) = delete;

@@ -43,11 +43,6 @@ TFormParameter::TFormParameter()
 
 TFormParameter::~TFormParameter() = default;
 
-TFormParameter *TFormParameter::Instance()
-{
-    return TheInstance;
-}
-
 bool TFormParameter::Edit(TADODataSet &dataSet, TSchemaView &view, QWidget *form)
 {
     if (!TheInstance) {

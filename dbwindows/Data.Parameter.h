@@ -23,8 +23,6 @@ public:
     // Lets the user fill the view's parameters that have no fixed value into the data set, in a dialog
     // centred over form; true when it was closed with Ok.
     static bool Edit(TADODataSet &dataSet, TSchemaView &view, QWidget *form);
-    // The one instance; nullptr before the first Edit.
-    static TFormParameter *Instance();
 
     QTreeView *ListView() const { return FListView; }
     QPushButton *ButtonOk() const { return FButtonOk; }

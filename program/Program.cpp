@@ -46,7 +46,13 @@ TProgram::TProgram(TOptions &options, const QStringList &arguments)
     TFormManager::Instance()->FormLook(QStringLiteral("Certif")).FormClass =
         [&options](QWidget *owner) -> QWidget * { return new TFormZertifikat(owner, options); };
     RegisterDbForms(*TFormManager::Instance());
-    RegisterSeriesForms(*TFormManager::Instance());
+    // The series window follows the main window's measurement and reads the main window.
+    FSeries.Main = &FForm;
+    FSeries.OnOpened = [this](TFormSeries &series) {
+        QObject::connect(&FForm, &TFormMain::FileStateChanged, &series, &TFormSeries::FileStateChanged);
+        QObject::connect(&FForm, &TFormMain::MeasUpdated, &series, &TFormSeries::MeasUpdated);
+    };
+    RegisterSeriesForms(*TFormManager::Instance(), FSeries);
     TFormSeries::SetMainBoxType([] { return TSensorServer::Current().MainBoxType(); });
     RegisterRecorderForms(*TFormManager::Instance(), [&options] { return int(options.RemoteDelay); });
     // The load action follows whether the main box keeps measurements.

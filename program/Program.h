@@ -7,6 +7,7 @@
 #include "dbwindows/DbWindows.h"
 #include "plugins/host/PlugIn.Program.h"
 #include "remote/Remote.Bus.h"
+#include "serieswindows/SeriesWindows.h"
 #include "servicetools/Debugger.TrafficSymbols.h"
 
 #include <QStringList>
@@ -18,10 +19,11 @@ class TOptions;
 // window its localisation link and the plug-ins found in the program's folder (their menu entries, the
 // data items of its measurement), the box windows the plug-ins and, like the service tools, their
 // registered names, the certificate and the accompanying note their HTML windows, the database windows theirs
-// and the connection's login prompt, the automation server its delay option and the main window's actions
-// that open modal windows, the deletion and discard questions the confirmation dialog, and the main
-// window hears whether the main box keeps measurements. Made after the
-// start-up has loaded the options, which outlive it; the parts go in the reverse order. Main thread only.
+// and the connection's login prompt, the series windows the main window they read and follow, the automation
+// server its delay option and the main window's actions that open modal windows, the deletion and discard
+// questions the confirmation dialog, and the main window hears whether the main box keeps measurements. Made
+// after the start-up has loaded the options, which outlive it; the parts go in the reverse order. Main thread
+// only.
 class TProgram
 {
 public:
@@ -35,6 +37,8 @@ public:
 private:
     TTrafficSymbols FTrafficSymbols;
     TBoxService FBoxes;
+    // Before the main window: its form manager makes the series windows through it until it goes.
+    TSeriesLinks FSeries;
     TFormMain FForm;
     TProgramPlugIns FPlugIns;
     TBoxWindows FBoxWindows;

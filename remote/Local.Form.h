@@ -37,7 +37,8 @@ public:
     // Makes the link on the first call; keeps onResUpdate (run when resource texts changed) and shows
     // the window when debug is set.
     static void Localize(bool debug, std::function<void()> onResUpdate);
-    // The link Localize made; nullptr before.
+    // The link Localize made; nullptr before. One per process: the localisation tool talks to the
+    // process's texts, not to a window.
     static TFormLocal *Instance();
 
     // The tool's service.

@@ -89,6 +89,7 @@ public:
     using TOnGetValue = std::function<void(QObject *control, const QString &name, const QVariant &value)>;
     using TOnActionStart = std::function<void(QAction *action, const TRemoteFile &file)>;
 
+    // One per process, as the automation server and the recorder serve the whole process.
     static TRemoteStorage &Instance();
 
     TRemoteEvents &Events() { return FEvents; }

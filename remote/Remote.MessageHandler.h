@@ -71,6 +71,7 @@ private:
 class TRemoteMessageHandler
 {
 public:
+    // One per process, as it answers the one dialog bus of the process while a remote call runs.
     static TRemoteMessageHandler &Instance();
 
     void BeginRemote();

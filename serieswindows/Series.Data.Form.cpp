@@ -36,8 +36,8 @@ namespace {
 const QString BodyPropCaption = QStringLiteral("Eigenschaften für neuen Durchgang");
 } // namespace
 
-TFormSeriesData::TFormSeriesData(QWidget *owner, TScanPlaces places)
-    : TFormSeries(owner), FTreeView(new QTreeView(PanelLeft())), FFrameProp(nullptr),
+TFormSeriesData::TFormSeriesData(QWidget *owner, IMainForm *main, TScanPlaces places)
+    : TFormSeries(owner, main), FTreeView(new QTreeView(PanelLeft())), FFrameProp(nullptr),
       FScannerPanel(new TScannerPanel(this))
 {
     setObjectName(QStringLiteral("FormSeriesData"));
@@ -237,14 +237,14 @@ void TFormSeriesData::DeviceChange()
 
 void TFormSeriesData::ShowFile(TSyncItem *item)
 {
-    if (!item || !MainFormIntf)
+    if (!item || !MainForm())
         return;
     // A measurement of a stored pass is built from its result in the database, not read from its file.
     if (item->ResultID() > 0)
-        MainFormIntf->AssignMeasFile(item->ResultID(),
-                                     [this](int id) { return FSeriesMain->FileFromResult(id); });
+        MainForm()->AssignMeasFile(item->ResultID(),
+                                   [this](int id) { return FSeriesMain->FileFromResult(id); });
     else
-        MainFormIntf->LoadMeasFile(item->WorkFileName());
+        MainForm()->LoadMeasFile(item->WorkFileName());
 }
 
 void TFormSeriesData::TreeSwitch(const TNodePath &selection)

@@ -25,7 +25,7 @@ class TFormSeriesData : public TFormSeries
 
 public:
     // places: where scanners are looked for.
-    explicit TFormSeriesData(QWidget *owner, TScanPlaces places = TScanPlaces::System());
+    TFormSeriesData(QWidget *owner, IMainForm *main, TScanPlaces places = TScanPlaces::System());
     ~TFormSeriesData() override;
 
     TSeriesMainSync &SeriesMain() const { return *FSeriesMain; }

@@ -52,7 +52,8 @@ double Now()
 }
 } // namespace
 
-TFormSeriesExpr::TFormSeriesExpr(QWidget *owner) : TFormSeries(owner), FPanelProp(new QWidget(PanelLeft()))
+TFormSeriesExpr::TFormSeriesExpr(QWidget *owner, IMainForm *main)
+    : TFormSeries(owner, main), FPanelProp(new QWidget(PanelLeft()))
 {
     setObjectName(QStringLiteral("FormSeriesExpr"));
     auto common = std::make_unique<TSerialCommon>(tmExpress, false, GetSchema());
@@ -167,7 +168,7 @@ int TFormSeriesExpr::SeriesBlockNr() const
 void TFormSeriesExpr::AfterShow()
 {
     TFormSeries::AfterShow();
-    const PRule mainRule = MainFormIntf ? MainFormIntf->Meas().MeasFile().GetRule() : PRule();
+    const PRule mainRule = MainForm() ? MainForm()->Meas().MeasFile().GetRule() : PRule();
     FSeriesExpr->CreateRule(mainRule ? mainRule->Richtlinie() : DefaultStandard());
     FSeriesExpr->OpenSeries();
     SetOptions(GetOptions());

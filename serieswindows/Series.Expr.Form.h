@@ -22,7 +22,7 @@ class TFormSeriesExpr : public TFormSeries
     Q_OBJECT
 
 public:
-    explicit TFormSeriesExpr(QWidget *owner);
+    TFormSeriesExpr(QWidget *owner, IMainForm *main);
     ~TFormSeriesExpr() override;
 
     TSeriesExpr &SeriesExpr() const { return *FSeriesExpr; }

@@ -47,10 +47,10 @@ void TFormSeries::SetMainBoxType(std::function<TBoxType()> query)
     MainBoxType = std::move(query);
 }
 
-TFormSeries::TFormSeries(QWidget *owner)
-    : QMainWindow(owner), FPanelLeft(new QWidget(this)), FSplitter(new QSplitter(Qt::Horizontal, this)),
-      FFrameSeries(nullptr), FToolBar(addToolBar(QStringLiteral("ToolBar"))),
-      FProgressBar(new QProgressBar(this))
+TFormSeries::TFormSeries(QWidget *owner, IMainForm *main)
+    : QMainWindow(owner), FMain(main), FPanelLeft(new QWidget(this)),
+      FSplitter(new QSplitter(Qt::Horizontal, this)), FFrameSeries(nullptr),
+      FToolBar(addToolBar(QStringLiteral("ToolBar"))), FProgressBar(new QProgressBar(this))
 {
     setObjectName(QStringLiteral("FormSeries"));
     setWindowTitle(Subject);
@@ -126,18 +126,10 @@ TFormSeries::TFormSeries(QWidget *owner)
     options->addActions({fourLines, settings, route});
 
     FPanelLeft->installEventFilter(this);
-    MainUpdateIntf = this;
-    OptionLinkIntf = this;
     resize(900, 560);
 }
 
-TFormSeries::~TFormSeries()
-{
-    if (MainUpdateIntf == this)
-        MainUpdateIntf = nullptr;
-    if (OptionLinkIntf == this)
-        OptionLinkIntf = nullptr;
-}
+TFormSeries::~TFormSeries() = default;
 
 QAction *TFormSeries::AddAction(const char *name, const QString &caption, const QString &hint)
 {
@@ -217,7 +209,7 @@ void TFormSeries::AskFilesInto(TSyncList &importList)
 {
     QStringList files;
     QFileDialog &dialog = OpenDialog();
-    const QString start = MainFormIntf ? MainFormIntf->Meas().MeasFile().WorkFileName() : QString();
+    const QString start = FMain ? FMain->Meas().MeasFile().WorkFileName() : QString();
     if (!ExecOpenDialogFiles(dialog, ftQzdx, start, files) || files.isEmpty())
         return;
     if (dialog.findChild<QCheckBox *>(QStringLiteral("CheckBoxBlock"))->isChecked())
@@ -247,12 +239,12 @@ void TFormSeries::ProgressDone()
 
 void TFormSeries::NotifyMoved(const TSyncList &list)
 {
-    if (!MainFormIntf)
+    if (!FMain)
         return;
     for (const PSyncItem &item : list)
         if (item && !item->LastFile().isEmpty())
-            MainFormIntf->FileMoved(item->LastFile(), item->WorkFileName());
-    MainFormIntf->UpdateDirList();
+            FMain->FileMoved(item->LastFile(), item->WorkFileName());
+    FMain->UpdateDirList();
 }
 
 QString TFormSeries::ExportName(bool byObject, const QString &object, int blockNr, const QDate &date)
@@ -266,7 +258,7 @@ QString TFormSeries::ExportName(bool byObject, const QString &object, int blockN
 void TFormSeries::ClearMessungen()
 {
     FMessungen.Close();
-    FMessungen.Context.OpenMeas = MainFormIntf ? &MainFormIntf->Meas() : nullptr;
+    FMessungen.Context.OpenMeas = FMain ? &FMain->Meas() : nullptr;
 }
 
 bool TFormSeries::eventFilter(QObject *watched, QEvent *event)
@@ -291,9 +283,9 @@ void TFormSeries::LoadDropped(const QStringList &files)
 
 void TFormSeries::OpenFromMain()
 {
-    if (!MainFormIntf)
+    if (!FMain)
         return;
-    TMeas &meas = MainFormIntf->Meas();
+    TMeas &meas = FMain->Meas();
     const QString fileName = meas.MeasFile().WorkFileName();
     if (fileName.isEmpty())
         return;
@@ -305,14 +297,14 @@ void TFormSeries::OpenFromMain()
 
 void TFormSeries::FileStateChanged()
 {
-    if (!MainFormIntf)
+    if (!FMain)
         return;
-    const IMeasFile &file = MainFormIntf->Meas().MeasFile();
+    const IMeasFile &file = FMain->Meas().MeasFile();
     const QString fileName = file.WorkFileName();
     if (!fileName.isEmpty() && QFileInfo::exists(fileName))
         ReloadFile(fileName);
     else if (!file.IsDataFile())
-        MeasUpdated(MainFormIntf->Meas());
+        MeasUpdated(FMain->Meas());
 }
 
 void TFormSeries::MeasUpdated(TMeas &)
@@ -354,7 +346,7 @@ void TFormSeries::OpenExecute()
     QFileDialog &dialog = OpenDialog();
     auto *check = dialog.findChild<QCheckBox *>(QStringLiteral("CheckBoxBlock"));
     check->setChecked(FOpenAllWithBlock);
-    const QString start = MainFormIntf ? MainFormIntf->Meas().MeasFile().WorkFileName() : QString();
+    const QString start = FMain ? FMain->Meas().MeasFile().WorkFileName() : QString();
     QStringList files;
     if (ExecOpenDialogFiles(dialog, ftQzdx, start, files) && !files.isEmpty()) {
         FOpenAllWithBlock = check->isChecked();

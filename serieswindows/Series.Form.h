@@ -31,15 +31,16 @@ inline constexpr int sfReport = 4;
 
 // The window of a test series ("Messreihe"): the lists of points and measurements, the opening and
 // dropping of measurement files, synchronising, the series report (preview, print, export), the
-// accompanying note and the options. It follows the main window's measurement while it is open and is
-// the program's one series window (IMainUpdate, IOptionLink). The kind of series fills in the abstract
-// operations. Frees itself when closed. Main thread only.
-class TFormSeries : public QMainWindow, public IMainUpdate, public IOptionLink, public IProgress
+// accompanying note and the options. It reads the main window it is given (nullptr without one) and
+// follows its measurement through FileStateChanged and MeasUpdated, which the program connects to the
+// main window's signals; its options dialog reaches it as IOptionLink. The kind of series fills in the
+// abstract operations. Frees itself when closed. Main thread only.
+class TFormSeries : public QMainWindow, public IOptionLink, public IProgress
 {
     Q_OBJECT
 
 public:
-    explicit TFormSeries(QWidget *owner);
+    TFormSeries(QWidget *owner, IMainForm *main);
     ~TFormSeries() override;
 
     QAction *Action(const QString &name) const;
@@ -83,9 +84,10 @@ public:
     // Loads the blocks of the files as a drop does.
     void LoadDropped(const QStringList &files);
 
-    // IMainUpdate
-    void FileStateChanged() override;
-    void MeasUpdated(TMeas &meas) override;
+    // The main window's measurement: its file state changed (saved, loaded, edited), or it was newly
+    // uploaded or filed and has a file.
+    void FileStateChanged();
+    void MeasUpdated(TMeas &meas);
 
     // The dialog that opens measurement files; the export dialog.
     QFileDialog &OpenDialog();
@@ -116,6 +118,8 @@ protected:
     // its properties.
     virtual void FillRoutingForm(IRoutingForm &form);
 
+    // The main window the series reads; nullptr without one.
+    IMainForm *MainForm() const { return FMain; }
     // Importing into the measurement list: the files chosen in the open dialog, their whole blocks when
     // its check box says so.
     void AskFilesInto(TSyncList &importList);
@@ -149,6 +153,7 @@ private:
     // Empties the measurements before a load; a file changed unsaved in the main window stays out.
     void ClearMessungen();
 
+    IMainForm *FMain;
     TReportType FReportType = repSingle;
     QString FExportFileName;
     bool FOpenAllWithBlock = true;

@@ -1,7 +1,5 @@
 #include "serieswindows/Series.OptionForm.h"
 
-#include "serieswindows/Series.OptionLink.h"
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QScreen>
@@ -27,7 +25,7 @@ QWidget *AddPage(QTabWidget *tabs, const QString &caption)
 }
 } // namespace
 
-TFormReiheOpt::TFormReiheOpt(QWidget *parent) : TFormOC(parent)
+TFormReiheOpt::TFormReiheOpt(QWidget *parent, TLink link) : TFormOC(parent), FLink(std::move(link))
 {
     setObjectName(QStringLiteral("FormReiheOpt"));
     setWindowTitle(QStringLiteral("Einstellungen"));
@@ -104,7 +102,8 @@ void TFormReiheOpt::ShowOptions(TROptions options)
 void TFormReiheOpt::showEvent(QShowEvent *event)
 {
     UpdatePanelOC(*this, palette().color(QPalette::Midlight));
-    ShowOptions(OptionLinkIntf ? OptionLinkIntf->GetOptions() : TROptions());
+    const IOptionLink *link = Link();
+    ShowOptions(link ? link->GetOptions() : TROptions());
     const QWidget *over = QApplication::activeWindow();
     if (over && over != this)
         move(over->frameGeometry().center() - rect().center());
@@ -113,7 +112,12 @@ void TFormReiheOpt::showEvent(QShowEvent *event)
 
 void TFormReiheOpt::done(int result)
 {
-    if (result == Accepted && OptionLinkIntf)
-        OptionLinkIntf->SetOptions(Options());
+    if (IOptionLink *link = Link(); result == Accepted && link)
+        link->SetOptions(Options());
     TFormOC::done(result);
+}
+
+IOptionLink *TFormReiheOpt::Link() const
+{
+    return FLink ? FLink() : nullptr;
 }

@@ -10,6 +10,3 @@ public:
     virtual void SetOptions(TROptions options) = 0;
     virtual TROptions GetOptions() const = 0;
 };
-
-// The open series window; nullptr while there is none. Set and cleared by the series window.
-extern IOptionLink *OptionLinkIntf;

@@ -16,18 +16,32 @@ bool ResultDatabaseAvailable()
     return GetDataBuild().Connected() || QFileInfo::exists(TDataConnect::UdlFileName());
 }
 
-void RegisterSeriesForms(TFormManager &manager)
+TFormSeries *OpenedSeries(TSeriesLinks &links, TFormSeries *series)
 {
-    manager.FormLook(QStringLiteral("Series.Option")).FormClass = TFormManager::FormClassOf<TFormReiheOpt>();
+    links.Open = series;
+    if (links.OnOpened)
+        links.OnOpened(*series);
+    return series;
+}
+
+void RegisterSeriesForms(TFormManager &manager, TSeriesLinks &links)
+{
+    // The dialog asks for the series window when it shows, not when it is made: a kept dialog outlives the
+    // window it was first shown for.
+    manager.FormLook(QStringLiteral("Series.Option")).FormClass = [&links](QWidget *owner) -> QWidget * {
+        return new TFormReiheOpt(owner, [&links]() -> IOptionLink * { return links.Open.data(); });
+    };
     manager.FormLook(QStringLiteral("Inspect")).FormClass = TFormManager::FormClassOf<TFormDialogPruefung>();
     manager.FormLook(QStringLiteral("Series.Define")).FormClass =
         TFormManager::FormClassOf<TFormSeriesDefine>();
-    manager.FormLook(QStringLiteral("Series.Expr")).FormClass = TFormManager::FormClassOf<TFormSeriesExpr>();
+    manager.FormLook(QStringLiteral("Series.Expr")).FormClass = [&links](QWidget *owner) -> QWidget * {
+        return OpenedSeries(links, new TFormSeriesExpr(owner, links.Main));
+    };
     // Both names start the look "Series.Data": the series on the result database where the program has
     // one, else the series on files, so that the main window's series command always opens a window.
-    manager.FormLook(QStringLiteral("Series.Data")).FormClass = [](QWidget *owner) -> QWidget * {
+    manager.FormLook(QStringLiteral("Series.Data")).FormClass = [&links](QWidget *owner) -> QWidget * {
         if (ResultDatabaseAvailable())
-            return new TFormSeriesData(owner);
-        return new TFormSeriesExpr(owner);
+            return OpenedSeries(links, new TFormSeriesData(owner, links.Main));
+        return OpenedSeries(links, new TFormSeriesExpr(owner, links.Main));
     };
 }

@@ -233,6 +233,8 @@ class TSymbols
 {
 public:
     TSymbols();
+    // One per process: the symbol files of the firmware on disk, read once for the debugger's windows
+    // and the traffic log.
     static TSymbols &Instance();
 
     // The current table; a table of build 0 without symbols until a build is set.

@@ -9,8 +9,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFormEditNote *FormEditNote = nullptr;
-
 namespace {
 
 const QString NoteForm = QStringLiteral("Note");
@@ -60,7 +58,8 @@ void TFormEditNote::SetText(const QString &value)
 bool TFormEditNote::ShowModal()
 {
     TFormManager *manager = TFormManager::Instance();
-    if (manager && manager->TryFindLook(NoteForm) && FormEditNote == this)
+    const TFormLook *look = manager ? manager->TryFindLook(NoteForm) : nullptr;
+    if (look && look->Form() == this)
         return manager->ShowForm(NoteForm, QString()) == mrOk;
     return exec() == QDialog::Accepted;
 }
@@ -109,6 +108,6 @@ void TFormEditNote::showEvent(QShowEvent *event)
 
 void RegisterFormEditNote(TFormManager &manager)
 {
-    TFormLook &look = manager.AddForm(NoteForm, &FormEditNote, false);
+    TFormLook &look = manager.AddForm(NoteForm, TFormManager::FormClassOf<TFormEditNote>(), false);
     look.Options.include(floModal);
 }

@@ -10,8 +10,8 @@ class TFrameRichEdit;
 class TRichEdit;
 
 // The remarks editor: a dialog around the rich-text frame with a standard text of the user's that can be
-// stored ("Als Standard &festlegen") and recalled ("&Standard"). Registered as the modal form "Note"; the
-// unit's form variable FormEditNote holds the one instance. Main thread only.
+// stored ("Als Standard &festlegen") and recalled ("&Standard"). Registered as the modal form "Note", whose
+// look holds the one instance. Main thread only.
 class TFormEditNote : public TFormOC
 {
     Q_OBJECT
@@ -47,8 +47,5 @@ private:
     QString m_standard;
 };
 
-// The unit's form variable; set while the form registered as "Note" exists.
-extern TFormEditNote *FormEditNote;
-
-// Registers the form "Note" (modal) with FormEditNote as its instance.
+// Registers the form "Note" (modal).
 void RegisterFormEditNote(TFormManager &manager);

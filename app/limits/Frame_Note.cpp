@@ -73,7 +73,7 @@ void TFrameNote::FrameMouseDown()
 {
     if (OnEdit)
         OnEdit(*this);
-    TFormEditNote *editor = FormEditNote;
+    TFormEditNote *editor = Editor;
     TFormManager *manager = TFormManager::Instance();
     if (manager && manager->TryFindLook(QStringLiteral("Note")))
         editor = static_cast<TFormEditNote *>(manager->FormLook(QStringLiteral("Note")).CreateForm(window()));

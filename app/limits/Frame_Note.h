@@ -7,6 +7,7 @@
 #include <functional>
 
 class QLabel;
+class TFormEditNote;
 class TRichEdit;
 
 // A read-only panel that shows a remark inside another window ("Bemerkungen:") and opens the remarks
@@ -31,6 +32,8 @@ public:
     // Called before the editor opens, and after it was confirmed with OK.
     std::function<void(TFrameNote &)> OnEdit;
     std::function<void(TFrameNote &)> OnChange;
+    // The editor a click opens where no form manager has the look "Note" (a frame on its own); not owned.
+    TFormEditNote *Editor = nullptr;
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

@@ -30,9 +30,9 @@ TFormLook &AddOwned(TFormManager &manager, const QString &name, const QString &o
 }
 
 // The save question of the main window; a start without a main window asks nothing.
-bool MainAgreesToLeave()
+bool MainAgreesToLeave(IMainForm *main)
 {
-    return !MainFormIntf || MainFormIntf->QuerySaveChanges();
+    return !main || main->QuerySaveChanges();
 }
 } // namespace
 
@@ -52,18 +52,18 @@ void TDialogs::BoxFormStart(TFormLook *&look)
     look->SetModal(!MonitorFormLoaded(look->FormManager()));
 }
 
-void TDialogs::MeasureFormStart(TFormLook *&look)
+void TDialogs::MeasureFormStart(TFormLook *&look, IMainForm *main)
 {
     BoxFormStart(look);
-    if (!MainAgreesToLeave())
+    if (!MainAgreesToLeave(main))
         look = nullptr;
 }
 
-void TDialogs::UploadFormStart(TFormLook *&look)
+void TDialogs::UploadFormStart(TFormLook *&look, IMainForm *main)
 {
     BoxFormStart(look);
     const TOptions *options = ProgramOptions();
-    if (options && options->SensFlags.contains(sfOpenLast) && !MainAgreesToLeave())
+    if (options && options->SensFlags.contains(sfOpenLast) && !MainAgreesToLeave(main))
         look = nullptr;
 }
 
@@ -80,12 +80,14 @@ void TDialogs::SeriesDefineStart(TFormLook *&look)
     look->SetModal(!HasDebugFlag(debugNichtModal));
 }
 
-void TDialogs::RegisterDialogs(TFormManager &manager)
+void TDialogs::RegisterDialogs(TFormManager &manager, IMainForm *main)
 {
     Add(manager, QStringLiteral("Logo"), false, Fixed);
-    Add(manager, QStringLiteral("Measure"), false, {}, MeasureFormStart);
+    Add(manager, QStringLiteral("Measure"), false, {},
+        [main](TFormLook *&look) { MeasureFormStart(look, main); });
     Add(manager, QStringLiteral("Config"), false, {}, BoxFormStart);
-    Add(manager, QStringLiteral("Upload"), false, {}, UploadFormStart);
+    Add(manager, QStringLiteral("Upload"), false, {},
+        [main](TFormLook *&look) { UploadFormStart(look, main); });
     Add(manager, QStringLiteral("Upload.One"), false, Fixed);
     Add(manager, QStringLiteral("Adjust"), false, {}, BoxFormStart);
     Add(manager, QStringLiteral("Calib"), false, {}, BoxFormStart);

@@ -1,5 +1,6 @@
 #pragma once
 
+class IMainForm;
 class TFormLook;
 class TFormManager;
 
@@ -13,15 +14,15 @@ public:
     TDialogs() = delete;
 
     // Registers every named window; a second call raises the form manager's error for the first
-    // name.
-    static void RegisterDialogs(TFormManager &manager);
+    // name. The measuring and upload windows ask main (when given) to save a changed measurement first.
+    static void RegisterDialogs(TFormManager &manager, IMainForm *main = nullptr);
 
     // Whether the sensor logger, the watch window or the debug window exists.
     static bool MonitorFormLoaded(TFormManager &manager);
     // The start handlers.
     static void BoxFormStart(TFormLook *&look);
-    static void MeasureFormStart(TFormLook *&look);
-    static void UploadFormStart(TFormLook *&look);
+    static void MeasureFormStart(TFormLook *&look, IMainForm *main);
+    static void UploadFormStart(TFormLook *&look, IMainForm *main);
     static void SeriesFormStart(TFormLook *&look);
     static void SeriesDefineStart(TFormLook *&look);
 };

@@ -150,14 +150,13 @@ TFormMain::TFormMain(TOptions &options, QStringList arguments)
     setAcceptDrops(true);
     resize(1100, 760);
     FFormMan = TFormManager::Create(QStringLiteral("Main"), this, WindowsKey);
-    TDialogs::RegisterDialogs(*FFormMan);
+    TDialogs::RegisterDialogs(*FFormMan, this);
     RegisterLimitsForm(*FFormMan, [this] { return FMeas->Rule().Richtlinie(); });
     RegisterShellForms(*FFormMan, FOptions, [this] { return FPlugInSwitches; });
     MessageOpenDialog = new QFileDialog(this);
     MessageOpenDialog->setObjectName(QStringLiteral("MsgOpenDialog"));
     MessageSaveDialog = new QFileDialog(this);
     MessageSaveDialog->setObjectName(QStringLiteral("MsgSaveDialog"));
-    MainFormIntf = this;
     FileMessageHandler = ShowFileMessage;
 
     CreateBody();
@@ -186,7 +185,6 @@ TFormMain::~TFormMain()
     // A customisation still open is freed with the windows; the window it would report to is going.
     if (FCustomizeDlg)
         FCustomizeDlg->OnClose = nullptr;
-    MainFormIntf = nullptr;
     FileMessageHandler = nullptr;
     FMeas.reset();
     FResultGrid.reset();
@@ -686,8 +684,7 @@ void TFormMain::UpdateView(TUpdateFlags flags)
         FStatus[2]->setText(FileStateText(state));
         Action(QStringLiteral("FileSave"))
             ->setEnabled(state == fsVirtual || state == fsChanged || HasDebugFlag(debugImmerSpeicherbar));
-        if (MainUpdateIntf)
-            MainUpdateIntf->FileStateChanged();
+        emit FileStateChanged();
     }
     if (flags.contains(uvDetails))
         if (TFormLook *look = FFormMan->TryFindLook(QStringLiteral("Details")))
@@ -1029,8 +1026,8 @@ void TFormMain::RenameFile(const QString &oldName, const QString &newName)
 
 void TFormMain::ForwardToSeries(TMeas &meas)
 {
-    if (MainUpdateIntf && meas.MeasFile().GetFileState() >= fsReadOnly)
-        MainUpdateIntf->MeasUpdated(meas);
+    if (meas.MeasFile().GetFileState() >= fsReadOnly)
+        emit MeasUpdated(meas);
 }
 
 void TFormMain::FileMoved(const QString &oldName, const QString &newName)

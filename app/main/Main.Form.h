@@ -82,7 +82,8 @@ inline constexpr TUpdateFlags uvsLocalized{uvCharts, uvResults, uvFileState};
 // every named window. Work that must wait for the event loop (the set-up after the window is shown,
 // the command line) runs through RunWhenIdle, one request per idle turn in the order asked. The first
 // time it is shown it brings up the start window "Logo" unless the display options or a safe start
-// say otherwise; the result export asks its file through the dialog bus and this window.
+// say otherwise; the result export asks its file through the dialog bus and this window. What changed of
+// its measurement it tells through signals, which the program connects to the open series window.
 //
 // The options (the program's, owned by the start-up) outlive the window. Main thread only.
 class TFormMain : public QMainWindow, public IMainForm, public IRemoteProcess, public IResExportHost
@@ -224,6 +225,12 @@ public:
     QFileDialog &OpenDialog() const;
     QFileDialog &SaveDialog() const;
     QFileDialog &ExportDialog() const;
+
+signals:
+    // The file state of the measurement changed (saved, loaded, edited).
+    void FileStateChanged();
+    // A measurement was newly uploaded or filed into the window and has a file.
+    void MeasUpdated(TMeas &meas);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

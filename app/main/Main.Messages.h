@@ -10,8 +10,8 @@ class TMeas;
 class TPropList;
 class TMeasFile;
 
-// The main window as other windows and plug-ins reach it. Main thread only; holders never free the
-// window through it.
+// The main window as other windows and plug-ins reach it: the program hands it to the windows it makes.
+// Main thread only; holders never free the window through it.
 class IMainForm
 {
 public:
@@ -37,18 +37,6 @@ public:
     // Asks to save a changed measurement, then shows the measurement file that creator makes for id;
     // false when the user refused (creator is not called then).
     virtual bool AssignMeasFile(int id, const std::function<std::unique_ptr<TMeasFile>(int id)> &creator) = 0;
-};
-
-// The open series window as the main window reaches it: it follows the main window's measurement.
-// Main thread only.
-class IMainUpdate
-{
-public:
-    virtual ~IMainUpdate() = default;
-    // The file state of the main window's measurement changed (saved, loaded, edited).
-    virtual void FileStateChanged() = 0;
-    // A measurement was newly uploaded or filed into the main window.
-    virtual void MeasUpdated(TMeas &meas) = 0;
 };
 
 // What remote control asks of a window beyond its actions and controls (the main window offers it).
@@ -86,8 +74,3 @@ public:
     virtual void SetSubject(const QString &value) = 0;
     virtual bool Dirty() const = 0;
 };
-
-// The main window; nullptr while there is none. Set and cleared by the main window itself.
-extern IMainForm *MainFormIntf;
-// The open series window; nullptr while there is none. Set and cleared by the series window.
-extern IMainUpdate *MainUpdateIntf;

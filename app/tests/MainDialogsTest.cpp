@@ -57,12 +57,10 @@ protected:
     {
         manager = TFormManager::Create(QStringLiteral("Main"), &mainWindow,
                                        QStringLiteral("Software\\Quarnetix\\Morvellant\\Windows\\"));
-        TDialogs::RegisterDialogs(*manager);
-        MainFormIntf = &main;
+        TDialogs::RegisterDialogs(*manager, &main);
     }
     void TearDown() override
     {
-        MainFormIntf = nullptr;
         SetDebugFlags({});
         TFormManager::Free();
     }

@@ -93,7 +93,7 @@ public:
     TSensorServer(const TSensorServer &) = delete;
     TSensorServer &operator=(const TSensorServer &) = delete;
 
-    // The program's service, installed at start and freed at shutdown.
+    // The program's service, installed at start and freed at shutdown; one per process: a port, one owner.
     static TSensorServer &Current();
     static void Install(std::unique_ptr<TSensorServer> server);
     static void Uninstall();

@@ -48,7 +48,7 @@ public:
     static std::unique_ptr<TDeviceManager> Create(IPortOptions &options, std::unique_ptr<IBleRadio> radio);
     void AddClassManager(std::unique_ptr<TClassManager> manager);
 
-    // The single device manager of the program; Install sets it up at start, Uninstall frees it.
+    // The single device manager of the program (a port opens once); Install sets it up, Uninstall frees it.
     static TDeviceManager &Current();
     static void Install(std::unique_ptr<TDeviceManager> manager);
     static void Uninstall();

@@ -21,7 +21,7 @@ public:
     static constexpr const char *Member = "AppMessage";
 
     // The process's messenger, created on first use as a child of the application object; nullptr
-    // while there is no application object.
+    // while there is no application object. One per process: the process's address for other instances.
     static TInstanceMessenger *Instance();
 
     // Connected to the signal of the other instances on the session bus.

@@ -22,7 +22,7 @@ void InitExceptionHook();
 // Frees the report and the map.
 void DoneExceptionHook();
 
-// The program-wide error report; nullptr before InitExceptionHook.
+// The program-wide error report (one per process: every thread writes it); nullptr before InitExceptionHook.
 TErrorLog *GlobalErrorLog();
 // Puts log in place of the current report, which is freed.
 void SetGlobalErrorLog(std::unique_ptr<TErrorLog> log);

@@ -79,7 +79,7 @@ public:
     explicit TAdoLogHandler(std::unique_ptr<TLogBuild> builder);
     ~TAdoLogHandler() override;
 
-    // The current handler; nullptr when none exists.
+    // The current handler; nullptr when none exists. One per process, as the database log is one file.
     static TAdoLogHandler *Current();
     // The log type of console entries (ltdCommon until the factory sets ltdConsole).
     static TLogTypeDB ConsoleType();
@@ -113,7 +113,7 @@ private:
 };
 
 // Makes connection the one the database log watches and hooks it to the current handler while that is
-// enabled; nullptr unhooks the watched one. Call it with nullptr before a watched connection goes.
+// enabled; nullptr, given before a watched connection goes, unhooks it. One per process, as the log is.
 void SetAdoLogConnection(IAdoLogConnection *connection);
 // The connection the database log watches; nullptr for none.
 IAdoLogConnection *AdoLogConnection();

@@ -8,6 +8,8 @@
 #include "dbtree/tests/DbSeriesTestSupport.h"
 #include "foundation/xml/SaxDates.h"
 #include "measurement/Files.Meas.h"
+#include "measurement/Measure.Main.h"
+#include "measurement/tests/UploadSettings.h"
 #include "series/Series.Common.h"
 #include "serieswindows/Series.Data.Form.h"
 #include "serieswindows/Series.Define.Form.h"
@@ -32,10 +34,13 @@
 
 namespace {
 
-// A main window that records which measurement it was asked to show.
+// A main window that records which measurement it was asked to show; its own measurement stays empty.
 class ShowingMain : public IMainForm
 {
 public:
+    TTestUploadSettings Settings;
+    mutable TMeas Shown{richtKein, Settings};
+
     void RefreshView() override {}
     void RenameFile(const QString &, const QString &) override {}
     void UpdateDirList() override {}
@@ -45,7 +50,7 @@ public:
         return true;
     }
     bool QuerySaveChanges() override { return true; }
-    TMeas &Meas() const override { throw std::logic_error("the series shows, it does not read"); }
+    TMeas &Meas() const override { return Shown; }
     void ForwardToSeries(TMeas &) override {}
     void FileMoved(const QString &, const QString &) override {}
     bool AssignMeasFile(int id, const std::function<std::unique_ptr<TMeasFile>(int)> &creator) override
@@ -60,20 +65,22 @@ public:
     bool Built = false;
 };
 
-// The series window with the measurements' helpers.
+// The series window, made with the recording main window, with the measurements' helpers.
 class SeriesDataTest : public SeriesWindowsTest
 {
 protected:
-    // Double-clicks the first measurement with the main window told of it.
-    static void ShowFirstMeasurement(TFormSeries &form, ShowingMain &main)
+    SeriesDataTest() { Links.Main = &Main; }
+
+    // Double-clicks the first measurement.
+    static void ShowFirstMeasurement(TFormSeries &form)
     {
         QTreeView &list = *form.FrameSeries().ListMess();
         const QModelIndex first = list.model()->index(0, 0);
         ASSERT_TRUE(first.isValid());
-        MainFormIntf = &main;
         QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(first).center());
-        MainFormIntf = nullptr;
     }
+
+    ShowingMain Main;
 };
 
 INSTANTIATE_TEST_SUITE_P(Databases, SeriesDataTest, testing::Values(false, true),
@@ -307,23 +314,22 @@ TEST_P(SeriesDataTest, AMeasurementOfAStoredPassIsShownFromTheDatabaseAnyOtherFr
     const QStringList paths = ScannedFiles(2, {});
     ASSERT_TRUE(Drop(form, paths));
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.SeriesMain().Selection().Entity == eBody; }));
-    ShowingMain main;
-    ShowFirstMeasurement(form, main);
-    EXPECT_EQ(main.Loaded, QStringList{paths.first()});
-    EXPECT_TRUE(main.Assigned.isEmpty());
+    ShowFirstMeasurement(form);
+    EXPECT_EQ(Main.Loaded, QStringList{paths.first()});
+    EXPECT_TRUE(Main.Assigned.isEmpty());
 
     const int pass = form.SeriesMain().Selection().Items(ePass);
     Run(QStringLiteral("UPDATE Pass SET Operator = 1 WHERE Id = %1").arg(pass));
     ClickTool(form, "ActionSync");
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.SeriesMain().SyncPass() == pass; }));
-    main.Loaded.clear();
-    ShowFirstMeasurement(form, main);
-    EXPECT_TRUE(main.Loaded.isEmpty());
-    ASSERT_EQ(main.Assigned.size(), 1);
+    Main.Loaded.clear();
+    ShowFirstMeasurement(form);
+    EXPECT_TRUE(Main.Loaded.isEmpty());
+    ASSERT_EQ(Main.Assigned.size(), 1);
     EXPECT_EQ(
-        Scalar(QStringLiteral("SELECT Pass FROM Result WHERE Id = %1").arg(main.Assigned.first())).toInt(),
+        Scalar(QStringLiteral("SELECT Pass FROM Result WHERE Id = %1").arg(Main.Assigned.first())).toInt(),
         pass);
-    EXPECT_TRUE(main.Built) << "the measurement is built from its stored result";
+    EXPECT_TRUE(Main.Built) << "the measurement is built from its stored result";
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "serieswindows/Series.DialogPruefung.h"
 #include "serieswindows/Series.Frame.h"
 #include "serieswindows/Series.OptionForm.h"
-#include "serieswindows/Series.OptionLink.h"
 #include "ui/controls/Controls.Utils.h"
 #include "ui/tests/Screenshot.h"
 
@@ -23,8 +22,6 @@ class FakeLink : public IOptionLink
 public:
     TROptions Options;
     int Set = 0;
-    FakeLink() { OptionLinkIntf = this; }
-    ~FakeLink() override { OptionLinkIntf = nullptr; }
     void SetOptions(TROptions options) override
     {
         Options = options;
@@ -57,7 +54,7 @@ TEST(SeriesOptionFormTest, ShowsTheWindowsOptionsAndWritesThemBackOnOk)
     for (const Case &c : cases) {
         FakeLink link;
         link.Options = c.In;
-        TFormReiheOpt form;
+        TFormReiheOpt form(nullptr, [&link] { return &link; });
         form.show();
         EXPECT_EQ(form.windowTitle(), QStringLiteral("Einstellungen"));
         EXPECT_EQ(form.Options(), c.Out);
@@ -76,7 +73,7 @@ TEST(SeriesOptionFormTest, ClicksFollowTheDependenciesAndCancelKeepsTheOptions)
 {
     FakeLink link;
     link.Options = {roNoConfirm};
-    TFormReiheOpt form;
+    TFormReiheOpt form(nullptr, [&link] { return &link; });
     form.show();
     Keep(form, "SeriesOptions");
     QCheckBox *rule = form.CheckBox(QStringLiteral("CheckBoxRule"));

@@ -16,6 +16,7 @@
 #include "series/tests/SeriesSample.h"
 #include "serieswindows/Series.Expr.Form.h"
 #include "serieswindows/Series.Frame.h"
+#include "serieswindows/Series.OptionForm.h"
 #include "serieswindows/SeriesWindows.h"
 #include "serieswindows/tests/SeriesDrop.h"
 #include "testsupport/Caught.h"
@@ -109,7 +110,7 @@ protected:
     // The window as the form manager leaves it: shown, its start after showing done.
     std::unique_ptr<TFormSeriesExpr> Shown(const QString &startFile = QString())
     {
-        auto form = std::make_unique<TFormSeriesExpr>(nullptr);
+        auto form = std::make_unique<TFormSeriesExpr>(nullptr, nullptr);
         form->setAttribute(Qt::WA_DeleteOnClose, false);
         if (!startFile.isEmpty()) {
             TStartNotice notice(startFile);
@@ -172,18 +173,32 @@ TEST_F(SeriesExprTest, WithoutTemplateTheWindowStartsWithANewOne)
     EXPECT_TRUE(form->SeriesExpr().TemplateFileName().isEmpty());
 }
 
+// A main window whose form manager has the named windows and the series windows registered, as the
+// program makes them; the manager goes with it.
+struct NamedWindows
+{
+    QWidget MainWindow;
+    TSeriesLinks Links;
+    TFormManager *Manager = TFormManager::Create(
+        QStringLiteral("Main"), &MainWindow, QStringLiteral("Software\\Quarnetix\\Morvellant\\Windows\\"));
+
+    NamedWindows()
+    {
+        TDialogs::RegisterDialogs(*Manager);
+        RegisterSeriesForms(*Manager, Links);
+    }
+    ~NamedWindows() { TFormManager::Free(); }
+    NamedWindows(const NamedWindows &) = delete;
+    NamedWindows &operator=(const NamedWindows &) = delete;
+};
+
 // The program opens the window by its name through the form manager, which scans its look and shows it
 // before the window's own start has run: the properties frame of the series' standard comes with that
 // start, in view and editing the series rule.
 TEST_F(SeriesExprTest, OpenedByItsNameTheWindowShowsThePropertiesFrameOfItsStandard)
 {
-    QWidget mainWindow;
-    TFormManager *manager = TFormManager::Create(
-        QStringLiteral("Main"), &mainWindow, QStringLiteral("Software\\Quarnetix\\Morvellant\\Windows\\"));
-    const std::unique_ptr<TFormManager, void (*)(TFormManager *)> freed(
-        manager, [](TFormManager *) { TFormManager::Free(); });
-    TDialogs::RegisterDialogs(*manager);
-    RegisterSeriesForms(*manager);
+    NamedWindows named;
+    TFormManager *manager = named.Manager;
 
     manager->ShowForm(QStringLiteral("Series.Expr"), QString());
     auto *form = qobject_cast<TFormSeriesExpr *>(manager->FormLook(QStringLiteral("Series.Data")).Form());
@@ -234,18 +249,53 @@ TEST_F(SeriesExprTest, ATemplateBringsItsPointsRemarkAndName)
     EXPECT_TRUE(Points(*again).AllowEdit()) << "the debug flag allows editing all the same";
 }
 
+// The program keeps the series windows' links: every window the names make is handed to it, which is
+// where the program connects the main window's signals, and the options dialog edits the window made
+// last while that lives, asking for it each time it shows.
+TEST_F(SeriesExprTest, AWindowMadeByItsNameIsHandedOnAndTheOptionsDialogReachesItWhileItLives)
+{
+    NamedWindows named;
+    TSeriesLinks &links = named.Links;
+    TFormManager *manager = named.Manager;
+    QList<TFormSeries *> opened;
+    links.OnOpened = [&opened](TFormSeries &series) { opened << &series; };
+
+    manager->ShowForm(QStringLiteral("Series.Expr"), QString());
+    QPointer<TFormSeriesExpr> form =
+        qobject_cast<TFormSeriesExpr *>(manager->FormLook(QStringLiteral("Series.Data")).Form());
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Messreihe"));
+    EXPECT_EQ(opened, QList<TFormSeries *>{form.data()});
+    EXPECT_EQ(links.Open, form);
+
+    // The dialog as the look keeps it, or anew where closing freed it.
+    const auto dialog = [manager] {
+        return qobject_cast<TFormReiheOpt *>(manager->FormLook(QStringLiteral("Series.Option")).CreateForm());
+    };
+    ASSERT_NE(dialog(), nullptr);
+    form->SetOptions({roNoChart});
+    dialog()->show();
+    EXPECT_EQ(dialog()->Options(), TROptions{roNoChart});
+    dialog()->ShowOptions({roAverage});
+    dialog()->accept();
+    EXPECT_EQ(form->GetOptions(), TROptions{roAverage});
+
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    form->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.isNull(); }));
+    EXPECT_EQ(links.Open, nullptr);
+    dialog()->show();
+    EXPECT_EQ(dialog()->Options(), TROptions{}) << "the dialog does not reach the window gone";
+    dialog()->accept();
+}
+
 // Started through the form manager, as the main window's series command starts it: a damaged template
 // is reported once and no later start repeats it, so that the series opens the main window's block again;
 // a good template given once is not read again (nor asked about) at every later start.
 TEST_F(SeriesExprTest, ALaterStartRepeatsNeitherAFailedNorAnOpenTemplate)
 {
-    QWidget mainWindow;
-    TFormManager *manager = TFormManager::Create(
-        QStringLiteral("Main"), &mainWindow, QStringLiteral("Software\\Quarnetix\\Morvellant\\Windows\\"));
-    const std::unique_ptr<TFormManager, void (*)(TFormManager *)> freed(
-        manager, [](TFormManager *) { TFormManager::Free(); });
-    TDialogs::RegisterDialogs(*manager);
-    RegisterSeriesForms(*manager);
+    NamedWindows named;
+    TFormManager *manager = named.Manager;
     int errors = 0;
     listen<TDlgMessageException>([&](QObject *, TDlgMessageException &) { ++errors; });
     listen<TDlgMessageError>([&](QObject *, TDlgMessageError &) { ++errors; });

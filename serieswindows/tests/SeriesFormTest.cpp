@@ -69,7 +69,7 @@ protected:
     // The window as the form manager leaves it: shown, its start after showing done.
     std::unique_ptr<ProbeSeries> Shown()
     {
-        auto form = std::make_unique<ProbeSeries>(nullptr);
+        auto form = std::make_unique<ProbeSeries>(nullptr, nullptr);
         form->setAttribute(Qt::WA_DeleteOnClose, false);
         form->show();
         EXPECT_TRUE(QTest::qWaitFor([&] { return form->AfterShows == 1; }));
@@ -241,18 +241,6 @@ TEST_F(SeriesFormTest, ARefusedQuestionKeepsTheWindowOpen)
     form->Changes = false;
     EXPECT_TRUE(form->close());
     EXPECT_EQ(form->Closed, 1);
-}
-
-TEST_F(SeriesFormTest, TheWindowIsTheProgramsSeriesWhileItLives)
-{
-    {
-        const auto form = Shown();
-        EXPECT_EQ(MainUpdateIntf, form.get());
-        EXPECT_EQ(OptionLinkIntf, form.get());
-        EXPECT_EQ(form->windowTitle(), QStringLiteral("Messreihe"));
-    }
-    EXPECT_EQ(MainUpdateIntf, nullptr);
-    EXPECT_EQ(OptionLinkIntf, nullptr);
 }
 
 TEST_F(SeriesFormTest, TheProgressDisablesTheWindowWhileItRuns)

@@ -31,9 +31,9 @@ void SeriesWindowsTest::SetUp()
     Manager = TFormManager::Create(QStringLiteral("Main"), &MainWindow,
                                    QStringLiteral("Software\\Quarnetix\\Morvellant\\Windows\\"));
     TDialogs::RegisterDialogs(*Manager);
-    RegisterSeriesForms(*Manager);
+    RegisterSeriesForms(*Manager, Links);
     Manager->FormLook(QStringLiteral("Series.Data")).FormClass = [this](QWidget *owner) -> QWidget * {
-        return new TFormSeriesData(owner, Scanner.Places());
+        return OpenedSeries(Links, new TFormSeriesData(owner, Links.Main, Scanner.Places()));
     };
 }
 

@@ -2,6 +2,7 @@
 
 #include "dbtree/tests/DbSeriesTestSupport.h"
 #include "foundation/registry/tests/TempHives.h"
+#include "serieswindows/SeriesWindows.h"
 
 #include <QModelIndex>
 #include <QString>
@@ -52,5 +53,7 @@ protected:
 
     TempHives Hives;
     QWidget MainWindow;
+    // The series windows' links as the program keeps them; a test may give them its main window.
+    TSeriesLinks Links;
     TFormManager *Manager = nullptr;
 };

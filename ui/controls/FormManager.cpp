@@ -49,8 +49,6 @@ TFormManager::~TFormManager()
             look->DestroyForm();
     FCurrentForm = nullptr;
     FForms.clear();
-    if (FormManagerIntf == this)
-        FormManagerIntf = nullptr;
     SetMainForm(nullptr);
 }
 
@@ -69,7 +67,6 @@ TFormManager *TFormManager::Create(const QString &name, QWidget *form, const QSt
             manager->RemoveMainWindowHook();
     });
     connect(qApp, &QCoreApplication::aboutToQuit, manager, &TFormManager::DoShutDown);
-    FormManagerIntf = manager;
     manager->ScheduleIdle();
     return manager;
 }

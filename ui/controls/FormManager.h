@@ -16,7 +16,7 @@ MORV_ENUM(TFormManagerOption, fmoNoBounds, fmoNoControls, fmoNoRead, fmoNoWrite)
 // first idle pass it reopens the forms that were open when the program last ended; at quitting it
 // writes the looks of all forms. It answers the private events TRestartNotice, StoreFormsEvent and
 // RestoreFormsEvent posted to it. Main thread only.
-class TFormManager : public QObject, public IFormManager
+class TFormManager : public QObject
 {
     Q_OBJECT
 public:
@@ -32,7 +32,9 @@ public:
     // Makes the manager once and registers form (the main window) under name, without Auto; a
     // second call answers the existing manager unchanged. regPath ends in a backslash.
     static TFormManager *Create(const QString &name, QWidget *form, const QString &regPath);
-    // The manager; nullptr before Create.
+    // The manager; nullptr before Create. One per process: the windows share one set of names and of
+    // looks kept in the user hive, and a window is started by name wherever the command comes from (its
+    // own menus, remote control, plug-ins). Windows hand each other nothing through it but names.
     static TFormManager *Instance();
     // Frees the manager with the forms it made without an owner, writing nothing.
     static void Free();
@@ -70,16 +72,16 @@ public:
 
     TModalResult ShowForm(const QString &name, QWidget *owner, const QString &command);
     TModalResult ShowForm(const QString &name, const QString &command);
-    void CloseForm(const QString &name) override;
+    void CloseForm(const QString &name);
     // The look's CloseForm for a registered form, CloseAndFreeForm for another.
     void CloseForm(QWidget *form);
 
-    void StoreForms() override;
-    void RestoreForms() override;
-    QWidget *CreateForm(const QString &name) override;
-    TModalResult StartForm(const QString &name, const QString &command) override;
-    void DestroyForm(const QString &name) override;
-    void LocalizeForms(quint32 locale) override;
+    void StoreForms();
+    void RestoreForms();
+    QWidget *CreateForm(const QString &name);
+    TModalResult StartForm(const QString &name, const QString &command);
+    void DestroyForm(const QString &name);
+    void LocalizeForms(quint32 locale);
     void HandleForms(const THandleForm &handler);
 
     // What quitting the application runs: every look is saved, then the forms the manager made

@@ -6,8 +6,8 @@
 #include <QString>
 #include <QWidget>
 
-// What the program's forms share beyond the form manager itself: the manager's interface for code
-// below the windows, the events it posts, the close actions and the frame base class.
+// What the program's forms share beyond the form manager itself: the events it posts, the close actions
+// and the frame base class.
 
 // The window states a look persists, as stored: 0 normal, 1 minimized, 2 maximized (full screen
 // counts as maximized).
@@ -76,23 +76,3 @@ class TFrame : public QWidget
 public:
     explicit TFrame(QWidget *parent = nullptr) : QWidget(parent) {}
 };
-
-// The form manager as logic below the user interface sees it: forms by registration name. Held in
-// FormManagerIntf while a form manager exists; test it for nullptr before use. Main thread only.
-class IFormManager
-{
-public:
-    virtual void StoreForms() = 0;
-    virtual void RestoreForms() = 0;
-    virtual QWidget *CreateForm(const QString &name) = 0;
-    virtual TModalResult StartForm(const QString &name, const QString &command) = 0;
-    virtual void CloseForm(const QString &name) = 0;
-    virtual void DestroyForm(const QString &name) = 0;
-    virtual void LocalizeForms(quint32 locale) = 0;
-
-protected:
-    ~IFormManager() = default;
-};
-
-// Not owning; set and cleared by the form manager.
-extern IFormManager *FormManagerIntf;

@@ -34,7 +34,8 @@ public:
 
 using TMessageListenerMethod = std::function<void(QObject *sender, TMessageRemote &message)>;
 
-// The bus's single entry point for the whole process.
+// The bus's single entry point for the whole process: one per process, as a question asked anywhere below
+// the windows must reach the one handler that answers it (the main window, or remote control in its stead).
 class TMessageManagerRemote
 {
 public:

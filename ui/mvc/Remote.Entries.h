@@ -63,6 +63,8 @@ public:
     using TOnEntryChanged =
         std::function<void(TEntry *entry, TAccess access, const QString &agentName, const QString &entity)>;
 
+    // One per process: remote control and the recorder reach the entries of every open window by name,
+    // whichever window made them.
     static TRemoteEntries &Instance();
     // The instance when one was created, else nullptr (an agent that unregisters needs no new registry).
     static TRemoteEntries *Existing();

@@ -279,14 +279,10 @@ TEST_F(FormManagerTest, TheLanguageNoticeReachesFormsAndFrames)
     TFrameNotes *frame = tool.CreateFrame<TFrameNotes>();
     TNoticeLog formLog(tool.Form());
     TNoticeLog frameLog(frame);
-    ASSERT_NE(FormManagerIntf, nullptr);
-    FormManagerIntf->LocalizeForms(1031);
+    Manager->LocalizeForms(1031);
     Idle();
     EXPECT_THAT(formLog.Locales, ElementsAre(1031u));
     EXPECT_THAT(frameLog.Locales, ElementsAre(1031u));
-    TFormManager::Free();
-    Manager = nullptr;
-    EXPECT_EQ(FormManagerIntf, nullptr);
 }
 
 TEST_F(FormManagerTest, AFrameKeepsItsLookInASubKeyNamedAfterItsClass)

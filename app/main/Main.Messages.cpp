@@ -1,4 +1,0 @@
-#include "app/main/Main.Messages.h"
-
-IMainForm *MainFormIntf = nullptr;
-IMainUpdate *MainUpdateIntf = nullptr;

@@ -1,3 +1,0 @@
-#include "serieswindows/Series.OptionLink.h"
-
-IOptionLink *OptionLinkIntf = nullptr;

@@ -1,3 +1,0 @@
-#include "ui/controls/FormTypes.h"
-
-IFormManager *FormManagerIntf = nullptr;
