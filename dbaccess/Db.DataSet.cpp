@@ -1,6 +1,7 @@
 #include "dbaccess/Db.DataSet.h"
 
 #include "dbaccess/Db.BooleanValue.h"
+#include "foundation/base/VariantKinds.h"
 
 #include "ui/mvc/MVC.Types.h"
 
@@ -13,19 +14,13 @@ TFieldType FieldTypeOf(const QSqlField &field)
 {
     if (field.isAutoValue())
         return ftAutoInc;
-    switch (field.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::Char:
+    if (IsIntegral(field.metaType()))
         return ftInteger;
+    if (IsFloat(field.metaType()))
+        return ftFloat;
+    switch (field.metaType().id()) {
     case QMetaType::Bool:
         return ftBoolean;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return ftFloat;
     case QMetaType::QDateTime:
     case QMetaType::QDate:
         return ftDateTime;

@@ -1,6 +1,7 @@
 #include "dbtree/Data.Properties.h"
 
 #include "database/Data.Connect.h"
+#include "dbtree/DbTree.ListViews.h"
 #include "resultdb/Data.Schema.h"
 #include "resultdb/Data.Types.h"
 #include "schema/Schema.Schema.h"
@@ -15,14 +16,6 @@
 namespace {
 
 using TFactory = TSchemaViewFactory;
-
-TSchemaView *NamedView(TSchema &schema, const char *name)
-{
-    TSchemaView *view = schema.Views().Find(QString::fromLatin1(name));
-    if (!view)
-        throw EDataError(QStringLiteral("Die Sicht \"%1\" fehlt im Schema").arg(QString::fromLatin1(name)));
-    return view;
-}
 
 QString FieldOfClass(const TSchemaView *view, TFieldClass fieldClass)
 {
@@ -69,36 +62,7 @@ TPropTypeSet *TPropTypeSets::Open(TEntity entity)
 
 TPropTypeSet *TPropTypeSets::CreateEntityDataSet(TEntity entity)
 {
-    TFactory::TViewSpec spec;
-    switch (entity) {
-    case eBox:
-    case eSensor:
-        spec = TFactory::Build(
-            TFactory::Merge(TFactory::Select(sfcPrimary), Select(TFieldClasses{fcDevice, fcSN})), lmNone,
-            false, FieldOrder(TFieldClasses{fcDevice, fcSN}));
-        break;
-    case eCompany:
-    case eOperator:
-        spec = TFactory::Build(TFactory::Select({sfcPrimary, sfcActive, sfcOrder, sfcLabel}), lmNone, false,
-                               TFactory::BuildOrder());
-        break;
-    case ePass:
-        spec = TFactory::Build(TFactory::Merge(TFactory::Select({sfcPrimary, sfcActive}), Select(fcTime)),
-                               lmNone, false, FieldOrder(fcTime));
-        break;
-    case eMeasure:
-    case eValue:
-    case eProfile:
-    case eAttachm:
-        spec = TFactory::Build(TFactory::Merge(TFactory::Select(sfcPrimary), Select(fcType)), lmNone, false,
-                               FieldOrder(fcType));
-        break;
-    default:
-        spec = TFactory::Build(TFactory::Select({sfcPrimary, sfcActive, sfcLabel}), lmNone, false,
-                               TFactory::ListViewOrder());
-        break;
-    }
-    return CreateViewDataSet(entity, QStringLiteral("Enum"), spec);
+    return CreateViewDataSet(entity, QStringLiteral("Enum"), EntityListSpec(entity, TEntityList::Choice));
 }
 
 TPropDataSets::TPropDataSets(TDataSystem &system)
@@ -114,13 +78,13 @@ TSchemaView *TPropDataSets::GetPropView(TEntity entity)
         return view;
     switch (entity) {
     case eInspection:
-        view = NamedView(Schema(), "InspectProperties");
+        view = DeclaredView(Schema(), "InspectProperties");
         break;
     case eOperator:
-        view = NamedView(Schema(), "OperatorProperties");
+        view = DeclaredView(Schema(), "OperatorProperties");
         break;
     case ePass:
-        view = NamedView(Schema(), "PassProperties");
+        view = DeclaredView(Schema(), "PassProperties");
         break;
     default:
         view = BuildView(entity, QStringLiteral("Edit"),
@@ -469,5 +433,5 @@ TSchemaDataSet &TPropDataSets::LocationSet()
 
 TSchemaDataSet &TPropDataSets::DeclaredSet(const char *name)
 {
-    return *ViewDataSet(GetViewId(NamedView(Schema(), name)));
+    return *ViewDataSet(GetViewId(DeclaredView(Schema(), name)));
 }

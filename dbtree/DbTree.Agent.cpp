@@ -409,3 +409,17 @@ std::unique_ptr<TNodeType> TTreeAgentBasic::MakeCategory(const QString &name, TE
 {
     return std::make_unique<TCategory>(name, CategoryParams(entity), std::move(child));
 }
+
+std::unique_ptr<TNodeType> TTreeAgentBasic::MakePasses()
+{
+    auto name = [](const char *text) { return QString::fromLatin1(text); };
+    auto result = MakeType(name("Result"), eResult,
+                           MakeNodeTypes(MakeType(name("Measure"), eMeasure,
+                                                  MakeNodeTypes(MakeType(name("Value"), eValue),
+                                                                MakeType(name("Profile"), eProfile))),
+                                         MakeType(name("Attachm"), eAttachm)));
+    return MakeCategory(
+        name("Pass Cat"), ePass,
+        MakeType(name("Pass"), ePass,
+                 MakeNodeTypes(MakeCategory(name("Result Cat"), eResult, std::move(result)))));
+}

@@ -105,6 +105,9 @@ protected:
     std::unique_ptr<TNodeType> MakeType(const QString &name, TEntity entity, TNodeTypes children = {});
     std::unique_ptr<TNodeType> MakeCategory(const QString &name, TEntity entity,
                                             std::unique_ptr<TNodeType> child);
+    // The category of the passes with their results, measurements, values, profiles and attachments
+    // below: the branch both trees show alike.
+    std::unique_ptr<TNodeType> MakePasses();
     TRootParam RootParams();
     // The selection keeps its ids and takes the new name of its record.
     void RenameSelection(const QString &name);

@@ -71,16 +71,6 @@ void TTreeAgentDef::DefineTree()
         MakeType(name("Customer"), eCustomer,
                  MakeNodeTypes(MakeCategory(name("Project Cat"), eProject, std::move(project)))));
 
-    auto result = MakeType(name("Result"), eResult,
-                           MakeNodeTypes(MakeType(name("Measur"), eMeasure,
-                                                  MakeNodeTypes(MakeType(name("Value"), eValue),
-                                                                MakeType(name("Profile"), eProfile))),
-                                         MakeType(name("Attachm"), eAttachm)));
-    auto passes =
-        MakeCategory(name("Pass Cat"), ePass,
-                     MakeType(name("Pass"), ePass,
-                              MakeNodeTypes(MakeCategory(name("Result Cat"), eResult, std::move(result)))));
-
     TContParam globals = TSchemaTreeUtils::ContextTypeParam(GetEntityView(&schema, eProps), eProps);
     globals.ImageIndex = 0;
     globals.Deleted = !ShowEntity(eProps);
@@ -95,7 +85,7 @@ void TTreeAgentDef::DefineTree()
         MakeNodeTypes(std::move(typesContext), std::move(customers),
                       MakeCategory(name("Company Cat"), eCompany, MakeType(name("Company"), eCompany)),
                       MakeCategory(name("Operator Cat"), eOperator, MakeType(name("Operator"), eOperator)),
-                      std::move(passes), std::move(globalContext)));
+                      MakePasses(), std::move(globalContext)));
 }
 
 bool TTreeAgentDef::AllowOnType(int typeID, TOperation op)

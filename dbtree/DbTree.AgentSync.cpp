@@ -33,17 +33,8 @@ TCatParam TTreeAgentSync::CategoryParams(TEntity entity)
 void TTreeAgentSync::DefineTree()
 {
     auto name = [](const char *text) { return QString::fromLatin1(text); };
-    auto result = MakeType(name("Result"), eResult,
-                           MakeNodeTypes(MakeType(name("Measure"), eMeasure,
-                                                  MakeNodeTypes(MakeType(name("Value"), eValue),
-                                                                MakeType(name("Profile"), eProfile))),
-                                         MakeType(name("Attachm"), eAttachm)));
-    auto passes =
-        MakeCategory(name("Pass Cat"), ePass,
-                     MakeType(name("Pass"), ePass,
-                              MakeNodeTypes(MakeCategory(name("Result Cat"), eResult, std::move(result)))));
-    auto bodies = MakeCategory(name("Body Cat"), eBody,
-                               MakeType(name("Body"), eBody, MakeNodeTypes(std::move(passes))));
+    auto bodies =
+        MakeCategory(name("Body Cat"), eBody, MakeType(name("Body"), eBody, MakeNodeTypes(MakePasses())));
     auto inspections =
         MakeCategory(name("Inspection Cat"), eInspection,
                      MakeType(name("Inspection"), eInspection, MakeNodeTypes(std::move(bodies))));

@@ -1,6 +1,7 @@
 #include "dbtree/DbTree.DataSets.h"
 
 #include "database/Data.Connect.h"
+#include "dbtree/DbTree.ListViews.h"
 #include "resultdb/Data.Schema.h"
 #include "resultdb/Data.Types.h"
 #include "schema/Schema.Schema.h"
@@ -9,19 +10,8 @@
 #include "ui/mvc/MVC.TreeNodes.h"
 
 namespace {
-
 using TFactory = TSchemaViewFactory;
-
-// The declared views of the synchronisation tree, by name.
-TSchemaView *DeclaredView(TSchema &schema, const char *name)
-{
-    TSchemaView *view = schema.Views().Find(QString::fromLatin1(name));
-    if (!view)
-        throw EDataError(QStringLiteral("Die Sicht \"%1\" fehlt im Schema").arg(QString::fromLatin1(name)));
-    return view;
 }
-
-} // namespace
 
 void TNodeDataSet::Open(int master, bool all)
 {
@@ -39,31 +29,7 @@ void TNodeDataSets::Prepare(TNodeDataSet &dataSet, TEntity, TAccMode mode, TNode
 
 TNodeDataSet *TTreeDataSets::CreateEntityDataSet(TEntity entity)
 {
-    TFactory::TViewSpec spec;
-    switch (entity) {
-    case eBox:
-    case eSensor:
-        spec = TFactory::Build(
-            TFactory::Merge(TFactory::Select(sfcPrimary), Select(TFieldClasses{fcDevice, fcSN})), lmNone,
-            false, FieldOrder(TFieldClasses{fcDevice, fcSN}));
-        break;
-    case ePass:
-        spec = TFactory::Build(TFactory::Merge(TFactory::Select({sfcPrimary, sfcActive}), Select(fcTime)),
-                               lmNone, TFactory::Where(smAll, asParam), FieldOrder(fcTime));
-        break;
-    case eMeasure:
-    case eValue:
-    case eProfile:
-    case eAttachm:
-        spec = TFactory::Build(TFactory::Merge(TFactory::Select({sfcPrimary, sfcMaster}), Select(fcType)),
-                               lmNone, TFactory::Where(smMaster, asAll), FieldOrder(fcType));
-        break;
-    default:
-        spec = TFactory::Build(TFactory::Select({sfcPrimary, sfcMaster, sfcActive, sfcOrder, sfcLabel}),
-                               lmNone, TFactory::Where(smMaster, asParam), TFactory::ListViewOrder());
-        break;
-    }
-    return CreateViewDataSet(entity, QStringLiteral("Node"), spec);
+    return CreateViewDataSet(entity, QStringLiteral("Node"), EntityListSpec(entity, TEntityList::Node));
 }
 
 TNodeDataSet *TTreeExistsSets::CreateEntityDataSet(TEntity entity)

@@ -3,8 +3,8 @@
 #include "dbaccess/Db.DataSet.h"
 #include "dbwindows/DBGridsX.h"
 #include "dbwindows/Data.Parameter.h"
-#include "servicetools/HexDump.Form.Vcl.h"
-#include "servicetools/HexDump.h"
+#include "ui/controls/HexDump.Form.Vcl.h"
+#include "ui/controls/HexDump.h"
 #include "ui/dialogs/Dialogs.Dialogs.h"
 
 #include <QAction>

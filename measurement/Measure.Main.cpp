@@ -84,7 +84,7 @@ void TMeas::AfterSaveUpload()
     if (FSettings.MeasOptions().ExportOpt.AutoExport)
         AutoExportResult();
     if (FNaming)
-        FNaming->PlugInEvent(piUpload, 0);
+        FNaming->UploadStored();
 }
 
 void TMeas::BuildName(QString &name)
@@ -98,19 +98,16 @@ void TMeas::TakePlugInData(QString &name)
 {
     if (!FNaming)
         return;
-    int id = 1;
-    if (FNaming->PlugInInfo(id, woAnzahl) <= 0) {
-        id = 2;
-        if (FNaming->PlugInInfo(id, woAnzahl) <= 0)
-            return;
-    }
+    const std::optional<TPlugInNames> names = FNaming->PlugInNames();
+    if (!names)
+        return;
     TPropBas &bas = Rule().Prop.Bas;
-    bas.Kunde = string64(FNaming->PlugInData(id, woKunde));
-    bas.Objekt = string64(FNaming->PlugInData(id, woObjekt));
-    bas.System = string64(FNaming->PlugInData(id, woSystem));
-    Rule().Bemerkung = FNaming->PlugInData(id, woBemerk);
-    FIdentName = FNaming->PlugInData(id, woIdent);
-    name = FNaming->PlugInData(id, woSerie);
+    bas.Kunde = string64(names->Kunde);
+    bas.Objekt = string64(names->Objekt);
+    bas.System = string64(names->System);
+    Rule().Bemerkung = names->Bemerkung;
+    FIdentName = names->Ident;
+    name = names->Serie;
 }
 
 void TMeas::TakeDdeData(QString &name)

@@ -1,12 +1,24 @@
 #pragma once
 
 #include "measurement/Measure.Upload.h"
-#include "plugins/interface/PlugIn.Types.h"
 
 #include <memory>
+#include <optional>
 
 class IResExportHost;
 class TResExport;
+
+// What a plug-in says of an upload: the customer, object and system of its properties, its remark, the
+// identification text and the series name that names its file.
+struct TPlugInNames
+{
+    QString Kunde;
+    QString Objekt;
+    QString System;
+    QString Bemerkung;
+    QString Ident;
+    QString Serie;
+};
 
 // Where the name of an upload comes from besides its path: the plug-ins and the DDE server, which the
 // program implements. Main thread only.
@@ -14,11 +26,10 @@ class IMeasNaming
 {
 public:
     virtual ~IMeasNaming() = default;
-    // The integer item of the active plug-in with that identifier; 0 without one.
-    virtual int PlugInInfo(int id, TWhatObject what) = 0;
-    // Its text item; empty without one.
-    virtual QString PlugInData(int id, TWhatObject what) = 0;
-    virtual void PlugInEvent(TPiEvent event, int info) = 0;
+    // What the program's plug-ins say of the upload being named; none when no plug-in has data for it.
+    virtual std::optional<TPlugInNames> PlugInNames() = 0;
+    // An upload was stored: the plug-ins hear of it.
+    virtual void UploadStored() = 0;
     // The text of the DDE server item, which is emptied.
     virtual QString TakeDdeItem(const QString &item) = 0;
 };

@@ -136,6 +136,23 @@ double StiffnessStep(TRichtlinie standard)
     return IsPoundForce(standard) ? PoundForcePerInchStep : RawForceStep;
 }
 
+// What a conversion to box digits does with a value that is not there (NaN): limits and travels of a
+// rule leave a field empty and the box takes 0 for it; the stiffness has always a number, so NaN
+// there is a fault that Round raises.
+enum class TMissing : std::uint8_t
+{
+    Zero,
+    Raise
+};
+
+// A value in box digits of step, rounded half to even; ERangeError beyond the 16 bits.
+std::int16_t ToRaw(double value, double step, TMissing missing)
+{
+    if (missing == TMissing::Zero && std::isnan(value))
+        return 0;
+    return Round<std::int16_t>(value / step);
+}
+
 } // namespace
 
 TEnumFindOptions TPointTypeFilter::Options() const
@@ -596,9 +613,7 @@ double RawToForce(std::int16_t raw, TRichtlinie standard)
 
 std::int16_t ForceToRaw(TRichtlinie standard, double force)
 {
-    if (std::isnan(force))
-        return 0;
-    return Round<std::int16_t>(force / ForceStep(standard));
+    return ToRaw(force, ForceStep(standard), TMissing::Zero);
 }
 
 double RawToDistance(std::int16_t raw, TRichtlinie standard)
@@ -608,9 +623,7 @@ double RawToDistance(std::int16_t raw, TRichtlinie standard)
 
 std::int16_t DistanceToRaw(TRichtlinie standard, double travel)
 {
-    if (std::isnan(travel))
-        return 0;
-    return Round<std::int16_t>(travel / DistanceStep(standard));
+    return ToRaw(travel, DistanceStep(standard), TMissing::Zero);
 }
 
 double RawToStiffness(std::int16_t raw, TRichtlinie standard)
@@ -620,7 +633,7 @@ double RawToStiffness(std::int16_t raw, TRichtlinie standard)
 
 std::int16_t StiffnessToRaw(TRichtlinie standard, double stiffness)
 {
-    return Round<std::int16_t>(stiffness / StiffnessStep(standard));
+    return ToRaw(stiffness, StiffnessStep(standard), TMissing::Raise);
 }
 
 double RawToSpringRate(std::int16_t raw, TRichtlinie standard)

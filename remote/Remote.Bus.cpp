@@ -1,10 +1,12 @@
 #include "remote/Remote.Bus.h"
 
+#include "foundation/base/VariantKinds.h"
 #include "foundation/dde/DDE.Bus.h"
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusServiceWatcher>
 #include <QStringList>
 
@@ -17,22 +19,14 @@ QString ConnectionName()
     return QStringLiteral("morv-remote-%1-%2").arg(QCoreApplication::applicationPid()).arg(++count);
 }
 
-// What a client reads: the types a variant on the bus carries as they are, any other as its text.
+// What a client reads: texts, Booleans and the numbers the bus has a type of their own for as they
+// are, any other value (a char, a long, a float, a date) as its text.
 QDBusVariant ToBus(const QVariant &value)
 {
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::QString:
-    case QMetaType::QStringList:
-        return QDBusVariant(value);
-    default:
-        return QDBusVariant(value.toString());
-    }
+    const bool carried = value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QStringList ||
+                         ((value.typeId() == QMetaType::Bool || IsNumber(value)) &&
+                          QDBusMetaType::typeToSignature(value.metaType()));
+    return QDBusVariant(carried ? value : QVariant(value.toString()));
 }
 
 std::pair<QString, QString> ErrorOf(std::exception_ptr error)

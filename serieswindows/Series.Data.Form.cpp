@@ -2,7 +2,6 @@
 
 #include "app/paint/Paint.Report.h"
 #include "app/paint/Paint.Tz.h"
-#include "box/transport/Sensor.DeviceNotify.h"
 #include "database/Data.Main.h"
 #include "database/Data.Redirect.h"
 #include "dbtree/Data.Properties.Agent.h"
@@ -16,6 +15,7 @@
 #include "series/Series.MessAgent.h"
 #include "series/Series.PunktAgent.h"
 #include "series/Series.Validate.h"
+#include "series/scan/Series.ScanNotify.h"
 #include "serieswindows/Series.Frame.h"
 #include "serieswindows/Series.FrameProperties.h"
 #include "serieswindows/Series.ScannerPanel.h"
@@ -113,15 +113,14 @@ TFormSeriesData::TFormSeriesData(QWidget *owner, IMainForm *main, TScanPlaces pl
     Menu(QStringLiteral("MenuAnsicht"))->addAction(inactive);
     Action(QStringLiteral("ActionRouteShow"))->setEnabled(false);
 
-    // Scanners come as serial ports, as USB devices or as drives that hold a simulation's file.
-    FDeviceNotify = std::make_unique<TDeviceNotify>(
-        std::vector<TDeviceNotify::TFilter>{{"tty", nullptr}, {"usb", "usb_device"}, {"block", "disk"}},
-        [this] { DeviceChange(); });
+    // Scanners come as serial ports, as USB devices or as drives that hold a simulation's file; a
+    // drive's file is readable once the drive is mounted.
+    FScanNotify = std::make_unique<TScanNotify>([this] { DeviceChange(); });
 }
 
 TFormSeriesData::~TFormSeriesData()
 {
-    FDeviceNotify.reset();
+    FScanNotify.reset();
     FSeriesMain->Common().Reviews().OnUpdate = {};
     FSeriesMain->OnTreeSwitch = {};
     FSeriesMain->OnCanMeasChange = {};

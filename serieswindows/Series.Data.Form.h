@@ -7,7 +7,7 @@
 
 class QLabel;
 class QTreeView;
-class TDeviceNotify;
+class TScanNotify;
 class TFrameProperties;
 class TNodePath;
 class TSeriesMainSync;
@@ -70,5 +70,5 @@ private:
     QTreeView *FTreeView;
     TFrameProperties *FFrameProp;
     QLabel *FScannerPanel;
-    std::unique_ptr<TDeviceNotify> FDeviceNotify;
+    std::unique_ptr<TScanNotify> FScanNotify;
 };

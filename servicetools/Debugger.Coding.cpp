@@ -1,5 +1,6 @@
 #include "servicetools/Debugger.Coding.h"
 
+#include "foundation/base/VariantKinds.h"
 #include "measurement/Rule.Types.h"
 
 #include <QCoreApplication>
@@ -35,27 +36,6 @@ std::uint64_t ValueEnd(const QByteArray &values, std::uint64_t offset, unsigned 
     return size == 0 ? length : std::min(length, offset + size);
 }
 
-bool IsNumeric(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
 } // namespace
 
 void SetAddressNameResolver(TAddressNameResolver resolver)
@@ -201,7 +181,7 @@ QVariant TCoder::AsVariant(const QByteArray &values, TEndian endian) const
 
 void TCoder::FromVariant(const QVariant &value, QByteArray &values, TEndian endian) const
 {
-    if (IsNumeric(value))
+    if (IsNumber(value))
         AsBytes(static_cast<std::uint32_t>(value.toLongLong()), values, endian);
 }
 

@@ -5,8 +5,8 @@
 #include "servicetools/Debugger.Form.Edit.h"
 #include "servicetools/Debugger.Model.h"
 #include "servicetools/Debugger.Watch.h"
-#include "servicetools/HexDump.Form.Vcl.h"
-#include "servicetools/HexDump.h"
+#include "ui/controls/HexDump.Form.Vcl.h"
+#include "ui/controls/HexDump.h"
 
 #include <QAction>
 #include <QCheckBox>

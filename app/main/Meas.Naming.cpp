@@ -3,20 +3,24 @@
 #include "app/main/DDE.Form.h"
 #include "foundation/dde/DDE.ServerConv.h"
 
-int TMeasNaming::PlugInInfo(int id, TWhatObject what)
+std::optional<TPlugInNames> TMeasNaming::PlugInNames()
 {
-    return FPlugIns ? FPlugIns->GetInfo(id, what) : 0;
+    if (!FPlugIns)
+        return std::nullopt;
+    for (const int id : {1, 2}) {
+        if (FPlugIns->GetInfo(id, woAnzahl) <= 0)
+            continue;
+        return TPlugInNames{FPlugIns->GetData(id, woKunde),  FPlugIns->GetData(id, woObjekt),
+                            FPlugIns->GetData(id, woSystem), FPlugIns->GetData(id, woBemerk),
+                            FPlugIns->GetData(id, woIdent),  FPlugIns->GetData(id, woSerie)};
+    }
+    return std::nullopt;
 }
 
-QString TMeasNaming::PlugInData(int id, TWhatObject what)
-{
-    return FPlugIns ? FPlugIns->GetData(id, what) : QString();
-}
-
-void TMeasNaming::PlugInEvent(TPiEvent event, int info)
+void TMeasNaming::UploadStored()
 {
     if (FPlugIns)
-        FPlugIns->HandleEvent(event, info);
+        FPlugIns->HandleEvent(piUpload, 0);
 }
 
 QString TMeasNaming::TakeDdeItem(const QString &item)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "measurement/Measure.Main.h"
+#include "plugins/interface/PlugIn.Types.h"
 
 // The data items and events of the program's plug-ins, as the plug-in host answers them: 0, an empty
 // text and nothing for a plug-in that is missing or off. Main thread only.
@@ -22,9 +23,10 @@ class TMeasNaming : public IMeasNaming
 public:
     // The plug-in host; it outlives this object. nullptr answers as for missing plug-ins.
     void SetPlugIns(IPlugInData *plugIns) { FPlugIns = plugIns; }
-    int PlugInInfo(int id, TWhatObject what) override;
-    QString PlugInData(int id, TWhatObject what) override;
-    void PlugInEvent(TPiEvent event, int info) override;
+    // The items of the first plug-in that has data lines; the second is asked when the first has none.
+    std::optional<TPlugInNames> PlugInNames() override;
+    // The event piUpload to every active plug-in.
+    void UploadStored() override;
     // The first line of the item; an item that holds text is emptied so that its clients see it.
     QString TakeDdeItem(const QString &item) override;
 

@@ -3,7 +3,7 @@
 #include "app/limits/Rule.Ctrls.h"
 #include "app/options/PlugIn.Switches.h"
 #include "app/options/Unit_Options.h"
-#include "box/transport/Sensor.Manager.h"
+#include "box/service/Sensor.Service.h"
 #include "foundation/startup/Files.Format.h"
 #include "ui/controls/FormManager.h"
 #include "ui/dialogs/Dialogs.Dialogs.h"
@@ -80,11 +80,11 @@ qint32 ValueOf(const QColor &color)
     return color.red() | (color.green() << 8) | (color.blue() << 16);
 }
 
-// The program's device manager; none while the program runs without the box service.
-TDeviceManager *DeviceManager()
+// The program's box service; none while the program runs without it.
+TSensorServer *BoxService()
 {
     try {
-        return &TDeviceManager::Current();
+        return &TSensorServer::Current();
     } catch (const Exception &) {
         return nullptr;
     }
@@ -92,14 +92,14 @@ TDeviceManager *DeviceManager()
 
 QString DeviceName(const QString &ident)
 {
-    TDeviceManager *manager = DeviceManager();
-    return manager ? manager->DeviceIdentToName(ident) : ident;
+    TSensorServer *service = BoxService();
+    return service ? service->PortName(ident) : ident;
 }
 
 QString DeviceIdent(const QString &name)
 {
-    TDeviceManager *manager = DeviceManager();
-    return manager ? manager->DeviceNameToIdent(name) : name;
+    TSensorServer *service = BoxService();
+    return service ? service->PortIdent(name) : name;
 }
 
 void SetFlag(auto &flags, auto flag, bool on)
@@ -455,8 +455,8 @@ QWidget *TFormOptions::PlugInPage()
 
 void TFormOptions::FillPortLists()
 {
-    TDeviceManager *manager = DeviceManager();
-    const QStringList devices = manager ? manager->GetDeviceList() : QStringList();
+    TSensorServer *service = BoxService();
+    const QStringList devices = service ? service->PortList() : QStringList();
     auto *port = Control<QComboBox>("ComboBoxPort");
     port->clear();
     port->addItems(QStringList{QStringLiteral("Auto")} + devices);

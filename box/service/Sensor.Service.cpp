@@ -236,6 +236,21 @@ std::vector<TDeviceChoice> TSensorServer::DeviceChoices() const
     return choices;
 }
 
+QStringList TSensorServer::PortList() const
+{
+    return TDeviceManager::Current().GetDeviceList();
+}
+
+QString TSensorServer::PortName(const QString &ident) const
+{
+    return TDeviceManager::Current().DeviceIdentToName(ident);
+}
+
+QString TSensorServer::PortIdent(const QString &name) const
+{
+    return TDeviceManager::Current().DeviceNameToIdent(name);
+}
+
 QString TSensorServer::DeviceName(TSensorNum sn) const
 {
     const TDevice *device = SlotDevice[sn];

@@ -4,6 +4,7 @@
 #include "box/service/Sensor.Clients.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <atomic>
@@ -141,6 +142,11 @@ public:
     QString DeviceName(TSensorNum sn) const;
     void ChooseDevice(TSensorNum sn, const QString &ident);
     void RefreshMode(ISensorModel &model, TSensorNum sn);
+    // The port choices of the options dialog: the names of the system's active devices, and a stored
+    // port's identifier as its name and back (a text that names no device stays as it is).
+    QStringList PortList() const;
+    QString PortName(const QString &ident) const;
+    QString PortIdent(const QString &name) const;
     // Recomputes the slot's tick rate from its models; a window calls it when its wanted rate changes.
     void SetUpdInterval(TSensorNum sn);
     // tpHigher raises the slot's ticker above normal (while the newer box streams), tpNormal lowers it

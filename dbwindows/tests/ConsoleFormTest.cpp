@@ -11,7 +11,7 @@
 #include "schema/Schema.Tables.h"
 #include "schema/Schema.ViewItems.h"
 #include "schema/Schema.ViewSql.h"
-#include "servicetools/HexDump.Form.Vcl.h"
+#include "ui/controls/HexDump.Form.Vcl.h"
 #include "ui/mvc/MVC.Entry.h"
 #include "ui/mvc/MVC.EntryTypes.h"
 #include "ui/mvc/MVC.ListAdapter.Vcl.h"

@@ -2,6 +2,7 @@
 
 #include "foundation/base/Exceptions.h"
 #include "foundation/base/SaveWhole.h"
+#include "foundation/base/VariantKinds.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -28,20 +29,13 @@ QString valueText(const QMetaProperty &property, const QVariant &value)
                    QLatin1Char(']');
         return QString::fromLatin1(meta.valueToKey(number));
     }
-    switch (value.typeId()) {
-    case QMetaType::Bool:
+    if (value.typeId() == QMetaType::Bool)
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    case QMetaType::Double:
-    case QMetaType::Float:
+    if (IsFloat(value))
         return QLocale::c().toString(value.toDouble(), 'g', 17);
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return value.toString();
-    default:
-        return quoted(value.toString());
-    }
+    if (IsIntegral(value))
+        return IntegralText(value);
+    return quoted(value.toString());
 }
 
 void writeObject(QTextStream &out, const QObject &object, const QString &indent)

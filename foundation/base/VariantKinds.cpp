@@ -1,8 +1,8 @@
 #include "foundation/base/VariantKinds.h"
 
-bool IsIntegral(const QVariant &value)
+bool IsIntegral(QMetaType type)
 {
-    switch (value.typeId()) {
+    switch (type.id()) {
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
@@ -20,9 +20,24 @@ bool IsIntegral(const QVariant &value)
     }
 }
 
+bool IsIntegral(const QVariant &value)
+{
+    return IsIntegral(value.metaType());
+}
+
+bool IsFloat(QMetaType type)
+{
+    return type.id() == QMetaType::Double || type.id() == QMetaType::Float;
+}
+
 bool IsFloat(const QVariant &value)
 {
-    return value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float;
+    return IsFloat(value.metaType());
+}
+
+bool IsNumber(const QVariant &value)
+{
+    return IsIntegral(value) || IsFloat(value);
 }
 
 bool IsDate(const QVariant &value)
@@ -32,6 +47,14 @@ bool IsDate(const QVariant &value)
 
 bool IsScalar(const QVariant &value)
 {
-    return value.typeId() == QMetaType::Bool || value.typeId() == QMetaType::QTime || IsIntegral(value) ||
-           IsFloat(value) || IsDate(value);
+    return value.typeId() == QMetaType::Bool || value.typeId() == QMetaType::QTime || IsNumber(value) ||
+           IsDate(value);
+}
+
+QString IntegralText(const QVariant &value)
+{
+    // Only the two widest unsigned types reach beyond what a long long holds.
+    if (value.typeId() == QMetaType::ULongLong || value.typeId() == QMetaType::ULong)
+        return QString::number(value.toULongLong());
+    return QString::number(value.toLongLong());
 }

@@ -25,9 +25,8 @@ namespace {
 class THost : public IMeasDialogs, public IMeasNaming
 {
 public:
-    int PlugInInfo(int id, TWhatObject what) override { return what == woAnzahl && id == PlugIn ? 1 : 0; }
-    QString PlugInData(int id, TWhatObject what) override { return id == PlugIn ? Data[what] : QString(); }
-    void PlugInEvent(TPiEvent event, int info) override { Events.push_back({event, info}); }
+    std::optional<TPlugInNames> PlugInNames() override { return Names; }
+    void UploadStored() override { ++Stored; }
     QString TakeDdeItem(const QString &item) override { return std::exchange(Dde[item], QString()); }
     bool EditProperties(const PRule &, TFileInfo &, PRule &) override { return false; }
     bool EditLimits(TRule &) override { return false; }
@@ -37,10 +36,9 @@ public:
     }
     IResExportHost *ResExportHost() override { return nullptr; }
 
-    int PlugIn = 0; // the identifier of the plug-in that has data, 0 for none
-    std::map<TWhatObject, QString> Data;
+    std::optional<TPlugInNames> Names; // what a plug-in says, none while no plug-in has data
     std::map<QString, QString> Dde;
-    std::vector<std::pair<TPiEvent, int>> Events;
+    int Stored = 0; // the uploads the plug-ins heard of
 };
 
 TSenItem Record(std::uint8_t ident, std::uint8_t messung, TAuto autoMode, TRichtlinie standard = richtKfz1)
@@ -201,8 +199,7 @@ TEST_F(MeasUpload, InMemoryOnlyStillAdvancesTheNumbering)
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
     EXPECT_EQ(settings.Nr, 5);
     EXPECT_EQ(settings.Id, (TMessIndex{5, 1}));
-    ASSERT_EQ(host.Events.size(), 1u);
-    EXPECT_EQ(host.Events[0].first, piUpload);
+    EXPECT_EQ(host.Stored, 1);
 
     // Without Auto the file is written all the same.
     File(Record(6, 1, aNone), false);
@@ -282,7 +279,7 @@ TEST_F(MeasUpload, RefusedOverwriteLeavesFileAndOptions)
     EXPECT_EQ(MeasSample::FileBytes(path), bytes);
     EXPECT_EQ(settings.Nr, 4);
     EXPECT_EQ(settings.Id, (TMessIndex{2, 1}));
-    EXPECT_TRUE(host.Events.size() == 1u) << "only the first upload reached the plug-ins";
+    EXPECT_EQ(host.Stored, 1) << "only the first upload reached the plug-ins";
 }
 
 TEST_F(MeasUpload, NamesFromPlugInAndDde)
@@ -291,12 +288,11 @@ TEST_F(MeasUpload, NamesFromPlugInAndDde)
     File(Record(1, 1, aNone), true);
     EXPECT_EQ(meas.MeasName(), QFileInfo(meas.UploadFileName()).completeBaseName());
 
-    // The second plug-in has data; its series name moves the file with sfMoveFile, and an existing
-    // file there is overwritten without asking.
-    host.PlugIn = 2;
-    host.Data = {{woKunde, QStringLiteral("Kunde Süd")}, {woObjekt, QStringLiteral("Halle 3")},
-                 {woSystem, QStringLiteral("Tor 2")},    {woBemerk, QStringLiteral("Bemerkung")},
-                 {woIdent, QStringLiteral("ID-77")},     {woSerie, QStringLiteral("AB12-345")}};
+    // A plug-in has data; its series name moves the file with sfMoveFile, and an existing file there is
+    // overwritten without asking.
+    host.Names =
+        TPlugInNames{QStringLiteral("Kunde Süd"), QStringLiteral("Halle 3"), QStringLiteral("Tor 2"),
+                     QStringLiteral("Bemerkung"), QStringLiteral("ID-77"),   QStringLiteral("AB12-345")};
     settings.Options.SensFlags.include(sfMoveFile);
     const QString named = NamedMeasFilePath(QStringLiteral("AB12-345"), PathOf(4, Record(2, 1, aNone)));
     QDir().mkpath(QFileInfo(named).path());

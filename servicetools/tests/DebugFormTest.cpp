@@ -9,7 +9,6 @@
 #include "foundation/registry/Registry.h"
 #include "servicetools/Debugger.Form.h"
 #include "servicetools/Debugger.Mult.h"
-#include "servicetools/HexDump.h"
 #include "servicetools/ServiceTools.h"
 #include "servicetools/tests/DebugRig.h"
 #include "servicetools/tests/TocEntries.h"
@@ -17,6 +16,7 @@
 #include "ui/controls/Edits.h"
 #include "ui/controls/FormManager.h"
 #include "ui/controls/FormTypes.h"
+#include "ui/controls/HexDump.h"
 #include "ui/mvc/MVC.ListAdapter.Vcl.h"
 #include "ui/tests/Screenshot.h"
 

@@ -6,12 +6,12 @@
 #include "servicetools/Debugger.Form.Watch.h"
 #include "servicetools/Debugger.Model.h"
 #include "servicetools/Debugger.Watch.h"
-#include "servicetools/HexDump.Form.Vcl.h"
-#include "servicetools/HexDump.h"
 #include "servicetools/ServiceTools.h"
 #include "servicetools/tests/DebugRig.h"
 #include "testsupport/WaitFor.h"
 #include "ui/controls/FormManager.h"
+#include "ui/controls/HexDump.Form.Vcl.h"
+#include "ui/controls/HexDump.h"
 #include "ui/tests/Screenshot.h"
 
 #include <QAction>

@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -42,10 +44,34 @@ TEST(VariantKinds, EachTypeFallsIntoItsKinds)
     for (const auto &c : cases) {
         const char *type = c.value.typeName() ? c.value.typeName() : "invalid";
         EXPECT_EQ(IsIntegral(c.value), c.integral) << type;
+        EXPECT_EQ(IsIntegral(c.value.metaType()), c.integral) << type;
         EXPECT_EQ(IsFloat(c.value), c.floating) << type;
+        EXPECT_EQ(IsFloat(c.value.metaType()), c.floating) << type;
+        EXPECT_EQ(IsNumber(c.value), c.integral || c.floating) << type;
         EXPECT_EQ(IsDate(c.value), c.date) << type;
         EXPECT_EQ(IsScalar(c.value), c.scalar) << type;
     }
+}
+
+// Characters count as numbers and are written as such; the widest unsigned values keep their digits.
+TEST(VariantKinds, IntegralsAreWrittenAsTheirDigits)
+{
+    const struct
+    {
+        QVariant value;
+        QString text;
+    } cases[] = {
+        {QVariant(int(-12)), QStringLiteral("-12")},
+        {QVariant::fromValue(char('A')), QStringLiteral("65")},
+        {QVariant::fromValue(static_cast<signed char>(-1)), QStringLiteral("-1")},
+        {QVariant::fromValue(static_cast<unsigned char>(200)), QStringLiteral("200")},
+        {QVariant::fromValue(short(-300)), QStringLiteral("-300")},
+        {QVariant(std::numeric_limits<quint64>::max()), QStringLiteral("18446744073709551615")},
+        {QVariant::fromValue(std::numeric_limits<ulong>::max()), QStringLiteral("18446744073709551615")},
+        {QVariant(std::numeric_limits<qint64>::min()), QStringLiteral("-9223372036854775808")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(IntegralText(c.value), c.text) << c.value.typeName();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "templateproc/core/expr/Zep.Functs.Nodes.h"
 
+#include "foundation/base/VariantKinds.h"
 #include "templateproc/core/base/Zep.Context.h"
 #include "templateproc/core/base/Zep.TextValue.h"
 #include "templateproc/core/xml/XmlUtils.Naming.h"
@@ -14,21 +15,13 @@ TSortKey::TSortKey(const QVariant &value)
 {
     if (!value.isValid() || value.isNull())
         return;
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
+    if (value.typeId() == QMetaType::Bool || IsNumber(value)) {
         FKind = TKind::Number;
         FNumber = value.toDouble();
-        return;
-    case QMetaType::QDateTime:
+    } else if (value.typeId() == QMetaType::QDateTime) {
         FKind = TKind::DateTime;
         FNumber = double(value.toDateTime().toMSecsSinceEpoch());
-        return;
-    default:
+    } else {
         FText = value.toString();
         FKind = FText.isEmpty() ? TKind::Missing : TKind::Text;
     }

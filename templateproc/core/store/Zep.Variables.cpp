@@ -1,5 +1,7 @@
 #include "templateproc/core/store/Zep.Variables.h"
 
+#include "foundation/base/VariantKinds.h"
+
 #include <QCoreApplication>
 
 namespace {
@@ -26,16 +28,8 @@ bool IsName(QStringView name)
 // Counting changes only integer values; texts and numbers of other kinds stay as they are.
 void StepInteger(TVariable &variable, int delta)
 {
-    switch (variable.Value().typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
+    if (IsIntegral(variable.Value()))
         variable.SetValue(variable.Value().toLongLong() + delta);
-        break;
-    default:
-        break;
-    }
 }
 
 const QString ParName = QStringLiteral("name");

@@ -1,5 +1,5 @@
-#include "servicetools/HexDump.h"
-#include "servicetools/HexDump.Form.Vcl.h"
+#include "ui/controls/HexDump.h"
+#include "ui/controls/HexDump.Form.Vcl.h"
 
 #include "ui/controls/Edits.h"
 #include "ui/tests/Screenshot.h"

@@ -1,4 +1,4 @@
-#include "servicetools/HexDump.h"
+#include "ui/controls/HexDump.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

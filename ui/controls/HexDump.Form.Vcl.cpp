@@ -1,7 +1,7 @@
-#include "servicetools/HexDump.Form.Vcl.h"
+#include "ui/controls/HexDump.Form.Vcl.h"
 
-#include "servicetools/HexDump.h"
 #include "ui/controls/Edits.h"
+#include "ui/controls/HexDump.h"
 
 #include <QCoreApplication>
 #include <QVBoxLayout>
