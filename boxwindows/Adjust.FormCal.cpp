@@ -13,8 +13,8 @@
 #include "foundation/xml/XmlDom.h"
 #include "ui/controls/FormManager.h"
 #include "ui/controls/Form_Images.h"
-#include "ui/dialogs/Dialogs.Dialogs.h"
 #include "ui/dialogs/Dialogs.FileDialogs.h"
+#include "uicore/dialogs/Dialogs.Dialogs.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -2,7 +2,7 @@
 
 #include "dbaccess/Db.BooleanValue.h"
 
-#include "ui/mvc/MVC.Types.h"
+#include "uicore/mvc/MVC.Types.h"
 
 #include <QSqlField>
 #include <QSqlRecord>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "measurement/Data.Enums.h"
-#include "ui/mvc/MVC.EntryTypes.h"
+#include "uicore/mvc/MVC.EntryTypes.h"
 
 #include <array>
 #include <functional>

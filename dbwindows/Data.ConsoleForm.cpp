@@ -5,7 +5,7 @@
 #include "dbwindows/Data.Parameter.h"
 #include "servicetools/HexDump.Form.Vcl.h"
 #include "servicetools/HexDump.h"
-#include "ui/dialogs/Dialogs.Dialogs.h"
+#include "uicore/dialogs/Dialogs.Dialogs.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -9,7 +9,7 @@
 #include "ui/controls/Form_Images.h"
 #include "ui/controls/Rich.Frame.h"
 #include "ui/controls/RichEditX.h"
-#include "ui/dialogs/Dialogs.Messages.h"
+#include "uicore/dialogs/Dialogs.Messages.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,9 +1,9 @@
 #include "ui/mvc/MVC.EntryTypes.Classes.h"
 
 #include "ui/controls/Form_Images.h"
-#include "ui/mvc/MVC.Agents.h"
-#include "ui/mvc/MVC.ListEntries.h"
-#include "ui/mvc/MVC.Types.h"
+#include "uicore/mvc/MVC.Agents.h"
+#include "uicore/mvc/MVC.ListEntries.h"
+#include "uicore/mvc/MVC.Types.h"
 
 #include "foundation/base/NumberFormat.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/mvc/MVC.EntryTypes.h"
+#include "uicore/mvc/MVC.EntryTypes.h"
 
 // The entry type of each kind of edit. TEntryType::Add picks the class from the edit type:
 // etNone TErrorType; etPosition, etPrimary, etInteger TIntType; etString, etMemo, etDisplay TTextType;
