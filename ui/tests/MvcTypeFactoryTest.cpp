@@ -1,4 +1,4 @@
-#include "ui/mvc/MVC.EntryTypes.Classes.h"
+#include "uicore/mvc/MVC.EntryTypes.Classes.h"
 #include "uicore/mvc/MVC.TypeFactory.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "ui/mvc/MVC.EntryTypes.Classes.h"
+#include "uicore/mvc/MVC.EntryTypes.Classes.h"
 
-#include "ui/controls/Form_Images.h"
+#include "richtext/RtfPlainText.h"
 #include "uicore/mvc/MVC.Agents.h"
 #include "uicore/mvc/MVC.ListEntries.h"
 #include "uicore/mvc/MVC.Types.h"
