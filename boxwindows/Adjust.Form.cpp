@@ -2,7 +2,7 @@
 
 #include "app/options/Unit_Options.h"
 #include "boxwindows/BoxWindows.h"
-#include "ui/dialogs/Dialogs.Dialogs.h"
+#include "uicore/dialogs/Dialogs.Dialogs.h"
 
 #include <QAction>
 #include <QLabel>

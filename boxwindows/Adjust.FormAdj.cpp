@@ -5,7 +5,7 @@
 #include "foundation/base/NumberFormat.h"
 #include "foundation/registry/IniFilesX.h"
 #include "measurement/Rule.Types.h"
-#include "ui/dialogs/Dialogs.Dialogs.h"
+#include "uicore/dialogs/Dialogs.Dialogs.h"
 
 #include <QAction>
 #include <QGridLayout>

@@ -11,10 +11,10 @@
 #include "foundation/registry/IniFilesX.h"
 #include "foundation/registry/Registry.h"
 #include "foundation/xml/XmlDom.h"
+#include "richtext/RtfPlainText.h"
 #include "ui/controls/FormManager.h"
-#include "ui/controls/Form_Images.h"
-#include "ui/dialogs/Dialogs.Dialogs.h"
 #include "ui/dialogs/Dialogs.FileDialogs.h"
+#include "uicore/dialogs/Dialogs.Dialogs.h"
 
 #include <QAction>
 #include <QComboBox>

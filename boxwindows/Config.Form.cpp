@@ -9,8 +9,8 @@
 #include "foundation/base/Exceptions.h"
 #include "foundation/registry/IniFilesX.h"
 #include "measurement/Sensor.Rules.h"
-#include "ui/dialogs/Dialogs.Dialogs.h"
 #include "ui/mvc/Recorder.Flags.h"
+#include "uicore/dialogs/Dialogs.Dialogs.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "boxwindows/Confirm.Dialog.h"
 
-#include "ui/dialogs/Messaging.Messages.h"
+#include "uicore/dialogs/Messaging.Messages.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/dialogs/Messaging.Types.h"
+#include "uicore/dialogs/Messaging.Types.h"
 
 #include <QDialog>
 

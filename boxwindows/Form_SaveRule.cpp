@@ -2,9 +2,9 @@
 
 #include "measurement/Rule.Classes.h"
 #include "ui/controls/FormUtils.h"
-#include "ui/dialogs/Dialogs.Dialogs.h"
-#include "ui/dialogs/Dialogs.Messaging.h"
-#include "ui/dialogs/Messaging.Messages.h"
+#include "uicore/dialogs/Dialogs.Dialogs.h"
+#include "uicore/dialogs/Dialogs.Messaging.h"
+#include "uicore/dialogs/Messaging.Messages.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

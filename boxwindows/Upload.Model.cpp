@@ -13,7 +13,7 @@
 #include "measurement/Rows.h"
 #include "measurement/Rule.Classes.h"
 #include "measurement/Rule.Types.h"
-#include "ui/dialogs/Dialogs.Dialogs.h"
+#include "uicore/dialogs/Dialogs.Dialogs.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -3,7 +3,7 @@
 #include "database/Data.Password.h"
 #include "foundation/base/DebugFlags.h"
 #include "schema/Schema.CreateSql.h"
-#include "ui/dialogs/Messaging.Dialogs.h"
+#include "uicore/dialogs/Messaging.Dialogs.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -8,8 +8,8 @@
 #include "foundation/startup/Files.Format.h"
 #include "resultdb/Data.Types.h"
 #include "schema/Schema.Schema.h"
-#include "ui/dialogs/Dialogs.Dialogs.h"
-#include "ui/dialogs/Messaging.Dialogs.h"
+#include "uicore/dialogs/Dialogs.Dialogs.h"
+#include "uicore/dialogs/Messaging.Dialogs.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "dbaccess/Db.BooleanValue.h"
 #include "foundation/base/VariantKinds.h"
 
-#include "ui/mvc/MVC.Types.h"
+#include "uicore/mvc/MVC.Types.h"
 
 #include <QSqlField>
 #include <QSqlRecord>

@@ -2,7 +2,7 @@
 
 #include "dbaccess/Db.Connection.h"
 #include "dbaccess/Db.RowReader.h"
-#include "ui/mvc/MVC.DataSet.h"
+#include "uicore/mvc/MVC.DataSet.h"
 
 #include <QDateTime>
 #include <QSqlRecord>

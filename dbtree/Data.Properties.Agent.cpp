@@ -6,10 +6,10 @@
 #include "dbtree/Data.Properties.h"
 #include "foundation/base/PropList.h"
 #include "resultdb/Data.Types.h"
-#include "ui/controls/Form_Images.h"
-#include "ui/mvc/MVC.EntryTypes.h"
-#include "ui/mvc/MVC.ListEntries.h"
-#include "ui/mvc/Remote.Entries.h"
+#include "richtext/RtfPlainText.h"
+#include "uicore/mvc/MVC.EntryTypes.h"
+#include "uicore/mvc/MVC.ListEntries.h"
+#include "uicore/mvc/Remote.Entries.h"
 
 #include <QCoreApplication>
 

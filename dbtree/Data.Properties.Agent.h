@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dbtree/Data.Properties.Factory.h"
-#include "ui/mvc/MVC.Agents.h"
+#include "uicore/mvc/MVC.Agents.h"
 
 #include <functional>
 #include <memory>

@@ -10,8 +10,8 @@
 #include "schema/Schema.Schema.h"
 #include "schema/Schema.Tables.h"
 #include "schema/Schema.ViewItems.h"
-#include "ui/mvc/MVC.Entry.h"
-#include "ui/mvc/MVC.ListEntries.h"
+#include "uicore/mvc/MVC.Entry.h"
+#include "uicore/mvc/MVC.ListEntries.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

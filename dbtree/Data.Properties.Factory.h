@@ -2,7 +2,7 @@
 
 #include "measurement/Data.Enums.h"
 #include "measurement/Rule.Classes.h"
-#include "ui/mvc/MVC.EntryTypes.h"
+#include "uicore/mvc/MVC.EntryTypes.h"
 
 #include <array>
 #include <functional>

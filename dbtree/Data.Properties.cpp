@@ -7,7 +7,7 @@
 #include "schema/Schema.Schema.h"
 #include "schema/Schema.ViewItems.h"
 #include "series/Series.PassTime.h"
-#include "ui/mvc/MVC.Types.h"
+#include "uicore/mvc/MVC.Types.h"
 
 #include <algorithm>
 #include <map>

@@ -13,7 +13,7 @@
 #include "series/Series.Progress.h"
 #include "series/Series.PunktAgent.h"
 #include "series/Series.Validate.h"
-#include "ui/mvc/MVC.ListEntries.h"
+#include "uicore/mvc/MVC.ListEntries.h"
 
 namespace {
 

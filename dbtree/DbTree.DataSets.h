@@ -1,7 +1,7 @@
 #pragma once
 
 #include "database/Data.DataSets.h"
-#include "ui/mvc/MVC.DataSet.h"
+#include "uicore/mvc/MVC.DataSet.h"
 
 class TNode;
 

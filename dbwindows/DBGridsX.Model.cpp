@@ -1,7 +1,7 @@
 #include "dbwindows/DBGridsX.Model.h"
 
 #include "dbaccess/Db.DataSet.h"
-#include "ui/dialogs/Dialogs.Dialogs.h"
+#include "uicore/dialogs/Dialogs.Dialogs.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include "dbwindows/Data.ConnectFrame.h"
 #include "foundation/base/Global.h"
 #include "ui/controls/FormUtils.h"
-#include "ui/dialogs/Dialogs.Dialogs.h"
-#include "ui/mvc/MVC.Entry.h"
-#include "ui/mvc/MVC.EntryTypes.h"
 #include "ui/mvc/MVC.ListFactory.Vcl.h"
-#include "ui/mvc/MVC.TypeFactory.h"
-#include "ui/mvc/Remote.Entries.h"
+#include "uicore/dialogs/Dialogs.Dialogs.h"
+#include "uicore/mvc/MVC.Entry.h"
+#include "uicore/mvc/MVC.EntryTypes.h"
+#include "uicore/mvc/MVC.TypeFactory.h"
+#include "uicore/mvc/Remote.Entries.h"
 
 #include <QDir>
 #include <QFileInfo>

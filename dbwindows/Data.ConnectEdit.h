@@ -2,8 +2,8 @@
 
 #include "dbaccess/Db.ConnectNames.h"
 #include "ui/controls/OCForm.h"
-#include "ui/mvc/MVC.Agents.h"
-#include "ui/mvc/MVC.Data.List.h"
+#include "uicore/mvc/MVC.Agents.h"
+#include "uicore/mvc/MVC.Data.List.h"
 
 #include <functional>
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include "database/Data.Main.h"
 #include "dbwindows/Data.ConsoleForm.h"
-#include "ui/dialogs/Dialogs.Dialogs.h"
+#include "uicore/dialogs/Dialogs.Dialogs.h"
 
 #include <memory>
 

@@ -5,7 +5,7 @@
 #include "dbwindows/Data.Parameter.h"
 #include "ui/controls/HexDump.Form.Vcl.h"
 #include "ui/controls/HexDump.h"
-#include "ui/dialogs/Dialogs.Dialogs.h"
+#include "uicore/dialogs/Dialogs.Dialogs.h"
 
 #include <QAction>
 #include <QComboBox>

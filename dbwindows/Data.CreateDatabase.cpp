@@ -5,8 +5,8 @@
 #include "dbwindows/Data.ConnectFrame.h"
 #include "foundation/base/DebugFlags.h"
 #include "ui/controls/FormUtils.h"
-#include "ui/dialogs/Dialogs.Dialogs.h"
-#include "ui/dialogs/Messaging.Messages.h"
+#include "uicore/dialogs/Dialogs.Dialogs.h"
+#include "uicore/dialogs/Messaging.Messages.h"
 
 #include <QCoreApplication>
 #include <QDir>

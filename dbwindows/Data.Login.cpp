@@ -1,7 +1,7 @@
 #include "dbwindows/Data.Login.h"
 
 #include "ui/controls/FormManager.h"
-#include "ui/dialogs/Messaging.Messages.h"
+#include "uicore/dialogs/Messaging.Messages.h"
 
 #include <QFormLayout>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/controls/OCForm.h"
-#include "ui/dialogs/Messaging.Types.h"
+#include "uicore/dialogs/Messaging.Types.h"
 
 class QLineEdit;
 

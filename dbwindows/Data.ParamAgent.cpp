@@ -3,9 +3,9 @@
 #include "dbaccess/Db.DataSet.h"
 #include "schema/Schema.ViewItems.h"
 #include "schema/Schema.ViewSql.h"
-#include "ui/mvc/MVC.EntryTypes.h"
-#include "ui/mvc/MVC.ListEntries.h"
-#include "ui/mvc/MVC.TypeFactory.h"
+#include "uicore/mvc/MVC.EntryTypes.h"
+#include "uicore/mvc/MVC.ListEntries.h"
+#include "uicore/mvc/MVC.TypeFactory.h"
 
 #include <QRegularExpression>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/mvc/MVC.Agents.h"
-#include "ui/mvc/MVC.Data.Void.h"
+#include "uicore/mvc/MVC.Agents.h"
+#include "uicore/mvc/MVC.Data.Void.h"
 
 #include <memory>
 

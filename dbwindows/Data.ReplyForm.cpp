@@ -2,8 +2,8 @@
 
 #include "database/Data.Main.h"
 #include "database/Data.Reply.h"
-#include "ui/dialogs/Dialogs.Dialogs.h"
 #include "ui/dialogs/Dialogs.FileDialogs.h"
+#include "uicore/dialogs/Dialogs.Dialogs.h"
 
 #include <QFileDialog>
 #include <QGridLayout>

@@ -11,8 +11,8 @@
 #include "templateproc/browser/BrowserUtils.WebBrowser.h"
 #include "templateproc/browser/BrowserUtils.h"
 #include "templateproc/core/media/PageSetup.h"
-#include "ui/dialogs/Dialogs.Dialogs.h"
 #include "ui/dialogs/Dialogs.FileDialogs.h"
+#include "uicore/dialogs/Dialogs.Dialogs.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -8,7 +8,7 @@
 #include "foundation/diagnostics/Language.h"
 #include "remote/Local.Controls.h"
 #include "ui/controls/ExtCtrlsX.h"
-#include "ui/dialogs/Dialogs.Dialogs.h"
+#include "uicore/dialogs/Dialogs.Dialogs.h"
 
 #include <QAction>
 #include <QActionEvent>

@@ -1,7 +1,7 @@
 #include "remote/Recorder.Agent.h"
 
 #include "remote/Recorder.List.h"
-#include "ui/dialogs/Messaging.Dialogs.h"
+#include "uicore/dialogs/Messaging.Dialogs.h"
 
 #include <QCoreApplication>
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "remote/Recorder.Item.h"
-#include "ui/mvc/MVC.Data.List.h"
-#include "ui/mvc/MVC.OpSetEntries.h"
-#include "ui/mvc/MVC.TypeFactory.h"
+#include "uicore/mvc/MVC.Data.List.h"
+#include "uicore/mvc/MVC.OpSetEntries.h"
+#include "uicore/mvc/MVC.TypeFactory.h"
 
 class TRecorder;
 

@@ -7,10 +7,10 @@
 #include "ui/controls/RadioGroup.h"
 #include "ui/controls/ToggleSwitch.h"
 #include "ui/controls/VirtualImage.h"
-#include "ui/dialogs/Dialogs.Dialogs.h"
 #include "ui/dialogs/Dialogs.FileDialogs.h"
-#include "ui/dialogs/Messaging.Dialogs.h"
-#include "ui/dialogs/Messaging.Messages.h"
+#include "uicore/dialogs/Dialogs.Dialogs.h"
+#include "uicore/dialogs/Messaging.Dialogs.h"
+#include "uicore/dialogs/Messaging.Messages.h"
 
 #include <QAction>
 #include <QApplication>

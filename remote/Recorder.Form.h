@@ -3,7 +3,7 @@
 #include "remote/Recorder.Hooks.h"
 #include "remote/Recorder.List.h"
 #include "ui/controls/OCForm.h"
-#include "ui/dialogs/Messaging.Types.h"
+#include "uicore/dialogs/Messaging.Types.h"
 
 #include <QPointer>
 #include <QWidget>

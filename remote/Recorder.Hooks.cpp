@@ -4,14 +4,14 @@
 #include "ui/controls/FormManager.h"
 #include "ui/controls/FormTypes.h"
 #include "ui/dialogs/Dialogs.FileDialogs.h"
-#include "ui/dialogs/Dialogs.Messages.h"
-#include "ui/dialogs/Messaging.Messages.h"
-#include "ui/mvc/MVC.Action.Types.h"
 #include "ui/mvc/MVC.Controls.Vcl.h"
-#include "ui/mvc/MVC.Entry.h"
-#include "ui/mvc/MVC.EntryTypes.h"
 #include "ui/mvc/Recorder.Flags.h"
-#include "ui/mvc/Remote.Entries.h"
+#include "uicore/dialogs/Dialogs.Messages.h"
+#include "uicore/dialogs/Messaging.Messages.h"
+#include "uicore/mvc/MVC.Action.Types.h"
+#include "uicore/mvc/MVC.Entry.h"
+#include "uicore/mvc/MVC.EntryTypes.h"
+#include "uicore/mvc/Remote.Entries.h"
 
 #include <QAbstractButton>
 #include <QAbstractEventDispatcher>

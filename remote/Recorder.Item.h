@@ -3,8 +3,8 @@
 #include "foundation/base/ClassesX.Enums.h"
 #include "remote/Remote.MessageHandler.h"
 #include "remote/Remote.Server.h"
-#include "ui/dialogs/Messaging.Types.h"
-#include "ui/mvc/Remote.Entries.h"
+#include "uicore/dialogs/Messaging.Types.h"
+#include "uicore/mvc/Remote.Entries.h"
 
 #include <QDateTime>
 #include <QPointer>

@@ -3,8 +3,8 @@
 #include "remote/Recorder.Agent.h"
 #include "remote/Recorder.Script.h"
 #include "remote/Remote.Server.h"
-#include "ui/mvc/MVC.EntryTypes.h"
 #include "ui/mvc/MVC.ListFactory.Vcl.h"
+#include "uicore/mvc/MVC.EntryTypes.h"
 
 #include <QCoreApplication>
 #include <QTimer>

@@ -2,7 +2,7 @@
 
 #include "foundation/startup/Files.Format.h"
 #include "remote/Recorder.Item.h"
-#include "ui/mvc/MVC.Data.List.h"
+#include "uicore/mvc/MVC.Data.List.h"
 
 #include <functional>
 #include <memory>

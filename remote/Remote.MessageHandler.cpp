@@ -1,8 +1,8 @@
 #include "remote/Remote.MessageHandler.h"
 
 #include "foundation/logging/Remote.Logging.h"
-#include "ui/dialogs/Dialogs.Messages.h"
-#include "ui/dialogs/Messaging.Messages.h"
+#include "uicore/dialogs/Dialogs.Messages.h"
+#include "uicore/dialogs/Messaging.Messages.h"
 
 #include <QCoreApplication>
 

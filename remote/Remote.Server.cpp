@@ -8,7 +8,7 @@
 #include "ui/controls/FormTypes.h"
 #include "ui/mvc/MVC.Controls.Vcl.h"
 #include "ui/mvc/MVC.ListAction.Vcl.h"
-#include "ui/mvc/Remote.Entries.h"
+#include "uicore/mvc/Remote.Entries.h"
 
 #include <QAction>
 #include <QApplication>

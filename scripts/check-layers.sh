@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Checks every project include ('#include "..."' and '#include <...>' in sources, headers and tests)
-# against the folder table of README.md. An include is resolved as the compiler does (a quoted path
+# Checks every project include ('#include "..."' and '#include <...>' in every kind of file the compiler
+# reads: sources, headers, inline and template parts, tests) against the folder table of README.md; a
+# top-level folder that holds such files needs a row of its own, or its includes would go unread. An include is resolved as the compiler does (a quoted path
 # beside the including file first, then from the tree's root, which is the include root) and its path
 # normalised ("../x/y.h" names the file it reaches). A file belongs to the most specific row whose folder
 # holds it. It may include the files of its own row and of the rows above it, and those inside the
@@ -175,6 +176,25 @@ for row in "${rows[@]}"; do
     fi
 done
 
+# The kinds of file the compiler reads, as patterns for grep and find.
+source_kinds=(h hh hpp hxx h++ inl ipp tpp tcc cpp cc cxx c++ c)
+grep_kinds=()
+find_kinds=()
+for kind in "${source_kinds[@]}"; do
+    grep_kinds+=(--include="*.$kind")
+    find_kinds+=(${find_kinds[@]:+-o} -name "*.$kind")
+done
+
+# Every top-level folder with such files has a row (build folders aside, which hold generated code).
+while IFS= read -r folder; do
+    folder=${folder##*/}
+    [[ "$folder" == build* || "$folder" == .* ]] && continue
+    if [ -z "${uses[$folder]+x}" ] && [ -n "$(find "$root/$folder" -type f \( "${find_kinds[@]}" \) -print -quit)" ]; then
+        echo "README.md: the folder '$folder' holds sources but has no row of the table"
+        problems=$((problems + 1))
+    fi
+done < <(find "$root" -mindepth 1 -maxdepth 1 -type d)
+
 # Every include of the files in the table's top-level folders.
 tops=()
 for row in "${rows[@]}"; do
@@ -246,8 +266,7 @@ while IFS= read -r hit; do
     else
         record_use "$file" "$target"
     fi
-done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]' --include='*.h' --include='*.hpp' \
-    --include='*.cpp' --include='*.cc' --include='*.c' "${tops[@]}")
+done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]' "${grep_kinds[@]}" "${tops[@]}")
 
 # Every folder a row names serves a file of the row (or of a row below it): a row allows no more than
 # its folders use.

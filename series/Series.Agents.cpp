@@ -4,12 +4,10 @@
 #include "series/Series.Factories.h"
 #include "series/Series.MessAgent.h"
 #include "series/Series.PunktAgent.h"
-#include "ui/mvc/MVC.EntryTypes.h"
-#include "ui/mvc/MVC.TableAdapter.Vcl.h"
+#include "uicore/mvc/MVC.EntryTypes.h"
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QTreeView>
 
 namespace {
 
@@ -59,11 +57,6 @@ void TCommAgent::ApplyGroups()
     entries->SetCanRead(ShownGroups());
     entries->SetCanEdit(EditGroups());
     entries->SetCanWrite(EditGroups());
-}
-
-void TCommAgent::AttachView(QTreeView *view)
-{
-    SetAdapter(new TListAdapterTable(view, Entries()));
 }
 
 void TCommAgent::SetDirty(bool value)

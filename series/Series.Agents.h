@@ -2,12 +2,11 @@
 
 #include "foundation/base/ClassesX.Enums.h"
 #include "foundation/base/Global.h"
-#include "ui/mvc/MVC.TableEntries.h"
+#include "uicore/mvc/MVC.TableEntries.h"
 
 #include <functional>
 #include <memory>
 
-class QTreeView;
 class TEntryTypeBase;
 class TEntryTypeSet;
 class TMessAgent;
@@ -56,8 +55,6 @@ public:
     // After a reset restored the snapshot.
     TOnReset OnReset;
 
-    // Shows the list in view (the view then belongs to the agent's adapter).
-    void AttachView(QTreeView *view);
     // Clears Dirty, validates, opens the cursor and loads the list, adjusts the rows, then AfterOpen.
     void Open();
     // Closes and reopens the cursor and loads the list.

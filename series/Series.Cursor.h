@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/mvc/MVC.Data.List.h"
+#include "uicore/mvc/MVC.Data.List.h"
 
 #include <functional>
 #include <memory>

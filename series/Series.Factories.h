@@ -1,7 +1,7 @@
 #pragma once
 
 #include "measurement/Data.Enums.h"
-#include "ui/mvc/MVC.TypeFactory.h"
+#include "uicore/mvc/MVC.TypeFactory.h"
 
 class TSchema;
 class TSchemaTable;

@@ -7,7 +7,7 @@
 #include "measurement/Rows.h"
 #include "measurement/Rule.Classes.h"
 #include "series/Series.OwnerList.h"
-#include "ui/dialogs/Dialogs.Dialogs.h"
+#include "uicore/dialogs/Dialogs.Dialogs.h"
 
 #include <QCoreApplication>
 #include <QDir>

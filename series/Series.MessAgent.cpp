@@ -1,7 +1,7 @@
 #include "series/Series.MessAgent.h"
 
 #include "series/Series.PunktAgent.h"
-#include "ui/mvc/MVC.EntryTypes.h"
+#include "uicore/mvc/MVC.EntryTypes.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 
 #include "foundation/base/PropList.h"
 #include "series/Series.MessAgent.h"
-#include "ui/mvc/MVC.EntryTypes.h"
+#include "uicore/mvc/MVC.EntryTypes.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "serieswindows/Series.FrameProperties.h"
 #include "ui/controls/FormLook.h"
 #include "ui/controls/FormManager.h"
-#include "ui/mvc/MVC.ListEntries.h"
 #include "ui/mvc/MVC.ListFactory.Vcl.h"
 #include "ui/mvc/MVC.Tree.h"
+#include "uicore/mvc/MVC.ListEntries.h"
 
 #include <QAction>
 #include <QApplication>

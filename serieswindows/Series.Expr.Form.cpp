@@ -24,8 +24,9 @@
 #include "ui/controls/FormManager.h"
 #include "ui/controls/FormTypes.h"
 #include "ui/controls/RichEditX.h"
-#include "ui/dialogs/Dialogs.Dialogs.h"
 #include "ui/dialogs/Dialogs.FileDialogs.h"
+#include "ui/mvc/MVC.ListFactory.Vcl.h"
+#include "uicore/dialogs/Dialogs.Dialogs.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -62,8 +63,8 @@ TFormSeriesExpr::TFormSeriesExpr(QWidget *owner, IMainForm *main)
     mess.OnOpenFiles = [this](TSyncList &importList) { AskFilesInto(importList); };
     FSeriesExpr = std::make_unique<TSeriesExpr>(std::move(common));
     TSerialCommon &serial = FSeriesExpr->Common();
-    serial.Agents()->PunktAgent().AttachView(FrameSeries().ListPunkt());
-    serial.Agents()->MessAgent().AttachView(FrameSeries().ListMess());
+    TListFactory::AttachTable(&serial.Agents()->PunktAgent(), FrameSeries().ListPunkt());
+    TListFactory::AttachTable(&serial.Agents()->MessAgent(), FrameSeries().ListMess());
     serial.Reviews().OnUpdate = [this](TReviews &, TReview) { ReviewsChanged(); };
     serial.Start();
 

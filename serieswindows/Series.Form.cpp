@@ -15,7 +15,7 @@
 #include "ui/controls/FormTypes.h"
 #include "ui/controls/PrintersX.h"
 #include "ui/dialogs/Dialogs.FileDialogs.h"
-#include "ui/dialogs/Messaging.Dialogs.h"
+#include "uicore/dialogs/Messaging.Dialogs.h"
 
 #include <QAction>
 #include <QCheckBox>

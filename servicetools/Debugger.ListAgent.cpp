@@ -1,6 +1,6 @@
 #include "servicetools/Debugger.ListAgent.h"
 
-#include "ui/mvc/MVC.Agents.h"
+#include "uicore/mvc/MVC.Agents.h"
 
 TDebugListAgent::TDebugListAgent(int entity, const TBuildTypes &buildTypes, const TFactoryCall &factoryCall,
                                  bool editable)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "servicetools/Debugger.Memory.h"
-#include "ui/mvc/MVC.TypeFactory.h"
+#include "uicore/mvc/MVC.TypeFactory.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #include "servicetools/Debugger.Memory.h"
 
 #include "foundation/base/Global.h"
-#include "ui/mvc/MVC.Types.h"
+#include "uicore/mvc/MVC.Types.h"
 
 #include <QCoreApplication>
 

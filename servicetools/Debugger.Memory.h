@@ -4,7 +4,7 @@
 #include "box/protocol/Sensor.Types.h"
 #include "servicetools/Debugger.Coding.h"
 #include "servicetools/Debugger.Types.h"
-#include "ui/mvc/MVC.Data.Void.h"
+#include "uicore/mvc/MVC.Data.Void.h"
 
 #include <QDateTime>
 #include <QObject>

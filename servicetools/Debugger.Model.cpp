@@ -8,7 +8,7 @@
 #include "foundation/base/Global.h"
 #include "foundation/base/Numerics.h"
 #include "servicetools/Debugger.Lists.h"
-#include "ui/mvc/MVC.Entry.h"
+#include "uicore/mvc/MVC.Entry.h"
 
 #include <QCoreApplication>
 #include <QDate>

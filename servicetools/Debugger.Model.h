@@ -7,7 +7,7 @@
 #include "servicetools/Debugger.ListAgent.h"
 #include "servicetools/Debugger.Memory.h"
 #include "servicetools/Debugger.Symbols.h"
-#include "ui/mvc/MVC.Data.List.h"
+#include "uicore/mvc/MVC.Data.List.h"
 
 #include <QString>
 

@@ -7,7 +7,7 @@
 #include "measurement/Rule.Classes.h"
 #include "ui/controls/Rich.Frame.h"
 #include "ui/controls/RichEditX.h"
-#include "ui/dialogs/Dialogs.Dialogs.h"
+#include "uicore/dialogs/Dialogs.Dialogs.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

@@ -5,8 +5,8 @@
 #include "foundation/registry/RegistryEx.h"
 #include "foundation/xml/SaxDates.h"
 #include "measurement/Rule.Classes.h"
+#include "richtext/RtfPlainText.h"
 #include "ui/controls/ExtCtrlsX.h"
-#include "ui/controls/Form_Images.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -5,10 +5,10 @@
 #include "ui/controls/Edits.h"
 #include "ui/controls/ExtCtrlsX.h"
 #include "ui/controls/FormUtils.h"
-#include "ui/dialogs/Dialogs.Dialogs.h"
-#include "ui/dialogs/Dialogs.Messaging.h"
-#include "ui/dialogs/Messaging.Dialogs.h"
-#include "ui/dialogs/Messaging.Messages.h"
+#include "uicore/dialogs/Dialogs.Dialogs.h"
+#include "uicore/dialogs/Dialogs.Messaging.h"
+#include "uicore/dialogs/Messaging.Dialogs.h"
+#include "uicore/dialogs/Messaging.Messages.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -4,7 +4,7 @@
 #include "app/limits/Frame_Prop.h"
 #include "app/limits/Rule.Forms.h"
 #include "measurement/Rule.Classes.h"
-#include "ui/dialogs/Messaging.Dialogs.h"
+#include "uicore/dialogs/Messaging.Dialogs.h"
 
 #include <memory>
 

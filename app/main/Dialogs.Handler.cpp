@@ -3,8 +3,8 @@
 #include "app/main/Dialogs.Vcl.h"
 #include "ui/controls/FormManager.h"
 #include "ui/dialogs/Dialogs.FileDialogs.h"
-#include "ui/dialogs/Dialogs.Messages.h"
-#include "ui/dialogs/Messaging.Messages.h"
+#include "uicore/dialogs/Dialogs.Messages.h"
+#include "uicore/dialogs/Messaging.Messages.h"
 
 namespace {
 enum TSubscription

@@ -42,9 +42,9 @@
 #include "measurement/Rule.Result.h"
 #include "ui/controls/FormManager.h"
 #include "ui/controls/PrintersX.h"
-#include "ui/dialogs/Dialogs.Dialogs.h"
 #include "ui/dialogs/Dialogs.FileDialogs.h"
-#include "ui/dialogs/Messaging.Dialogs.h"
+#include "uicore/dialogs/Dialogs.Dialogs.h"
+#include "uicore/dialogs/Messaging.Dialogs.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,7 +1,7 @@
 #include "app/main/Meas.FileMessages.h"
 
 #include "measurement/Files.Meas.h"
-#include "ui/dialogs/Dialogs.Dialogs.h"
+#include "uicore/dialogs/Dialogs.Dialogs.h"
 
 void ShowFileMessage(const TFileMessage &message)
 {

@@ -6,8 +6,8 @@
 #include "box/service/Sensor.Service.h"
 #include "foundation/startup/Files.Format.h"
 #include "ui/controls/FormManager.h"
-#include "ui/dialogs/Dialogs.Dialogs.h"
 #include "ui/dialogs/Dialogs.FileDialogs.h"
+#include "uicore/dialogs/Dialogs.Dialogs.h"
 
 #include <QApplication>
 #include <QButtonGroup>

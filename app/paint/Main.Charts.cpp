@@ -7,7 +7,7 @@
 #include "foundation/base/SaveWhole.h"
 #include "measurement/Rows.h"
 #include "ui/controls/FormUtils.h"
-#include "ui/emf/EmfPaintEngine.h"
+#include "uicore/emf/EmfPaintEngine.h"
 
 #include <QAction>
 #include <QBuffer>

@@ -12,7 +12,7 @@
 #include "richtext/RtfReader.h"
 #include "ui/controls/PrintersX.h"
 #include "ui/controls/Rich.Frame.h"
-#include "ui/emf/EmfPaintEngine.h"
+#include "uicore/emf/EmfPaintEngine.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -3,8 +3,8 @@
 #include "measurement/Rule.Classes.h"
 #include "testsupport/WaitFor.h"
 #include "ui/controls/FormManager.h"
-#include "ui/dialogs/Dialogs.Messages.h"
-#include "ui/dialogs/Dialogs.Messaging.h"
+#include "uicore/dialogs/Dialogs.Messages.h"
+#include "uicore/dialogs/Dialogs.Messaging.h"
 
 #include <QApplication>
 #include <QMainWindow>

@@ -5,11 +5,11 @@
 
 #include "foundation/base/Exceptions.h"
 #include "foundation/base/PropList.h"
+#include "richtext/RtfPlainText.h"
 #include "ui/controls/ExtCtrlsX.h"
-#include "ui/controls/Form_Images.h"
 #include "ui/controls/Rich.Frame.h"
 #include "ui/controls/RichEditX.h"
-#include "ui/dialogs/Dialogs.Messages.h"
+#include "uicore/dialogs/Dialogs.Messages.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -9,7 +9,7 @@
 #include "foundation/base/Exceptions.h"
 #include "ui/controls/Edits.h"
 #include "ui/controls/ExtCtrlsX.h"
-#include "ui/dialogs/Messaging.Dialogs.h"
+#include "uicore/dialogs/Messaging.Dialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -6,7 +6,7 @@
 #include "foundation/registry/tests/TempHives.h"
 #include "testsupport/WaitFor.h"
 #include "ui/controls/FormManager.h"
-#include "ui/dialogs/Dialogs.Dialogs.h"
+#include "uicore/dialogs/Dialogs.Dialogs.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -17,9 +17,9 @@
 #include "foundation/registry/Registry.h"
 #include "foundation/xml/XmlDom.h"
 #include "measurement/Rule.Types.h"
+#include "richtext/RtfPlainText.h"
 #include "testsupport/Caught.h"
 #include "ui/controls/FormManager.h"
-#include "ui/controls/Form_Images.h"
 #include "ui/tests/Screenshot.h"
 
 #include <QAction>

@@ -7,8 +7,8 @@
 #include "boxwindows/BoxWindows.Forms.h"
 #include "boxwindows/BoxWindows.h"
 #include "boxwindows/Form_SaveRule.h"
-#include "ui/dialogs/Messaging.Dialogs.h"
 #include "ui/tests/Screenshot.h"
+#include "uicore/dialogs/Messaging.Dialogs.h"
 
 #include <QCoreApplication>
 #include <QLabel>

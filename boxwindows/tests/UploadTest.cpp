@@ -8,8 +8,8 @@
 #include "measurement/Files.Meas.h"
 #include "measurement/Rows.h"
 #include "ui/controls/FormTypes.h"
-#include "ui/dialogs/Dialogs.Messages.h"
 #include "ui/tests/Screenshot.h"
+#include "uicore/dialogs/Dialogs.Messages.h"
 
 #include <QCoreApplication>
 #include <QLocale>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "database/Data.Main.h"
-#include "ui/dialogs/Messaging.Messages.h"
+#include "uicore/dialogs/Messaging.Messages.h"
 
 #include <gtest/gtest.h>
 

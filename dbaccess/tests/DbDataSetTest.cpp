@@ -3,7 +3,7 @@
 #include "dbaccess/Db.SchemaDataSet.h"
 #include "foundation/logging/Logging.Factories.h"
 #include "schema/Schema.Schema.h"
-#include "ui/mvc/MVC.Types.h"
+#include "uicore/mvc/MVC.Types.h"
 
 #include <gtest/gtest.h>
 

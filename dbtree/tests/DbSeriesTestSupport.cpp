@@ -11,10 +11,10 @@
 #include "series/Series.Common.h"
 #include "series/Series.MessAgent.h"
 #include "series/Series.PunktAgent.h"
-#include "ui/dialogs/Messaging.Messages.h"
 #include "ui/mvc/MVC.ListFactory.Vcl.h"
 #include "ui/mvc/MVC.Tree.h"
 #include "ui/mvc/MVC.TreeNodes.h"
+#include "uicore/dialogs/Messaging.Messages.h"
 
 bool DbSeriesDataBase::MakeSeriesDataBase(bool mariaDb)
 {
@@ -48,8 +48,8 @@ void DbSeriesTest::SetUp()
         std::make_unique<TSerialCommon>(tmDatabase, false, GetSchema()), Scanner.Places());
     TTreeFactory::BuildTreeView(Series->TreeAgent(), TreeView);
     TListFactory::BuildEntryList(&Series->PropAgent(), &PropView);
-    Series->Common().Agents()->PunktAgent().AttachView(&PointsView);
-    Series->Common().Agents()->MessAgent().AttachView(&MessView);
+    TListFactory::AttachTable(&Series->Common().Agents()->PunktAgent(), &PointsView);
+    TListFactory::AttachTable(&Series->Common().Agents()->MessAgent(), &MessView);
     Series->OpenSeries();
 }
 

@@ -1,8 +1,8 @@
 #include "dbtree/tests/DbTreeTestSupport.h"
 
 #include "dbtree/DbTree.Factory.h"
-#include "ui/dialogs/Messaging.Messages.h"
 #include "ui/mvc/MVC.Tree.h"
+#include "uicore/dialogs/Messaging.Messages.h"
 
 TNode *FindLoading(TNode *node, const std::function<bool(TNode &)> &match)
 {

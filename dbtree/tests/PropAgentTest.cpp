@@ -2,9 +2,9 @@
 #include "dbtree/Data.Properties.h"
 #include "dbtree/tests/DbTreeTestSupport.h"
 #include "foundation/base/DebugFlags.h"
-#include "ui/mvc/MVC.EntryTypes.h"
-#include "ui/mvc/MVC.ListEntries.h"
 #include "ui/mvc/MVC.ListFactory.Vcl.h"
+#include "uicore/mvc/MVC.EntryTypes.h"
+#include "uicore/mvc/MVC.ListEntries.h"
 
 #include "testsupport/WaitFor.h"
 

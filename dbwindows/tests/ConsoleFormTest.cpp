@@ -12,9 +12,9 @@
 #include "schema/Schema.ViewItems.h"
 #include "schema/Schema.ViewSql.h"
 #include "ui/controls/HexDump.Form.Vcl.h"
-#include "ui/mvc/MVC.Entry.h"
-#include "ui/mvc/MVC.EntryTypes.h"
 #include "ui/mvc/MVC.ListAdapter.Vcl.h"
+#include "uicore/mvc/MVC.Entry.h"
+#include "uicore/mvc/MVC.EntryTypes.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -13,8 +13,8 @@
 #include "testsupport/MariaDbServer.h"
 #include "testsupport/WaitFor.h"
 #include "ui/controls/FormManager.h"
-#include "ui/dialogs/Messaging.Dialogs.h"
-#include "ui/mvc/Remote.Entries.h"
+#include "uicore/dialogs/Messaging.Dialogs.h"
+#include "uicore/mvc/Remote.Entries.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

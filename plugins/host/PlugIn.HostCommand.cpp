@@ -5,7 +5,7 @@
 #include "foundation/diagnostics/ExceptionHook.h"
 #include "plugins/host/RForms.h"
 #include "ui/controls/FormManager.h"
-#include "ui/dialogs/Messaging.Dialogs.h"
+#include "uicore/dialogs/Messaging.Dialogs.h"
 
 #include <QGuiApplication>
 #include <QScopeGuard>

@@ -3,7 +3,7 @@
 #include "foundation/base/DebugFlags.h"
 #include "foundation/base/Exceptions.h"
 #include "foundation/registry/RegNode.h"
-#include "ui/dialogs/Dialogs.Dialogs.h"
+#include "uicore/dialogs/Dialogs.Dialogs.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -4,7 +4,7 @@
 #include "ui/controls/ExtCtrlsX.h"
 #include "ui/controls/RadioGroup.h"
 #include "ui/controls/ToggleSwitch.h"
-#include "ui/dialogs/Dialogs.Dialogs.h"
+#include "uicore/dialogs/Dialogs.Dialogs.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

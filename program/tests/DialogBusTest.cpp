@@ -4,8 +4,8 @@
 // are read from the sources, so that a new message class or a new sender is checked without a word here.
 #include "program/tests/ProgramWindows.h"
 #include "ui/controls/FormManager.h"
-#include "ui/dialogs/Dialogs.Messages.h"
-#include "ui/dialogs/Messaging.Messages.h"
+#include "uicore/dialogs/Dialogs.Messages.h"
+#include "uicore/dialogs/Messaging.Messages.h"
 
 #include <QDirIterator>
 #include <QFile>

@@ -3,8 +3,8 @@
 #include "remote/Local.Form.h"
 #include "remote/tests/FakeLocalTool.h"
 #include "testsupport/WaitFor.h"
-#include "ui/dialogs/Dialogs.Messages.h"
 #include "ui/tests/Screenshot.h"
+#include "uicore/dialogs/Dialogs.Messages.h"
 
 #include <QAction>
 #include <QApplication>

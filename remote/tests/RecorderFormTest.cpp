@@ -7,10 +7,10 @@
 #include "ui/controls/FormTypes.h"
 #include "ui/controls/ToggleSwitch.h"
 #include "ui/dialogs/Dialogs.FileDialogs.h"
-#include "ui/dialogs/Dialogs.Messages.h"
 #include "ui/mvc/MVC.ListAction.Vcl.h"
 #include "ui/mvc/Recorder.Flags.h"
 #include "ui/tests/Screenshot.h"
+#include "uicore/dialogs/Dialogs.Messages.h"
 
 #include <QAction>
 #include <QApplication>

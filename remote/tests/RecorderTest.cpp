@@ -5,9 +5,9 @@
 #include "remote/Remote.Bus.h"
 #include "testsupport/WaitFor.h"
 #include "ui/controls/ControlList.h"
-#include "ui/dialogs/Dialogs.Types.h"
-#include "ui/dialogs/Messaging.Messages.h"
 #include "ui/mvc/MVC.ListAction.Vcl.h"
+#include "uicore/dialogs/Dialogs.Types.h"
+#include "uicore/dialogs/Messaging.Messages.h"
 
 #include <QCoreApplication>
 #include <QFile>

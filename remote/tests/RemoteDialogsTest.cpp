@@ -5,8 +5,8 @@
 #include "foundation/logging/Remote.Logging.h"
 #include "remote/Remote.MessageHandler.h"
 #include "testsupport/WaitFor.h"
-#include "ui/dialogs/Dialogs.Messages.h"
-#include "ui/dialogs/Messaging.Messages.h"
+#include "uicore/dialogs/Dialogs.Messages.h"
+#include "uicore/dialogs/Messaging.Messages.h"
 
 #include <QDir>
 #include <QFile>

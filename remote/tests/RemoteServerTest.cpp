@@ -8,7 +8,7 @@
 #include "testsupport/WaitFor.h"
 #include "ui/controls/FormTypes.h"
 #include "ui/dialogs/Dialogs.FileDialogs.h"
-#include "ui/dialogs/Dialogs.Messages.h"
+#include "uicore/dialogs/Dialogs.Messages.h"
 
 #include <QAction>
 #include <QApplication>

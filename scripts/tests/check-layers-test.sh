@@ -63,14 +63,14 @@ expect "library code uses test code" \
     "measurement/Rows.cpp:$line: #include \"measurement/tests/MeasSample.h\": 'measurement' may not use the test code of 'measurement'"
 
 fresh_copy
-line=$(append ui/dialogs/Dialogs.Dialogs.cpp '#include "app/main/Startup.h"')
+line=$(append ui/dialogs/ExceptionDialog.cpp '#include "app/main/Startup.h"')
 expect "a library uses the program level" \
-    "ui/dialogs/Dialogs.Dialogs.cpp:$line: #include \"app/main/Startup.h\": 'ui/dialogs' may not use 'app/main'"
+    "ui/dialogs/ExceptionDialog.cpp:$line: #include \"app/main/Startup.h\": 'ui/dialogs' may not use 'app/main'"
 
 fresh_copy
-line=$(append ui/dialogs/Dialogs.Dialogs.cpp '#include <app/main/Main.Form.h>')
+line=$(append ui/dialogs/ExceptionDialog.cpp '#include <app/main/Main.Form.h>')
 expect "an include in angle brackets reaches the program level" \
-    "ui/dialogs/Dialogs.Dialogs.cpp:$line: #include <app/main/Main.Form.h>: 'ui/dialogs' may not use 'app/main'"
+    "ui/dialogs/ExceptionDialog.cpp:$line: #include <app/main/Main.Form.h>: 'ui/dialogs' may not use 'app/main'"
 
 fresh_copy
 line=$(append ui/tests/ValidateTest.cpp '#include "../../measurement/Rule.Types.h"')
@@ -103,6 +103,20 @@ expect "the table lets two rows use each other" "README.md: the rows use each ot
 fresh_copy
 sed -i 's/^| `ui` | \(.*\) | `foundation`, \(.*\) |$/| `ui` | \1 | `foundation`, `widgets`, \2 |/' "$work/tree/README.md"
 expect "the table names a folder it has no row for" "README.md: 'ui' uses 'widgets', which is no row of the table"
+
+# Every kind of file the compiler reads is read: inline and template parts too.
+for kind in inl ipp; do
+    fresh_copy
+    line=$(append foundation/base/Global.$kind '#include "box/protocol/Sensor.Types.h"')
+    expect "a .$kind file of the ground floor reaches up to the box" \
+        "foundation/base/Global.$kind:$line: #include \"box/protocol/Sensor.Types.h\": 'foundation/base' may not use 'box/protocol'"
+done
+
+fresh_copy
+mkdir -p "$work/tree/widgets/forms"
+printf '#include "app/main/Main.Form.h"\n' >"$work/tree/widgets/forms/Form.ipp"
+expect "a new top-level folder holds sources but no row" \
+    "README.md: the folder 'widgets' holds sources but has no row of the table"
 
 if ((failures)); then
     echo "$failures case(s) failed"

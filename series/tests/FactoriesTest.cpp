@@ -4,7 +4,7 @@
 #include "schema/Schema.Schema.h"
 #include "schema/Schema.XmlBuild.h"
 #include "series/Series.Mess.h"
-#include "ui/mvc/MVC.EntryTypes.h"
+#include "uicore/mvc/MVC.EntryTypes.h"
 
 #include <gtest/gtest.h>
 

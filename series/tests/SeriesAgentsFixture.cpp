@@ -6,8 +6,9 @@
 #include "series/Series.MessAgent.h"
 #include "series/Series.PunktAgent.h"
 #include "series/Series.Template.h"
-#include "ui/mvc/MVC.EntryTypes.h"
 #include "ui/mvc/MVC.ListAction.Vcl.h"
+#include "ui/mvc/MVC.ListFactory.Vcl.h"
+#include "uicore/mvc/MVC.EntryTypes.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -32,8 +33,8 @@ void SeriesAgentsFixture::SetUp()
     TPunkt::CreateOwnerList();
     TSyncItem::CreateOwnerList();
     common = std::make_unique<TSerialCommon>(tmExpress, false, *schema);
-    Points().AttachView(&pointsView);
-    Mess().AttachView(&messView);
+    TListFactory::AttachTable(&Points(), &pointsView);
+    TListFactory::AttachTable(&Mess(), &messView);
 }
 
 void SeriesAgentsFixture::TearDown()

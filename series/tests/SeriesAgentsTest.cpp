@@ -4,8 +4,9 @@
 #include "series/Series.Template.h"
 #include "series/tests/SeriesAgentsFixture.h"
 
-#include "ui/mvc/MVC.EntryTypes.h"
-#include "ui/mvc/Remote.Entries.h"
+#include "ui/mvc/MVC.ListFactory.Vcl.h"
+#include "uicore/mvc/MVC.EntryTypes.h"
+#include "uicore/mvc/Remote.Entries.h"
 
 #include <gtest/gtest.h>
 
@@ -57,8 +58,8 @@ TEST_F(SeriesAgents, TheListsShowTheColumnsOfTheirModeAndRegisterForRemoteAccess
     QTreeView points;
     QTreeView mess;
     TSerialCommon database(tmDatabase, false, *schema);
-    database.Agents()->PunktAgent().AttachView(&points);
-    database.Agents()->MessAgent().AttachView(&mess);
+    TListFactory::AttachTable(&database.Agents()->PunktAgent(), &points);
+    TListFactory::AttachTable(&database.Agents()->MessAgent(), &mess);
     database.Start();
     EXPECT_EQ(Captions(points), (QStringList{"Pos", "Messstelle", "Messpunkt", "Grenzwert"}));
     EXPECT_EQ(Captions(mess), (QStringList{"Messung", "i.O.", "Abgleich", "Scan-Code"}));

@@ -4,7 +4,7 @@
 #include "series/Series.Validate.h"
 #include "series/tests/SeriesAgentsFixture.h"
 
-#include "ui/mvc/MVC.Entry.h"
+#include "uicore/mvc/MVC.Entry.h"
 
 #include <QFile>
 

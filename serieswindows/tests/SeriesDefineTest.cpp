@@ -12,11 +12,11 @@
 #include "serieswindows/Series.FrameProperties.h"
 #include "serieswindows/tests/SeriesDrop.h"
 #include "serieswindows/tests/SeriesWindowsTest.h"
-#include "ui/dialogs/Messaging.Messages.h"
 #include "ui/mvc/MVC.Tree.h"
 #include "ui/mvc/MVC.TreeNodes.h"
 #include "ui/mvc/MVC.TreeView.h"
 #include "ui/tests/Screenshot.h"
+#include "uicore/dialogs/Messaging.Messages.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -23,9 +23,9 @@
 #include "ui/controls/ExtCtrlsX.h"
 #include "ui/controls/FormManager.h"
 #include "ui/controls/RichEditX.h"
-#include "ui/dialogs/Messaging.Messages.h"
 #include "ui/tests/DialogBusFixture.h"
 #include "ui/tests/Screenshot.h"
+#include "uicore/dialogs/Messaging.Messages.h"
 
 #include <QAction>
 #include <QDir>

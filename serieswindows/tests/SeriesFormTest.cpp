@@ -7,9 +7,9 @@
 #include "series/tests/SeriesSample.h"
 #include "serieswindows/Series.Form.h"
 #include "serieswindows/tests/SeriesDrop.h"
-#include "ui/dialogs/Messaging.Messages.h"
 #include "ui/tests/DialogBusFixture.h"
 #include "ui/tests/Screenshot.h"
+#include "uicore/dialogs/Messaging.Messages.h"
 
 #include <QAction>
 #include <QDropEvent>

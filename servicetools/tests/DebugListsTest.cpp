@@ -3,7 +3,7 @@
 #include "servicetools/Debugger.Lists.h"
 #include "servicetools/tests/DebugRig.h"
 #include "servicetools/tests/TocEntries.h"
-#include "ui/mvc/MVC.EntryTypes.Classes.h"
+#include "uicore/mvc/MVC.EntryTypes.Classes.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "templateproc/browser/BrowserUtils.h"
 #include "templateproc/core/media/PageSetup.h"
-#include "ui/dialogs/Dialogs.Messages.h"
+#include "uicore/dialogs/Dialogs.Messages.h"
 
 #include <QCoreApplication>
 #include <QSaveFile>

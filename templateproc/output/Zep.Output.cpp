@@ -15,7 +15,7 @@
 #include "templateproc/output/Zep.PdfInfo.h"
 #include "templateproc/output/Zep.PngText.h"
 #include "templateproc/rules/Zep.Shell.h"
-#include "ui/emf/EmfPaintEngine.h"
+#include "uicore/emf/EmfPaintEngine.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

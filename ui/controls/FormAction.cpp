@@ -2,7 +2,7 @@
 
 #include "foundation/base/Exceptions.h"
 #include "ui/controls/FormManager.h"
-#include "ui/dialogs/Dialogs.Dialogs.h"
+#include "uicore/dialogs/Dialogs.Dialogs.h"
 
 #include <QCoreApplication>
 

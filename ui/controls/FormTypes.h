@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/dialogs/Dialogs.Types.h"
+#include "uicore/dialogs/Dialogs.Types.h"
 
 #include <QEvent>
 #include <QString>

@@ -36,12 +36,6 @@ private:
     QList<QIcon> m_imageList, m_treeImages, m_imageNode;
 };
 
-// One line of plain text from RTF for one-line displays: every "\'xx" decoded through the text's code
-// page ("\ansicpg", else Windows-1252) and every "\uN" taken with its fallback dropped, font groups
-// removed, control words removed up to the next blank (or up to a character beyond ASCII), line ends,
-// ";" and braces made blanks, trimmed; " " when nothing is left.
-QString RtfToPlainText(const QString &rtf);
-
 // The contents of labelled controls as captioned items of a property list; the result is that of
 // TPropList::Add (-1 when the value is empty and nothing was added).
 qsizetype AddEditProp(TPropList &list, const QString &name, const TLabelEdit &edit);

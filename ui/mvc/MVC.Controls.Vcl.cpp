@@ -15,7 +15,7 @@
 #include "ui/controls/StaticText.h"
 #include "ui/controls/ToggleSwitch.h"
 #include "ui/controls/VirtualImage.h"
-#include "ui/mvc/MVC.Types.h"
+#include "uicore/mvc/MVC.Types.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

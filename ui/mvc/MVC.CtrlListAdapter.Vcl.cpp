@@ -1,13 +1,13 @@
 #include "ui/mvc/MVC.CtrlListAdapter.Vcl.h"
 
 #include "ui/controls/ControlList.h"
-#include "ui/mvc/MVC.DataSet.h"
-#include "ui/mvc/MVC.EntryTypes.h"
 #include "ui/mvc/MVC.Link.Entry.h"
 #include "ui/mvc/MVC.ListAction.Vcl.h"
 #include "ui/mvc/MVC.TableAdapter.Vcl.h"
-#include "ui/mvc/MVC.Types.h"
 #include "ui/mvc/MVC.ViewUtils.h"
+#include "uicore/mvc/MVC.DataSet.h"
+#include "uicore/mvc/MVC.EntryTypes.h"
+#include "uicore/mvc/MVC.Types.h"
 
 #include <QDrag>
 #include <QDropEvent>

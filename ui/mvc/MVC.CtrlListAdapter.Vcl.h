@@ -2,7 +2,7 @@
 
 #include "ui/mvc/MVC.EditAdapter.Vcl.h"
 #include "ui/mvc/MVC.ListDrag.h"
-#include "ui/mvc/MVC.OpSetEntries.h"
+#include "uicore/mvc/MVC.OpSetEntries.h"
 
 #include <QPoint>
 #include <QPointer>

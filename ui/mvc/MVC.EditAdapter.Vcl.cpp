@@ -9,10 +9,10 @@
 #include "ui/controls/Rich.Edit.h"
 #include "ui/controls/RichEditX.h"
 #include "ui/mvc/MVC.Controls.Vcl.h"
-#include "ui/mvc/MVC.EntryTypes.h"
 #include "ui/mvc/MVC.ImageList.h"
 #include "ui/mvc/MVC.Link.Entry.h"
-#include "ui/mvc/MVC.Types.h"
+#include "uicore/mvc/MVC.EntryTypes.h"
+#include "uicore/mvc/MVC.Types.h"
 
 #include <QEvent>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "ui/mvc/MVC.ImageList.h"
 
-#include "ui/mvc/MVC.Entry.h"
+#include "uicore/mvc/MVC.Entry.h"
 
 #include <QIcon>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/controls/ImageList.Types.h"
-#include "ui/mvc/MVC.EntryTypes.h"
+#include "uicore/mvc/MVC.EntryTypes.h"
 
 #include <memory>
 

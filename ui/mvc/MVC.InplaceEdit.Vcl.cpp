@@ -4,10 +4,10 @@
 #include "ui/controls/Edits.h"
 #include "ui/controls/Rich.Edit.h"
 #include "ui/controls/Rich.Frame.h"
-#include "ui/mvc/MVC.Agents.h"
-#include "ui/mvc/MVC.Entry.h"
 #include "ui/mvc/MVC.ListAdapter.Types.h"
-#include "ui/mvc/MVC.Types.h"
+#include "uicore/mvc/MVC.Agents.h"
+#include "uicore/mvc/MVC.Entry.h"
+#include "uicore/mvc/MVC.Types.h"
 
 #include <QAction>
 #include <QCalendarWidget>

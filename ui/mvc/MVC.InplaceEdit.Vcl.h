@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/mvc/MVC.EntryTypes.h"
 #include "ui/mvc/MVC.InplaceEdit.Types.h"
+#include "uicore/mvc/MVC.EntryTypes.h"
 
 #include <QObject>
 #include <QPointer>

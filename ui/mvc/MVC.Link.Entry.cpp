@@ -1,9 +1,9 @@
 #include "ui/mvc/MVC.Link.Entry.h"
 
-#include "ui/mvc/MVC.Agents.h"
-#include "ui/mvc/MVC.Entry.h"
-#include "ui/mvc/MVC.EntryTypes.h"
-#include "ui/mvc/MVC.ListEntries.h"
+#include "uicore/mvc/MVC.Agents.h"
+#include "uicore/mvc/MVC.Entry.h"
+#include "uicore/mvc/MVC.EntryTypes.h"
+#include "uicore/mvc/MVC.ListEntries.h"
 
 #include <QScopedValueRollback>
 

@@ -1,7 +1,7 @@
 #include "ui/mvc/MVC.Link.Types.h"
 
 #include "ui/controls/ImageList.Types.h"
-#include "ui/mvc/MVC.EntryTypes.h"
+#include "uicore/mvc/MVC.EntryTypes.h"
 
 TTypeLink::TTypeLink(TEntryType *entryType, std::unique_ptr<TProxy> proxy, IImageListServer *images)
     : FProxy(std::move(proxy)), FImages(images), FEntryType(entryType)

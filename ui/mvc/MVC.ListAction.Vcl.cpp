@@ -1,9 +1,9 @@
 #include "ui/mvc/MVC.ListAction.Vcl.h"
 
 #include "ui/mvc/MVC.Action.Utils.Vcl.h"
-#include "ui/mvc/MVC.Agents.h"
-#include "ui/mvc/MVC.EntryTypes.h"
-#include "ui/mvc/MVC.OpSetEntries.h"
+#include "uicore/mvc/MVC.Agents.h"
+#include "uicore/mvc/MVC.EntryTypes.h"
+#include "uicore/mvc/MVC.OpSetEntries.h"
 
 #include <QAbstractScrollArea>
 #include <QMenu>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/mvc/MVC.Action.Types.h"
+#include "uicore/mvc/MVC.Action.Types.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/mvc/MVC.ListEntries.h"
+#include "uicore/mvc/MVC.ListEntries.h"
 
 #include <QAbstractTableModel>
 

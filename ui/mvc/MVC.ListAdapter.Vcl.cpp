@@ -1,15 +1,15 @@
 #include "ui/mvc/MVC.ListAdapter.Vcl.h"
 
-#include "ui/mvc/MVC.Agents.h"
-#include "ui/mvc/MVC.DataSet.h"
-#include "ui/mvc/MVC.EntryTypes.h"
 #include "ui/mvc/MVC.ImageList.h"
 #include "ui/mvc/MVC.InplaceEdit.Vcl.h"
 #include "ui/mvc/MVC.ListAction.Vcl.h"
 #include "ui/mvc/MVC.ListClickEdit.h"
 #include "ui/mvc/MVC.ListPainter.h"
-#include "ui/mvc/MVC.Types.h"
 #include "ui/mvc/MVC.ViewUtils.h"
+#include "uicore/mvc/MVC.Agents.h"
+#include "uicore/mvc/MVC.DataSet.h"
+#include "uicore/mvc/MVC.EntryTypes.h"
+#include "uicore/mvc/MVC.Types.h"
 
 #include <QApplication>
 #include <QFileDialog>

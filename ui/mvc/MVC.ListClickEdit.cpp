@@ -1,6 +1,6 @@
 #include "ui/mvc/MVC.ListClickEdit.h"
 
-#include "ui/mvc/MVC.Entry.h"
+#include "uicore/mvc/MVC.Entry.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/mvc/MVC.EntryTypes.h"
+#include "uicore/mvc/MVC.EntryTypes.h"
 
 #include <QPoint>
 #include <QRect>

@@ -1,10 +1,10 @@
 #include "ui/mvc/MVC.ListFactory.Vcl.h"
 
 #include "ui/controls/ControlList.h"
-#include "ui/mvc/MVC.Agents.h"
 #include "ui/mvc/MVC.CtrlListAdapter.Vcl.h"
 #include "ui/mvc/MVC.ListAdapter.Vcl.h"
 #include "ui/mvc/MVC.TableAdapter.Vcl.h"
+#include "uicore/mvc/MVC.Agents.h"
 
 #include <QTreeView>
 
@@ -23,6 +23,11 @@ void TListFactory::BuildEntrySet(TSetAgent *agent, QTreeView *listView)
 void TListFactory::BuildEntryTable(TTableAgent *agent, QTreeView *listView)
 {
     agent->SetEntries(std::make_unique<TEntryTable>(agent->TypeBase()));
+    AttachTable(agent, listView);
+}
+
+void TListFactory::AttachTable(TTableAgent *agent, QTreeView *listView)
+{
     agent->SetAdapter(new TListAdapterTable(listView, agent->Entries()));
 }
 

@@ -22,6 +22,9 @@ public:
     static void BuildEntrySet(TSetAgent *agent, QTreeView *listView);
     // A table: several selected rows, the table's operations, drag and drop.
     static void BuildEntryTable(TTableAgent *agent, QTreeView *listView);
+    // The adapter over the view for a table agent that built its collection itself (the view then
+    // belongs to the adapter).
+    static void AttachTable(TTableAgent *agent, QTreeView *listView);
     // An operation set in a control list whose item panel's controls are named after the types (after
     // the prefix).
     static void BuildContrList(TOpSetAgent *agent, TControlList *list, const QString &prefix);

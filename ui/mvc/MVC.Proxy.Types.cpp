@@ -4,7 +4,7 @@
 #include "foundation/base/Numerics.h"
 #include "foundation/base/VariantKinds.h"
 #include "foundation/xml/SaxDates.h"
-#include "ui/mvc/MVC.Types.h"
+#include "uicore/mvc/MVC.Types.h"
 
 #include <QCoreApplication>
 #include <QLocale>

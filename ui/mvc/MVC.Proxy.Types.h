@@ -2,7 +2,7 @@
 
 #include "foundation/base/ClassesX.Enums.h"
 #include "foundation/physics/Physics.h"
-#include "ui/mvc/MVC.Action.Types.h"
+#include "uicore/mvc/MVC.Action.Types.h"
 
 #include <QDateTime>
 #include <QMetaObject>

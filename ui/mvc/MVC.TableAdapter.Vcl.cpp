@@ -1,7 +1,7 @@
 #include "ui/mvc/MVC.TableAdapter.Vcl.h"
 
 #include "ui/mvc/MVC.ListAction.Vcl.h"
-#include "ui/mvc/MVC.Types.h"
+#include "uicore/mvc/MVC.Types.h"
 
 #include <QDrag>
 #include <QDropEvent>

@@ -2,7 +2,7 @@
 
 #include "ui/mvc/MVC.ListAdapter.Vcl.h"
 #include "ui/mvc/MVC.ListDrag.h"
-#include "ui/mvc/MVC.TableEntries.h"
+#include "uicore/mvc/MVC.TableEntries.h"
 
 #include <QPoint>
 

@@ -4,7 +4,7 @@
 #include "ui/mvc/MVC.TreeAgent.h"
 #include "ui/mvc/MVC.TreeOps.h"
 #include "ui/mvc/MVC.TreePath.h"
-#include "ui/mvc/MVC.Types.h"
+#include "uicore/mvc/MVC.Types.h"
 
 #include <QCollator>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/mvc/MVC.Action.Types.h"
-#include "ui/mvc/MVC.DataSet.h"
+#include "uicore/mvc/MVC.Action.Types.h"
+#include "uicore/mvc/MVC.DataSet.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "ui/mvc/MVC.TreePath.h"
 
-#include "ui/mvc/MVC.Types.h"
+#include "uicore/mvc/MVC.Types.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/dialogs/Dialogs.Messages.h"
+#include "uicore/dialogs/Dialogs.Messages.h"
 
 #include <gtest/gtest.h>
 

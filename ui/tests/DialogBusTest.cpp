@@ -1,7 +1,7 @@
 #include "DialogBusFixture.h"
 
 #include "foundation/base/Exceptions.h"
-#include "ui/dialogs/Dialogs.Dialogs.h"
+#include "uicore/dialogs/Dialogs.Dialogs.h"
 
 #include <stdexcept>
 

@@ -1,4 +1,4 @@
-#include "ui/emf/EmfPaintEngine.h"
+#include "uicore/emf/EmfPaintEngine.h"
 #include "foundation/base/Global.h"
 #include "testsupport/FullDiskSave.h"
 #include "ui/tests/EmfSvg.h"

@@ -3,8 +3,8 @@
 #include "foundation/base/ClassesX.TextComponent.h"
 #include "foundation/base/Exceptions.h"
 #include "ui/dialogs/Dialogs.FileDialogs.h"
-#include "ui/dialogs/Messaging.Dialogs.h"
-#include "ui/dialogs/Messaging.Messages.h"
+#include "uicore/dialogs/Messaging.Dialogs.h"
+#include "uicore/dialogs/Messaging.Messages.h"
 
 #include <QCoreApplication>
 #include <QDir>

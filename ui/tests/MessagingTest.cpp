@@ -1,7 +1,7 @@
 #include "DialogBusFixture.h"
 
-#include "ui/dialogs/Messaging.Dialogs.h"
-#include "ui/dialogs/Messaging.Messages.h"
+#include "uicore/dialogs/Messaging.Dialogs.h"
+#include "uicore/dialogs/Messaging.Messages.h"
 
 using Messaging = DialogBusFixture;
 

@@ -1,12 +1,12 @@
 #include "ui/controls/ControlList.h"
 #include "ui/dialogs/Dialogs.FileDialogs.h"
 #include "ui/mvc/MVC.CtrlListAdapter.Vcl.h"
-#include "ui/mvc/MVC.Data.List.h"
-#include "ui/mvc/MVC.EntryTypes.h"
 #include "ui/mvc/MVC.ListAction.Vcl.h"
 #include "ui/mvc/MVC.ListFactory.Vcl.h"
 #include "ui/tests/MvcRows.h"
 #include "ui/tests/Screenshot.h"
+#include "uicore/mvc/MVC.Data.List.h"
+#include "uicore/mvc/MVC.EntryTypes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "ui/mvc/MVC.Data.List.h"
-#include "ui/mvc/MVC.Data.Void.h"
-#include "ui/mvc/MVC.Types.h"
 #include "ui/tests/MvcRows.h"
+#include "uicore/mvc/MVC.Data.List.h"
+#include "uicore/mvc/MVC.Data.Void.h"
+#include "uicore/mvc/MVC.Types.h"
 
 #include "testsupport/Caught.h"
 

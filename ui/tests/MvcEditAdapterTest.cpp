@@ -1,11 +1,11 @@
-#include "ui/mvc/MVC.Agents.h"
-#include "ui/mvc/MVC.Data.List.h"
 #include "ui/mvc/MVC.EditAdapter.Vcl.h"
-#include "ui/mvc/MVC.EntryTypes.h"
 #include "ui/mvc/MVC.Link.Entry.h"
-#include "ui/mvc/MVC.Types.h"
 #include "ui/tests/MvcRows.h"
 #include "ui/tests/Screenshot.h"
+#include "uicore/mvc/MVC.Agents.h"
+#include "uicore/mvc/MVC.Data.List.h"
+#include "uicore/mvc/MVC.EntryTypes.h"
+#include "uicore/mvc/MVC.Types.h"
 
 #include "testsupport/WaitFor.h"
 

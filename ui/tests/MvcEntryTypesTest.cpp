@@ -1,8 +1,8 @@
-#include "ui/mvc/MVC.Data.List.h"
-#include "ui/mvc/MVC.EntryTypes.Classes.h"
-#include "ui/mvc/MVC.Types.h"
 #include "ui/tests/LocaleGuard.h"
 #include "ui/tests/MvcRows.h"
+#include "uicore/mvc/MVC.Data.List.h"
+#include "uicore/mvc/MVC.EntryTypes.Classes.h"
+#include "uicore/mvc/MVC.Types.h"
 
 #include "foundation/base/Exceptions.h"
 #include "testsupport/Caught.h"

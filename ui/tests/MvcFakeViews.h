@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/mvc/MVC.EntryTypes.h"
-#include "ui/mvc/MVC.ListEntries.h"
-#include "ui/mvc/MVC.TableEntries.h"
+#include "uicore/mvc/MVC.EntryTypes.h"
+#include "uicore/mvc/MVC.ListEntries.h"
+#include "uicore/mvc/MVC.TableEntries.h"
 
 #include <QAction>
 #include <QStringList>

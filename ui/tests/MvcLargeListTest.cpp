@@ -1,7 +1,7 @@
-#include "ui/mvc/MVC.Data.List.h"
-#include "ui/mvc/MVC.TableEntries.h"
 #include "ui/tests/MvcFakeViews.h"
 #include "ui/tests/MvcRows.h"
+#include "uicore/mvc/MVC.Data.List.h"
+#include "uicore/mvc/MVC.TableEntries.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 #include "ui/controls/ButtonedEdit.h"
-#include "ui/mvc/MVC.Agents.h"
 #include "ui/mvc/MVC.Controls.Vcl.h"
-#include "ui/mvc/MVC.Data.List.h"
-#include "ui/mvc/MVC.EntryTypes.h"
 #include "ui/mvc/MVC.ImageList.h"
 #include "ui/mvc/MVC.Link.Entry.h"
-#include "ui/mvc/MVC.ListEntries.h"
 #include "ui/tests/MvcFakeViews.h"
 #include "ui/tests/MvcRows.h"
+#include "uicore/mvc/MVC.Agents.h"
+#include "uicore/mvc/MVC.Data.List.h"
+#include "uicore/mvc/MVC.EntryTypes.h"
+#include "uicore/mvc/MVC.ListEntries.h"
 
 #include <QTest>
 

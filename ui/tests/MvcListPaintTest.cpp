@@ -1,7 +1,7 @@
-#include "ui/mvc/MVC.Entry.h"
 #include "ui/mvc/MVC.ImageList.h"
 #include "ui/mvc/MVC.ListClickEdit.h"
 #include "ui/mvc/MVC.ListPainter.h"
+#include "uicore/mvc/MVC.Entry.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,9 +1,9 @@
-#include "ui/mvc/MVC.Data.List.h"
-#include "ui/mvc/MVC.OpSetEntries.h"
-#include "ui/mvc/MVC.TableEntries.h"
-#include "ui/mvc/MVC.Types.h"
 #include "ui/tests/MvcFakeViews.h"
 #include "ui/tests/MvcRows.h"
+#include "uicore/mvc/MVC.Data.List.h"
+#include "uicore/mvc/MVC.OpSetEntries.h"
+#include "uicore/mvc/MVC.TableEntries.h"
+#include "uicore/mvc/MVC.Types.h"
 
 #include "testsupport/Caught.h"
 

@@ -6,7 +6,7 @@
 #include "ui/controls/Rich.Edit.h"
 #include "ui/controls/RichEditX.h"
 #include "ui/mvc/MVC.Controls.Vcl.h"
-#include "ui/mvc/MVC.Types.h"
+#include "uicore/mvc/MVC.Types.h"
 
 #include "foundation/base/Exceptions.h"
 #include "testsupport/Caught.h"

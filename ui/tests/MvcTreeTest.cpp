@@ -1,7 +1,7 @@
 #include "ui/mvc/MVC.TreeOps.h"
-#include "ui/mvc/MVC.Types.h"
 #include "ui/tests/Screenshot.h"
 #include "ui/tests/TreeFixture.h"
+#include "uicore/mvc/MVC.Types.h"
 
 #include "foundation/base/Exceptions.h"
 #include "testsupport/WaitFor.h"

@@ -1,5 +1,5 @@
-#include "ui/mvc/MVC.EntryTypes.Classes.h"
-#include "ui/mvc/MVC.TypeFactory.h"
+#include "uicore/mvc/MVC.EntryTypes.Classes.h"
+#include "uicore/mvc/MVC.TypeFactory.h"
 
 #include <gtest/gtest.h>
 

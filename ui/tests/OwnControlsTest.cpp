@@ -6,9 +6,9 @@
 #include "ui/controls/ToggleSwitch.h"
 #include "ui/controls/VirtualImage.h"
 #include "ui/mvc/MVC.Controls.Vcl.h"
-#include "ui/mvc/MVC.Types.h"
 #include "ui/tests/LocaleGuard.h"
 #include "ui/tests/Screenshot.h"
+#include "uicore/mvc/MVC.Types.h"
 
 #include "foundation/base/Exceptions.h"
 #include "testsupport/Caught.h"

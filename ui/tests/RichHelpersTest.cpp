@@ -1,4 +1,5 @@
 #include "foundation/base/PropList.h"
+#include "richtext/RtfPlainText.h"
 #include "ui/controls/ComCtrlsX.h"
 #include "ui/controls/ExtCtrlsX.h"
 #include "ui/controls/Form_Images.h"

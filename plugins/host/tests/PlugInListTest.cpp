@@ -4,7 +4,7 @@
 #include "plugins/host/PlugIn.List.h"
 #include "plugins/host/PlugIn.Program.h"
 #include "testsupport/Caught.h"
-#include "ui/dialogs/Dialogs.Messages.h"
+#include "uicore/dialogs/Dialogs.Messages.h"
 
 #include <QFile>
 #include <QLibrary>

@@ -9,7 +9,7 @@
 #include "testsupport/Caught.h"
 #include "testsupport/FullDiskSave.h"
 #include "testsupport/WaitFor.h"
-#include "ui/dialogs/Dialogs.Messages.h"
+#include "uicore/dialogs/Dialogs.Messages.h"
 
 #include <QApplication>
 #include <QDir>
