@@ -53,7 +53,8 @@ QStringList Rows(const QString &catalog, const QString &sql)
 } // namespace
 
 // Disabled until its walk holds: the database is made on the server and defined, the measurement reaches the
-// series, but the new pass's property list has no "Tester" entry, since no body is chosen for the measurement.
+// series, but the new pass's property list has no "Tester" entry, since no body is chosen for the
+// measurement.
 TEST(MariaDbProgram, DISABLED_AFirstSeriesIsMadeOnTheServerDefinedMeasuredAndStoredFromTheProgram)
 {
     TMariaDbServer *server = TMariaDbServer::Instance();
