@@ -47,4 +47,13 @@ if(MORV_FUZZ)
 elseif(MORV_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # The sanitizers give every check a record with pointers in it; a position-independent executable
+  # carries a run-time relocation for each (over two million in a window test, a third of its size).
+  # The test executables are linked at a fixed address instead, and the libraries archived thin, so
+  # that the test build fits on a small CI disk.
+  string(APPEND CMAKE_EXE_LINKER_FLAGS " -no-pie")
+  foreach(lang C CXX)
+    set(CMAKE_${lang}_ARCHIVE_CREATE "<CMAKE_AR> qcT <TARGET> <LINK_FLAGS> <OBJECTS>")
+    set(CMAKE_${lang}_ARCHIVE_APPEND "<CMAKE_AR> qT <TARGET> <LINK_FLAGS> <OBJECTS>")
+  endforeach()
 endif()
