@@ -14,13 +14,16 @@ if(MORV_PCH)
   target_precompile_headers(morv_pch PRIVATE ${MORV_PCH_HEADERS})
 endif()
 
-# morv_library(<target> [LINKS ...]): a static library of one layout folder. Sources are added by the
-# subfolders with target_sources(); the folder's parent is the include root, so units are included as
-# "foundation/base/SysUtilsX.h".
+# morv_library(<target> [LINKS ...]): a static library of the layout folder it is called in. Sources are added
+# by the subfolders with target_sources(). Units are included by their path from the tree's root
+# ("foundation/base/SysUtilsX.h"), but the library compiles against its include view (LayerViews.cmake), which
+# holds only its folder and its floors; its users compile against their own view or, outside the libraries,
+# against the whole tree.
 function(morv_library name)
   cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
   add_library(${name} STATIC)
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  morv_layer_view(${name} ${folder})
   target_link_libraries(${name} PUBLIC ${ARG_LINKS})
   if(MORV_PCH)
     target_precompile_headers(${name} REUSE_FROM morv_pch)
