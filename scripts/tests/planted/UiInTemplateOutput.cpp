@@ -1,9 +1,10 @@
 // A program over the template processor's output, which links Qt Widgets through the web engine's view, that
-// uses a unit of the widgets' framework. Without MORV_PLANT it uses the widget-free part of the framework.
+// uses a unit of the widgets' framework. Without MORV_PLANT it uses the metafile paint engine of the
+// widget-free part of the framework, which the output's row names.
 #ifdef MORV_PLANT
 #include "ui/mvc/MVC.TreePath.h"
 #endif
-#include "uicore/mvc/MVC.Types.h"
+#include "uicore/emf/EmfPaintEngine.h"
 
 int main()
 {
@@ -11,5 +12,6 @@ int main()
     TSelPath path;
     path.SetItem(1, 2);
 #endif
-    return VarIsEmpty(QVariant()) ? 0 : 1;
+    TEmfPaintDevice device(QSize(10, 10));
+    return device.Data().isEmpty() ? 0 : 1;
 }
