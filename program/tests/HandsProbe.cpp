@@ -36,10 +36,15 @@ namespace {
 
 QWidget &Window(const QString &name)
 {
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (widget->objectName() == name && widget->isVisible())
+    QStringList open;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (!widget->isVisible())
+            continue;
+        if (widget->objectName() == name)
             return *widget;
-    Fail(QStringLiteral("no window %1").arg(name));
+        open << widget->objectName();
+    }
+    Fail(QStringLiteral("no window %1 (open: %2)").arg(name, open.join(QStringLiteral(", "))));
 }
 
 QTreeView &View(QWidget &window, const QString &name)

@@ -318,7 +318,8 @@ TEST_F(SeriesExprTest, ALaterStartRepeatsNeitherAFailedNorAnOpenTemplate)
     start(broken);
     auto *form = qobject_cast<TFormSeriesExpr *>(manager->FormLook(QStringLiteral("Series.Data")).Form());
     ASSERT_NE(form, nullptr);
-    EXPECT_EQ(errors, 1);
+    // The report comes from the posted read, which a loaded machine may not have reached in the wait.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return errors == 1; }));
     start(QString());
     start(QString());
     EXPECT_EQ(errors, 1) << "the damaged template is not handed on again";
