@@ -65,8 +65,13 @@ TFormHTML::TFormHTML(QWidget *owner, const QString &name, const QString &caption
             [this] { ChooseFile(false); });
     connect(MakeAction("ActionSavePdf", Tr("&PDF speichern")), &QAction::triggered, this,
             [this] { ChooseFile(true); });
-    for (const char *action : Commands)
-        toolBar->addAction(&Action(QString::fromLatin1(action)));
+    // The buttons are named after their commands ("ButtonSavePdf"), as the automation server reaches them.
+    for (const char *name : Commands) {
+        QAction &action = Action(QString::fromLatin1(name));
+        toolBar->addAction(&action);
+        toolBar->widgetForAction(&action)->setObjectName(QStringLiteral("Button") +
+                                                         action.objectName().mid(6));
+    }
     auto *spacer = new QWidget(toolBar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     toolBar->addWidget(spacer);
