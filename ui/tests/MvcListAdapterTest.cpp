@@ -384,6 +384,23 @@ TEST_F(ListViews, AViewDestroyedWithTheFocusLeavesItsAdapterBehindUnharmed)
         << "the agent keeps its record without a view";
 }
 
+// The cell editor's delegate belongs to the view: a load after the view is gone must not reach it.
+TEST_F(ListViews, AnAgentLoadsAgainAfterItsViewIsGone)
+{
+    CreateTypes();
+    listAgent = std::make_unique<TWatchedAgent<TListAgent>>(&base, RowEntity, afterEdit);
+    listAgent->SetEntries(std::make_unique<TEntries>(&base));
+    auto *doomed = new QTreeView(&form);
+    form.layout()->addWidget(doomed);
+    listAgent->SetAdapter(new TListAdapterSingle(doomed, listAgent->Entries()));
+    listAgent->Load(&cursor, cursor.IdFromIndex(0));
+    Show();
+    delete doomed;
+    listAgent->Load(&cursor, cursor.IdFromIndex(1));
+    EXPECT_EQ(listAgent->Entries()->Items().Items(0)->Value().toString(), "b");
+    listAgent->SetAdapter(nullptr);
+}
+
 TEST_F(ListViews, ALongPathKeepsItsFileNameBehindAnEllipsisInTheMiddle)
 {
     pending.front().EditType = etPath;
