@@ -71,8 +71,9 @@ TEST(DefinitionProgram, DeletingARecordInTheTreeAsksAndDeletesOnJa)
             << "the question does not come: " << deletion.get().toStdString();
         ASSERT_TRUE(display.PressKey(display.WindowId(Question), key));
         EXPECT_EQ(deletion.get().toStdString(), "ok");
-        if (QLatin1String(key) == QLatin1String("Escape"))
+        if (QLatin1String(key) == QLatin1String("Escape")) {
             EXPECT_EQ(customers(), QStringLiteral("Kunde A,Kunde B")) << "\"Nein\" keeps the customer";
+        }
     }
     EXPECT_TRUE(WaitFor([&] { return customers() == QStringLiteral("Kunde A"); }, TRunningProgram::Patience))
         << customers().toStdString();

@@ -112,7 +112,7 @@ private:
 
 // Started and closed by the window's close button three times, the main window stays where it was: on the
 // screen its frame is where the stored place says, and the place stored at each end is the one it started
-// with.
+// with. The place is stored after a first start, which sets up the program's settings.
 TEST(WindowPlaceProgram, TheMainWindowComesBackWhereItWasClosed)
 {
     TVirtualDisplay display;
@@ -120,15 +120,17 @@ TEST(WindowPlaceProgram, TheMainWindowComesBackWhereItWasClosed)
     TFramingWindowManager manager(display.Name());
     ASSERT_TRUE(manager.Running());
     TRunningProgram program;
-    const TLookPoint place{300, 200};
-    ASSERT_NO_FATAL_FAILURE(StorePlace(place));
-    for (int start = 1; start <= 3; ++start) {
+    const TLookPoint place{20, 30};
+    for (int start = 0; start <= 3; ++start) {
         SCOPED_TRACE(start);
         QProcess &instance = program.Start({}, display.Name());
         ASSERT_TRUE(program.WaitForService());
         TScreen screen(display.Name());
         ASSERT_TRUE(WaitFor([&] { return screen.Look(); }, TRunningProgram::Patience));
-        EXPECT_EQ(screen.Frame(), place) << "on the screen: " << screen.Frame().X << ", " << screen.Frame().Y;
+        if (start > 0) {
+            EXPECT_EQ(screen.Frame(), place)
+                << "on the screen: " << screen.Frame().X << ", " << screen.Frame().Y;
+        }
         // The start window may still come and hold the close button for its few seconds.
         ASSERT_TRUE(WaitFor(
             [&] {
@@ -138,6 +140,10 @@ TEST(WindowPlaceProgram, TheMainWindowComesBackWhereItWasClosed)
             TRunningProgram::Patience));
         EXPECT_EQ(instance.exitCode(), 0);
         EXPECT_FALSE(QFile::exists(TRunningProgram::ErrorReport()));
+        if (start == 0) {
+            ASSERT_NO_FATAL_FAILURE(StorePlace(place));
+            continue;
+        }
         const std::optional<TLookPoint> stored = StoredPlace();
         ASSERT_TRUE(stored);
         EXPECT_EQ(*stored, place) << "stored: " << stored->X << ", " << stored->Y;
