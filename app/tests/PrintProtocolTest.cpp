@@ -139,7 +139,10 @@ TEST_F(PrintProtocolTest, ProtocolAsPdfPictureAndMetafile)
 TEST_F(PrintProtocolTest, TheChartsAxisLabelsArePrintedInFull)
 {
     form->resize(1800, 1000);
-    QCoreApplication::processEvents();
+    form->show();
+    form->ChartManager().SwitchSingle(1);
+    ASSERT_TRUE(WaitFor([&] { return form->ChartManager().Chart(1)->width() > 1000; }))
+        << form->ChartManager().Chart(1)->width();
     const auto grids = [&] {
         QList<double> steps;
         for (const QValueAxis *axis : form->findChildren<QValueAxis *>())
