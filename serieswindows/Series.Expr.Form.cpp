@@ -258,6 +258,8 @@ void TFormSeriesExpr::SetupFrameProp(TRichtlinie standard)
     FFrameProp->setParent(FPanelProp);
     static_cast<QVBoxLayout *>(FPanelProp->layout())->insertWidget(0, FFrameProp);
     FFrameProp->show();
+    // The frame comes after the splitter shared out the window: the panel grows to show its fields.
+    FitLeftPanel();
     setTabOrder(FFrameProp, FFrameNote);
 }
 

@@ -5,8 +5,9 @@
 // answered in the file's ".done" sibling with "ok" or "error: " and why, one line per step.
 //   menu    WINDOW  NODE  ACTION  NAME [PICTURE]  right-clicks the tree's node of that text, chooses the
 //                                                  menu's action of that text and names the new record
-//                                                  (the picture, when given, shows the window with the
-//                                                  open menu)
+//                                                  (an empty name: nothing is typed, for an action that
+//                                                  makes no record; the picture, when given, shows the
+//                                                  window with the open menu)
 //   click   WINDOW  NODE                           clicks the tree's node of that text
 //   edit    WINDOW  ROW  TEXT                      types the text into the property list's row
 //   pick    WINDOW  ROW  ITEM                      chooses the item of the property list's row's list
@@ -136,8 +137,10 @@ void Menu(const QStringList &step)
             painter.end();
             picture.save(step.value(5));
         }
+        // An action that asks first answers when its question does: the click returns then.
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-        Type(step.value(4));
+        if (!step.value(4).isEmpty())
+            Type(step.value(4));
         return;
     }
     menu->close();

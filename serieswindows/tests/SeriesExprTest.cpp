@@ -27,11 +27,14 @@
 #include "ui/tests/Screenshot.h"
 #include "uicore/dialogs/Messaging.Messages.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
@@ -213,6 +216,13 @@ TEST_F(SeriesExprTest, OpenedByItsNameTheWindowShowsThePropertiesFrameOfItsStand
     const QRect inWindow(frame.mapTo(form, QPoint()), frame.size());
     EXPECT_TRUE(form->rect().contains(inWindow)) << "the whole frame lies in the window";
     EXPECT_GE(frame.height(), frame.EditPruefer->geometry().bottom()) << "the frame is not squeezed";
+    // The left pane opens as wide as the frame's fields: none is cut off at its edge.
+    for (QWidget *field : frame.findChildren<QWidget *>()) {
+        if (!field->isVisible() || !(qobject_cast<QLineEdit *>(field) || qobject_cast<QComboBox *>(field) ||
+                                     qobject_cast<QAbstractSpinBox *>(field)))
+            continue;
+        EXPECT_EQ(field->visibleRegion().boundingRect(), field->rect()) << field->objectName().toStdString();
+    }
     Keep(*form, "SeriesExprByName");
 }
 
