@@ -9,11 +9,13 @@
 //                                                  makes no record; the picture, when given, shows the
 //                                                  window with the open menu)
 //   click   WINDOW  NODE                           clicks the tree's node of that text
-//   edit    WINDOW  ROW  TEXT                      types the text into the property list's row
+//   edit    WINDOW  ROW  TEXT                      types the text into the property list's row (its line
+//                                                  edit or its list of choices that takes a text)
 //   pick    WINDOW  ROW  ITEM                      chooses the item of the property list's row's list
 //   picture WINDOW  FILE                           keeps the window as it shows now (PNG)
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -100,10 +102,25 @@ T &Focused(const QString &what)
     return *widget;
 }
 
+// The editor that has the focus: a line edit, or a list of choices that takes a typed text as well (its
+// line edit gets the keys the list gets).
+QWidget &Editor()
+{
+    QWidget *editor = nullptr;
+    if (!QTest::qWaitFor([&] {
+            editor = QApplication::focusWidget();
+            auto *choices = qobject_cast<QComboBox *>(editor);
+            return qobject_cast<QLineEdit *>(editor) || (choices && choices->lineEdit());
+        }))
+        Fail(QStringLiteral("no editor"));
+    return *editor;
+}
+
 void Type(const QString &text)
 {
-    auto &editor = Focused<QLineEdit>(QStringLiteral("editor"));
-    editor.selectAll();
+    QWidget &editor = Editor();
+    auto *choices = qobject_cast<QComboBox *>(&editor);
+    (choices ? choices->lineEdit() : qobject_cast<QLineEdit *>(&editor))->selectAll();
     // One key event a character with its text: QTest's key clicks know only ASCII, and names hold umlauts.
     for (const QChar character : text) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(character));
