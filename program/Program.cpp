@@ -9,6 +9,7 @@
 #include "foundation/base/Global.h"
 #include "htmlwindows/Form_Begleitzettel.h"
 #include "htmlwindows/Form_Zertifikat.h"
+#include "program/Device.Window.h"
 #include "remote/Local.Form.h"
 #include "remote/Recorder.Form.h"
 #include "remote/Remote.Actions.h"
@@ -46,6 +47,7 @@ TProgram::TProgram(TOptions &options, const QStringList &arguments)
     TFormManager::Instance()->FormLook(QStringLiteral("Certif")).FormClass =
         [&options](QWidget *owner) -> QWidget * { return new TFormZertifikat(owner, options); };
     RegisterDbForms(*TFormManager::Instance());
+    TFormManager::Instance()->FormLook(QStringLiteral("DevMan")).FormClass = NewDeviceWindow;
     // The series window follows the main window's measurement and reads the main window.
     FSeries.Main = &FForm;
     FSeries.OnOpened = [this](TFormSeries &series) {

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/main/Box.Service.h"
 #include "app/main/Main.Form.h"
 #include "boxwindows/BoxWindows.h"
 #include "boxwindows/Confirm.Dialog.h"
 #include "dbwindows/DbWindows.h"
 #include "plugins/host/PlugIn.Program.h"
+#include "program/Box.Service.h"
 #include "remote/Remote.Bus.h"
 #include "serieswindows/SeriesWindows.h"
 #include "servicetools/Debugger.TrafficSymbols.h"
