@@ -8,6 +8,9 @@
 #include "app/main/Sensor.Manager.Form.h"
 #include "box/transport/Sensor.DeviceNotify.h"
 #include "box/transport/Sensor.Report.h"
+#include "database/Data.Main.h"
+#include "foundation/base/Global.h"
+#include "foundation/logging/Logging.Factories.h"
 #include "foundation/registry/Registry.h"
 #include "testsupport/WaitFor.h"
 #include "ui/controls/FormManager.h"
@@ -17,7 +20,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QDir>
 #include <QDropEvent>
+#include <QFile>
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
@@ -172,6 +177,31 @@ TEST_F(ProgramWindows, TheDeviceWindowListsTheSystemsDevicesAndHearsTheirChanges
         EXPECT_EQ(form->Devices()[i]->Name, report.List()[i]->Name);
     EXPECT_NE(form->findChild<TDeviceNotify *>(), nullptr);
     form->close();
+}
+
+// The database log shows the statements run on the result database's connection: the program hands the
+// log the connection when the database connects.
+TEST_F(ProgramWindows, TheDatabaseLogShowsTheStatementsOnTheResultDatabasesConnection)
+{
+    TConnectInfo info;
+    info.ConnectType = {adoProvSQLite, dbSQLite};
+    info.Source = CommonDataFolder() + QStringLiteral("Protokoll.sqlite");
+    TDataMain::CreateDataBase(info);
+    TLogFactoryData::Instance().CreateLog(targTextFile, true);
+    DataLog::TLogVar::Handler()->SetLogTypes(TLogNames<TLogTypeDB>::AllSet());
+    GetDataBuild().Open(info, QString());
+    GetDataBuild().Connection().Execute(QStringLiteral("SELECT 4711"));
+    const QString path = QDir(CommonDataFolder()).filePath(QStringLiteral("Data.txt"));
+    QString log;
+    WaitFor([&] {
+        QFile file(path);
+        log = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+        return log.contains(QStringLiteral("SELECT 4711"));
+    });
+    GetDataBuild().Close();
+    TLogFactoryData::Instance().CloseLog();
+    EXPECT_TRUE(log.contains(QStringLiteral("SELECT 4711"))) << log.toStdString();
+    EXPECT_EQ(AdoLogConnection(), nullptr);
 }
 
 // The database windows open from the main window's commands; without a result database the console
