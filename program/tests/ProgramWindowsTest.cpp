@@ -179,8 +179,8 @@ TEST_F(ProgramWindows, TheDeviceWindowListsTheSystemsDevicesAndHearsTheirChanges
     form->close();
 }
 
-// The database log shows the statements run on the result database's connection: the program hands the
-// log the connection when the database connects.
+// The database log shows the statements run on the result database's connection itself (its data sets
+// report to the log on their own): the program hands the log the connection when the database connects.
 TEST_F(ProgramWindows, TheDatabaseLogShowsTheStatementsOnTheResultDatabasesConnection)
 {
     TConnectInfo info;
@@ -190,17 +190,17 @@ TEST_F(ProgramWindows, TheDatabaseLogShowsTheStatementsOnTheResultDatabasesConne
     TLogFactoryData::Instance().CreateLog(targTextFile, true);
     DataLog::TLogVar::Handler()->SetLogTypes(TLogNames<TLogTypeDB>::AllSet());
     GetDataBuild().Open(info, QString());
-    GetDataBuild().Connection().Execute(QStringLiteral("SELECT 4711"));
+    GetDataBuild().Connection().Execute(QStringLiteral("CREATE TABLE Protokoll (Nr INTEGER)"));
     const QString path = QDir(CommonDataFolder()).filePath(QStringLiteral("Data.txt"));
     QString log;
     WaitFor([&] {
         QFile file(path);
         log = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-        return log.contains(QStringLiteral("SELECT 4711"));
+        return log.contains(QStringLiteral("CREATE TABLE Protokoll (Nr INTEGER)"));
     });
     GetDataBuild().Close();
     TLogFactoryData::Instance().CloseLog();
-    EXPECT_TRUE(log.contains(QStringLiteral("SELECT 4711"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("CREATE TABLE Protokoll (Nr INTEGER)"))) << log.toStdString();
     EXPECT_EQ(AdoLogConnection(), nullptr);
 }
 
