@@ -200,6 +200,9 @@ TEST_F(ProgramWindows, TheDatabaseLogShowsTheStatementsOnTheResultDatabasesConne
     });
     GetDataBuild().Close();
     TLogFactoryData::Instance().CloseLog();
+    // The open stored the connection: the program's later tests start without a result database.
+    QFile::remove(TDataConnect::UdlFileName());
+    QFile::remove(info.Source);
     EXPECT_TRUE(log.contains(QStringLiteral("CREATE TABLE Protokoll (Nr INTEGER)"))) << log.toStdString();
     EXPECT_EQ(AdoLogConnection(), nullptr);
 }
