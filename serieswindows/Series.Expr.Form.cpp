@@ -65,6 +65,7 @@ TFormSeriesExpr::TFormSeriesExpr(QWidget *owner, IMainForm *main)
     TSerialCommon &serial = FSeriesExpr->Common();
     TListFactory::AttachTable(&serial.Agents()->PunktAgent(), FrameSeries().ListPunkt());
     TListFactory::AttachTable(&serial.Agents()->MessAgent(), FrameSeries().ListMess());
+    FrameSeries().FitPunktColumns();
     serial.Reviews().OnUpdate = [this](TReviews &, TReview) { ReviewsChanged(); };
     serial.Start();
 

@@ -33,6 +33,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -223,6 +224,9 @@ TEST_F(SeriesExprTest, OpenedByItsNameTheWindowShowsThePropertiesFrameOfItsStand
             continue;
         EXPECT_EQ(field->visibleRegion().boundingRect(), field->rect()) << field->objectName().toStdString();
     }
+    // The wider pane leaves the lists less room; the points list still shows its columns whole.
+    const QTreeView &points = *form->FrameSeries().ListPunkt();
+    EXPECT_GE(points.viewport()->width(), points.header()->length());
     Keep(*form, "SeriesExprByName");
 }
 
