@@ -35,6 +35,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -261,6 +262,8 @@ void TFormSeriesExpr::SetupFrameProp(TRichtlinie standard)
     FFrameProp->show();
     // The frame comes after the splitter shared out the window: the panel grows to show its fields.
     FitLeftPanel();
+    // The lists get their new room once the frame's layout has run.
+    QTimer::singleShot(0, &FrameSeries(), &TFrameSeries::WidenPunkt);
     setTabOrder(FFrameProp, FFrameNote);
 }
 

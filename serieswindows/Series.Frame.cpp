@@ -61,14 +61,6 @@ void TFrameSeries::FitPunktColumns()
     QHeaderView *header = FListPunkt->header();
     header->setSectionResizeMode(QHeaderView::ResizeToContents);
     connect(header, &QHeaderView::sectionResized, this, &TFrameSeries::WidenPunkt);
-    FPanelList->installEventFilter(this);
-}
-
-bool TFrameSeries::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == FPanelList && event->type() == QEvent::Resize)
-        WidenPunkt();
-    return QWidget::eventFilter(watched, event);
 }
 
 void TFrameSeries::WidenPunkt()

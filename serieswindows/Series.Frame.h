@@ -27,16 +27,13 @@ public:
     TListViewUtils &UtilsPunkt() const { return *FUtilsPunkt; }
     TListViewUtils &UtilsMess() const { return *FUtilsMess; }
     // The points' columns as wide as their texts, and the points list as wide as its columns (up to
-    // half of the lists' room), for a window whose points list would otherwise cut them; fitted again
-    // whenever the lists' room changes (the window's left pane widens after the first layout).
+    // half of the lists' room), for a window whose points list would otherwise cut them.
     void FitPunktColumns();
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
+    // The points list as wide as its columns (up to half of the lists' room) once more, for a window
+    // that gave the lists less room after its first layout.
     void WidenPunkt();
 
+private:
     QLabel *FLabelReihe;
     QSplitter *FPanelList;
     QTreeView *FListPunkt;

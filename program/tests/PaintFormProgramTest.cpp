@@ -25,6 +25,10 @@ TEST(PaintFormProgramTest, APdfMadeOnADesktopShowsNoPaintingWindow)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), display.Name());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    // On a display the engine draws through the system's software GL driver, whose allocations the leak
+    // checker finds at the end and cannot name; the client's own leaks are checked where it runs offscreen.
+    env.insert(QStringLiteral("ASAN_OPTIONS"),
+               env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
     run.setProcessEnvironment(env);
     // Its events go by as the test's output, so that a full pipe never stops the client.
     run.setProcessChannelMode(QProcess::ForwardedOutputChannel);

@@ -5,6 +5,7 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 
@@ -36,6 +37,7 @@ TPaintBrowser::TPaintBrowser(std::unique_ptr<QWidget> form, const TPageSetup &se
     // again, of the kind the view draws on, and the window made again is mapped on the user's display
     // whatever WA_DontShowOnScreen says.
     FForm->winId();
+    FForm->windowHandle()->setSurfaceType(QSurface::OpenGLSurface);
     FForm->show();
 }
 
