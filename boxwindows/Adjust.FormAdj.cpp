@@ -35,9 +35,8 @@ TFormAdjust::TFormAdjust(QWidget *owner) : TFormCalAdj(owner)
     FInAdjust = true;
     FNextText = QStringLiteral("Nächster Stützpunkt");
     FReadyText = QStringLiteral("Bereit zum Senden an die Box");
-    FActionGet = new QAction(QStringLiteral("&Lesen"), this);
-    FActionGet->setObjectName(QStringLiteral("ActionGet"));
-    FActionGet->setToolTip(QStringLiteral("Justierungen aus Sensorspeicher lesen"));
+    FActionGet = WindowAction(QStringLiteral("ActionGet"), QStringLiteral("&Lesen"),
+                              QStringLiteral("Justierungen aus Sensorspeicher lesen"));
     connect(FActionGet, &QAction::triggered, this, [this] { ReadFromBox(); });
     FActionExport = new QAction(QStringLiteral("&Export"), this);
     FActionExport->setObjectName(QStringLiteral("ActionExport"));
@@ -51,9 +50,8 @@ TFormAdjust::TFormAdjust(QWidget *owner) : TFormCalAdj(owner)
             TMessageDialog::Error(error);
         }
     });
-    FActionSet = new QAction(QStringLiteral("&Setzen"), this);
-    FActionSet->setObjectName(QStringLiteral("ActionSet"));
-    FActionSet->setToolTip(QStringLiteral("Justierungen in Sensorspeicher schreiben"));
+    FActionSet = WindowAction(QStringLiteral("ActionSet"), QStringLiteral("&Setzen"),
+                              QStringLiteral("Justierungen in Sensorspeicher schreiben"));
     connect(FActionSet, &QAction::triggered, this, [this] {
         try {
             WriteToBox();

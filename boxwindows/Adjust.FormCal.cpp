@@ -120,9 +120,7 @@ TFormCalib::~TFormCalib() = default;
 
 QAction *TFormCalib::MakeAction(const char *name, const QString &caption, const QString &hint)
 {
-    auto *action = new QAction(caption, this);
-    action->setObjectName(QString::fromLatin1(name));
-    action->setToolTip(hint);
+    QAction *action = WindowAction(QString::fromLatin1(name), caption, hint);
     FActions.insert(action->objectName(), action);
     return action;
 }
@@ -332,7 +330,7 @@ QWidget &TFormCalib::Control(const QString &name) const
 
 QAction &TFormCalib::Action(const QString &name) const
 {
-    // The window's own actions first: the base has unused ones of the same names.
+    // The window's own actions, else the inherited ones ("ActionOff", "ActionClose").
     QAction *action = FActions.value(name, findChild<QAction *>(name));
     if (!action)
         throw Exception(QStringLiteral("Das Fenster \"Kalibrierung\" hat keine Aktion %1.").arg(name));

@@ -6,8 +6,8 @@ namespace {
 TBoxWindows *current = nullptr;
 } // namespace
 
-TBoxWindows::TBoxWindows(TOptions &options, TMeas &meas, IBoxPlugIns *plugIns)
-    : FOptions(options), FMeas(meas), FPlugIns(plugIns)
+TBoxWindows::TBoxWindows(TOptions &options, TMeas &meas, IBoxPlugIns *plugIns, TFormDDELookup formDDE)
+    : FOptions(options), FMeas(meas), FPlugIns(plugIns), FFormDDE(std::move(formDDE))
 {
     current = this;
 }

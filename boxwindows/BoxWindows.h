@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+class TFormDDE;
 class TMeas;
 class TOptions;
 
@@ -42,13 +43,18 @@ public:
     virtual bool SetData(int id, TWhatAction action, TWhatObject what, const QString &data) = 0;
 };
 
-// What the box windows take from the program: its options and the measurement of the main window into
-// which finished measurements are filed. One object while the program runs, made after the main
-// window; the program's plug-ins when it has a host. Main thread only.
+// What the box windows take from the program: its options, the measurement of the main window into
+// which finished measurements are filed, the program's plug-ins when it has a host and its DDE form,
+// through which clients drive the measuring window. One object while the program runs, made after the
+// main window. Main thread only.
 class TBoxWindows
 {
 public:
-    TBoxWindows(TOptions &options, TMeas &meas, IBoxPlugIns *plugIns = nullptr);
+    // The program's DDE form while there is one (the main window makes it in its deferred start and
+    // frees it as it ends, perhaps before its box windows); nullptr while there is none.
+    using TFormDDELookup = std::function<TFormDDE *()>;
+
+    TBoxWindows(TOptions &options, TMeas &meas, IBoxPlugIns *plugIns = nullptr, TFormDDELookup formDDE = {});
     ~TBoxWindows();
     TBoxWindows(const TBoxWindows &) = delete;
     TBoxWindows &operator=(const TBoxWindows &) = delete;
@@ -60,9 +66,12 @@ public:
     TMeas &Meas() const { return FMeas; }
     // nullptr without a plug-in host.
     IBoxPlugIns *PlugIns() const { return FPlugIns; }
+    // Empty without a DDE form.
+    const TFormDDELookup &FormDDE() const { return FFormDDE; }
 
 private:
     TOptions &FOptions;
     TMeas &FMeas;
     IBoxPlugIns *FPlugIns;
+    TFormDDELookup FFormDDE;
 };

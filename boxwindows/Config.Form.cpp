@@ -143,9 +143,7 @@ TConfigModel &TFormConfigBox::ConfigModel() const
 void TFormConfigBox::AddAction(const QString &name, const QString &caption, const QString &hint,
                                void (TFormConfigBox::*slot)())
 {
-    auto *action = new QAction(caption, this);
-    action->setObjectName(name);
-    action->setToolTip(hint);
+    QAction *action = WindowAction(name, caption, hint);
     connect(action, &QAction::triggered, this, [this, slot] {
         try {
             (this->*slot)();

@@ -132,7 +132,8 @@ TFormMess::TFormMess(QWidget *owner) : TFormSensorRule(owner)
                 {QStringLiteral("cancel"), cbAbbruch}, {QStringLiteral("save"), cbSpeich},
                 {QStringLiteral("tare"), cbTara},      {QStringLiteral("trigger"), cbTrigger},
                 {QStringLiteral("clear"), cbClear},    {QStringLiteral("close"), cbClose}};
-    if (TFormDDE *dde = TFormDDE::Instance())
+    FFormDDE = TBoxWindows::Current().FormDDE();
+    if (TFormDDE *dde = FormDDE())
         dde->Measuring.OnPokeData = [this](TDdeServerItem &item) { PokeMeasuring(item.Text()); };
     FPlugIns = TBoxWindows::Current().PlugIns();
     if (FPlugIns)
@@ -145,8 +146,13 @@ TFormMess::~TFormMess()
     if (FModel)
         FModel->Close();
     DisconnectPlugIns();
-    if (TFormDDE *dde = TFormDDE::Instance())
+    if (TFormDDE *dde = FormDDE())
         dde->Finish();
+}
+
+TFormDDE *TFormMess::FormDDE() const
+{
+    return FFormDDE ? FFormDDE() : nullptr;
 }
 
 void TFormMess::showEvent(QShowEvent *event)
@@ -471,7 +477,7 @@ void TFormMess::SensorEvent(ISensor *sender, TModus mode, TModus lastMode)
         }
     }
 
-    TFormDDE *dde = TFormDDE::Instance();
+    TFormDDE *dde = FormDDE();
     if (!dde)
         return;
     if (mode == smResult) {
@@ -668,7 +674,7 @@ void TFormMess::ComboBoxReiheChange()
 
 void TFormMess::PokeMeasuring(const QString &text)
 {
-    TFormDDE *dde = TFormDDE::Instance();
+    TFormDDE *dde = FormDDE();
     const auto answer = [dde](const QString &error) {
         if (dde)
             dde->Error.SetText(error);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "boxwindows/BoxWindows.h"
 #include "boxwindows/Measure.Model.h"
 #include "boxwindows/Sensor.Form.h"
 #include "foundation/base/ClassesX.EnumSetOf.h"
@@ -145,6 +146,8 @@ private:
     // failure is shown after that.
     void FileMeasurement();
     QString Travel(double value) const;
+    // nullptr while the program has no DDE form.
+    TFormDDE *FormDDE() const;
 
     QHBoxLayout *FTopBox = nullptr;
     QVBoxLayout *FSideBox = nullptr;
@@ -154,6 +157,8 @@ private:
     // The program's plug-ins, nullptr without a host; they outlive the window.
     IBoxPlugIns *FPlugIns = nullptr;
     bool FPlugInsConnected = false;
+    // The program's DDE form, looked up at each use: the main window may free it before this window.
+    TBoxWindows::TFormDDELookup FFormDDE;
     TCtrlBtns FBtnEnable;
     QHash<QString, TCtrlBtn> FCmdList;
     QColor FResultColor;

@@ -86,6 +86,21 @@ void TFormSensor::Init()
     FModel = CreateModel();
 }
 
+QAction *TFormSensor::WindowAction(const QString &name, const QString &caption, const QString &hint)
+{
+    QAction *action = nullptr;
+    for (QAction *own : {FActionGet, FActionSet, FActionOff, FActionClose})
+        if (own->objectName() == name)
+            action = own;
+    if (!action) {
+        action = new QAction(this);
+        action->setObjectName(name);
+    }
+    action->setText(caption);
+    action->setToolTip(hint);
+    return action;
+}
+
 void TFormSensor::BuildStatusBar()
 {
     for (int i = 0; i <= FNamePanel + 1; ++i) {

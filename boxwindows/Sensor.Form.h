@@ -82,6 +82,10 @@ protected:
     // Shows or hides actions by what the main box can do.
     virtual void UpdateActions();
 
+    // The window's action of that name with its caption and hint: the inherited one where the base has
+    // one of the name ("ActionGet", "ActionSet", ...), else a new one of the window. A name then reaches
+    // one action, the one the window's buttons trigger, also when the automation server looks it up.
+    QAction *WindowAction(const QString &name, const QString &caption, const QString &hint);
     // Where the window's own controls go, above the status bar.
     QVBoxLayout &Body() const { return *FBody; }
     // The name panel (1, or 2 with an extra panel before it); set before Init.

@@ -273,8 +273,8 @@ void TDataConnect::Close()
     if (Connected()) {
         if (TErrorLog *errorLog = GlobalErrorLog())
             errorLog->SetConnection(QSqlDatabase(), QString());
-        if (AdoLogConnection() == FConnection.get())
-            SetAdoLogConnection(nullptr);
+        if (FConnectionHook)
+            FConnectionHook(*FConnection, false);
         FConnection->Close();
     }
     FExclusive = false;
@@ -444,7 +444,8 @@ void TDataConnect::Connect()
 
 void TDataConnect::AfterConnect()
 {
-    SetAdoLogConnection(FConnection.get());
+    if (FConnectionHook)
+        FConnectionHook(*FConnection, true);
     std::tie(FDbmsName, FDbmsVers) = DbmsNameAndVersion(*FConnection);
     TDataBase dataBase = TDbmsNames::Decode(FDbmsName);
     if (dataBase == dbUnknown)

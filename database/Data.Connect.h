@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 
+#include <functional>
 #include <memory>
 
 // The program's one connection to the result database: opened from the stored data-link file
@@ -52,6 +53,10 @@ enum TLoginMode
 class TDataConnect
 {
 public:
+    // Told of the connection once it connected (open) and before it closes (not open); the program hands
+    // it to the database log, which then shows the statements and data sets on it.
+    using TConnectionHook = std::function<void(TAdoConnection &connection, bool open)>;
+
     explicit TDataConnect(TDataSystem &system);
     virtual ~TDataConnect();
     TDataConnect(const TDataConnect &) = delete;
@@ -78,6 +83,7 @@ public:
     TConnectInfo &ConnectInfo() { return FConnectInfo; }
     TAdoConnection &Connection() { return *FConnection; }
     bool Connected() const { return FConnection->Connected(); }
+    void SetConnectionHook(TConnectionHook hook) { FConnectionHook = std::move(hook); }
 
     // Writes the data-link file with the protected password only: the record's plain password is wiped,
     // and a file database's catalog emptied.
@@ -145,6 +151,7 @@ private:
     std::unique_ptr<TConnectStringBuilder> FBuilder;
     std::unique_ptr<TAdoConnection> FConnection;
     QString FConnectionName;
+    TConnectionHook FConnectionHook;
 };
 
 // An Access or SQLite database: a file, no server.

@@ -15,6 +15,7 @@ struct TSingletons
     std::unique_ptr<TSchemaLoader> SchemaLoader;
     std::unique_ptr<TDataBaseSystem> DataBaseSystem;
     std::unique_ptr<TDataBuild> DataBuild;
+    TDataConnect::TConnectionHook ConnectionHook;
 
     ~TSingletons()
     {
@@ -70,11 +71,21 @@ TDataBuild &GetDataBuild()
 {
     TDataBaseSystem &system = GetDataBaseSystem();
     std::unique_ptr<TDataBuild> &build = Singletons().DataBuild;
-    if (!build)
+    if (!build) {
         build = std::make_unique<TDataBuild>(system);
+        build->SetConnectionHook(Singletons().ConnectionHook);
+    }
     TDataBuild *connection = build.get();
     system.SetAddDataSet([connection]() -> TAdoConnection & { return connection->AddDataSet(); });
     return *build;
+}
+
+void SetDataConnectionHook(TDataConnect::TConnectionHook hook)
+{
+    TSingletons &singletons = Singletons();
+    singletons.ConnectionHook = std::move(hook);
+    if (singletons.DataBuild)
+        singletons.DataBuild->SetConnectionHook(singletons.ConnectionHook);
 }
 
 TDataMain::TDataMain()

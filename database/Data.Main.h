@@ -20,6 +20,9 @@ TDataBaseSystem &GetDataBaseSystem();
 // The program's connection (never none); every data set created for the database system is created on
 // it.
 TDataBuild &GetDataBuild();
+// Hands the hook to the program's connection, at once or when the connection is made, so that the
+// program's assembly wires the database log to it without making the schema at start.
+void SetDataConnectionHook(TDataConnect::TConnectionHook hook);
 
 // The facade through which windows and models reach the result database. Its helpers are its own, each
 // made on first use on the shared database system and connection.

@@ -119,6 +119,9 @@ void TSeriesMainSync::CloseEdit()
 
 void TSeriesMainSync::AfterDataDef()
 {
+    // The selected rule is read anew when the tree switches back to it: its standard or its points may
+    // have changed.
+    SeriesModel().Forget();
     TreeAgent().LoadTree();
     SelectInTree(true);
 }

@@ -7,6 +7,12 @@
 TSeriesModel::TSeriesModel(TDataSystem &system) : FDataSets(system)
 {}
 
+void TSeriesModel::Forget()
+{
+    FInspectInfo = {};
+    FInspectHasLoc = {};
+}
+
 std::optional<TInspectInfo> TSeriesModel::GetInspectInfo(int id)
 {
     if (id == 0)

@@ -19,6 +19,8 @@ public:
 
     TModelDataSets &DataSets() { return FDataSets; }
 
+    // Forgets the rule and the answer about locations it remembers: the definitions have changed them.
+    void Forget();
     // The rule's standard and routing document; none for id 0 or a rule that does not exist.
     std::optional<TInspectInfo> GetInspectInfo(int id);
     // Whether the rule uses locations; false for 0.

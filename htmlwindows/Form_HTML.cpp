@@ -33,6 +33,10 @@ QString Tr(const char *text)
 // The placeholder prefix of the template format that is no longer supported.
 const QString OldFormatMark = QStringLiteral("%QZ_");
 
+// The window's commands; each runs the processor.
+const char *const Commands[] = {"ActionOpen", "ActionPreview", "ActionPrint", "ActionSaveHtm",
+                                "ActionSavePdf"};
+
 constexpr int CreateFilesAuto = 0;
 constexpr int CreateFilesNever = 2;
 
@@ -61,9 +65,13 @@ TFormHTML::TFormHTML(QWidget *owner, const QString &name, const QString &caption
             [this] { ChooseFile(false); });
     connect(MakeAction("ActionSavePdf", Tr("&PDF speichern")), &QAction::triggered, this,
             [this] { ChooseFile(true); });
-    for (const char *action :
-         {"ActionOpen", "ActionPreview", "ActionPrint", "ActionSaveHtm", "ActionSavePdf"})
-        toolBar->addAction(&Action(QString::fromLatin1(action)));
+    // The buttons are named after their commands ("ButtonSavePdf"), as the automation server reaches them.
+    for (const char *name : Commands) {
+        QAction &action = Action(QString::fromLatin1(name));
+        toolBar->addAction(&action);
+        toolBar->widgetForAction(&action)->setObjectName(QStringLiteral("Button") +
+                                                         action.objectName().mid(6));
+    }
     auto *spacer = new QWidget(toolBar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     toolBar->addWidget(spacer);
@@ -138,7 +146,10 @@ void TFormHTML::done(int result)
 
 void TFormHTML::RunEnded()
 {
-    if (--FRunning > 0 || !FPendingDone)
+    if (--FRunning > 0)
+        return;
+    EnableCommands(true);
+    if (!FPendingDone)
         return;
     const int result = *FPendingDone;
     FPendingDone.reset();
@@ -146,9 +157,19 @@ void TFormHTML::RunEnded()
         this, [this, result] { done(result); }, Qt::QueuedConnection);
 }
 
+void TFormHTML::EnableCommands(bool enabled)
+{
+    for (const char *name : Commands)
+        Action(QString::fromLatin1(name)).setEnabled(enabled);
+}
+
+// A command given while the page loads (a quick "PDF speichern") would start a second run inside this
+// one, which hands the processor the view again and so ends the browser this run waits on: the
+// commands wait for the run's end.
 void TFormHTML::Run(bool save)
 {
-    ++FRunning;
+    if (++FRunning == 1)
+        EnableCommands(false);
     const struct TRunEnd
     {
         TFormHTML &Form;

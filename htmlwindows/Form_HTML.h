@@ -63,6 +63,8 @@ private:
     void Check(int result);
     void AttachBrowser();
     void RunEnded();
+    // The window's commands, each of which runs the processor.
+    void EnableCommands(bool enabled);
     bool ShowOldFormatError();
     void ChooseTemplate();
     void ChooseFile(bool pdf);

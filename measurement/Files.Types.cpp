@@ -20,15 +20,16 @@ QString tr(const char *text)
 // Any error but the program's own ones becomes the file message, so that the user learns which file
 // failed; the cause stays attached. An error of the standard library (memory that cannot be had, a
 // length it refuses) fails the file the same way: the readers bound what a file may ask for, so such
-// an error is a fault that must not end the program.
-void FileStep(const QString &message, const std::function<void()> &step)
+// an error is a fault that must not end the program. The message is made only for a fault: a load that
+// succeeds pays no translation and formatting.
+void FileStep(const std::function<QString()> &message, const std::function<void()> &step)
 {
     try {
         step();
     } catch (const EMorvellant &) {
         throw;
     } catch (const std::exception &) {
-        throw EMorvellant(message, std::current_exception());
+        throw EMorvellant(message(), std::current_exception());
     }
 }
 
@@ -75,8 +76,12 @@ void TQzFile::ForceFileDir(const QString &fileName)
 
 void TQzFile::GuardSave(const QString &fileName, const std::function<void()> &step)
 {
-    FileStep(tr("Die Datei \"%1\" konnte nicht gespeichert werden.").arg(QFileInfo(fileName).fileName()),
-             step);
+    FileStep(
+        [&] {
+            return tr("Die Datei \"%1\" konnte nicht gespeichert werden.")
+                .arg(QFileInfo(fileName).fileName());
+        },
+        step);
 }
 
 void TQzFile::SaveFile(const QString &fileName)
@@ -107,20 +112,21 @@ void TQzFile::LoadFile(const QString &fileName)
         FLoadError = leEmpty;
         return;
     }
-    FileStep(tr("Die Datei \"%1\" konnte nicht geöffnet werden").arg(fileName), [&] {
-        BeforeLoad();
-        try {
-            ReadFormat(fileName);
-        } catch (...) {
-            FLoadError = leExcept;
-            throw;
-        }
-        FFileInfo.FileName = fileName;
-        if (IsLoaded(FLoadError) && !FRule)
-            FLoadError = leFormat;
-        if (IsLoaded(FLoadError))
-            AfterLoad();
-    });
+    FileStep([&] { return tr("Die Datei \"%1\" konnte nicht geöffnet werden").arg(fileName); },
+             [&] {
+                 BeforeLoad();
+                 try {
+                     ReadFormat(fileName);
+                 } catch (...) {
+                     FLoadError = leExcept;
+                     throw;
+                 }
+                 FFileInfo.FileName = fileName;
+                 if (IsLoaded(FLoadError) && !FRule)
+                     FLoadError = leFormat;
+                 if (IsLoaded(FLoadError))
+                     AfterLoad();
+             });
 }
 
 void TQzFile::SaveWorkFile()

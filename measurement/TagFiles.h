@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -68,17 +69,37 @@ class TTagNames
 public:
     static TTagBytes Bytes(T tag) { return Table().at(static_cast<std::size_t>(tag)); }
 
-    // Exact byte comparison, blanks and control bytes included; no match gives T(0).
+    // Exact byte comparison, blanks and control bytes included; no match gives T(0). The four bytes are
+    // compared as one word: a file has dozens of chunks, each looked up among all names.
     static T Decode(const TTagBytes &bytes)
     {
-        const auto &names = Table();
-        for (std::size_t i = 1; i < names.size(); ++i)
-            if (names[i] == bytes)
+        const std::uint32_t word = Word(bytes);
+        const auto &words = Words();
+        for (std::size_t i = 1; i < words.size(); ++i)
+            if (words[i] == word)
                 return static_cast<T>(i);
         return T(0);
     }
 
 private:
+    static std::uint32_t Word(const TTagBytes &bytes)
+    {
+        std::uint32_t word = 0;
+        std::memcpy(&word, bytes.data(), sizeof word);
+        return word;
+    }
+
+    static const std::vector<std::uint32_t> &Words()
+    {
+        static const std::vector<std::uint32_t> words = [] {
+            std::vector<std::uint32_t> w;
+            for (const TTagBytes &bytes : Table())
+                w.push_back(Word(bytes));
+            return w;
+        }();
+        return words;
+    }
+
     static const std::vector<TTagBytes> &Table()
     {
         static const std::vector<TTagBytes> table = [] {

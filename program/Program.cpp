@@ -7,8 +7,10 @@
 #include "boxwindows/BoxWindows.Forms.h"
 #include "database/Data.Main.h"
 #include "foundation/base/Global.h"
+#include "foundation/logging/Data.Logger.h"
 #include "htmlwindows/Form_Begleitzettel.h"
 #include "htmlwindows/Form_Zertifikat.h"
+#include "program/Device.Window.h"
 #include "remote/Local.Form.h"
 #include "remote/Recorder.Form.h"
 #include "remote/Remote.Actions.h"
@@ -22,7 +24,7 @@
 TProgram::TProgram(TOptions &options, const QStringList &arguments)
     : FTrafficSymbols(TSymbols::Instance()), FBoxes(options, CreateQtBleRadio(), &FTrafficSymbols),
       FForm(options, arguments), FPlugIns(ProgramFolder(), &FForm),
-      FBoxWindows(options, FForm.Meas(), &FPlugIns),
+      FBoxWindows(options, FForm.Meas(), &FPlugIns, [this] { return FForm.FormDDE(); }),
       FRemote(ProgramServiceName(), [&options] { return int(options.RemoteDelay); })
 {
     // The printer's dialogs: a remote call that opens one answers at once.
@@ -31,6 +33,14 @@ TProgram::TProgram(TOptions &options, const QStringList &arguments)
     FForm.SetLocalizer(&TFormLocal::Localize);
     FForm.SetDialogTest(&RunRemoteDialogTest);
     FForm.SetOnLanguageSwitched(&TDataMain::SetLanguage);
+    // The database log watches the result database's connection while it is open; the schema is made
+    // only when the database is first used.
+    SetDataConnectionHook([](TAdoConnection &connection, bool open) {
+        if (open)
+            SetAdoLogConnection(&connection);
+        else if (AdoLogConnection() == &connection)
+            SetAdoLogConnection(nullptr);
+    });
     FForm.SetPlugInHost(&FPlugIns);
     FForm.SetPlugInSwitches(&FPlugIns);
     FForm.SetPlugInData(&FPlugIns);
@@ -46,6 +56,7 @@ TProgram::TProgram(TOptions &options, const QStringList &arguments)
     TFormManager::Instance()->FormLook(QStringLiteral("Certif")).FormClass =
         [&options](QWidget *owner) -> QWidget * { return new TFormZertifikat(owner, options); };
     RegisterDbForms(*TFormManager::Instance());
+    TFormManager::Instance()->FormLook(QStringLiteral("DevMan")).FormClass = NewDeviceWindow;
     // The series window follows the main window's measurement and reads the main window.
     FSeries.Main = &FForm;
     FSeries.OnOpened = [this](TFormSeries &series) {
@@ -62,6 +73,7 @@ TProgram::TProgram(TOptions &options, const QStringList &arguments)
 
 TProgram::~TProgram()
 {
+    SetDataConnectionHook({});
     TFormSeries::SetMainBoxType({});
     TSensorServer::Current().SetLoadVisible({});
     FForm.SetPlugInHost(nullptr);

@@ -328,14 +328,15 @@ void TRemote::CloseForm(const QString &formName, const QString &actionName, TRep
     LogRemoteFmt(lrForm, QStringLiteral("%s %s"), {formName, actionName});
     try {
         QWidget *form = Form(formName, lrForm);
-        if (!QApplication::activeModalWidget()) {
-            form->close();
-        } else {
+        auto *dialog = qobject_cast<QDialog *>(form);
+        if (QApplication::activeModalWidget() && dialog) {
             const bool ok = actionName.compare(QLatin1String("ok"), Qt::CaseInsensitive) == 0;
-            if (auto *dialog = qobject_cast<QDialog *>(form))
-                dialog->done(ok ? mrOk : mrCancel);
-            else
-                form->hide();
+            dialog->done(ok ? mrOk : mrCancel);
+        } else {
+            // A window that is no dialog ends its modal run by being hidden; it is closed as its user
+            // closes it, so that its closing does what it must (writes, reloads the windows it changed)
+            // and a window that goes when closed is gone.
+            form->close();
         }
     } catch (...) {
         reply(QVariant(), std::current_exception());

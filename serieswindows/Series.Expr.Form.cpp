@@ -35,6 +35,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -65,6 +66,7 @@ TFormSeriesExpr::TFormSeriesExpr(QWidget *owner, IMainForm *main)
     TSerialCommon &serial = FSeriesExpr->Common();
     TListFactory::AttachTable(&serial.Agents()->PunktAgent(), FrameSeries().ListPunkt());
     TListFactory::AttachTable(&serial.Agents()->MessAgent(), FrameSeries().ListMess());
+    FrameSeries().FitPunktColumns();
     serial.Reviews().OnUpdate = [this](TReviews &, TReview) { ReviewsChanged(); };
     serial.Start();
 
@@ -258,6 +260,10 @@ void TFormSeriesExpr::SetupFrameProp(TRichtlinie standard)
     FFrameProp->setParent(FPanelProp);
     static_cast<QVBoxLayout *>(FPanelProp->layout())->insertWidget(0, FFrameProp);
     FFrameProp->show();
+    // The frame comes after the splitter shared out the window: the panel grows to show its fields.
+    FitLeftPanel();
+    // The lists get their new room once the frame's layout has run.
+    QTimer::singleShot(0, &FrameSeries(), &TFrameSeries::WidenPunkt);
     setTabOrder(FFrameProp, FFrameNote);
 }
 

@@ -526,6 +526,15 @@ bool TFormSeries::event(QEvent *event)
     return QMainWindow::event(event);
 }
 
+void TFormSeries::FitLeftPanel()
+{
+    const QList<int> sizes = FSplitter->sizes();
+    const int wanted = FPanelLeft->sizeHint().width();
+    if (sizes.size() != 2 || sizes[0] >= wanted)
+        return;
+    FSplitter->setSizes({wanted, std::max(0, sizes[0] + sizes[1] - wanted)});
+}
+
 void TFormSeries::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);

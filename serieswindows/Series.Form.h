@@ -130,6 +130,8 @@ protected:
     // The chart of every row of the measurements for the report, in list and row order; none when the
     // options leave it out or there are no rows. It stays valid until the report was output.
     TChart *BuildCharts(const TSyncList &list);
+    // Widens the left panel to the width its contents ask for where it is narrower; never narrows it.
+    void FitLeftPanel();
     QAction *AddAction(const char *name, const QString &caption, const QString &hint);
     QMenu *Menu(const QString &title) const;
     QToolBar *ToolBar() const { return FToolBar; }

@@ -29,10 +29,11 @@ public:
     // The points' columns as wide as their texts, and the points list as wide as its columns (up to
     // half of the lists' room), for a window whose points list would otherwise cut them.
     void FitPunktColumns();
-
-private:
+    // The points list as wide as its columns (up to half of the lists' room) once more, for a window
+    // that gave the lists less room after its first layout.
     void WidenPunkt();
 
+private:
     QLabel *FLabelReihe;
     QSplitter *FPanelList;
     QTreeView *FListPunkt;

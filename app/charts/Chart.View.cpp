@@ -1,12 +1,56 @@
 #include "app/charts/Chart.View.h"
 
+#include "foundation/base/NumberFormat.h"
+#include "ui/controls/FormUtils.h"
+
 #include <QChart>
 #include <QGraphicsLayout>
+#include <QGraphicsTextItem>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
 
 #include <cmath>
+
+namespace {
+
+// The grid step for a span over so many parts: 1, 2 or 5 times a power of ten; 0 when there is none.
+double GridStep(double span, int parts)
+{
+    if (parts <= 0 || !std::isfinite(span) || span == 0.0)
+        return 0.0;
+    return RoundToStep125(std::fabs(span) / parts);
+}
+
+// The size of a label of the axis as the chart measures it: a text item of the labels' font.
+QSizeF LabelSize(const QValueAxis &axis, const QString &label)
+{
+    QGraphicsTextItem text;
+    text.setFont(axis.labelsFont());
+    text.setHtml(label);
+    return text.boundingRect().size();
+}
+
+// The chart keeps 4 pixels free on either side of a label.
+constexpr double LabelPadding = 2 * 4.0;
+
+// Whether every label of the horizontal axis at that step keeps its full text on a plot that wide: the
+// chart gives each label an equal share of the width.
+bool LabelsFit(const QValueAxis &axis, double step, double width)
+{
+    const double first = std::ceil(axis.min() / step) * step;
+    const int count = int(std::floor((axis.max() - first) / step + 1e-9)) + 1;
+    for (int i = 0; i < count; ++i) {
+        const double value = first + i * step;
+        // The sum of steps leaves a trace of rounding at zero, which the chart's own labels have not.
+        const QString label = QString::asprintf("%g", std::fabs(value) < step / 2 ? 0.0 : value);
+        if (LabelSize(axis, label).width() + LabelPadding > width / count)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 TChart::TChart(QWidget *parent)
     : QChartView(new QChart(), parent), FBottom(new QValueAxis(this)), FLeft(new QValueAxis(this))
@@ -120,6 +164,24 @@ void TChart::ZoomTo(const QRectF &rect)
 void TChart::UndoZoom()
 {
     chart()->zoomReset();
+}
+
+void TChart::FitGrid()
+{
+    const QRectF plot = PlotRect();
+    const double span = FBottom->max() - FBottom->min();
+    int nx = width() / ScaleByForm(this, 50);
+    for (double step = GridStep(span, nx); step > 0.0 && nx > 1 && !LabelsFit(*FBottom, step, plot.width());
+         step = GridStep(span, nx))
+        --nx;
+    const int fitHigh =
+        int(plot.height() / (LabelSize(*FLeft, QStringLiteral("0")).height() + LabelPadding)) - 1;
+    const int ny = std::min(height() / ScaleByForm(this, 25), fitHigh);
+    for (auto [axis, parts] : {std::pair{FBottom, nx}, std::pair{FLeft, ny}}) {
+        const double step = GridStep(axis->max() - axis->min(), parts);
+        if (step > 0.0)
+            axis->setTickInterval(step);
+    }
 }
 
 void TChart::RenderTo(QPainter &painter, const QRectF &target)

@@ -61,6 +61,10 @@ public:
     void ZoomTo(const QRectF &rect);
     void UndoZoom();
 
+    // Chooses the steps of both axes' grid for the chart's present size: about 50 pixels a time part and
+    // 25 a force part, but no more parts than the labels fit: the chart gives each of its labels an equal
+    // share of the axis and cuts one that does not fit to "...".
+    void FitGrid();
     // Renders the chart into target as it looks on screen at its present size.
     void RenderTo(QPainter &painter, const QRectF &target);
 

@@ -165,6 +165,12 @@ void TFrameProp::LayoutRows()
     setFixedHeight(EditDatum->y() + p + 4);
 }
 
+QSize TFrameProp::sizeHint() const
+{
+    // As much room right of the rows as above the first one.
+    return {childrenRect().right() + 1 + FirstRow, height()};
+}
+
 void TFrameProp::LoadFrame()
 {
     FillRichtlinieCombo(*EditRichtlinie, FRichtlinie, true);

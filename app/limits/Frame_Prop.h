@@ -67,6 +67,9 @@ public:
     void SetMesspunkte(const QStringList &punkte);
     void GetPropList(TPropList &list);
 
+    // The width the rows' controls reach at their fixed places, at the frame's height.
+    QSize sizeHint() const override;
+
     TLabelComboBox *EditRichtlinie;
     TLabelComboBox *EditPruefer;
     TLabelEdit *EditKunde;

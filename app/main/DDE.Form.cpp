@@ -6,8 +6,6 @@
 #include <QCoreApplication>
 
 namespace {
-TFormDDE *Current = nullptr;
-
 QString Tr(const char *text)
 {
     return QCoreApplication::translate("DDE.Form", text);
@@ -27,21 +25,11 @@ TFormDDE::TFormDDE(TDdeMgr &server)
       Saved(System(), QStringLiteral("Saved"), {QStringLiteral("F")}),
       Error(System(), QStringLiteral("Error"), EmptyLine)
 {
-    Current = this;
     Version.SetText(ProgramVersionText());
     TakeCommands();
 }
 
-TFormDDE::~TFormDDE()
-{
-    if (Current == this)
-        Current = nullptr;
-}
-
-TFormDDE *TFormDDE::Instance()
-{
-    return Current;
-}
+TFormDDE::~TFormDDE() = default;
 
 void TFormDDE::MeasuringPokeData(TDdeServerItem &)
 {

@@ -17,7 +17,8 @@ class TDdeServerConv;
 //   Saved         "F" while the box measures, "T" once it is ready again after a result;
 //   Error         the answer to the last command: empty when accepted, else why not.
 // Never shown. The main window makes the one of the program in its deferred start and keeps it till
-// it ends; the measuring window takes over the commands while it is open and gives them back through
+// it ends, and hands it to its naming of uploads; the program hands it to the box windows. The
+// measuring window takes over the commands while it is open and gives them back through
 // Finish. The server must outlive the form. Main thread only.
 class TFormDDE
 {
@@ -26,9 +27,6 @@ public:
     ~TFormDDE();
     TFormDDE(const TFormDDE &) = delete;
     TFormDDE &operator=(const TFormDDE &) = delete;
-
-    // The form of the program; nullptr while there is none.
-    static TFormDDE *Instance();
 
     TDdeServerConv &System() const { return Version.ServerConv(); }
 

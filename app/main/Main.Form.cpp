@@ -191,6 +191,7 @@ TFormMain::~TFormMain()
     FActnFileHist.reset();
     FDirList.reset();
     FManuals.reset();
+    FMeasNaming->SetFormDDE(nullptr);
     FFormDDE.reset();
     FDdeServer.reset();
     FChartManager.reset();
@@ -728,6 +729,7 @@ void TFormMain::InitialSetup()
         return captions;
     };
     FFormDDE = std::make_unique<TFormDDE>(*FDdeServer);
+    FMeasNaming->SetFormDDE(FFormDDE.get());
     FManuals = std::make_unique<TManual>();
     FActnFileHist = std::make_unique<TActnFileHist>(HistoryKey(), QIcon(), FOptions.History, this);
     FActnFileHist->OnSelect = [this](const QString &name, QObject *source) {

@@ -25,8 +25,7 @@ void TMeasNaming::UploadStored()
 
 QString TMeasNaming::TakeDdeItem(const QString &item)
 {
-    const TFormDDE *form = TFormDDE::Instance();
-    TDdeServerItem *found = form ? form->System().FindItem(item) : nullptr;
+    TDdeServerItem *found = FFormDDE ? FFormDDE->System().FindItem(item) : nullptr;
     if (!found)
         return QString();
     const QString text = found->Text();

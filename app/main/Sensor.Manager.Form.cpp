@@ -1,7 +1,5 @@
 #include "app/main/Sensor.Manager.Form.h"
 
-#include "box/transport/Sensor.DeviceNotify.h"
-
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCoreApplication>
@@ -22,16 +20,6 @@ namespace {
 QString Tr(const char *text)
 {
     return QCoreApplication::translate("Sensor.Manager.Form", text);
-}
-
-std::vector<std::unique_ptr<TDeviceItem>> SystemReport(TDeviceType type)
-{
-    TDeviceReport report;
-    report.Report(type);
-    std::vector<std::unique_ptr<TDeviceItem>> devices;
-    for (const auto &item : report.List())
-        devices.push_back(std::make_unique<TDeviceItem>(*item));
-    return devices;
 }
 
 // The picture of a device's kind.
@@ -80,9 +68,9 @@ QWidget *DeviceTile(const TDeviceItem &device)
 } // namespace
 
 TFormDeviceManager::TFormDeviceManager(QWidget *parent, TReporter reporter)
-    : QWidget(parent, Qt::Window), FReporter(reporter ? std::move(reporter) : TReporter(SystemReport)),
-      FRadioGroupDevice(new QButtonGroup(this)), FControlListDevice(new QListWidget),
-      FListView(new QTreeWidget), FButtonRefresh(new QPushButton(Tr("Aktualisieren")))
+    : QWidget(parent, Qt::Window), FReporter(std::move(reporter)), FRadioGroupDevice(new QButtonGroup(this)),
+      FControlListDevice(new QListWidget), FListView(new QTreeWidget),
+      FButtonRefresh(new QPushButton(Tr("Aktualisieren")))
 {
     setObjectName(QStringLiteral("FormDeviceManager"));
     setWindowTitle(Tr("Gerätemanager"));
@@ -119,7 +107,6 @@ TFormDeviceManager::TFormDeviceManager(QWidget *parent, TReporter reporter)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(splitter, 1);
-    FNotify = std::make_unique<TDeviceNotify>([this] { DeviceChanged(); });
 }
 
 TFormDeviceManager::~TFormDeviceManager() = default;

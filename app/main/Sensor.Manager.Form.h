@@ -1,6 +1,6 @@
 #pragma once
 
-#include "box/transport/Sensor.Report.h"
+#include "box/protocol/Sensor.DeviceItem.h"
 
 #include <QWidget>
 
@@ -12,12 +12,13 @@ class QButtonGroup;
 class QListWidget;
 class QPushButton;
 class QTreeWidget;
-class TDeviceNotify;
 
 // The device manager window "Gerätemanager": the system's devices of one kind (USB, Bluetooth LE,
 // serial ports, FTDI chips) with name and description, and the properties of the selected one. It
 // reports the devices anew when it is shown, when another kind is chosen, on "Aktualisieren", and when
-// the system's devices change while it is visible. Registered as "DevMan"; main thread only.
+// told that the system's devices changed while it is visible. The program hands it the system's report
+// and tells it of device changes, which come from the transport layer; registered there as "DevMan".
+// Main thread only.
 class TFormDeviceManager : public QWidget
 {
     Q_OBJECT
@@ -26,8 +27,8 @@ public:
     // The devices of one kind, as the system reports them.
     using TReporter = std::function<std::vector<std::unique_ptr<TDeviceItem>>(TDeviceType type)>;
 
-    // reporter: the system's device report by default.
-    explicit TFormDeviceManager(QWidget *parent = nullptr, TReporter reporter = {});
+    // reporter: the devices of a kind, the system's in the program.
+    TFormDeviceManager(QWidget *parent, TReporter reporter);
     ~TFormDeviceManager() override;
 
     void Refresh();
@@ -52,5 +53,4 @@ private:
     QListWidget *FControlListDevice;
     QTreeWidget *FListView;
     QPushButton *FButtonRefresh;
-    std::unique_ptr<TDeviceNotify> FNotify;
 };

@@ -3,7 +3,6 @@
 #include "app/main/InfForm.h"
 #include "app/main/Logging.Form.h"
 #include "app/main/PlugIn.Form.h"
-#include "app/main/Sensor.Manager.Form.h"
 #include "app/main/StartForm.h"
 #include "app/options/OptForm.h"
 #include "app/paint/ExportFormat.Form.h"
@@ -49,5 +48,4 @@ void RegisterShellForms(TFormManager &manager, TOptions &options,
         IPlugInSwitches *host = plugIns ? plugIns() : nullptr;
         return new TFormPlugIn(host ? host->PlugInSwitches() : QList<TPlugInSwitch>(), owner);
     });
-    Bind(manager, QStringLiteral("DevMan"), TFormManager::FormClassOf<TFormDeviceManager>());
 }

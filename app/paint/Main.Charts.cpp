@@ -3,7 +3,6 @@
 #include "app/options/Unit_Options.h"
 #include "app/paint/Paint.Charts.h"
 #include "foundation/base/Global.h"
-#include "foundation/base/NumberFormat.h"
 #include "foundation/base/SaveWhole.h"
 #include "measurement/Rows.h"
 #include "ui/controls/FormUtils.h"
@@ -13,7 +12,6 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QGraphicsTextItem>
 #include <QImage>
 #include <QPainter>
 #include <QWheelEvent>
@@ -41,24 +39,6 @@ constexpr TChartManager::TState MultiChoice{true, 1, TChartManager::mmFourCharts
 {
     throw EMorvellant(tr("Die Datei \"%1\" kann nicht gespeichert werden").arg(fileName),
                       std::make_exception_ptr(Exception(reason)));
-}
-
-// The grid step for a span over so many parts: 1, 2 or 5 times a power of ten; 0 when there is none.
-double GridStep(double span, int parts)
-{
-    if (parts <= 0 || !std::isfinite(span) || span == 0.0)
-        return 0.0;
-    return RoundToStep125(std::fabs(span) / parts);
-}
-
-// The height a label of the axis takes: the chart sets it as a text item of the labels' font and keeps
-// 4 pixels free above and below it.
-double LabelRoom(const QValueAxis &axis)
-{
-    QGraphicsTextItem text;
-    text.setFont(axis.labelsFont());
-    text.setHtml(QStringLiteral("0"));
-    return text.boundingRect().height() + 2 * 4.0;
 }
 
 } // namespace
@@ -281,16 +261,7 @@ void TChartManager::AdjustAxis(const TRule &rule)
 
 void TChartManager::AdjustGrid(TChart &chart)
 {
-    const int nx = chart.width() / ScaleByForm(&chart, 50);
-    // About 25 pixels a part, but no more parts than the force labels fit on the plot's height: the
-    // chart gives each of its labels an equal share of it and cuts one that does not fit to "...".
-    const int fit = int(chart.PlotRect().height() / LabelRoom(*chart.LeftAxis())) - 1;
-    const int ny = std::min(chart.height() / ScaleByForm(&chart, 25), fit);
-    for (auto [axis, parts] : {std::pair{chart.BottomAxis(), nx}, std::pair{chart.LeftAxis(), ny}}) {
-        const double step = GridStep(axis->max() - axis->min(), parts);
-        if (step > 0.0)
-            axis->setTickInterval(step);
-    }
+    chart.FitGrid();
 }
 
 void TChartManager::ChangeFocus(TChart &chart)

@@ -725,7 +725,10 @@ void TPainter::ChartBox(int x1, int y1, int x2, int y2, TChart &chart)
     const int w = MulDiv(MulDiv(875, box.width(), FPageRect.Right - FPageRect.Left), ScreenDpi(), 96);
     const int h = MulDiv(w, box.height(), box.width());
     const QSize before = chart.size();
+    const double steps[] = {chart.BottomAxis()->tickInterval(), chart.LeftAxis()->tickInterval()};
     chart.resize(w, h);
+    // The grid chosen for the screen's size may hold more labels than the box gives room for.
+    chart.FitGrid();
     // Recorded at screen resolution and replayed stretched, so that texts sized in points keep their
     // place in the chart whatever the output's resolution.
     QPicture picture;
@@ -734,6 +737,8 @@ void TPainter::ChartBox(int x1, int y1, int x2, int y2, TChart &chart)
         chart.RenderTo(recorder, QRectF(0, 0, w, h));
     }
     chart.resize(before);
+    chart.BottomAxis()->setTickInterval(steps[0]);
+    chart.LeftAxis()->setTickInterval(steps[1]);
     QPainter &canvas = Canvas();
     canvas.save();
     canvas.setClipRect(box);

@@ -346,7 +346,6 @@ TEST_F(MainShellTest, DdeItemsAnswerFromTheStartAndCommandsNeedTheMeasuringWindo
     const auto form = Started({});
     const QString service = ProgramServiceName();
     ASSERT_TRUE(form->FormDDE());
-    EXPECT_EQ(TFormDDE::Instance(), form->FormDDE());
     TDdeClientConv client(service, QStringLiteral("SYSTEM"));
     QStringList errors;
     TDdeClientItem &errorItem = client.Item(QStringLiteral("Error"));

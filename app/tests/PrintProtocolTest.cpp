@@ -28,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QValueAxis>
 #include <gtest/gtest.h>
 
 using PrintFixture::CountPixels;
@@ -131,6 +132,30 @@ TEST_F(PrintProtocolTest, ProtocolAsPdfPictureAndMetafile)
         EXPECT_TRUE(texts.contains(expected)) << expected.toStdString();
     EXPECT_FALSE(texts.contains(QStringLiteral("Seite 1 von 1"))) << "a continuous sheet has no page numbers";
     EXPECT_FALSE(EmfSvg::Shapes(svg).isEmpty());
+}
+
+// A chart is narrower on the page than in a wide main window: its time axis gets the grid the page has room
+// for, and every label is printed in full; the window's charts keep their own grid.
+TEST_F(PrintProtocolTest, TheChartsAxisLabelsArePrintedInFull)
+{
+    form->resize(1800, 1000);
+    form->show();
+    form->ChartManager().SwitchSingle(1);
+    ASSERT_TRUE(WaitFor([&] { return form->ChartManager().Chart(1)->width() > 1000; }))
+        << form->ChartManager().Chart(1)->width();
+    const auto grids = [&] {
+        QList<double> steps;
+        for (const QValueAxis *axis : form->findChildren<QValueAxis *>())
+            steps << axis->tickInterval();
+        return steps;
+    };
+    const QList<double> before = grids();
+    const QString pdf = Path("Achsen.pdf");
+    form->OutputProtocol(0, ftPdf, pdf);
+    const QString text = PdfText(pdf);
+    EXPECT_FALSE(text.contains(QChar(0x2026))) << "a label cut short:\n" << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Zeit / s"))) << "the chart's time axis";
+    EXPECT_EQ(grids(), before);
 }
 
 // The PDF page as a user sees it: nothing in the left margin of the sheet, and where no logo is set the

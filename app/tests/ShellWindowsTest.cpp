@@ -254,11 +254,3 @@ TEST_F(DeviceWindow, ADeviceChangeRefreshesOnlyAVisibleWindow)
     form.DeviceChanged();
     EXPECT_EQ(reports, 2);
 }
-
-TEST(DeviceWindowOfTheSystem, ReportsTheSerialPortsUdevKnows)
-{
-    TFormDeviceManager form;
-    form.RadioGroupDevice()->button(devCOM)->setChecked(true);
-    form.show();
-    EXPECT_EQ(form.ControlListDevice()->count(), int(form.Devices().size()));
-}

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QList>
-#include <QPair>
-#include <QString>
+#include "box/protocol/Sensor.DeviceItem.h"
 
 #include <memory>
 #include <vector>
@@ -10,23 +8,6 @@
 // The system devices of one kind with their properties, for the device window of the box windows:
 // USB devices, Bluetooth devices and adapters, serial ports (from udev) and the chips of the FTDI
 // driver library.
-
-enum TDeviceType
-{
-    devUSB,
-    devBLE,
-    devCOM,
-    devD2XX
-};
-
-struct TDeviceItem
-{
-    TDeviceType DevType = devUSB;
-    QString Name;
-    QString Description;
-    // Pairs of a property name and its value, in a fixed order; empty values are left out.
-    QList<QPair<QString, QString>> Details;
-};
 
 class TDeviceReport
 {

@@ -217,7 +217,10 @@ TEST(AdjustForm, TestIdentitiesFillOnlyWhatABoxLacksAndTheReferenceJoinsTheCerti
     delete form.data();
 }
 
-TEST(AdjustForm, TheProgramsWindowNamesBuildTheirWindows)
+// The automation server reaches a window's action by its name: where a window's own action shared the name
+// of an inherited one, it reached the inherited one, which does nothing, and a calibration closed over it
+// never offered its certificate.
+TEST(AdjustForm, TheProgramsWindowNamesBuildTheirWindowsInWhichANameReachesOneAction)
 {
     BoxRig rig(BoxRig::bkOlder);
     QWidget mainWindow;
@@ -232,6 +235,19 @@ TEST(AdjustForm, TheProgramsWindowNamesBuildTheirWindows)
     EXPECT_NE(qobject_cast<TFormConfigBox *>(build("Config").get()), nullptr);
     EXPECT_NE(qobject_cast<TFormConfirm *>(build("Comfirm").get()), nullptr);
     EXPECT_NE(qobject_cast<TFormCalib *>(build("Calib").get()), nullptr);
+    for (const char *name : {"Measure", "Upload", "Upload.One", "Config", "Adjust", "Calib"}) {
+        SCOPED_TRACE(name);
+        const std::unique_ptr<QWidget> window = build(name);
+        QStringList names;
+        for (const QAction *action : window->findChildren<QAction *>())
+            names << action->objectName();
+        names.removeAll(QString());
+        QStringList twice;
+        for (const QString &action : std::as_const(names))
+            if (names.count(action) > 1 && !twice.contains(action))
+                twice << action;
+        EXPECT_TRUE(twice.isEmpty()) << twice.join(QStringLiteral(", ")).toStdString();
+    }
     TFormManager::Free();
 }
 

@@ -105,11 +105,17 @@ protected:
         }
         ASSERT_TRUE(client.OpenLink());
         advised.clear();
+        // The program hands its DDE form to the box windows and its naming of uploads.
+        rig.windows = std::make_unique<TBoxWindows>(rig.options, *rig.meas, nullptr, [this] { return &dde; });
+        rig.naming.SetFormDDE(&dde);
         form = TFormSensor::New<TFormMess>(nullptr);
         QCoreApplication::postEvent(form, new TStartNotice(QString()));
         form->show();
         ASSERT_TRUE(WaitFor([&] { return Button("BitBtnStart")->isEnabled(); }, 20000)) << "the box is ready";
     }
+
+    // The window goes before the DDE form it was handed.
+    void TearDown() override { delete form; }
 
     QPushButton *Button(const char *name) const
     {

@@ -39,8 +39,8 @@ protected:
     std::vector<DdeLog::TLogTypes> GetSwitchInTypes() const override;
 };
 
-// The database log's handler watches the connection the database layer gave the log when it opened
-// one (SetAdoLogConnection), and its console entries go under ltdConsole.
+// The database log's handler watches the connection the program hands the log when the result
+// database connects (SetAdoLogConnection), and its console entries go under ltdConsole.
 class TLogFactoryData final : public TAdoLogFactory<TLogTypeDB, DataLog::TLogVar>
 {
 public:

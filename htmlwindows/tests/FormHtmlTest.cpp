@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -88,6 +89,33 @@ TEST_F(FormHtml, ShowingFillsTheNoteWithoutFilesAndSavingWritesIt)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains(QStringLiteral("Eilig prüfen")));
     EXPECT_TRUE(form.IsPublished());
+}
+
+// A command given while the window's page still loads (a user quick on "PDF speichern") started a second
+// run inside the first, which ended the browser the first one was still waiting on.
+TEST_F(FormHtml, TheCommandsWaitUntilThePageOfTheWindowHasLoaded)
+{
+    const char *const commands[] = {"ActionOpen", "ActionPreview", "ActionPrint", "ActionSaveHtm",
+                                    "ActionSavePdf"};
+    TFormBegleitzettel form(nullptr);
+    form.SetTemplate(WriteTemplate(dir, QStringLiteral("note.htm"), QStringLiteral("Begleitzettel"),
+                                   QStringLiteral("<p zel:content=\"/source/Data/Vers\">v</p>")));
+    const QString pdf = dir.filePath(QStringLiteral("zettel.pdf"));
+    QStringList offeredWhileLoading;
+    QTimer::singleShot(0, &form, [&] {
+        for (const char *command : commands)
+            if (form.Action(QString::fromLatin1(command)).isEnabled())
+                offeredWhileLoading << QString::fromLatin1(command);
+        // What the offered command does once its file is chosen.
+        if (offeredWhileLoading.contains(QStringLiteral("ActionSavePdf")))
+            form.SavePdf(pdf);
+    });
+    form.show();
+    EXPECT_TRUE(offeredWhileLoading.isEmpty()) << S(offeredWhileLoading.join(QStringLiteral(", ")));
+    for (const char *command : commands)
+        EXPECT_TRUE(form.Action(QString::fromLatin1(command)).isEnabled()) << command;
+    ASSERT_TRUE(form.SavePdf(pdf));
+    EXPECT_TRUE(Tool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).contains(ProgramVersionText()));
 }
 
 TEST_F(FormHtml, XmlErstellenWritesTheDataIntoTheUsersDataFolder)

@@ -12,6 +12,7 @@
 
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -58,9 +59,7 @@ std::string Shows()
 
 } // namespace
 
-// Disabled until the walk holds in the program: the three pairs are taken now, but after "ActionSet" the
-// certificate ("ButtonPreview") is not offered within the minute the test waits.
-TEST(CalibrationProgramTest, DISABLED_ACalibrationOnTheSimulatedBoxIsWalkedToItsCertificate)
+TEST(CalibrationProgramTest, ACalibrationOnTheSimulatedBoxIsWalkedToItsCertificate)
 {
     TRunningProgram program;
     // The rig holds 0, 100 and 250 N (16 digits a newton), each for half a minute, the last one to the end.
@@ -94,11 +93,13 @@ TEST(CalibrationProgramTest, DISABLED_ACalibrationOnTheSimulatedBoxIsWalkedToIts
     ASSERT_TRUE(WaitFor([] { return Enabled(Calib, QStringLiteral("ButtonSet")); }, 60000));
     ASSERT_TRUE(Exec(Calib, QStringLiteral("ActionSet")));
     ASSERT_TRUE(WaitFor([] { return Enabled(Calib, QStringLiteral("ButtonPreview")); }, 60000))
-        << "the certificate is offered once the series is closed";
+        << "the certificate is offered once the series is closed: " << Shows();
 
     ASSERT_TRUE(Exec(Calib, QStringLiteral("ActionPreview")));
-    ASSERT_TRUE(WaitFor([] { return Exec(QStringLiteral("Certif"), QStringLiteral("ActionSavePdf")); },
+    // The window's commands are offered once its page has loaded, as its user meets them.
+    ASSERT_TRUE(WaitFor([] { return Enabled(QStringLiteral("Certif"), QStringLiteral("ButtonSavePdf")); },
                         TRunningProgram::Patience));
+    ASSERT_TRUE(Exec(QStringLiteral("Certif"), QStringLiteral("ActionSavePdf")));
     qint64 last = -1;
     ASSERT_TRUE(WaitFor(
         [&] {
@@ -112,9 +113,12 @@ TEST(CalibrationProgramTest, DISABLED_ACalibrationOnTheSimulatedBoxIsWalkedToIts
     const QString text = PdfText(pdf);
     EXPECT_TRUE(text.contains(QStringLiteral("Kalibrierzertifikat 1"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Hanna Prüfer"))) << text.toStdString();
-    for (const char *reference : {"0,0 N", "100,0 N", "250,0 N"})
-        EXPECT_TRUE(text.contains(QString::fromUtf8(reference))) << reference << "\n" << text.toStdString();
-    EXPECT_EQ(text.count(QStringLiteral("not ok")), 0) << text.toStdString();
+    // Each pair as the window's list shows it: reference, value under test, difference, deviation, rating.
+    for (const char *pair :
+         {"0\\s*N\\s+0\\s*N\\s+0\\s*N\\s+--\\s+ok", "100 N\\s+100 N\\s+0\\s*N\\s+0\\s*%\\s+ok",
+          "250 N\\s+250 N\\s+0\\s*N\\s+0\\s*%\\s+ok"})
+        EXPECT_TRUE(text.contains(QRegularExpression(QString::fromLatin1(pair)))) << pair << "\n"
+                                                                                  << text.toStdString();
     EXPECT_EQ(Gdbus(QStringLiteral("CloseForm"), {QStringLiteral("Certif"), QStringLiteral("ok")}).Code, 0);
 
     ASSERT_EQ(Gdbus(QStringLiteral("Release"), {}).Code, 0);

@@ -2,8 +2,6 @@
 // desk scanner's file in the shared data folder, driven over its automation server: the series command
 // opens the series on the database, the scan chooses the body of the measurements the main window opened,
 // and the toolbar's sync writes them as a pass of that body.
-#include "database/Data.Build.h"
-#include "database/Data.Main.h"
 #include "foundation/xml/SaxDates.h"
 #include "measurement/Files.Meas.h"
 #include "measurement/Rule.Classes.h"
@@ -25,24 +23,11 @@ namespace {
 
 const QString Series = QStringLiteral("FormSeriesData");
 
-// The shared data folder of the started program.
-QString DataFolder()
-{
-    return QDir(qEnvironmentVariable("MORVELLANT_COMMON_DATA"))
-        .filePath(QStringLiteral("Quarnetix/Morvellant"));
-}
-
 // The result database "Werk" with the pass tests' records, its inspection of the files' standard, its
 // points of the standard's first two point types and a second body "Wagen 2" with the unit "U-2" and a second
 // operator, stored as the connection the program opens at start.
-QString MakeResultDataBase()
+QString MakeWerkDataBase()
 {
-    TConnectInfo info;
-    info.ConnectType = {adoProvSQLite, dbSQLite};
-    info.Source = QDir(DataFolder()).filePath(QStringLiteral("Werk.sqlite"));
-    TDataMain::CreateDataBase(info);
-    TDataBuild &build = GetDataBuild();
-    build.Open(info, QString());
     QStringList rows = PassSampleRows();
     rows << QStringLiteral("UPDATE Inspection SET Guideline = %1").arg(int(richtKfz1))
          << QStringLiteral("INSERT INTO Body (Id, Project, BodyType, Label) VALUES (2, 1, 1, 'Wagen 2')")
@@ -53,10 +38,7 @@ QString MakeResultDataBase()
         rows << QStringLiteral("UPDATE Point SET Type = %1 WHERE Id = %2")
                     .arg(int(rule->Point().TypeFromIndex(point - 1)))
                     .arg(point);
-    for (const QString &sql : rows)
-        build.Connection().Execute(sql);
-    build.Close();
-    return info.Source;
+    return MakeResultDataBase(rows);
 }
 
 // The desk scanner's file: the labels scanned in turn, two minutes apart, before the measurement.
@@ -82,7 +64,7 @@ void ScanBefore(const QString &measurement, const QStringList &labels)
 TEST(SeriesProgram, TheSeriesOnTheResultDatabaseWritesTheScannedMeasurementsAsAPassOfTheirBody)
 {
     TRunningProgram program;
-    const QString database = MakeResultDataBase();
+    const QString database = MakeWerkDataBase();
     QStringList files;
     for (int k = 1; k <= 2; ++k)
         files << SaveSample(program.FilePath(QStringLiteral("Block/m%1.qzdx").arg(k)),

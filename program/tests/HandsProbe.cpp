@@ -5,14 +5,17 @@
 // answered in the file's ".done" sibling with "ok" or "error: " and why, one line per step.
 //   menu    WINDOW  NODE  ACTION  NAME [PICTURE]  right-clicks the tree's node of that text, chooses the
 //                                                  menu's action of that text and names the new record
-//                                                  (the picture, when given, shows the window with the
-//                                                  open menu)
+//                                                  (an empty name: nothing is typed, for an action that
+//                                                  makes no record; the picture, when given, shows the
+//                                                  window with the open menu)
 //   click   WINDOW  NODE                           clicks the tree's node of that text
-//   edit    WINDOW  ROW  TEXT                      types the text into the property list's row
+//   edit    WINDOW  ROW  TEXT                      types the text into the property list's row (its line
+//                                                  edit or its list of choices that takes a text)
 //   pick    WINDOW  ROW  ITEM                      chooses the item of the property list's row's list
 //   picture WINDOW  FILE                           keeps the window as it shows now (PNG)
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -36,10 +39,15 @@ namespace {
 
 QWidget &Window(const QString &name)
 {
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (widget->objectName() == name && widget->isVisible())
+    QStringList open;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (!widget->isVisible())
+            continue;
+        if (widget->objectName() == name)
             return *widget;
-    Fail(QStringLiteral("no window %1").arg(name));
+        open << widget->objectName();
+    }
+    Fail(QStringLiteral("no window %1 (open: %2)").arg(name, open.join(QStringLiteral(", "))));
 }
 
 QTreeView &View(QWidget &window, const QString &name)
@@ -94,10 +102,25 @@ T &Focused(const QString &what)
     return *widget;
 }
 
+// The editor that has the focus: a line edit, or a list of choices that takes a typed text as well (its
+// line edit gets the keys the list gets).
+QWidget &Editor()
+{
+    QWidget *editor = nullptr;
+    if (!QTest::qWaitFor([&] {
+            editor = QApplication::focusWidget();
+            auto *choices = qobject_cast<QComboBox *>(editor);
+            return qobject_cast<QLineEdit *>(editor) || (choices && choices->lineEdit());
+        }))
+        Fail(QStringLiteral("no editor"));
+    return *editor;
+}
+
 void Type(const QString &text)
 {
-    auto &editor = Focused<QLineEdit>(QStringLiteral("editor"));
-    editor.selectAll();
+    QWidget &editor = Editor();
+    auto *choices = qobject_cast<QComboBox *>(&editor);
+    (choices ? choices->lineEdit() : qobject_cast<QLineEdit *>(&editor))->selectAll();
     // One key event a character with its text: QTest's key clicks know only ASCII, and names hold umlauts.
     for (const QChar character : text) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(character));
@@ -131,8 +154,10 @@ void Menu(const QStringList &step)
             painter.end();
             picture.save(step.value(5));
         }
+        // An action that asks first answers when its question does: the click returns then.
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-        Type(step.value(4));
+        if (!step.value(4).isEmpty())
+            Type(step.value(4));
         return;
     }
     menu->close();

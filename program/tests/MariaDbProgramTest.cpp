@@ -52,10 +52,7 @@ QStringList Rows(const QString &catalog, const QString &sql)
 
 } // namespace
 
-// Disabled until its walk holds: the database is made on the server and defined, the measurement reaches the
-// series, but the new pass's property list has no "Tester" entry, since no body is chosen for the
-// measurement.
-TEST(MariaDbProgram, DISABLED_AFirstSeriesIsMadeOnTheServerDefinedMeasuredAndStoredFromTheProgram)
+TEST(MariaDbProgram, AFirstSeriesIsMadeOnTheServerDefinedMeasuredAndStoredFromTheProgram)
 {
     TMariaDbServer *server = TMariaDbServer::Instance();
     if (!server)
@@ -134,6 +131,7 @@ TEST(MariaDbProgram, DISABLED_AFirstSeriesIsMadeOnTheServerDefinedMeasuredAndSto
             TRunningProgram::Patience);
         ASSERT_EQ(answer.toStdString(), "ok") << step.Name;
     }
+    // Closed as its user closes it, the definition window has the series window reload its tree.
     ASSERT_EQ(Gdbus(QStringLiteral("CloseForm"), {Define, QStringLiteral("cancel")}).Code, 0);
 
     // A measurement on the simulated box, saved, goes to the series; the one body of the one rule is chosen
@@ -156,11 +154,10 @@ TEST(MariaDbProgram, DISABLED_AFirstSeriesIsMadeOnTheServerDefinedMeasuredAndSto
         << taken;
     // The tester of the new pass, typed into its row of the property list: a name not known yet is kept as a
     // new operator.
-    const TRun tester =
-        Gdbus(QStringLiteral("SetEntry"),
-              {QStringLiteral("Sync-Properties"), QStringLiteral("''"), QStringLiteral("Tester"),
-               QStringLiteral("0"), QStringLiteral("<'Paula Prüferin'>")});
-    ASSERT_EQ(tester.Code, 0) << tester.Out.toStdString();
+    ASSERT_EQ(
+        hands.Do({QStringLiteral("edit"), Series, QStringLiteral("Prüfer"), QStringLiteral("Paula Prüferin")})
+            .toStdString(),
+        "ok");
     ASSERT_EQ(Gdbus(QStringLiteral("ExecAction"), {Series, QStringLiteral("ActionSync")}).Code, 0);
 
     // The pass holds the result of the point at the unit, below the records made in the definitions.

@@ -1,7 +1,10 @@
 #include "program/tests/ProgramSteps.h"
 
+#include "database/Data.Build.h"
+#include "database/Data.Main.h"
 #include "testsupport/WaitFor.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSqlDatabase>
@@ -83,4 +86,24 @@ QString PdfText(const QString &fileName)
     if (!reader.waitForFinished(60000) || reader.exitCode() != 0)
         return QString();
     return QString::fromUtf8(reader.readAllStandardOutput());
+}
+
+QString DataFolder()
+{
+    return QDir(qEnvironmentVariable("MORVELLANT_COMMON_DATA"))
+        .filePath(QStringLiteral("Quarnetix/Morvellant"));
+}
+
+QString MakeResultDataBase(const QStringList &rows)
+{
+    TConnectInfo info;
+    info.ConnectType = {adoProvSQLite, dbSQLite};
+    info.Source = QDir(DataFolder()).filePath(QStringLiteral("Werk.sqlite"));
+    TDataMain::CreateDataBase(info);
+    TDataBuild &build = GetDataBuild();
+    build.Open(info, QString());
+    for (const QString &sql : rows)
+        build.Connection().Execute(sql);
+    build.Close();
+    return info.Source;
 }

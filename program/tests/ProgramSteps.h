@@ -3,6 +3,7 @@
 #include "program/tests/RunningProgram.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 // The macro with one text argument in quotes: [Macro("text")].
@@ -16,3 +17,8 @@ QVariant SqliteScalar(const QString &file, const QString &sql);
 // Opens the measuring window on the simulated box with the "Measure" macro, measures once (stopping the run
 // unless it ended by itself) and files the measurement into the main window's measurement.
 void MeasureOnce(TRunningProgram &program);
+// The shared data folder of the started program.
+QString DataFolder();
+// The result database "Werk.sqlite" in the shared data folder, made with its tables, then given the rows (SQL
+// statements), and stored as the connection the program opens at start; answers its file.
+QString MakeResultDataBase(const QStringList &rows);

@@ -5,14 +5,24 @@
 #include "app/main/DDE.Form.h"
 #include "app/main/InfForm.h"
 #include "app/main/PlugIn.Form.h"
+#include "app/main/Sensor.Manager.Form.h"
+#include "box/transport/Sensor.DeviceNotify.h"
+#include "box/transport/Sensor.Report.h"
+#include "database/Data.Main.h"
+#include "foundation/base/Global.h"
+#include "foundation/logging/Logging.Factories.h"
 #include "foundation/registry/Registry.h"
 #include "testsupport/WaitFor.h"
 #include "ui/controls/FormManager.h"
 #include "ui/tests/Screenshot.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QButtonGroup>
+#include <QDir>
 #include <QDropEvent>
+#include <QFile>
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
@@ -150,8 +160,53 @@ TEST_F(ProgramWindows, EveryBoxWindowOpensByItsCommandWithTheSimulatedBox)
     }
 }
 
-// DDE clients see the measuring window open with its box's mode and, once the user closed it with its
-// close button, closed.
+// The device manager window opens from its command over the system's devices, as the transport layer
+// reports them, and hears the system's device changes.
+TEST_F(ProgramWindows, TheDeviceWindowListsTheSystemsDevicesAndHearsTheirChanges)
+{
+    program->Form().Action(QStringLiteral("DeviceMan"))->trigger();
+    auto *form = qobject_cast<TFormDeviceManager *>(
+        TFormManager::Instance()->FormLook(QStringLiteral("DevMan")).Form());
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(form->isVisible());
+    form->RadioGroupDevice()->button(devCOM)->click();
+    TDeviceReport report;
+    report.Report(devCOM);
+    ASSERT_EQ(form->ControlListDevice()->count(), int(report.List().size()));
+    for (std::size_t i = 0; i < report.List().size(); ++i)
+        EXPECT_EQ(form->Devices()[i]->Name, report.List()[i]->Name);
+    EXPECT_NE(form->findChild<TDeviceNotify *>(), nullptr);
+    form->close();
+}
+
+// The database log shows the statements run on the result database's connection itself (its data sets
+// report to the log on their own): the program hands the log the connection when the database connects.
+TEST_F(ProgramWindows, TheDatabaseLogShowsTheStatementsOnTheResultDatabasesConnection)
+{
+    TConnectInfo info;
+    info.ConnectType = {adoProvSQLite, dbSQLite};
+    info.Source = CommonDataFolder() + QStringLiteral("Protokoll.sqlite");
+    TDataMain::CreateDataBase(info);
+    TLogFactoryData::Instance().CreateLog(targTextFile, true);
+    DataLog::TLogVar::Handler()->SetLogTypes(TLogNames<TLogTypeDB>::AllSet());
+    GetDataBuild().Open(info, QString());
+    GetDataBuild().Connection().Execute(QStringLiteral("CREATE TABLE Protokoll (Nr INTEGER)"));
+    const QString path = QDir(CommonDataFolder()).filePath(QStringLiteral("Data.txt"));
+    QString log;
+    WaitFor([&] {
+        QFile file(path);
+        log = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+        return log.contains(QStringLiteral("CREATE TABLE Protokoll (Nr INTEGER)"));
+    });
+    GetDataBuild().Close();
+    TLogFactoryData::Instance().CloseLog();
+    // The open stored the connection: the program's later tests start without a result database.
+    QFile::remove(TDataConnect::UdlFileName());
+    QFile::remove(info.Source);
+    EXPECT_TRUE(log.contains(QStringLiteral("CREATE TABLE Protokoll (Nr INTEGER)"))) << log.toStdString();
+    EXPECT_EQ(AdoLogConnection(), nullptr);
+}
+
 // The database windows open from the main window's commands; without a result database the console
 // shows why and opens nothing.
 TEST_F(ProgramWindows, TheDatabaseWindowsOpenByTheirCommands)
@@ -186,6 +241,8 @@ TEST_F(ProgramWindows, TheDatabaseWindowsOpenByTheirCommands)
     EXPECT_EQ(shown.size(), 1);
 }
 
+// DDE clients see the measuring window open with its box's mode and, once the user closed it with its
+// close button, closed.
 TEST_F(ProgramWindows, TheMeasuringWindowReportsToDdeClientsThatItClosed)
 {
     TFormDDE *dde = program->Form().FormDDE();

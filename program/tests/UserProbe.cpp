@@ -131,7 +131,12 @@ void StartProbe()
     if (qEnvironmentVariableIsEmpty("MORV_USER_PROBE_LOG"))
         return;
     auto *probe = new TUserProbe;
-    probe->setParent(qApp);
+    // The program's own children (the web engine's processes, which have no widgets) are not where the
+    // user sits.
+    for (const char *name :
+         {"LD_PRELOAD", "MORV_USER_PROBE_LOG", "MORV_USER_PROBE_OPEN", "MORV_USER_PROBE_SAVE"})
+        qunsetenv(name);
+    probe->setParent(QCoreApplication::instance());
 }
 
 } // namespace

@@ -381,7 +381,9 @@ TEST_F(LocalFormTest, LocalizeMakesTheWindowOnceAndShowsItOnlyForDebug)
 
     TFormLocal::Localize(true, [this] { ResUpdates += 10; });
     EXPECT_EQ(TFormLocal::Instance(), link);
-    EXPECT_EQ(tool.Live().size(), 2) << "one version record";
+    // The record comes over the bus: on a loaded machine after a few turns of the loop.
+    EXPECT_TRUE(WaitFor([&] { return tool.Live().size() == 2; })) << "one version record";
+    EXPECT_EQ(tool.Live().size(), 2);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(link));
     EXPECT_EQ(link->windowTitle(), "Lokalisierung");
     Label->setToolTip(QStringLiteral("Die größte Kraft\nin Newton"));

@@ -6,6 +6,8 @@
 #include "remote/Remote.MessageHandler.h"
 #include "remote/Remote.Server.h"
 #include "testsupport/WaitFor.h"
+#include "ui/controls/FormLook.h"
+#include "ui/controls/FormManager.h"
 #include "ui/controls/FormTypes.h"
 #include "ui/dialogs/Dialogs.FileDialogs.h"
 #include "uicore/dialogs/Dialogs.Messages.h"
@@ -17,6 +19,9 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -118,6 +123,26 @@ private:
     }
 };
 
+// A window that is no dialog, gone once it is closed; it counts the closings it was asked for.
+class TFormWindow : public QMainWindow
+{
+public:
+    explicit TFormWindow(QWidget *owner) : QMainWindow(owner)
+    {
+        setObjectName(QStringLiteral("FormWindow"));
+        setAttribute(Qt::WA_DeleteOnClose);
+    }
+
+    static inline int Closings = 0;
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        ++Closings;
+        QMainWindow::closeEvent(event);
+    }
+};
+
 class RemoteCalls : public testing::Test
 {
 protected:
@@ -180,6 +205,44 @@ TEST_F(RemoteCalls, ACallPostedAtAModalActionsAnswerFindsItsDialog)
     EXPECT_EQ(close.Error.toStdString(), "");
     ASSERT_TRUE(WaitFor([&] { return form.ModalResult.has_value(); }));
     EXPECT_EQ(*form.ModalResult, int(mrOk));
+}
+
+// A window that is no dialog runs modal under the form manager until it is hidden; closed remotely it goes
+// through its closing as when its user closes it, so that what its closing does (its data written, the
+// windows it changed reloaded) is done, and it is gone.
+TEST_F(RemoteCalls, AModalWindowThatIsNoDialogIsClosedAsItsUserClosesIt)
+{
+    QWidget main;
+    TFormManager::Create(QStringLiteral("Main"), &main, QStringLiteral("Software\\Quarnetix\\Test\\"));
+    const auto freeManager = qScopeGuard([] { TFormManager::Free(); });
+    TFormManager::Instance()
+        ->AddForm(QStringLiteral("Window"), TFormManager::FormClassOf<TFormWindow>(), false)
+        .SetModal(true);
+    auto *show = new QAction(&form);
+    show->setObjectName(QStringLiteral("ActionWindow"));
+    QPointer<QWidget> window;
+    bool returned = false;
+    QObject::connect(show, &QAction::triggered, &form, [&] {
+        TFormManager::Instance()->ShowForm(QStringLiteral("Window"), QString());
+        returned = true;
+    });
+    TModalActions::Add(show);
+    TFormWindow::Closings = 0;
+
+    for (const char *word : {"cancel", "ok"}) {
+        SCOPED_TRACE(word);
+        returned = false;
+        TAnswer exec, close;
+        remote.ExecAction(QStringLiteral("Form1"), QStringLiteral("ActionWindow"), exec.Reply());
+        WhenModal([&] {
+            window = QApplication::activeModalWidget();
+            remote.CloseForm(QStringLiteral("FormWindow"), QString::fromLatin1(word), close.Reply());
+        });
+        ASSERT_TRUE(WaitFor([&] { return returned; })) << "the modal run ended";
+        EXPECT_TRUE(close.Done && close.Error.isEmpty()) << close.Error.toStdString();
+        EXPECT_TRUE(WaitFor([&] { return window.isNull(); })) << "the window is gone";
+    }
+    EXPECT_EQ(TFormWindow::Closings, 2);
 }
 
 TEST_F(RemoteCalls, APlainActionRunsFromTheLoopAndAnswersOnceItRan)

@@ -9,6 +9,7 @@
 #include "series/tests/SeriesSample.h"
 #include "serieswindows/Series.Data.Form.h"
 #include "serieswindows/Series.Define.Form.h"
+#include "serieswindows/Series.Frame.h"
 #include "serieswindows/Series.FrameProperties.h"
 #include "serieswindows/tests/SeriesDrop.h"
 #include "serieswindows/tests/SeriesWindowsTest.h"
@@ -295,6 +296,49 @@ TEST_P(SeriesDefineTest, APointOffersThePointTypesOfItsRulesStandardOnly)
                    (stored().toInt() == ptNone || valid.contains(TPointType(stored().toInt())));
         })) << stored().toString().toStdString();
     }
+}
+
+// The series window works on the rule of the body its user chose; when the definitions close, it reads
+// that rule anew: a standard changed and a point added there count at once, without choosing another
+// rule first.
+TEST_P(SeriesDefineTest, TheSeriesReadsItsRuleAnewWhenTheDefinitionsClose)
+{
+    TFormSeriesData &form = OpenSeries();
+    TSeriesMainSync &series = form.SeriesMain();
+    TNode *body = NodeOf(series.TreeAgent(), QStringLiteral("Body"), 1);
+    ASSERT_NE(body, nullptr);
+    Click(*form.TreeView(), *body);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return series.Selection().Entity == eBody && series.Selection().Items(eInspection) == 1; }));
+    const QAbstractItemModel &points = *form.FrameSeries().ListPunkt()->model();
+    const int rows = points.rowCount();
+    ASSERT_GT(rows, 0);
+    ASSERT_EQ(series.Rule()->Richtlinie(), richtKfz1);
+
+    TFormSeriesDefine &define = OpenDefine(form);
+    TTreeAgentBasic &tree = define.SeriesMain().TreeAgent();
+    TNode *rule = NodeOf(tree, QStringLiteral("Inpection"), 1);
+    ASSERT_NE(rule, nullptr);
+    Click(*define.TreeView(), *rule);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return define.SeriesMain().PropAgent().OpenEntity() == eInspection; }));
+    Pick(*define.FrameProp().ListView(), QStringLiteral("Richtlinie"), StandardName(richtBahn));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return Scalar(QStringLiteral("SELECT Guideline FROM Inspection WHERE Id = 1")).toInt() ==
+               int(richtBahn);
+    }));
+    ASSERT_GT(Create(define, *NodeOf(tree, QStringLiteral("Inpection"), 1),
+                     QStringLiteral("Messpunkt hinzufügen"), "Point", QStringLiteral("Punkt 3")),
+              0);
+    define.close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return DefineWindow() == nullptr; }));
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return series.Rule()->Richtlinie() == richtBahn; }))
+        << StandardName(series.Rule()->Richtlinie()).toStdString();
+    EXPECT_EQ(series.InspectInfo().Richtl, richtBahn);
+    // Each unit of the body has the new point beside the two it had.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return points.rowCount() == rows * 3 / 2; })) << points.rowCount();
+    EXPECT_EQ(series.Selection().Items(eBody), 1) << "the body stays chosen";
+    Keep(form, "SeriesRuleReadAnew");
 }
 
 TEST_P(SeriesDefineTest, RecordsMadeInTheDefinitionTakeTheScannedFilesAsAPassOfTheirBody)

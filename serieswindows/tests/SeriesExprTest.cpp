@@ -27,11 +27,15 @@
 #include "ui/tests/Screenshot.h"
 #include "uicore/dialogs/Messaging.Messages.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
@@ -213,6 +217,16 @@ TEST_F(SeriesExprTest, OpenedByItsNameTheWindowShowsThePropertiesFrameOfItsStand
     const QRect inWindow(frame.mapTo(form, QPoint()), frame.size());
     EXPECT_TRUE(form->rect().contains(inWindow)) << "the whole frame lies in the window";
     EXPECT_GE(frame.height(), frame.EditPruefer->geometry().bottom()) << "the frame is not squeezed";
+    // The left pane opens as wide as the frame's fields: none is cut off at its edge.
+    for (QWidget *field : frame.findChildren<QWidget *>()) {
+        if (!field->isVisible() || !(qobject_cast<QLineEdit *>(field) || qobject_cast<QComboBox *>(field) ||
+                                     qobject_cast<QAbstractSpinBox *>(field)))
+            continue;
+        EXPECT_EQ(field->visibleRegion().boundingRect(), field->rect()) << field->objectName().toStdString();
+    }
+    // The wider pane leaves the lists less room; the points list still shows its columns whole.
+    const QTreeView &points = *form->FrameSeries().ListPunkt();
+    EXPECT_GE(points.viewport()->width(), points.header()->length());
     Keep(*form, "SeriesExprByName");
 }
 
@@ -318,7 +332,8 @@ TEST_F(SeriesExprTest, ALaterStartRepeatsNeitherAFailedNorAnOpenTemplate)
     start(broken);
     auto *form = qobject_cast<TFormSeriesExpr *>(manager->FormLook(QStringLiteral("Series.Data")).Form());
     ASSERT_NE(form, nullptr);
-    EXPECT_EQ(errors, 1);
+    // The report comes from the posted read, which a loaded machine may not have reached in the wait.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return errors == 1; }));
     start(QString());
     start(QString());
     EXPECT_EQ(errors, 1) << "the damaged template is not handed on again";

@@ -5,6 +5,7 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 
@@ -32,6 +33,11 @@ TPaintBrowser::TPaintBrowser(std::unique_ptr<QWidget> form, const TPageSetup &se
     FForm->resize(size);
     Browser()->setGeometry(QRect(QPoint(0, 0), size));
     Browser()->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
+    // The form's own window is made before it shows: otherwise the view's first page has Qt make it
+    // again, of the kind the view draws on, and the window made again is mapped on the user's display
+    // whatever WA_DontShowOnScreen says.
+    FForm->winId();
+    FForm->windowHandle()->setSurfaceType(QSurface::OpenGLSurface);
     FForm->show();
 }
 

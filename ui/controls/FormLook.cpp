@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QLayout>
 #include <QScreen>
+#include <QWindow>
 #include <QtEndian>
 
 void TLookPoint::EncodeReg(char *bytes) const
@@ -112,6 +113,17 @@ bool Sizeable(const QWidget *form)
 bool HasMinMax(const QWidget *form)
 {
     return form->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
+}
+
+// Places the form's frame at pos, where TakeBounds found it. QWidget::move does so only when it knows the
+// frame: a native window not yet on the screen (the main window, restored as it is first shown) has none
+// yet, and move alone would put its inside at pos and the window manager's title bar above it, one title
+// bar higher at every start. Its native window is told that pos is the frame's place.
+void MoveFrame(QWidget *form, QPoint pos)
+{
+    form->move(pos);
+    if (QWindow *window = form->windowHandle())
+        window->setFramePosition(pos);
 }
 
 } // namespace
@@ -301,22 +313,21 @@ void TFormLook::TakeBounds()
 
 void TFormLook::ApplyBounds()
 {
-    bool centre = false;
     const QPoint pos(FPos.X, FPos.Y);
-    if (!FNode->GetSwitch(rfSwitch1) && pos != FForm->pos()) {
-        // A position on a monitor that is gone: no fallback to the nearest one.
-        if (QGuiApplication::screenAt(pos))
-            FForm->move(pos);
-        else
-            centre = true;
-    }
+    const bool place = !FNode->GetSwitch(rfSwitch1) && pos != FForm->pos();
+    // Sized first: a native window takes a new size as a placement of its inside, which would undo the
+    // frame's placement below.
     ApplySize();
-    if (centre)
-        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+    if (place) {
+        if (QGuiApplication::screenAt(pos)) {
+            MoveFrame(FForm, pos);
+        } else if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+            // A position on a monitor that is gone: no fallback to the nearest one.
             QRect frame = FForm->frameGeometry();
             frame.moveCenter(screen->availableGeometry().center());
-            FForm->move(frame.topLeft());
+            MoveFrame(FForm, frame.topLeft());
         }
+    }
     if (!FNode->GetSwitch(rfSwitch4) && StateOf(FForm) != FState)
         FForm->setWindowState(StatesFor(FForm, FState));
 }

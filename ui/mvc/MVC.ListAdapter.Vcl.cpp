@@ -167,13 +167,13 @@ TListViewAdapter::~TListViewAdapter()
         FListView->removeEventFilter(this);
         FListView->viewport()->removeEventFilter(this);
         FListView->setItemDelegate(nullptr);
-        delete FDelegate;
+        delete FDelegate.data();
     }
 }
 
 QWidget *TListViewAdapter::Editor() const
 {
-    return FInEdit ? FDelegate->Editor() : nullptr;
+    return FInEdit && FDelegate ? FDelegate->Editor() : nullptr;
 }
 
 int TListViewAdapter::rowCount(const QModelIndex &parent) const
@@ -262,7 +262,8 @@ void TListViewAdapter::Delete(int index)
 void TListViewAdapter::Clear()
 {
     FInEdit = false;
-    FDelegate->Close();
+    if (FDelegate)
+        FDelegate->Close();
     FLastHint = NoHint;
     SetRowCount(0);
 }
@@ -430,8 +431,9 @@ void TListViewAdapter::CommitClick(TEntry *entry)
 void TListViewAdapter::EndEdit()
 {
     FInEdit = false;
-    FDelegate->Close();
-    if (FListView->isVisible())
+    if (FDelegate)
+        FDelegate->Close();
+    if (FListView && FListView->isVisible())
         FListView->setFocus();
     FAutoDown = false;
 }

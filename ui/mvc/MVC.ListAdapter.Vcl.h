@@ -146,7 +146,8 @@ private:
     // Made on the first export, owned by the list view.
     QPointer<QFileDialog> FSaveDialog;
     TEditor *FEditor = nullptr;
-    TCellEditDelegate *FDelegate;
+    // Owned by the list view, and gone with it: an agent may still load or clear its entries then.
+    QPointer<TCellEditDelegate> FDelegate;
     int FRowCount = 0;
     int FUpdates = 0;
     bool FInEdit = false;

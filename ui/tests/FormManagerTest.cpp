@@ -253,6 +253,39 @@ TEST_F(FormManagerTest, TheMainWindowIsStartedWhenItIsShown)
     EXPECT_EQ(&Manager->FormLook(Main), Manager->Forms().front().get());
 }
 
+// Started three times over the place it stored at its last end, the main window (restored as it is first
+// shown) comes back with its frame at the stored place and stores that place again; a maximized one comes
+// back maximized and, made normal, has its stored place and size.
+TEST_F(FormManagerTest, TheMainWindowKeepsItsPlaceOverRestarts)
+{
+    for (const bool maximized : {false, true}) {
+        SCOPED_TRACE(maximized);
+        WriteValue(QStringLiteral("Main"), QStringLiteral("Pos"), PairBytes(120, 90));
+        WriteValue(QStringLiteral("Main"), QStringLiteral("Size"), PairBytes(640, 480));
+        WriteValue(QStringLiteral("Main"), QStringLiteral("State"), maximized ? 2 : 0);
+        for (int start = 1; start <= 3; ++start) {
+            SCOPED_TRACE(start);
+            TearDown();
+            SetUp();
+            Main->show();
+            ASSERT_TRUE(WaitFor([this] { return Main->isVisible(); }));
+            EXPECT_EQ(bool(Main->windowState() & Qt::WindowMaximized), maximized);
+            if (maximized) {
+                Main->setWindowState(Qt::WindowNoState);
+                ASSERT_TRUE(WaitFor([this] { return Main->size() == QSize(640, 480); }));
+            }
+            EXPECT_TRUE(WaitFor([this] { return Main->frameGeometry().topLeft() == QPoint(120, 90); }))
+                << Main->frameGeometry().x() << ", " << Main->frameGeometry().y();
+            Manager->FormLook(Main).Save();
+            EXPECT_THAT(Values(QStringLiteral("Main")),
+                        testing::IsSupersetOf({QStringLiteral("Pos=") + Pair(120, 90),
+                                               QStringLiteral("Size=") + Pair(640, 480)}));
+            if (maximized)
+                WriteValue(QStringLiteral("Main"), QStringLiteral("State"), 2);
+        }
+    }
+}
+
 TEST_F(FormManagerTest, PostedEventsStoreAndRestoreAllLooks)
 {
     const QSize mainSize = Main->size();

@@ -365,7 +365,8 @@ TEST_F(ListViews, OnSelectedFiresForOneSelectedRowOnly)
 
 // A window that goes away takes its list view with it while the agent still holds the adapter: the events
 // the dying view sends on its way out (it loses the focus) reach the adapter's filter when the view is no
-// list view any more, and the adapter is released after it.
+// list view any more. The agent loads again (its adapter clears, without the cell editor's delegate, which
+// went with the view), and the adapter is released after it.
 TEST_F(ListViews, AViewDestroyedWithTheFocusLeavesItsAdapterBehindUnharmed)
 {
     CreateTypes();
@@ -379,9 +380,10 @@ TEST_F(ListViews, AViewDestroyedWithTheFocusLeavesItsAdapterBehindUnharmed)
     doomed->setFocus();
     ASSERT_TRUE(WaitFor([&] { return doomed->hasFocus(); }));
     delete doomed;
+    listAgent->Load(&cursor, cursor.IdFromIndex(1));
     listAgent->SetAdapter(nullptr);
-    EXPECT_EQ(listAgent->Entries()->Items().Items(0)->Value().toString(), "a")
-        << "the agent keeps its record without a view";
+    EXPECT_EQ(listAgent->Entries()->Items().Items(0)->Value().toString(), "b")
+        << "the agent loads and keeps its record without a view";
 }
 
 TEST_F(ListViews, ALongPathKeepsItsFileNameBehindAnEllipsisInTheMiddle)

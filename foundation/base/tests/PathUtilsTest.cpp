@@ -102,6 +102,43 @@ TEST_F(PathFiles, GetFileTimesDescribesTheFirstMatch)
     EXPECT_EQ(untouched.FileSize, 77);
 }
 
+// The stored times are the file's own, in local time to two seconds; a link stands for its target, a
+// link without one is found with nothing to describe.
+TEST_F(PathFiles, GetFileTimesTakesTheTimesAndFollowsLinks)
+{
+    const QDateTime written(QDate(2021, 6, 15), QTime(13, 45, 27));
+    const QDateTime read(QDate(2022, 1, 3), QTime(7, 5, 9));
+    {
+        QFile full(Path("b-voll.txt"));
+        ASSERT_TRUE(full.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(full.setFileTime(written, QFileDevice::FileModificationTime));
+        ASSERT_TRUE(full.setFileTime(read, QFileDevice::FileAccessTime));
+    }
+    ASSERT_TRUE(QFile::link(Path("b-voll.txt"), Path("verweis.txt")));
+    ASSERT_TRUE(QFile::link(Path("fehlt.txt"), Path("verwaist.txt")));
+    const double writeDays = 44362 + (13 * 3600 + 45 * 60 + 26) / 86400.0;
+    const double readDays = 44564 + (7 * 3600 + 5 * 60 + 8) / 86400.0;
+    const struct
+    {
+        const char *name;
+        std::uint32_t attributes;
+        std::int64_t size;
+        double write, read;
+    } cases[] = {
+        {"b-voll.txt", faNormal, 5, writeDays, readDays},
+        {"verweis.txt", faSymLink, 5, writeDays, readDays},
+        {"verwaist.txt", faSymLink | faReadOnly, 0, 0, 0},
+    };
+    for (const auto &c : cases) {
+        TFileProperties properties;
+        ASSERT_TRUE(GetFileTimes(Path(c.name), properties)) << c.name;
+        EXPECT_EQ(properties.Attributes, c.attributes) << c.name;
+        EXPECT_EQ(properties.FileSize, c.size) << c.name;
+        EXPECT_DOUBLE_EQ(properties.WriteTime, c.write) << c.name;
+        EXPECT_DOUBLE_EQ(properties.LastAccessTime, c.read) << c.name;
+    }
+}
+
 TEST_F(PathFiles, EmptyAndPlainFiles)
 {
     const struct

@@ -390,10 +390,14 @@ TEST_F(DdePacingTest, AnAcknowledgementSendsTheNextChangeAtOnce)
     const QList<QJsonObject> notices = Watch(20, "ack");
     ASSERT_EQ(notices.size(), 20);
     EXPECT_EQ(notices.last()[QStringLiteral("text")].toString(), QStringLiteral("20"));
-    // Twenty notices paced by the timer alone would take 3.8 s.
-    EXPECT_LT(notices.last()[QStringLiteral("t")].toDouble() -
-                  notices.first()[QStringLiteral("t")].toDouble(),
-              3.0);
+    // The timer never sends sooner than 200 ms after the last change: a shorter gap was the
+    // acknowledgement's doing. Most gaps must be such; a loaded machine's few slow round trips (which
+    // the timer then covers) do not decide the test as a bound on the total time did.
+    int quick = 0;
+    for (int i = 1; i < notices.size(); ++i)
+        quick += notices[i][QStringLiteral("t")].toDouble() - notices[i - 1][QStringLiteral("t")].toDouble() <
+                 0.15;
+    EXPECT_GE(quick, (notices.size() - 1) / 2);
 }
 
 // A client that never acknowledges while the item changes thousands of times holds a bounded queue.

@@ -135,9 +135,14 @@ QString FormatDateTimeText(const QString &format, const QDateTime &value)
         }
         const qsizetype n = run(c);
         if (c == QLatin1Char('c') && n == 1) {
-            out += FormatDateTimeText(QStringLiteral("dd.mm.yyyy"), value);
-            if (time != QTime(0, 0))
-                out += QLatin1Char(' ') + FormatDateTimeText(QStringLiteral("hh:nn:ss"), value);
+            // A time without a day (a source's "17:11") stands on the zero day, which is left out:
+            // printed, it would read as if the value were of 30.12.1899.
+            const bool dayless = date == QDate(1899, 12, 30);
+            if (!dayless)
+                out += FormatDateTimeText(QStringLiteral("dd.mm.yyyy"), value);
+            if (dayless || time != QTime(0, 0))
+                out += (dayless ? QString() : QStringLiteral(" ")) +
+                       FormatDateTimeText(QStringLiteral("hh:nn:ss"), value);
         } else if (c == QLatin1Char('d')) {
             out += n == 1   ? QString::number(date.day())
                    : n == 2 ? two(date.day())

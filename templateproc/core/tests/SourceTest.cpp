@@ -466,4 +466,21 @@ TEST_F(Source, FormatValueByTheContextsFormats)
     QLocale::setDefault(QLocale::c());
 }
 
+// The default format shows what the value holds: a day, a day with its time, or a time alone (which
+// a certificate's "issued at" gives), never the zero day a time stands on.
+TEST_F(Source, TheDefaultFormatShowsADayItsTimeOrATimeAlone)
+{
+    const struct
+    {
+        const char *value;
+        const char *shown;
+    } cases[] = {{"2024-01-05", "05.01.2024"},
+                 {"2024-01-05T07:08", "05.01.2024 07:08:00"},
+                 {"17:11", "17:11:00"},
+                 {"00:00", "00:00:00"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(source.FormatValue(QString::fromLatin1(c.value), context), QString::fromLatin1(c.shown))
+            << c.value;
+}
+
 } // namespace

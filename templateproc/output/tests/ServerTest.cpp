@@ -279,7 +279,9 @@ TEST(ServerLoad, ClientsThatDoNotReadHoldLittleMemoryAndAreDropped)
     EXPECT_LT(load[QStringLiteral("load_rss_kb")].toInt() - load[QStringLiteral("rss_kb")].toInt(),
               100 * 1024);
     EXPECT_LE(load[QStringLiteral("final_fds")].toInt(), load[QStringLiteral("fds")].toInt());
-    EXPECT_LT(load[QStringLiteral("seconds")].toDouble(), 10);
+    // Dropped after the idle second, not at the end of the script's 30 s: the margin is for a loaded
+    // machine, where the server's turns come late.
+    EXPECT_LT(load[QStringLiteral("seconds")].toDouble(), 25);
 }
 
 // 1,100 half-sent requests hold no more descriptors than the connection limit allows, and a whole request

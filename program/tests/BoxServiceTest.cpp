@@ -1,10 +1,10 @@
-#include "app/main/Box.Service.h"
 #include "app/options/Unit_Options.h"
 #include "box/conversation/Sensor.Comm.h"
 #include "box/service/Sensor.Service.h"
 #include "box/transport/Sensor.Manager.h"
 #include "foundation/base/DebugFlags.h"
 #include "foundation/registry/tests/TempHives.h"
+#include "program/Box.Service.h"
 
 #include <gtest/gtest.h>
 

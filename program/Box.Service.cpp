@@ -1,4 +1,4 @@
-#include "app/main/Box.Service.h"
+#include "program/Box.Service.h"
 
 #include "app/options/Unit_Options.h"
 #include "box/service/Sensor.Service.h"
