@@ -14,17 +14,21 @@ if(MORV_PCH)
   target_precompile_headers(morv_pch PRIVATE ${MORV_PCH_HEADERS})
 endif()
 
-# morv_library(<target> [LINKS ...]): a static library of the layout folder it is called in. Sources are added
-# by the subfolders with target_sources(). Units are included by their path from the tree's root
-# ("foundation/base/SysUtilsX.h"), but the library compiles against its include view (LayerViews.cmake), which
-# holds only its folder and its floors; its users compile against their own view or, outside the libraries,
-# against the whole tree.
+# morv_library(<target> [PUBLIC ...] [PRIVATE ...]): a static library of the layout folder it is called in.
+# Sources are added by the subfolders with target_sources(). Units are included by their path from the tree's
+# root ("foundation/base/SysUtilsX.h"), but the library compiles against its include view (LayerViews.cmake),
+# which holds only its folder and its floors; its users compile against their own view or, outside the
+# libraries, against the whole tree. PUBLIC names the links that the library's headers include, which its users
+# compile against as well; PRIVATE those that only its sources use, which reach its users' link line alone.
 function(morv_library name)
-  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "PUBLIC;PRIVATE" ${ARGN})
   add_library(${name} STATIC)
   file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   morv_layer_view(${name} ${folder})
-  target_link_libraries(${name} PUBLIC ${ARG_LINKS})
+  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC})
+  if(ARG_PRIVATE)
+    target_link_libraries(${name} PRIVATE ${ARG_PRIVATE})
+  endif()
   if(MORV_PCH)
     target_precompile_headers(${name} REUSE_FROM morv_pch)
   endif()
