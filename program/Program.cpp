@@ -49,8 +49,8 @@ TProgram::TProgram(TOptions &options, const QStringList &arguments)
     // is when the start keeps the built-in texts.
     FPlugIns.SwitchLanguage(options.Locale());
     FForm.UpdatePlugInMenus();
-    RegisterBoxForms(*TFormManager::Instance());
-    RegisterServiceForms(*TFormManager::Instance());
+    RegisterBoxForms(*TFormManager::Instance(), FBoxWindows);
+    RegisterServiceForms(*TFormManager::Instance(), options);
     TFormManager::Instance()->FormLook(QStringLiteral("Routing")).FormClass =
         TFormManager::FormClassOf<TFormBegleitzettel>();
     TFormManager::Instance()->FormLook(QStringLiteral("Certif")).FormClass =

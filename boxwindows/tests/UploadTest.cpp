@@ -93,7 +93,7 @@ protected:
     void MeasureThree()
     {
         rig.OlderMeasurement();
-        QPointer<TFormMess> form = TFormSensor::New<TFormMess>(nullptr);
+        QPointer<TFormMess> form = TFormSensor::New<TFormMess>(nullptr, *rig.windows);
         form->show();
         auto *start = form->findChild<QPushButton *>(QStringLiteral("BitBtnStart"));
         auto *save = form->findChild<QPushButton *>(QStringLiteral("BitBtnSpeichern"));
@@ -112,7 +112,7 @@ protected:
 TEST_F(OlderUploadTest, AnUploadOfAllFilesEveryStoredMeasurement)
 {
     MeasureThree();
-    QPointer<TFormUploadAll> form = TFormSensor::New<TFormUploadAll>(nullptr);
+    QPointer<TFormUploadAll> form = TFormSensor::New<TFormUploadAll>(nullptr, *rig.windows);
     form->show();
     ASSERT_TRUE(WaitFor([&] { return form->ButtonStartStop()->isEnabled(); }, 20000));
     EXPECT_EQ(form->Umfang(), QStringLiteral("3 Messungen"));
@@ -137,7 +137,7 @@ TEST_F(OlderUploadTest, TheOneShotUploadTakesTheTravelOffsetInTheUsersFormat)
     MeasureThree();
     const QLocale before;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    QPointer<TFormUploadOne> form = TFormSensor::New<TFormUploadOne>(nullptr);
+    QPointer<TFormUploadOne> form = TFormSensor::New<TFormUploadOne>(nullptr, *rig.windows);
     QCoreApplication::postEvent(form, new TStartNotice(QStringLiteral("12,5")));
     form->show();
     EXPECT_TRUE(WaitFor([&] { return !form || form->UploadModel().WegOffset() == 12.5; }));
@@ -215,7 +215,7 @@ protected:
 
 TEST_P(TravelUploadTest, TheTravelCurveIsFiledBesideTheForce)
 {
-    QPointer<TFormUploadAll> form = TFormSensor::New<TFormUploadAll>(nullptr);
+    QPointer<TFormUploadAll> form = TFormSensor::New<TFormUploadAll>(nullptr, *rig.windows);
     form->show();
     ASSERT_TRUE(WaitFor([&] { return form->ButtonStartStop()->isEnabled(); }, 20000));
     QTest::mouseClick(form->ButtonStartStop(), Qt::LeftButton);
@@ -246,7 +246,7 @@ TEST(SimulatedUploadTest, TheWindowSaysOnceThatTheBoxKeepsNoMeasurementsAndClose
     QStringList warnings;
     const int subscription = TDlgMessageWarning::Subscribe(
         [&warnings](QObject *, TDlgMessageWarning &message) { warnings << message.Value; });
-    QPointer<TFormUploadAll> form = TFormSensor::New<TFormUploadAll>(nullptr);
+    QPointer<TFormUploadAll> form = TFormSensor::New<TFormUploadAll>(nullptr, *rig.windows);
     form->show();
     EXPECT_TRUE(WaitFor([&] { return !warnings.isEmpty(); }, 20000));
     // Many cycles of the box, each of which once brought the error back.
