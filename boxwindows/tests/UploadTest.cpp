@@ -1,7 +1,8 @@
-// The upload model and windows: the repair of the slot table, the estimate, and the reading of an older
-// box's memory over a pseudo-terminal into files.
+// The upload model and windows: the repair of the slot table, the estimate, the reading of an older
+// box's memory over a pseudo-terminal into files, and the folder dialog they share with the measuring window.
 #include "box/service/Sensor.Service.h"
 #include "boxwindows/Form_Mess.h"
+#include "boxwindows/Upload.Dlgs.h"
 #include "boxwindows/Upload.Forms.h"
 #include "boxwindows/tests/BoxRig.h"
 #include "foundation/base/DebugFlags.h"
@@ -11,11 +12,14 @@
 #include "ui/tests/Screenshot.h"
 #include "uicore/dialogs/Dialogs.Messages.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -259,6 +263,33 @@ TEST(SimulatedUploadTest, TheWindowSaysOnceThatTheBoxKeepsNoMeasurementsAndClose
     form->close();
     EXPECT_TRUE(WaitFor([&] { return !form; }, 20000)) << "the window closes";
     TDlgMessageWarning::Unsubscribe(subscription);
+}
+
+// The folder dialog belongs to the window that was active when it was first needed. Once that window is
+// gone, the next window that asks for a folder gets a dialog made again (the one kept before was freed
+// with its window and used after that).
+TEST(UploadFolder, TheDialogIsMadeAgainAfterTheWindowItBelongedToIsGone)
+{
+    TOptions options;
+    options.SensPath = QStringLiteral("/kein/Ordner");
+    TUploadDlgs dlgs(options);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        QWidget window;
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        QPointer<QFileDialog> shown;
+        QTimer::singleShot(0, [&shown] {
+            shown = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (shown)
+                shown->reject();
+        });
+        EXPECT_FALSE(dlgs.ChooseFolder()) << "cancelled";
+        ASSERT_TRUE(shown) << "the folder dialog was shown";
+        EXPECT_EQ(shown->parentWidget(), &window);
+        EXPECT_EQ(options.SensPath, QStringLiteral("/kein/Ordner"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Firmware, TravelUploadTest,
