@@ -45,12 +45,12 @@ TStateLook StateLook(TCalState state, const QWidget &widget)
 }
 } // namespace
 
-TFormCalAdj::TFormCalAdj(QWidget *owner) : TFormSensor(owner)
+TFormCalAdj::TFormCalAdj(QWidget *owner, TBoxWindows &windows) : TFormSensor(owner), FWindows(windows)
 {
     // The production database hears of each adjustment or calibration window by one question for its
     // count when the window is made.
     try {
-        IBoxPlugIns *plugIns = TBoxWindows::Current().PlugIns();
+        IBoxPlugIns *plugIns = FWindows.PlugIns();
         if (plugIns && plugIns->Exist(ProductionPlugIn) && plugIns->Connect(ProductionPlugIn, 0)) {
             plugIns->GetInfo(ProductionPlugIn, woAnzahl);
             plugIns->Disconnect(ProductionPlugIn, 0);
@@ -95,7 +95,7 @@ TFormCalAdj::~TFormCalAdj()
 
 IBoxPlugIns *TFormCalAdj::ConnectProduction()
 {
-    IBoxPlugIns *plugIns = TBoxWindows::Current().PlugIns();
+    IBoxPlugIns *plugIns = FWindows.PlugIns();
     if (!FProduction && plugIns && plugIns->Exist(ProductionPlugIn) && plugIns->Connect(ProductionPlugIn, 0))
         FProduction = plugIns;
     return FProduction;
@@ -149,7 +149,7 @@ TFormCalAdj::TDisplayWidgets TFormCalAdj::AddDisplay(QBoxLayout &layout, const T
 
 TStability TFormCalAdj::Stability() const
 {
-    const TOptions &options = TBoxWindows::Current().Options();
+    const TOptions &options = FWindows.Options();
     TStability stability;
     if (options.StabRoh > 0)
         stability.Roh = options.StabRoh;
@@ -170,7 +170,7 @@ void TFormCalAdj::Init()
 
 std::shared_ptr<TSensorModel> TFormCalAdj::CreateModel()
 {
-    return TSensorModel::Make<TAdjustModel>(*this, TBoxWindows::Current().Options(), FInAdjust);
+    return TSensorModel::Make<TAdjustModel>(*this, FWindows.Options(), FInAdjust);
 }
 
 TAdjustModel &TFormCalAdj::AdjustModel() const

@@ -11,6 +11,7 @@
 #include <memory>
 
 class IBoxPlugIns;
+class TBoxWindows;
 class QAction;
 class QLabel;
 class QPushButton;
@@ -56,7 +57,7 @@ public:
     void SensorEvent(ISensor *sender, TModus mode, TModus lastMode) override;
 
 protected:
-    explicit TFormCalAdj(QWidget *owner);
+    TFormCalAdj(QWidget *owner, TBoxWindows &windows);
     ~TFormCalAdj() override;
     void Init() override;
     std::shared_ptr<TSensorModel> CreateModel() override;
@@ -113,6 +114,7 @@ private:
     void FocusManualEntry();
     TMesswert &Display(TSensorNum sn) const { return sn == snMain ? *FMesswertDUT : *FMesswertRef; }
 
+    TBoxWindows &FWindows;
     QLabel *FStatus = nullptr;
     QAction *FActionNew = nullptr;
     IBoxPlugIns *FProduction = nullptr;

@@ -29,7 +29,7 @@ QString Name(const char *kind, int n)
 
 } // namespace
 
-TFormAdjust::TFormAdjust(QWidget *owner) : TFormCalAdj(owner)
+TFormAdjust::TFormAdjust(QWidget *owner, TBoxWindows &windows) : TFormCalAdj(owner, windows)
 {
     setWindowTitle(QStringLiteral("Justierung"));
     FInAdjust = true;

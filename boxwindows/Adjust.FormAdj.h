@@ -18,7 +18,7 @@ class TFormAdjust : public TFormCalAdj
     Q_OBJECT
 
 public:
-    explicit TFormAdjust(QWidget *owner);
+    TFormAdjust(QWidget *owner, TBoxWindows &windows);
 
     // A control by its name ("EditRaw1", "EditStiffness", "Enter3", "ButtonSet", ...); raises when there
     // is none.

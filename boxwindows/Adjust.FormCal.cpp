@@ -98,7 +98,7 @@ constexpr TTestPair TestPairs[] = {{100.1, 99.9, 2537},     {250.4, 250.5, 5287}
                                    {1500.0, 1500.0, 26403}, {1750.0, 1747.0, 31653}};
 } // namespace
 
-TFormCalib::TFormCalib(QWidget *owner) : TFormCalAdj(owner)
+TFormCalib::TFormCalib(QWidget *owner, TBoxWindows &windows) : TFormCalAdj(owner, windows)
 {
     setWindowTitle(QStringLiteral("Kalibrierung"));
     FNextText = QStringLiteral("Nächster Kalibrierpunkt");

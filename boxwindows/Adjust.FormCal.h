@@ -40,7 +40,7 @@ class TFormCalib : public TFormCalAdj
     Q_OBJECT
 
 public:
-    explicit TFormCalib(QWidget *owner);
+    TFormCalib(QWidget *owner, TBoxWindows &windows);
     ~TFormCalib() override;
 
     // A control by its name ("MessList", "ButtonEnter", "StaticSensor", ...); raises when there is none.

@@ -12,28 +12,28 @@
 #include "boxwindows/Upload.Forms.h"
 #include "ui/controls/FormManager.h"
 
-void RegisterBoxForms(TFormManager &manager)
+namespace {
+template <class F>
+TFormLook::TFormClass SensorFormOf(TBoxWindows &windows)
 {
-    manager.FormLook(QStringLiteral("Measure")).FormClass = [](QWidget *owner) -> QWidget * {
-        return TFormSensor::New<TFormMessDiag>(owner);
-    };
+    return [&windows](QWidget *owner) -> QWidget * { return TFormSensor::New<F>(owner, windows); };
+}
+} // namespace
+
+void RegisterBoxForms(TFormManager &manager, TBoxWindows &windows)
+{
+    manager.FormLook(QStringLiteral("Measure")).FormClass = SensorFormOf<TFormMessDiag>(windows);
     manager.FormLook(QStringLiteral("Offset")).FormClass = TFormManager::FormClassOf<TFormOffset>();
     manager.FormLook(QStringLiteral("SaveRule")).FormClass = TFormManager::FormClassOf<TFormSaveRule>();
-    manager.FormLook(QStringLiteral("Upload")).FormClass = [](QWidget *owner) -> QWidget * {
-        return TFormSensor::New<TFormUploadAll>(owner);
+    manager.FormLook(QStringLiteral("Upload")).FormClass = SensorFormOf<TFormUploadAll>(windows);
+    manager.FormLook(QStringLiteral("Upload.One")).FormClass = SensorFormOf<TFormUploadOne>(windows);
+    manager.FormLook(QStringLiteral("Details")).FormClass = [&windows](QWidget *owner) -> QWidget * {
+        return new TFormSenData(owner, windows.Meas());
     };
-    manager.FormLook(QStringLiteral("Upload.One")).FormClass = [](QWidget *owner) -> QWidget * {
-        return TFormSensor::New<TFormUploadOne>(owner);
-    };
-    manager.FormLook(QStringLiteral("Details")).FormClass = TFormManager::FormClassOf<TFormSenData>();
-    manager.FormLook(QStringLiteral("Config")).FormClass = [](QWidget *owner) -> QWidget * {
-        return NewConfigForm(owner);
+    manager.FormLook(QStringLiteral("Config")).FormClass = [&windows](QWidget *owner) -> QWidget * {
+        return NewConfigForm(owner, windows);
     };
     manager.FormLook(QStringLiteral("Comfirm")).FormClass = TFormManager::FormClassOf<TFormConfirm>();
-    manager.FormLook(QStringLiteral("Adjust")).FormClass = [](QWidget *owner) -> QWidget * {
-        return TFormSensor::New<TFormAdjust>(owner);
-    };
-    manager.FormLook(QStringLiteral("Calib")).FormClass = [](QWidget *owner) -> QWidget * {
-        return TFormSensor::New<TFormCalib>(owner);
-    };
+    manager.FormLook(QStringLiteral("Adjust")).FormClass = SensorFormOf<TFormAdjust>(windows);
+    manager.FormLook(QStringLiteral("Calib")).FormClass = SensorFormOf<TFormCalib>(windows);
 }

@@ -10,6 +10,7 @@
 class TFormDDE;
 class TMeas;
 class TOptions;
+class TUploadDlgs;
 
 // The number under which the program knows the production-database plug-in, through which the
 // configuration, adjustment and calibration windows register boxes, sensors, adjustments and
@@ -45,8 +46,9 @@ public:
 
 // What the box windows take from the program: its options, the measurement of the main window into
 // which finished measurements are filed, the program's plug-ins when it has a host and its DDE form,
-// through which clients drive the measuring window. One object while the program runs, made after the
-// main window. Main thread only.
+// through which clients drive the measuring window, and the folder dialogs the measuring and upload
+// windows share. Made where the program is put together, after the main window, and handed to each box
+// window as it is made (RegisterBoxForms); it outlives the windows. Main thread only.
 class TBoxWindows
 {
 public:
@@ -59,19 +61,18 @@ public:
     TBoxWindows(const TBoxWindows &) = delete;
     TBoxWindows &operator=(const TBoxWindows &) = delete;
 
-    // The object of the running program; raises Exception when there is none.
-    static TBoxWindows &Current();
-
     TOptions &Options() const { return FOptions; }
     TMeas &Meas() const { return FMeas; }
     // nullptr without a plug-in host.
     IBoxPlugIns *PlugIns() const { return FPlugIns; }
     // Empty without a DDE form.
     const TFormDDELookup &FormDDE() const { return FFormDDE; }
+    TUploadDlgs &UploadDlgs() const { return *FUploadDlgs; }
 
 private:
     TOptions &FOptions;
     TMeas &FMeas;
     IBoxPlugIns *FPlugIns;
     TFormDDELookup FFormDDE;
+    std::unique_ptr<TUploadDlgs> FUploadDlgs;
 };

@@ -46,7 +46,8 @@ QString RealText(double value, int decimals)
 }
 } // namespace
 
-TFormConfigBox::TFormConfigBox(QWidget *owner) : TFormSensorRule(owner)
+TFormConfigBox::TFormConfigBox(QWidget *owner, TBoxWindows &windows)
+    : TFormSensorRule(owner), FWindows(windows)
 {
     setWindowTitle(QStringLiteral("Sensor / OTR2 - Konfiguration"));
     setToolTip(QStringLiteral("Konfiguration von Sensor und E-Box"));
@@ -463,7 +464,7 @@ bool TFormConfigBox::DatabasePageActive() const
 
 void TFormConfigBox::QueryDatabase()
 {
-    IBoxPlugIns *plugIns = TBoxWindows::Current().PlugIns();
+    IBoxPlugIns *plugIns = FWindows.PlugIns();
     if (!plugIns || !plugIns->Connect(ProductionPlugIn, 0))
         return;
     FDatabaseConnected = true;
@@ -477,7 +478,7 @@ void TFormConfigBox::QueryDatabase()
 
 void TFormConfigBox::SendToDatabase(TWhatAction action, TWhatObject what)
 {
-    if (IBoxPlugIns *plugIns = TBoxWindows::Current().PlugIns())
+    if (IBoxPlugIns *plugIns = FWindows.PlugIns())
         plugIns->SetData(ProductionPlugIn, action, what, ConfigText());
     QueryDatabase();
 }
@@ -822,7 +823,7 @@ void TFormConfigBox::EnablePages()
     const bool config = FModel && FModel->Online() && FModel->HasFeature(featureConfig);
     for (const char *name : {"StringGridErr", "EditUses"})
         FPages->setTabEnabled(FPages->indexOf(Control(QString::fromLatin1(name)).parentWidget()), config);
-    IBoxPlugIns *plugIns = TBoxWindows::Current().PlugIns();
+    IBoxPlugIns *plugIns = FWindows.PlugIns();
     FPages->setTabVisible(FPages->indexOf(FDatabasePage), plugIns && plugIns->Exist(ProductionPlugIn));
 }
 
@@ -965,7 +966,7 @@ void TFormConfigBox::LoadFile(const QString &fileName)
 
 void TFormConfigBox::SaveToFile()
 {
-    auto &options = TBoxWindows::Current().Options();
+    auto &options = FWindows.Options();
     const QString fileName =
         QFileDialog::getSaveFileName(this, QStringLiteral("Konfiguration speichern"), options.SensConfig,
                                      QStringLiteral("Konfigurationsdatei (*.ini)"));
@@ -978,7 +979,7 @@ void TFormConfigBox::SaveToFile()
 
 void TFormConfigBox::LoadFromFile()
 {
-    auto &options = TBoxWindows::Current().Options();
+    auto &options = FWindows.Options();
     const QString fileName =
         QFileDialog::getOpenFileName(this, QStringLiteral("Konfiguration laden"), options.SensConfig,
                                      QStringLiteral("Konfigurationsdatei (*.ini)"));
@@ -1031,7 +1032,7 @@ void TFormConfigBox::closeEvent(QCloseEvent *event)
     if (!DatabasePageActive())
         lastPage = FPages->currentIndex();
     if (std::exchange(FDatabaseConnected, false))
-        if (IBoxPlugIns *plugIns = TBoxWindows::Current().PlugIns()) {
+        if (IBoxPlugIns *plugIns = FWindows.PlugIns()) {
             try {
                 plugIns->Disconnect(ProductionPlugIn, 0);
             } catch (const std::exception &error) {
@@ -1041,7 +1042,7 @@ void TFormConfigBox::closeEvent(QCloseEvent *event)
     TFormSensorRule::closeEvent(event);
 }
 
-TFormConfigBox2::TFormConfigBox2(QWidget *owner) : TFormConfigBox(owner)
+TFormConfigBox2::TFormConfigBox2(QWidget *owner, TBoxWindows &windows) : TFormConfigBox(owner, windows)
 {
     QWidget &page = AddPage(QStringLiteral("TabSheetBlue"), QStringLiteral("&Bluetooth"));
     auto *layout = static_cast<QFormLayout *>(page.layout());
@@ -1069,10 +1070,10 @@ void TFormConfigBox2::ControlsToParams(TParams &params) const
     params.BlueName = FBlueName->text();
 }
 
-TFormSensor *NewConfigForm(QWidget *owner)
+TFormSensor *NewConfigForm(QWidget *owner, TBoxWindows &windows)
 {
     const TBoxType type = TSensorServer::Current().MainBoxType();
     if (type == btOTR2 || type == btOTR2_2)
-        return TFormSensor::New<TFormConfigBox>(owner);
-    return TFormSensor::New<TFormConfigBox2>(owner);
+        return TFormSensor::New<TFormConfigBox>(owner, windows);
+    return TFormSensor::New<TFormConfigBox2>(owner, windows);
 }

@@ -14,6 +14,7 @@ class QLineEdit;
 class QProgressBar;
 class QTabWidget;
 class QTableWidget;
+class TBoxWindows;
 class TIniFileX;
 
 // The window in which a service technician reads the configuration of the main box, edits it, writes it
@@ -29,7 +30,7 @@ class TFormConfigBox : public TFormSensorRule
     Q_OBJECT
 
 public:
-    explicit TFormConfigBox(QWidget *owner);
+    TFormConfigBox(QWidget *owner, TBoxWindows &windows);
 
     TConfigModel &ConfigModel() const;
     // A control by its name ("EditRaw1", "EditRule", "StaticTextEBox", ...); raises when there is none.
@@ -131,6 +132,7 @@ private:
     void LoadFromFile();
     void WriteConfig(TIniFileX &ini) const;
 
+    TBoxWindows &FWindows;
     QTabWidget *FPages = nullptr;
     QWidget *FDatabasePage = nullptr;
     QProgressBar *FProgressBar = nullptr;
@@ -154,7 +156,7 @@ class TFormConfigBox2 : public TFormConfigBox
     Q_OBJECT
 
 public:
-    explicit TFormConfigBox2(QWidget *owner);
+    TFormConfigBox2(QWidget *owner, TBoxWindows &windows);
 
     void ParamsToControls(const TParams &params) override;
     void ControlsToParams(TParams &params) const override;
@@ -165,4 +167,4 @@ private:
 };
 
 // The configuration window that fits the main box's model.
-TFormSensor *NewConfigForm(QWidget *owner);
+TFormSensor *NewConfigForm(QWidget *owner, TBoxWindows &windows);

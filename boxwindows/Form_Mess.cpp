@@ -123,7 +123,7 @@ void FileStraightRun(TMeas &meas, const TStraightRun &run)
     meas.SaveUpload(true);
 }
 
-TFormMess::TFormMess(QWidget *owner) : TFormSensorRule(owner)
+TFormMess::TFormMess(QWidget *owner, TBoxWindows &windows) : TFormSensorRule(owner), FWindows(windows)
 {
     setObjectName(QStringLiteral("FormMess"));
     setWindowTitle(Tr("Messen"));
@@ -132,10 +132,10 @@ TFormMess::TFormMess(QWidget *owner) : TFormSensorRule(owner)
                 {QStringLiteral("cancel"), cbAbbruch}, {QStringLiteral("save"), cbSpeich},
                 {QStringLiteral("tare"), cbTara},      {QStringLiteral("trigger"), cbTrigger},
                 {QStringLiteral("clear"), cbClear},    {QStringLiteral("close"), cbClose}};
-    FFormDDE = TBoxWindows::Current().FormDDE();
+    FFormDDE = FWindows.FormDDE();
     if (TFormDDE *dde = FormDDE())
         dde->Measuring.OnPokeData = [this](TDdeServerItem &item) { PokeMeasuring(item.Text()); };
-    FPlugIns = TBoxWindows::Current().PlugIns();
+    FPlugIns = FWindows.PlugIns();
     if (FPlugIns)
         FPlugIns->SetCommandTarget([this](int command, int info) { return HostCommand(command, info); });
 }
@@ -301,7 +301,7 @@ void TFormMess::BuildControls()
     PanelDirectory->setFrameShadow(QFrame::Sunken);
     PanelDirectory->setMinimumWidth(200);
     auto *buttonSaveDir2 = Button(this, "ButtonSaveDir2", Tr("..."), Tr("Ordner für die Dateiablage ändern"));
-    connect(buttonSaveDir2, &QPushButton::clicked, this, [] { TUploadDlgs::Provide().ChooseFolder(); });
+    connect(buttonSaveDir2, &QPushButton::clicked, this, [this] { FWindows.UploadDlgs().ChooseFolder(); });
     folder->addWidget(labelDirectory);
     folder->addWidget(PanelDirectory, 1);
     folder->addWidget(buttonSaveDir2);
@@ -338,20 +338,20 @@ void TFormMess::BuildControls()
     connect(CheckBoxAutoSequ, &QCheckBox::clicked, this, [this] { DoButton(cbReihe); });
     connect(CheckBoxMittel, &QCheckBox::toggled, this, [this](bool on) { MeasModel().SetExtraAverage(on); });
     connect(CheckBoxAutoUpload, &QCheckBox::toggled, this,
-            [](bool on) { TBoxWindows::Current().Options().AutoUpload = on; });
+            [this](bool on) { FWindows.Options().AutoUpload = on; });
     SetShape(palette().color(QPalette::Button));
 }
 
 std::shared_ptr<TSensorModel> TFormMess::CreateModel()
 {
-    return TSensorModel::Make<TMeasureModel>(*this, TBoxWindows::Current().Options());
+    return TSensorModel::Make<TMeasureModel>(*this, FWindows.Options());
 }
 
 void TFormMess::Init()
 {
     TFormSensorRule::Init();
-    CheckBoxAutoUpload->setChecked(TBoxWindows::Current().Options().AutoUpload);
-    TUploadDlgs::Provide().SetDisplay(PanelDirectory);
+    CheckBoxAutoUpload->setChecked(FWindows.Options().AutoUpload);
+    FWindows.UploadDlgs().SetDisplay(PanelDirectory);
     MeasModel().SetOnNewIndex([this](TMessIndex index) { ShowIndex(index); });
     MeasModel().SetOnNewType([this](int messart) { ShowKind(messart); });
     FDisplTime.start();
@@ -555,7 +555,7 @@ bool TFormMess::event(QEvent *event)
 
 void TFormMess::FileMeasurement()
 {
-    TMeas &meas = TBoxWindows::Current().Meas();
+    TMeas &meas = FWindows.Meas();
     // The store whose rating the box and the window show: the main window's measurement once the run
     // reached it, even when its file could not be written; it stays there to be saved again.
     IStore *filed = &meas;
@@ -650,9 +650,8 @@ void TFormMess::DoButton(TCtrlBtn button)
 
 void TFormMess::StartMeasurement()
 {
-    const bool filing =
-        TBoxWindows::Current().Options().AutoUpload || MeasModel().HasFeature(featureStraight);
-    if (filing && !TUploadDlgs::Provide().CanUpload())
+    const bool filing = FWindows.Options().AutoUpload || MeasModel().HasFeature(featureStraight);
+    if (filing && !FWindows.UploadDlgs().CanUpload())
         return;
     MeasModel().Command(cmNewMeas);
 }

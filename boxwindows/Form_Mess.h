@@ -57,7 +57,7 @@ public:
     // The event a finished measurement posts to the window: it is to be filed.
     static const QEvent::Type FileEvent;
 
-    explicit TFormMess(QWidget *owner);
+    TFormMess(QWidget *owner, TBoxWindows &windows);
     ~TFormMess() override;
 
     TMeasureModel &MeasModel() const { return static_cast<TMeasureModel &>(Model()); }
@@ -102,6 +102,7 @@ protected:
     QHBoxLayout &TopBox() const { return *FTopBox; }
     QVBoxLayout &SideBox() const { return *FSideBox; }
 
+    TBoxWindows &FWindows;
     QPushButton *BitBtnStart;
     QPushButton *BitBtnStopp;
     QPushButton *BitBtnDauer;

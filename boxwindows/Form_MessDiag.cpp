@@ -68,7 +68,7 @@ constexpr int NarrowWidth = 565;
 constexpr int WideWidth = 748;
 } // namespace
 
-TFormMessDiag::TFormMessDiag(QWidget *owner) : TFormMess(owner)
+TFormMessDiag::TFormMessDiag(QWidget *owner, TBoxWindows &windows) : TFormMess(owner, windows)
 {
     setObjectName(QStringLiteral("FormMessDiag"));
     setWindowTitle(Tr("Diagnose - Messungen"));
@@ -91,7 +91,7 @@ TMeasAdcModel &TFormMessDiag::AdcModel() const
 
 std::shared_ptr<TSensorModel> TFormMessDiag::CreateModel()
 {
-    return TSensorModel::Make<TMeasAdcModel>(*this, TBoxWindows::Current().Options());
+    return TSensorModel::Make<TMeasAdcModel>(*this, FWindows.Options());
 }
 
 void TFormMessDiag::BuildControls()
@@ -195,7 +195,7 @@ void TFormMessDiag::BuildControls()
     connect(CheckBoxLongRaw, &QCheckBox::toggled, this, [this](bool on) { MeasModel().SetLongRawMode(on); });
     connect(ButtonJust, &QPushButton::clicked, this, [this] { ShowAdjust(!FAdjust); });
     connect(ButtonSetSoll, &QPushButton::clicked, this, [this] {
-        TOptions &options = TBoxWindows::Current().Options();
+        TOptions &options = FWindows.Options();
         options.AdcFullScale = NumEditSoll->Value();
         options.Save();
     });
@@ -221,7 +221,7 @@ void TFormMessDiag::ResetAdcEdits()
 {
     for (TNumEdit *edit : {NumEditZS, NumEditFS, NumEditIst, NumEditBisher, NumEditAdjust})
         Clear(edit);
-    NumEditSoll->SetValue(TBoxWindows::Current().Options().AdcFullScale);
+    NumEditSoll->SetValue(FWindows.Options().AdcFullScale);
 }
 
 void TFormMessDiag::ShowAdjust(bool shown)

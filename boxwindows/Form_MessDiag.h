@@ -15,7 +15,7 @@ class TFormMessDiag : public TFormMess
     Q_OBJECT
 
 public:
-    explicit TFormMessDiag(QWidget *owner);
+    TFormMessDiag(QWidget *owner, TBoxWindows &windows);
     ~TFormMessDiag() override;
 
     TMeasAdcModel &AdcModel() const;

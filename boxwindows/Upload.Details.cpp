@@ -1,6 +1,5 @@
 #include "boxwindows/Upload.Details.h"
 
-#include "boxwindows/BoxWindows.h"
 #include "foundation/base/DebugFlags.h"
 #include "foundation/base/NumberFormat.h"
 #include "measurement/Measure.Main.h"
@@ -158,7 +157,7 @@ std::vector<TDetailsLine> DetailsLines(const TSen &sen, const TRows &rows)
     return out.Take(columns);
 }
 
-TFormSenData::TFormSenData(QWidget *owner) : QWidget(owner, Qt::Window)
+TFormSenData::TFormSenData(QWidget *owner, TMeas &meas) : QWidget(owner, Qt::Window)
 {
     setObjectName(QStringLiteral("FormSenData"));
     setWindowTitle(Tr("Details"));
@@ -174,7 +173,7 @@ TFormSenData::TFormSenData(QWidget *owner) : QWidget(owner, Qt::Window)
     FListView->setSelectionMode(QAbstractItemView::NoSelection);
     FListView->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     layout->addWidget(FListView);
-    UpdateMeas(TBoxWindows::Current().Meas());
+    UpdateMeas(meas);
 }
 
 void TFormSenData::UpdateMeas(TMeas &meas)

@@ -25,14 +25,14 @@ struct TDetailsLine
 std::vector<TDetailsLine> DetailsLines(const TSen &sen, const TRows &rows);
 
 // The window "Details": the box data of the sensor slots of the main window's measurement, one
-// column per slot. It fills itself when made and whenever the main window reports a change of its
-// measurement. Freed on close; main thread only.
+// column per slot. It fills itself from the measurement it is made with and whenever the main window
+// reports a change of its measurement. Freed on close; main thread only.
 class TFormSenData : public QWidget, public IMeasView
 {
     Q_OBJECT
 
 public:
-    explicit TFormSenData(QWidget *owner);
+    TFormSenData(QWidget *owner, TMeas &meas);
 
     QTreeWidget *ListView() const { return FListView; }
 

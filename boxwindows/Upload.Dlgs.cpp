@@ -1,7 +1,6 @@
 #include "boxwindows/Upload.Dlgs.h"
 
 #include "app/options/Unit_Options.h"
-#include "boxwindows/BoxWindows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,9 +16,8 @@ QString Tr(const char *text)
 }
 } // namespace
 
-TUploadDlgs::TUploadDlgs(QObject *owner) : QObject(owner)
+TUploadDlgs::TUploadDlgs(TOptions &options) : FOptions(options)
 {
-    setObjectName(QStringLiteral("UploadDlgs"));
     FActionSaveDir = new QAction(Tr("Durchsuchen ..."), this);
     FActionSaveDir->setObjectName(QStringLiteral("ActionSaveDir"));
     FActionSaveDir2 = new QAction(Tr("..."), this);
@@ -28,17 +26,6 @@ TUploadDlgs::TUploadDlgs(QObject *owner) : QObject(owner)
         action->setToolTip(Tr("Ordner für die Dateiablage ändern"));
         connect(action, &QAction::triggered, this, [this] { ChooseFolder(); });
     }
-}
-
-TUploadDlgs &TUploadDlgs::Provide()
-{
-    auto *dlgs = qApp->findChild<TUploadDlgs *>(QStringLiteral("UploadDlgs"), Qt::FindDirectChildrenOnly);
-    return dlgs ? *dlgs : *new TUploadDlgs(qApp);
-}
-
-TOptions &TUploadDlgs::Options()
-{
-    return TBoxWindows::Current().Options();
 }
 
 void TUploadDlgs::SetDisplay(QLabel *panel)
@@ -51,7 +38,7 @@ void TUploadDlgs::ShowFolder()
 {
     if (!FDirPanel)
         return;
-    const QString path = QDir::toNativeSeparators(Options().SensPath);
+    const QString path = QDir::toNativeSeparators(FOptions.SensPath);
     FDirPanel->setToolTip(path);
     FDirPanel->setText(FDirPanel->fontMetrics().elidedText(path, Qt::ElideMiddle, FDirPanel->width() - 6));
 }
@@ -71,12 +58,12 @@ QFileDialog &TUploadDlgs::UploadDialog()
 bool TUploadDlgs::ChooseFolder()
 {
     QFileDialog &dialog = UploadDialog();
-    dialog.setDirectory(Options().SensPath);
+    dialog.setDirectory(FOptions.SensPath);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     const QString folder = dialog.selectedFiles().constFirst();
-    Options().SensPath = folder;
-    Options().Save();
+    FOptions.SensPath = folder;
+    FOptions.Save();
     ShowFolder();
     return QFileInfo(folder).isDir();
 }
@@ -84,7 +71,7 @@ bool TUploadDlgs::ChooseFolder()
 bool TUploadDlgs::CanUpload()
 {
     // The folder itself is made when the first file goes into it.
-    const QString path = QDir::cleanPath(Options().SensPath);
+    const QString path = QDir::cleanPath(FOptions.SensPath);
     const QString parent = path.left(std::max<qsizetype>(path.lastIndexOf(QLatin1Char('/')), 0));
     if (!parent.isEmpty() && QFileInfo(parent).isDir())
         return true;

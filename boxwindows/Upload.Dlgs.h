@@ -10,15 +10,13 @@ class TOptions;
 
 // The folder into which finished and uploaded measurements are filed (the options' SensPath), shared by
 // the measuring window and the upload windows: the panel that shows it, the folder dialog and the two
-// actions that open it. One object for the program, made on first use and owned by the application.
-// Main thread only.
+// actions that open it. The box windows' context (TBoxWindows) holds the one object. Main thread only.
 class TUploadDlgs : public QObject
 {
     Q_OBJECT
 
 public:
-    // The program's object, made on first use.
-    static TUploadDlgs &Provide();
+    explicit TUploadDlgs(TOptions &options);
 
     // The panel that shows the folder (nullptr: none); it shows it at once.
     void SetDisplay(QLabel *panel);
@@ -33,12 +31,12 @@ public:
     QAction *ActionSaveDir2() const { return FActionSaveDir2; }
 
 private:
-    explicit TUploadDlgs(QObject *owner);
     void ShowFolder();
-    static TOptions &Options();
 
+    TOptions &FOptions;
     QPointer<QLabel> FDirPanel;
-    QFileDialog *FUploadDialog = nullptr;
+    // Owned by the window that was active when it was first needed, which may close before this object.
+    QPointer<QFileDialog> FUploadDialog;
     QAction *FActionSaveDir;
     QAction *FActionSaveDir2;
 };

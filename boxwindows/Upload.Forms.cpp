@@ -34,12 +34,6 @@ QLabel *Panel(QWidget *owner, const char *name, const QString &hint)
     return panel;
 }
 
-// The main window's measurement, shared without ownership: the program keeps it.
-std::shared_ptr<TMeasUpload> ProgramMeas()
-{
-    return std::shared_ptr<TMeasUpload>(&TBoxWindows::Current().Meas(), [](TMeasUpload *) {});
-}
-
 // A measurement of the window's own with the settings it files by.
 struct TOwnMeas
 {
@@ -51,9 +45,8 @@ struct TOwnMeas
 
 // ---- TFormUpload -------------------------------------------------------------------------------------
 
-TFormUpload::TFormUpload(QWidget *owner) : TFormSensor(owner)
+TFormUpload::TFormUpload(QWidget *owner, TBoxWindows &windows) : TFormSensor(owner), FWindows(windows)
 {
-    TUploadDlgs::Provide();
     setWindowTitle(Tr("Messdaten laden"));
     setToolTip(Tr("Messdaten von Box hochladen"));
     FProgressBarSingle = new QProgressBar(this);
@@ -61,6 +54,11 @@ TFormUpload::TFormUpload(QWidget *owner) : TFormSensor(owner)
     FProgressBarSingle->setToolTip(Tr("Fortschritt (Messung)"));
     FProgressBarSingle->setTextVisible(false);
     SetNamePanel(2);
+}
+
+std::shared_ptr<TMeasUpload> TFormUpload::ProgramMeas() const
+{
+    return std::shared_ptr<TMeasUpload>(&FWindows.Meas(), [](TMeasUpload *) {});
 }
 
 void TFormUpload::Init()
@@ -107,7 +105,7 @@ void TFormUpload::ProgressEnd()
 
 // ---- TFormUploadOne ----------------------------------------------------------------------------------
 
-TFormUploadOne::TFormUploadOne(QWidget *owner) : TFormUpload(owner)
+TFormUploadOne::TFormUploadOne(QWidget *owner, TBoxWindows &windows) : TFormUpload(owner, windows)
 {
     setObjectName(QStringLiteral("FormUploadOne"));
     Body().addWidget(ProgressBarSingle());
@@ -124,7 +122,7 @@ TFormUploadOne::TFormUploadOne(QWidget *owner) : TFormUpload(owner)
 std::shared_ptr<TSensorModel> TFormUploadOne::CreateModel()
 {
     FSaveMeas = ProgramMeas();
-    TOptions &options = TBoxWindows::Current().Options();
+    TOptions &options = FWindows.Options();
     if (options.PrevUpload)
         return TSensorModel::Make<TUploadAutoModel>(*this, FSaveMeas, options);
     return TSensorModel::Make<TUploadOneModel>(*this, FSaveMeas, options);
@@ -150,7 +148,7 @@ void TFormUploadOne::CheckStart()
     if (!FStarted || model.Run() || !model.Ready() || !model.Online())
         return;
     FIdle->stop();
-    if (TUploadDlgs::Provide().CanUpload())
+    if (FWindows.UploadDlgs().CanUpload())
         model.Start();
     else
         close();
@@ -158,7 +156,7 @@ void TFormUploadOne::CheckStart()
 
 // ---- TFormUploadAll ----------------------------------------------------------------------------------
 
-TFormUploadAll::TFormUploadAll(QWidget *owner) : TFormUpload(owner)
+TFormUploadAll::TFormUploadAll(QWidget *owner, TBoxWindows &windows) : TFormUpload(owner, windows)
 {
     setObjectName(QStringLiteral("FormUploadAll"));
     auto *grid = new QGridLayout;
@@ -169,7 +167,7 @@ TFormUploadAll::TFormUploadAll(QWidget *owner) : TFormUpload(owner)
     FButtonDirectory = new QPushButton(Tr("Durchsuchen ..."), this);
     FButtonDirectory->setObjectName(QStringLiteral("ButtonDirectory"));
     FButtonDirectory->setToolTip(Tr("Ordner für die Dateiablage ändern"));
-    connect(FButtonDirectory, &QPushButton::clicked, this, [] { TUploadDlgs::Provide().ChooseFolder(); });
+    connect(FButtonDirectory, &QPushButton::clicked, this, [this] { FWindows.UploadDlgs().ChooseFolder(); });
     grid->addWidget(labelDirectory, 0, 0);
     grid->addWidget(FPanelDirectory, 0, 1, 1, 2);
     grid->addWidget(FButtonDirectory, 0, 3);
@@ -206,7 +204,7 @@ TFormUploadAll::TFormUploadAll(QWidget *owner) : TFormUpload(owner)
 
 std::shared_ptr<TSensorModel> TFormUploadAll::CreateModel()
 {
-    TOptions &options = TBoxWindows::Current().Options();
+    TOptions &options = FWindows.Options();
     if (options.SensFlags.contains(sfOpenLast)) {
         FSaveMeas = ProgramMeas();
     } else {
@@ -219,7 +217,7 @@ std::shared_ptr<TSensorModel> TFormUploadAll::CreateModel()
 void TFormUploadAll::Init()
 {
     TFormUpload::Init();
-    TUploadDlgs::Provide().SetDisplay(FPanelDirectory);
+    FWindows.UploadDlgs().SetDisplay(FPanelDirectory);
     ProgressBegin(1);
     Progress(0);
 }
@@ -277,7 +275,7 @@ void TFormUploadAll::StartStop()
         close();
         return;
     }
-    if (!TUploadDlgs::Provide().CanUpload())
+    if (!FWindows.UploadDlgs().CanUpload())
         return;
     FButtonDirectory->setEnabled(false);
     FButtonStartStop->setText(Tr("Abbrechen"));

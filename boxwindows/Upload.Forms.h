@@ -7,6 +7,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTimer;
+class TBoxWindows;
 class TMeasUpload;
 
 // The base of the upload windows "Messdaten laden": the progress of the measurement being read, its
@@ -24,12 +25,16 @@ public:
     static bool AskOverwrite(const QString &fileName, bool &overwriteAll);
 
 protected:
-    explicit TFormUpload(QWidget *owner);
+    TFormUpload(QWidget *owner, TBoxWindows &windows);
     void Init() override;
     void ProgressBegin(int volume) override;
     void ProgressEnd() override;
     void Progress(int position) override;
 
+    // The main window's measurement, shared without ownership: the program keeps it.
+    std::shared_ptr<TMeasUpload> ProgramMeas() const;
+
+    TBoxWindows &FWindows;
     // The filing object, set by CreateModel of the derived window.
     std::shared_ptr<TMeasUpload> FSaveMeas;
 
@@ -45,7 +50,7 @@ class TFormUploadOne : public TFormUpload
     Q_OBJECT
 
 public:
-    explicit TFormUploadOne(QWidget *owner);
+    TFormUploadOne(QWidget *owner, TBoxWindows &windows);
 
 protected:
     std::shared_ptr<TSensorModel> CreateModel() override;
@@ -65,7 +70,7 @@ class TFormUploadAll : public TFormUpload
     Q_OBJECT
 
 public:
-    explicit TFormUploadAll(QWidget *owner);
+    TFormUploadAll(QWidget *owner, TBoxWindows &windows);
 
     TUploadAllModel &AllModel() const { return static_cast<TUploadAllModel &>(Model()); }
     QPushButton *ButtonStartStop() const { return FButtonStartStop; }

@@ -13,6 +13,8 @@
 
 namespace {
 
+// One per process: the modal dialog is made once and filled anew by every console window that asks, so
+// that it keeps the size its user gave it; it holds no window's data between two uses.
 TFormParameter *TheInstance = nullptr;
 
 } // namespace

@@ -49,22 +49,22 @@ TProgram::TProgram(TOptions &options, const QStringList &arguments)
     // is when the start keeps the built-in texts.
     FPlugIns.SwitchLanguage(options.Locale());
     FForm.UpdatePlugInMenus();
-    RegisterBoxForms(*TFormManager::Instance());
-    RegisterServiceForms(*TFormManager::Instance());
+    RegisterBoxForms(*TFormManager::Instance(), FBoxWindows);
+    RegisterServiceForms(*TFormManager::Instance(), options);
     TFormManager::Instance()->FormLook(QStringLiteral("Routing")).FormClass =
         TFormManager::FormClassOf<TFormBegleitzettel>();
     TFormManager::Instance()->FormLook(QStringLiteral("Certif")).FormClass =
         [&options](QWidget *owner) -> QWidget * { return new TFormZertifikat(owner, options); };
     RegisterDbForms(*TFormManager::Instance());
     TFormManager::Instance()->FormLook(QStringLiteral("DevMan")).FormClass = NewDeviceWindow;
-    // The series window follows the main window's measurement and reads the main window.
-    FSeries.Main = &FForm;
+    // The series window follows the main window's measurement, reads the main window, offers the upload by
+    // the main box's model and keeps the export folder in the options.
+    FSeries.Program = {&FForm, [] { return TSensorServer::Current().MainBoxType(); }, &options};
     FSeries.OnOpened = [this](TFormSeries &series) {
         QObject::connect(&FForm, &TFormMain::FileStateChanged, &series, &TFormSeries::FileStateChanged);
         QObject::connect(&FForm, &TFormMain::MeasUpdated, &series, &TFormSeries::MeasUpdated);
     };
     RegisterSeriesForms(*TFormManager::Instance(), FSeries);
-    TFormSeries::SetMainBoxType([] { return TSensorServer::Current().MainBoxType(); });
     RegisterRecorderForms(*TFormManager::Instance(), [&options] { return int(options.RemoteDelay); });
     // The load action follows whether the main box keeps measurements.
     TSensorServer::Current().SetLoadVisible([this](bool visible) { FForm.SetLoadVisible(visible); });
@@ -74,7 +74,6 @@ TProgram::TProgram(TOptions &options, const QStringList &arguments)
 TProgram::~TProgram()
 {
     SetDataConnectionHook({});
-    TFormSeries::SetMainBoxType({});
     TSensorServer::Current().SetLoadVisible({});
     FForm.SetPlugInHost(nullptr);
     FForm.SetPlugInSwitches(nullptr);

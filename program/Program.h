@@ -14,17 +14,17 @@
 
 class TOptions;
 
-// The program's parts, put together in the one place that knows them all: the box service gets what
-// the box layer needs from the layers above it (the standards, the debugger's symbol table), the main
-// window its localisation link and the plug-ins found in the program's folder (their menu entries, the
-// data items of its measurement), the box windows the plug-ins and the main window's DDE form and, like
-// the service tools, their registered names, the device manager window the system's devices, the
+// The program's parts, put together in the one place that knows them all: the box service gets what the box
+// layer needs from the layers above it (the standards, the debugger's symbol table), the main window its
+// localisation link and the plug-ins found in the program's folder (their menu entries, the data items of its
+// measurement), the box windows their context (options, measurement, plug-ins, the main window's DDE form)
+// and, like the service tools, their registered names, the device manager window the system's devices, the
 // database log the result database's connection when it connects, the certificate and the accompanying note
 // their HTML windows, the database windows theirs and the connection's login prompt, the series windows the
-// main window they read and follow, the automation server its delay option and the main window's actions that
-// open modal windows, the deletion and discard questions the confirmation dialog, and the main window hears
-// whether the main box keeps measurements. Made after the start-up has loaded the options, which outlive it;
-// the parts go in the reverse order. Main thread only.
+// main window they read and follow, the main box's model and the options, the automation server its delay
+// option and the main window's actions that open modal windows, the deletion and discard questions the
+// confirmation dialog, and the main window hears whether the main box keeps measurements. Made after the
+// start-up has loaded the options, which outlive it; the parts go in the reverse order. Main thread only.
 class TProgram
 {
 public:

@@ -402,7 +402,5 @@ void TFormLocal::ApplyProp(const Local::TProp &prop)
 
 QString TFormLocal::LanguageId()
 {
-    // The built-in texts are German.
-    const std::uint32_t locale = ProgramLanguage().CurrentLocale();
-    return QString::number(LocaleLanguageId(locale == 0 ? 1031 : locale));
+    return QString::number(TextLanguageId(ProgramLanguage().CurrentLocale()));
 }

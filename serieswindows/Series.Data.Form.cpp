@@ -36,8 +36,8 @@ namespace {
 const QString BodyPropCaption = QStringLiteral("Eigenschaften für neuen Durchgang");
 } // namespace
 
-TFormSeriesData::TFormSeriesData(QWidget *owner, IMainForm *main, TScanPlaces places)
-    : TFormSeries(owner, main), FTreeView(new QTreeView(PanelLeft())), FFrameProp(nullptr),
+TFormSeriesData::TFormSeriesData(QWidget *owner, const TSeriesProgram &program, TScanPlaces places)
+    : TFormSeries(owner, program), FTreeView(new QTreeView(PanelLeft())), FFrameProp(nullptr),
       FScannerPanel(new TScannerPanel(this))
 {
     setObjectName(QStringLiteral("FormSeriesData"));

@@ -25,7 +25,8 @@ class TFormSeriesData : public TFormSeries
 
 public:
     // places: where scanners are looked for.
-    TFormSeriesData(QWidget *owner, IMainForm *main, TScanPlaces places = TScanPlaces::System());
+    TFormSeriesData(QWidget *owner, const TSeriesProgram &program,
+                    TScanPlaces places = TScanPlaces::System());
     ~TFormSeriesData() override;
 
     TSeriesMainSync &SeriesMain() const { return *FSeriesMain; }

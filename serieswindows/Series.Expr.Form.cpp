@@ -54,8 +54,8 @@ double Now()
 }
 } // namespace
 
-TFormSeriesExpr::TFormSeriesExpr(QWidget *owner, IMainForm *main)
-    : TFormSeries(owner, main), FPanelProp(new QWidget(PanelLeft()))
+TFormSeriesExpr::TFormSeriesExpr(QWidget *owner, const TSeriesProgram &program)
+    : TFormSeries(owner, program), FPanelProp(new QWidget(PanelLeft()))
 {
     setObjectName(QStringLiteral("FormSeriesExpr"));
     auto common = std::make_unique<TSerialCommon>(tmExpress, false, GetSchema());

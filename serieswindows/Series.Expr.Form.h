@@ -22,7 +22,7 @@ class TFormSeriesExpr : public TFormSeries
     Q_OBJECT
 
 public:
-    TFormSeriesExpr(QWidget *owner, IMainForm *main);
+    TFormSeriesExpr(QWidget *owner, const TSeriesProgram &program);
     ~TFormSeriesExpr() override;
 
     TSeriesExpr &SeriesExpr() const { return *FSeriesExpr; }

@@ -1,7 +1,6 @@
 #include "serieswindows/Series.Form.h"
 
 #include "app/charts/Chart.Series.h"
-#include "app/main/Startup.h"
 #include "app/options/Unit_Options.h"
 #include "app/paint/Paint.Charts.h"
 #include "app/paint/Paint.Form.h"
@@ -39,17 +38,11 @@
 
 namespace {
 const QString Subject = QStringLiteral("Messreihe");
-std::function<TBoxType()> MainBoxType;
 } // namespace
 
-void TFormSeries::SetMainBoxType(std::function<TBoxType()> query)
-{
-    MainBoxType = std::move(query);
-}
-
-TFormSeries::TFormSeries(QWidget *owner, IMainForm *main)
-    : QMainWindow(owner), FMain(main), FPanelLeft(new QWidget(this)),
-      FSplitter(new QSplitter(Qt::Horizontal, this)), FFrameSeries(nullptr),
+TFormSeries::TFormSeries(QWidget *owner, const TSeriesProgram &program)
+    : QMainWindow(owner), FMain(program.Main), FMainBoxType(program.MainBoxType), FOptions(program.Options),
+      FPanelLeft(new QWidget(this)), FSplitter(new QSplitter(Qt::Horizontal, this)), FFrameSeries(nullptr),
       FToolBar(addToolBar(QStringLiteral("ToolBar"))), FProgressBar(new QProgressBar(this))
 {
     setObjectName(QStringLiteral("FormSeries"));
@@ -182,7 +175,7 @@ void TFormSeries::UpdateActions(int flags)
     Action(QStringLiteral("ActionOpen"))->setEnabled(flags & sfOpen);
     QAction *upload = Action(QStringLiteral("ActionUpload"));
     upload->setEnabled(flags & sfOpen);
-    const TBoxType box = MainBoxType ? MainBoxType() : btNone;
+    const TBoxType box = FMainBoxType ? FMainBoxType() : btNone;
     upload->setVisible(box == btOTR2 || box == btOTR2_2);
     Action(QStringLiteral("ActionSync"))->setEnabled(flags & sfSync);
     for (const char *name : {"ActionPreview", "ActionPrint", "ActionExport"})
@@ -439,20 +432,19 @@ void TFormSeries::SetupExecute()
 
 void TFormSeries::ExportExecute()
 {
-    TOptions *options = ProgramOptions();
     const bool byObject = GetOptions().contains(roMoveObjDir);
     QString fileName =
         ExportName(byObject, SeriesRule()->Prop.Bas.Objekt.ToString(), SeriesBlockNr(), QDate::currentDate());
     const QString defaultFolder = QFileInfo(FExportFileName).absolutePath();
-    QString lastFolder = options ? options->ExportPath : QString();
+    QString lastFolder = FOptions ? FOptions->ExportPath : QString();
     const TFileFormat format =
         ExecSaveDialogRemember(ExportDialog(), {ftPdf, ftPng, ftJpg, ftEmf, ftBmp, ftCsv}, defaultFolder,
                                fileName, lastFolder, fileName);
     if (format == ftNone)
         return;
-    if (options) {
-        options->ExportPath = lastFolder;
-        options->Save();
+    if (FOptions) {
+        FOptions->ExportPath = lastFolder;
+        FOptions->Save();
     }
     RunPainter([&](TPainter &painter) {
         switch (format) {

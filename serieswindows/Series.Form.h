@@ -22,12 +22,23 @@ class QToolBar;
 class TChart;
 class TFormPaint;
 class TFrameSeries;
+class TOptions;
 class TPainter;
 
 // What the tool bar may do, by the state of the series (UpdateActions).
 inline constexpr int sfOpen = 1;
 inline constexpr int sfSync = 2;
 inline constexpr int sfReport = 4;
+
+// What a series window takes from the program: the main window it reads (nullptr without one), the
+// model of the main box, asked whenever the actions are updated (empty: no box, so no upload is offered),
+// and the options that keep the folder of the last export (nullptr: it is not kept). All outlive the window.
+struct TSeriesProgram
+{
+    IMainForm *Main = nullptr;
+    std::function<TBoxType()> MainBoxType;
+    TOptions *Options = nullptr;
+};
 
 // The window of a test series ("Messreihe"): the lists of points and measurements, the opening and
 // dropping of measurement files, synchronising, the series report (preview, print, export), the
@@ -40,7 +51,7 @@ class TFormSeries : public QMainWindow, public IOptionLink, public IProgress
     Q_OBJECT
 
 public:
-    TFormSeries(QWidget *owner, IMainForm *main);
+    TFormSeries(QWidget *owner, const TSeriesProgram &program);
     ~TFormSeries() override;
 
     QAction *Action(const QString &name) const;
@@ -63,8 +74,6 @@ public:
     // Bits sfOpen, sfSync and sfReport enable the actions of each. Uploading is offered only for the
     // older box model, which keeps its measurements for a series.
     void UpdateActions(int flags);
-    // How the windows learn the model of the main box; without it they offer no upload.
-    static void SetMainBoxType(std::function<TBoxType()> query);
     // True when there are no unsaved changes of kind (0 measurements, 1 template, 2 any), when they are
     // not to be asked about, or when the user agrees to discard them.
     bool QuerySave(int kind);
@@ -156,6 +165,8 @@ private:
     void ClearMessungen();
 
     IMainForm *FMain;
+    std::function<TBoxType()> FMainBoxType;
+    TOptions *FOptions;
     TReportType FReportType = repSingle;
     QString FExportFileName;
     bool FOpenAllWithBlock = true;

@@ -35,13 +35,13 @@ void RegisterSeriesForms(TFormManager &manager, TSeriesLinks &links)
     manager.FormLook(QStringLiteral("Series.Define")).FormClass =
         TFormManager::FormClassOf<TFormSeriesDefine>();
     manager.FormLook(QStringLiteral("Series.Expr")).FormClass = [&links](QWidget *owner) -> QWidget * {
-        return OpenedSeries(links, new TFormSeriesExpr(owner, links.Main));
+        return OpenedSeries(links, new TFormSeriesExpr(owner, links.Program));
     };
     // Both names start the look "Series.Data": the series on the result database where the program has
     // one, else the series on files, so that the main window's series command always opens a window.
     manager.FormLook(QStringLiteral("Series.Data")).FormClass = [&links](QWidget *owner) -> QWidget * {
         if (ResultDatabaseAvailable())
-            return OpenedSeries(links, new TFormSeriesData(owner, links.Main));
-        return OpenedSeries(links, new TFormSeriesExpr(owner, links.Main));
+            return OpenedSeries(links, new TFormSeriesData(owner, links.Program));
+        return OpenedSeries(links, new TFormSeriesExpr(owner, links.Program));
     };
 }

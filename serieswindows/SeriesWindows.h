@@ -1,23 +1,24 @@
 #pragma once
 
+#include "serieswindows/Series.Form.h"
+
 #include <QPointer>
 
 #include <functional>
 
-class IMainForm;
 class TFormManager;
-class TFormSeries;
 
 // Whether the program has a result database: its connection is open or a stored connection exists.
 bool ResultDatabaseAvailable();
 
-// What the series windows are wired to, kept by the one who puts the program together: the main window
-// they read (nullptr without one), what is done with each series window made (the program connects the
-// main window's signals to it) and the series window made last while it lives, whose options the options
-// dialog edits. It outlives the registration's form manager. Main thread only.
+// What the series windows are wired to, kept by the one who puts the program together: what each series
+// window is made with (the main window it reads, the main box's model, the program's options), what is
+// done with each series window made (the program connects the main window's signals to it) and the series
+// window made last while it lives, whose options the options dialog edits. It outlives the registration's
+// form manager. Main thread only.
 struct TSeriesLinks
 {
-    IMainForm *Main = nullptr;
+    TSeriesProgram Program;
     std::function<void(TFormSeries &series)> OnOpened;
     QPointer<TFormSeries> Open;
 };
@@ -25,8 +26,8 @@ struct TSeriesLinks
 // Binds the series windows to their names: "Series.Data", the name the series commands start, to the
 // database series when the program has a result database (ResultDatabaseAvailable), else to the express
 // series; "Series.Expr" to the express series, the definition window "Series.Define", the options dialog
-// "Series.Option" and the choice of an inspection "Inspect". The series windows made get links' main
-// window and go through OpenedSeries.
+// "Series.Option" and the choice of an inspection "Inspect". The series windows made get links' Program
+// and go through OpenedSeries.
 void RegisterSeriesForms(TFormManager &manager, TSeriesLinks &links);
 // Makes series the open one of links and hands it to links' OnOpened; answers it.
 TFormSeries *OpenedSeries(TSeriesLinks &links, TFormSeries *series);

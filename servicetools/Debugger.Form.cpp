@@ -5,7 +5,6 @@
 #include "box/drivers/Sensor.Spline.h"
 #include "box/protocol/Sensor.Errors.h"
 #include "box/service/Sensor.Service.h"
-#include "boxwindows/BoxWindows.h"
 #include "foundation/base/Global.h"
 #include "foundation/base/NumberFormat.h"
 #include "foundation/base/TimeLogging.h"
@@ -131,7 +130,8 @@ const TSymbol *McuSymbol(TSymbols &symbols, const char *name, TSymbolTablePtr &t
 
 // ---- Construction ------------------------------------------------------------------------------------
 
-TFormDebug::TFormDebug(QWidget *owner, TSymbols &symbols) : TFormSensor(owner), FSymbols(symbols)
+TFormDebug::TFormDebug(QWidget *owner, const TOptions &options, TSymbols &symbols)
+    : TFormSensor(owner), FOptions(options), FSymbols(symbols)
 {
     setObjectName(QStringLiteral("FormDebug"));
     setWindowTitle(Tr("Debug"));
@@ -738,7 +738,7 @@ void TFormDebug::SensorConnected(ISensor &sender, bool online)
     SetBoxActions(usable);
     if (!usable)
         return;
-    const TRichtlinie standard = TBoxWindows::Current().Options().Richtlinie;
+    const TRichtlinie standard = FOptions.Richtlinie;
     FillMessartCombo(*FTocMode, standard, [&sender](TFeature feature) { return sender.HasFeature(feature); });
     SelectMessart(DebugModel().Reihung(), *FTocMode, standard);
 }

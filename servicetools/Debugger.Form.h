@@ -23,6 +23,7 @@ class QWidget;
 class THexDump;
 class THexEdit;
 class TNumEdit;
+class TOptions;
 class TOTR2Spline2;
 
 // The firmware debugger of the main box ("Debug"): pages that read box memory, run the firmware's
@@ -57,8 +58,9 @@ public:
         tsEnd
     };
 
-    // symbols: the table box memory is named by.
-    explicit TFormDebug(QWidget *owner, TSymbols &symbols = TSymbols::Instance());
+    // options: the program's, whose standard the measuring kinds are offered for; symbols: the table box
+    // memory is named by.
+    TFormDebug(QWidget *owner, const TOptions &options, TSymbols &symbols = TSymbols::Instance());
     ~TFormDebug() override;
 
     TDebugModel &DebugModel() const { return static_cast<TDebugModel &>(Model()); }
@@ -149,6 +151,7 @@ private:
     void ReadRegistry();
     void StoreDownloadFile();
 
+    const TOptions &FOptions;
     TSymbols &FSymbols;
     QString FProcName;
     TTestStep FTestStep = tsNone;

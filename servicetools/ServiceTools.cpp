@@ -6,14 +6,14 @@
 #include "servicetools/Debugger.Form.h"
 #include "ui/controls/FormManager.h"
 
-void RegisterServiceForms(TFormManager &manager)
+void RegisterServiceForms(TFormManager &manager, const TOptions &options)
 {
     manager.FormLook(QStringLiteral("Flags")).FormCreate = TDebugFlagFactory::CreateFlagForm;
     manager.FormLook(QStringLiteral("Watch")).FormClass = [](QWidget *owner) -> QWidget * {
         return TFormSensor::New<TFormWatch>(owner);
     };
     manager.FormLook(QStringLiteral("DbgEdit")).FormClass = TFormManager::FormClassOf<TFormDebugEdit>();
-    manager.FormLook(QStringLiteral("Debug")).FormClass = [](QWidget *owner) -> QWidget * {
-        return TFormSensor::New<TFormDebug>(owner);
+    manager.FormLook(QStringLiteral("Debug")).FormClass = [&options](QWidget *owner) -> QWidget * {
+        return TFormSensor::New<TFormDebug>(owner, options);
     };
 }

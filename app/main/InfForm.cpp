@@ -54,7 +54,7 @@ TFormInfo::TFormInfo(QWidget *parent)
     FVersion->setObjectName(QStringLiteral("Version"));
     FVersion->setText(Tr("Version:") + u' ' + GetShortVersionText());
     FLcid->setObjectName(QStringLiteral("LCID"));
-    FLcid->setText(QStringLiteral("Lcid: %1").arg(LocaleLanguageId(ProgramLanguage().CurrentLocale())));
+    FLcid->setText(QStringLiteral("Lcid: %1").arg(TextLanguageId(ProgramLanguage().CurrentLocale())));
     auto *memo = new QPlainTextEdit;
     memo->setObjectName(QStringLiteral("Memo"));
     memo->setReadOnly(true);

@@ -1,7 +1,6 @@
 #include "app/main/Main.Dialogs.h"
 
 #include "app/main/Main.Messages.h"
-#include "app/main/Startup.h"
 #include "app/options/CustomForm.h"
 #include "app/options/Unit_Options.h"
 #include "foundation/base/DebugFlags.h"
@@ -59,10 +58,9 @@ void TDialogs::MeasureFormStart(TFormLook *&look, IMainForm *main)
         look = nullptr;
 }
 
-void TDialogs::UploadFormStart(TFormLook *&look, IMainForm *main)
+void TDialogs::UploadFormStart(TFormLook *&look, IMainForm *main, const TOptions *options)
 {
     BoxFormStart(look);
-    const TOptions *options = ProgramOptions();
     if (options && options->SensFlags.contains(sfOpenLast) && !MainAgreesToLeave(main))
         look = nullptr;
 }
@@ -80,14 +78,14 @@ void TDialogs::SeriesDefineStart(TFormLook *&look)
     look->SetModal(!HasDebugFlag(debugNichtModal));
 }
 
-void TDialogs::RegisterDialogs(TFormManager &manager, IMainForm *main)
+void TDialogs::RegisterDialogs(TFormManager &manager, IMainForm *main, const TOptions *options)
 {
     Add(manager, QStringLiteral("Logo"), false, Fixed);
     Add(manager, QStringLiteral("Measure"), false, {},
         [main](TFormLook *&look) { MeasureFormStart(look, main); });
     Add(manager, QStringLiteral("Config"), false, {}, BoxFormStart);
     Add(manager, QStringLiteral("Upload"), false, {},
-        [main](TFormLook *&look) { UploadFormStart(look, main); });
+        [main, options](TFormLook *&look) { UploadFormStart(look, main, options); });
     Add(manager, QStringLiteral("Upload.One"), false, Fixed);
     Add(manager, QStringLiteral("Adjust"), false, {}, BoxFormStart);
     Add(manager, QStringLiteral("Calib"), false, {}, BoxFormStart);

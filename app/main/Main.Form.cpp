@@ -150,7 +150,7 @@ TFormMain::TFormMain(TOptions &options, QStringList arguments)
     setAcceptDrops(true);
     resize(1100, 760);
     FFormMan = TFormManager::Create(QStringLiteral("Main"), this, WindowsKey);
-    TDialogs::RegisterDialogs(*FFormMan, this);
+    TDialogs::RegisterDialogs(*FFormMan, this, &FOptions);
     RegisterLimitsForm(*FFormMan, [this] { return FMeas->Rule().Richtlinie(); });
     RegisterShellForms(*FFormMan, FOptions, [this] { return FPlugInSwitches; });
     MessageOpenDialog = new QFileDialog(this);
@@ -730,7 +730,7 @@ void TFormMain::InitialSetup()
     };
     FFormDDE = std::make_unique<TFormDDE>(*FDdeServer);
     FMeasNaming->SetFormDDE(FFormDDE.get());
-    FManuals = std::make_unique<TManual>();
+    FManuals = std::make_unique<TManual>(&FOptions);
     FActnFileHist = std::make_unique<TActnFileHist>(HistoryKey(), QIcon(), FOptions.History, this);
     FActnFileHist->OnSelect = [this](const QString &name, QObject *source) {
         return OpenMeasFile(name, source);

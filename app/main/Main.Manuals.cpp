@@ -1,6 +1,5 @@
 #include "app/main/Main.Manuals.h"
 
-#include "app/main/Startup.h"
 #include "app/options/ActnManX.h"
 #include "app/options/Unit_Options.h"
 #include "foundation/base/Global.h"
@@ -51,8 +50,8 @@ bool ShellOpenFile(const QString &fileName)
     return QDesktopServices::openUrl(QUrl::fromLocalFile(ProgramFilePath(fileName)));
 }
 
-TManual::TManual(const QString &folder)
-    : OnOpen(ShellOpenFile),
+TManual::TManual(const TOptions *options, const QString &folder)
+    : OnOpen(ShellOpenFile), FOptions(options),
       FPathName(folder.isEmpty() ? QDir(InstallFolder).filePath(QStringLiteral("Manuals")) + QLatin1Char('/')
                                  : folder)
 {
@@ -72,9 +71,9 @@ TManual::TManual(const QString &folder)
 
 TManual::~TManual() = default;
 
-QString TManual::Language()
+QString TManual::Language() const
 {
-    quint32 locale = ProgramOptions() ? ProgramOptions()->Locale() : 0;
+    const quint32 locale = FOptions ? FOptions->Locale() : 0;
     if (locale == 0 || locale == UserDefaultLocale)
         return QLocale().language() == QLocale::German ? QStringLiteral("de") : QStringLiteral("en");
     return LocaleLanguageId(locale) == GermanLanguageId ? QStringLiteral("de") : QStringLiteral("en");

@@ -10,6 +10,7 @@
 
 class QWidget;
 class TDomDocument;
+class TOptions;
 
 // FileName when it names a folder; otherwise the program's folder with FileName.
 QString ProgramFilePath(const QString &fileName);
@@ -25,8 +26,8 @@ class TManual
 {
 public:
     // Reads the list from folder (the installation folder's "Manuals/" by default); a missing or
-    // unreadable list leaves no manuals.
-    explicit TManual(const QString &folder = QString());
+    // unreadable list leaves no manuals. The options, when given, choose the language.
+    explicit TManual(const TOptions *options = nullptr, const QString &folder = QString());
     ~TManual();
     TManual(const TManual &) = delete;
     TManual &operator=(const TManual &) = delete;
@@ -42,7 +43,7 @@ public:
     void OpenManual(const QAction *action) const;
     // "de" for a German locale of the options (or of the user when the options leave it to the
     // user), else "en".
-    static QString Language();
+    QString Language() const;
 
     // How a manual's file is started; ShellOpenFile by default.
     std::function<bool(const QString &fileName)> OnOpen;
@@ -53,6 +54,7 @@ private:
     void PlaceActions(QWidget *window, const QList<QWidget *> &bars, int menuTag);
     QString FindManualFile(const QString &name, const QString &language) const;
 
+    const TOptions *FOptions;
     QString FPathName;
     std::unique_ptr<TDomDocument> FDocument;
     QPointer<QAction> FNoManual;

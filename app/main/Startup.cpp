@@ -26,8 +26,6 @@
 
 namespace {
 
-TStartup *Running = nullptr;
-
 // The message codes between instances.
 constexpr int RegisterOnly = 0;
 constexpr int NewInstance = 2;
@@ -72,9 +70,7 @@ void ForwardFile(const QStringList &arguments, const QString &service)
 } // namespace
 
 TStartup::TStartup(QStringList arguments) : FArguments(std::move(arguments))
-{
-    Running = this;
-}
+{}
 
 TStartup::~TStartup()
 {
@@ -83,8 +79,6 @@ TStartup::~TStartup()
     if (FOptions && ProgramMeasOptions() == FOptions.get())
         SetProgramMeasOptions(nullptr);
     FOptions.reset();
-    if (Running == this)
-        Running = nullptr;
 }
 
 TStartup::TInstance TStartup::Run(const TErrorLogFactory &errorLog, TStartupKeys keys)
@@ -188,9 +182,4 @@ QString ProgramServiceName()
     if (InstanceNumber < 2)
         return QStringLiteral("Morvellant");
     return LockName(QString::number(InstanceNumber.load()));
-}
-
-TOptions *ProgramOptions()
-{
-    return Running ? Running->Options() : nullptr;
 }

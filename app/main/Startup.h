@@ -79,6 +79,3 @@ private:
 // The name the program offers its services under, from the instance's name and number:
 // "Morvellant-<name>", "Morvellant" below number 2, else "Morvellant-<number>".
 QString ProgramServiceName();
-
-// The options of the running start-up; nullptr before it created them.
-TOptions *ProgramOptions();

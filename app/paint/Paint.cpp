@@ -24,6 +24,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QScreen>
 #include <QTextDocument>
 
@@ -238,6 +239,15 @@ void TPainter::Print()
 
 void TPainter::Print(QPrinter &printer)
 {
+    // Qt's printer stays active after a job that could not start and then refuses every later job, to a PDF
+    // file as well, for the rest of the session; where no printer is installed it falls back to a PDF file
+    // that nobody named. Such a printer gets no job.
+    const bool native = printer.outputFormat() == QPrinter::NativeFormat;
+    if (native ? QPrinterInfo::printerInfo(printer.printerName()).isNull()
+               : printer.outputFileName().isEmpty())
+        throw EMorvellant(native && !printer.printerName().isEmpty()
+                              ? tr("Der Drucker \"%1\" ist nicht erreichbar").arg(printer.printerName())
+                              : tr("Es ist kein Drucker eingerichtet"));
     Prepare();
     SetupPrinter(printer);
     MarginPageRect();

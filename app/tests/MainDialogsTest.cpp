@@ -2,6 +2,7 @@
 #include "app/main/Dialogs.Vcl.h"
 #include "app/main/Main.Dialogs.h"
 #include "app/main/Main.Messages.h"
+#include "app/options/Unit_Options.h"
 #include "foundation/base/DebugFlags.h"
 #include "foundation/registry/tests/TempHives.h"
 #include "testsupport/WaitFor.h"
@@ -51,13 +52,14 @@ protected:
     TempHives hives;
     QWidget mainWindow;
     FakeMain main;
+    TOptions options;
     TFormManager *manager = nullptr;
 
     void SetUp() override
     {
         manager = TFormManager::Create(QStringLiteral("Main"), &mainWindow,
                                        QStringLiteral("Software\\Quarnetix\\Morvellant\\Windows\\"));
-        TDialogs::RegisterDialogs(*manager, &main);
+        TDialogs::RegisterDialogs(*manager, &main, &options);
     }
     void TearDown() override
     {
@@ -108,6 +110,18 @@ TEST_F(MainDialogsTest, MeasuringAsksToSaveAndACancelRefusesTheStart)
     main.Agrees = true;
     EXPECT_NE(Starting("Measure"), nullptr);
     EXPECT_EQ(main.Asked, 2);
+}
+
+// The upload asks to save a changed measurement only where the options open the last upload after it.
+TEST_F(MainDialogsTest, UploadAsksToSaveOnlyWhereItsLastMeasurementIsOpenedAfterIt)
+{
+    main.Agrees = false;
+    options.SensFlags = {};
+    EXPECT_NE(Starting("Upload"), nullptr);
+    EXPECT_EQ(main.Asked, 0);
+    options.SensFlags = {sfOpenLast};
+    EXPECT_EQ(Starting("Upload"), nullptr);
+    EXPECT_EQ(main.Asked, 1);
 }
 
 TEST_F(MainDialogsTest, SeriesNamesShareOneWindowAndTheDefinitionFollowsItsFlag)

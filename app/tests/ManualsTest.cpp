@@ -59,7 +59,7 @@ protected:
     }
     std::unique_ptr<TManual> Manual() const
     {
-        auto manual = std::make_unique<TManual>(dir.path());
+        auto manual = std::make_unique<TManual>(nullptr, dir.path());
         manual->OnOpen = [this](const QString &name) {
             const_cast<QStringList &>(started) << QFileInfo(name).fileName();
             return true;
@@ -134,14 +134,14 @@ TEST(ManualsListTest, MissingOrBrokenListGivesNoManuals)
     QMenuBar bar(&window);
     QMenu *help = bar.addMenu(QStringLiteral("&Handbücher"));
     SetActionTag(help->menuAction(), 900);
-    TManual missing(dir.path());
+    TManual missing(nullptr, dir.path());
     missing.BuildActions(&window, 900);
     missing.BuildMenu(&window, {&bar}, 900);
     QFile file(QDir(dir.path()).filePath(QStringLiteral("Manuals.xml")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("<manuals><manual name=");
     file.close();
-    TManual broken(dir.path());
+    TManual broken(nullptr, dir.path());
     for (int build = 0; build < 2; ++build) {
         broken.BuildActions(&window, 900);
         broken.BuildMenu(&window, {&bar}, 900);

@@ -2,6 +2,7 @@
 #include "app/options/Unit_Options.h"
 #include "app/tests/PrintFixture.h"
 #include "foundation/base/Global.h"
+#include "ui/controls/PrintersX.h"
 #include "ui/tests/EmfSvg.h"
 
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <QPainter>
 #include <QPicture>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -155,6 +157,29 @@ TEST_F(PaintTest, PrinterPrintsEveryPage)
     EXPECT_EQ(PdfInfo(file, QStringLiteral("Pages")), QStringLiteral("3"));
     EXPECT_TRUE(PdfText(file, 3).contains(QStringLiteral("Blatt 3")));
     EXPECT_EQ(page.Resolution(), QPoint(printer.logicalDpiX(), printer.logicalDpiY()));
+}
+
+TEST_F(PaintTest, WithoutAPrinterTheJobIsRefusedAndAPdfFileIsPrintedAfterIt)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "this machine has a printer";
+    TTestPage page;
+    page.Draw = [](TTestPage &p, int) { p.TextAt(0, 0, QStringLiteral("Blatt")); };
+    // The printer as Qt makes it where none is installed: a PDF file without a name.
+    ExtPrinter().setOutputFormat(QPrinter::NativeFormat);
+    ExtPrinter().setOutputFileName(QString());
+    try {
+        page.Print();
+        FAIL() << "no error";
+    } catch (const EMorvellant &error) {
+        EXPECT_EQ(QString::fromUtf8(error.what()), QStringLiteral("Es ist kein Drucker eingerichtet"));
+    }
+    // What the print dialog sets when its user chooses a PDF file instead.
+    const QString file = Path("Danach.pdf");
+    ExtPrinter().setOutputFormat(QPrinter::PdfFormat);
+    ExtPrinter().setOutputFileName(file);
+    page.Print();
+    EXPECT_TRUE(PdfText(file, 1).contains(QStringLiteral("Blatt")));
 }
 
 TEST_F(PaintTest, EmfIsOneSheetLongerByThePageOffset)

@@ -1,3 +1,4 @@
+#include "app/charts/Chart.View.h"
 #include "app/main/Main.Form.h"
 #include "app/options/Unit_Options.h"
 #include "app/paint/DruckForm.h"
@@ -138,24 +139,26 @@ TEST_F(PrintProtocolTest, ProtocolAsPdfPictureAndMetafile)
 // for, and every label is printed in full; the window's charts keep their own grid.
 TEST_F(PrintProtocolTest, TheChartsAxisLabelsArePrintedInFull)
 {
+    // The chart of all measurements alone in a wide window gets a grid for its width on the screen when
+    // the file is opened there, more labels than the page has room for.
     form->resize(1800, 1000);
     form->show();
-    form->ChartManager().SwitchSingle(1);
-    ASSERT_TRUE(WaitFor([&] { return form->ChartManager().Chart(1)->width() > 1000; }))
-        << form->ChartManager().Chart(1)->width();
-    const auto grids = [&] {
-        QList<double> steps;
-        for (const QValueAxis *axis : form->findChildren<QValueAxis *>())
-            steps << axis->tickInterval();
-        return steps;
-    };
-    const QList<double> before = grids();
+    TChart &chart = *form->ChartManager().Chart(6);
+    form->ChartManager().SwitchSingle(6);
+    ASSERT_TRUE(WaitFor([&] { return chart.width() > 1000; })) << chart.width();
+    ASSERT_TRUE(form->OpenMeasFile(Path("Tuer_7.qzdx"), form.get()));
+    ASSERT_TRUE(WaitFor([&] { return form->PendingIdleActions() == 0; }));
+    const double screenStep = chart.BottomAxis()->tickInterval();
+    ASSERT_LE(screenStep, 0.25);
     const QString pdf = Path("Achsen.pdf");
     form->OutputProtocol(0, ftPdf, pdf);
     const QString text = PdfText(pdf);
-    EXPECT_FALSE(text.contains(QChar(0x2026))) << "a label cut short:\n" << text.toStdString();
+    // A label the chart cannot fit is printed cut down to an ellipsis, of three dots in the PDF's font.
+    EXPECT_FALSE(text.contains(QChar(0x2026)) || text.contains(QStringLiteral("...")))
+        << "a label cut short:\n"
+        << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Zeit / s"))) << "the chart's time axis";
-    EXPECT_EQ(grids(), before);
+    EXPECT_EQ(chart.BottomAxis()->tickInterval(), screenStep) << "the screen keeps its grid";
 }
 
 // The PDF page as a user sees it: nothing in the left margin of the sheet, and where no logo is set the

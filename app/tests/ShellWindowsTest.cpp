@@ -124,8 +124,9 @@ TEST(AboutBox, ShowsVersionAndTheLanguageOfItsTexts)
 {
     TFormInfo form;
     EXPECT_TRUE(form.Version()->text().startsWith(QStringLiteral("Version: ")));
-    EXPECT_EQ(form.Lcid()->text(),
-              QStringLiteral("Lcid: %1").arg(LocaleLanguageId(ProgramLanguage().CurrentLocale())));
+    // The built-in texts are German.
+    ASSERT_EQ(ProgramLanguage().CurrentLocale(), 0u);
+    EXPECT_EQ(form.Lcid()->text(), QStringLiteral("Lcid: 7"));
     // Without the history page its button is not offered.
     ASSERT_FALSE(QFileInfo::exists(TFormInfo::HistoryPage()));
     form.show();

@@ -331,10 +331,8 @@ TEST_F(StartupTest, TheMeasurementLayerReadsTheOptionsOfTheRunningStart)
         TStartup startup({QStringLiteral("Morvellant")});
         ASSERT_EQ(startup.InitProgramInstance(), TStartup::inRun);
         ASSERT_NE(startup.Options(), nullptr);
-        EXPECT_EQ(ProgramOptions(), startup.Options());
         EXPECT_EQ(ProgramMeasOptions(), startup.Options());
     }
-    EXPECT_EQ(ProgramOptions(), nullptr);
     EXPECT_EQ(ProgramMeasOptions(), nullptr);
 }
 

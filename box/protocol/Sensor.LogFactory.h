@@ -10,6 +10,7 @@ class TLogFactorySensor final
     : public TLogFactorySectionOf<TLogType, SensorLog::TLogSwitch, TLoginType, TLogger>
 {
 public:
+    // One per process: every slot's conversation writes into the one traffic log file.
     static TLogFactorySensor &Instance();
     QString HandlerName() const override;
 

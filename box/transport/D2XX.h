@@ -77,7 +77,9 @@ public:
         quintptr DeviceHandle = 0;
     };
 
-    // The single binding, created on first use. A failed creation raises and is tried again next time.
+    // The single binding, created on first use: one per process, as the loaded driver library keeps the
+    // device list and the open handles of the whole process. A failed creation raises and is tried again
+    // next time.
     static TD2XX &GetInstance();
     // Where the library is looked for; by default the dynamic linker searches for libftd2xx.so.
     // Changing it drops the current binding, so that the next use loads from the new place.

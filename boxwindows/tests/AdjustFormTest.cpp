@@ -27,9 +27,9 @@
 #include <cmath>
 
 namespace {
-TFormAdjust *Open()
+TFormAdjust *Open(TBoxWindows &windows)
 {
-    auto *form = TFormSensor::New<TFormAdjust>(nullptr);
+    auto *form = TFormSensor::New<TFormAdjust>(nullptr, windows);
     form->show();
     TSensorServer::Current().FormReady(form->Model());
     return form;
@@ -65,7 +65,7 @@ bool Settled(TFormAdjust &form, double raw, double force)
 TEST(AdjustForm, EachSlotSmoothsItsOwnBoxWhileBothTickersRun)
 {
     TwoBoxRig rig;
-    QPointer<TFormAdjust> form = Open();
+    QPointer<TFormAdjust> form = Open(*rig.windows);
     ASSERT_TRUE(WaitFor([&] { return form->AdjustModel().RefOnline() && form->Model().Online(); }, 10000));
     const double force = RawToForce(1600, form->AdjustModel().Richtlinie());
     ASSERT_TRUE(Settled(*form, 12000, force))
@@ -84,7 +84,7 @@ TEST(AdjustForm, EachSlotSmoothsItsOwnBoxWhileBothTickersRun)
 TEST(AdjustForm, ThreePointsTakenWithTheButtonsAreWrittenAndReadBack)
 {
     TwoBoxRig rig;
-    QPointer<TFormAdjust> form = Open();
+    QPointer<TFormAdjust> form = Open(*rig.windows);
     ASSERT_TRUE(WaitFor([&] { return form->AdjustModel().RefOnline() && form->Model().Online(); }, 10000));
     const TRichtlinie standard = form->AdjustModel().Richtlinie();
     EXPECT_FALSE(form->AdjustModel().Has5Points());
@@ -138,7 +138,7 @@ TEST(AdjustForm, ThreePointsTakenWithTheButtonsAreWrittenAndReadBack)
 TEST(AdjustForm, ASeriesIsValidOnlyWithRisingPointsAndMarksWhatDoesNotRise)
 {
     TwoBoxRig rig;
-    QPointer<TFormAdjust> form = Open();
+    QPointer<TFormAdjust> form = Open(*rig.windows);
     ASSERT_TRUE(WaitFor([&] { return form->Model().Online() && form->AdjustModel().CanSet(); }, 10000));
     struct Case
     {
@@ -193,7 +193,7 @@ TEST(AdjustForm, ASeriesIsValidOnlyWithRisingPointsAndMarksWhatDoesNotRise)
 TEST(AdjustForm, TestIdentitiesFillOnlyWhatABoxLacksAndTheReferenceJoinsTheCertificateData)
 {
     TwoBoxRig rig;
-    QPointer<TFormAdjust> form = Open();
+    QPointer<TFormAdjust> form = Open(*rig.windows);
     ASSERT_TRUE(WaitFor([&] { return form->AdjustModel().RefOnline() && form->Model().Online(); }, 10000));
     TAdjustModel &model = form->AdjustModel();
     ASSERT_EQ(model.SensorID(snMain).IdNr, 0) << "the fake box has no sensor identity";
@@ -227,7 +227,7 @@ TEST(AdjustForm, TheProgramsWindowNamesBuildTheirWindowsInWhichANameReachesOneAc
     TFormManager *manager = TFormManager::Create(
         QStringLiteral("Main"), &mainWindow, QStringLiteral("Software\\Quarnetix\\Morvellant\\Windows\\"));
     TDialogs::RegisterDialogs(*manager);
-    RegisterBoxForms(*manager);
+    RegisterBoxForms(*manager, *rig.windows);
     const auto build = [&](const char *name) {
         return std::unique_ptr<QWidget>(manager->FormLook(QString::fromLatin1(name)).FormClass(nullptr));
     };
@@ -262,7 +262,7 @@ TEST(AdjustForm, AValidSeriesIsExportedToTheProductionDatabase)
         RecordingPlugIns plugIns;
         plugIns.Production = production;
         rig.windows = std::make_unique<TBoxWindows>(rig.options, *rig.meas, &plugIns);
-        QPointer<TFormAdjust> form = Open();
+        QPointer<TFormAdjust> form = Open(*rig.windows);
         ASSERT_TRUE(
             WaitFor([&] { return form->AdjustModel().RefOnline() && form->Model().Online(); }, 10000));
         QPushButton &button = Button(*form, QStringLiteral("ButtonExport"));

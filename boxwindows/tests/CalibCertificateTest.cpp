@@ -26,7 +26,7 @@ TEST(CalibCertificate, TheDataDocumentHoldsIdentitiesEntriesRatedPairsAndTheNext
     GermanLocale german;
     BoxRig rig(BoxRig::bkOlder);
     rig.older->SetVersion(71);
-    QPointer<TFormAdjust> form = TFormSensor::New<TFormAdjust>(nullptr);
+    QPointer<TFormAdjust> form = TFormSensor::New<TFormAdjust>(nullptr, *rig.windows);
     TSensorServer::Current().FormReady(form->Model());
     ASSERT_TRUE(WaitFor([&] { return form->Model().Online(); }, 10000));
     TAdjustModel &model = form->AdjustModel();

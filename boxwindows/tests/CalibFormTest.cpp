@@ -43,9 +43,9 @@
 namespace {
 const QString CalibKey = QStringLiteral("Software\\Quarnetix\\Morvellant\\Calib");
 
-TFormCalib *Open()
+TFormCalib *Open(TBoxWindows &windows)
 {
-    auto *form = TFormSensor::New<TFormCalib>(nullptr);
+    auto *form = TFormSensor::New<TFormCalib>(nullptr, windows);
     form->show();
     TSensorServer::Current().FormReady(form->Model());
     return form;
@@ -173,7 +173,7 @@ TEST(CalibForm, PairsAreTakenRatedAndTheClosedSeriesWritesTheCalibrationDate)
     TwoBoxRig rig;
     WriteTesterHistory({"P0", "P1", "P2", "P3", "P4", "P5", "P6", "P7"});
     rig.mainRaw = 1650; // 103.1 N against 100 N: 3.1 N and 3.1 % off
-    QPointer<TFormCalib> form = Open();
+    QPointer<TFormCalib> form = Open(*rig.windows);
     ASSERT_TRUE(WaitFor([&] { return form->AdjustModel().RefOnline() && form->Model().Online(); }, 10000));
     EXPECT_EQ(form->ComboWorker().currentText(), QStringLiteral("P0")) << "the newest tester";
     EXPECT_TRUE(WaitFor([&] {
@@ -238,7 +238,7 @@ TEST(CalibForm, PairsAreTakenRatedAndTheClosedSeriesWritesTheCalibrationDate)
 TEST(CalibForm, ACorrectedReferenceIsRatedAgainAndOnlyThreeGoodPairsMakeASeries)
 {
     OneBoxRig rig;
-    QPointer<TFormCalib> form = Open();
+    QPointer<TFormCalib> form = Open(*rig.windows);
     ASSERT_TRUE(WaitFor([&] { return form->Model().Online(); }, 10000));
     form->FillTestValues();
     ASSERT_EQ(form->MessList().topLevelItemCount(), 8);
@@ -295,7 +295,7 @@ TEST(CalibForm, APublishedCertificateUsesUpItsNumberAndTheNextSeriesProposesTheF
         reg.WriteInteger(QStringLiteral("Number"), 17);
     }
     WithCertificate certificateWindow;
-    QPointer<TFormCalib> form = Open();
+    QPointer<TFormCalib> form = Open(*rig.windows);
     ASSERT_TRUE(WaitFor([&] { return form->Model().Online(); }, 10000));
     EXPECT_EQ(form->Entry(QStringLiteral("Nummer")), QStringLiteral("17"));
     form->FillTestValues();
@@ -347,7 +347,7 @@ TEST(CalibForm, APublishedCertificateUsesUpItsNumberAndTheNextSeriesProposesTheF
 TEST(CalibForm, WithoutTheProgramsCertificateWindowTheCertificateFailsWithTheReason)
 {
     OneBoxRig rig;
-    QPointer<TFormCalib> form = Open();
+    QPointer<TFormCalib> form = Open(*rig.windows);
     ASSERT_TRUE(WaitFor([&] { return form->Model().Online(); }, 10000));
     form->FillTestValues();
     EXPECT_EQ(
@@ -366,7 +366,7 @@ TEST(CalibForm, TheXmlExportHoldsIdentitiesEntriesRemarkAndEveryPairWithItsRawVa
         ASSERT_TRUE(reg.OpenKey(CalibKey, true));
         reg.WriteString(QStringLiteral("Note"), QStringLiteral("{\\rtf1\\ansi Nach Reparatur\\par}"));
     }
-    QPointer<TFormCalib> form = Open();
+    QPointer<TFormCalib> form = Open(*rig.windows);
     ASSERT_TRUE(WaitFor([&] { return form->Model().Online(); }, 10000));
     form->FillTestValues();
     form->SetEntry(QStringLiteral("Feuchte / %"), QStringLiteral("45"));
@@ -396,7 +396,7 @@ TEST(CalibForm, TheRemarkStartsAsTheStandardOneAndAStoredStandardReachesTheRegis
         ASSERT_TRUE(reg.OpenKey(CalibKey, true));
         reg.WriteString(QStringLiteral("Note"), QStringLiteral("Wie immer"));
     }
-    QPointer<TFormCalib> form = Open();
+    QPointer<TFormCalib> form = Open(*rig.windows);
     EXPECT_EQ(form->Remark(), QStringLiteral("Wie immer"));
     QString caption;
     OnModal<TFormEditNote>([&](TFormEditNote &note) {
@@ -432,7 +432,7 @@ TEST(CalibForm, DebugFlagsOfferTheTestValuesAndReleaseTheCertificateBeforeTheDat
                  {{debugKalibrierungFreigeben}, false, true}};
     for (const auto &c : cases) {
         SetDebugFlags(c.flags);
-        QPointer<TFormCalib> form = Open();
+        QPointer<TFormCalib> form = Open(*rig.windows);
         ASSERT_TRUE(WaitFor([&] { return form->Model().Online(); }, 10000));
         EXPECT_EQ(form->Action(QStringLiteral("ActionTest")).isVisible(), c.test);
         EXPECT_TRUE(
@@ -450,7 +450,7 @@ TEST(CalibForm, TheMainWindowsMenuOpensTheCalibrationWhoseCertificateIsTheProgra
     ASSERT_TRUE(WaitFor([&] { return main->PendingIdleActions() == 0; }));
     rig.windows = std::make_unique<TBoxWindows>(rig.options, main->Meas());
     TFormManager &manager = *TFormManager::Instance();
-    RegisterBoxForms(manager);
+    RegisterBoxForms(manager, *rig.windows);
     WithCertificate certificateWindow;
     bool opened = false, managed = false, used = false;
     QPointer<TestCertificate> shown;
@@ -491,7 +491,7 @@ TEST(CalibForm, TheProductionDatabaseGivesTestersCustomersAndNumbersAndTakesTheC
                      {woKunde, QStringLiteral("Kunde B\nKunde A")}};
     plugIns.Infos = {{woAnzahl, 41}, {woNummer, 77}};
     rig.windows = std::make_unique<TBoxWindows>(rig.options, *rig.meas, &plugIns);
-    QPointer<TFormCalib> form = Open();
+    QPointer<TFormCalib> form = Open(*rig.windows);
     QStringList testers;
     for (int i = 0; i < form->ComboWorker().count(); ++i)
         testers << form->ComboWorker().itemText(i);

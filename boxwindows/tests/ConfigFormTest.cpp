@@ -32,10 +32,10 @@ struct OlderRig : BoxRig
 };
 
 // A configuration window that has read its box.
-TFormConfigBox *OpenRead()
+TFormConfigBox *OpenRead(TBoxWindows &windows)
 {
     // Not shown: every transferred item is a turn of the event loop, which a shown window spends painting.
-    auto *form = TFormSensor::New<TFormConfigBox>(nullptr);
+    auto *form = TFormSensor::New<TFormConfigBox>(nullptr, windows);
     TSensorServer::Current().FormReady(form->Model());
     const bool read = WaitFor([&] {
         return form->ConfigModel().BoxParValid() && form->ConfigModel().PendingTasks() == 0 &&
@@ -72,7 +72,7 @@ TEST(ConfigForm, AConfigurationGoesFromOneBoxThroughAFileIntoAnotherUnchanged)
     TParams first;
     {
         OlderRig rig;
-        QPointer<TFormConfigBox> form = OpenRead();
+        QPointer<TFormConfigBox> form = OpenRead(*rig.windows);
         const std::pair<const char *, const char *> entries[] = {
             {"EditRaw1", "0"},         {"EditForce1", "0"},     {"EditRaw2", "10000"},
             {"EditForce2", "500"},     {"EditRaw3", "20000"},   {"EditForce3", "1006,3"},
@@ -94,7 +94,7 @@ TEST(ConfigForm, AConfigurationGoesFromOneBoxThroughAFileIntoAnotherUnchanged)
         }
         delete form.data();
 
-        form = OpenRead();
+        form = OpenRead(*rig.windows);
         first = form->ConfigModel().BoxParams();
         EXPECT_EQ(Edit(*form, "EditSSN").text(), QStringLiteral("815"));
         EXPECT_EQ(Edit(*form, "EditForce3").text(), QStringLiteral("1006,3"));
@@ -105,7 +105,7 @@ TEST(ConfigForm, AConfigurationGoesFromOneBoxThroughAFileIntoAnotherUnchanged)
         delete form.data();
     }
     OlderRig rig;
-    QPointer<TFormConfigBox> form = OpenRead();
+    QPointer<TFormConfigBox> form = OpenRead(*rig.windows);
     const std::size_t writes = ConfigWrites(rig.box).size();
     form->LoadFile(path);
     EXPECT_EQ(ConfigWrites(rig.box).size(), writes) << "loading writes nothing to the box";
@@ -113,7 +113,7 @@ TEST(ConfigForm, AConfigurationGoesFromOneBoxThroughAFileIntoAnotherUnchanged)
     Write(*form, rig.box);
     delete form.data();
 
-    form = OpenRead();
+    form = OpenRead(*rig.windows);
     EXPECT_EQ(Differences(form->ConfigModel().BoxParams(), first), QStringList());
     EXPECT_EQ(form->ConfigModel().BoxParams().MeasCount, 0);
 }
@@ -121,7 +121,7 @@ TEST(ConfigForm, AConfigurationGoesFromOneBoxThroughAFileIntoAnotherUnchanged)
 TEST(ConfigForm, LayoutAndStiffnessControlsFollowTheTechniciansEntries)
 {
     OlderRig rig;
-    QPointer<TFormConfigBox> form = OpenRead();
+    QPointer<TFormConfigBox> form = OpenRead(*rig.windows);
     TParams params = form->ConfigModel().Params;
     const struct
     {
@@ -217,7 +217,7 @@ TEST(ConfigForm, TheDatabasePageAddsOrUpdatesBoxAndSensorThroughThePlugIn)
         return action == waQuery && (what == woBox || sensorKnown);
     };
     rig.windows = std::make_unique<TBoxWindows>(rig.options, *rig.meas, &plugIns);
-    QPointer<TFormConfigBox> form = OpenRead();
+    QPointer<TFormConfigBox> form = OpenRead(*rig.windows);
     form->show();
     QTabWidget &pages = form->PageControl();
     const int database = pages.indexOf(form->findChild<QWidget *>(QStringLiteral("TabSheetDatenbank")));
@@ -259,7 +259,7 @@ TEST(ConfigForm, WithoutTheProductionDatabaseItsPageIsHidden)
     OlderRig rig;
     RecordingPlugIns plugIns;
     rig.windows = std::make_unique<TBoxWindows>(rig.options, *rig.meas, &plugIns);
-    QPointer<TFormConfigBox> form = OpenRead();
+    QPointer<TFormConfigBox> form = OpenRead(*rig.windows);
     QTabWidget &pages = form->PageControl();
     EXPECT_FALSE(
         pages.isTabVisible(pages.indexOf(form->findChild<QWidget *>(QStringLiteral("TabSheetDatenbank")))));

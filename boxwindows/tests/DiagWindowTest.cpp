@@ -62,7 +62,7 @@ protected:
         rig.older->SetParam(13, 3, 600000, 4);
         rig.older->SetParam(13, 4, 777000, 4);
         rig.options.AdcFullScale = 20000;
-        form = TFormSensor::New<TFormMessDiag>(nullptr);
+        form = TFormSensor::New<TFormMessDiag>(nullptr, *rig.windows);
         QCoreApplication::postEvent(form, new TStartNotice(QString()));
         form->show();
         ASSERT_TRUE(WaitFor([&] { return Button("BitBtnStart")->isEnabled(); }, 20000)) << "the box is ready";

@@ -26,7 +26,7 @@ protected:
         main = std::make_unique<TFormMain>(rig.options, QStringList{QStringLiteral("Morvellant")});
         EXPECT_TRUE(WaitFor([&] { return main->PendingIdleActions() == 0; }));
         rig.windows = std::make_unique<TBoxWindows>(rig.options, main->Meas());
-        RegisterBoxForms(*TFormManager::Instance());
+        RegisterBoxForms(*TFormManager::Instance(), *rig.windows);
     }
     ~EndToEndTest() override
     {

@@ -108,7 +108,7 @@ protected:
         // The program hands its DDE form to the box windows and its naming of uploads.
         rig.windows = std::make_unique<TBoxWindows>(rig.options, *rig.meas, nullptr, [this] { return &dde; });
         rig.naming.SetFormDDE(&dde);
-        form = TFormSensor::New<TFormMess>(nullptr);
+        form = TFormSensor::New<TFormMess>(nullptr, *rig.windows);
         QCoreApplication::postEvent(form, new TStartNotice(QString()));
         form->show();
         ASSERT_TRUE(WaitFor([&] { return Button("BitBtnStart")->isEnabled(); }, 20000)) << "the box is ready";
@@ -403,10 +403,10 @@ protected:
         TFormManager &manager = *TFormManager::Create(
             QStringLiteral("Main"), &main, QStringLiteral("Software\\Quarnetix\\Morvellant\\Windows\\"));
         TDialogs::RegisterDialogs(manager);
-        RegisterBoxForms(manager);
+        RegisterBoxForms(manager, *rig.windows);
         rig.options.AutoUpload = true;
         rig.OlderMeasurement();
-        form = TFormSensor::New<TFormMess>(nullptr);
+        form = TFormSensor::New<TFormMess>(nullptr, *rig.windows);
         QCoreApplication::postEvent(form, new TStartNotice(QString()));
         form->show();
     }
@@ -465,7 +465,7 @@ TEST_F(MeasureWindowOlder, AReadTheBoxBreaksOffIsShownAndTheWindowGoesOn)
     ASSERT_TRUE(WaitFor([&] { return Button("BitBtnStart")->isEnabled(); }, 20000)) << "ready again";
     delete form.data();
     rig.OlderMeasurement();
-    QPointer<TFormUploadAll> upload = TFormSensor::New<TFormUploadAll>(nullptr);
+    QPointer<TFormUploadAll> upload = TFormSensor::New<TFormUploadAll>(nullptr, *rig.windows);
     upload->show();
     ASSERT_TRUE(WaitFor([&] { return upload->ButtonStartStop()->isEnabled(); }, 20000));
     QTest::mouseClick(upload->ButtonStartStop(), Qt::LeftButton);
@@ -484,7 +484,7 @@ TEST(MeasureWindowPlugIns, ConnectedWhileOpenToldTheBoxesModesAndObeyed)
     BoxRig rig;
     RecordingPlugIns plugIns;
     rig.windows = std::make_unique<TBoxWindows>(rig.options, *rig.meas, &plugIns);
-    QPointer<TFormMess> form = TFormSensor::New<TFormMess>(nullptr);
+    QPointer<TFormMess> form = TFormSensor::New<TFormMess>(nullptr, *rig.windows);
     QCoreApplication::postEvent(form, new TStartNotice(QString()));
     form->show();
     ASSERT_TRUE(WaitFor([&] { return form->Enabled().contains(cbStart); }, 20000)) << "the box is ready";

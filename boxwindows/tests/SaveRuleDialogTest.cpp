@@ -3,10 +3,13 @@
 #include "app/limits/LimitForm.h"
 #include "app/limits/Rule.Forms.h"
 #include "app/main/Main.Dialogs.h"
+#include "app/options/Unit_Options.h"
+#include "app/options/Upload.Settings.h"
 #include "app/tests/DialogFixture.h"
 #include "boxwindows/BoxWindows.Forms.h"
 #include "boxwindows/BoxWindows.h"
 #include "boxwindows/Form_SaveRule.h"
+#include "measurement/Measure.Main.h"
 #include "ui/tests/Screenshot.h"
 #include "uicore/dialogs/Messaging.Dialogs.h"
 
@@ -24,7 +27,7 @@ protected:
     SaveRuleDialog()
     {
         TDialogs::RegisterDialogs(*Manager);
-        RegisterBoxForms(*Manager);
+        RegisterBoxForms(*Manager, Windows);
         RegisterLimitsForm(*Manager, [] { return Standard; });
         Renamed = StandardName(Standard);
     }
@@ -44,6 +47,11 @@ protected:
 
     static constexpr TRichtlinie Standard = richtKomX;
     QString Renamed;
+    // What the program hands the box windows; the dialog takes none of it.
+    TOptions Options;
+    TUploadSettings Settings{Options};
+    TMeas Meas{richtKein, Settings};
+    TBoxWindows Windows{Options, Meas};
 };
 
 TEST_F(SaveRuleDialog, OkAnswersTrueAndANewNameRenamesTheStandard)

@@ -201,7 +201,7 @@ TEST(DetailsWindow, OpenedWithF4AndFollowingTheMeasurement)
     auto main = std::make_unique<TFormMain>(rig.options, QStringList{QStringLiteral("Morvellant")});
     ASSERT_TRUE(WaitFor([&] { return main->PendingIdleActions() == 0; }));
     rig.windows = std::make_unique<TBoxWindows>(rig.options, main->Meas());
-    RegisterBoxForms(*TFormManager::Instance());
+    RegisterBoxForms(*TFormManager::Instance(), *rig.windows);
     TSen &sen = main->Meas().Rule().Sen;
     sen[0] = OlderSlot(7);
     sen[2] = OlderSlot(9);

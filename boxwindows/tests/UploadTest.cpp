@@ -1,7 +1,8 @@
-// The upload model and windows: the repair of the slot table, the estimate, and the reading of an older
-// box's memory over a pseudo-terminal into files.
+// The upload model and windows: the repair of the slot table, the estimate, the reading of an older
+// box's memory over a pseudo-terminal into files, and the folder dialog they share with the measuring window.
 #include "box/service/Sensor.Service.h"
 #include "boxwindows/Form_Mess.h"
+#include "boxwindows/Upload.Dlgs.h"
 #include "boxwindows/Upload.Forms.h"
 #include "boxwindows/tests/BoxRig.h"
 #include "foundation/base/DebugFlags.h"
@@ -11,11 +12,14 @@
 #include "ui/tests/Screenshot.h"
 #include "uicore/dialogs/Dialogs.Messages.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -93,7 +97,7 @@ protected:
     void MeasureThree()
     {
         rig.OlderMeasurement();
-        QPointer<TFormMess> form = TFormSensor::New<TFormMess>(nullptr);
+        QPointer<TFormMess> form = TFormSensor::New<TFormMess>(nullptr, *rig.windows);
         form->show();
         auto *start = form->findChild<QPushButton *>(QStringLiteral("BitBtnStart"));
         auto *save = form->findChild<QPushButton *>(QStringLiteral("BitBtnSpeichern"));
@@ -112,7 +116,7 @@ protected:
 TEST_F(OlderUploadTest, AnUploadOfAllFilesEveryStoredMeasurement)
 {
     MeasureThree();
-    QPointer<TFormUploadAll> form = TFormSensor::New<TFormUploadAll>(nullptr);
+    QPointer<TFormUploadAll> form = TFormSensor::New<TFormUploadAll>(nullptr, *rig.windows);
     form->show();
     ASSERT_TRUE(WaitFor([&] { return form->ButtonStartStop()->isEnabled(); }, 20000));
     EXPECT_EQ(form->Umfang(), QStringLiteral("3 Messungen"));
@@ -137,7 +141,7 @@ TEST_F(OlderUploadTest, TheOneShotUploadTakesTheTravelOffsetInTheUsersFormat)
     MeasureThree();
     const QLocale before;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    QPointer<TFormUploadOne> form = TFormSensor::New<TFormUploadOne>(nullptr);
+    QPointer<TFormUploadOne> form = TFormSensor::New<TFormUploadOne>(nullptr, *rig.windows);
     QCoreApplication::postEvent(form, new TStartNotice(QStringLiteral("12,5")));
     form->show();
     EXPECT_TRUE(WaitFor([&] { return !form || form->UploadModel().WegOffset() == 12.5; }));
@@ -215,7 +219,7 @@ protected:
 
 TEST_P(TravelUploadTest, TheTravelCurveIsFiledBesideTheForce)
 {
-    QPointer<TFormUploadAll> form = TFormSensor::New<TFormUploadAll>(nullptr);
+    QPointer<TFormUploadAll> form = TFormSensor::New<TFormUploadAll>(nullptr, *rig.windows);
     form->show();
     ASSERT_TRUE(WaitFor([&] { return form->ButtonStartStop()->isEnabled(); }, 20000));
     QTest::mouseClick(form->ButtonStartStop(), Qt::LeftButton);
@@ -246,7 +250,7 @@ TEST(SimulatedUploadTest, TheWindowSaysOnceThatTheBoxKeepsNoMeasurementsAndClose
     QStringList warnings;
     const int subscription = TDlgMessageWarning::Subscribe(
         [&warnings](QObject *, TDlgMessageWarning &message) { warnings << message.Value; });
-    QPointer<TFormUploadAll> form = TFormSensor::New<TFormUploadAll>(nullptr);
+    QPointer<TFormUploadAll> form = TFormSensor::New<TFormUploadAll>(nullptr, *rig.windows);
     form->show();
     EXPECT_TRUE(WaitFor([&] { return !warnings.isEmpty(); }, 20000));
     // Many cycles of the box, each of which once brought the error back.
@@ -259,6 +263,33 @@ TEST(SimulatedUploadTest, TheWindowSaysOnceThatTheBoxKeepsNoMeasurementsAndClose
     form->close();
     EXPECT_TRUE(WaitFor([&] { return !form; }, 20000)) << "the window closes";
     TDlgMessageWarning::Unsubscribe(subscription);
+}
+
+// The folder dialog belongs to the window that was active when it was first needed. Once that window is
+// gone, the next window that asks for a folder gets a dialog made again (the one kept before was freed
+// with its window and used after that).
+TEST(UploadFolder, TheDialogIsMadeAgainAfterTheWindowItBelongedToIsGone)
+{
+    TOptions options;
+    options.SensPath = QStringLiteral("/kein/Ordner");
+    TUploadDlgs dlgs(options);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        QWidget window;
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        QPointer<QFileDialog> shown;
+        QTimer::singleShot(0, [&shown] {
+            shown = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (shown)
+                shown->reject();
+        });
+        EXPECT_FALSE(dlgs.ChooseFolder()) << "cancelled";
+        ASSERT_TRUE(shown) << "the folder dialog was shown";
+        EXPECT_EQ(shown->parentWidget(), &window);
+        EXPECT_EQ(options.SensPath, QStringLiteral("/kein/Ordner"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Firmware, TravelUploadTest,

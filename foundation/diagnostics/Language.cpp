@@ -109,6 +109,11 @@ int LocaleLanguageId(std::uint32_t locale)
     return int(locale & 0x3FF);
 }
 
+int TextLanguageId(std::uint32_t locale)
+{
+    return locale == 0 ? GermanLanguageId : LocaleLanguageId(locale);
+}
+
 bool IsGermanLocale(std::uint32_t locale)
 {
     return locale == 0 || LocaleLanguageId(locale) == GermanLanguageId;

@@ -24,6 +24,8 @@ inline constexpr std::uint32_t EnglishUSLocale = 1033;
 
 // The primary language of a locale (its number masked with 0x3FF); 0 for locale 0.
 int LocaleLanguageId(std::uint32_t locale);
+// The primary language of the texts a locale gives: German's (7) for locale 0, the built-in texts.
+int TextLanguageId(std::uint32_t locale);
 // Locale 0 or a German one.
 bool IsGermanLocale(std::uint32_t locale);
 // The abbreviated language name ("DEU", "ENU", "FRA"); empty for an unknown locale. 0x0C00 and

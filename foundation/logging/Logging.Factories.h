@@ -7,7 +7,9 @@
 #include "foundation/logging/Remote.Logging.h"
 
 // The factories of the protocol logs the foundation knows: the XML files, the DDE traffic, the result
-// database and the remote control. Their files lie in the common data folder. Main thread only.
+// database and the remote control. Their files lie in the common data folder. Each factory is one per
+// process (Instance): it stands for one log file, which every part of the process writes into and whose
+// switches are stored once in the registry. Main thread only.
 
 class TLogFactoryFile final : public TLogFactorySwitchOf<TSaxStep, TLogSwitch, TLogVarFile>
 {

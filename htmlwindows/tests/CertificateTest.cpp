@@ -139,7 +139,7 @@ TEST(Certificate, TheCalibrationWindowIssuesANumberedCertificateAsPdf)
     rig.options.CalFile = WriteTemplate(dir, QStringLiteral("zertifikat.htm"), QStringLiteral("Zertifikat"),
                                         NumberedCertificate);
     ProgramCertificate program(rig.options);
-    QPointer<TFormCalib> form = TFormSensor::New<TFormCalib>(nullptr);
+    QPointer<TFormCalib> form = TFormSensor::New<TFormCalib>(nullptr, *rig.windows);
     form->show();
     TSensorServer::Current().FormReady(form->Model());
     ASSERT_TRUE(WaitFor([&] { return form->Model().Online(); }, 10000));

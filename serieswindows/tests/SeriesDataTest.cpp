@@ -69,7 +69,7 @@ public:
 class SeriesDataTest : public SeriesWindowsTest
 {
 protected:
-    SeriesDataTest() { Links.Main = &Main; }
+    SeriesDataTest() { Links.Program.Main = &Main; }
 
     // Double-clicks the first measurement.
     static void ShowFirstMeasurement(TFormSeries &form)

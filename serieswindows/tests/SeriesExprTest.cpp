@@ -114,7 +114,7 @@ protected:
     // The window as the form manager leaves it: shown, its start after showing done.
     std::unique_ptr<TFormSeriesExpr> Shown(const QString &startFile = QString())
     {
-        auto form = std::make_unique<TFormSeriesExpr>(nullptr, nullptr);
+        auto form = std::make_unique<TFormSeriesExpr>(nullptr, TSeriesProgram{});
         form->setAttribute(Qt::WA_DeleteOnClose, false);
         if (!startFile.isEmpty()) {
             TStartNotice notice(startFile);

@@ -67,9 +67,9 @@ protected:
     TSampleFolder folder;
 
     // The window as the form manager leaves it: shown, its start after showing done.
-    std::unique_ptr<ProbeSeries> Shown()
+    std::unique_ptr<ProbeSeries> Shown(const TSeriesProgram &program = {})
     {
-        auto form = std::make_unique<ProbeSeries>(nullptr, nullptr);
+        auto form = std::make_unique<ProbeSeries>(nullptr, program);
         form->setAttribute(Qt::WA_DeleteOnClose, false);
         form->show();
         EXPECT_TRUE(QTest::qWaitFor([&] { return form->AfterShows == 1; }));
@@ -156,12 +156,12 @@ TEST(SeriesFormExportNameTest, ObjectOrBlockNumberThenTheDate)
 
 TEST_F(SeriesFormTest, ActionsFollowTheSeriesState)
 {
-    const auto form = Shown();
+    // Uploading is offered for the older box model only (and an action not shown is never enabled).
+    TBoxType mainBox = btOTR2_2;
+    const auto form = Shown({nullptr, [&mainBox] { return mainBox; }});
     const auto enabled = [&form](const char *name) {
         return form->Action(QString::fromLatin1(name))->isEnabled();
     };
-    // Uploading is offered for the older box model only (and an action not shown is never enabled).
-    TFormSeries::SetMainBoxType([] { return btOTR2_2; });
     for (int flags = 0; flags < 8; ++flags) {
         form->UpdateActions(flags);
         EXPECT_EQ(enabled("ActionOpen"), bool(flags & sfOpen)) << flags;
@@ -171,7 +171,7 @@ TEST_F(SeriesFormTest, ActionsFollowTheSeriesState)
             EXPECT_EQ(enabled(name), bool(flags & sfReport)) << name << " " << flags;
     }
     EXPECT_TRUE(form->Action(QStringLiteral("ActionUpload"))->isVisible());
-    TFormSeries::SetMainBoxType({});
+    mainBox = btNone;
     form->UpdateActions(sfOpen);
     EXPECT_FALSE(form->Action(QStringLiteral("ActionUpload"))->isVisible()) << "no box that keeps a series";
     SetDebugFlags({debugImmerReport});

@@ -33,7 +33,7 @@ void SeriesWindowsTest::SetUp()
     TDialogs::RegisterDialogs(*Manager);
     RegisterSeriesForms(*Manager, Links);
     Manager->FormLook(QStringLiteral("Series.Data")).FormClass = [this](QWidget *owner) -> QWidget * {
-        return OpenedSeries(Links, new TFormSeriesData(owner, Links.Main, Scanner.Places()));
+        return OpenedSeries(Links, new TFormSeriesData(owner, Links.Program, Scanner.Places()));
     };
 }
 

@@ -1,4 +1,5 @@
 #include "app/main/Main.Dialogs.h"
+#include "app/options/Unit_Options.h"
 #include "servicetools/Debugger.Flags.Vcl.h"
 #include "servicetools/Debugging.Flags.Form.Vcl.h"
 #include "servicetools/Debugging.Flags.Utils.Vcl.h"
@@ -237,11 +238,12 @@ TEST(DebugFlagManager, WithoutAnAgentFlagsArePlainAndNamedByTheFilter)
 TEST(ServiceForms, TheFlagWindowOpensByItsNameAndIsFreedWhenClosed)
 {
     TempHives hives;
+    const TOptions options;
     QWidget mainWindow;
     TFormManager *manager = TFormManager::Create(
         QStringLiteral("Main"), &mainWindow, QStringLiteral("Software\\Quarnetix\\Morvellant\\Windows\\"));
     TDialogs::RegisterDialogs(*manager);
-    RegisterServiceForms(*manager);
+    RegisterServiceForms(*manager, options);
     manager->ShowForm(QStringLiteral("Flags"), QString());
     QPointer<QWidget> form = manager->FormLook(QStringLiteral("Flags")).Form();
     ASSERT_TRUE(form);

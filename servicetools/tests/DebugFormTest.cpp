@@ -149,7 +149,7 @@ protected:
 
     void Open()
     {
-        form = TFormSensor::New<TFormDebug>(nullptr, embedded.symbols);
+        form = TFormSensor::New<TFormDebug>(nullptr, rig.rig.options, embedded.symbols);
         QCoreApplication::postEvent(form, new TStartNotice(QString()));
         form->show();
         form->activateWindow();
@@ -223,7 +223,7 @@ TEST_F(DebugWindow, TheWindowOpensByItsRegisteredName)
         ~Free() { TFormManager::Free(); }
     } free;
     TDialogs::RegisterDialogs(*manager);
-    RegisterServiceForms(*manager);
+    RegisterServiceForms(*manager, rig.rig.options);
     manager->ShowForm(QStringLiteral("Debug"), QString());
     QPointer<QWidget> shown = manager->FormLook(QStringLiteral("Debug")).Form();
     ASSERT_TRUE(shown);

@@ -75,7 +75,7 @@ protected:
         manager = TFormManager::Create(QStringLiteral("Main"), &mainWindow,
                                        QStringLiteral("Software\\Quarnetix\\Morvellant\\Windows\\"));
         TDialogs::RegisterDialogs(*manager);
-        RegisterServiceForms(*manager);
+        RegisterServiceForms(*manager, rig.rig.options);
     }
     ~WatchWindow() override
     {
