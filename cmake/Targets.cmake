@@ -15,11 +15,12 @@ if(MORV_PCH)
 endif()
 
 # morv_library(<target> [PUBLIC ...] [PRIVATE ...]): a static library of the layout folder it is called in.
-# Sources are added by the subfolders with target_sources(). Units are included by their path from the tree's
-# root ("foundation/base/SysUtilsX.h"), but the library compiles against its include view (LayerViews.cmake),
-# which holds only its folder and its floors; its users compile against their own view or, outside the
-# libraries, against the whole tree. PUBLIC names the links that the library's headers include, which its users
-# compile against as well; PRIVATE those that only its sources use, which reach its users' link line alone.
+# Sources are added by its folder with target_sources() and by the rows inside it with morv_row(). Units are
+# included by their path from the tree's root ("foundation/base/SysUtilsX.h"), but the library compiles against
+# its include view (LayerViews.cmake), which holds only its folder and its floors; its users compile against
+# their own view or, outside the libraries, against the whole tree. PUBLIC names the links that the library's
+# headers include, which its users compile against as well; PRIVATE those that only its sources use, which reach
+# its users' link line alone.
 function(morv_library name)
   cmake_parse_arguments(ARG "" "" "PUBLIC;PRIVATE" ${ARGN})
   add_library(${name} STATIC)
@@ -32,6 +33,23 @@ function(morv_library name)
   if(MORV_PCH)
     target_precompile_headers(${name} REUSE_FROM morv_pch)
   endif()
+endfunction()
+
+# morv_row(<library> <source>...): the sources of a row of the folder table that lies inside <library>'s folder
+# (foundation/base in foundation). They compile as an object library of their own against the row's include
+# view, so that a row including a row of its folder that it does not name fails to compile as it would between
+# folders; the objects go into <library>, whose links they compile against.
+function(morv_row library)
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" "_" name ${folder})
+  add_library(${name} OBJECT ${ARGN})
+  morv_layer_view(${name} ${folder})
+  target_link_libraries(${name} PRIVATE $<TARGET_PROPERTY:${library},LINK_LIBRARIES>)
+  if(MORV_PCH)
+    target_precompile_headers(${name} REUSE_FROM morv_pch)
+  endif()
+  target_sources(${library} PRIVATE $<TARGET_OBJECTS:${name}>)
+  set_property(TARGET ${name} PROPERTY MORV_ROW_LIBRARY ${library})
 endfunction()
 
 if(MORV_TESTS)
