@@ -3,15 +3,11 @@
 // folder's library being linked does not let it through. Without MORV_PLANT it uses the box protocol alone.
 #ifdef MORV_PLANT
 #include "box/service/Sensor.Ticker.h"
+static_assert(sizeof(TTickerThread) > 0);
 #endif
 #include "box/protocol/Sensor.Types.h"
 
 int main()
 {
-#ifdef MORV_PLANT
-    TTickerThread *ticker = nullptr;
-    if (ticker)
-        return 2;
-#endif
-    return IdNrToBoxName(0).isNull() ? 1 : 0;
+    return SameBoxFamily(IdNrToBoxType(0), IdNrToBoxType(0)) ? 0 : 1;
 }
