@@ -14,6 +14,20 @@
 
 namespace {
 const QString Service = QStringLiteral("com.quarnetix.Morvellant");
+
+// A program on a display keeps its GL driver loaded to its end (GlDriverKeeper.cpp says why), beside the
+// libraries a test preloads itself; the sanitizer runtime would insist on coming before it.
+void KeepGlDriver(QProcessEnvironment &environment)
+{
+    const QString preloaded = environment.value(QStringLiteral("LD_PRELOAD"));
+    environment.insert(QStringLiteral("LD_PRELOAD"),
+                       QStringLiteral(MORV_GL_DRIVER_KEEPER) +
+                           (preloaded.isEmpty() ? QString() : QStringLiteral(":") + preloaded));
+    const QString options = environment.value(QStringLiteral("ASAN_OPTIONS"));
+    if (!options.contains(QStringLiteral("verify_asan_link_order=0")))
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           options + QStringLiteral(":verify_asan_link_order=0"));
+}
 } // namespace
 
 TRunningProgram::TRunningProgram(TPrivateBus::TUsers users)
@@ -48,6 +62,7 @@ QProcess &TRunningProgram::Start(const QStringList &arguments, const QString &di
     } else {
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         environment.insert(QStringLiteral("DISPLAY"), display);
+        KeepGlDriver(environment);
     }
     TInstance &instance = m_instances.emplace_back(TInstance{std::make_unique<QProcess>(), QByteArray()});
     QProcess &process = *instance.Process;
