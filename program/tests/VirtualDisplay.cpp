@@ -7,24 +7,15 @@
 
 TVirtualDisplay::TVirtualDisplay()
 {
+    // Without -noreset the server starts afresh whenever its last client leaves, and refuses the clients
+    // that come meanwhile: a test looking at the windows with xwininfo while the program connected made
+    // the program's connection fail now and then.
     m_server.start(QStringLiteral("Xvfb"),
                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                     QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                    QStringLiteral("tcp")});
-    if (!WaitFor([&] { return m_server.canReadLine(); }, 20000))
-        return;
-    const QString name = QLatin1Char(':') + QString::fromUtf8(m_server.readLine()).trimmed();
-    // Handed out only once a client gets through: a client started at once on a loaded machine was
-    // refused now and then.
-    if (WaitFor(
-            [&] {
-                Display *display = XOpenDisplay(name.toLocal8Bit().constData());
-                if (display)
-                    XCloseDisplay(display);
-                return display != nullptr;
-            },
-            20000))
-        m_name = name;
+                    QStringLiteral("tcp"), QStringLiteral("-noreset")});
+    if (WaitFor([&] { return m_server.canReadLine(); }, 20000))
+        m_name = QLatin1Char(':') + QString::fromUtf8(m_server.readLine()).trimmed();
 }
 
 TVirtualDisplay::~TVirtualDisplay()
