@@ -73,7 +73,12 @@ struct TBenchDatabase
             database.setDatabaseName(Folder.filePath(QStringLiteral("bench.db")));
             database.open();
         } else {
-            TMariaDbServer *server = TMariaDbServer::Instance();
+            TMariaDbServer *server = nullptr;
+            try {
+                server = TMariaDbServer::Instance();
+            } catch (const std::exception &) {
+                // the benchmark is skipped with the reason in Error()
+            }
             if (!server)
                 return;
             server->AddConnection(QStringLiteral("bench-mariadb"), QString());

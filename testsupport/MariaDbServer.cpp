@@ -54,11 +54,24 @@ QString TemplateFolder()
     if (QFile::exists(folder + QStringLiteral("/mysql")))
         return folder;
     const QString building = folder + QStringLiteral(".build-%1").arg(getpid());
+    // A folder of temporary files of its own: a server starting removes the temporary tables it finds in
+    // its folder, so two installations sharing /tmp failed on each other's.
+    const QString temporary = building + QStringLiteral("-tmp");
     QDir(building).removeRecursively();
-    Run(InstallProgram, QStringList{QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + building,
-                                    QStringLiteral("--auth-root-authentication-method=normal"),
-                                    QStringLiteral("--skip-test-db"), QStringLiteral("--skip-name-resolve")} +
-                            UserOptions() + SizeOptions());
+    QDir().mkpath(temporary);
+    try {
+        Run(InstallProgram,
+            QStringList{QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + building,
+                        QStringLiteral("--tmpdir=") + temporary,
+                        QStringLiteral("--auth-root-authentication-method=normal"),
+                        QStringLiteral("--skip-test-db"), QStringLiteral("--skip-name-resolve")} +
+                UserOptions() + SizeOptions());
+    } catch (...) {
+        QDir(building).removeRecursively();
+        QDir(temporary).removeRecursively();
+        throw;
+    }
+    QDir(temporary).removeRecursively();
     // Another process may have finished first; its folder is as good.
     if (::rename(QFile::encodeName(building).constData(), QFile::encodeName(folder).constData()) != 0)
         QDir(building).removeRecursively();
@@ -93,7 +106,7 @@ TMariaDbServer *TMariaDbServer::Instance()
             started->Start();
         } catch (const std::exception &error) {
             LastError = QString::fromStdString(error.what());
-            return nullptr;
+            throw;
         }
         return started;
     }();
@@ -117,6 +130,7 @@ void TMariaDbServer::Start()
     QStringList arguments{QStringLiteral("--no-defaults"),
                           QStringLiteral("--datadir=") + FFolder + QStringLiteral("/data"),
                           QStringLiteral("--socket=") + Socket(),
+                          QStringLiteral("--tmpdir=") + FFolder, // as for the installation
                           QStringLiteral("--skip-networking"),
                           QStringLiteral("--pid-file=") + FFolder + QStringLiteral("/pid"),
                           QStringLiteral("--log-error=") + FFolder + QStringLiteral("/error.log"),

@@ -18,8 +18,9 @@ public:
     TMariaDbServer(const TMariaDbServer &) = delete;
     TMariaDbServer &operator=(const TMariaDbServer &) = delete;
 
-    // The process's server, started on first use; nullptr with the reason in Error() when mariadbd is
-    // missing or does not start.
+    // The process's server, started on first use; nullptr with the reason in Error() when mariadb-server
+    // is not installed. A server that is installed but does not start raises (std::runtime_error, its
+    // reason also in Error()), so that the tests needing it fail rather than skip; the next call tries again.
     static TMariaDbServer *Instance();
     static QString Error();
 
