@@ -159,11 +159,14 @@ bool TWatchItem::ReadData(TUpdate update)
                 result->second = error.message();
             }
         },
-        [this, symbol = FSymbol, result, update = std::move(update)] {
+        [this, symbol = FSymbol, result, update = std::move(update), writes = FWrites] {
             FReading = false;
             if (symbol != FSymbol)
                 return;
-            Apply(result->first, result->second);
+            // A write queued while this read was under way came after it on the box: the bytes read are
+            // older than the value written and would show what the box no longer holds.
+            if (writes == FWrites)
+                Apply(result->first, result->second);
             if (update)
                 update();
         });
@@ -183,6 +186,7 @@ void TWatchItem::Apply(const TReading &reading, const QString &error)
 
 void TWatchItem::WriteData()
 {
+    ++FWrites;
     Queue([this, symbol = FSymbol, offset = FOffset,
            value = TValue{FData, FNumber}] { DoWriteData(*symbol, offset, value); },
           [] {});

@@ -116,6 +116,8 @@ private:
     QString FError;
     int FPending = 0;
     bool FReading = false;
+    // Writes queued so far: a read under way when one is queued no longer tells the item's value.
+    unsigned FWrites = 0;
     bool FDisabled = false;
 };
 

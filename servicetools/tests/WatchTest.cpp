@@ -168,6 +168,24 @@ TEST_F(WatchList, ThreeWatchesFollowTheBoxAndOneIsEdited)
     EXPECT_EQ(rig.ram.Peek(dvRAM, 0x48, 2), QByteArray::fromHex("fff0"));
 }
 
+TEST_F(WatchList, AReadUnderWayWhenTheValueIsWrittenDoesNotUndoIt)
+{
+    const auto zyklen = list.Add(QStringLiteral("Zyklen"), devRAM, 0, 0);
+    // The box has the refresh's question and answers late with the old value; the edit comes meanwhile.
+    SlowRead({dvRAM, 0x44, 4}, QByteArray::fromHex("00010003"));
+    const int before = DirectReads();
+    int updates = 0;
+    ASSERT_TRUE(zyklen->ReadData([&] { ++updates; }));
+    ASSERT_TRUE(WaitFor([&] { return DirectReads() == before + 1; }));
+    zyklen->SetNumber(0xCAFE0001);
+    zyklen->WriteData();
+    ASSERT_TRUE(WaitFor([&] { return updates == 1 && !zyklen->Busy(); }));
+    EXPECT_EQ(rig.ram.Peek(dvRAM, 0x44, 4), QByteArray::fromHex("cafe0001"));
+    EXPECT_EQ(zyklen->Number(), 0xCAFE0001u) << "the window shows what the box holds";
+    ASSERT_TRUE(RefreshAll());
+    EXPECT_EQ(zyklen->Number(), 0xCAFE0001u);
+}
+
 TEST_F(WatchList, ParametersAndPortsAreWatchedThroughTheirOwnAccess)
 {
     rig.rig.older->SetParam(14, 0, 3 << 8, 4);
