@@ -56,17 +56,24 @@ bus = dbus.SessionBus()
 until("automation server", lambda: bus.name_has_owner(REMOTE) or instance.poll() is not None)
 if instance.poll() is not None:
     finish(error="the program ended at start", exit=instance.returncode)
-remote = dbus.Interface(bus.get_object(REMOTE, "/Remote"), "com.quarnetix.Remote")
+# No introspection: on a loaded machine its answer may come too late, and the calls then guessed their
+# signatures from Python's types (a string for the variant of SetControl). They name them instead.
+remote = dbus.Interface(bus.get_object(REMOTE, "/Remote", introspect=False), "com.quarnetix.Remote")
+
+
+def set_control(form, control, value):
+    remote.SetControl(form, control, value, signature="ssv")
+
 
 remote.ExecAction("Main", "Creation")
-until("Datenbank erzeugen", lambda: remote.SetControl("Creation", "EditDbName", name) or True)
-remote.SetControl("Creation", "ButtonOk", True)
+until("Datenbank erzeugen", lambda: set_control("Creation", "EditDbName", name) or True)
+set_control("Creation", "ButtonOk", True)
 facts["result"] = str(until("Ergebnis", lambda: remote.GetControl("Creation", "TextResult")))
-remote.SetControl("Creation", "ButtonOk", True)
+set_control("Creation", "ButtonOk", True)
 
 remote.ExecAction("Main", "Connect")
 until("Datenbank verbinden", lambda: remote.GetControl("Connect", "ButtonOk.Enabled"))
-remote.SetControl("Connect", "ButtonOk", True)
+set_control("Connect", "ButtonOk", True)
 
 remote.Release()
 dde = dbus.Interface(bus.get_object("com.quarnetix.Morvellant", "/System", introspect=False), "com.quarnetix.Dde")
