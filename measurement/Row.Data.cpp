@@ -88,6 +88,20 @@ void AssignMade(std::vector<T> &target, std::size_t count, const TMake &make)
     target.assign(TMadeRange<TMake>(make, 0), TMadeRange<TMake>(make, count));
 }
 
+// Every digit times the scalar plus the offset, the form in which a row holds its values. Where the
+// processor has them, with registers of four values instead of two: a file's load spends a quarter of
+// its time here. Each value is still one product and one sum, rounded as before (the wider instruction
+// set has no fused multiply-add, whose single rounding would change the values' last bits). Flattened,
+// so that the assignment's loop is made inside each version instead of once for the baseline.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default"), flatten))
+#endif
+void AssignScaled(std::vector<double> &values, const std::vector<std::int16_t> &digits, double scalar, double offset)
+{
+    const std::int16_t *digit = digits.data();
+    AssignMade(values, digits.size(), [=](std::size_t i) { return digit[i] * scalar + offset; });
+}
+
 bool IsNumberChar(char c)
 {
     return (c >= '0' && c <= '9') || c == '-' || c == '.';
@@ -455,10 +469,7 @@ std::size_t TRowDecode::DecodedLength(std::size_t count) const
 
 void TRowDecode::DecodeValues()
 {
-    const double scalar = Scalar();
-    const double offset = FOffset;
-    const std::int16_t *pack = FPack.data();
-    AssignMade(FData, FPack.size(), [=](std::size_t i) { return pack[i] * scalar + offset; });
+    AssignScaled(FData, FPack, Scalar(), FOffset);
 }
 
 void TRowDecode::SplitInterleaved()

@@ -2,6 +2,7 @@
 
 #include "foundation/base/DebugFlags.h"
 #include "foundation/registry/RegList.h"
+#include "foundation/registry/Registry.h"
 #include "measurement/Rule.Init.h"
 
 #include <QCoreApplication>
@@ -331,8 +332,10 @@ std::unique_ptr<TRegItem<>> TRule::RegLimitItems(std::unique_ptr<TRegItem<>> nex
 
 void TRule::LoadDefault()
 {
-    LoadDefProps();
-    LoadDefLimits();
+    // One registry object for both: every file load comes here, and each object opens the hives anew.
+    TRegistry reg(KEY_READ);
+    LoadDefProps(reg);
+    LoadDefLimits(reg);
     Sen = TSen{};
     for (TSenItem &item : Sen) {
         item.Ergebnis.Rate = 2;
@@ -352,15 +355,27 @@ void TRule::LoadDefault()
 
 void TRule::LoadDefProps()
 {
-    RegProp().Read();
+    TRegistry reg(KEY_READ);
+    LoadDefProps(reg);
+}
+
+void TRule::LoadDefProps(TRegistry &reg)
+{
+    RegProp().Read(reg);
     Prop = FDefProp;
 }
 
 void TRule::LoadDefLimits()
 {
+    TRegistry reg(KEY_READ);
+    LoadDefLimits(reg);
+}
+
+void TRule::LoadDefLimits(TRegistry &reg)
+{
     Law = StandardName(FRicht);
     FDefLimit = DefaultLimits(FRicht);
-    RegLimit().Read();
+    RegLimit().Read(reg);
     Limit = FDefLimit;
     Valid = fUndef;
 }

@@ -167,6 +167,8 @@ protected:
 
 private:
     TPointType CurrentPointType() const;
+    void LoadDefProps(TRegistry &reg);
+    void LoadDefLimits(TRegistry &reg);
     TRegNode &RegProp();
     TRegNode &RegLimit();
     TRegNode &RegPoints();

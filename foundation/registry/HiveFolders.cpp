@@ -5,10 +5,13 @@
 
 namespace {
 
-QString FolderFromEnvironment(const char *variable, const QString &fallback)
+// The folder that the variable names, else the fallback's, which is asked only then: the standard folders
+// are looked up from the environment and the user database.
+template <class TFallback>
+QString FolderFromEnvironment(const char *variable, const TFallback &fallback)
 {
     const QString folder = qEnvironmentVariable(variable);
-    return folder.isEmpty() ? fallback : folder;
+    return folder.isEmpty() ? fallback() : folder;
 }
 
 QString SystemConfigFolder()
@@ -18,16 +21,21 @@ QString SystemConfigFolder()
     return (folders.isEmpty() ? QStringLiteral("/etc/xdg") : folders.first()) + QStringLiteral("/Quarnetix");
 }
 
+QString UserConfigFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/Quarnetix");
+}
+
 QString UserHiveFile()
 {
-    const QString fallback = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-                             QStringLiteral("/Quarnetix");
-    return QDir(FolderFromEnvironment("MORV_HKCU_DIR", fallback)).filePath(QStringLiteral("HKCU.sqlite"));
+    return QDir(FolderFromEnvironment("MORV_HKCU_DIR", UserConfigFolder))
+        .filePath(QStringLiteral("HKCU.sqlite"));
 }
 
 QString MachineHiveFile()
 {
-    return QDir(FolderFromEnvironment("MORV_HKLM_DIR", SystemConfigFolder()))
+    return QDir(FolderFromEnvironment("MORV_HKLM_DIR", SystemConfigFolder))
         .filePath(QStringLiteral("HKLM.sqlite"));
 }
 

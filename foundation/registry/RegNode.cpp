@@ -244,6 +244,11 @@ void TRegNode::WriteNode(TRegistry &reg, TRegFlags active)
 void TRegNode::Read()
 {
     TRegistry reg(KEY_READ);
+    Read(reg);
+}
+
+void TRegNode::Read(TRegistry &reg)
+{
     ReadChain(reg, SwitchFlags(FSwitches));
 }
 

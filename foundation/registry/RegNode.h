@@ -101,6 +101,9 @@ public:
 
     void Write();
     void Read();
+    // Reads through a registry object that the caller keeps for several nodes, so that their hives are
+    // opened once.
+    void Read(TRegistry &reg);
     void Delete();
     void Clear();
     bool Exists();

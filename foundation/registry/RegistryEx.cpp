@@ -107,29 +107,41 @@ TRegistryEx::~TRegistryEx() = default;
 void TRegistryEx::SetRootKey(HKEY root)
 {
     CloseKey();
-    if (root != m_root)
-        m_hive.reset();
     m_root = root;
+}
+
+TRegistryEx::THiveSlot &TRegistryEx::Slot()
+{
+    for (THiveSlot &slot : m_hives)
+        if (slot.Root == m_root)
+            return slot;
+    return m_hives.emplace_back(THiveSlot{m_root, HiveLocation(m_root), nullptr});
 }
 
 THive *TRegistryEx::Hive(bool write)
 {
-    if (m_hive && (m_hive->Writable() || !write))
-        return m_hive.get();
+    THiveSlot &slot = Slot();
+    if (slot.Open && (slot.Open->Writable() || !write))
+        return slot.Open.get();
+    if (slot.Missing && !write)
+        return nullptr;
     try {
-        auto hive = THive::Open(HiveLocation(m_root).FileName, write);
-        if (!hive)
+        auto hive = THive::Open(slot.Location.FileName, write);
+        if (!hive) {
+            slot.Missing = !write;
             return nullptr;
-        m_hive = std::move(hive);
-        return m_hive.get();
+        }
+        slot.Open = std::move(hive);
+        slot.Missing = false;
+        return slot.Open.get();
     } catch (const EHive &error) {
         throw ERegistryException(error.message());
     }
 }
 
-QString TRegistryEx::HivePath(const QString &path) const
+QString TRegistryEx::HivePath(const QString &path)
 {
-    const QString prefix = HiveLocation(m_root).KeyPrefix;
+    const QString &prefix = Slot().Location.KeyPrefix;
     return prefix.isEmpty() ? path : prefix + QLatin1Char('\\') + path;
 }
 
@@ -142,11 +154,16 @@ QString TRegistryEx::KeyPath(const QString &key) const
 
 bool TRegistryEx::OpenKey(const QString &key, bool canCreate)
 {
-    const QString path = KeyPath(key);
+    const bool mayCreate = canCreate && (m_access & KEY_CREATE_SUB_KEY);
+    QString path;
     try {
         THive *hive = Hive(false);
+        // Without a hive there is no key to look for, and no path to make for it.
+        if (!hive && !mayCreate)
+            return false;
+        path = KeyPath(key);
         bool exists = hive && hive->KeyExists(HivePath(path));
-        if (!exists && canCreate && (m_access & KEY_CREATE_SUB_KEY)) {
+        if (!exists && mayCreate) {
             hive = Hive(true);
             if (hive) {
                 hive->CreateKey(HivePath(path));

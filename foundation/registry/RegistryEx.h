@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 // A failure of a registry call itself: a value that cannot be read or written, a value of the wrong type.
 // It carries the hive's failure that caused it, where there was one.
@@ -111,15 +112,28 @@ protected:
     [[noreturn]] static void RaiseInvalidType(const QString &name);
 
 private:
+    // What this object knows of a root key's hive. Each root's hive is opened once and kept for the
+    // object's life, so that a read that switches between the user's and the machine's root does not open
+    // them again for every key; a hive found missing stays missing for its reads, as if the registry's state
+    // were taken at the first question (a write creates it all the same).
+    struct THiveSlot
+    {
+        HKEY Root;
+        THiveLocation Location;
+        std::unique_ptr<THive> Open;
+        bool Missing = false;
+    };
+
+    THiveSlot &Slot();
     THive *Hive(bool write);
     // The key or value names of the open key.
     QStringList Names(QStringList (THive::*list)(const QString &));
-    QString HivePath(const QString &path) const;
+    QString HivePath(const QString &path);
     QString KeyPath(const QString &key) const;
 
     HKEY m_root = HKEY_CURRENT_USER;
     quint32 m_access;
-    std::unique_ptr<THive> m_hive;
+    std::vector<THiveSlot> m_hives;
     QString m_path;
     bool m_keyOpen = false;
 };

@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,34 @@ TEST(RowDecode, PackedBytesRoundTrip)
     const QByteArray shifted = QByteArray(1, '\x7f') + bytes;
     back.SetStoredSamples(QByteArrayView(shifted).sliced(1));
     EXPECT_EQ(back.Profile(), (TData{0, 1, -2.5, 100}));
+}
+
+// Every value is its digit times the scalar plus the offset, each step rounded on its own, whatever the
+// row's length (the conversion works in blocks, the rest one by one) and whatever the processor offers:
+// a fused multiply-add would round once and change the last bits of about a third of these.
+TEST(RowDecode, StoredDigitsBecomeTheirValuesExactly)
+{
+    for (const auto unit : {puPoundForce, puInch}) {
+        for (std::size_t count = 0; count <= 37; ++count) {
+            TRowDecode row;
+            Channel(row, unit, {});
+            row.SetOffset(0.1);
+            QByteArray stored;
+            std::vector<std::int16_t> digits;
+            for (std::size_t i = 0; i < count; ++i) {
+                digits.push_back(static_cast<std::int16_t>(static_cast<int>(i * 7919 % 65536) - 32768));
+                stored.append(static_cast<char>(digits.back() & 0xff));
+                stored.append(static_cast<char>((digits.back() >> 8) & 0xff));
+            }
+            row.SetValues(stored);
+            const TData values = row.Profile();
+            ASSERT_EQ(values.size(), count);
+            for (std::size_t i = 0; i < count; ++i) {
+                const volatile double product = digits[i] * row.Scalar();
+                EXPECT_EQ(values[i], product + 0.1) << int(unit) << " " << count << " " << i;
+            }
+        }
+    }
 }
 
 TEST(RowDecode, ForcesBeyondTheDigitsAreRefusedNotWrapped)

@@ -136,6 +136,47 @@ TEST_F(HiveTest, RootsAreSeparateHivesAndClassesLieInTheMachineHive)
                             QStringLiteral("Software\\Classes\\ZelApp.ZelProc:@=sz:ZelProc")));
 }
 
+// One object keeps a hive per root: switching back and forth must never read or write the other root's.
+TEST_F(HiveTest, OneObjectSwitchingRootsKeepsEachRootsValues)
+{
+    const QString key = QStringLiteral("Software\\Quarnetix\\Morvellant");
+    TRegistry reg;
+    for (const auto &[root, text] : {std::pair{HKEY_CURRENT_USER, QStringLiteral("user")},
+                                     std::pair{HKEY_LOCAL_MACHINE, QStringLiteral("machine")}}) {
+        reg.SetRootKey(root);
+        ASSERT_TRUE(reg.OpenKey(key, true));
+        reg.WriteString(QStringLiteral("Owner"), text);
+    }
+    for (int round = 0; round < 2; ++round) {
+        for (const auto &[root, text] : {std::pair{HKEY_LOCAL_MACHINE, QStringLiteral("machine")},
+                                         std::pair{HKEY_CURRENT_USER, QStringLiteral("user")}}) {
+            reg.SetRootKey(root);
+            ASSERT_TRUE(reg.OpenKey(key, false));
+            EXPECT_EQ(reg.GetString(QStringLiteral("Owner"), QString()), text) << round;
+        }
+    }
+    // The classes root lies in the machine hive's file, under its own key.
+    reg.SetRootKey(HKEY_CLASSES_ROOT);
+    EXPECT_FALSE(reg.KeyExists(key));
+    EXPECT_THAT(DumpHive(HKEY_CURRENT_USER), testing::Contains(QStringLiteral("%1:Owner=sz:user").arg(key)));
+    EXPECT_THAT(DumpHive(HKEY_LOCAL_MACHINE),
+                testing::Contains(QStringLiteral("%1:Owner=sz:machine").arg(key)));
+}
+
+// A reader that found the hive missing still creates it when it writes, and reads what it wrote.
+TEST_F(HiveTest, AnObjectThatFoundNoHiveCreatesItWhenItWrites)
+{
+    TRegistry reg;
+    EXPECT_FALSE(reg.OpenKey(QStringLiteral("K"), false));
+    EXPECT_FALSE(reg.KeyExists(QStringLiteral("K")));
+    ASSERT_TRUE(reg.OpenKey(QStringLiteral("K"), true));
+    reg.WriteInteger(QStringLiteral("v"), 7);
+    reg.CloseKey();
+    ASSERT_TRUE(reg.OpenKey(QStringLiteral("K"), false));
+    EXPECT_EQ(reg.GetInteger(QStringLiteral("v"), 0), 7);
+    EXPECT_TRUE(QFileInfo::exists(UserHiveFile()));
+}
+
 TEST_F(HiveTest, ReadOnlyAccessNeitherCreatesNorWrites)
 {
     {
