@@ -65,10 +65,11 @@ inline double DecimalQuotient(std::uint64_t mantissa, std::ptrdiff_t decimals, c
 }
 
 // Called once for each of hundreds of thousands of samples: the integer and the fraction digits are
-// read in two plain loops, and the limits are checked once at the end.
+// read in two plain loops, and the limits are checked once at the end. Always inlined: as a call, the
+// result came back through memory and the loop of a number list paid a tenth of its time for it.
 // Bytes or UTF-16 units (an XML attribute as the binding hands it over).
 template <class TChar>
-TPlainNumber<TChar> ScanPlainNumber(const TChar *first, const TChar *last)
+[[gnu::always_inline]] inline TPlainNumber<TChar> ScanPlainNumber(const TChar *first, const TChar *last)
 {
     static constexpr double Pow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
