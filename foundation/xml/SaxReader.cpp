@@ -22,9 +22,10 @@ QString FromXml(const xmlChar *text)
 }
 
 // The texts of the names the parser hands over, each converted once per parse. libxml2 keeps every
-// name once in its dictionary and hands over the same pointer each time it meets that name; the
-// table is indexed by the pointer and checks the bytes, so a pointer used for another name is no
-// fault either.
+// name once in the dictionary of its parser and hands over the same pointer each time it meets that name;
+// the dictionary lives as long as the parser, so within one parse a pointer never names another text,
+// and the pointer alone finds the text (comparing the bytes as well cost a twentieth of a document's
+// read).
 class TNameTexts
 {
 public:
@@ -33,11 +34,9 @@ public:
         // The dictionary packs its names tightly: every bit of the pointer takes part in the place.
         const std::uint64_t mixed = reinterpret_cast<std::uintptr_t>(name) * 0x9E3779B97F4A7C15ULL;
         TEntry &entry = FEntries[static_cast<std::size_t>(mixed >> 56)];
-        const char *bytes = reinterpret_cast<const char *>(name);
-        if (entry.key != name || std::strcmp(entry.bytes.constData(), bytes) != 0) {
+        if (entry.key != name) {
             entry.key = name;
-            entry.bytes = QByteArray(bytes);
-            entry.text = QString::fromUtf8(entry.bytes);
+            entry.text = QString::fromUtf8(reinterpret_cast<const char *>(name));
         }
         return entry.text;
     }
@@ -58,7 +57,6 @@ private:
     struct TEntry
     {
         const xmlChar *key = nullptr;
-        QByteArray bytes;
         QString text;
     };
     std::array<TEntry, 256> FEntries; // as many as the top byte of the mixed pointer can name
