@@ -50,15 +50,25 @@ public:
     class TElementHandler
     {
     public:
-        explicit TElementHandler(TSaxElementHandler &core) : FCore(core) {}
+        explicit TElementHandler(TSaxElementHandler &core) : FCore(core), FReader(core.Reader()) {}
 
-        bool Start(TElem name, int index = 0) { return FCore.Start(name, index); }
-        void Stop(TElem name) { FCore.Stop(name); }
-        bool Equal() { return FCore.Equal(); }
-        void Save() { FCore.Save(); }
-        int Quantity(int count) { return FCore.Quantity(count); }
-        bool Quality(bool condition) { return FCore.Quality(condition); }
-        bool HandleChild(TElem name) { return FCore.HandleChild(name); }
+        // Reading runs the procedure once for every element: its calls go to the reader directly.
+        bool Start(TElem name, int index = 0)
+        {
+            return FReader ? FReader->Start(name, index) : FCore.Start(name, index);
+        }
+        void Stop(TElem name) { FReader ? FReader->Stop(name) : FCore.Stop(name); }
+        bool Equal() { return FReader ? FReader->Equal() : FCore.Equal(); }
+        void Save() { FReader ? FReader->Save() : FCore.Save(); }
+        int Quantity(int count) { return FReader ? FReader->Quantity(count) : FCore.Quantity(count); }
+        bool Quality(bool condition)
+        {
+            return FReader ? FReader->Quality(condition) : FCore.Quality(condition);
+        }
+        bool HandleChild(TElem name)
+        {
+            return FReader ? FReader->HandleChild(name) : FCore.HandleChild(name);
+        }
         int Index() const { return FCore.Index(); }
         // Elements left out in this pass, with everything inside them; set before the pass.
         void SetFilter(const TElements &filter)
@@ -71,6 +81,7 @@ public:
 
     private:
         TSaxElementHandler &FCore;
+        TSaxElementReader *FReader;
     };
 
     class TAttributeHandler

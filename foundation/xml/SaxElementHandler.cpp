@@ -15,11 +15,6 @@ bool TSaxElementHandler::Filtered(int name) const
            FFilter[static_cast<std::size_t>(name)];
 }
 
-bool TSaxElementHandler::HandleChild(int name)
-{
-    return OnPath(name, -1, FCurrent + 1);
-}
-
 void TSaxElementHandler::RaiseRange()
 {
     throw ERangeError();
@@ -122,35 +117,6 @@ void TSaxElementWriter::WriteEndTag(int name)
 }
 
 // Reading
-
-bool TSaxElementReader::Start(int name, int)
-{
-    ++FStatistics.FStartCount;
-    if (FSkipLevel > 0 || !OnPath(name, -1, FCurrent + 1))
-        return false;
-    FRootTaken = FRootTaken || FCurrent == 0;
-    ++FCurrent;
-    return true;
-}
-
-void TSaxElementReader::Stop(int)
-{
-    --FCurrent;
-}
-
-void TSaxElementReader::Save()
-{
-    Log(ssRead, FCurrent);
-}
-
-// Only the first step succeeds: the item is the one the path holds at the list's depth.
-bool TSaxElementReader::NextListItem(int name, int &index, int, bool first)
-{
-    if (!first || !Start(name, 0))
-        return false;
-    index = Index();
-    return true;
-}
 
 bool TSaxElementReader::OpenElement(int name)
 {

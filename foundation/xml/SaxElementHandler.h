@@ -9,6 +9,7 @@
 #include <vector>
 
 class TSAXWriter;
+class TSaxElementReader;
 
 // The element names of one document format: its element enumeration seen through ordinals. Ordinal 0
 // is the null element (no element, or a name the format does not know); TextElement is the pseudo
@@ -63,7 +64,7 @@ public:
     virtual int Quantity(int count) = 0;
     virtual bool Quality(bool condition) = 0;
     // Whether the procedure should go into a list of children named name.
-    virtual bool HandleChild(int name);
+    virtual bool HandleChild(int name) { return OnPath(name, -1, FCurrent + 1); }
     // One step of a list of count items named name: starts the next item and answers its index, or
     // false when the list is done. first is true for the first step.
     virtual bool NextListItem(int name, int &index, int count, bool first) = 0;
@@ -71,6 +72,8 @@ public:
     int Index() const { return PathAt(FCurrent).Index; }
     // Runs the procedure once from the root.
     void Run();
+    // The reader, when this handler is one: the procedure's calls reach it directly (below).
+    TSaxElementReader *Reader() const { return FReader; }
 
 protected:
     // Asked several times for every element: inline.
@@ -105,6 +108,7 @@ protected:
     std::array<TElement, MaxLevel> FPath{};
     int FLevel = 0;
     int FCurrent = 0;
+    TSaxElementReader *FReader = nullptr;
 
 private:
     [[noreturn]] static void RaiseRange();
@@ -137,18 +141,39 @@ protected:
 
 // Reads one element per run: the parser's element is entered into the path, and the procedure runs
 // from the root; its Starts succeed along the path, and Equal holds only at the element itself.
-class TSaxElementReader : public TSaxElementHandler
+// The procedure's calls of a run are many per element read: they are defined here, and the callers
+// that hold the reader (Reader()) call them directly, without the virtual dispatch.
+class TSaxElementReader final : public TSaxElementHandler
 {
 public:
-    using TSaxElementHandler::TSaxElementHandler;
+    TSaxElementReader(const TSaxNames &names, TSaxStatistics &statistics)
+        : TSaxElementHandler(names, statistics)
+    {
+        FReader = this;
+    }
 
-    bool Start(int name, int index) override;
-    void Stop(int name) override;
+    bool Start(int name, int) override
+    {
+        ++FStatistics.FStartCount;
+        if (FSkipLevel > 0 || !OnPath(name, -1, FCurrent + 1))
+            return false;
+        FRootTaken = FRootTaken || FCurrent == 0;
+        ++FCurrent;
+        return true;
+    }
+    void Stop(int) override { --FCurrent; }
     bool Equal() override { return FCurrent == FLevel; }
-    void Save() override;
+    void Save() override { Log(ssRead, FCurrent); }
     int Quantity(int) override { return 1; }
     bool Quality(bool) override { return true; }
-    bool NextListItem(int name, int &index, int count, bool first) override;
+    // Only the first step succeeds: the item is the one the path holds at the list's depth.
+    bool NextListItem(int name, int &index, int, bool first) override
+    {
+        if (!first || !Start(name, 0))
+            return false;
+        index = Index();
+        return true;
+    }
 
     // Parser side. OpenElement answers whether the element is taken: not while a subtree is skipped,
     // and an unknown or filtered element starts a skip of its whole subtree. A taken element is

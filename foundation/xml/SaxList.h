@@ -42,14 +42,14 @@ class TSaxList
     using Traits = TSaxListTraits<TList>;
 
 public:
-    explicit TSaxList(TSaxElementHandler &handler) : FElementHandler(handler) {}
+    explicit TSaxList(TSaxElementHandler &handler) : FElementHandler(handler), FReader(handler.Reader()) {}
 
     // Keeps the list and the element name; answers whether the procedure should go into the list.
     bool Start(TList &list, int name)
     {
         FList = &list;
         FName = name;
-        return FElementHandler.HandleChild(name);
+        return FReader ? FReader->HandleChild(name) : FElementHandler.HandleChild(name);
     }
 
     class iterator
@@ -81,7 +81,7 @@ public:
         void MoveNext(bool first)
         {
             TList &list = *FOwner->FList;
-            if (!FOwner->FElementHandler.NextListItem(FOwner->FName, FIndex, Traits::Count(list), first)) {
+            if (!FOwner->NextItem(FIndex, Traits::Count(list), first)) {
                 FOwner = nullptr;
                 return;
             }
@@ -97,7 +97,15 @@ public:
     iterator end() { return iterator(); }
 
 private:
+    // Reading steps through a list once for every element read: the reader is called directly.
+    bool NextItem(int &index, int count, bool first)
+    {
+        return FReader ? FReader->NextListItem(FName, index, count, first)
+                       : FElementHandler.NextListItem(FName, index, count, first);
+    }
+
     TSaxElementHandler &FElementHandler;
+    TSaxElementReader *FReader;
     TList *FList = nullptr;
     int FName = 0;
 };
