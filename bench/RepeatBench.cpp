@@ -61,13 +61,17 @@ void BM_RepeatRows(benchmark::State &state)
         document.SetText(templateText);
         benchmark::DoNotOptimize(document.Execute());
     };
+    // The template run keeps its result until the run that replaces it, which frees it first; the
+    // anchor keeps its result the same way. Freed at once, while still in the cache, it made the anchor
+    // about an eighth cheaper than the same work with its result kept.
+    xmlDoc *previous = nullptr;
     auto anchor = [&] {
-        xmlDoc *result = xsltApplyStylesheet(sheet, store, nullptr);
-        benchmark::DoNotOptimize(result);
-        xmlFreeDoc(result);
+        xmlFreeDoc(previous);
+        previous = xsltApplyStylesheet(sheet, store, nullptr);
+        benchmark::DoNotOptimize(previous);
     };
-    // Both sides free what they made, and the allocator merges freed small blocks at the next large
-    // request: untimed before each call, so that neither pays for merging the other's garbage.
+    // Both sides free what they made before, and the allocator merges freed small blocks at the next
+    // large request: untimed before each call, so that neither pays for merging the other's garbage.
     auto mergeFreed = [] {
         void *request = std::malloc(MergingRequest);
         benchmark::DoNotOptimize(request);
@@ -75,6 +79,7 @@ void BM_RepeatRows(benchmark::State &state)
     };
     TimeAgainstAnchor(state, ours, anchor, mergeFreed);
     state.SetLabel(std::to_string(state.range(0)) + " rows");
+    xmlFreeDoc(previous);
     xsltFreeStylesheet(sheet);
     document.Done();
     source.Done();
