@@ -5,8 +5,10 @@
 // user waits for it, in wall time with the durable commit, against a plain write with the same commit.
 #include "AlternateTiming.h"
 #include "SampleBound.h"
+#include "foundation/registry/HiveFolders.h"
 #include "measurement/Files.Meas.h"
 #include "measurement/Rows.h"
+#include "measurement/Rule.Classes.h"
 #include "measurement/tests/MeasSample.h"
 
 #include <QFile>
@@ -80,7 +82,7 @@ void SetCounters(benchmark::State &state)
     state.counters["bytes"] = static_cast<double>(QFile(FilePath(static_cast<int>(state.range(0)))).size());
 }
 
-void BM_LoadQzd(benchmark::State &state)
+void LoadBesideBound(benchmark::State &state)
 {
     const int samples = static_cast<int>(state.range(0));
     TMeasFile &doc = Document(samples);
@@ -95,6 +97,26 @@ void BM_LoadQzd(benchmark::State &state)
         });
     SetCounters(state);
     state.counters["values"] = static_cast<double>(values);
+}
+
+void BM_LoadQzd(benchmark::State &state)
+{
+    LoadBesideBound(state);
+}
+
+// The same where the user's hive exists, as it does in the program once it has kept any setting: the
+// rule's defaults, which the user has kept here, are read from it at every load.
+void BM_LoadQzdWithHive(benchmark::State &state)
+{
+    TRule &rule = Document(static_cast<int>(state.range(0))).Rule();
+    TProp prop;
+    QString remark;
+    rule.GetDefProp(prop, remark);
+    rule.SetDefProp(prop, QStringLiteral("Vorgabe des Prüfers"));
+    LoadBesideBound(state);
+    const QString hive = HiveLocation(HKEY_CURRENT_USER).FileName;
+    for (const QString &end : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(hive + end);
 }
 
 void BM_SaveQzd(benchmark::State &state)
@@ -142,5 +164,6 @@ void Sizes(benchmark::internal::Benchmark *benchmark)
 } // namespace
 
 BENCHMARK(BM_LoadQzd)->Apply(Sizes);
+BENCHMARK(BM_LoadQzdWithHive)->ArgName("samples")->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveQzd)->Apply(Sizes);
 BENCHMARK(BM_DecodeRows)->Apply(Sizes);

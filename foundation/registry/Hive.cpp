@@ -6,7 +6,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <algorithm>
+#include <mutex>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -35,12 +39,8 @@ QString BelowHigh(const QString &fold)
 class THive::TStatement
 {
 public:
-    TStatement(THive &hive, const char *sql) : m_hive(hive)
-    {
-        if (sqlite3_prepare_v2(hive.m_db, sql, -1, &m_stmt, nullptr) != SQLITE_OK)
-            hive.Fail("prepare");
-    }
-    ~TStatement() { sqlite3_finalize(m_stmt); }
+    TStatement(THive &hive, const char *sql) : m_hive(hive), m_sql(sql), m_stmt(hive.Prepared(sql)) {}
+    ~TStatement() { m_hive.Keep(m_sql, m_stmt); }
     TStatement(const TStatement &) = delete;
     TStatement &operator=(const TStatement &) = delete;
 
@@ -84,7 +84,8 @@ public:
 
 private:
     THive &m_hive;
-    sqlite3_stmt *m_stmt = nullptr;
+    const char *m_sql;
+    sqlite3_stmt *m_stmt;
 };
 
 // A write transaction that takes the write lock at once, so that two writers never deadlock on a lock
@@ -96,7 +97,7 @@ public:
     ~TTransaction()
     {
         if (!m_done)
-            sqlite3_exec(m_hive.m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_exec(m_hive.m_connection.Db, "ROLLBACK", nullptr, nullptr, nullptr);
     }
     TTransaction(const TTransaction &) = delete;
     TTransaction &operator=(const TTransaction &) = delete;
@@ -111,18 +112,175 @@ private:
     bool m_done = false;
 };
 
-THive::THive(sqlite3 *db, bool writable) : m_db(db), m_writable(writable)
+// Reading connections between their uses. Every registry object opens its hives anew, and every load of a
+// measurement reads its rule's defaults through one: opening the file, reading its schema and closing it
+// again cost several times the load of a small file. A connection is handed to one object at a time.
+class THive::TIdleReaders
+{
+public:
+    // A kept connection to the file, when the file is still the one it was opened on.
+    std::optional<TConnection> Take(const QString &fileName, const TIdentity &identity)
+    {
+        const std::lock_guard lock(m_mutex);
+        const auto entry = std::find_if(m_entries.rbegin(), m_entries.rend(),
+                                        [&](const TEntry &kept) { return kept.FileName == fileName; });
+        if (entry == m_entries.rend())
+            return std::nullopt;
+        TEntry found = std::move(*entry);
+        m_entries.erase(std::next(entry).base());
+        if (found.Identity == identity)
+            return std::move(found.Connection);
+        Close(found.Connection);
+        return std::nullopt;
+    }
+
+    void Give(const QString &fileName, const TIdentity &identity, TConnection connection)
+    {
+        // A connection inside a transaction or with a statement still running would carry them over.
+        bool busy = !sqlite3_get_autocommit(connection.Db);
+        for (sqlite3_stmt *statement = sqlite3_next_stmt(connection.Db, nullptr); statement && !busy;
+             statement = sqlite3_next_stmt(connection.Db, statement))
+            busy = sqlite3_stmt_busy(statement) != 0;
+        if (busy) {
+            Close(connection);
+            return;
+        }
+        const std::lock_guard lock(m_mutex);
+        if (m_entries.size() == Most) {
+            Close(m_entries.front().Connection);
+            m_entries.erase(m_entries.begin());
+        }
+        m_entries.push_back({fileName, identity, std::move(connection)});
+    }
+
+    // Closes the kept connections to the file. A writer does so before it closes its own: the last
+    // connection to close moves the log into the file, which then holds every change on its own.
+    void Drop(const QString &fileName)
+    {
+        const std::lock_guard lock(m_mutex);
+        std::erase_if(m_entries, [&](TEntry &entry) {
+            if (entry.FileName != fileName)
+                return false;
+            Close(entry.Connection);
+            return true;
+        });
+    }
+
+private:
+    // Enough for the hives a program reads (the user's and the machine's) and a few more.
+    static constexpr std::size_t Most = 4;
+    struct TEntry
+    {
+        QString FileName;
+        TIdentity Identity;
+        TConnection Connection;
+    };
+    std::mutex m_mutex;
+    std::vector<TEntry> m_entries; // the most recently given last
+};
+
+THive::TReading::TReading(THive *hive)
+{
+    // Inside a transaction the reads see one state already.
+    if (hive && sqlite3_get_autocommit(hive->m_connection.Db)) {
+        hive->Execute("BEGIN");
+        m_db = hive->m_connection.Db;
+    }
+}
+
+THive::TReading::~TReading()
+{
+    // Ending a transaction that only read gives up the read and cannot lose anything.
+    if (m_db)
+        sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+}
+
+THive::TIdleReaders &THive::IdleReaders()
+{
+    // Never destroyed: a hive held by an object that outlives the others at the program's end still
+    // gives its connection back. Connections that only read need no closing.
+    static auto *readers = new TIdleReaders;
+    return *readers;
+}
+
+std::optional<THive::TIdentity> THive::IdentityOf(const QString &fileName)
+{
+    struct stat status = {};
+    if (stat(QFile::encodeName(fileName).constData(), &status) != 0)
+        return std::nullopt;
+    return TIdentity{static_cast<quint64>(status.st_dev), static_cast<quint64>(status.st_ino)};
+}
+
+THive::THive(TConnection connection, bool writable, const QString &fileName)
+    : m_connection(std::move(connection)), m_writable(writable), m_fileName(fileName)
 {}
 
 THive::~THive()
 {
-    sqlite3_close_v2(m_db);
+    if (m_kept) {
+        IdleReaders().Give(m_fileName, *m_kept, std::move(m_connection));
+        return;
+    }
+    if (m_writable)
+        IdleReaders().Drop(m_fileName);
+    Close(m_connection);
+}
+
+void THive::Close(TConnection &connection)
+{
+    for (const TPrepared &prepared : connection.Prepared)
+        sqlite3_finalize(prepared.Statement);
+    connection.Prepared.clear();
+    sqlite3_close_v2(connection.Db);
+    connection.Db = nullptr;
+}
+
+sqlite3_stmt *THive::Prepared(const char *sql)
+{
+    std::vector<TPrepared> &prepared = m_connection.Prepared;
+    const auto kept = std::find_if(prepared.begin(), prepared.end(),
+                                   [sql](const TPrepared &statement) { return statement.Sql == sql; });
+    if (kept != prepared.end()) {
+        sqlite3_stmt *statement = kept->Statement;
+        prepared.erase(kept);
+        return statement;
+    }
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v3(m_connection.Db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) !=
+        SQLITE_OK)
+        Fail("prepare");
+    return statement;
+}
+
+void THive::Keep(const char *sql, sqlite3_stmt *statement)
+{
+    // Reset, so that it holds no read of the file between its uses.
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    std::vector<TPrepared> &prepared = m_connection.Prepared;
+    const bool twice = std::any_of(prepared.begin(), prepared.end(),
+                                   [sql](const TPrepared &kept) { return kept.Sql == sql; });
+    if (twice)
+        sqlite3_finalize(statement);
+    else
+        prepared.push_back({sql, statement});
 }
 
 std::unique_ptr<THive> THive::Open(const QString &fileName, bool writable)
 {
-    if (!writable && !QFileInfo::exists(fileName))
-        return nullptr;
+    std::optional<TIdentity> identity;
+    if (!writable) {
+        identity = IdentityOf(fileName);
+        if (!identity) {
+            IdleReaders().Drop(fileName);
+            return nullptr;
+        }
+        if (std::optional<TConnection> kept = IdleReaders().Take(fileName, *identity)) {
+            std::unique_ptr<THive> hive(new THive(std::move(*kept), false, fileName));
+            hive->m_kept = identity;
+            return hive;
+        }
+    }
     if (writable && !QDir().mkpath(QFileInfo(fileName).absolutePath()))
         return nullptr;
 
@@ -133,7 +291,7 @@ std::unique_ptr<THive> THive::Open(const QString &fileName, bool writable)
         sqlite3_close_v2(db);
         return nullptr;
     }
-    std::unique_ptr<THive> hive(new THive(db, writable));
+    std::unique_ptr<THive> hive(new THive(TConnection{db, {}}, writable, fileName));
     sqlite3_busy_timeout(db, BusyTimeoutMs);
     hive->Execute("PRAGMA synchronous = NORMAL");
     if (writable) {
@@ -158,6 +316,7 @@ std::unique_ptr<THive> THive::Open(const QString &fileName, bool writable)
     // A file that another writer has only just created holds no tables yet: it is still an empty hive.
     if (tables.Int(0) != 2)
         return nullptr;
+    hive->m_kept = identity;
     return hive;
 }
 
@@ -173,8 +332,8 @@ void THive::SwitchToWal()
     QElapsedTimer waited;
     waited.start();
     constexpr const char *Switch = "PRAGMA journal_mode = WAL";
-    while (sqlite3_exec(m_db, Switch, nullptr, nullptr, nullptr) != SQLITE_OK) {
-        if ((sqlite3_errcode(m_db) & 0xFF) != SQLITE_BUSY || waited.elapsed() >= BusyTimeoutMs)
+    while (sqlite3_exec(m_connection.Db, Switch, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        if ((sqlite3_errcode(m_connection.Db) & 0xFF) != SQLITE_BUSY || waited.elapsed() >= BusyTimeoutMs)
             Fail(Switch);
         QThread::msleep(5);
     }
@@ -182,21 +341,23 @@ void THive::SwitchToWal()
 
 void THive::Execute(const char *sql)
 {
-    if (sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (sqlite3_exec(m_connection.Db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
         Fail(sql);
 }
 
 void THive::Fail(const char *what)
 {
-    if ((sqlite3_errcode(m_db) & 0xFF) == SQLITE_BUSY)
+    // A connection that failed is not handed on.
+    m_kept.reset();
+    if ((sqlite3_errcode(m_connection.Db) & 0xFF) == SQLITE_BUSY)
         throw EHiveLocked(QCoreApplication::translate("Hive",
                                                       "Die Registrierungsdatei '%1' ist seit %2 Sekunden von "
                                                       "einem anderen Programm zum Schreiben gesperrt")
-                              .arg(QString::fromUtf8(sqlite3_db_filename(m_db, "main")))
+                              .arg(QString::fromUtf8(sqlite3_db_filename(m_connection.Db, "main")))
                               .arg(BusyTimeoutMs / 1000));
     throw EHive(QCoreApplication::translate("Hive", "Registrierungsdatei '%1': %2 (%3)")
-                    .arg(QString::fromUtf8(sqlite3_db_filename(m_db, "main")),
-                         QString::fromUtf8(sqlite3_errmsg(m_db)), QString::fromUtf8(what)));
+                    .arg(QString::fromUtf8(sqlite3_db_filename(m_connection.Db, "main")),
+                         QString::fromUtf8(sqlite3_errmsg(m_connection.Db)), QString::fromUtf8(what)));
 }
 
 bool THive::KeyExists(const QString &path)
@@ -236,7 +397,7 @@ bool THive::DeleteKey(const QString &path)
     values.Bind(1, fold).Bind(2, BelowLow(fold)).Bind(3, BelowHigh(fold)).Step();
     TStatement keys(*this, "DELETE FROM keys WHERE fold = ?1 OR (fold >= ?2 AND fold < ?3)");
     keys.Bind(1, fold).Bind(2, BelowLow(fold)).Bind(3, BelowHigh(fold)).Step();
-    const bool existed = sqlite3_changes(m_db) > 0;
+    const bool existed = sqlite3_changes(m_connection.Db) > 0;
     transaction.Commit();
     return existed;
 }
@@ -288,7 +449,7 @@ bool THive::DeleteValue(const QString &path, const QString &name)
 {
     TStatement remove(*this, "DELETE FROM vals WHERE key = ?1 AND fold = ?2");
     remove.Bind(1, Fold(NormalPath(path))).Bind(2, Fold(name)).Step();
-    return sqlite3_changes(m_db) > 0;
+    return sqlite3_changes(m_connection.Db) > 0;
 }
 
 QStringList THive::ValueNames(const QString &path)

@@ -7,8 +7,10 @@
 #include <QStringList>
 #include <memory>
 #include <optional>
+#include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 // Value types of the hive, numbered as the registry numbers them so that stored data keeps its meaning.
 enum : quint32
@@ -52,6 +54,10 @@ public:
 // Every change is one SQLite transaction: several processes may write the same hive at once (a writer
 // waits up to ten seconds for another one), and a process that dies in the middle of a change leaves
 // the previous state. An object belongs to one thread at a time.
+//
+// A hive opened for reading keeps its connection when the object ends, for the next object that reads
+// the same file (SQLite starts every read at the latest committed state, so it reads what was written
+// since); a file replaced in the meantime is opened anew.
 class THive
 {
 public:
@@ -65,6 +71,21 @@ public:
     static std::unique_ptr<THive> Open(const QString &fileName, bool writable);
 
     bool Writable() const { return m_writable; }
+
+    // While it lives, the hive's reads see one committed state, taken at the first of them: one look at
+    // the file for all of them instead of one for each. A change by another process lands before or
+    // after, never between them. Nothing is written meanwhile.
+    class TReading
+    {
+    public:
+        explicit TReading(THive *hive);
+        ~TReading();
+        TReading(const TReading &) = delete;
+        TReading &operator=(const TReading &) = delete;
+
+    private:
+        sqlite3 *m_db = nullptr;
+    };
 
     bool KeyExists(const QString &path);
     // Creates the key and every missing key above it.
@@ -83,14 +104,43 @@ public:
     static QString NormalPath(const QString &path);
 
 private:
-    THive(sqlite3 *db, bool writable);
+    // Where a file stands on its device: a hive replaced by another file is another hive.
+    struct TIdentity
+    {
+        quint64 Device = 0;
+        quint64 Inode = 0;
+        bool operator==(const TIdentity &) const = default;
+    };
+    // A statement prepared on the connection, named by the address of its text (always a literal).
+    struct TPrepared
+    {
+        const char *Sql;
+        sqlite3_stmt *Statement;
+    };
+    // A connection with the statements prepared on it, which stay with it for its next uses.
+    struct TConnection
+    {
+        sqlite3 *Db = nullptr;
+        std::vector<TPrepared> Prepared;
+    };
+    class TIdleReaders;
+
+    THive(TConnection connection, bool writable, const QString &fileName);
+    static TIdleReaders &IdleReaders();
+    static std::optional<TIdentity> IdentityOf(const QString &fileName);
     class TStatement;
     class TTransaction;
+    static void Close(TConnection &connection);
+    sqlite3_stmt *Prepared(const char *sql);
+    void Keep(const char *sql, sqlite3_stmt *statement);
     void Execute(const char *sql);
     void SwitchToWal();
     void InsertKeys(const QString &path);
     [[noreturn]] void Fail(const char *what);
 
-    sqlite3 *m_db;
+    TConnection m_connection;
     bool m_writable;
+    QString m_fileName;
+    // Set for a reading connection that may serve the next reader of its file.
+    std::optional<TIdentity> m_kept;
 };

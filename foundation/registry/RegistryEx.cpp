@@ -139,6 +139,15 @@ THive *TRegistryEx::Hive(bool write)
     }
 }
 
+THive::TReading TRegistryEx::ReadTogether()
+{
+    try {
+        return THive::TReading(m_keyOpen ? Hive(false) : nullptr);
+    } catch (const EHive &error) {
+        throw ERegistryException(error.message());
+    }
+}
+
 QString TRegistryEx::HivePath(const QString &path)
 {
     const QString &prefix = Slot().Location.KeyPrefix;

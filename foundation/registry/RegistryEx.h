@@ -79,6 +79,8 @@ public:
     // (ERegistryException).
     bool OpenKey(const QString &key, bool canCreate);
     void CloseKey();
+    // The open key's values, read while the answer lives, come from one state of its hive.
+    [[nodiscard]] THive::TReading ReadTogether();
     bool KeyExists(const QString &key);
     // Deletes the key with all keys and values below it; answers whether it existed.
     bool DeleteKey(const QString &key);

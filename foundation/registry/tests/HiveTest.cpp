@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
+#include <cstdio>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <random>
@@ -17,10 +18,45 @@ using testing::ElementsAre;
 
 namespace {
 
+// The first column of the first row that the statement answers on the file, through a connection of its
+// own (as another process would make it), or SQLite's message when it answers no row.
+QString Answer(const QString &fileName, const char *sql, int flags = SQLITE_OPEN_READONLY)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(fileName).constData(), &db, flags, nullptr);
+    sqlite3_stmt *stmt = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    QString result = sqlite3_step(stmt) == SQLITE_ROW
+                         ? QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)))
+                         : QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return result;
+}
+
+void WriteInteger(const QString &key, const QString &name, qint32 value)
+{
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(key, true));
+    reg.WriteInteger(name, value);
+}
+
+qint32 ReadInteger(const QString &key, const QString &name)
+{
+    TRegistry reg(KEY_READ);
+    return reg.OpenKey(key, false) ? reg.GetInteger(name, -1) : -1;
+}
+
 class HiveTest : public testing::Test
 {
 protected:
     QString UserHiveFile() const { return HiveLocation(HKEY_CURRENT_USER).FileName; }
+
+    void RemoveUserHive() const
+    {
+        for (const QString &end : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+            QFile::remove(UserHiveFile() + end);
+    }
 
     TempHives hives;
 };
@@ -215,6 +251,50 @@ TEST_F(HiveTest, AFileThatIsNoHiveIsReportedNotOverwritten)
     EXPECT_EQ(QFileInfo(UserHiveFile()).size(), 4096);
 }
 
+// A reader's connection stays open for the next reader of the same file: what another connection has
+// written since must reach that reader all the same.
+TEST_F(HiveTest, AReaderSeesWhatAnotherConnectionWroteSinceTheLastRead)
+{
+    WriteInteger(QStringLiteral("K"), QStringLiteral("N"), 1);
+    ASSERT_EQ(ReadInteger(QStringLiteral("K"), QStringLiteral("N")), 1);
+    Answer(UserHiveFile(), "UPDATE vals SET data = X'02000000' WHERE fold = 'n'", SQLITE_OPEN_READWRITE);
+    EXPECT_EQ(ReadInteger(QStringLiteral("K"), QStringLiteral("N")), 2);
+}
+
+// A hive deleted, or replaced by another file (a backup put back), is another hive for the next read,
+// although a connection to the one before stays open.
+TEST_F(HiveTest, AReadAfterTheHiveWasDeletedOrReplacedReadsTheFileNowThere)
+{
+    const QString backup = QDir(hives.UserFolder()).filePath(QStringLiteral("Sicherung.sqlite"));
+    WriteInteger(QStringLiteral("K"), QStringLiteral("N"), 3);
+    ASSERT_TRUE(QFile::rename(UserHiveFile(), backup));
+    RemoveUserHive();
+    WriteInteger(QStringLiteral("K"), QStringLiteral("N"), 1);
+    ASSERT_EQ(ReadInteger(QStringLiteral("K"), QStringLiteral("N")), 1);
+
+    // The backup takes the file's place as a copy put back does; the log files of the hive before go.
+    for (const QString &end : {QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(UserHiveFile() + end);
+    ASSERT_EQ(
+        std::rename(QFile::encodeName(backup).constData(), QFile::encodeName(UserHiveFile()).constData()), 0);
+    EXPECT_EQ(ReadInteger(QStringLiteral("K"), QStringLiteral("N")), 3);
+    RemoveUserHive();
+    EXPECT_EQ(ReadInteger(QStringLiteral("K"), QStringLiteral("N")), -1);
+}
+
+// The file alone (copied while no write is under way) holds every change this process made, as it did
+// before readers kept their connections: a kept reader must not stop the writer's close from moving the
+// log into the file.
+TEST_F(HiveTest, AfterAWriteTheHiveFileHoldsTheChangeWithoutItsLog)
+{
+    WriteInteger(QStringLiteral("K"), QStringLiteral("N"), 1);
+    ASSERT_EQ(ReadInteger(QStringLiteral("K"), QStringLiteral("N")), 1);
+    WriteInteger(QStringLiteral("K"), QStringLiteral("N"), 2);
+    const QString copy = QDir(hives.UserFolder()).filePath(QStringLiteral("Kopie.sqlite"));
+    ASSERT_TRUE(QFile::copy(UserHiveFile(), copy));
+    EXPECT_EQ(Answer(copy, "SELECT hex(data) FROM vals WHERE fold = 'n'"), QStringLiteral("02000000"));
+}
+
 QProcess *StartWriter(QObject *parent, const QStringList &arguments)
 {
     auto *process = new QProcess(parent);
@@ -250,20 +330,6 @@ TEST_F(HiveTest, TwoProcessesWritingAtOnceLoseNothing)
     EXPECT_EQ(reg.GetKeyNames().size(), 2 * Count);
 }
 
-QString IntegrityCheck(const QString &fileName)
-{
-    sqlite3 *db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(fileName).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt *stmt = nullptr;
-    sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr);
-    QString result = sqlite3_step(stmt) == SQLITE_ROW
-                         ? QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)))
-                         : QString::fromUtf8(sqlite3_errmsg(db));
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
-    return result;
-}
-
 TEST_F(HiveTest, AProcessKilledInTheMiddleOfAWriteLeavesAWholeValue)
 {
     // The writer rewrites a large value without pause; killing it at random moments must always leave
@@ -286,7 +352,7 @@ TEST_F(HiveTest, AProcessKilledInTheMiddleOfAWriteLeavesAWholeValue)
         QByteArray data;
         ASSERT_EQ(reg.ReadBinary(QStringLiteral("Data"), data, Size), Size);
         EXPECT_TRUE(data == QByteArray(Size, 'A') || data == QByteArray(Size, 'B')) << "round " << round;
-        EXPECT_EQ(IntegrityCheck(UserHiveFile()), QStringLiteral("ok"));
+        EXPECT_EQ(Answer(UserHiveFile(), "PRAGMA integrity_check"), QStringLiteral("ok"));
     }
 }
 

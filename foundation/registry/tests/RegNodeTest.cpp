@@ -98,6 +98,25 @@ TEST_F(RegNodeTest, TwoRootReadTakesTheDefaultRootFirstAndTheHomeRootOverIt)
                 ElementsAre(QStringLiteral("Software\\Two:Both=dword:1")));
 }
 
+// A node's values come from one state of the hive; that state ends with the node's read, so that the
+// next read through the same registry object finds what was written in between.
+TEST_F(RegNodeTest, EveryReadOfARegistryObjectFindsTheLatestValues)
+{
+    const QString key = QStringLiteral("Software\\Again");
+    Poke(HKEY_CURRENT_USER, key, QStringLiteral("A"), 1);
+    qint32 a = 0;
+    TRegNode node(HKEY_CURRENT_USER, key, {}, Int(QStringLiteral("A"), a, -1));
+    for (const quint32 access : {quint32(KEY_READ), quint32(KEY_ALL_ACCESS)}) {
+        TRegistry reg(access);
+        node.Read(reg);
+        EXPECT_EQ(a, 1) << access;
+        Poke(HKEY_CURRENT_USER, key, QStringLiteral("A"), 2);
+        node.Read(reg);
+        EXPECT_EQ(a, 2) << access;
+        Poke(HKEY_CURRENT_USER, key, QStringLiteral("A"), 1);
+    }
+}
+
 TEST_F(RegNodeTest, SwitchesExcludeNodesAndDefAllowedGivesThemTheirDefaults)
 {
     const QString key = QStringLiteral("Software\\Sw");
