@@ -322,7 +322,12 @@ std::unique_ptr<THive> THive::Open(const QString &fileName, bool writable)
 
 QString THive::NormalPath(const QString &path)
 {
-    return path.split(QLatin1Char('\\'), Qt::SkipEmptyParts).join(QLatin1Char('\\'));
+    // Every value's question passes here, and nearly every path is normal already: without an empty part
+    // it stays as it is.
+    const QLatin1Char separator('\\');
+    if (!path.startsWith(separator) && !path.endsWith(separator) && !path.contains(QLatin1String("\\\\")))
+        return path;
+    return path.split(separator, Qt::SkipEmptyParts).join(separator);
 }
 
 void THive::SwitchToWal()

@@ -281,11 +281,11 @@ void TRegNode::ReadNode(TRegistry &reg, TRegFlags active)
     if (FItems) {
         FItems->PrepareList(active, true);
         if (!excluded) {
-            if (OpenKey(reg, false)) {
-                // The node's values are read together: from one state of the hive, with one look at it.
-                const THive::TReading reading = reg.ReadTogether();
+            // The node's key and values are read together: from one state of the hive, with one look at it.
+            reg.SetRootKey(Root());
+            const THive::TReading reading = reg.ReadTogether();
+            if (OpenKey(reg, false))
                 FItems->ReadList(reg, active);
-            }
             reg.CloseKey();
         }
     }

@@ -142,7 +142,7 @@ THive *TRegistryEx::Hive(bool write)
 THive::TReading TRegistryEx::ReadTogether()
 {
     try {
-        return THive::TReading(m_keyOpen ? Hive(false) : nullptr);
+        return THive::TReading(Hive(false));
     } catch (const EHive &error) {
         throw ERegistryException(error.message());
     }

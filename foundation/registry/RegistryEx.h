@@ -79,7 +79,7 @@ public:
     // (ERegistryException).
     bool OpenKey(const QString &key, bool canCreate);
     void CloseKey();
-    // The open key's values, read while the answer lives, come from one state of its hive.
+    // What this object reads of the root's hive while the answer lives comes from one state of it.
     [[nodiscard]] THive::TReading ReadTogether();
     bool KeyExists(const QString &key);
     // Deletes the key with all keys and values below it; answers whether it existed.

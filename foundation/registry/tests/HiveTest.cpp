@@ -69,6 +69,20 @@ TEST_F(HiveTest, FoldersFollowTheEnvironment)
     EXPECT_EQ(HiveLocation(HKEY_CLASSES_ROOT).KeyPrefix, QStringLiteral("Software\\Classes"));
 }
 
+TEST(HivePaths, NormalPathsHaveNoEmptyParts)
+{
+    const struct
+    {
+        const char *path;
+        const char *normal;
+    } cases[] = {
+        {"", ""},           {"a", "a"},         {"a\\b", "a\\b"}, {"\\a\\b", "a\\b"},
+        {"a\\b\\", "a\\b"}, {"a\\\\b", "a\\b"}, {"\\", ""},       {"\\\\a\\\\\\b\\\\", "a\\b"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(THive::NormalPath(QString::fromLatin1(c.path)), QString::fromLatin1(c.normal)) << c.path;
+}
+
 TEST_F(HiveTest, ReadingAMissingHiveGivesNothingAndCreatesNoFile)
 {
     TRegistry reg(KEY_READ);
