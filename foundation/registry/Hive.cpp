@@ -118,6 +118,16 @@ private:
 class THive::TIdleReaders
 {
 public:
+    // Plain data, which stays readable after the object has ended.
+    static inline bool Ended = false;
+
+    ~TIdleReaders()
+    {
+        for (TEntry &entry : m_entries)
+            Close(entry.Connection);
+        Ended = true;
+    }
+
     // A kept connection to the file, when the file is still the one it was opened on.
     std::optional<TConnection> Take(const QString &fileName, const TIdentity &identity)
     {
@@ -195,12 +205,12 @@ THive::TReading::~TReading()
         sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
 }
 
-THive::TIdleReaders &THive::IdleReaders()
+THive::TIdleReaders *THive::IdleReaders()
 {
-    // Never destroyed: a hive held by an object that outlives the others at the program's end still
-    // gives its connection back. Connections that only read need no closing.
-    static auto *readers = new TIdleReaders;
-    return *readers;
+    // Ended with the program, or with the library it is part of (a plug-in unloaded): a hive that ends
+    // after it closes its connection itself.
+    static TIdleReaders readers;
+    return TIdleReaders::Ended ? nullptr : &readers;
 }
 
 std::optional<THive::TIdentity> THive::IdentityOf(const QString &fileName)
@@ -217,12 +227,13 @@ THive::THive(TConnection connection, bool writable, const QString &fileName)
 
 THive::~THive()
 {
-    if (m_kept) {
-        IdleReaders().Give(m_fileName, *m_kept, std::move(m_connection));
+    TIdleReaders *readers = IdleReaders();
+    if (m_kept && readers) {
+        readers->Give(m_fileName, *m_kept, std::move(m_connection));
         return;
     }
-    if (m_writable)
-        IdleReaders().Drop(m_fileName);
+    if (m_writable && readers)
+        readers->Drop(m_fileName);
     Close(m_connection);
 }
 
@@ -271,11 +282,13 @@ std::unique_ptr<THive> THive::Open(const QString &fileName, bool writable)
     std::optional<TIdentity> identity;
     if (!writable) {
         identity = IdentityOf(fileName);
+        TIdleReaders *readers = IdleReaders();
         if (!identity) {
-            IdleReaders().Drop(fileName);
+            if (readers)
+                readers->Drop(fileName);
             return nullptr;
         }
-        if (std::optional<TConnection> kept = IdleReaders().Take(fileName, *identity)) {
+        if (std::optional<TConnection> kept = readers ? readers->Take(fileName, *identity) : std::nullopt) {
             std::unique_ptr<THive> hive(new THive(std::move(*kept), false, fileName));
             hive->m_kept = identity;
             return hive;

@@ -126,7 +126,7 @@ private:
     class TIdleReaders;
 
     THive(TConnection connection, bool writable, const QString &fileName);
-    static TIdleReaders &IdleReaders();
+    static TIdleReaders *IdleReaders();
     static std::optional<TIdentity> IdentityOf(const QString &fileName);
     class TStatement;
     class TTransaction;
