@@ -82,7 +82,7 @@ void SetCounters(benchmark::State &state)
     state.counters["bytes"] = static_cast<double>(QFile(FilePath(static_cast<int>(state.range(0)))).size());
 }
 
-void LoadBesideBound(benchmark::State &state)
+void BM_LoadQzd(benchmark::State &state)
 {
     const int samples = static_cast<int>(state.range(0));
     TMeasFile &doc = Document(samples);
@@ -99,11 +99,6 @@ void LoadBesideBound(benchmark::State &state)
     state.counters["values"] = static_cast<double>(values);
 }
 
-void BM_LoadQzd(benchmark::State &state)
-{
-    LoadBesideBound(state);
-}
-
 // The same where the user's hive exists, as it does in the program once it has kept any setting: the
 // rule's defaults, which the user has kept here, are read from it at every load.
 void BM_LoadQzdWithHive(benchmark::State &state)
@@ -113,7 +108,7 @@ void BM_LoadQzdWithHive(benchmark::State &state)
     QString remark;
     rule.GetDefProp(prop, remark);
     rule.SetDefProp(prop, QStringLiteral("Vorgabe des Prüfers"));
-    LoadBesideBound(state);
+    BM_LoadQzd(state);
     const QString hive = HiveLocation(HKEY_CURRENT_USER).FileName;
     for (const QString &end : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
         QFile::remove(hive + end);
