@@ -332,8 +332,11 @@ std::unique_ptr<TRegItem<>> TRule::RegLimitItems(std::unique_ptr<TRegItem<>> nex
 
 void TRule::LoadDefault()
 {
-    // One registry object for both: every file load comes here, and each object opens the hives anew.
+    // One registry object and one reading of the user's hive for both: every file load comes here, and
+    // both nodes lie under the same key.
     TRegistry reg(KEY_READ);
+    reg.SetRootKey(HKEY_CURRENT_USER);
+    const THive::TReading reading = reg.ReadTogether();
     LoadDefProps(reg);
     LoadDefLimits(reg);
     Sen = TSen{};

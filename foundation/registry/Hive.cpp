@@ -50,6 +50,11 @@ public:
                             SQLITE_TRANSIENT);
         return *this;
     }
+    TStatement &Bind(int index, const TFold &fold)
+    {
+        sqlite3_bind_text(m_stmt, index, fold.Data(), int(fold.Size()), SQLITE_TRANSIENT);
+        return *this;
+    }
     TStatement &Bind(int index, const QByteArray &data)
     {
         sqlite3_bind_blob(m_stmt, index, data.constData(), int(data.size()), SQLITE_TRANSIENT);
@@ -194,15 +199,33 @@ THive::TReading::TReading(THive *hive)
     // Inside a transaction the reads see one state already.
     if (hive && sqlite3_get_autocommit(hive->m_connection.Db)) {
         hive->Execute("BEGIN");
-        m_db = hive->m_connection.Db;
+        hive->m_recalled.emplace();
+        m_hive = hive;
     }
 }
 
 THive::TReading::~TReading()
 {
     // Ending a transaction that only read gives up the read and cannot lose anything.
-    if (m_db)
-        sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+    if (m_hive) {
+        m_hive->m_recalled.reset();
+        sqlite3_exec(m_hive->m_connection.Db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+}
+
+THive::TFold::TFold(const QString &text) : m_text(text.size())
+{
+    const QStringView from(text);
+    for (qsizetype i = 0; i < from.size(); ++i) {
+        const char16_t c = from.utf16()[i];
+        if (c >= 0x80) {
+            const QByteArray folded = Fold(text).toUtf8();
+            m_text.resize(folded.size());
+            std::copy_n(folded.constData(), folded.size(), m_text.data());
+            return;
+        }
+        m_text[i] = char(c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c);
+    }
 }
 
 THive::TIdleReaders *THive::IdleReaders()
@@ -383,8 +406,16 @@ bool THive::KeyExists(const QString &path)
     const QString normal = NormalPath(path);
     if (normal.isEmpty())
         return true;
+    TFold fold(normal);
+    if (m_recalled && m_recalled->Key == fold)
+        return m_recalled->KeyExists;
     TStatement query(*this, "SELECT 1 FROM keys WHERE fold = ?1");
-    return query.Bind(1, Fold(normal)).Step();
+    const bool exists = query.Bind(1, fold).Step();
+    if (m_recalled) {
+        m_recalled->Key = std::move(fold);
+        m_recalled->KeyExists = exists;
+    }
+    return exists;
 }
 
 void THive::InsertKeys(const QString &path)
@@ -444,10 +475,18 @@ QStringList THive::KeyNames(const QString &path)
 
 std::optional<THiveValue> THive::Value(const QString &path, const QString &name)
 {
+    std::pair<TFold, TFold> at(TFold(NormalPath(path)), TFold(name));
+    if (m_recalled && m_recalled->ValueAt == at)
+        return m_recalled->Value;
     TStatement query(*this, "SELECT type, data FROM vals WHERE key = ?1 AND fold = ?2");
-    if (!query.Bind(1, Fold(NormalPath(path))).Bind(2, Fold(name)).Step())
-        return std::nullopt;
-    return THiveValue{quint32(query.Int(0)), query.Blob(1)};
+    std::optional<THiveValue> value;
+    if (query.Bind(1, at.first).Bind(2, at.second).Step())
+        value = THiveValue{quint32(query.Int(0)), query.Blob(1)};
+    if (m_recalled) {
+        m_recalled->ValueAt = std::move(at);
+        m_recalled->Value = value;
+    }
+    return value;
 }
 
 void THive::SetValue(const QString &path, const QString &name, const THiveValue &value)
@@ -465,6 +504,9 @@ void THive::SetValue(const QString &path, const QString &name, const THiveValue 
 
 bool THive::DeleteValue(const QString &path, const QString &name)
 {
+    // A reading's answers would no longer be the file's.
+    if (m_recalled)
+        m_recalled.emplace();
     TStatement remove(*this, "DELETE FROM vals WHERE key = ?1 AND fold = ?2");
     remove.Bind(1, Fold(NormalPath(path))).Bind(2, Fold(name)).Step();
     return sqlite3_changes(m_connection.Db) > 0;

@@ -5,8 +5,10 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -74,7 +76,8 @@ public:
 
     // While it lives, the hive's reads see one committed state, taken at the first of them: one look at
     // the file for all of them instead of one for each. A change by another process lands before or
-    // after, never between them. Nothing is written meanwhile.
+    // after, never between them. Nothing is written meanwhile. Within one state a question asked again
+    // (whether a value exists, then the value) is answered without asking the file again.
     class TReading
     {
     public:
@@ -84,7 +87,7 @@ public:
         TReading &operator=(const TReading &) = delete;
 
     private:
-        sqlite3 *m_db = nullptr;
+        THive *m_hive = nullptr;
     };
 
     bool KeyExists(const QString &path);
@@ -124,6 +127,27 @@ private:
         std::vector<TPrepared> Prepared;
     };
     class TIdleReaders;
+    // A key path or name folded for a question, in UTF-8 as the file keeps it; the program's names are
+    // ASCII and are folded here without making a new text or converting it for every question.
+    class TFold
+    {
+    public:
+        explicit TFold(const QString &text);
+        const char *Data() const { return m_text.constData(); }
+        qsizetype Size() const { return m_text.size(); }
+        bool operator==(const TFold &other) const { return m_text == other.m_text; }
+
+    private:
+        QVarLengthArray<char, 96> m_text;
+    };
+    // The last answers of the current reading (TReading), valid while its state lasts.
+    struct TRecalled
+    {
+        std::optional<TFold> Key;
+        bool KeyExists = false;
+        std::optional<std::pair<TFold, TFold>> ValueAt; // key and value name
+        std::optional<THiveValue> Value;
+    };
 
     THive(TConnection connection, bool writable, const QString &fileName);
     static TIdleReaders *IdleReaders();
@@ -143,4 +167,6 @@ private:
     QString m_fileName;
     // Set for a reading connection that may serve the next reader of its file.
     std::optional<TIdentity> m_kept;
+    // Present while a reading keeps one state of the file.
+    std::optional<TRecalled> m_recalled;
 };

@@ -275,6 +275,54 @@ TEST_F(HiveTest, AReaderSeesWhatAnotherConnectionWroteSinceTheLastRead)
     EXPECT_EQ(ReadInteger(QStringLiteral("K"), QStringLiteral("N")), 2);
 }
 
+// Inside one reading a question asked again is answered without the file: each answer must still be the
+// one of its own key and name, and a reading must not carry its answers into the next.
+TEST_F(HiveTest, QuestionsOfOneReadingGetTheAnswersOfTheirOwnKeyAndName)
+{
+    WriteInteger(QStringLiteral("K1"), QStringLiteral("A"), 1);
+    WriteInteger(QStringLiteral("K1"), QStringLiteral("B"), 2);
+    WriteInteger(QStringLiteral("K1"), QStringLiteral("Größe"), 5);
+    WriteInteger(QStringLiteral("K2"), QStringLiteral("A"), 3);
+    const struct
+    {
+        const char *key;
+        const char *name;
+        qint32 value; // -1: no such key or value
+    } cases[] = {
+        {"K1", "A", 1},  {"K1", "A", 1},  {"K1", "B", 2},  {"k1", "b", 2},     {"K2", "A", 3},
+        {"K1", "A", 1},  {"K1", "C", -1}, {"K3", "A", -1}, {"K1", "GRÖßE", 5}, {"K1", "größe", 5},
+        {"K2", "B", -1}, {"K2", "a", 3},  {"K3", "A", -1}, {"K1", "A", 1},
+    };
+    TRegistry reg(KEY_READ);
+    {
+        const THive::TReading reading = reg.ReadTogether();
+        for (const auto &c : cases) {
+            const QString key = QString::fromUtf8(c.key);
+            const QString name = QString::fromUtf8(c.name);
+            reg.CloseKey();
+            EXPECT_EQ(reg.KeyExists(key), c.key[1] != '3') << c.key;
+            const qint32 value = reg.OpenKey(key, false) ? reg.GetInteger(name, -1) : -1;
+            EXPECT_EQ(value, c.value) << c.key << ' ' << c.name;
+        }
+    }
+    Answer(UserHiveFile(), "UPDATE vals SET data = X'07000000' WHERE fold = 'a'", SQLITE_OPEN_READWRITE);
+    reg.CloseKey();
+    ASSERT_TRUE(reg.OpenKey(QStringLiteral("K1"), false));
+    EXPECT_EQ(reg.GetInteger(QStringLiteral("A"), -1), 7);
+}
+
+// A value deleted while a reading lasts is gone for the reading's next question about it.
+TEST_F(HiveTest, AValueDeletedInsideAReadingIsGoneForItsNextQuestion)
+{
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(QStringLiteral("K"), true));
+    reg.WriteInteger(QStringLiteral("N"), 1);
+    const THive::TReading reading = reg.ReadTogether();
+    ASSERT_TRUE(reg.ValueExists(QStringLiteral("N")));
+    EXPECT_TRUE(reg.DeleteValue(QStringLiteral("N")));
+    EXPECT_FALSE(reg.ValueExists(QStringLiteral("N")));
+}
+
 // A hive deleted, or replaced by another file (a backup put back), is another hive for the next read,
 // although a connection to the one before stays open.
 TEST_F(HiveTest, AReadAfterTheHiveWasDeletedOrReplacedReadsTheFileNowThere)
