@@ -2,6 +2,7 @@
 // a client's steps recorded by the recorder window and exported as a Python script, which repeats them
 // against a fresh instance; and the same steps sent one by one with gdbus. On a bus that lets other users
 // in, the programs of another user get nothing from either interface.
+#include "foundation/registry/Registry.h"
 #include "measurement/Files.Meas.h"
 #include "measurement/Rule.Classes.h"
 #include "program/tests/RemoteCalls.h"
@@ -175,6 +176,53 @@ TEST(RemoteProgram, TheSameStepsSentOneByOneWithGdbus)
                                                   QStringLiteral("SaveDialog"), saved}));
     EXPECT_EQ(SavedCustomer(saved), Customer);
     ASSERT_TRUE(call(QStringLiteral("Release"), {}));
+    ASSERT_TRUE(program.Execute(QStringLiteral("[Exit]")));
+    ASSERT_TRUE(TRunningProgram::WaitForEnd(instance));
+    EXPECT_EQ(instance.exitCode(), 0);
+}
+
+// The customer that the property window of the open measurement shows, as a read call answers it.
+std::string ShownCustomer()
+{
+    if (Gdbus(QStringLiteral("ExecAction"), {QStringLiteral("Main"), QStringLiteral("FileProps")}).Code != 0)
+        return "<no property window>";
+    std::string shown = "<no customer field>";
+    for (const char *frame : {"FramePropTut", "FramePropBas", "FramePropKom", "FramePropDB"}) {
+        const std::string answer =
+            ReadCall(QStringLiteral("GetControl"),
+                     {QStringLiteral("FormProp"), QString::fromLatin1(frame) + QStringLiteral("/EditKunde")});
+        if (answer.rfind("<failed>", 0) != 0) {
+            shown = answer;
+            break;
+        }
+    }
+    Gdbus(QStringLiteral("SetControl"),
+          {QStringLiteral("FormProp"), QStringLiteral("ButtonCancel"), QStringLiteral("<true>")});
+    return shown;
+}
+
+// The rule's default properties live in the user's hive, which another program may change while this one
+// runs (another instance, its options): the running program keeps its connection to the hive between
+// reads, and every read must find what was stored last.
+TEST(RemoteProgram, DefaultPropertiesThatAnotherProgramStoresReachTheRunningProgram)
+{
+    TRunningProgram program;
+    const QString sample = program.FilePath(QStringLiteral("Tuer_7.qzdx"));
+    ASSERT_TRUE(QFile::copy(SampleFile, sample));
+    const QString key = GetStandardRegKey(TMeasFile(sample).Rule().Richtlinie());
+    QProcess &instance = program.Start({QStringLiteral("-SafeStart"), sample});
+    ASSERT_TRUE(program.WaitForService());
+    ASSERT_TRUE(WaitForRemote());
+    ASSERT_EQ(ShownCustomer(), TextAnswer(SavedCustomer(sample)));
+    for (const QString &customer : {QStringLiteral("Vorgabe Eins"), QStringLiteral("Vorgabe Zwei")}) {
+        {
+            TRegistry reg;
+            ASSERT_TRUE(reg.OpenKey(key, true));
+            reg.WriteString(QStringLiteral("Kunde"), customer);
+        }
+        ASSERT_TRUE(program.Execute(QStringLiteral("[DefProps]")));
+        EXPECT_EQ(ShownCustomer(), TextAnswer(customer));
+    }
     ASSERT_TRUE(program.Execute(QStringLiteral("[Exit]")));
     ASSERT_TRUE(TRunningProgram::WaitForEnd(instance));
     EXPECT_EQ(instance.exitCode(), 0);
