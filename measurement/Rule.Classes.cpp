@@ -332,10 +332,10 @@ std::unique_ptr<TRegItem<>> TRule::RegLimitItems(std::unique_ptr<TRegItem<>> nex
 
 void TRule::LoadDefault()
 {
-    // One registry object and one reading of the user's hive for both: every file load comes here, and
-    // both nodes lie under the same key.
+    // One registry object and one reading of the hive for both: every file load comes here, and both
+    // nodes lie in the same hive.
     TRegistry reg(KEY_READ);
-    reg.SetRootKey(HKEY_CURRENT_USER);
+    reg.SetRootKey(RegProp().Root());
     const THive::TReading reading = reg.ReadTogether();
     LoadDefProps(reg);
     LoadDefLimits(reg);

@@ -52,7 +52,10 @@ public:
     }
     TStatement &Bind(int index, const TFold &fold)
     {
-        sqlite3_bind_text(m_stmt, index, fold.Data(), int(fold.Size()), SQLITE_TRANSIENT);
+        if (!fold.m_other.isNull())
+            return Bind(index, fold.m_other);
+        sqlite3_bind_text(m_stmt, index, fold.m_ascii.constData(), int(fold.m_ascii.size()),
+                          SQLITE_TRANSIENT);
         return *this;
     }
     TStatement &Bind(int index, const QByteArray &data)
@@ -200,31 +203,32 @@ THive::TReading::TReading(THive *hive)
     if (hive && sqlite3_get_autocommit(hive->m_connection.Db)) {
         hive->Execute("BEGIN");
         hive->m_recalled.emplace();
+        hive->m_reading = this;
         m_hive = hive;
     }
 }
 
-THive::TReading::~TReading()
+void THive::TReading::End()
 {
+    if (!m_hive)
+        return;
+    m_hive->m_reading = nullptr;
+    m_hive->m_recalled.reset();
     // Ending a transaction that only read gives up the read and cannot lose anything.
-    if (m_hive) {
-        m_hive->m_recalled.reset();
-        sqlite3_exec(m_hive->m_connection.Db, "COMMIT", nullptr, nullptr, nullptr);
-    }
+    sqlite3_exec(m_hive->m_connection.Db, "COMMIT", nullptr, nullptr, nullptr);
+    m_hive = nullptr;
 }
 
-THive::TFold::TFold(const QString &text) : m_text(text.size())
+THive::TFold::TFold(const QString &text) : m_ascii(text.size())
 {
-    const QStringView from(text);
-    for (qsizetype i = 0; i < from.size(); ++i) {
-        const char16_t c = from.utf16()[i];
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
         if (c >= 0x80) {
-            const QByteArray folded = Fold(text).toUtf8();
-            m_text.resize(folded.size());
-            std::copy_n(folded.constData(), folded.size(), m_text.data());
+            m_ascii.clear();
+            m_other = Fold(text);
             return;
         }
-        m_text[i] = char(c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c);
+        m_ascii[i] = char(c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c);
     }
 }
 
@@ -250,6 +254,9 @@ THive::THive(TConnection connection, bool writable, const QString &fileName)
 
 THive::~THive()
 {
+    // A registry object that turns to writing replaces its reading hive, which may be inside a reading.
+    if (m_reading)
+        m_reading->End();
     TIdleReaders *readers = IdleReaders();
     if (m_kept && readers) {
         readers->Give(m_fileName, *m_kept, std::move(m_connection));
@@ -504,12 +511,14 @@ void THive::SetValue(const QString &path, const QString &name, const THiveValue 
 
 bool THive::DeleteValue(const QString &path, const QString &name)
 {
-    // A reading's answers would no longer be the file's.
-    if (m_recalled)
-        m_recalled.emplace();
+    // A transaction of its own, as every change has: it waits for another writer, and inside a reading it
+    // fails instead of turning the reading into a write that its end would commit unchecked.
+    TTransaction transaction(*this);
     TStatement remove(*this, "DELETE FROM vals WHERE key = ?1 AND fold = ?2");
     remove.Bind(1, Fold(NormalPath(path))).Bind(2, Fold(name)).Step();
-    return sqlite3_changes(m_connection.Db) > 0;
+    const bool existed = sqlite3_changes(m_connection.Db) > 0;
+    transaction.Commit();
+    return existed;
 }
 
 QStringList THive::ValueNames(const QString &path)

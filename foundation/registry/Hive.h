@@ -76,17 +76,21 @@ public:
 
     // While it lives, the hive's reads see one committed state, taken at the first of them: one look at
     // the file for all of them instead of one for each. A change by another process lands before or
-    // after, never between them. Nothing is written meanwhile. Within one state a question asked again
-    // (whether a value exists, then the value) is answered without asking the file again.
+    // after, never between them. A write meanwhile fails. Within one state a question asked again
+    // (whether a value exists, then the value) is answered without asking the file again. A hive that
+    // ends first ends its reading.
     class TReading
     {
     public:
         explicit TReading(THive *hive);
-        ~TReading();
+        ~TReading() { End(); }
         TReading(const TReading &) = delete;
         TReading &operator=(const TReading &) = delete;
 
     private:
+        friend class THive;
+        void End();
+
         THive *m_hive = nullptr;
     };
 
@@ -127,18 +131,20 @@ private:
         std::vector<TPrepared> Prepared;
     };
     class TIdleReaders;
-    // A key path or name folded for a question, in UTF-8 as the file keeps it; the program's names are
-    // ASCII and are folded here without making a new text or converting it for every question.
+    class TStatement;
+    // A key path or name folded for a question. The program's names are ASCII: they are folded here in
+    // place, in UTF-8 as the file keeps them, without a new text or a conversion for every question. Any
+    // other name is folded as the writes fold it (`Fold`) and handed over as they hand it over.
     class TFold
     {
     public:
         explicit TFold(const QString &text);
-        const char *Data() const { return m_text.constData(); }
-        qsizetype Size() const { return m_text.size(); }
-        bool operator==(const TFold &other) const { return m_text == other.m_text; }
+        bool operator==(const TFold &other) const = default;
 
     private:
-        QVarLengthArray<char, 96> m_text;
+        friend class TStatement;
+        QVarLengthArray<char, 96> m_ascii;
+        QString m_other; // set for a name beyond ASCII, which leaves m_ascii empty
     };
     // The last answers of the current reading (TReading), valid while its state lasts.
     struct TRecalled
@@ -152,7 +158,6 @@ private:
     THive(TConnection connection, bool writable, const QString &fileName);
     static TIdleReaders *IdleReaders();
     static std::optional<TIdentity> IdentityOf(const QString &fileName);
-    class TStatement;
     class TTransaction;
     static void Close(TConnection &connection);
     sqlite3_stmt *Prepared(const char *sql);
@@ -167,6 +172,7 @@ private:
     QString m_fileName;
     // Set for a reading connection that may serve the next reader of its file.
     std::optional<TIdentity> m_kept;
-    // Present while a reading keeps one state of the file.
+    // Set while a reading keeps one state of the file.
+    TReading *m_reading = nullptr;
     std::optional<TRecalled> m_recalled;
 };

@@ -283,6 +283,7 @@ TEST_F(HiveTest, QuestionsOfOneReadingGetTheAnswersOfTheirOwnKeyAndName)
     WriteInteger(QStringLiteral("K1"), QStringLiteral("B"), 2);
     WriteInteger(QStringLiteral("K1"), QStringLiteral("Größe"), 5);
     WriteInteger(QStringLiteral("K2"), QStringLiteral("A"), 3);
+    WriteInteger(QStringLiteral("K2"), QString(), 4); // the key's default value
     const struct
     {
         const char *key;
@@ -291,7 +292,7 @@ TEST_F(HiveTest, QuestionsOfOneReadingGetTheAnswersOfTheirOwnKeyAndName)
     } cases[] = {
         {"K1", "A", 1},  {"K1", "A", 1},  {"K1", "B", 2},  {"k1", "b", 2},     {"K2", "A", 3},
         {"K1", "A", 1},  {"K1", "C", -1}, {"K3", "A", -1}, {"K1", "GRÖßE", 5}, {"K1", "größe", 5},
-        {"K2", "B", -1}, {"K2", "a", 3},  {"K3", "A", -1}, {"K1", "A", 1},
+        {"K2", "B", -1}, {"K2", "", 4},   {"K2", "a", 3},  {"K3", "A", -1},    {"K1", "A", 1},
     };
     TRegistry reg(KEY_READ);
     {
@@ -311,16 +312,37 @@ TEST_F(HiveTest, QuestionsOfOneReadingGetTheAnswersOfTheirOwnKeyAndName)
     EXPECT_EQ(reg.GetInteger(QStringLiteral("A"), -1), 7);
 }
 
-// A value deleted while a reading lasts is gone for the reading's next question about it.
-TEST_F(HiveTest, AValueDeletedInsideAReadingIsGoneForItsNextQuestion)
+// A reading promises one state of the file and nothing written meanwhile: a change inside it fails, and its
+// answers stay those of the file.
+TEST_F(HiveTest, AChangeInsideAReadingFailsAndLeavesTheReadingsAnswers)
 {
     TRegistry reg;
     ASSERT_TRUE(reg.OpenKey(QStringLiteral("K"), true));
     reg.WriteInteger(QStringLiteral("N"), 1);
-    const THive::TReading reading = reg.ReadTogether();
-    ASSERT_TRUE(reg.ValueExists(QStringLiteral("N")));
+    {
+        const THive::TReading reading = reg.ReadTogether();
+        ASSERT_TRUE(reg.ValueExists(QStringLiteral("N")));
+        EXPECT_THROW(reg.DeleteValue(QStringLiteral("N")), ERegistryException);
+        EXPECT_THROW(reg.WriteInteger(QStringLiteral("N"), 2), ERegistryException);
+        EXPECT_TRUE(reg.ValueExists(QStringLiteral("N")));
+        EXPECT_EQ(reg.GetInteger(QStringLiteral("N"), -1), 1);
+    }
     EXPECT_TRUE(reg.DeleteValue(QStringLiteral("N")));
     EXPECT_FALSE(reg.ValueExists(QStringLiteral("N")));
+}
+
+// A registry object that read a hive and then writes replaces its reading connection by a writing one:
+// a reading of the hive it replaced ends with it.
+TEST_F(HiveTest, AReadingEndsWithTheHiveThatARegistryObjectReplacesToWrite)
+{
+    WriteInteger(QStringLiteral("K"), QStringLiteral("N"), 1);
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(QStringLiteral("K"), false));
+    const THive::TReading reading = reg.ReadTogether();
+    ASSERT_EQ(reg.GetInteger(QStringLiteral("N"), -1), 1);
+    reg.WriteInteger(QStringLiteral("N"), 2);
+    EXPECT_EQ(reg.GetInteger(QStringLiteral("N"), -1), 2);
+    EXPECT_EQ(ReadInteger(QStringLiteral("K"), QStringLiteral("N")), 2);
 }
 
 // A hive deleted, or replaced by another file (a backup put back), is another hive for the next read,
