@@ -76,9 +76,9 @@ public:
 
     // While it lives, the hive's reads see one committed state, taken at the first of them: one look at
     // the file for all of them instead of one for each. A change by another process lands before or
-    // after, never between them. A write meanwhile fails. Within one state a question asked again
-    // (whether a value exists, then the value) is answered without asking the file again. A hive that
-    // ends first ends its reading.
+    // after, never between them. A change through this hive meanwhile fails. Within one state a question
+    // asked again (whether a value exists, then the value) is answered without asking the file again. A hive
+    // that ends first ends its reading.
     class TReading
     {
     public:
