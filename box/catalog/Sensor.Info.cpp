@@ -64,66 +64,71 @@ TSensorInfo::TSensorInfo() : FDocument(nullptr, xmlFreeDoc)
 
 TSensorInfo::~TSensorInfo() = default;
 
-bool TSensorInfo::Load()
+void TSensorInfo::Load()
+{
+    const std::lock_guard lock(FLock);
+    LoadLocked();
+}
+
+void TSensorInfo::LoadLocked()
 {
     if (FLoaded)
-        return true;
+        return;
     FLoaded = true;
     const QByteArray bytes = ListBytes();
     // The parser detects the encoding from the byte-order mark or the declaration.
     FDocument.reset(
         ReadBoundedXml(bytes, nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
-    return true;
 }
 
-bool TSensorInfo::Select(const QString &path)
+std::optional<QString> TSensorInfo::Select(const QString &path) const
 {
     if (!FDocument)
-        return false;
+        return std::nullopt;
     std::unique_ptr<xmlXPathContext, void (*)(xmlXPathContext *)> context(xmlXPathNewContext(FDocument.get()),
                                                                           xmlXPathFreeContext);
     if (!context)
-        return false;
+        return std::nullopt;
     context->node = reinterpret_cast<xmlNodePtr>(FDocument.get());
     const QByteArray expression = path.toUtf8();
     std::unique_ptr<xmlXPathObject, void (*)(xmlXPathObject *)> result(
         xmlXPathEvalExpression(reinterpret_cast<const xmlChar *>(expression.constData()), context.get()),
         xmlXPathFreeObject);
     if (!result || !result->nodesetval || result->nodesetval->nodeNr == 0)
-        return false;
+        return std::nullopt;
     xmlChar *content = xmlNodeGetContent(result->nodesetval->nodeTab[0]);
-    FValue = QString::fromUtf8(reinterpret_cast<const char *>(content));
+    QString value = QString::fromUtf8(reinterpret_cast<const char *>(content));
     xmlFree(content);
-    return true;
+    return value;
 }
 
-bool TSensorInfo::FindValue(const QString &attribute, const TId &id)
+std::optional<QString> TSensorInfo::Find(const QString &attribute, const TId &id)
 {
     if (id.IdNr == SimulatedSensor) {
         if (attribute == QLatin1String("name"))
-            FValue = QStringLiteral("Simulation");
-        else if (attribute == QLatin1String("fmax"))
-            FValue = QStringLiteral("2047");
-        else if (attribute == QLatin1String("cal"))
-            FValue = QStringLiteral("false");
-        else
-            FValue = QStringLiteral("???");
-        return true;
+            return QStringLiteral("Simulation");
+        if (attribute == QLatin1String("fmax"))
+            return QStringLiteral("2047");
+        if (attribute == QLatin1String("cal"))
+            return QStringLiteral("false");
+        return QStringLiteral("???");
     }
-    Load();
-    return Select(QStringLiteral("assemblies/assembly[@id=%1 and @vers=%2]/@%3")
-                      .arg(id.IdNr)
-                      .arg(id.Revis)
-                      .arg(attribute)) ||
-           Select(QStringLiteral("assemblies/assembly[@id=%1 and not (@vers)]/@%2")
-                      .arg(id.IdNr)
-                      .arg(attribute)) ||
-           Select(QStringLiteral("assemblies/assembly[@id=%1]/@%2").arg(id.IdNr).arg(attribute));
+    const std::lock_guard lock(FLock);
+    LoadLocked();
+    if (std::optional<QString> value = Select(QStringLiteral("assemblies/assembly[@id=%1 and @vers=%2]/@%3")
+                                                  .arg(id.IdNr)
+                                                  .arg(id.Revis)
+                                                  .arg(attribute)))
+        return value;
+    if (std::optional<QString> value = Select(
+            QStringLiteral("assemblies/assembly[@id=%1 and not (@vers)]/@%2").arg(id.IdNr).arg(attribute)))
+        return value;
+    return Select(QStringLiteral("assemblies/assembly[@id=%1]/@%2").arg(id.IdNr).arg(attribute));
 }
 
 QString TSensorInfo::Name(const TId &id)
 {
-    return FindValue(QStringLiteral("name"), id) ? FValue : QString::number(id.IdNr);
+    return Find(QStringLiteral("name"), id).value_or(QString::number(id.IdNr));
 }
 
 QString TSensorInfo::Name(uint16_t idNr)
@@ -135,10 +140,11 @@ QString TSensorInfo::Name(uint16_t idNr)
 
 QString TSensorInfo::Fmax(const TId &id)
 {
-    return FindValue(QStringLiteral("fmax"), id) ? FValue : QStringLiteral("2000");
+    return Find(QStringLiteral("fmax"), id).value_or(QStringLiteral("2000"));
 }
 
 bool TSensorInfo::Calib(const TId &id)
 {
-    return FindValue(QStringLiteral("cal"), id) && ReadsTrue(FValue);
+    const std::optional<QString> value = Find(QStringLiteral("cal"), id);
+    return value && ReadsTrue(*value);
 }

@@ -5,6 +5,8 @@
 #include <QString>
 
 #include <memory>
+#include <mutex>
+#include <optional>
 
 struct _xmlDoc;
 
@@ -19,8 +21,8 @@ struct _xmlDoc;
 // be able to write that folder: the file counts only when it belongs to root or the program's user
 // and not every user may change it; otherwise the traffic log says why the built-in list applies.
 //
-// Loaded on the first lookup. Used from the main thread and from the windows' tasks; a caller that
-// shares one object between threads loads it first on one of them.
+// Loaded on the first lookup. One object may be shared between threads: the box service's serves the
+// main thread and the ticker, which names the sensor when a box comes online.
 class TSensorInfo
 {
 public:
@@ -29,11 +31,8 @@ public:
     TSensorInfo(const TSensorInfo &) = delete;
     TSensorInfo &operator=(const TSensorInfo &) = delete;
 
-    // Loads the list once; a list that cannot be read finds nothing. Always true.
-    bool Load();
-    // Looks the attribute up for the identity; the value is left in Value().
-    bool FindValue(const QString &attribute, const TId &id);
-    const QString &Value() const { return FValue; }
+    // Loads the list once; a list that cannot be read finds nothing.
+    void Load();
 
     // The model name, or IdNr in decimal when the list has none.
     QString Name(const TId &id);
@@ -44,9 +43,12 @@ public:
     bool Calib(const TId &id);
 
 private:
-    bool Select(const QString &path);
+    // The attribute's value for the identity, if the list has one.
+    std::optional<QString> Find(const QString &attribute, const TId &id);
+    void LoadLocked();
+    std::optional<QString> Select(const QString &path) const;
 
+    std::mutex FLock;
     std::unique_ptr<_xmlDoc, void (*)(_xmlDoc *)> FDocument;
     bool FLoaded = false;
-    QString FValue;
 };

@@ -26,7 +26,7 @@ std::atomic<int> portChecks{0};
 } // namespace
 
 TSensorServer::TSensorServer(IBoxOptions &options, TBoxStandardLookup standards, ISymbolLookup *symbols)
-    : FSymbols(symbols)
+    : FSensorInfo(std::make_unique<TSensorInfo>()), FSymbols(symbols)
 {
     // A stream runs inside a login at its slot, so the slot exists; a driver without a slot (the port
     // check's) never streams.
@@ -74,13 +74,6 @@ void TSensorServer::Uninstall()
         const std::lock_guard lock(currentLock);
         gone = std::move(current);
     }
-}
-
-TSensorInfo &TSensorServer::Info()
-{
-    if (!FSensorInfo)
-        FSensorInfo = std::make_unique<TSensorInfo>();
-    return *FSensorInfo;
 }
 
 void TSensorServer::AddErrorInfo(ESensor &error)

@@ -101,8 +101,9 @@ public:
 
     void SetLoadVisible(TLoadVisible handler) { FLoadVisible = std::move(handler); }
 
-    // The measuring assemblies, created on first use.
-    TSensorInfo &Info();
+    // The measuring assemblies, one list for every thread (the ticker names a box that comes online while
+    // the main thread fills its windows); the list loads on its first lookup.
+    TSensorInfo &Info() { return *FSensorInfo; }
     // The box model and firmware version of the slot named in the error, for its report.
     void AddErrorInfo(ESensor &error);
 
@@ -172,7 +173,7 @@ private:
     [[noreturn]] static void MissingInterface(const char *name);
     void FreeSlot(TSensorNum sn);
 
-    std::unique_ptr<TSensorInfo> FSensorInfo;
+    const std::unique_ptr<TSensorInfo> FSensorInfo;
     std::array<std::atomic<TSensorClients *>, 2> FClients{};
     std::array<std::unique_ptr<TSensorFactory>, 2> FFactories;
     bool FRestart = false;

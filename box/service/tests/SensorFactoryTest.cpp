@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <optional>
 #include <thread>
 #include <typeindex>
@@ -297,6 +298,32 @@ TEST_F(AssemblyList, LooksUpByRevisionThenWithoutThenAnyOfTheId)
     EXPECT_EQ(info.Name(uint16_t(777)), QStringLiteral("777"));
     EXPECT_EQ(info.Name(Id(99, 0)), QStringLiteral("Simulation"));
     EXPECT_EQ(info.Fmax(Id(99, 0)), QStringLiteral("2047"));
+}
+
+// The box service's list serves the main thread and the ticker at once: each lookup gets its own
+// assembly's values, also while the first lookups still race to load the list.
+TEST_F(AssemblyList, ThreadsThatShareTheListEachGetTheirOwnAssemblysValues)
+{
+    WriteList("<assemblies><assembly id=\"120\" name=\"K-120\" fmax=\"1000\"/>"
+              "<assembly id=\"130\" name=\"K-130\" fmax=\"500\"/></assemblies>");
+    for (int round = 0; round < 20; ++round) {
+        TSensorInfo info;
+        std::atomic<bool> go{false};
+        std::atomic<int> wrong{0};
+        const auto ask = [&](uint16_t idNr, const QString &name, const QString &fmax) {
+            while (!go)
+                std::this_thread::yield();
+            for (int i = 0; i < 50; ++i)
+                if (info.Name(Id(idNr, 1)) != name || info.Fmax(Id(idNr, 1)) != fmax)
+                    ++wrong;
+        };
+        std::thread first(ask, uint16_t(120), QStringLiteral("K-120"), QStringLiteral("1000"));
+        std::thread second(ask, uint16_t(130), QStringLiteral("K-130"), QStringLiteral("500"));
+        go = true;
+        first.join();
+        second.join();
+        ASSERT_EQ(wrong, 0) << "round " << round;
+    }
 }
 
 TEST_F(AssemblyList, WithoutTheFileOrWithABrokenOneEveryLookupGivesItsDefault)

@@ -1,3 +1,4 @@
+#include "box/catalog/Sensor.Info.h"
 #include "box/protocol/Sensor.Errors.h"
 #include "box/service/tests/ServiceFixture.h"
 #include "testsupport/Caught.h"
@@ -6,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <atomic>
 #include <numeric>
 #include <optional>
 #include <thread>
@@ -150,4 +153,28 @@ TEST_F(SensorService, RegistrationRefreshAndFatalErrors)
     EXPECT_EQ(ports.port, QStringLiteral("None"));
     EXPECT_EQ(ports.refPort, line->SlavePath());
     server->Close(first, snMain);
+}
+
+// The ticker names a box that comes online while the main thread fills a window: both reach the
+// service's one assembly list, and neither's lookup takes the list from under the other.
+TEST_F(SensorService, ThreadsAskingAtOnceShareOneAssemblyList)
+{
+    for (int round = 0; round < 20; ++round) {
+        NewServer();
+        std::atomic<bool> go{false};
+        std::array<TSensorInfo *, 4> seen{};
+        std::vector<std::thread> threads;
+        for (TSensorInfo *&list : seen)
+            threads.emplace_back([&] {
+                while (!go)
+                    std::this_thread::yield();
+                list = &server->Info();
+                EXPECT_EQ(list->Name(uint16_t(777)), QStringLiteral("777"));
+            });
+        go = true;
+        for (std::thread &thread : threads)
+            thread.join();
+        for (const TSensorInfo *list : seen)
+            ASSERT_EQ(list, &server->Info()) << "round " << round;
+    }
 }
