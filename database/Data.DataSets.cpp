@@ -27,7 +27,6 @@ std::vector<TSchemaDataSet *> &DeclaredViewDataSets()
 TSensorInfo &SensorNames()
 {
     static TSensorInfo sensors;
-    sensors.Load();
     return sensors;
 }
 

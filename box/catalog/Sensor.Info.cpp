@@ -66,12 +66,6 @@ TSensorInfo::~TSensorInfo() = default;
 
 void TSensorInfo::Load()
 {
-    const std::lock_guard lock(FLock);
-    LoadLocked();
-}
-
-void TSensorInfo::LoadLocked()
-{
     if (FLoaded)
         return;
     FLoaded = true;
@@ -114,7 +108,7 @@ std::optional<QString> TSensorInfo::Find(const QString &attribute, const TId &id
         return QStringLiteral("???");
     }
     const std::lock_guard lock(FLock);
-    LoadLocked();
+    Load();
     if (std::optional<QString> value = Select(QStringLiteral("assemblies/assembly[@id=%1 and @vers=%2]/@%3")
                                                   .arg(id.IdNr)
                                                   .arg(id.Revis)

@@ -31,9 +31,6 @@ public:
     TSensorInfo(const TSensorInfo &) = delete;
     TSensorInfo &operator=(const TSensorInfo &) = delete;
 
-    // Loads the list once; a list that cannot be read finds nothing.
-    void Load();
-
     // The model name, or IdNr in decimal when the list has none.
     QString Name(const TId &id);
     QString Name(uint16_t idNr);
@@ -45,7 +42,8 @@ public:
 private:
     // The attribute's value for the identity, if the list has one.
     std::optional<QString> Find(const QString &attribute, const TId &id);
-    void LoadLocked();
+    // Loads the list once; the caller holds the lock. A list that cannot be read finds nothing.
+    void Load();
     std::optional<QString> Select(const QString &path) const;
 
     std::mutex FLock;
