@@ -186,6 +186,7 @@ TEST_F(MeasDocument, ACompressedSaveKeepsTheSamplesAndTheFiguresOfARun)
         TErgebnis ergebnis;
         ergebnis.Vol = static_cast<std::uint16_t>(c.digits.size());
         SetBoxForce(doc.Rows().Add(), ergebnis, richtKein, {500.0, cdNone, {}, c.digits});
+        doc.Rule().Sen[0].Info.Present = true;
         doc.Calc();
         const TResNone filed = doc.Rule().Res.at(1).None;
         doc.MeasFile().FileInfo().Compress = true;
@@ -463,6 +464,8 @@ TEST_F(MeasDocument, ChangingTheStandardKeepsForceAndTravel)
         SCOPED_TRACE(c.name);
         TMeasFile doc(c.from);
         Fill(doc.MeasFile(), doc.Rows(), 2);
+        if (c.compressed)
+            WholeNewtons(doc);
         const double newton = force(doc);
         const double millimetre = travel(doc);
         ASSERT_GT(std::abs(millimetre), 1.0);
@@ -483,7 +486,7 @@ TEST_F(MeasDocument, ChangingTheStandardKeepsForceAndTravel)
         TMeasFile opened(Path(c.name));
         EXPECT_EQ(opened.Rule().Richtlinie(), c.to);
         EXPECT_EQ(opened.Rows().Compressed(), c.compressed);
-        EXPECT_NEAR(force(opened), newton, c.compressed ? 0.5 : 1e-9);
+        EXPECT_NEAR(force(opened), newton, 1e-9);
         EXPECT_NEAR(travel(opened), millimetre, 1e-9);
     }
 }
