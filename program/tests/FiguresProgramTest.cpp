@@ -144,8 +144,9 @@ TEST(FiguresProgram, AMeasurementKeepsItsFiguresFromTheMeasuringWindowToANewCalc
         QStringLiteral("MeasState"),
         [&](const QString &text) { return text == QStringLiteral("Measure") || rated(text); }, &state))
         << state.toStdString();
-    if (state == QStringLiteral("Measure"))
+    if (state == QStringLiteral("Measure")) {
         ASSERT_TRUE(program.Poke(QStringLiteral("Measuring"), QStringLiteral("stop")));
+    }
     // The rating comes with the filing.
     ASSERT_TRUE(program.WaitForItem(QStringLiteral("MeasState"), rated, &state)) << state.toStdString();
     const QString path = FiledFile(folder);
