@@ -3,7 +3,6 @@
 // and synchronised with its point ("Abgleich", which evaluates the measurement anew with the point's
 // properties), opened again and evaluated anew with "Neue Berechnung". The measuring window, the main
 // window's result table and the file agree at every step: the same samples under the same rule.
-#include "foundation/registry/Registry.h"
 #include "measurement/Files.Meas.h"
 #include "measurement/Rule.Classes.h"
 #include "program/tests/Hands.h"
@@ -12,8 +11,11 @@
 #include "program/tests/SeriesTemplateFile.h"
 #include "testsupport/WaitFor.h"
 
+#include <QDateTime>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -102,10 +104,20 @@ void ExpectSameTable(const QList<QStringList> &a, const QList<QStringList> &b, c
     }
 }
 
-QString FiledFile(const QString &folder)
+// The measurement file filed since then, the newest one of the folder.
+QString FiledFile(const QString &folder, const QDateTime &since)
 {
+    QString newest;
+    QDateTime time = since;
     QDirIterator found(folder, {QStringLiteral("*.qzdx")}, QDir::Files, QDirIterator::Subdirectories);
-    return found.hasNext() ? found.next() : QString();
+    while (found.hasNext()) {
+        const QFileInfo file(found.next());
+        if (file.lastModified() >= time) {
+            time = file.lastModified();
+            newest = file.filePath();
+        }
+    }
+    return newest;
 }
 
 } // namespace
@@ -114,12 +126,10 @@ TEST(FiguresProgram, AMeasurementKeepsItsFiguresFromTheMeasuringWindowToANewCalc
 {
     TRunningProgram program;
     THands hands(program);
-    const QString folder = program.FilePath(QStringLiteral("Messungen"));
-    {
-        TRegistry reg;
-        ASSERT_TRUE(reg.OpenKey(QStringLiteral("Software\\Quarnetix\\Morvellant"), true));
-        reg.WriteString(QStringLiteral("Verzeichnis"), folder);
-    }
+    // Measurements are filed in the user's documents, the program's default folder.
+    const QString folder =
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Morvellant");
+    const QDateTime begin = QDateTime::currentDateTime().addSecs(-1);
     // The simulated box measures by the user-defined standard; the series' point brings its own properties.
     const QString series =
         WriteSeriesTemplate(program.FilePath(QStringLiteral("Halle.qzrx")), QStringLiteral("Vorlage"),
@@ -149,7 +159,7 @@ TEST(FiguresProgram, AMeasurementKeepsItsFiguresFromTheMeasuringWindowToANewCalc
     }
     // The rating comes with the filing.
     ASSERT_TRUE(program.WaitForItem(QStringLiteral("MeasState"), rated, &state)) << state.toStdString();
-    const QString path = FiledFile(folder);
+    const QString path = FiledFile(folder, begin);
     ASSERT_FALSE(path.isEmpty()) << "the run is filed in " << folder.toStdString();
     const TFigures filed = Stored(path);
     const QList<QStringList> measured = ResultTable(hands, program);
