@@ -54,6 +54,14 @@ QList<QStringList> ResultTable(THands &hands, TRunningProgram &program)
     return Look(hands, program, QStringLiteral("FormMain"), QStringLiteral("StringGrid"));
 }
 
+std::string TableText(const QList<QStringList> &table)
+{
+    QStringList rows;
+    for (const QStringList &row : table)
+        rows << row.join(u'\t');
+    return rows.join(u'\n').toStdString();
+}
+
 // The figures of the file's first row as it stores them.
 struct TFigures
 {
@@ -215,7 +223,8 @@ TEST(FiguresProgram, AMeasurementKeepsItsFiguresFromTheMeasuringWindowToANewCalc
     ASSERT_EQ(Gdbus(QStringLiteral("ExecAction"), {QStringLiteral("Main"), QStringLiteral("Berechnen")}).Code,
               0);
     const QList<QStringList> recalculated = ResultTable(hands, program);
-    EXPECT_EQ(recalculated, measured) << "evaluated anew, the samples give the figures they were filed with";
+    EXPECT_EQ(TableText(recalculated), TableText(measured))
+        << "evaluated anew, the samples give the figures they were filed with";
 
     // The new calculation counts as a change of the measurement ("Geändert"), which the program would ask
     // about at its end: the session ends it instead.
