@@ -139,7 +139,7 @@ TAdoProvider TProviderNames::Decode(const QString &name)
 
 QStringList TProviderNames::Installed()
 {
-    // Asked once for the process: the ODBC driver manager keeps some 600 bytes of every listing of its
+    // Asked once for the process: the ODBC driver manager keeps some 400 bytes of every listing of its
     // drivers until the process ends, and every connection opened and every data link written names
     // its provider.
     static const QStringList installed = [] {

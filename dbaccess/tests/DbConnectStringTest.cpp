@@ -132,7 +132,7 @@ TEST(ConnectString, PairsOfAMySqlRecordInOrderWithoutEmptyValues)
               QStringLiteral("x"));
 }
 
-// Every record written names its provider by what is installed. The ODBC driver manager kept some 600
+// Every record written names its provider by what is installed. The ODBC driver manager kept some 400
 // bytes of every listing of its drivers until the process ended, so that a program that opened
 // connections or wrote data links held more memory with each.
 TEST(ConnectString, WritingRecordsHoldsNoMoreMemory)
