@@ -18,8 +18,10 @@ if(CCACHE_PROGRAM)
 endif()
 
 add_compile_options(-Wall -Wextra)
-# The test build is the gate: a warning there fails it.
-if(MORV_TESTS)
+# The sanitized test build (scripts/test.sh, CI) is the gate: a warning there fails it. An optimized
+# build sees what the optimizer's analyses report, which differ from one compiler release to the next:
+# there a warning is shown and the build goes on.
+if(MORV_TESTS AND MORV_SANITIZE AND CMAKE_BUILD_TYPE STREQUAL "Debug")
   add_compile_options(-Werror)
 endif()
 
