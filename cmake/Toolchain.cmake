@@ -43,7 +43,12 @@ elseif(MORV_LLD)
   add_link_options(-fuse-ld=lld)
 endif()
 
+# The loadable modules (Velmora, Rurudov) are linked with every symbol resolved, so that a missing one fails
+# the build instead of the program that loads them. Clang's sanitizer run-time is linked statically into the
+# executable that loads a module, whose checks then stay undefined in the module until it is loaded.
+set(MORV_MODULE_NO_UNDEFINED -Wl,--no-undefined)
 if(MORV_FUZZ)
+  set(MORV_MODULE_NO_UNDEFINED)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 elseif(MORV_SANITIZE)
