@@ -272,21 +272,21 @@ TEST(ConfigForm, WithoutTheProductionDatabaseItsPageIsHidden)
 }
 
 namespace {
-// The texts of a list's items.
-QStringList Items(const QComboBox &combo)
+// The texts of a list's items, one after the other.
+std::string Items(const QComboBox &combo)
 {
     QStringList items;
     for (int i = 0; i < combo.count(); ++i)
         items << combo.itemText(i);
-    return items;
+    return items.join(u'|').toStdString();
 }
 
-QStringList Codes(int last, const std::function<QString(uint8_t)> &text)
+std::string Codes(int last, const std::function<QString(uint8_t)> &text)
 {
     QStringList codes;
     for (int code = 0; code <= last; ++code)
         codes << text(uint8_t(code));
-    return codes;
+    return codes.join(u'|').toStdString();
 }
 } // namespace
 
@@ -319,7 +319,7 @@ TEST(ConfigForm, TheWindowFitsTheMainBox)
         ASSERT_TRUE(WaitFor(
             [&] { return form->ConfigModel().BoxParValid() && form->ConfigModel().PendingTasks() == 0; }));
         EXPECT_EQ(qobject_cast<TFormConfigBox2 *>(form.data()) != nullptr, c.Bluetooth);
-        EXPECT_EQ(form->windowTitle(), QString::fromLatin1(c.Title));
+        EXPECT_EQ(form->windowTitle().toStdString(), c.Title);
         EXPECT_EQ(form->findChild<QWidget *>(QStringLiteral("TabSheetBlue")) != nullptr, c.Bluetooth);
         for (const char *name : {"EditMux", "EditIncr", "EditRpm", "EditInterleave", "ButtonUhr"})
             EXPECT_EQ(form->Control(QString::fromLatin1(name)).isHidden(), c.Bluetooth) << name;
