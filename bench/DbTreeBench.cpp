@@ -5,16 +5,18 @@
 
 #include "database/Data.Main.h"
 #include "dbtree/DbTree.AgentDef.h"
-#include "dbtree/DbTree.Factory.h"
 #include "foundation/base/Global.h"
-#include "ui/mvc/MVC.Tree.h"
-#include "ui/mvc/MVC.TreeNodes.h"
+#include "ui/mvc/MVC.TreeView.h"
+#include "uicore/mvc/MVC.Tree.h"
+#include "uicore/mvc/MVC.TreeNodes.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTreeView>
 
 #include <benchmark/benchmark.h>
+
+#include <memory>
 
 namespace {
 
@@ -68,7 +70,8 @@ void BM_ExpandCustomer(benchmark::State &state)
         QTreeView view;
         TDataMain main;
         TTreeAgentDef agent(main);
-        TTreeFactory::BuildTreeView(agent, view);
+        agent.SetNodes(std::make_unique<TNodes>());
+        agent.SetAdapter(std::make_unique<TTreeViewAdapter>(view, *agent.Nodes()));
         TNodes &nodes = *agent.Nodes();
         int projects = 0;
         for (auto _ : state) {

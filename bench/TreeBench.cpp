@@ -3,10 +3,10 @@
 
 #include "AnchorTiming.h"
 
-#include "ui/mvc/MVC.Tree.h"
-#include "ui/mvc/MVC.TreeNodes.h"
 #include "ui/mvc/MVC.TreeView.h"
 #include "ui/tests/TreeTestData.h"
+#include "uicore/mvc/MVC.Tree.h"
+#include "uicore/mvc/MVC.TreeNodes.h"
 
 #include <QTreeView>
 

@@ -1,7 +1,8 @@
 # morv_forbid_links(<target>... FORBID <link>...): fails the configuration when one of the targets reaches one
 # of the forbidden links, directly or through the links of its links. The code without windows (database
-# access, test series, the template processor) builds on `uicore`, not on `ui` and Qt Widgets; a link added
-# by mistake would bring the widgets back without any source showing it. Called after every folder is added.
+# access, test series, database tree, the template processor) builds on `uicore`, not on `ui` and Qt Widgets; a
+# link added by mistake would bring the widgets back without any source showing it. Called after every folder is
+# added.
 function(_morv_link_closure target out)
   set(queue ${target})
   set(seen)

@@ -8,7 +8,7 @@
 #include "measurement/Rule.Classes.h"
 #include "measurement/Rule.Points.h"
 #include "series/Series.Common.h"
-#include "ui/mvc/MVC.Tree.h"
+#include "uicore/mvc/MVC.Tree.h"
 
 #include <QDate>
 #include <QLocale>

@@ -8,9 +8,9 @@
 #include "foundation/base/PropList.h"
 #include "foundation/logging/Data.Logger.h"
 #include "resultdb/Data.Types.h"
-#include "ui/mvc/MVC.Tree.h"
-#include "ui/mvc/MVC.TreeNodes.h"
 #include "uicore/dialogs/Messaging.Dialogs.h"
+#include "uicore/mvc/MVC.Tree.h"
+#include "uicore/mvc/MVC.TreeNodes.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 
 #include "dbtree/DbTree.DataSets.h"
 #include "dbtree/DbTree.Path.h"
-#include "ui/mvc/MVC.TreeAgent.h"
+#include "uicore/mvc/MVC.TreeAgent.h"
 
 #include <functional>
 #include <memory>

@@ -6,8 +6,8 @@
 #include "resultdb/Data.Types.h"
 #include "schema/Schema.Schema.h"
 #include "schema/Schema.ViewItems.h"
-#include "ui/mvc/MVC.Tree.h"
-#include "ui/mvc/MVC.TreeNodes.h"
+#include "uicore/mvc/MVC.Tree.h"
+#include "uicore/mvc/MVC.TreeNodes.h"
 
 TTreeAgentDef::TTreeAgentDef(TDataMain &dataMain) : TTreeAgentBasic(dataMain, dataMain.DefAdapter(), true)
 {

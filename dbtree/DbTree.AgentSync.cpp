@@ -2,8 +2,8 @@
 
 #include "database/Data.Adaption.h"
 #include "database/Data.Main.h"
-#include "ui/mvc/MVC.Tree.h"
-#include "ui/mvc/MVC.TreeNodes.h"
+#include "uicore/mvc/MVC.Tree.h"
+#include "uicore/mvc/MVC.TreeNodes.h"
 
 TTreeAgentSync::TTreeAgentSync(TDataMain &dataMain) : TTreeAgentBasic(dataMain, dataMain.SyncAdapter(), false)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "resultdb/Data.Types.h"
-#include "ui/mvc/MVC.TreePath.h"
+#include "uicore/mvc/MVC.TreePath.h"
 
 // The selection path of the database tree: one record id per entity, the node type ids being entities.
 // Type ids outside the entities (the contexts' 0) have no slot and are ignored.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "measurement/Data.Enums.h"
-#include "ui/mvc/MVC.TreeTypes.h"
+#include "uicore/mvc/MVC.TreeTypes.h"
 
 class TSchemaObject;
 class TSchemaView;

@@ -7,7 +7,6 @@
 #include "dbtree/Data.Properties.Agent.h"
 #include "dbtree/DbSeries.MainSync.h"
 #include "dbtree/DbTree.Agent.h"
-#include "dbtree/DbTree.Factory.h"
 #include "foundation/base/PropList.h"
 #include "measurement/Files.Meas.h"
 #include "measurement/Rule.Result.h"
@@ -16,12 +15,13 @@
 #include "series/Series.PunktAgent.h"
 #include "series/Series.Validate.h"
 #include "series/scan/Series.ScanNotify.h"
+#include "serieswindows/DbTree.Factory.h"
 #include "serieswindows/Series.Frame.h"
 #include "serieswindows/Series.FrameProperties.h"
 #include "serieswindows/Series.ScannerPanel.h"
 #include "ui/controls/FormManager.h"
 #include "ui/mvc/MVC.ListFactory.Vcl.h"
-#include "ui/mvc/MVC.Tree.h"
+#include "uicore/mvc/MVC.Tree.h"
 
 #include <QAction>
 #include <QApplication>

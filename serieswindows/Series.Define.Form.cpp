@@ -5,17 +5,17 @@
 #include "dbtree/Data.Properties.Agent.h"
 #include "dbtree/DbSeries.MainDef.h"
 #include "dbtree/DbTree.Agent.h"
-#include "dbtree/DbTree.Factory.h"
 #include "foundation/base/Global.h"
 #include "foundation/logging/Data.Logger.h"
 #include "series/Series.Common.h"
+#include "serieswindows/DbTree.Factory.h"
 #include "serieswindows/Series.Data.Form.h"
 #include "serieswindows/Series.FrameProperties.h"
 #include "ui/controls/FormLook.h"
 #include "ui/controls/FormManager.h"
 #include "ui/mvc/MVC.ListFactory.Vcl.h"
-#include "ui/mvc/MVC.Tree.h"
 #include "uicore/mvc/MVC.ListEntries.h"
+#include "uicore/mvc/MVC.Tree.h"
 
 #include <QAction>
 #include <QApplication>

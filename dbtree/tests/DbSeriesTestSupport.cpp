@@ -3,7 +3,6 @@
 #include "database/Data.Main.h"
 #include "dbtree/Data.Properties.Agent.h"
 #include "dbtree/DbTree.Agent.h"
-#include "dbtree/DbTree.Factory.h"
 #include "dbtree/tests/DbTreeTestSupport.h"
 #include "foundation/xml/SaxDates.h"
 #include "measurement/Rule.Classes.h"
@@ -12,9 +11,9 @@
 #include "series/Series.MessAgent.h"
 #include "series/Series.PunktAgent.h"
 #include "ui/mvc/MVC.ListFactory.Vcl.h"
-#include "ui/mvc/MVC.Tree.h"
-#include "ui/mvc/MVC.TreeNodes.h"
 #include "uicore/dialogs/Messaging.Messages.h"
+#include "uicore/mvc/MVC.Tree.h"
+#include "uicore/mvc/MVC.TreeNodes.h"
 
 bool DbSeriesDataBase::MakeSeriesDataBase(bool mariaDb)
 {
@@ -46,7 +45,7 @@ void DbSeriesTest::SetUp()
         GTEST_SKIP() << MariaDbSkipped().toStdString();
     Series = std::make_unique<TSeriesMainSync>(
         std::make_unique<TSerialCommon>(tmDatabase, false, GetSchema()), Scanner.Places());
-    TTreeFactory::BuildTreeView(Series->TreeAgent(), TreeView);
+    ShowOnView(Series->TreeAgent(), TreeView);
     TListFactory::BuildEntryList(&Series->PropAgent(), &PropView);
     TListFactory::AttachTable(&Series->Common().Agents()->PunktAgent(), &PointsView);
     TListFactory::AttachTable(&Series->Common().Agents()->MessAgent(), &MessView);

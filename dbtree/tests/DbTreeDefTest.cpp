@@ -1,12 +1,11 @@
 #include "dbtree/DbTree.AgentDef.h"
 #include "dbtree/DbTree.AgentSync.h"
-#include "dbtree/DbTree.Factory.h"
 #include "dbtree/tests/DbTreeTestSupport.h"
 #include "foundation/base/DebugFlags.h"
 #include "foundation/base/PropList.h"
-#include "ui/mvc/MVC.Tree.h"
-#include "ui/mvc/MVC.TreeOps.h"
 #include "ui/mvc/MVC.TreeView.h"
+#include "uicore/mvc/MVC.Tree.h"
+#include "uicore/mvc/MVC.TreeOps.h"
 
 #include <QSqlQuery>
 
@@ -52,7 +51,7 @@ protected:
 INSTANTIATE_TEST_SUITE_P(Databases, DbTreeDefTest, testing::Values(false, true),
                          [](const auto &info) { return info.param ? "MariaDb" : "SQLite"; });
 
-TEST_P(DbTreeDefTest, FactoryPutsTheTreeOnTheViewWithUnnamedText)
+TEST_P(DbTreeDefTest, TreeOnTheViewWithUnnamedText)
 {
     EXPECT_NE(dynamic_cast<TTreeViewAdapter *>(View.model()), nullptr);
     EXPECT_EQ(Agent->Nodes()->Unnamed(), QStringLiteral("[Unbenannt]"));
@@ -90,7 +89,7 @@ TEST_P(DbTreeDefTest, BodyImagesFollowTheProjectsTrade)
 TEST_P(DbTreeDefTest, AllowedOperationsByTreeEntityAndDebugFlag)
 {
     TTreeAgentSync sync(*Main);
-    TTreeFactory::BuildTreeView(sync, *new QTreeView(&View));
+    ShowOnView(sync, *new QTreeView(&View));
     sync.LoadTree();
     struct TCase
     {
@@ -243,7 +242,7 @@ TEST_P(DbTreeDefTest, OnlyTheDefinitionTreeAppendsDragsAndSelectsSeveral)
     // The view outlives the agent that adapts it.
     QTreeView syncView;
     TTreeAgentSync sync(*Main);
-    TTreeFactory::BuildTreeView(sync, syncView);
+    ShowOnView(sync, syncView);
     sync.LoadTree();
     const struct
     {

@@ -1,6 +1,6 @@
 #include "dbtree/DbTree.AgentDef.h"
 #include "dbtree/tests/DbTreeTestSupport.h"
-#include "ui/mvc/MVC.Tree.h"
+#include "uicore/mvc/MVC.Tree.h"
 
 #include <QSqlDriver>
 

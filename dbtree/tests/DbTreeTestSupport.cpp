@@ -1,8 +1,8 @@
 #include "dbtree/tests/DbTreeTestSupport.h"
 
-#include "dbtree/DbTree.Factory.h"
-#include "ui/mvc/MVC.Tree.h"
+#include "ui/mvc/MVC.TreeView.h"
 #include "uicore/dialogs/Messaging.Messages.h"
+#include "uicore/mvc/MVC.Tree.h"
 
 TNode *FindLoading(TNode *node, const std::function<bool(TNode &)> &match)
 {
@@ -14,6 +14,12 @@ TNode *FindLoading(TNode *node, const std::function<bool(TNode &)> &match)
             if (TNode *found = FindLoading(child, match))
                 return found;
     return nullptr;
+}
+
+void ShowOnView(TTreeAgent &agent, QTreeView &view)
+{
+    agent.SetNodes(std::make_unique<TNodes>());
+    agent.SetAdapter(std::make_unique<TTreeViewAdapter>(view, *agent.Nodes()));
 }
 
 void DbTreeTest::SetUp()
@@ -42,7 +48,7 @@ void DbTreeTest::Load(std::unique_ptr<TTreeAgentBasic> agent)
 {
     Agent = std::move(agent);
     View.resize(360, 480);
-    TTreeFactory::BuildTreeView(*Agent, View);
+    ShowOnView(*Agent, View);
     Agent->LoadTree();
 }
 

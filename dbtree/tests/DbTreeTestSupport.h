@@ -2,7 +2,7 @@
 
 #include "dbtree/DbTree.Agent.h"
 #include "series/tests/PassTestSupport.h"
-#include "ui/mvc/MVC.TreeNodes.h"
+#include "uicore/mvc/MVC.TreeNodes.h"
 
 #include <QTreeView>
 
@@ -13,13 +13,17 @@
 // when none.
 TNode *FindLoading(TNode *node, const std::function<bool(TNode &)> &match);
 
+// Gives the agent a new tree and the framework's adapter on the view, as the series windows do; the agent
+// owns both.
+void ShowOnView(TTreeAgent &agent, QTreeView &view);
+
 // The pass tests' database with a tree agent on a view over it; the tree is loaded by Load.
 class DbTreeTest : public PassDataBase
 {
 protected:
     void SetUp() override;
     void TearDown() override;
-    // Builds the agent with the factory and loads the tree.
+    // Shows the agent's tree on the view and loads it.
     void Load(std::unique_ptr<TTreeAgentBasic> agent);
     // The first node, loading children on the way, whose type has that name and whose text is text
     // (any text when empty); nullptr when none.

@@ -3,15 +3,14 @@
 #include "database/Data.Main.h"
 #include "dbtree/Data.Properties.Agent.h"
 #include "dbtree/DbTree.Agent.h"
-#include "dbtree/DbTree.Factory.h"
 #include "dbtree/tests/DbTreeTestSupport.h"
 #include "measurement/Rule.Classes.h"
 #include "series/Series.Common.h"
 #include "series/tests/PassTestSupport.h"
 #include "ui/mvc/MVC.ListFactory.Vcl.h"
-#include "ui/mvc/MVC.Tree.h"
-#include "ui/mvc/MVC.TreeNodes.h"
-#include "ui/mvc/MVC.TreeOps.h"
+#include "uicore/mvc/MVC.Tree.h"
+#include "uicore/mvc/MVC.TreeNodes.h"
+#include "uicore/mvc/MVC.TreeOps.h"
 
 #include <QTreeView>
 
@@ -29,7 +28,7 @@ protected:
         Run(QStringLiteral("UPDATE Inspection SET Guideline = %1").arg(int(richtBahn)));
         Series =
             std::make_unique<TSeriesMainDef>(std::make_unique<TSerialCommon>(tmDatabase, true, GetSchema()));
-        TTreeFactory::BuildTreeView(Series->TreeAgent(), TreeView);
+        ShowOnView(Series->TreeAgent(), TreeView);
         TListFactory::BuildEntryList(&Series->PropAgent(), &PropView);
         Series->OpenSeries();
     }

@@ -8,9 +8,9 @@
 #include "series/Series.Common.h"
 #include "series/Series.MessAgent.h"
 #include "series/Series.Validate.h"
-#include "ui/mvc/MVC.Tree.h"
 #include "ui/mvc/MVC.TreeMenu.h"
-#include "ui/mvc/MVC.TreeNodes.h"
+#include "uicore/mvc/MVC.Tree.h"
+#include "uicore/mvc/MVC.TreeNodes.h"
 
 namespace {
 

@@ -18,9 +18,9 @@
 #include "serieswindows/SeriesWindows.h"
 #include "serieswindows/tests/SeriesDrop.h"
 #include "serieswindows/tests/SeriesWindowsTest.h"
-#include "ui/mvc/MVC.Tree.h"
-#include "ui/mvc/MVC.TreeNodes.h"
 #include "ui/tests/Screenshot.h"
+#include "uicore/mvc/MVC.Tree.h"
+#include "uicore/mvc/MVC.TreeNodes.h"
 
 #include <QAction>
 #include <QApplication>

@@ -13,11 +13,11 @@
 #include "serieswindows/Series.FrameProperties.h"
 #include "serieswindows/tests/SeriesDrop.h"
 #include "serieswindows/tests/SeriesWindowsTest.h"
-#include "ui/mvc/MVC.Tree.h"
-#include "ui/mvc/MVC.TreeNodes.h"
 #include "ui/mvc/MVC.TreeView.h"
 #include "ui/tests/Screenshot.h"
 #include "uicore/dialogs/Messaging.Messages.h"
+#include "uicore/mvc/MVC.Tree.h"
+#include "uicore/mvc/MVC.TreeNodes.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -10,9 +10,9 @@
 #include "serieswindows/SeriesWindows.h"
 #include "ui/controls/FormLook.h"
 #include "ui/controls/FormManager.h"
-#include "ui/mvc/MVC.Tree.h"
-#include "ui/mvc/MVC.TreeNodes.h"
 #include "ui/mvc/MVC.TreeView.h"
+#include "uicore/mvc/MVC.Tree.h"
+#include "uicore/mvc/MVC.TreeNodes.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,10 +1,10 @@
 #include "ui/mvc/MVC.TreeDrag.h"
 
-#include "ui/mvc/MVC.Tree.h"
-#include "ui/mvc/MVC.TreeAgent.h"
-#include "ui/mvc/MVC.TreeNodes.h"
-#include "ui/mvc/MVC.TreeOps.h"
 #include "ui/mvc/MVC.TreeView.h"
+#include "uicore/mvc/MVC.Tree.h"
+#include "uicore/mvc/MVC.TreeAgent.h"
+#include "uicore/mvc/MVC.TreeNodes.h"
+#include "uicore/mvc/MVC.TreeOps.h"
 
 #include <climits>
 

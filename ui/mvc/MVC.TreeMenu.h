@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/mvc/MVC.TreeAdapter.h"
+#include "uicore/mvc/MVC.TreeAdapter.h"
 
 class TNode;
 class TNodes;

@@ -1,12 +1,12 @@
 #include "ui/mvc/MVC.TreeView.h"
 
 #include "ui/mvc/MVC.Action.Utils.Vcl.h"
-#include "ui/mvc/MVC.Tree.h"
-#include "ui/mvc/MVC.TreeAgent.h"
 #include "ui/mvc/MVC.TreeDrag.h"
 #include "ui/mvc/MVC.TreeMenu.h"
-#include "ui/mvc/MVC.TreeNodes.h"
-#include "ui/mvc/MVC.TreeOps.h"
+#include "uicore/mvc/MVC.Tree.h"
+#include "uicore/mvc/MVC.TreeAgent.h"
+#include "uicore/mvc/MVC.TreeNodes.h"
+#include "uicore/mvc/MVC.TreeOps.h"
 
 #include <QDrag>
 #include <QFont>

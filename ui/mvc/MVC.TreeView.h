@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/mvc/MVC.ListDrag.h"
-#include "ui/mvc/MVC.TreeAdapter.h"
+#include "uicore/mvc/MVC.TreeAdapter.h"
 
 #include "ui/controls/ImageList.Types.h"
 

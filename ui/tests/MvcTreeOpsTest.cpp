@@ -1,7 +1,7 @@
 #include "ui/mvc/MVC.TreeDrag.h"
 #include "ui/mvc/MVC.TreeMenu.h"
-#include "ui/mvc/MVC.TreeOps.h"
 #include "ui/tests/TreeFixture.h"
+#include "uicore/mvc/MVC.TreeOps.h"
 
 #include <QMimeData>
 #include <QTest>

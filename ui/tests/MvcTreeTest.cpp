@@ -1,6 +1,6 @@
-#include "ui/mvc/MVC.TreeOps.h"
 #include "ui/tests/Screenshot.h"
 #include "ui/tests/TreeFixture.h"
+#include "uicore/mvc/MVC.TreeOps.h"
 #include "uicore/mvc/MVC.Types.h"
 
 #include "foundation/base/Exceptions.h"

@@ -1,6 +1,6 @@
 #include "ui/tests/TreeTestData.h"
 
-#include "ui/mvc/MVC.TreeNodes.h"
+#include "uicore/mvc/MVC.TreeNodes.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/mvc/MVC.TreeAgent.h"
 #include "uicore/mvc/MVC.DataSet.h"
+#include "uicore/mvc/MVC.TreeAgent.h"
 
 #include <QHash>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "ui/mvc/MVC.TreePath.h"
+#include "uicore/mvc/MVC.TreePath.h"
 
 #include "uicore/mvc/MVC.Types.h"
 

@@ -1,7 +1,7 @@
-#include "ui/mvc/MVC.Tree.h"
+#include "uicore/mvc/MVC.Tree.h"
 
-#include "ui/mvc/MVC.TreeAgent.h"
-#include "ui/mvc/MVC.TreeNodes.h"
+#include "uicore/mvc/MVC.TreeAgent.h"
+#include "uicore/mvc/MVC.TreeNodes.h"
 
 #include <climits>
 

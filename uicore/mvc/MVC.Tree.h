@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ui/mvc/MVC.TreeAdapter.h"
-#include "ui/mvc/MVC.TreeNodes.h"
-#include "ui/mvc/MVC.TreePath.h"
-#include "ui/mvc/MVC.TreeTypes.h"
 #include "uicore/mvc/MVC.Action.Types.h"
+#include "uicore/mvc/MVC.TreeAdapter.h"
+#include "uicore/mvc/MVC.TreeNodes.h"
+#include "uicore/mvc/MVC.TreePath.h"
+#include "uicore/mvc/MVC.TreeTypes.h"
 
 #include <QString>
 #include <QTimer>

@@ -1,8 +1,8 @@
-#include "ui/mvc/MVC.TreeAgent.h"
+#include "uicore/mvc/MVC.TreeAgent.h"
 
-#include "ui/mvc/MVC.Tree.h"
-#include "ui/mvc/MVC.TreeNodes.h"
-#include "ui/mvc/MVC.TreeOps.h"
+#include "uicore/mvc/MVC.Tree.h"
+#include "uicore/mvc/MVC.TreeNodes.h"
+#include "uicore/mvc/MVC.TreeOps.h"
 
 TTreeAgent::TTreeAgent() = default;
 

@@ -1,6 +1,6 @@
-#include "ui/mvc/MVC.TreeTypes.h"
+#include "uicore/mvc/MVC.TreeTypes.h"
 
-#include "ui/mvc/MVC.TreeNodes.h"
+#include "uicore/mvc/MVC.TreeNodes.h"
 
 TNodeType::TNodeType(const QString &name, const TNodeParams &params, std::unique_ptr<TNodeType> child)
     : TNodeType(name, params, MakeNodeTypes(std::move(child)))

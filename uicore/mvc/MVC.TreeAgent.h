@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/mvc/MVC.TreeTypes.h"
 #include "uicore/mvc/MVC.Action.Types.h"
 #include "uicore/mvc/MVC.DataSet.h"
+#include "uicore/mvc/MVC.TreeTypes.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
-#include "dbtree/DbTree.Factory.h"
+#include "serieswindows/DbTree.Factory.h"
 
-#include "ui/mvc/MVC.Tree.h"
-#include "ui/mvc/MVC.TreeAgent.h"
 #include "ui/mvc/MVC.TreeView.h"
+#include "uicore/mvc/MVC.Tree.h"
+#include "uicore/mvc/MVC.TreeAgent.h"
 
 void TTreeFactory::BuildTreeView(TTreeAgent &agent, QTreeView &treeView)
 {

@@ -1,4 +1,4 @@
-#include "ui/mvc/MVC.TreeAdapter.h"
+#include "uicore/mvc/MVC.TreeAdapter.h"
 
 void TTreeAdapter::HandleSelections(const THandleNode &handler, bool backward)
 {
