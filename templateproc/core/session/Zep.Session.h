@@ -183,9 +183,14 @@ public:
     // The longest a console program of a run may take, in milliseconds: a program that waits for
     // something that never comes would otherwise hold the run for ever.
     int CommandTimeout = 60000;
-    // The most bytes of a console program's output a run keeps: a program that writes without end would
-    // otherwise fill the memory.
-    qint64 CommandOutputLimit = 16 * 1024 * 1024;
+    // The most bytes of a console program's output a run keeps by default: a program that writes without end
+    // would otherwise fill the memory. The output becomes the text of a variable, which expressions read
+    // from the stylesheets they are evaluated with, whose texts hold LongTextLimit bytes of UTF-8; a byte of
+    // output decodes to three of them at the most.
+    static constexpr qint64 DefaultCommandOutputLimit = 16 * 1024 * 1024;
+    static_assert(3 * DefaultCommandOutputLimit <= LongTextLimit,
+                  "what a run keeps of a program's output by default can be read by expressions");
+    qint64 CommandOutputLimit = DefaultCommandOutputLimit;
     TMimeType MimeType = mimeXml;
     std::function<TOutMode()> OutMode;
     QString Template;

@@ -64,6 +64,36 @@ TEST_F(SourceRules, CommandSetsExitCodeAndOutput)
     EXPECT_EQ(S(result), "<p><b>3</b><i>ok\n</i></p>");
 }
 
+// What the run keeps of a program's output is read by every expression, also beyond the ten megabytes that
+// an XML text may hold by default: a line without end (a variable of plain text) and lines (which a variable
+// takes as CDATA), under the default limit; beyond a limit the output is cut there and read as well.
+TEST_F(SourceRules, ProgramOutputThatTheLimitKeepsIsReadByExpressions)
+{
+    const struct
+    {
+        const char *Name;
+        qint64 Limit;
+        const char *Program;
+        const char *Length;
+    } cases[] = {
+        {"a line of 12 MB", session.CommandOutputLimit, "head -c 12000000 /dev/zero | tr '\\000' x",
+         "12000000"},
+        {"lines of 12 MB", session.CommandOutputLimit, "yes 0123456789abcde | head -c 12000000", "12000000"},
+        {"beyond the limit", 1000, "yes 0123456789abcde | head -c 5000", "1000"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        session.CommandOutputLimit = c.Limit;
+        const QString body = QStringLiteral("<p><zel:command app=\"/bin/sh\">-c \"%1\"</zel:command>"
+                                            "<b zel:content=\"string-length($result)\"/></p>")
+                                 .arg(QString::fromUtf8(c.Program));
+        session.ErrorLog().Clear();
+        const QString result = RunBody(body.toUtf8().constData());
+        EXPECT_TRUE(Errors().isEmpty()) << S(Errors()).substr(0, 2000);
+        EXPECT_EQ(S(result), "<p><b>" + std::string(c.Length) + "</b></p>");
+    }
+}
+
 TEST_F(SourceRules, ACommandThatCannotStartLeavesExitCodeZero)
 {
     const QString result = RunBody("<p><zel:command app=\"keinprogramm-xyz\">-a</zel:command>"
