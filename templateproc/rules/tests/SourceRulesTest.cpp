@@ -69,20 +69,19 @@ TEST_F(SourceRules, CommandSetsExitCodeAndOutput)
 // takes as CDATA), under the default limit; beyond a limit the output is cut there and read as well.
 TEST_F(SourceRules, ProgramOutputThatTheLimitKeepsIsReadByExpressions)
 {
+    // The program, the limit it runs under and the length of what is read.
     const struct
     {
-        const char *Name;
-        qint64 Limit;
         const char *Program;
+        qint64 Limit;
         const char *Length;
     } cases[] = {
-        {"a line of 12 MB", session.CommandOutputLimit, "head -c 12000000 /dev/zero | tr '\\000' x",
-         "12000000"},
-        {"lines of 12 MB", session.CommandOutputLimit, "yes 0123456789abcde | head -c 12000000", "12000000"},
-        {"beyond the limit", 1000, "yes 0123456789abcde | head -c 5000", "1000"},
+        {"head -c 12000000 /dev/zero | tr '\\000' x", session.CommandOutputLimit, "12000000"},
+        {"yes 0123456789abcde | head -c 12000000", session.CommandOutputLimit, "12000000"},
+        {"yes 0123456789abcde | head -c 5000", 1000, "1000"},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.Name);
+        SCOPED_TRACE(c.Program);
         session.CommandOutputLimit = c.Limit;
         const QString body = QStringLiteral("<p><zel:command app=\"/bin/sh\">-c \"%1\"</zel:command>"
                                             "<b zel:content=\"string-length($result)\"/></p>")
