@@ -6,6 +6,8 @@
 
 #include <libxml/tree.h>
 
+#include <tuple>
+
 namespace {
 
 class SourceRules : public CurrentRuleFixture
@@ -70,26 +72,21 @@ TEST_F(SourceRules, CommandSetsExitCodeAndOutput)
 TEST_F(SourceRules, ProgramOutputThatTheLimitKeepsIsReadByExpressions)
 {
     // The program, the limit it runs under and the length of what is read.
-    const struct
-    {
-        const char *Program;
-        qint64 Limit;
-        const char *Length;
-    } cases[] = {
+    const std::tuple<const char *, qint64, const char *> cases[] = {
         {"head -c 12000000 /dev/zero | tr '\\000' x", session.CommandOutputLimit, "12000000"},
         {"yes 0123456789abcde | head -c 12000000", session.CommandOutputLimit, "12000000"},
         {"yes 0123456789abcde | head -c 5000", 1000, "1000"},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.Program);
-        session.CommandOutputLimit = c.Limit;
+    for (const auto &[program, limit, length] : cases) {
+        SCOPED_TRACE(program);
+        session.CommandOutputLimit = limit;
         const QString body = QStringLiteral("<p><zel:command app=\"/bin/sh\">-c \"%1\"</zel:command>"
                                             "<b zel:content=\"string-length($result)\"/></p>")
-                                 .arg(QString::fromUtf8(c.Program));
+                                 .arg(QString::fromUtf8(program));
         session.ErrorLog().Clear();
         const QString result = RunBody(body.toUtf8().constData());
         EXPECT_TRUE(Errors().isEmpty()) << S(Errors()).substr(0, 2000);
-        EXPECT_EQ(S(result), "<p><b>" + std::string(c.Length) + "</b></p>");
+        EXPECT_EQ(S(result), "<p><b>" + std::string(length) + "</b></p>");
     }
 }
 
