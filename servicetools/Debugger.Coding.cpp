@@ -36,6 +36,134 @@ std::uint64_t ValueEnd(const QByteArray &values, std::uint64_t offset, unsigned 
     return size == 0 ? length : std::min(length, offset + size);
 }
 
+// The value in the sign of its size: from 8 bits for one byte, from 16 bits for two.
+std::int32_t SignExtended(std::uint32_t value, unsigned size)
+{
+    switch (size) {
+    case 1:
+        return static_cast<std::int8_t>(value & 0xFF);
+    case 2:
+        return static_cast<std::int16_t>(value & 0xFFFF);
+    default:
+        return static_cast<std::int32_t>(value);
+    }
+}
+
+// General format with four significant digits: fixed while the value has at most four integer digits
+// and is not below 0.00001, else a mantissa and an exponent ("1.235E5", "1E-6"); no trailing zeros.
+QString FloatText(double value)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NAN");
+    if (std::isinf(value))
+        return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+    if (value == 0)
+        return QStringLiteral("0");
+    // "-d.ddde+XX": the value rounded to four significant digits.
+    const QString scientific = QString::number(value, 'e', 3);
+    const bool negative = scientific.startsWith(QLatin1Char('-'));
+    const qsizetype e = scientific.indexOf(QLatin1Char('e'));
+    QString digits = scientific.mid(negative ? 1 : 0, e - (negative ? 1 : 0)).remove(QLatin1Char('.'));
+    const int exponent = scientific.mid(e + 1).toInt();
+    while (digits.size() > 1 && digits.endsWith(QLatin1Char('0')))
+        digits.chop(1);
+    QString text;
+    if (exponent < 4 && std::abs(value) >= 0.00001) {
+        if (exponent >= 0) {
+            digits = digits.leftJustified(exponent + 1, QLatin1Char('0'));
+            text = digits.left(exponent + 1);
+            if (digits.size() > exponent + 1)
+                text += QLatin1Char('.') + digits.mid(exponent + 1);
+        } else {
+            text = QStringLiteral("0.") + QString(-exponent - 1, QLatin1Char('0')) + digits;
+        }
+    } else {
+        text = digits.left(1);
+        if (digits.size() > 1)
+            text += QLatin1Char('.') + digits.mid(1);
+        text += QStringLiteral("E%1").arg(exponent);
+    }
+    return negative ? QLatin1Char('-') + text : text;
+}
+
+QString UnsignedText(std::uint32_t value, unsigned)
+{
+    return QString::number(value);
+}
+
+QString SignedText(std::uint32_t value, unsigned size)
+{
+    return QString::number(SignExtended(value, size));
+}
+
+// How a number of each numeric data type reads, from the number and the coder's size; a signed type's
+// variant is its value sign-extended.
+struct TNumberForm
+{
+    TDataType DataType;
+    QString (*Text)(std::uint32_t value, unsigned size);
+    bool Signed;
+};
+
+const TNumberForm NumberForms[] = {
+    {dtBit,
+     [](std::uint32_t value, unsigned) { return value != 0 ? QStringLiteral("1") : QStringLiteral("0"); },
+     false},
+    {dtBool,
+     [](std::uint32_t value, unsigned) {
+         return value != 0 ? QStringLiteral("True") : QStringLiteral("False");
+     },
+     false},
+    {dtByte, UnsignedText, false},
+    {dtWord, UnsignedText, false},
+    {dtDword, UnsignedText, false},
+    {dtShort, SignedText, true},
+    {dtInt, SignedText, true},
+    {dtLong, SignedText, true},
+    // Upper-case, at least two digits.
+    {dtHex,
+     [](std::uint32_t value, unsigned) {
+         return QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper();
+     },
+     false},
+    // Sixteenths of a newton.
+    {dtNewton,
+     [](std::uint32_t value, unsigned size) {
+         return FloatText(SignExtended(value, size) / 16.0) + QStringLiteral(" N");
+     },
+     false},
+    // The MCU symbol that starts at the value.
+    {dtPointer,
+     [](std::uint32_t value, unsigned) {
+         const QString name = ResolveName(value, devMCU);
+         return name.isEmpty() ? QStringLiteral("0x%1").arg(value, 4, 16, QLatin1Char('0')) : name;
+     },
+     false},
+    // The RAM symbol that starts at the value.
+    {dtAddr,
+     [](std::uint32_t value, unsigned) {
+         const QString name = ResolveName(value, devRAM);
+         return name.isEmpty() ? QStringLiteral("0x%1").arg(value, 8, 16, QLatin1Char('0')) : name;
+     },
+     false},
+    // The display name of the standard of that code.
+    {dtRule,
+     [](std::uint32_t value, unsigned) {
+         if (value >= static_cast<std::uint32_t>(StandardCount))
+             return QCoreApplication::translate("Debugger.Coding", "<unbekannt>");
+         return StandardName(static_cast<TRichtlinie>(value));
+     },
+     false},
+    // The bits as an IEEE 754 single.
+    {dtSingle, [](std::uint32_t value, unsigned) { return FloatText(std::bit_cast<float>(value)); }, false},
+    // Day (bits 24 to 31), month (16 to 23) and year (0 to 15).
+    {dtDate,
+     [](std::uint32_t value, unsigned) {
+         return QStringLiteral("%1.%2.%3").arg(value >> 24).arg((value >> 16) & 0xFF).arg(value & 0xFFFF);
+     },
+     false},
+};
+
 } // namespace
 
 void SetAddressNameResolver(TAddressNameResolver resolver)
@@ -56,39 +184,12 @@ TCoder::~TCoder() = default;
 std::unique_ptr<TCoder> TCoder::Coder(TDataType dataType)
 {
     const unsigned size = DataTypeSize(dataType);
-    switch (dataType) {
-    case dtNone:
-        return std::make_unique<TCoder>(size);
-    case dtString:
+    if (dataType == dtString)
         // Sized by the type or symbol it is made for: one character is no string's size.
         return std::make_unique<TCoderString>();
-    case dtBit:
-        return std::make_unique<TCoderBit>(size);
-    case dtBool:
-        return std::make_unique<TCoderBool>(size);
-    case dtByte:
-    case dtWord:
-    case dtDword:
-        return std::make_unique<TCoderNumber>(size);
-    case dtShort:
-    case dtInt:
-    case dtLong:
-        return std::make_unique<TCoderSigned>(size);
-    case dtHex:
-        return std::make_unique<TCoderHex>(size);
-    case dtNewton:
-        return std::make_unique<TCoderNewton>(size);
-    case dtPointer:
-        return std::make_unique<TCoderPointer>(size);
-    case dtAddr:
-        return std::make_unique<TCoderAddr>(size);
-    case dtRule:
-        return std::make_unique<TCoderRule>(size);
-    case dtSingle:
-        return std::make_unique<TCoderSingle>(size);
-    case dtDate:
-        return std::make_unique<TCoderDate>(size);
-    }
+    for (const TNumberForm &form : NumberForms)
+        if (form.DataType == dataType)
+            return std::make_unique<TCoderNum>(size, form.Text, form.Signed);
     return std::make_unique<TCoder>(size);
 }
 
@@ -108,7 +209,7 @@ std::unique_ptr<TCoder> TCoder::CoderFor(const TType &type)
     if (type.DataType() != dtNone)
         coder = Coder(type.DataType());
     else if (type.IsEnum())
-        coder = std::make_unique<TCoderEnum>(type);
+        coder = std::make_unique<TCoderNum>(type);
     else if (!type.TypeList().empty())
         coder = std::make_unique<TCoderStruct>(type);
     else if (type.RefType())
@@ -233,23 +334,24 @@ bool TCoder::Complete(const QByteArray &values, std::uint64_t offset) const
            ValueEnd(values, offset, FSize) - offset == std::max(FSize, 1u);
 }
 
-std::int32_t TCoder::SignExtended(std::uint32_t value, unsigned size)
-{
-    switch (size) {
-    case 1:
-        return static_cast<std::int8_t>(value & 0xFF);
-    case 2:
-        return static_cast<std::int16_t>(value & 0xFFFF);
-    default:
-        return static_cast<std::int32_t>(value);
-    }
-}
-
 QString TCoderString::Text(const QByteArray &values, std::uint64_t offset, TEndian, bool) const
 {
     if (offset >= static_cast<std::uint64_t>(values.size()))
         return NoValueText();
     return QuotedText(values, offset, ValueEnd(values, offset, FSize));
+}
+
+TCoderNum::TCoderNum(unsigned size, TNumberText text, bool isSigned)
+    : TCoder(size), FText(std::move(text)), FSigned(isSigned)
+{}
+
+TCoderNum::TCoderNum(const TType &type)
+    : TCoderNum(type.Size(), [t = &type](std::uint32_t value, unsigned) { return t->AsString(value); })
+{}
+
+QString TCoderNum::AsString(std::uint32_t value) const
+{
+    return FText(value, FSize);
 }
 
 QString TCoderNum::Text(const QByteArray &values, std::uint64_t offset, TEndian endian, bool) const
@@ -259,115 +361,13 @@ QString TCoderNum::Text(const QByteArray &values, std::uint64_t offset, TEndian 
     return AsString(NumberAt(values, offset, endian));
 }
 
-TCoderEnum::TCoderEnum(const TType &type) : TCoderNum(type.Size()), FType(type)
-{}
-
-QString TCoderEnum::AsString(std::uint32_t value) const
+QVariant TCoderNum::AsVariant(const QByteArray &values, TEndian endian) const
 {
-    return FType.AsString(value);
-}
-
-QString TCoderBool::AsString(std::uint32_t value) const
-{
-    return value != 0 ? QStringLiteral("True") : QStringLiteral("False");
-}
-
-QString TCoderBit::AsString(std::uint32_t value) const
-{
-    return value != 0 ? QStringLiteral("1") : QStringLiteral("0");
-}
-
-QString TCoderNumber::AsString(std::uint32_t value) const
-{
-    return QString::number(value);
-}
-
-QString TCoderSigned::AsString(std::uint32_t value) const
-{
-    return QString::number(SignExtended(value, FSize));
-}
-
-QVariant TCoderSigned::AsVariant(const QByteArray &values, TEndian endian) const
-{
+    if (!FSigned)
+        return TCoder::AsVariant(values, endian);
     if (FOffset >= values.size())
         return {};
     return QVariant::fromValue(SignExtended(AsNumber(values, endian), FSize));
-}
-
-QString TCoderHex::AsString(std::uint32_t value) const
-{
-    return QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper();
-}
-
-QString TCoderPointer::AsString(std::uint32_t value) const
-{
-    const QString name = ResolveName(value, devMCU);
-    return name.isEmpty() ? QStringLiteral("0x%1").arg(value, 4, 16, QLatin1Char('0')) : name;
-}
-
-QString TCoderAddr::AsString(std::uint32_t value) const
-{
-    const QString name = ResolveName(value, devRAM);
-    return name.isEmpty() ? QStringLiteral("0x%1").arg(value, 8, 16, QLatin1Char('0')) : name;
-}
-
-QString TCoderRule::AsString(std::uint32_t value) const
-{
-    if (value >= static_cast<std::uint32_t>(StandardCount))
-        return QCoreApplication::translate("Debugger.Coding", "<unbekannt>");
-    return StandardName(static_cast<TRichtlinie>(value));
-}
-
-QString TCoderSingle::AsString(std::uint32_t value) const
-{
-    return FloatText(std::bit_cast<float>(value));
-}
-
-// General format with four significant digits: fixed while the value has at most four integer digits
-// and is not below 0.00001, else a mantissa and an exponent ("1.235E5", "1E-6"); no trailing zeros.
-QString TCoderSingle::FloatText(double value)
-{
-    if (std::isnan(value))
-        return QStringLiteral("NAN");
-    if (std::isinf(value))
-        return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
-    if (value == 0)
-        return QStringLiteral("0");
-    // "-d.ddde+XX": the value rounded to four significant digits.
-    const QString scientific = QString::number(value, 'e', 3);
-    const bool negative = scientific.startsWith(QLatin1Char('-'));
-    const qsizetype e = scientific.indexOf(QLatin1Char('e'));
-    QString digits = scientific.mid(negative ? 1 : 0, e - (negative ? 1 : 0)).remove(QLatin1Char('.'));
-    const int exponent = scientific.mid(e + 1).toInt();
-    while (digits.size() > 1 && digits.endsWith(QLatin1Char('0')))
-        digits.chop(1);
-    QString text;
-    if (exponent < 4 && std::abs(value) >= 0.00001) {
-        if (exponent >= 0) {
-            digits = digits.leftJustified(exponent + 1, QLatin1Char('0'));
-            text = digits.left(exponent + 1);
-            if (digits.size() > exponent + 1)
-                text += QLatin1Char('.') + digits.mid(exponent + 1);
-        } else {
-            text = QStringLiteral("0.") + QString(-exponent - 1, QLatin1Char('0')) + digits;
-        }
-    } else {
-        text = digits.left(1);
-        if (digits.size() > 1)
-            text += QLatin1Char('.') + digits.mid(1);
-        text += QStringLiteral("E%1").arg(exponent);
-    }
-    return negative ? QLatin1Char('-') + text : text;
-}
-
-QString TCoderNewton::AsString(std::uint32_t value) const
-{
-    return FloatText(SignExtended(value, FSize) / 16.0) + QStringLiteral(" N");
-}
-
-QString TCoderDate::AsString(std::uint32_t value) const
-{
-    return QStringLiteral("%1.%2.%3").arg(value >> 24).arg((value >> 16) & 0xFF).arg(value & 0xFFFF);
 }
 
 TCoderArray::TCoderArray(std::unique_ptr<TCoder> element, unsigned count)

@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -81,8 +82,6 @@ protected:
     std::uint32_t NumberAt(const QByteArray &values, std::uint64_t offset, TEndian endian) const;
     // True when all Size bytes of a value at offset are in values.
     bool Complete(const QByteArray &values, std::uint64_t offset) const;
-    // The value in the sign of its size: from 8 bits for one byte, from 16 bits for two.
-    static std::int32_t SignExtended(std::uint32_t value, unsigned size);
 
     friend class TCoderArray;
     friend class TCoderStruct;
@@ -101,115 +100,25 @@ public:
     QString Text(const QByteArray &values, std::uint64_t offset, TEndian endian, bool simple) const override;
 };
 
-// Base of the numeric coders: the text of a value is the text of its number.
+// A numeric coder: the text of a value is the text of its number. The data types' coders differ only in
+// how a number reads, which a function of the number and the coder's size gives (one table of them makes
+// Coder's coders), and in the variant, which is the value sign-extended from its size for a signed coder.
 class TCoderNum : public TCoder
 {
 public:
-    using TCoder::TCoder;
-    QString Text(const QByteArray &values, std::uint64_t offset, TEndian endian, bool simple) const override;
-};
+    using TNumberText = std::function<QString(std::uint32_t value, unsigned size)>;
 
-// An enumeration: the item text, "<n>" outside the items.
-class TCoderEnum : public TCoderNum
-{
-public:
-    explicit TCoderEnum(const TType &type);
+    TCoderNum(unsigned size, TNumberText text, bool isSigned = false);
+    // An enumeration's: the item text, "<n>" outside the items; type must outlive the coder.
+    explicit TCoderNum(const TType &type);
+
     QString AsString(std::uint32_t value) const override;
+    QString Text(const QByteArray &values, std::uint64_t offset, TEndian endian, bool simple) const override;
+    QVariant AsVariant(const QByteArray &values, TEndian endian) const override;
 
 private:
-    const TType &FType;
-};
-
-// dtBool: "True" or "False".
-class TCoderBool : public TCoderNum
-{
-public:
-    using TCoderNum::TCoderNum;
-    QString AsString(std::uint32_t value) const override;
-};
-
-// dtBit: "1" or "0".
-class TCoderBit : public TCoderNum
-{
-public:
-    using TCoderNum::TCoderNum;
-    QString AsString(std::uint32_t value) const override;
-};
-
-// dtByte, dtWord, dtDword: unsigned decimal.
-class TCoderNumber : public TCoderNum
-{
-public:
-    using TCoderNum::TCoderNum;
-    QString AsString(std::uint32_t value) const override;
-};
-
-// dtShort, dtInt, dtLong: signed decimal; its variant is the signed value.
-class TCoderSigned : public TCoderNum
-{
-public:
-    using TCoderNum::TCoderNum;
-    QString AsString(std::uint32_t value) const override;
-    QVariant AsVariant(const QByteArray &values, TEndian endian) const override;
-};
-
-// dtHex: upper-case hexadecimal, at least two digits.
-class TCoderHex : public TCoderNum
-{
-public:
-    using TCoderNum::TCoderNum;
-    QString AsString(std::uint32_t value) const override;
-};
-
-// dtPointer: the MCU symbol that starts at the value, else "0x" and four hexadecimal digits.
-class TCoderPointer : public TCoderNum
-{
-public:
-    using TCoderNum::TCoderNum;
-    QString AsString(std::uint32_t value) const override;
-};
-
-// dtAddr: the RAM symbol that starts at the value, else "0x" and eight hexadecimal digits.
-class TCoderAddr : public TCoderNum
-{
-public:
-    using TCoderNum::TCoderNum;
-    QString AsString(std::uint32_t value) const override;
-};
-
-// dtRule: the display name of the standard of that code, "<unbekannt>" beyond the last.
-class TCoderRule : public TCoderNum
-{
-public:
-    using TCoderNum::TCoderNum;
-    QString AsString(std::uint32_t value) const override;
-};
-
-// dtSingle: the bits as an IEEE 754 single, four significant digits, "." as decimal separator.
-class TCoderSingle : public TCoderNum
-{
-public:
-    using TCoderNum::TCoderNum;
-    QString AsString(std::uint32_t value) const override;
-
-protected:
-    static QString FloatText(double value);
-};
-
-// dtNewton: sixteenths of a newton, signed, shown as newtons with " N".
-class TCoderNewton : public TCoderSingle
-{
-public:
-    using TCoderSingle::TCoderSingle;
-    QString AsString(std::uint32_t value) const override;
-};
-
-// dtDate: day (bits 24 to 31), month (16 to 23) and year (0 to 15) as "d.m.yyyy".
-class TCoderDate : public TCoderNum
-{
-public:
-    using TCoderNum::TCoderNum;
-    QString AsString(std::uint32_t value) const override;
+    TNumberText FText;
+    bool FSigned;
 };
 
 // Count elements of one coder, one after the other: "a, b, c", in parentheses as part of another.

@@ -2,6 +2,7 @@
 
 #include "templateproc/markdown/Md.Attribute.h"
 #include "templateproc/markdown/Md.CharSet.h"
+#include "templateproc/markdown/Md.Element.h"
 #include "templateproc/markdown/Md.Parser.h"
 
 namespace Markdown {
@@ -98,6 +99,11 @@ TAttribute *TCmdAttribGenerator::CreateAttribute()
         command.compare(QLatin1String("COMMENT"), Qt::CaseInsensitive) == 0)
         return new TIgnoreAttr();
     return nullptr;
+}
+
+void TIgnoreAttr::Execute(TElement *Element)
+{
+    Element->Ignore();
 }
 
 } // namespace Markdown

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "templateproc/markdown/Md.Attribute.h"
 #include "templateproc/markdown/Md.Generator.Attribute.h"
 
 namespace Markdown {
@@ -37,6 +38,14 @@ public:
 private:
     QString FName;
     QString FValue;
+};
+
+// Ignores its element: the element and its children are not written.
+class TIgnoreAttr : public TAttributeOf<TIgnoreAttr, TCmdAttr>
+{
+public:
+    TIgnoreAttr() = default;
+    void Execute(TElement *Element) override;
 };
 
 // ':' and a command name: "IGNORE" or "COMMENT" (any letter case) drops the element from the output;

@@ -1,7 +1,5 @@
 #include "templateproc/markdown/Md.Attribute.h"
 
-#include "templateproc/markdown/Md.Element.h"
-
 namespace Markdown {
 
 void TAttribute::Assign(const TAttribute *Source)
@@ -74,11 +72,6 @@ void TAnyAttr::Assign(const TAttribute *Source)
     TAttribute::Assign(Source);
     if (const auto *source = dynamic_cast<const TAnyAttr *>(Source))
         FAttrName = source->FAttrName;
-}
-
-void TIgnoreAttr::Execute(TElement *Element)
-{
-    Element->Ignore();
 }
 
 } // namespace Markdown

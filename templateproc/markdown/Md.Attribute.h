@@ -110,12 +110,4 @@ protected:
     QString FAttrName;
 };
 
-// Ignores its element: the element and its children are not written.
-class TIgnoreAttr : public TAttributeOf<TIgnoreAttr, TCmdAttr>
-{
-public:
-    TIgnoreAttr() = default;
-    void Execute(TElement *Element) override;
-};
-
 } // namespace Markdown

@@ -3,7 +3,7 @@
 #include "templateproc/markdown/Md.Define.h"
 #include "templateproc/markdown/Md.Elements.h"
 #include "templateproc/markdown/Md.Parser.h"
-#include "templateproc/markdown/Md.Session.h"
+#include "templateproc/markdown/Md.Session.Main.h"
 
 namespace Markdown {
 

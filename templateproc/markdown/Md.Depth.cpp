@@ -1,7 +1,6 @@
 #include "templateproc/markdown/Md.Depth.h"
 
 #include "templateproc/markdown/Md.Element.h"
-#include "templateproc/markdown/Md.Inline.Chain.h"
 
 namespace Markdown {
 
@@ -12,12 +11,6 @@ int InlineDepth(const TElement *Element)
          element = element->Parent())
         ++depth;
     return depth;
-}
-
-bool InlineDepthExhausted(const TInlineChain &Chain, const TElement *Parent)
-{
-    const std::optional<int> known = Chain.InnermostDepth(Parent);
-    return (known ? *known : InlineDepth(Parent)) >= MaxInlineDepth;
 }
 
 bool BlockDepthExhausted(const TElement *Parent)

@@ -3,7 +3,6 @@
 namespace Markdown {
 
 class TElement;
-class TInlineChain;
 
 // The number of inline elements a paired element may be opened inside. Every open element is a level
 // of recursion of the content loops and is asked for its closing markup before each child, so a line of
@@ -13,11 +12,6 @@ inline constexpr int MaxInlineDepth = 64;
 
 // The number of inline elements from Element outwards up to the first that is none, at most MaxInlineDepth.
 int InlineDepth(const TElement *Element);
-
-// Whether Parent lies MaxInlineDepth or more inline elements deep. Asked at every opener, nearly always
-// of the innermost open paired element, whose depth the chain keeps: a line of openers at the limit would
-// otherwise walk all the elements around for each of them.
-bool InlineDepthExhausted(const TInlineChain &Chain, const TElement *Parent);
 
 // The number of elements a block that holds blocks (quote, list, table, definition) may be opened inside.
 // Each is a level of recursion of the content loops, and every line asks each enclosing block for its

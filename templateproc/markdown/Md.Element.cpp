@@ -4,10 +4,14 @@
 #include "foundation/xml/SaxWriter.h"
 #include "templateproc/markdown/Md.Attribute.h"
 #include "templateproc/markdown/Md.CharSet.h"
-#include "templateproc/markdown/Md.Generator.h"
-#include "templateproc/markdown/Md.Session.h"
+#include "templateproc/markdown/Md.Generator.Intf.h"
+#include "templateproc/markdown/Md.Source.h"
+
+#include <cxxabi.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -20,7 +24,7 @@ namespace {
 
 const QString NoChildrenMessage = QStringLiteral("Element kann keine Unter-Elemente aufnehmen");
 
-QString TraceSource(const TSession *session, int start)
+QString TraceSource(const TSession_ *session, int start)
 {
     QString text = session->AsText(start, 20);
     for (QChar &ch : text)
@@ -55,6 +59,16 @@ void BuildAttributes(const TAttributeList &attributes, TSAXWriter &Writer)
 }
 
 } // namespace
+
+QString ClassNameOf(const std::type_info &Type)
+{
+    int status = 0;
+    std::unique_ptr<char, decltype(&std::free)> demangled(
+        abi::__cxa_demangle(Type.name(), nullptr, nullptr, &status), &std::free);
+    QString name = QString::fromLatin1(status == 0 ? demangled.get() : Type.name());
+    const qsizetype scope = name.lastIndexOf(QStringLiteral("::"));
+    return scope < 0 ? name : name.mid(scope + 2);
+}
 
 TElementVector::TElementVector(TElementVector &&Other) noexcept
     : FSize(Other.FSize), FCapacity(Other.FCapacity)

@@ -27,12 +27,15 @@ bool IsExactly(const U &Object)
     return &typeid(Object) == &typeid(T);
 }
 
+// The class name of an object without the namespace, for traces and element dumps.
+QString ClassNameOf(const std::type_info &Type);
+
 class TAttribute;
 class TChildAttribs;
 class TComplex;
 class TElement;
 class TGenerator_;
-class TSession;
+class TSession_;
 
 // Results of the formatting pass, in the order in which they win over each other.
 enum TTrimResult
@@ -221,7 +224,8 @@ public:
     // what is known of the elements around an element holds while the count stays.
     static unsigned ParentChanges() { return FParentChanges; }
     TGenerator_ *Generator() const { return FGenerator; }
-    TSession *Session() const { return FSession; }
+    // The session whose source the element was read from.
+    TSession_ *Session() const { return FSession; }
     int StartPos() const { return FStartPos; }
     void SetStartPos(int Value) { FStartPos = Value; }
     int StopPos() const { return FStopPos; }
@@ -305,7 +309,7 @@ protected:
 
     // Pointers first and flags last: the flags of a class derived from this one fill the room after these.
     TGenerator_ *FGenerator = nullptr;
-    TSession *FSession = nullptr;
+    TSession_ *FSession = nullptr;
     TComplex *FParent = nullptr;
     std::unique_ptr<TElementList> FElements;
     std::unique_ptr<TElementExtras> FExtras;

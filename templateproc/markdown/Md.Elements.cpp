@@ -2,7 +2,7 @@
 
 #include "foundation/xml/SaxWriter.h"
 #include "templateproc/markdown/Md.CharSet.h"
-#include "templateproc/markdown/Md.Session.h"
+#include "templateproc/markdown/Md.Source.h"
 
 namespace Markdown {
 

@@ -2,7 +2,7 @@
 
 #include "templateproc/markdown/Md.Attribute.h"
 #include "templateproc/markdown/Md.Element.h"
-#include "templateproc/markdown/Md.Finder.h"
+#include "templateproc/markdown/Md.Finders.h"
 #include "templateproc/markdown/Md.Generators.h"
 #include "templateproc/markdown/Md.Parser.h"
 

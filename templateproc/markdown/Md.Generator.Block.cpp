@@ -2,7 +2,7 @@
 
 #include "templateproc/markdown/Md.Depth.h"
 #include "templateproc/markdown/Md.Elements.h"
-#include "templateproc/markdown/Md.Finder.h"
+#include "templateproc/markdown/Md.Finders.h"
 #include "templateproc/markdown/Md.Generators.h"
 #include "templateproc/markdown/Md.Parser.h"
 

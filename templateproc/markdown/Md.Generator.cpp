@@ -2,55 +2,14 @@
 
 #include "foundation/base/TimeLogging.h"
 #include "templateproc/markdown/Md.Elements.h"
-#include "templateproc/markdown/Md.Generators.h"
+#include "templateproc/markdown/Md.Finders.h"
 #include "templateproc/markdown/Md.Parser.h"
 #include "templateproc/markdown/Md.Session.h"
 #include "templateproc/markdown/Md.Statistics.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
 #include <memory>
 
 namespace Markdown {
-
-QString ClassNameOf(const std::type_info &Type)
-{
-    int status = 0;
-    std::unique_ptr<char, decltype(&std::free)> demangled(
-        abi::__cxa_demangle(Type.name(), nullptr, nullptr, &status), &std::free);
-    QString name = QString::fromLatin1(status == 0 ? demangled.get() : Type.name());
-    const qsizetype scope = name.lastIndexOf(QStringLiteral("::"));
-    return scope < 0 ? name : name.mid(scope + 2);
-}
-
-QString TGenerator_F::ElementClass() const
-{
-    return QString();
-}
-
-void TGenerator_F::Start(const QString &)
-{}
-
-TCharSet TGenerator_F::StartChars() const
-{
-    return TCharSet();
-}
-
-TCharSet TGenerator_F::StoppChars() const
-{
-    return TCharSet();
-}
-
-bool TGenerator_F::CanDetect(int &, TElement *)
-{
-    return false;
-}
-
-bool TGenerator_F::MayOpenAt(int, TElement *)
-{
-    return true;
-}
 
 TGeneratorFlags TGenerator::Flags() const
 {
@@ -323,7 +282,7 @@ void TGenerator::RevertToText(TElement *Element)
     Element->Clear();
     const int start = Element->StartPos();
     const int stop = Element->StopPos();
-    const TSession *session = Element->Session() ? Element->Session() : FSession;
+    const TSession_ *session = Element->Session() ? Element->Session() : FSession;
     auto *text = new TString(this, start, WithoutControlChars(session->AsText(start, stop - start)));
     Element->Add(text);
     text->Close(stop);

@@ -1,8 +1,5 @@
 #include "templateproc/markdown/Md.Generators.h"
 
-#include "templateproc/markdown/Md.Finder.h"
-#include "templateproc/markdown/Md.Finders.h"
-
 namespace Markdown {
 
 TGenerators::~TGenerators() = default;
@@ -39,48 +36,6 @@ TGenerators *TGeneratorsList_::Append(TGenerators *List)
 {
     FLists.emplace_back(List);
     return List;
-}
-
-TFinders_::~TFinders_() = default;
-
-void TFinders_::Init(TSession *Session)
-{
-    if (GeneratorsList)
-        GeneratorsList->Init(Session);
-    if (AttribsDetectGenerator)
-        AttribsDetectGenerator->Init(Session);
-    if (BodyGenerator)
-        BodyGenerator->Init(Session);
-    for (const auto &finder : FFinders)
-        finder->Init(Session);
-}
-
-void TFinders_::Build()
-{
-    for (const auto &finder : FFinders) {
-        finder->AddGenerators();
-        MaskableChars |= finder->Maskable();
-    }
-    const TCharSet markup = InlineFinder ? InlineFinder->Maskable() : TCharSet().set();
-    PlainChars = TInlineFinder::WordChars() & ~markup;
-    InertChars = CharRange('!', 255) & ~TInlineFinder::WordChars() & ~markup;
-}
-
-TFinder_ *TFinders_::Append(TFinder_ *Finder)
-{
-    FFinders.emplace_back(Finder);
-    return Finder;
-}
-
-void TFinders_::CreateFinders(std::unique_ptr<TGeneratorsList_> Lists)
-{
-    GeneratorsList = std::move(Lists);
-    InlineFinder = Append(new TInlineFinder(*this));
-    InlineCodeFinder = Append(new TInlineCodeFinder(*this));
-    BlockFinder = Append(new TBlockFinder(*this));
-    ParaFinder = Append(new TParaFinder(*this));
-    BlockCodeFinder = Append(new TBlockCodeFinder(*this));
-    AttributeFinder = Append(new TAttributeFinder(*this));
 }
 
 } // namespace Markdown

@@ -100,4 +100,10 @@ void TInlineChain::Finalized(const TElement *Element)
     FFinalizedFrom = std::min(FFinalizedFrom, index);
 }
 
+bool InlineDepthExhausted(const TInlineChain &Chain, const TElement *Parent)
+{
+    const std::optional<int> known = Chain.InnermostDepth(Parent);
+    return (known ? *known : InlineDepth(Parent)) >= MaxInlineDepth;
+}
+
 } // namespace Markdown

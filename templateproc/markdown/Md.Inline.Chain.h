@@ -135,4 +135,9 @@ private:
     std::size_t FFinalizedFrom = NoIndex;
 };
 
+// Whether Parent lies MaxInlineDepth or more inline elements deep. Asked at every opener, nearly always
+// of the innermost open paired element, whose depth the chain keeps: a line of openers at the limit would
+// otherwise walk all the elements around for each of them.
+bool InlineDepthExhausted(const TInlineChain &Chain, const TElement *Parent);
+
 } // namespace Markdown

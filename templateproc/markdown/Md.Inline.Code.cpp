@@ -1,9 +1,9 @@
 #include "templateproc/markdown/Md.Inline.Code.h"
 
-#include "templateproc/markdown/Md.Depth.h"
 #include "templateproc/markdown/Md.Elements.h"
-#include "templateproc/markdown/Md.Finder.h"
+#include "templateproc/markdown/Md.Finders.h"
 #include "templateproc/markdown/Md.Generators.h"
+#include "templateproc/markdown/Md.Inline.Chain.h"
 #include "templateproc/markdown/Md.Parser.h"
 #include "templateproc/markdown/Md.Session.h"
 

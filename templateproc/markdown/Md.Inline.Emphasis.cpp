@@ -1,7 +1,7 @@
 #include "templateproc/markdown/Md.Inline.Emphasis.h"
 
-#include "templateproc/markdown/Md.Depth.h"
 #include "templateproc/markdown/Md.Elements.h"
+#include "templateproc/markdown/Md.Inline.Chain.h"
 #include "templateproc/markdown/Md.Parser.h"
 #include "templateproc/markdown/Md.Session.h"
 

@@ -1,8 +1,8 @@
 #include "templateproc/markdown/Md.Inline.Html.h"
 
 #include "templateproc/markdown/Md.CharSet.h"
-#include "templateproc/markdown/Md.Depth.h"
 #include "templateproc/markdown/Md.Elements.h"
+#include "templateproc/markdown/Md.Inline.Chain.h"
 #include "templateproc/markdown/Md.Parser.h"
 #include "templateproc/markdown/Md.Session.h"
 

@@ -1,7 +1,6 @@
 #include "templateproc/markdown/Md.Inline.Symbols.h"
 
 #include "templateproc/markdown/Md.Elements.h"
-#include "templateproc/markdown/Md.Finder.h"
 #include "templateproc/markdown/Md.Finders.h"
 #include "templateproc/markdown/Md.Generators.h"
 #include "templateproc/markdown/Md.Parser.h"

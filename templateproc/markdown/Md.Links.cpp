@@ -2,9 +2,9 @@
 
 #include "templateproc/markdown/Md.Attribute.h"
 #include "templateproc/markdown/Md.Define.h"
-#include "templateproc/markdown/Md.Depth.h"
 #include "templateproc/markdown/Md.Elements.h"
-#include "templateproc/markdown/Md.Generators.h"
+#include "templateproc/markdown/Md.Finders.h"
+#include "templateproc/markdown/Md.Inline.Chain.h"
 #include "templateproc/markdown/Md.Parser.h"
 #include "templateproc/markdown/Md.Session.h"
 

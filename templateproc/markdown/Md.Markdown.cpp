@@ -8,8 +8,9 @@
 #include "templateproc/markdown/Md.Attribute.h"
 #include "templateproc/markdown/Md.Define.h"
 #include "templateproc/markdown/Md.Element.h"
-#include "templateproc/markdown/Md.Generators.h"
-#include "templateproc/markdown/Md.Session.h"
+#include "templateproc/markdown/Md.Finders.h"
+#include "templateproc/markdown/Md.Registry.h"
+#include "templateproc/markdown/Md.Session.Main.h"
 #include "templateproc/markdown/Md.Trim.h"
 
 #include <QStringDecoder>
@@ -31,7 +32,7 @@ TMarkdown::TMarkdown()
 {
     FTimeLogging = std::make_unique<TTimeLogging>(1'000'000);
     FSeekStopwatch = std::make_unique<TStopwatch>(10'000'000);
-    FSession = std::make_unique<TMainSession>();
+    FSession = std::make_unique<TMainSession>(std::make_unique<TFinders>());
     FSession->Statistics = &Statistics;
     FTrimmer = std::make_unique<TTrimGenerator>();
     FTrimmer->Init(FSession.get());

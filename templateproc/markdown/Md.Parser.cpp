@@ -1,6 +1,6 @@
 #include "templateproc/markdown/Md.Parser.h"
 
-#include "templateproc/markdown/Md.Session.h"
+#include "templateproc/markdown/Md.Source.h"
 
 namespace Markdown {
 

@@ -1,26 +1,13 @@
 #pragma once
 
 #include "templateproc/markdown/Md.CharSet.h"
-#include "templateproc/markdown/Md.Session.h"
+#include "templateproc/markdown/Md.Source.h"
 
 #include <QString>
 
 #include <functional>
-#include <initializer_list>
 
 namespace Markdown {
-
-// The end sentinel that follows every source.
-inline constexpr char16_t EndSentinel = 28;
-
-// A set of character codes below 64, made at compile time.
-constexpr TCharSet LowCharSet(std::initializer_list<char16_t> Codes)
-{
-    unsigned long long bits = 0;
-    for (const char16_t code : Codes)
-        bits |= 1ULL << code;
-    return TCharSet(bits);
-}
 
 // The lexical rules of the converter: reads the source of the session it is bound to at a cursor, a
 // 1-based character position that the callers own and pass by reference. The scanner keeps only the
@@ -32,9 +19,9 @@ public:
     using TCheck = std::function<bool(int &Cursor)>;
 
     // The sets of line ends and blanks are constants: a rule asks for them at nearly every character.
-    static const TCharSet &LineEndSet() { return FLineEndSet; }
-    static const TCharSet &BlankSet() { return FBlankSet; }
-    static const TCharSet &EmptySet() { return FEmptySet; }
+    static const TCharSet &LineEndSet() { return LineEndChars; }
+    static const TCharSet &BlankSet() { return BlankChars; }
+    static const TCharSet &EmptySet() { return EmptyChars; }
     static const TCharSet &TextStopSet();
     static const TCharSet &AttribNameStopSet();
     static const TCharSet &WordStopSet() { return FWordStopSet; }
@@ -143,9 +130,6 @@ public:
     bool DecodeDefinition(int &Cursor) const;
 
 private:
-    static constexpr TCharSet FLineEndSet = LowCharSet({u'\n', u'\r', EndSentinel});
-    static constexpr TCharSet FBlankSet = LowCharSet({u'\t', u' '});
-    static constexpr TCharSet FEmptySet = LowCharSet({u'\n', u'\r', EndSentinel, u'\t', u' '});
     // The control characters and the blank.
     static constexpr TCharSet FWordStopSet = TCharSet((1ULL << 33) - 1);
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "templateproc/markdown/Md.Generators.h"
+#include "templateproc/markdown/Md.Finders.h"
 
 namespace Markdown {
 

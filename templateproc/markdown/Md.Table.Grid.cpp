@@ -1,7 +1,7 @@
 #include "templateproc/markdown/Md.Table.Grid.h"
 
 #include "templateproc/markdown/Md.Elements.h"
-#include "templateproc/markdown/Md.Generators.h"
+#include "templateproc/markdown/Md.Finders.h"
 #include "templateproc/markdown/Md.Parser.h"
 
 namespace Markdown {

@@ -41,7 +41,7 @@ namespace {
 // source.
 bool ContinuesSource(const TElement *Before, const TElement *Piece)
 {
-    const TSession *session = Piece->Session();
+    const TSession_ *session = Piece->Session();
     if (!session || session != Before->Session() || Piece->Canceled() ||
         Piece->StartPos() != Before->StopPos())
         return false;

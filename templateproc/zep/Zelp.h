@@ -1,6 +1,7 @@
 #pragma once
 
 #include "templateproc/core/base/Zep.Types.h"
+#include "templateproc/zep/Zep.OptionTable.h"
 #include "templateproc/zep/Zep.ZepInterface.h"
 
 #include <QStringList>
@@ -102,7 +103,8 @@ private:
     void Trace(const char *name);
     void MergeFrom(TZep &other);
     static void BlankLogBrowser(const TLogStore &store);
-    [[noreturn]] void CannotWrite(TOption option);
+    // The parts that the options read and write.
+    TOptionParts OptionParts();
 
     // Declared in the order of their dependencies: the output and document use the stores and the session.
     std::unique_ptr<TSession> FSession;

@@ -1,7 +1,7 @@
 #include "templateproc/core/session/Zep.Paths.h"
 
 #include "templateproc/core/base/Zep.Errors.h"
-#include "templateproc/core/session/Zep.Session.h"
+#include "templateproc/core/base/Zep.Types.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -76,7 +76,7 @@ void TDirectory::SetByRule(const QString &fileName)
     if (FInherited || fileName.isEmpty())
         return;
     FValue = fileName;
-    FSession.DirtySysInfo = true;
+    FSession.SysInfoChanged();
 }
 
 QString TDirectory::PathInfo() const
@@ -93,7 +93,7 @@ void TDirectory::SetByRuleExpl(const QString &fileName)
 
 void TDirectory::SetBySession(const TDirectory &path)
 {
-    if (FSession.NoPathInherit || path.FValue.isEmpty())
+    if (FSession.NoFolderInherit() || path.FValue.isEmpty())
         return;
     FValue = path.FValue;
     FInherited = true;
@@ -110,7 +110,7 @@ void TDirectory::SetByCall(const QString &fileName)
         FValue = fileName;
         FInherited = true;
     }
-    FSession.DirtySysInfo = true;
+    FSession.SysInfoChanged();
 }
 
 QString TTemplatePath::Expand(const QString &fileName) const
@@ -190,7 +190,7 @@ void TTargetPath::SetByTarget(const QString &fileName)
     if (FInherited || IsRelativeName(fileName) || fileName.isEmpty() || IsFixedName(fileName))
         return;
     FValue = FolderPart(fileName);
-    FSession.DirtySysInfo = true;
+    FSession.SysInfoChanged();
 }
 
 QString TTargetPath::DefaultDir()
@@ -225,15 +225,16 @@ QString TTargetName::RawName() const
     const QString value = GetValue();
     if (!value.isEmpty())
         return value;
-    if (!FSession.Template.isEmpty() && !IsUrlName(FSession.Template))
-        return FSession.Template;
+    const QString templateFile = FSession.TemplateFile();
+    if (!templateFile.isEmpty() && !IsUrlName(templateFile))
+        return templateFile;
     return FIsError ? QStringLiteral("ZEP-Error.htm") : QStringLiteral("ZEP-Result.htm");
 }
 
 QString TTargetName::Auto() const
 {
     const QString result = FTargetPath.Expand(RawName());
-    if (result == FSession.Template)
+    if (result == FSession.TemplateFile())
         return InsertBeforeExtension(result, QStringLiteral("-Result"));
     return result;
 }
@@ -275,8 +276,8 @@ void TTargetName::SetValue(const QString &fileName)
     FValue = fileName;
     if (!FTypeExpl)
         FType = FileTypeOfName(fileName, ftHtml);
-    FSession.TargetPath().SetByTarget(fileName);
-    FSession.DirtySysInfo = true;
+    FTargetPath.SetByTarget(fileName);
+    FSession.SysInfoChanged();
 }
 
 void TTargetName::SetByRule(const QString &fileName)
@@ -298,7 +299,7 @@ void TTargetName::SetByCall(const QString &fileName)
 void TTargetName::SetStored(const QString &fileName)
 {
     FStored = fileName;
-    FSession.DirtySysInfo = true;
+    FSession.SysInfoChanged();
 }
 
 void TLogStore::Clear()
@@ -333,7 +334,7 @@ void TLogStore::SetBrowser(QObject *browser)
 
 bool TErrorLogStore::ShowReport() const
 {
-    return FSession.ErrorLog().HasErrors();
+    return FSession.HasErrors();
 }
 
 void TReportStore::Activate()

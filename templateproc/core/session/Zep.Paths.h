@@ -6,12 +6,32 @@
 #include <QPointer>
 #include <QString>
 
-class TSession;
-
 // The folders and names of one run by Linux rules: "/" separates the parts of a path; a name is
 // relative unless it starts with "/", is a URL (IsUrlName) or names nothing ("null:..."). Every path
 // object keeps a back reference to its session, which owns it. A fixed value was set by the client or
 // taken from a calling session; rules cannot change it.
+
+// What the folders, names and log stores ask of the session that owns them.
+class IPathSession
+{
+public:
+    // A folder or name changed: the run's system information is to be written again.
+    virtual void SysInfoChanged() = 0;
+    // Whether the session takes no folders from the session that called it.
+    virtual bool NoFolderInherit() const = 0;
+    // The file name of the run's template; empty while none is loaded.
+    virtual QString TemplateFile() const = 0;
+    // Whether the run's error log holds errors.
+    virtual bool HasErrors() const = 0;
+    // The logs that naming a store's file asks for; each is made when missing. A session log taken over
+    // from a calling session (inherited) is not independent.
+    virtual void RequireReport() = 0;
+    virtual void RequireCatalog() = 0;
+    virtual void RequireSessionLog(bool inherited) = 0;
+
+protected:
+    ~IPathSession() = default;
+};
 
 // True for a non-empty name that is neither absolute, nor a URL, nor a "null:" name.
 bool IsRelativeName(const QString &name);
@@ -28,7 +48,7 @@ QString InsertBeforeExtension(const QString &name, const QString &text);
 class TPath
 {
 public:
-    explicit TPath(TSession &session) : FSession(session) {}
+    explicit TPath(IPathSession &session) : FSession(session) {}
     virtual ~TPath() = default;
     TPath(const TPath &) = delete;
     TPath &operator=(const TPath &) = delete;
@@ -43,7 +63,7 @@ public:
 
 protected:
     QString FValue;
-    TSession &FSession;
+    IPathSession &FSession;
     bool FInherited = false;
 };
 
@@ -83,7 +103,7 @@ public:
 class TIncludePath : public TDirectory
 {
 public:
-    TIncludePath(TSession &session, const TTemplatePath &templatePath)
+    TIncludePath(IPathSession &session, const TTemplatePath &templatePath)
         : TDirectory(session), FTemplatePath(templatePath)
     {}
     QString Expand(const QString &fileName) const override;
@@ -95,7 +115,7 @@ private:
 class TSourcePath : public TDirectory
 {
 public:
-    TSourcePath(TSession &session, const TTemplatePath &templatePath)
+    TSourcePath(IPathSession &session, const TTemplatePath &templatePath)
         : TDirectory(session), FTemplatePath(templatePath)
     {}
     QString Expand(const QString &fileName) const override;
@@ -107,7 +127,7 @@ private:
 class TMediaPath : public TDirectory
 {
 public:
-    TMediaPath(TSession &session, const TSourcePath &sourcePath, const TTemplatePath &templatePath)
+    TMediaPath(IPathSession &session, const TSourcePath &sourcePath, const TTemplatePath &templatePath)
         : TDirectory(session), FSourcePath(sourcePath), FTemplatePath(templatePath)
     {}
     QString Expand(const QString &fileName) const override;
@@ -122,7 +142,7 @@ private:
 class TTargetPath : public TDirectory
 {
 public:
-    TTargetPath(TSession &session, const TTemplatePath &templatePath)
+    TTargetPath(IPathSession &session, const TTemplatePath &templatePath)
         : TDirectory(session), FTemplatePath(templatePath)
     {}
     void Clear() override;
@@ -146,7 +166,7 @@ private:
 class TOutputPath : public TDirectory
 {
 public:
-    TOutputPath(TSession &session, const TDirectory &targetPath)
+    TOutputPath(IPathSession &session, const TDirectory &targetPath)
         : TDirectory(session), FTargetPath(targetPath)
     {}
     QString Expand(const QString &fileName) const override;
@@ -159,7 +179,7 @@ private:
 class TTargetName : public TPath
 {
 public:
-    TTargetName(TSession &session, const TTargetPath &targetPath) : TPath(session), FTargetPath(targetPath) {}
+    TTargetName(IPathSession &session, TTargetPath &targetPath) : TPath(session), FTargetPath(targetPath) {}
 
     // The explicit value, else the default.
     QString GetValue() const override;
@@ -191,7 +211,8 @@ private:
     QString RawName() const;
     void SetValue(const QString &fileName);
 
-    const TTargetPath &FTargetPath;
+    // The folder of the result, which an absolute name moves.
+    TTargetPath &FTargetPath;
     TFileType FType = ftEmpty;
     bool FTypeExpl = false;
     bool FIsError = false;

@@ -1,11 +1,10 @@
 #include "templateproc/core/session/Zep.Report.Catalog.h"
 
 #include "templateproc/core/media/Zep.Provider.h"
-#include "templateproc/core/session/Zep.Session.h"
 
 namespace ZepReport {
 
-TCatalog::TCatalog(TSession &session)
+TCatalog::TCatalog(ILogOwner &session)
     : TSiteLog(session, QStringLiteral("CATALOG")),
       FRoot(EnsureRoot("catalog", QStringLiteral("zep.catalog")))
 {}

@@ -10,7 +10,7 @@ namespace ZepReport {
 class TCatalog : public TSiteLog
 {
 public:
-    explicit TCatalog(TSession &session);
+    explicit TCatalog(ILogOwner &session);
 
     void Refresh() override;
 

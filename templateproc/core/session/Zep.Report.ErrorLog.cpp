@@ -1,14 +1,13 @@
 #include "templateproc/core/session/Zep.Report.ErrorLog.h"
 
 #include "templateproc/core/base/Zep.Context.h"
-#include "templateproc/core/session/Zep.Session.h"
 #include "templateproc/core/xml/XmlUtils.Naming.h"
 
 #include <libxml/tree.h>
 
 namespace ZepReport {
 
-TErrorLog::TErrorLog(TSession &session) : TSiteLog(session, QStringLiteral("ERROR"))
+TErrorLog::TErrorLog(ILogOwner &session) : TSiteLog(session, QStringLiteral("ERROR"))
 {}
 
 TLogStore &TErrorLog::Store()

@@ -10,7 +10,7 @@ namespace ZepReport {
 class TErrorLog : public TSiteLog, public IErrorLog
 {
 public:
-    explicit TErrorLog(TSession &session);
+    explicit TErrorLog(ILogOwner &session);
 
     // Also makes root and site when missing.
     void Reset() override;

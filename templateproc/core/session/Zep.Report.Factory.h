@@ -4,13 +4,13 @@
 
 #include <memory>
 
-class TSession;
+class ILogOwner;
 
 // How the session gets its logs: the session sees only the interfaces, the log classes stay behind these.
 struct TLogFactory
 {
-    static std::unique_ptr<IReport> CreateReport(TSession &session);
-    static std::unique_ptr<IErrorLog> CreateErrorLog(TSession &session);
-    static std::unique_ptr<ISiteLog> CreateCatalog(TSession &session);
-    static std::unique_ptr<ISessionLog> CreateSessionLog(TSession &session, bool independent);
+    static std::unique_ptr<IReport> CreateReport(ILogOwner &session);
+    static std::unique_ptr<IErrorLog> CreateErrorLog(ILogOwner &session);
+    static std::unique_ptr<ISiteLog> CreateCatalog(ILogOwner &session);
+    static std::unique_ptr<ISessionLog> CreateSessionLog(ILogOwner &session, bool independent);
 };

@@ -1,12 +1,10 @@
 #include "templateproc/core/session/Zep.Report.SessionLog.h"
 
-#include "templateproc/core/session/Zep.Session.h"
-
 #include <libxml/tree.h>
 
 namespace ZepReport {
 
-TSessionLog::TSessionLog(TSession &session, bool independent)
+TSessionLog::TSessionLog(ILogOwner &session, bool independent)
     : TSiteLog(session, QStringLiteral("SESSION")), FIndependent(independent)
 {
     FSite = AppendElement(EnsureRoot("session", QStringLiteral("zep.session")), "site");

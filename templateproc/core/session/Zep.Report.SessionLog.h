@@ -10,7 +10,7 @@ namespace ZepReport {
 class TSessionLog : public TSiteLog, public ISessionLog
 {
 public:
-    TSessionLog(TSession &session, bool independent);
+    TSessionLog(ILogOwner &session, bool independent);
 
     // Appends the other log's site to this log's site.
     void Include(const TXMLDOMDocument &other) override;

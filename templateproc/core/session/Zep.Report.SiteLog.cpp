@@ -1,7 +1,5 @@
 #include "templateproc/core/session/Zep.Report.SiteLog.h"
 
-#include "templateproc/core/session/Zep.Session.h"
-
 #include <QFileInfo>
 
 #include <libxml/tree.h>
@@ -20,7 +18,7 @@ int ChildCount(const xmlNode *parent)
 
 namespace ZepReport {
 
-TSiteLog::TSiteLog(TSession &session, const QString &templateResName)
+TSiteLog::TSiteLog(ILogOwner &session, const QString &templateResName)
     : TZelBase(session, QString()), FZelSession(session), FTemplateResName(templateResName)
 {
     Init();
@@ -44,11 +42,11 @@ void TSiteLog::Reset()
 void TSiteLog::Render(const QString &templateName, const QString &target, int level, QObject *browser)
 {
     FHtmlReport.reset();
-    if ((FZelSession.CreateReports & TSession::ReportsNoHtml) != 0 || !FZelSession.RenderLog)
+    if (!FZelSession.RendersLogPages())
         return;
     Refresh();
     const QString page = templateName.isEmpty() ? QStringLiteral("res://") + FTemplateResName : templateName;
-    FHtmlReport = FZelSession.RenderLog(TLogPage{FZelSession, *FDoc, page, target, level, browser});
+    FHtmlReport = FZelSession.RenderLogPage(*FDoc, page, target, level, browser);
 }
 
 void TSiteLog::BuildHtml(bool andSave)
@@ -56,13 +54,13 @@ void TSiteLog::BuildHtml(bool andSave)
     const QString stored = Store().Value();
     Render(Store().Template,
            andSave && !stored.isEmpty() ? FZelSession.ReportPath().Expand(stored) : QString(),
-           FZelSession.Level, Store().ShowReport() ? Store().Browser() : nullptr);
+           FZelSession.RunLevel(), Store().ShowReport() ? Store().Browser() : nullptr);
 }
 
 TXMLDOMDocument *TSiteLog::HtmlReport(const QString &templateName)
 {
     if (!FHtmlReport)
-        Render(templateName, QString(), FZelSession.Level + 1, nullptr);
+        Render(templateName, QString(), FZelSession.RunLevel() + 1, nullptr);
     return FHtmlReport.get();
 }
 
@@ -81,9 +79,9 @@ void TSiteLog::WriteSysInfo(xmlNode *element)
     const QString empty;
     if (!stored.isEmpty())
         SetAttribute(element, QStringLiteral("filename"), empty, FZelSession.ReportPath().Expand(stored));
-    SetAttribute(element, QStringLiteral("level"), empty, QString::number(FZelSession.Level));
+    SetAttribute(element, QStringLiteral("level"), empty, QString::number(FZelSession.RunLevel()));
     SetAttribute(element, QStringLiteral("index"), empty, QString::number(FZelSession.Index()));
-    SetAttribute(element, QStringLiteral("time"), empty, QString::number(FZelSession.ExecTime));
+    SetAttribute(element, QStringLiteral("time"), empty, QString::number(FZelSession.RunTime()));
 }
 
 void TSiteLog::Include(const TXMLDOMDocument &other)

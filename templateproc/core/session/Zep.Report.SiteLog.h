@@ -1,9 +1,7 @@
 #pragma once
 
 #include "templateproc/core/base/Zep.Report.Intf.h"
-#include "templateproc/core/xml/Zep.Base.h"
-
-class TLogStore;
+#include "templateproc/core/session/Zep.Report.Owner.h"
 
 namespace ZepReport {
 
@@ -16,7 +14,7 @@ class TSiteLog : public TZelBase, public virtual ISiteLog
 {
 public:
     // session must outlive the log; templateResName names the built-in page template ("res://" + it).
-    TSiteLog(TSession &session, const QString &templateResName);
+    TSiteLog(ILogOwner &session, const QString &templateResName);
 
     xmlNode *CreateNode(int nodeType, const QString &name) override;
     void Reset() override;
@@ -43,7 +41,7 @@ protected:
     // The session's store (file, template) of this log.
     virtual TLogStore &Store() = 0;
 
-    TSession &ZelSession() const { return FZelSession; }
+    ILogOwner &ZelSession() const { return FZelSession; }
     // A new root element, headed by the program id, when the document has none; the root.
     xmlNode *EnsureRoot(const char *name, const QString &programId);
     // A new element appended to parent.
@@ -54,7 +52,7 @@ protected:
 private:
     void Render(const QString &templateName, const QString &target, int level, QObject *browser);
 
-    TSession &FZelSession;
+    ILogOwner &FZelSession;
     QString FTemplateResName;
     // The rendered page, kept until the log changes.
     std::unique_ptr<TXMLDOMDocument> FHtmlReport;

@@ -2,7 +2,6 @@
 
 #include "templateproc/core/base/Zep.Context.h"
 #include "templateproc/core/base/Zep.Errors.h"
-#include "templateproc/core/session/Zep.Session.h"
 #include "templateproc/core/xml/XmlUtils.Naming.h"
 
 #include <libxml/tree.h>
@@ -21,7 +20,7 @@ QString CutResult(const QString &result)
 
 namespace ZepReport {
 
-TReport::TReport(TSession &session) : TSiteLog(session, QStringLiteral("REPORT"))
+TReport::TReport(ILogOwner &session) : TSiteLog(session, QStringLiteral("REPORT"))
 {
     FSite = AppendElement(EnsureRoot("report", QStringLiteral("zep.report")), "site");
 }

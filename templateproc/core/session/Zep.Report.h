@@ -13,7 +13,7 @@ namespace ZepReport {
 class TReport : public TSiteLog, public IReport
 {
 public:
-    explicit TReport(TSession &session);
+    explicit TReport(ILogOwner &session);
 
     void EnterNode(const TContext &context) override;
     void LeaveNode() override;

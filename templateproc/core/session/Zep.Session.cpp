@@ -192,6 +192,18 @@ void TSession::SetDebug(int value)
         RequireSessionLog(false);
 }
 
+std::unique_ptr<TXMLDOMDocument> TSession::RenderLogPage(const TXMLDOMDocument &log,
+                                                         const QString &templateName, const QString &target,
+                                                         int level, QObject *browser)
+{
+    return RenderLog(TLogPage{*this, log, templateName, target, level, browser});
+}
+
+bool TSession::HasErrors() const
+{
+    return FErrorLog->HasErrors();
+}
+
 void TSession::RequireReport()
 {
     if (!FReport)

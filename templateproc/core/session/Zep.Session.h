@@ -5,6 +5,7 @@
 #include "templateproc/core/base/Zep.Script.Intf.h"
 #include "templateproc/core/base/Zep.Types.h"
 #include "templateproc/core/session/Zep.Paths.h"
+#include "templateproc/core/session/Zep.Report.Owner.h"
 #include "templateproc/core/xml/Zep.Base.h"
 
 #include <QDateTime>
@@ -39,7 +40,7 @@ using THttpServerFactory = std::function<std::unique_ptr<ISessionServer>(bool de
 // client's event handlers. A nested transformation runs in a child session that takes settings with
 // AssignTo (the limits and time-outs among them, so that no nested run gets more than its caller) and hands
 // results back with AssignFrom. Used by the thread of the run only.
-class TSession : public IBaseSession
+class TSession : public ILogOwner, public IPathSession
 {
 public:
     // Debug switches read here.
@@ -93,9 +94,9 @@ public:
     void SetDebug(int value);
     // The logs on demand: each is made when missing. Only the outermost session keeps a catalog; a session
     // log taken over from a calling session (inherited) is not independent.
-    void RequireReport();
-    void RequireCatalog();
-    void RequireSessionLog(bool inherited);
+    void RequireReport() override;
+    void RequireCatalog() override;
+    void RequireSessionLog(bool inherited) override;
     bool HasReport() const { return FReport != nullptr; }
     bool HasCatalog() const { return FCatalog != nullptr; }
     bool HasSessionLog() const { return FSessionLog != nullptr; }
@@ -109,8 +110,8 @@ public:
     TSession *Master() const { return FMaster; }
 
     // The media of the run, made on first use; shared with child sessions unless they exclude it.
-    std::shared_ptr<TProvider> Provider();
-    bool HasProvider() const { return FProvider != nullptr; }
+    std::shared_ptr<TProvider> Provider() override;
+    bool HasProvider() const override { return FProvider != nullptr; }
     // The page setup of printing and painting, made on first use.
     TPageSetup &PageSetup();
     // The browser that runs the scripts of javaScript, made on first use; nullptr when the session was
@@ -124,12 +125,12 @@ public:
     TIncludePath &PluginPath() { return FPluginPath; }
     TTargetPath &TargetPath() { return FTargetPath; }
     TOutputPath &ProviderPath() { return FProviderPath; }
-    TOutputPath &ReportPath() { return FReportPath; }
+    TOutputPath &ReportPath() override { return FReportPath; }
     TTargetName &TargetName() { return FTargetName; }
-    TLogStore &ReportStore() { return FReportStore; }
-    TLogStore &ErrorStore() { return FErrorStore; }
-    TLogStore &CatalogStore() { return FCatalogStore; }
-    TLogStore &SessionStore() { return FSessionStore; }
+    TLogStore &ReportStore() override { return FReportStore; }
+    TLogStore &ErrorStore() override { return FErrorStore; }
+    TLogStore &CatalogStore() override { return FCatalogStore; }
+    TLogStore &SessionStore() override { return FSessionStore; }
 
     // IBaseSession
     bool PreserveWS() const override { return PreserveWhiteSpace; }
@@ -142,6 +143,20 @@ public:
     bool HasDebug(int debugSwitch) const override;
     int Index() const override { return FIndex; }
     TSysInfo SysInfo() const override;
+
+    // ILogOwner
+    int RunLevel() const override { return Level; }
+    quint64 RunTime() const override { return ExecTime; }
+    bool RendersLogPages() const override { return (CreateReports & ReportsNoHtml) == 0 && RenderLog; }
+    std::unique_ptr<TXMLDOMDocument> RenderLogPage(const TXMLDOMDocument &log, const QString &templateName,
+                                                   const QString &target, int level,
+                                                   QObject *browser) override;
+
+    // IPathSession
+    void SysInfoChanged() override { DirtySysInfo = true; }
+    bool NoFolderInherit() const override { return NoPathInherit; }
+    QString TemplateFile() const override { return Template; }
+    bool HasErrors() const override;
 
     TZelVers ZelVersion = vers10;
     QString ProcVersion;
@@ -168,9 +183,14 @@ public:
     // The longest a console program of a run may take, in milliseconds: a program that waits for
     // something that never comes would otherwise hold the run for ever.
     int CommandTimeout = 60000;
-    // The most bytes of a console program's output a run keeps: a program that writes without end would
-    // otherwise fill the memory.
-    qint64 CommandOutputLimit = 16 * 1024 * 1024;
+    // The most bytes of a console program's output a run keeps by default: a program that writes without end
+    // would otherwise fill the memory. The output becomes the text of a variable, which expressions read
+    // from the stylesheets they are evaluated with, whose texts hold LongTextLimit bytes of UTF-8; a byte of
+    // output decodes to three of them at the most.
+    static constexpr qint64 DefaultCommandOutputLimit = 16 * 1024 * 1024;
+    static_assert(3 * DefaultCommandOutputLimit <= LongTextLimit,
+                  "what a run keeps of a program's output by default can be read by expressions");
+    qint64 CommandOutputLimit = DefaultCommandOutputLimit;
     TMimeType MimeType = mimeXml;
     std::function<TOutMode()> OutMode;
     QString Template;

@@ -148,6 +148,23 @@ TEST(XmlDocument, ParseFaultsCarryLineAndColumnAndTheContentStays)
     EXPECT_TRUE(document.ParseError().NotFound);
 }
 
+// A CDATA section or an attribute value of more than ten million bytes, as the processor's stylesheets carry
+// a long variable, is refused as a guard against hostile documents, unless the document allows long texts.
+TEST(XmlDocument, TextsBeyondTenMillionBytesLoadOnlyWhereLongTextsAreAllowed)
+{
+    const QByteArray text(10000001, 'x');
+    const QByteArray documents[] = {"<a><![CDATA[" + text + "]]></a>", "<a v=\"" + text + "\"/>"};
+    for (const QByteArray &xml : documents) {
+        SCOPED_TRACE(xml.left(20).toStdString());
+        TXMLDOMDocument bounded;
+        EXPECT_FALSE(bounded.LoadXml(xml));
+        TXMLDOMDocument longTexts;
+        longTexts.SetLongTexts(true);
+        ASSERT_TRUE(longTexts.LoadXml(xml)) << longTexts.ParseError().Reason.toStdString();
+        EXPECT_EQ(longTexts.SelectNodes(QStringLiteral("/a/text()|/a/@v")).size(), 1u);
+    }
+}
+
 TEST(XmlDocument, SelectionsKnowTheNamespacePrefixes)
 {
     TNamespaces namespaces;

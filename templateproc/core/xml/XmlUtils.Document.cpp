@@ -37,10 +37,10 @@ private:
     }
 };
 
-int ParseOptions(bool preserveWhiteSpace)
+int ParseOptions(bool preserveWhiteSpace, bool longTexts)
 {
     return XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR |
-           (preserveWhiteSpace ? 0 : XML_PARSE_NOBLANKS);
+           (preserveWhiteSpace ? 0 : XML_PARSE_NOBLANKS) | (longTexts ? XML_PARSE_HUGE : 0);
 }
 
 } // namespace
@@ -81,7 +81,7 @@ bool TXMLDOMDocument::LoadXml(const QByteArray &text, const QString &baseUrl)
     TFaultCollector collector;
     xmlDoc *doc =
         xmlReadMemory(text.constData(), int(text.size()), baseUrl.isEmpty() ? nullptr : base.constData(),
-                      nullptr, ParseOptions(FPreserveWhiteSpace));
+                      nullptr, ParseOptions(FPreserveWhiteSpace, FLongTexts));
     if (!doc || !xmlDocGetRootElement(doc)) {
         xmlFreeDoc(doc);
         FParseError.Faults = std::move(collector.Faults);

@@ -13,6 +13,11 @@
 struct _xmlDoc;
 typedef struct _xmlDoc xmlDoc;
 
+// The most bytes of UTF-8 that one text, CDATA section or attribute value of a document with long texts
+// (SetLongTexts) may hold: libxml2's bound for huge documents. Without long texts it refuses a CDATA section
+// or an attribute value of more than ten million.
+constexpr qint64 LongTextLimit = 1000000000;
+
 // A document of the template processor over libxml2. Loading never fails by exception: it answers
 // false and ParseError() tells why, while the content stays as it was. The parser never touches the
 // network, loads no external document type definition, substitutes no entity and does not validate;
@@ -32,6 +37,9 @@ public:
     void SetSelectionNamespaces(const TNamespaces &namespaces) { FNamespaces = namespaces; }
     const TNamespaces &SelectionNamespaces() const { return FNamespaces; }
     void SetUrlTimeout(int milliseconds) { FUrlTimeout = milliseconds; }
+    // Whether a CDATA section or attribute value may pass ten million bytes, up to LongTextLimit. Only for
+    // text that the processor writes itself: the bound also guards against hostile documents.
+    void SetLongTexts(bool on) { FLongTexts = on; }
 
     // text: the bytes of a document, its encoding from its declaration or byte-order mark; baseUrl
     // names it in faults and resolves its relative references.
@@ -67,6 +75,7 @@ private:
 
     xmlDoc *FDoc;
     bool FPreserveWhiteSpace = false;
+    bool FLongTexts = false;
     int FUrlTimeout = DefaultUrlTimeout;
     TNamespaces FNamespaces;
     TDomParseError FParseError;

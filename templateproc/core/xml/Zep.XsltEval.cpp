@@ -239,6 +239,10 @@ TXsltEvaluator::TEntry &TXsltEvaluator::Prepare(const QString &key, const std::f
     } else {
         const QString stylesheet = make();
         TXMLDOMDocument parsed;
+        // The stylesheet carries the values of variables, the output of a program among them, which may
+        // pass the ten megabytes that a text holds by default. It is the processor's own text, whose
+        // stylesheet element follows its XML declaration: it holds no document type and no entity to expand.
+        parsed.SetLongTexts(true);
         if (!parsed.LoadXml(stylesheet.toUtf8()))
             throw EDomError(parsed.ParseError(), QStringLiteral("Transformation"), QString());
         auto entry = std::make_unique<TEntry>();

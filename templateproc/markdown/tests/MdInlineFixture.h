@@ -2,7 +2,8 @@
 
 #include "templateproc/markdown/Md.Define.h"
 #include "templateproc/markdown/Md.Generator.Block.h"
-#include "templateproc/markdown/Md.Session.h"
+#include "templateproc/markdown/Md.Registry.h"
+#include "templateproc/markdown/Md.Session.Main.h"
 #include "templateproc/markdown/Md.Statistics.h"
 
 #include "foundation/base/TimeLogging.h"
@@ -55,7 +56,7 @@ protected:
     std::unique_ptr<TStopwatch> FStopwatch;
     TInlineRootGenerator FRoot;
     std::vector<std::unique_ptr<TElement>> FDefinitions;
-    TMainSession FSession;
+    TMainSession FSession{std::make_unique<TFinders>()};
 };
 
 } // namespace Markdown::Testing

@@ -1,7 +1,9 @@
 #include "templateproc/markdown/Md.Block.List.h"
-#include "templateproc/markdown/Md.Finder.h"
+#include "templateproc/markdown/Md.Element.h"
+#include "templateproc/markdown/Md.Finders.h"
 #include "templateproc/markdown/Md.Generators.h"
-#include "templateproc/markdown/Md.Session.h"
+#include "templateproc/markdown/Md.Registry.h"
+#include "templateproc/markdown/Md.Session.Main.h"
 #include "templateproc/markdown/Md.Table.Flat.h"
 
 #include "foundation/registry/tests/QtPrinters.h"
@@ -36,7 +38,7 @@ QStringList CandidatesFor(TMainSession &Session, char16_t Key)
 
 TEST(MdBlockRegistry, BlockListHoldsTheGeneratorsInPrecedenceOrder)
 {
-    TMainSession session;
+    TMainSession session(std::make_unique<TFinders>());
     EXPECT_EQ(
         NamesOf(*session.Finders().GeneratorsList->BlockGenerators),
         QStringList({u"TBreakDetector"_qs,        u"TAtxHeadGenerator"_qs,    u"TSetexHeadGenerator"_qs,
@@ -61,7 +63,7 @@ TEST(MdBlockRegistry, BlockListHoldsTheGeneratorsInPrecedenceOrder)
 // character and takes what no generator of the table takes.
 TEST(MdBlockRegistry, FirstCharacterOffersTheBlocksInListOrder)
 {
-    TMainSession session;
+    TMainSession session(std::make_unique<TFinders>());
     const std::pair<char16_t, QStringList> cases[] = {
         {u'#', {u"TAtxHeadGenerator"_qs}},
         {u'-',
@@ -87,7 +89,7 @@ TEST(MdBlockRegistry, FirstCharacterOffersTheBlocksInListOrder)
 
 TEST(MdBlockRegistry, ItemGeneratorsAreFoundByTheirExactClass)
 {
-    TMainSession session;
+    TMainSession session(std::make_unique<TFinders>());
     const TGeneratorsList_ &lists = *session.Finders().GeneratorsList;
     TGenerator_F *bullet = lists.DelegateGenerators->FindByClass<TListItemGenerator>();
     TGenerator_F *number = lists.DelegateGenerators->FindByClass<TNumListItemGenerator>();
@@ -103,7 +105,7 @@ TEST(MdBlockRegistry, ItemGeneratorsAreFoundByTheirExactClass)
 
 TEST(MdBlockRegistry, MacroGeneratorIsAppendedOnceAndNeverOffered)
 {
-    TMainSession session;
+    TMainSession session(std::make_unique<TFinders>());
     TFinders_ &finders = session.Finders();
     const int count = finders.GeneratorsList->BlockGenerators->Count();
     TGenerator_F *macro = finders.MacroGenerator();

@@ -1,6 +1,5 @@
 #include "templateproc/markdown/tests/MdInlineFixture.h"
 
-#include "templateproc/markdown/Md.Finder.h"
 #include "templateproc/markdown/Md.Finders.h"
 #include "templateproc/markdown/Md.Generators.h"
 #include "templateproc/markdown/Md.Inline.Text.h"

@@ -2,12 +2,12 @@
 
 #include "templateproc/markdown/Md.Block.Body.h"
 #include "templateproc/markdown/Md.Elements.h"
+#include "templateproc/markdown/Md.Finders.h"
 #include "templateproc/markdown/Md.Generator.Attribute.h"
 #include "templateproc/markdown/Md.Generator.Block.h"
 #include "templateproc/markdown/Md.Generator.Inline.h"
-#include "templateproc/markdown/Md.Generators.h"
 #include "templateproc/markdown/Md.Inline.Text.h"
-#include "templateproc/markdown/Md.Session.h"
+#include "templateproc/markdown/Md.Session.Main.h"
 #include "templateproc/markdown/Md.Statistics.h"
 
 #include <functional>

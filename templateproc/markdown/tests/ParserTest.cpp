@@ -1,5 +1,5 @@
 #include "templateproc/markdown/Md.Parser.h"
-#include "templateproc/markdown/Md.Session.h"
+#include "templateproc/markdown/Md.Source.h"
 
 #include <gtest/gtest.h>
 

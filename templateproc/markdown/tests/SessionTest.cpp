@@ -2,7 +2,7 @@
 
 #include "foundation/base/Exceptions.h"
 #include "templateproc/markdown/Md.Define.h"
-#include "templateproc/markdown/Md.Finder.h"
+#include "templateproc/markdown/Md.Finders.h"
 #include "templateproc/markdown/Md.Parser.h"
 #include "templateproc/markdown/Md.PositionSet.h"
 

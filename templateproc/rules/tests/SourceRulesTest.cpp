@@ -6,6 +6,8 @@
 
 #include <libxml/tree.h>
 
+#include <tuple>
+
 namespace {
 
 class SourceRules : public CurrentRuleFixture
@@ -62,6 +64,30 @@ TEST_F(SourceRules, CommandSetsExitCodeAndOutput)
                                    "<b zel:content=\"$exitCode\"/><i zel:content=\"$result\"/></p>");
     EXPECT_TRUE(Errors().isEmpty()) << S(Errors());
     EXPECT_EQ(S(result), "<p><b>3</b><i>ok\n</i></p>");
+}
+
+// What the run keeps of a program's output is read by every expression, also beyond the ten megabytes that
+// an XML text may hold by default: a line without end (a variable of plain text) and lines (which a variable
+// takes as CDATA), under the default limit; beyond a limit the output is cut there and read as well.
+TEST_F(SourceRules, ProgramOutputThatTheLimitKeepsIsReadByExpressions)
+{
+    // The program, the limit it runs under and the length of what is read.
+    const std::tuple<const char *, qint64, const char *> cases[] = {
+        {"head -c 12000000 /dev/zero | tr '\\000' x", session.CommandOutputLimit, "12000000"},
+        {"yes 0123456789abcde | head -c 12000000", session.CommandOutputLimit, "12000000"},
+        {"yes 0123456789abcde | head -c 5000", 1000, "1000"},
+    };
+    for (const auto &[program, limit, length] : cases) {
+        SCOPED_TRACE(program);
+        session.CommandOutputLimit = limit;
+        const QString body = QStringLiteral("<p><zel:command app=\"/bin/sh\">-c \"%1\"</zel:command>"
+                                            "<b zel:content=\"string-length($result)\"/></p>")
+                                 .arg(QString::fromUtf8(program));
+        session.ErrorLog().Clear();
+        const QString result = RunBody(body.toUtf8().constData());
+        EXPECT_TRUE(Errors().isEmpty()) << S(Errors()).substr(0, 2000);
+        EXPECT_EQ(S(result), "<p><b>" + std::string(length) + "</b></p>");
+    }
 }
 
 TEST_F(SourceRules, ACommandThatCannotStartLeavesExitCodeZero)

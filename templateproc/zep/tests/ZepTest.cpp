@@ -3,11 +3,15 @@
 #include "templateproc/browser/tests/EngineTestSetup.h"
 #include "templateproc/core/base/Zep.Errors.h"
 #include "templateproc/core/base/Zep.Report.Intf.h"
+#include "templateproc/core/expr/Zep.Funct.Types.h"
 #include "templateproc/core/media/Zep.Provider.h"
 #include "templateproc/core/session/Zep.Session.h"
+#include "templateproc/core/store/Zep.Import.h"
 #include "templateproc/zep/Zelp.h"
 #include "testsupport/Caught.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -16,6 +20,10 @@
 #include <QWebEngineView>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <set>
 
 namespace {
 
@@ -161,6 +169,111 @@ TEST_F(Zep, OptionsReadBackWhatWasWrittenAndStartAtTheirInitialValues)
         zep.SetOption(c.option, c.value);
         EXPECT_EQ(S(zep.GetOption(c.option).toString()), S(c.value.toString()));
     }
+}
+
+// Every option is read and written through its row of the facade: what is written reads back in the
+// option's own form (a folder given by PathInfo expanded, with its trailing "/"), an option that cannot be
+// written refuses a value by name, the one that cannot be read refuses by name. The table names every
+// option, so that a new one is covered here too.
+TEST_F(Zep, EveryOptionReadsBackWhatWasWrittenOrRefusesByName)
+{
+    enum TAccess
+    {
+        ReadWrite,
+        ReadOnly,
+        WriteOnly
+    };
+    const QString folder = dir.filePath(QStringLiteral("ordner"));
+    QWebEngineView view;
+    auto client = std::make_shared<TXMLDOMDocument>();
+    ASSERT_TRUE(client->LoadXml("<source><kunde>Anna</kunde></source>"));
+    const auto text = [](const QVariant &value) { return value.toString(); };
+    const auto kunde = [](const QString &xml) {
+        return xml.contains(QStringLiteral("<kunde>Anna</kunde>")) ? QStringLiteral("Anna") : xml;
+    };
+    const auto viewShown = [&view](const QVariant &value) {
+        return value.value<QObject *>() == &view ? QStringLiteral("view") : QStringLiteral("other");
+    };
+    const QString appVersion = QCoreApplication::applicationVersion();
+    QCoreApplication::setApplicationVersion(QStringLiteral("3.7.1.200"));
+    const struct
+    {
+        TOption Option;
+        TAccess Access;
+        QVariant Written;
+        QString ReadBack;
+        std::function<QString(const QVariant &)> Shown;
+    } cases[] = {
+        {optUseMSXML40, ReadWrite, true, QStringLiteral("true"), text},
+        {optPresWhiteSpace, ReadWrite, false, QStringLiteral("false"), text},
+        {optCreateFiles, ReadWrite, 2, QStringLiteral("2"), text},
+        {optCreateReports, ReadWrite, 3, QStringLiteral("3"), text},
+        {optInputPath, ReadWrite, folder, folder + QLatin1Char('/'), text},
+        {optOutputPath, ReadWrite, folder, folder + QLatin1Char('/'), text},
+        {optReportPath, ReadWrite, folder + QStringLiteral("/berichte"),
+         folder + QStringLiteral("/berichte/"), text},
+        {optProviderPath, ReadWrite, folder + QStringLiteral("/medien"), folder + QStringLiteral("/medien/"),
+         text},
+        {optSourceOutFile, ReadWrite, QStringLiteral("quelle.xml"), QStringLiteral("quelle.xml"), text},
+        {optPrintTemplate, ReadWrite, QStringLiteral("druck.htm"), QStringLiteral("druck.htm"), text},
+        {optSourceDocument, ReadWrite, QVariant::fromValue(client), QStringLiteral("Anna"),
+         [&](const QVariant &value) { return kunde(NodeXml(value.value<xmlNode *>())); }},
+        {optSourceXML, ReadOnly, QStringLiteral("<source/>"), QStringLiteral("Anna"),
+         [&](const QVariant &value) { return kunde(value.toString()); }},
+        {optZelVersion, ReadWrite, QStringLiteral("2.0"), QStringLiteral("2.0"), text},
+        {optProcVersion, ReadOnly, QStringLiteral("9"), QStringLiteral("2.52.65"), text},
+        {optAppVersion, ReadOnly, QStringLiteral("9"), QStringLiteral("3.07.1.200"), text},
+        {optDefaultValue, ReadWrite, QStringLiteral("-"), QStringLiteral("-"), text},
+        {optFormatString, ReadWrite, QStringLiteral("0.00"), QStringLiteral("0.00"), text},
+        {optExecuteTime, ReadOnly, 5, QStringLiteral("0"), text},
+        {optTimeStamp, ReadOnly, QDateTime::currentDateTime(), QString(), text},
+        {optSourceAsUtc, ReadWrite, true, QStringLiteral("true"), text},
+        {optBrowserText, WriteOnly, QStringLiteral("<p>Hallo</p>"), QString(), text},
+        {optServerPresent, ReadWrite, true, QStringLiteral("true"), text},
+        {optInvokeHttpServer, ReadWrite, true, QStringLiteral("true"), text},
+        {optShowErrors, ReadWrite, 0, QStringLiteral("0"), text},
+        {optErrorTemplate, ReadWrite, QStringLiteral("fehler.htm"), QStringLiteral("fehler.htm"), text},
+        {optErrorBrowser, ReadWrite, QVariant::fromValue<QObject *>(&view), QStringLiteral("view"),
+         viewShown},
+        {optErrorOutFile, ReadWrite, QStringLiteral("fehler.xml"), QStringLiteral("fehler.xml"), text},
+        {optReportTemplate, ReadWrite, QStringLiteral("report.htm"), QStringLiteral("report.htm"), text},
+        {optReportBrowser, ReadWrite, QVariant::fromValue<QObject *>(&view), QStringLiteral("view"),
+         viewShown},
+        {optReportOutFile, ReadWrite, QStringLiteral("bericht.xml"), QStringLiteral("bericht.xml"), text},
+        {optDebugOptions, ReadWrite, 0x40, QStringLiteral("64"), text},
+        {optNoSkip, ReadWrite, true, QStringLiteral("true"), text},
+        {optMediaPath, ReadWrite, folder, folder, text},
+        {optTemplatePath, ReadWrite, folder, folder, text},
+        {optIncludePath, ReadWrite, folder + QStringLiteral("/inc"), folder + QStringLiteral("/inc/"), text},
+        {optPluginPath, ReadWrite, folder + QStringLiteral("/plug"), folder + QStringLiteral("/plug/"), text},
+        {optDefaultTarget, ReadWrite, QStringLiteral("ergebnis.pdf"), QStringLiteral("ergebnis.pdf"), text},
+        {optCatalogOutFile, ReadWrite, QStringLiteral("katalog.xml"), QStringLiteral("katalog.xml"), text},
+        {optSessionOutFile, ReadWrite, QStringLiteral("sitzung.xml"), QStringLiteral("sitzung.xml"), text},
+        {optTextAsStringValue, ReadWrite, true, QStringLiteral("true"), text},
+        {optMaxNesting, ReadWrite, 7, QStringLiteral("7"), text},
+        {optMaxLevel, ReadWrite, 3, QStringLiteral("3"), text},
+        {optCommandTimeout, ReadWrite, 1500, QStringLiteral("1500"), text},
+        {optCommandOutputLimit, ReadWrite, qint64(1000000), QStringLiteral("1000000"), text},
+    };
+    std::set<TOption> covered;
+    for (const auto &c : cases) {
+        const QString name = TOptionStrings::AsString(c.Option);
+        SCOPED_TRACE(S(name));
+        covered.insert(c.Option);
+        if (c.Access == ReadOnly)
+            EXPECT_EQ(S(Caught<EZelError>([&] { zep.SetOption(c.Option, c.Written); }).message()),
+                      S(QStringLiteral("Der Option \"%1\" kann kein Wert zugewiesen werden").arg(name)));
+        else
+            zep.SetOption(c.Option, c.Written);
+        if (c.Access == WriteOnly)
+            EXPECT_EQ(S(Caught<EZelError>([&] { zep.GetOption(c.Option); }).message()),
+                      S(QStringLiteral("Die Option \"%1\" kann nicht gelesen werden").arg(name)));
+        else
+            EXPECT_EQ(S(c.Shown(zep.GetOption(c.Option))), S(c.ReadBack));
+    }
+    QCoreApplication::setApplicationVersion(appVersion);
+    for (int option = optNothing + 1; option < optReserved; ++option)
+        EXPECT_TRUE(covered.count(TOption(option))) << S(TOptionStrings::AsString(TOption(option)));
 }
 
 // Values from outside with characters that XML cannot carry (here U+0001 and U+0000) arrive without them,
