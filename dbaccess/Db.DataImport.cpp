@@ -4,6 +4,8 @@
 #include <QHash>
 
 #include <algorithm>
+#include <limits>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -13,14 +15,75 @@ QString Tr(const char *text)
     return QCoreApplication::translate("Db.DataImport", text);
 }
 
+QString NotImported(const QString &table)
+{
+    return Tr("Die Tabelle \"%1\" lässt sich nicht importieren: das Programm pflegt sie selbst").arg(table);
+}
+
+// The characters a text of the field holds: the size its column is made with; 0: no limit.
+int TextSize(const TSchemaField &field)
+{
+    return field.FieldType == ftString || field.FieldType == ftFixedChar ? field.FieldSize : 0;
+}
+
+// Characters, not UTF-16 units: a character outside the Basic Multilingual Plane takes one place in a column.
+qsizetype Characters(const QString &text)
+{
+    return text.size() -
+           std::count_if(text.cbegin(), text.cend(), [](QChar unit) { return unit.isLowSurrogate(); });
+}
+
+// The whole numbers a field's column holds: the schema's Integer, also as an automatic key, is 32 bits
+// wide (its other whole-number types make no columns); none for a field of another type.
+std::optional<std::pair<qint64, qint64>> WholeRange(TFieldType type)
+{
+    if (type != ftInteger && type != ftAutoInc)
+        return std::nullopt;
+    return std::pair{qint64(std::numeric_limits<qint32>::min()), qint64(std::numeric_limits<qint32>::max())};
+}
+
+// ESchema for a value that the field's column cannot hold: a longer text or a number out of its range.
+void CheckFits(const TSchemaField &field, const QVariant &value, const TSchemaTable &table, int row)
+{
+    const int size = TextSize(field);
+    if (size > 0) {
+        const QString text = value.toString();
+        if (text.size() > size && Characters(text) > size)
+            throw ESchema(Tr("Das Feld \"%1\" in Zeile %2 der Tabelle \"%3\" fasst höchstens %4 Zeichen, der "
+                             "Text des Dokuments hat %5")
+                              .arg(field.Name())
+                              .arg(row)
+                              .arg(table.Name())
+                              .arg(size)
+                              .arg(Characters(text)));
+    }
+    if (const auto range = WholeRange(field.FieldType)) {
+        const qint64 number = value.toLongLong();
+        if (number < range->first || number > range->second)
+            throw ESchema(
+                Tr("Das Feld \"%1\" in Zeile %2 der Tabelle \"%3\" fasst ganze Zahlen von %4 bis %5, "
+                   "der Wert des Dokuments ist %6")
+                    .arg(field.Name())
+                    .arg(row)
+                    .arg(table.Name())
+                    .arg(range->first)
+                    .arg(range->second)
+                    .arg(number));
+    }
+}
+
 } // namespace
 
 // Reads the whole document, keeping of its rows only their keys and the keys they refer to.
 class TSchemaImportDataStock::TCheck : public ITableDataRows
 {
 public:
+    explicit TCheck(const TSchema &schema) : FSchema(schema) {}
+
     void Table(TSchemaTable &table) override
     {
+        if (!HoldsData(table))
+            throw ESchema(NotImported(table.Name()));
         if (FKeys.contains(&table))
             throw ESchema(Tr("Die Tabelle \"%1\" kommt im Dokument zweimal vor").arg(table.Name()));
         FKeys[&table];
@@ -31,8 +94,25 @@ public:
         }
     }
 
+    // The rows of a table the document names but the database does not have would be lost, and so would
+    // those of anything else where a table belongs.
+    void Passed(const QString &element, const QString &name) override
+    {
+        const QString tableTag = ClassItemName(TSchemaTable::ClassType());
+        if (element != tableTag)
+            throw ESchema(Tr("Das Dokument enthält das Element \"%1\" statt \"%2\"").arg(element, tableTag));
+        if (FSchema.LUTs().Find(name))
+            throw ESchema(NotImported(name));
+        throw ESchema(
+            Tr("Das Dokument enthält die Tabelle \"%1\", die es in der Datenbank nicht gibt").arg(name));
+    }
+
     void Row(TSchemaTable &table, const TTableDataRow &values, int number) override
     {
+        for (const auto &[field, value] : values) {
+            if (!value.isNull())
+                CheckFits(*field, value, table, number);
+        }
         const QVariant &key = values.front().second;
         bool whole = false;
         const qint64 keyValue = key.toLongLong(&whole);
@@ -83,6 +163,7 @@ public:
     bool Holds(const TSchemaTable *table) const { return FKeys.contains(table); }
 
 private:
+    const TSchema &FSchema;
     QHash<const TSchemaTable *, QSet<qint64>> FKeys;
     // The keys each field refers to, with the first row that does.
     QHash<const TSchemaField *, QHash<qint64, int>> FReferences;
@@ -146,9 +227,14 @@ TSchemaImportDataStock::TSchemaImportDataStock(TSchema &schema, TAdoConnection &
 void TSchemaImportDataStock::Execute()
 {
     Prepare();
-    TCheck check;
-    ReadTableData(FSchema, check, FFileName);
-    check.CheckReferences();
+    TCheck check(FSchema);
+    try {
+        ReadTableData(FSchema, check, FFileName);
+        check.CheckReferences();
+    } catch (const ESchema &fault) {
+        throw ESchema(Tr("Die Datei \"%1\" wurde nicht importiert, die Datenbank ist unverändert:\n%2")
+                          .arg(FFileName, fault.message()));
+    }
     Replace([&] {
         TStore store(*this, check);
         do

@@ -15,10 +15,13 @@ class TSchemaImportDataStock : public TSchemaSetDataStock
 public:
     TSchemaImportDataStock(TSchema &schema, TAdoConnection &connection, const QString &fileName);
 
-    // First the check: ESchema for what the reading of table-data documents refuses, a table twice, a
-    // key twice in a table or not a whole number, a required value missing and a reference to a row the
-    // document does not hold, with the database untouched. Then the store: EDatabase when the database
-    // refuses a row, the database as it was where the driver has transactions.
+    // First the check: ESchema for what the reading of table-data documents refuses, a table the
+    // database does not have or whose rows the program keeps itself (lookup tables, the header), another
+    // element where a table belongs, a table twice, a key twice in a table or not a whole number, a
+    // text longer than its field or a number outside its field's range, a required value missing and a
+    // reference to a row the document does not hold; its message says that the database is untouched.
+    // Then the store: EDatabase when the database refuses a row, the database as it was where the driver
+    // has transactions.
     void Execute() override;
 
 private:

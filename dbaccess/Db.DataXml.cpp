@@ -213,10 +213,11 @@ private:
 
     void OpenTable(const QString &qName, const TSAXAttributes &attributes)
     {
-        FTable = qName == FTableTag ? FSchema.Tables().Find(Attribute(attributes, QStringLiteral("Name")))
-                                    : nullptr;
+        const QString name = Attribute(attributes, QStringLiteral("Name"));
+        FTable = qName == FTableTag ? FSchema.Tables().Find(name) : nullptr;
         if (!FTable) {
             FPassOver = FDepth;
+            FRows.Passed(qName, name);
             return;
         }
         FFields.clear();

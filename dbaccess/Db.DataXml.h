@@ -57,6 +57,9 @@ public:
     virtual void Table(TSchemaTable &table) = 0;
     // A row of it, numbered from 1 in its table.
     virtual void Row(TSchemaTable &table, const TTableDataRow &values, int number) = 0;
+    // An element where a table belongs whose rows are not read: another element (its tag), a table the
+    // schema does not have or a lookup table (its name). Passed over with its content unless this raises.
+    virtual void Passed([[maybe_unused]] const QString &element, [[maybe_unused]] const QString &name) {}
 };
 
 // Streams the document's tables and rows to rows, checking what TVisitSchemaDataFromXml checks; ESchema

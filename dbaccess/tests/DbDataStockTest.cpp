@@ -268,7 +268,9 @@ TEST_P(DataStock, AnImportStoresTheRowsOfTheFileWhateverOrderItsTablesHave)
         << "the rows went through, not into the stock";
 }
 
-TEST_P(DataStock, AnImportThatFailsAtABadRowLeavesTheDatabaseAsItWas)
+// Whatever stops an import, a file that does not fit the database or a row the database refuses, leaves the
+// database as it was; what the import's own check finds is named in German before anything is deleted.
+TEST_P(DataStock, AnImportThatFailsLeavesTheDatabaseAsItWas)
 {
     const std::string customers = (R"(
         <Table Name="Customer">
@@ -299,6 +301,50 @@ TEST_P(DataStock, AnImportThatFailsAtABadRowLeavesTheDatabaseAsItWas)
          "Der Schlüssel 3 kommt in der Tabelle \"Project\" mehrfach vor (Zeile 2)"},
         {"a table twice", customers + customers, "Die Tabelle \"Customer\" kommt im Dokument zweimal vor"},
         {"a broken document", customers + R"(<Table Name="Project">)" + firstProject + "<Example>", ""},
+        // Files that name no table of the database, or one beside those it has: nothing of them is taken.
+        {"no table of the database",
+         R"(<Table Name="Nope"><Example><Value Name="Id" Value="1"/></Example></Table>)",
+         "Das Dokument enthält die Tabelle \"Nope\", die es in der Datenbank nicht gibt"},
+        {"a misspelt table",
+         R"(<Table Name="Costumer"><Example><Value Name="Id" Value="5"/></Example></Table>)",
+         "Das Dokument enthält die Tabelle \"Costumer\", die es in der Datenbank nicht gibt"},
+        {"a table named with SQL",
+         R"(<Table Name='Customer"; DROP TABLE Customer; --'><Example><Value Name="Id" Value="5"/></Example></Table>)",
+         "Das Dokument enthält die Tabelle \"Customer\"; DROP TABLE Customer; --\", die es in der Datenbank "
+         "nicht gibt"},
+        {"a table beside those of the database",
+         customers + R"(<Table Name="Nope"><Example><Value Name="Id" Value="1"/></Example></Table>)",
+         "Das Dokument enthält die Tabelle \"Nope\", die es in der Datenbank nicht gibt"},
+        {"another element where a table belongs",
+         R"(<Tabelle Name="Customer"><Example><Value Name="Id" Value="5"/></Example></Tabelle>)",
+         "Das Dokument enthält das Element \"Tabelle\" statt \"Table\""},
+        {"the header table",
+         customers +
+             R"(<Table Name="Properties"><Example><Value Name="Id" Value="7"/><Value Name="Signature" Value="Fremd"/>)" +
+             R"(<Value Name="SchemaVersion" Value="26"/><Value Name="AppVersion" Value="1.0"/>)" +
+             R"(<Value Name="InstallDate" Value="2026-12-15 09:58"/></Example></Table>)",
+         "Die Tabelle \"Properties\" lässt sich nicht importieren: das Programm pflegt sie selbst"},
+        {"a lookup table",
+         customers +
+             R"(<Table Name="Trade"><Example><Value Name="Id" Value="9"/><Value Name="Name" Value="Neu"/></Example></Table>)",
+         "Die Tabelle \"Trade\" lässt sich nicht importieren: das Programm pflegt sie selbst"},
+        // Values their fields cannot hold, which a server would refuse in its own words and SQLite would
+        // keep.
+        {"a text longer than its field",
+         customers + R"(<Table Name="Project">)" + firstProject +
+             R"(<Example><Value Name="Id" Value="4"/><Value Name="Customer" Value="5"/><Value Name="Label" Value=")" +
+             std::string(51, 'x') + R"("/></Example></Table>)",
+         "Das Feld \"Label\" in Zeile 2 der Tabelle \"Project\" fasst höchstens 50 Zeichen, der Text des "
+         "Dokuments hat 51"},
+        {"a key below the range of its field",
+         R"(<Table Name="Customer"><Example><Value Name="Id" Value="-2147483649"/></Example></Table>)",
+         "Das Feld \"Id\" in Zeile 1 der Tabelle \"Customer\" fasst ganze Zahlen von -2147483648 bis "
+         "2147483647, der Wert des Dokuments ist -2147483649"},
+        {"a number above the range of its field",
+         customers + R"(<Table Name="Project">)" + firstProject +
+             R"(<Example><Value Name="Id" Value="4"/><Value Name="Customer" Value="5"/><Value Name="Position" Value="2147483648"/></Example></Table>)",
+         "Das Feld \"Position\" in Zeile 2 der Tabelle \"Project\" fasst ganze Zahlen von -2147483648 bis "
+         "2147483647, der Wert des Dokuments ist 2147483648"},
         // Only the database knows: its unique index on type and serial number.
         {"a row the database refuses", customers + R"(<Table Name="Box">
              <Example><Value Name="Id" Value="1"/><Value Name="Type" Value="2"/><Value Name="SerialNumber" Value="10"/></Example>
@@ -319,9 +365,11 @@ TEST_P(DataStock, AnImportThatFailsAtABadRowLeavesTheDatabaseAsItWas)
             }
             return std::nullopt;
         }();
-        ASSERT_TRUE(message) << entry.fault;
-        EXPECT_TRUE(message->contains(QString::fromUtf8(entry.message)))
-            << entry.fault << ": " << message->toStdString();
+        if (message)
+            EXPECT_TRUE(message->contains(QString::fromUtf8(entry.message)))
+                << entry.fault << ": " << message->toStdString();
+        else
+            ADD_FAILURE() << entry.fault << ": imported";
         EXPECT_EQ(Target->Values(QStringLiteral("Customer"), QStringLiteral("Label")),
                   QStringList{QStringLiteral("Alt")})
             << entry.fault;
@@ -333,6 +381,26 @@ TEST_P(DataStock, AnImportThatFailsAtABadRowLeavesTheDatabaseAsItWas)
             << entry.fault;
         EXPECT_EQ(Target->Values(QStringLiteral("Box"), QStringLiteral("Id")), QStringList()) << entry.fault;
     }
+}
+
+TEST_P(DataStock, AnImportTakesTextsAndNumbersUpToTheLimitsOfTheirFields)
+{
+    // 50 characters, the last outside the Basic Multilingual Plane (two UTF-16 units): the field holds them.
+    const QString label = QString(49, u'ü') + QString::fromUtf8("\xF0\x9F\x9A\xAA");
+    const QString file = Document(QStringLiteral(R"(
+        <Table Name="Customer">
+          <Example><Value Name="Id" Value="-2147483648"/><Value Name="Position" Value="2147483647"/><Value Name="Label" Value="%1"/></Example>
+          <Example><Value Name="Id" Value="2147483647"/><Value Name="Position" Value="-2147483648"/></Example>
+        </Table>)")
+                                      .arg(label));
+    TSchemaImportDataStock import(*Target->Schema, Target->Connection(), file);
+    import.Execute();
+    EXPECT_EQ(import.Records, 2);
+    EXPECT_EQ(
+        Target->Values(QStringLiteral("Customer"), QStringLiteral("Position"), QStringLiteral("Position")),
+        (QStringList{QStringLiteral("-2147483648"), QStringLiteral("2147483647")}));
+    EXPECT_EQ(Target->Values(QStringLiteral("Customer"), QStringLiteral("Label"), QStringLiteral("Position")),
+              (QStringList{QString(), label}));
 }
 
 TEST_P(DataStock, BooleansAndTimesAreFetchedInTheTypesOfTheirFields)

@@ -9,6 +9,8 @@
 //                                                  makes no record; the picture, when given, shows the
 //                                                  window with the open menu)
 //   click   WINDOW  NODE                           clicks the tree's node of that text
+//   press   WINDOW  BUTTON                         clicks the window's button of that name (a button that
+//                                                  asks first answers when its question does)
 //   edit    WINDOW  ROW  TEXT                      types the text into the property list's row (its line
 //                                                  edit or its list of choices that takes a text)
 //   pick    WINDOW  ROW  ITEM                      chooses the item of the property list's row's list
@@ -16,6 +18,7 @@
 //   look    WINDOW  CONTROL  FILE                  writes what the control shows into the file as its
 //                                                  user reads it: a label's text, a grid's cells (a
 //                                                  line a row, cells separated by tabs)
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -194,6 +197,26 @@ void Row(const QStringList &step)
     QTest::mouseClick(choices.viewport(), Qt::LeftButton, {}, choices.visualItemRect(found.first()).center());
 }
 
+void Press(const QStringList &step)
+{
+    QWidget &window = Window(step.value(1));
+    auto *button = window.findChild<QAbstractButton *>(step.value(2));
+    if (!button || !button->isVisible())
+        Fail(QStringLiteral("no button %1").arg(step.value(2)));
+    // Under another window's modal dialog (the start screen, at first) the window takes no click: its
+    // user waits for it to go.
+    QWidget *modal = nullptr;
+    if (!QTest::qWaitFor(
+            [&] {
+                modal = QApplication::activeModalWidget();
+                return !modal || modal == &window;
+            },
+            30000))
+        Fail(QStringLiteral("%1 is blocked by %2").arg(step.value(1), modal->objectName()));
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {},
+                      button->mapTo(&window, button->rect().center()));
+}
+
 void Look(const QStringList &step)
 {
     QWidget &window = Window(step.value(1));
@@ -227,6 +250,8 @@ void Do(const QStringList &step)
         QWidget &window = Window(step.value(1));
         QTreeView &tree = View(window, QStringLiteral("TreeView"));
         Click(window, tree, Find(tree, step.value(2)), Qt::LeftButton);
+    } else if (kind == QLatin1String("press")) {
+        Press(step);
     } else if (kind == QLatin1String("edit") || kind == QLatin1String("pick")) {
         Row(step);
     } else if (kind == QLatin1String("look")) {

@@ -55,8 +55,15 @@ TRunningProgram::~TRunningProgram()
 
 QProcess &TRunningProgram::Start(const QStringList &arguments, const QString &display)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QProcessEnvironment own = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = own;
     environment.insert(m_variables);
+    // A test may preload a library through its variables and another through its own environment: both are
+    // loaded, and the sanitizer takes the options of both, those of the test's environment last.
+    for (const QString &name : {QStringLiteral("LD_PRELOAD"), QStringLiteral("ASAN_OPTIONS")}) {
+        if (m_variables.contains(name) && own.contains(name))
+            environment.insert(name, m_variables.value(name) + u':' + own.value(name));
+    }
     if (display.isEmpty()) {
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     } else {

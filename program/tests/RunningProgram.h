@@ -31,7 +31,8 @@ public:
     // Starts an instance with the arguments, offscreen or on the X display given; the first one started
     // is the one the DDE calls reach.
     QProcess &Start(const QStringList &arguments, const QString &display = QString());
-    // A variable of the environment the instances started from now on get, beside the test's own.
+    // A variable of the environment the instances started from now on get, beside the test's own; the
+    // preloaded libraries (LD_PRELOAD) and the sanitizer's options (ASAN_OPTIONS) add to the test's own.
     void SetVariable(const QString &name, const QString &value) { m_variables.insert(name, value); }
     // Waits until the first instance serves its DDE topic.
     bool WaitForService();

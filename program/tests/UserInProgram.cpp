@@ -9,13 +9,14 @@ QProcess &StartWithUser(TRunningProgram &program, const TUserSteps &steps)
     qputenv("MORV_USER_PROBE_LOG", steps.Log.toUtf8());
     qputenv("MORV_USER_PROBE_OPEN", steps.ToOpen.join(QLatin1Char('\n')).toUtf8());
     qputenv("MORV_USER_PROBE_SAVE", steps.SaveAs.toUtf8());
+    qputenv("MORV_USER_PROBE_CHOOSE", steps.ToChoose.join(QLatin1Char('\n')).toUtf8());
     // The sanitizer runtime would insist on coming before the preloaded library. The library's single-shot
     // calls that are still pending when the program ends keep a guard of Qt's each, which the leak checker
     // would count against the program.
     qputenv("ASAN_OPTIONS", asan + ":verify_asan_link_order=0:detect_leaks=0");
     QProcess &instance = program.Start({QStringLiteral("-SafeStart")});
-    for (const char *name :
-         {"LD_PRELOAD", "MORV_USER_PROBE_LOG", "MORV_USER_PROBE_OPEN", "MORV_USER_PROBE_SAVE"})
+    for (const char *name : {"LD_PRELOAD", "MORV_USER_PROBE_LOG", "MORV_USER_PROBE_OPEN",
+                             "MORV_USER_PROBE_SAVE", "MORV_USER_PROBE_CHOOSE"})
         qunsetenv(name);
     qputenv("ASAN_OPTIONS", asan);
     return instance;

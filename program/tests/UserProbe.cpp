@@ -3,7 +3,9 @@
 // file it was opening) and presses the box's default button, as a user who has read it. With
 // MORV_USER_PROBE_OPEN (file names, one a line) it opens each file in turn through the main window's
 // "Öffnen ..." command and its file dialog, once nothing modal is open, and writes "done" at the end. With
-// MORV_USER_PROBE_SAVE it types that name into the first dialog that asks where to save, and saves.
+// MORV_USER_PROBE_SAVE it types that name into the first dialog that asks where to save, and saves. With
+// MORV_USER_PROBE_CHOOSE (file names, one a line) it chooses each in turn in the next dialog that asks for a
+// file to open, other than the one of the main window's "Öffnen ..." command.
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -11,6 +13,7 @@
 #include <QFileDialog>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTimer>
@@ -29,6 +32,8 @@ public:
         const QString open = qEnvironmentVariable("MORV_USER_PROBE_OPEN");
         if (!open.isEmpty())
             m_pending = open.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        m_choose =
+            qEnvironmentVariable("MORV_USER_PROBE_CHOOSE").split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         m_opening = !m_pending.isEmpty();
         connect(&m_timer, &QTimer::timeout, this, &TUserProbe::Look);
         m_timer.start(50);
@@ -44,14 +49,25 @@ private:
 
     void Look()
     {
+        // A dialog that was answered and closed may be shown again (windows keep theirs) for the next file.
+        if (m_chosenIn && !m_chosenIn->isVisible())
+            m_chosenIn = nullptr;
         for (QWidget *widget : QApplication::topLevelWidgets()) {
             auto *box = qobject_cast<QMessageBox *>(widget);
             if (box && box->isVisible() && !box->property("probeRead").toBool())
                 Read(*box);
             auto *dialog = qobject_cast<QFileDialog *>(widget);
-            if (dialog && dialog->isVisible() && dialog->acceptMode() == QFileDialog::AcceptSave &&
-                !m_saveAs.isEmpty())
+            if (!dialog || !dialog->isVisible())
+                continue;
+            if (dialog->acceptMode() == QFileDialog::AcceptSave && !m_saveAs.isEmpty())
                 Answer(*dialog, std::exchange(m_saveAs, QString()));
+            else if (dialog->acceptMode() == QFileDialog::AcceptOpen &&
+                     dialog->objectName() != QLatin1String("OpenDialog") && dialog != m_chosenIn &&
+                     !m_choose.isEmpty()) {
+                m_chosenIn = dialog;
+                m_current = m_choose.takeFirst();
+                Answer(*dialog, m_current);
+            }
         }
         if (m_opening)
             OpenNext();
@@ -123,6 +139,9 @@ private:
     bool m_opening = false;
     bool m_busy = false;
     QString m_current;
+    QStringList m_choose;
+    // The dialog the last chosen file was given to, while it is open.
+    QPointer<QFileDialog> m_chosenIn;
     QTimer m_timer;
 };
 
@@ -133,8 +152,8 @@ void StartProbe()
     auto *probe = new TUserProbe;
     // The program's own children (the web engine's processes, which have no widgets) are not where the
     // user sits.
-    for (const char *name :
-         {"LD_PRELOAD", "MORV_USER_PROBE_LOG", "MORV_USER_PROBE_OPEN", "MORV_USER_PROBE_SAVE"})
+    for (const char *name : {"LD_PRELOAD", "MORV_USER_PROBE_LOG", "MORV_USER_PROBE_OPEN",
+                             "MORV_USER_PROBE_SAVE", "MORV_USER_PROBE_CHOOSE"})
         qunsetenv(name);
     probe->setParent(QCoreApplication::instance());
 }
