@@ -78,8 +78,10 @@ TFormSeriesData::TFormSeriesData(QWidget *owner, const TSeriesProgram &program, 
     TListFactory::BuildEntryList(&FSeriesMain->PropAgent(), FFrameProp->ListView());
     FFrameProp->FitColumns();
     TSerialCommon &serial = FSeriesMain->Common();
-    TListFactory::BuildEntryTable(&serial.Agents()->PunktAgent(), FrameSeries().ListPunkt());
-    TListFactory::BuildEntryTable(&serial.Agents()->MessAgent(), FrameSeries().ListMess());
+    TListFactory::BuildEntryTable(&serial.Agents()->PunktAgent(), FrameSeries().ListPunkt(),
+                                  &FrameSeries().ImagesPunkt());
+    TListFactory::BuildEntryTable(&serial.Agents()->MessAgent(), FrameSeries().ListMess(),
+                                  &FrameSeries().ImagesMess());
     FSeriesMain->OnTreeSwitch = [this](const TNodePath &selection) { TreeSwitch(selection); };
     FSeriesMain->OnCanMeasChange = [this] { return CanMeasChange(); };
     serial.Reviews().OnUpdate = [this](TReviews &, TReview) { ReviewsChanged(); };

@@ -64,8 +64,10 @@ TFormSeriesExpr::TFormSeriesExpr(QWidget *owner, const TSeriesProgram &program)
     mess.OnOpenFiles = [this](TSyncList &importList) { AskFilesInto(importList); };
     FSeriesExpr = std::make_unique<TSeriesExpr>(std::move(common));
     TSerialCommon &serial = FSeriesExpr->Common();
-    TListFactory::AttachTable(&serial.Agents()->PunktAgent(), FrameSeries().ListPunkt());
-    TListFactory::AttachTable(&serial.Agents()->MessAgent(), FrameSeries().ListMess());
+    TListFactory::AttachTable(&serial.Agents()->PunktAgent(), FrameSeries().ListPunkt(),
+                              &FrameSeries().ImagesPunkt());
+    TListFactory::AttachTable(&serial.Agents()->MessAgent(), FrameSeries().ListMess(),
+                              &FrameSeries().ImagesMess());
     FrameSeries().FitPunktColumns();
     serial.Reviews().OnUpdate = [this](TReviews &, TReview) { ReviewsChanged(); };
     serial.Start();
