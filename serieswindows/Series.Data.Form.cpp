@@ -78,8 +78,10 @@ TFormSeriesData::TFormSeriesData(QWidget *owner, const TSeriesProgram &program, 
     TListFactory::BuildEntryList(&FSeriesMain->PropAgent(), FFrameProp->ListView());
     FFrameProp->FitColumns();
     TSerialCommon &serial = FSeriesMain->Common();
-    TListFactory::BuildEntryTable(&serial.Agents()->PunktAgent(), FrameSeries().ListPunkt());
-    TListFactory::BuildEntryTable(&serial.Agents()->MessAgent(), FrameSeries().ListMess());
+    TListFactory::BuildEntryTable(&serial.Agents()->PunktAgent(), FrameSeries().ListPunkt(),
+                                  &FrameSeries().ImagesPunkt());
+    TListFactory::BuildEntryTable(&serial.Agents()->MessAgent(), FrameSeries().ListMess(),
+                                  &FrameSeries().ImagesMess());
     FSeriesMain->OnTreeSwitch = [this](const TNodePath &selection) { TreeSwitch(selection); };
     FSeriesMain->OnCanMeasChange = [this] { return CanMeasChange(); };
     serial.Reviews().OnUpdate = [this](TReviews &, TReview) { ReviewsChanged(); };
@@ -129,8 +131,7 @@ TFormSeriesData::~TFormSeriesData()
 bool TFormSeriesData::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == FrameSeries().ListPunkt() && event->type() == QEvent::Resize)
-        StatusPanel(2)->setFixedWidth(
-            std::max(0, FrameSeries().ListPunkt()->width() - StatusPanel(1)->width() + 6));
+        SetStatusWidth(std::max(0, FrameSeries().ListPunkt()->width() - StatusPanel(1)->width() + 6));
     return TFormSeries::eventFilter(watched, event);
 }
 
@@ -268,11 +269,7 @@ bool TFormSeriesData::CanMeasChange()
 
 void TFormSeriesData::ReviewsChanged()
 {
-    TReviews &reviews = FSeriesMain->Common().Reviews();
-    const TReviewItem item = reviews.GetReview({revTreeNode, revProperty, revSelection, revDataset, revSync});
-    ShowReview(item);
-    StatusPanel(1)->setText(FSeriesMain->Common().Validate()->AllGoodHint());
-    StatusPanel(2)->setText(item.Msg);
+    ShowReviews(FSeriesMain->Common());
     ShowScannerReview();
 }
 

@@ -56,13 +56,13 @@ protected:
     bool ReloadFile(const QString &fileName) override;
     void CloseSeries() override;
     void FillRoutingForm(IRoutingForm &form) override;
+    void ShowReview(const TReviewItem &item) override;
 
 private:
     void ShowFile(TSyncItem *item);
     void TreeSwitch(const TNodePath &selection);
     bool CanMeasChange();
     void ReviewsChanged();
-    void ShowReview(const TReviewItem &item);
     void ShowScannerReview();
     void ShowDefine();
     void ShowInactiveExecute(bool checked);

@@ -64,10 +64,12 @@ TFormSeriesExpr::TFormSeriesExpr(QWidget *owner, const TSeriesProgram &program)
     mess.OnOpenFiles = [this](TSyncList &importList) { AskFilesInto(importList); };
     FSeriesExpr = std::make_unique<TSeriesExpr>(std::move(common));
     TSerialCommon &serial = FSeriesExpr->Common();
-    TListFactory::AttachTable(&serial.Agents()->PunktAgent(), FrameSeries().ListPunkt());
-    TListFactory::AttachTable(&serial.Agents()->MessAgent(), FrameSeries().ListMess());
+    TListFactory::AttachTable(&serial.Agents()->PunktAgent(), FrameSeries().ListPunkt(),
+                              &FrameSeries().ImagesPunkt());
+    TListFactory::AttachTable(&serial.Agents()->MessAgent(), FrameSeries().ListMess(),
+                              &FrameSeries().ImagesMess());
     FrameSeries().FitPunktColumns();
-    serial.Reviews().OnUpdate = [this](TReviews &, TReview) { ReviewsChanged(); };
+    serial.Reviews().OnUpdate = [this](TReviews &, TReview) { ShowReviews(FSeriesExpr->Common()); };
     serial.Start();
 
     FRegNode =
@@ -458,18 +460,6 @@ void TFormSeriesExpr::CloseSeries()
     delete FFrameProp;
     FFrameProp = nullptr;
     FFrameNote->Close();
-}
-
-void TFormSeriesExpr::ReviewsChanged()
-{
-    TReviews &reviews = FSeriesExpr->Common().Reviews();
-    const TReviewItem item = reviews.GetReview({revTreeNode, revProperty, revSelection, revDataset, revSync});
-    ShowReview(item);
-    StatusPanel(1)->setText(FSeriesExpr->Common().Validate()->AllGoodHint());
-    // The validation's own messages already say that synchronising is not possible.
-    const QString refused = QStringLiteral("Abgleich nicht möglich:");
-    StatusPanel(2)->setText(
-        item.Error && !item.Msg.startsWith(refused) ? refused + QLatin1Char(' ') + item.Msg : item.Msg);
 }
 
 void TFormSeriesExpr::ShowReview(const TReviewItem &item)

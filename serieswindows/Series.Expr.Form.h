@@ -57,13 +57,12 @@ protected:
     void StartCommand(const QString &command) override;
     void FillRoutingForm(IRoutingForm &form) override;
     bool event(QEvent *event) override;
+    void ShowReview(const TReviewItem &item) override;
 
 private:
     // Opens the template a start named; one that does not open is reported and forgotten as the
     // window's start command, which the form manager would hand on with every later start.
     void OpenStartTemplate(const QString &fileName);
-    void ShowReview(const TReviewItem &item);
-    void ReviewsChanged();
     // The properties frame of the standard: kept when it is of the standard's class, else made anew.
     void SetupFrameProp(TRichtlinie standard);
     void StandardChanged(TRichtlinie standard);

@@ -9,6 +9,7 @@
 #include "measurement/Files.Naming.h"
 #include "measurement/Measure.Main.h"
 #include "measurement/Rows.h"
+#include "series/Series.Common.h"
 #include "serieswindows/Series.Frame.h"
 #include "ui/controls/FormManager.h"
 #include "ui/controls/FormTypes.h"
@@ -32,6 +33,7 @@
 #include <QProgressBar>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -118,6 +120,14 @@ TFormSeries::TFormSeries(QWidget *owner, const TSeriesProgram &program)
         FToolBar->addAction(action);
     file->addActions({open, upload, preview, print, exportReport, setup});
     options->addActions({fourLines, settings, route});
+    // A greyed report button says in the status bar why it is greyed while the mouse is over it.
+    for (const auto &[action, word] :
+         {std::pair{preview, QStringLiteral("Vorschau")}, std::pair{print, QStringLiteral("Drucken")},
+          std::pair{exportReport, QStringLiteral("Export")}}) {
+        QWidget *button = FToolBar->widgetForAction(action);
+        FReportTools.insert(button, word);
+        button->installEventFilter(this);
+    }
 
     FPanelLeft->installEventFilter(this);
     resize(900, 560);
@@ -261,6 +271,31 @@ bool TFormSeries::eventFilter(QObject *watched, QEvent *event)
         FStatus[0]->setFixedWidth(FPanelLeft->width() + 2);
         FProgressBar->setFixedWidth(std::max(0, FPanelLeft->width() - 4));
     }
+    if (FReportTools.contains(watched)) {
+        // A disabled widget gets no mouse moves, but still its entering and leaving.
+        const auto *button = static_cast<const QWidget *>(watched);
+        switch (event->type()) {
+        case QEvent::Enter:
+            FToolUnderMouse = button;
+            ShowStatusText();
+            break;
+        case QEvent::Leave:
+            if (FToolUnderMouse == button)
+                FToolUnderMouse = nullptr;
+            ShowStatusText();
+            break;
+        case QEvent::EnabledChange:
+            ShowStatusText();
+            break;
+        case QEvent::StatusTip:
+            // The greyed button's own tip would cover the panel that says why it is greyed.
+            if (!button->isEnabled() && !static_cast<QStatusTipEvent *>(event)->tip().isEmpty())
+                return true;
+            break;
+        default:
+            break;
+        }
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -286,6 +321,45 @@ void TFormSeries::OpenFromMain()
     ClearMessungen();
     FMessungen.Load(meas.MeasFile());
     FilesLoaded();
+}
+
+void TFormSeries::ShowReviews(TSerialCommon &common)
+{
+    const TReviewItem item =
+        common.Reviews().GetReview({revTreeNode, revProperty, revSelection, revDataset, revSync});
+    ShowReview(item);
+    FStatus[1]->setText(common.Validate()->AllGoodHint());
+    // The validation's own messages already say that synchronising is not possible.
+    const QString refused = QStringLiteral("Abgleich nicht möglich:");
+    FReviewText =
+        item.Error && !item.Msg.startsWith(refused) ? refused + QLatin1Char(' ') + item.Msg : item.Msg;
+    ShowStatusText();
+}
+
+void TFormSeries::ShowStatusText()
+{
+    if (!FToolUnderMouse || FToolUnderMouse->isEnabled()) {
+        FStatus[2]->setText(FReviewText);
+    } else {
+        // A tip shown while the button was still enabled goes with its enabling.
+        statusBar()->clearMessage();
+        FStatus[2]->setText(QStringLiteral("%1 nicht möglich wegen fehlendem Abgleich")
+                                .arg(FReportTools.value(FToolUnderMouse)));
+    }
+    SetStatusWidth(FStatusWidth);
+}
+
+void TFormSeries::SetStatusWidth(int width)
+{
+    FStatusWidth = width;
+    if (width < 0)
+        return;
+    // The label's own size hint grows with the width it was given; the text's is what counts.
+    const QLabel &panel = *FStatus[2];
+    const QMargins margins = panel.contentsMargins();
+    const int text = panel.fontMetrics().horizontalAdvance(panel.text()) + margins.left() + margins.right() +
+                     2 * panel.margin();
+    FStatus[2]->setFixedWidth(std::max(width, text));
 }
 
 void TFormSeries::FileStateChanged()

@@ -7,6 +7,7 @@
 #include "serieswindows/Series.OptionLink.h"
 
 #include <QDate>
+#include <QHash>
 #include <QMainWindow>
 
 #include <functional>
@@ -23,6 +24,8 @@ class TFormPaint;
 class TFrameSeries;
 class TOptions;
 class TPainter;
+class TSerialCommon;
+struct TReviewItem;
 
 // What the tool bar may do, by the state of the series (UpdateActions).
 inline constexpr int sfOpen = 1;
@@ -123,6 +126,8 @@ protected:
     virtual void CloseSeries() = 0;
     // The start command: the kind of series may take a file from it.
     virtual void StartCommand(const QString &command);
+    // The review the status bar shows: the kind of series enables its actions by it.
+    virtual void ShowReview(const TReviewItem &item) = 0;
     // Fills the accompanying note before it is shown: its subject and template; the kind of series adds
     // its properties.
     virtual void FillRoutingForm(IRoutingForm &form);
@@ -134,6 +139,10 @@ protected:
     void AskFilesInto(TSyncList &importList);
     // Loads the block of the main window's measurement into the series.
     void OpenFromMain();
+    // The reviews of the series changed: the first of the window's own (the scanner's aside) goes to
+    // ShowReview and to the third status panel, where a flagged one says that it refuses the
+    // synchronisation; the second panel shows the overall rating.
+    void ShowReviews(TSerialCommon &common);
     void SetRouting(const QString &value) { FRouting = value; }
     void SetRoutDirty(bool value) { FRoutDirty = value; }
     // The chart of every row of the measurements for the report, in list and row order; none when the
@@ -141,6 +150,8 @@ protected:
     TChart *BuildCharts(const TSyncList &list);
     // Widens the left panel to the width its contents ask for where it is narrower; never narrows it.
     void FitLeftPanel();
+    // The third status panel takes that width, or more where its text needs more to be read whole.
+    void SetStatusWidth(int width);
     QAction *AddAction(const char *name, const QString &caption, const QString &hint);
     QMenu *Menu(const QString &title) const;
     QToolBar *ToolBar() const { return FToolBar; }
@@ -163,6 +174,9 @@ private:
     void RunPainter(const std::function<void(TPainter &painter)> &output);
     // Empties the measurements before a load; a file changed unsaved in the main window stays out.
     void ClearMessungen();
+    // The third status panel: why the greyed report button under the mouse cannot be used, else the
+    // review.
+    void ShowStatusText();
 
     IMainForm *FMain;
     std::function<bool()> FMainBoxKeepsMeasurements;
@@ -180,6 +194,13 @@ private:
     QToolBar *FToolBar;
     QProgressBar *FProgressBar;
     QLabel *FStatus[3];
+    QString FReviewText;
+    // The width SetStatusWidth gave; negative while the status bar lays the panel out.
+    int FStatusWidth = -1;
+    // The report's tool buttons with the word that names each in the third panel; the one under the
+    // mouse.
+    QHash<const QObject *, QString> FReportTools;
+    const QWidget *FToolUnderMouse = nullptr;
     QFileDialog *FOpenDialog = nullptr;
     QFileDialog *FExportDialog = nullptr;
     std::unique_ptr<TFormPaint> FFormPaint;

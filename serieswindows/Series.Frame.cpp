@@ -1,6 +1,8 @@
 #include "serieswindows/Series.Frame.h"
 
+#include "serieswindows/Series.ListImages.h"
 #include "ui/controls/Controls.Utils.h"
+#include "ui/controls/ImageList.Types.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -34,8 +36,8 @@ TFrameSeries::TFrameSeries(QWidget *owner)
       FListPunkt(MakeList(FPanelList, "ListPunkt", QStringLiteral("Messpunkte"))),
       FListMess(MakeList(FPanelList, "ListMess", QStringLiteral("Messungen"))),
       FUtilsPunkt(std::make_unique<TListViewUtils>(FListPunkt)),
-      FUtilsMess(std::make_unique<TListViewUtils>(FListMess)),
-      FSyncPunkt(std::make_unique<TListViewSync>(FListPunkt, *FUtilsPunkt)),
+      FUtilsMess(std::make_unique<TListViewUtils>(FListMess)), FImagesPunkt(SeriesListImages()),
+      FImagesMess(SeriesListImages()), FSyncPunkt(std::make_unique<TListViewSync>(FListPunkt, *FUtilsPunkt)),
       FSyncMess(std::make_unique<TListViewSync>(FListMess, *FUtilsMess))
 {
     setObjectName(QStringLiteral("FrameSeries"));

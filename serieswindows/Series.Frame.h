@@ -7,6 +7,7 @@
 class QLabel;
 class QSplitter;
 class QTreeView;
+class TImageList;
 class TListViewSync;
 class TListViewUtils;
 
@@ -26,6 +27,9 @@ public:
     QSplitter *PanelList() const { return FPanelList; }
     TListViewUtils &UtilsPunkt() const { return *FUtilsPunkt; }
     TListViewUtils &UtilsMess() const { return *FUtilsMess; }
+    // The pictures of each list's icon columns, for the list's adapter.
+    TImageList &ImagesPunkt() const { return *FImagesPunkt; }
+    TImageList &ImagesMess() const { return *FImagesMess; }
     // The points' columns as wide as their texts, and the points list as wide as its columns (up to
     // half of the lists' room), for a window whose points list would otherwise cut them.
     void FitPunktColumns();
@@ -40,6 +44,9 @@ private:
     QTreeView *FListMess;
     std::unique_ptr<TListViewUtils> FUtilsPunkt;
     std::unique_ptr<TListViewUtils> FUtilsMess;
+    // The lists' adapters draw from them; the window's series, which holds the adapters, goes first.
+    std::unique_ptr<TImageList> FImagesPunkt;
+    std::unique_ptr<TImageList> FImagesMess;
     // Declared after the utilities: they go first and hand the utilities' scroll handlers back.
     std::unique_ptr<TListViewSync> FSyncPunkt;
     std::unique_ptr<TListViewSync> FSyncMess;

@@ -8,6 +8,8 @@
 //                                                  (an empty name: nothing is typed, for an action that
 //                                                  makes no record; the picture, when given, shows the
 //                                                  window with the open menu)
+//   choose  WINDOW  MENU  ACTION                   clicks the window's menu bar's menu of that title and its
+//                                                  action of that text (both without the accelerator's &)
 //   click   WINDOW  NODE                           clicks the tree's node of that text
 //   press   WINDOW  BUTTON                         clicks the window's button of that name (a button that
 //                                                  asks first answers when its question does)
@@ -27,7 +29,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
 #include <QTableWidget>
@@ -172,6 +176,38 @@ void Menu(const QStringList &step)
     Fail(QStringLiteral("no action %1 in %2").arg(step.value(3), texts.join(u',')));
 }
 
+QString Plain(const QString &caption)
+{
+    return QString(caption).remove(u'&');
+}
+
+// The window's menu, opened by a click on its title in the menu bar, then the click on the action.
+void Choose(const QStringList &step)
+{
+    QWidget &window = Window(step.value(1));
+    auto *main = qobject_cast<QMainWindow *>(&window);
+    QMenuBar *bar = main ? main->menuBar() : nullptr;
+    if (!bar)
+        Fail(QStringLiteral("no menu bar in %1").arg(step.value(1)));
+    QAction *title = nullptr;
+    for (QAction *action : bar->actions())
+        if (action->menu() && Plain(action->text()) == step.value(2))
+            title = action;
+    if (!title)
+        Fail(QStringLiteral("no menu %1").arg(step.value(2)));
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(title).center());
+    QMenu *menu = title->menu();
+    if (!QTest::qWaitFor([menu] { return menu->isVisible(); }))
+        Fail(QStringLiteral("menu %1 does not open").arg(step.value(2)));
+    for (QAction *action : menu->actions())
+        if (Plain(action->text()) == step.value(3)) {
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+            return;
+        }
+    menu->close();
+    Fail(QStringLiteral("no action %1 in %2").arg(step.value(3), step.value(2)));
+}
+
 void Row(const QStringList &step)
 {
     QWidget &window = Window(step.value(1));
@@ -246,6 +282,8 @@ void Do(const QStringList &step)
     const QString &kind = step.value(0);
     if (kind == QLatin1String("menu")) {
         Menu(step);
+    } else if (kind == QLatin1String("choose")) {
+        Choose(step);
     } else if (kind == QLatin1String("click")) {
         QWidget &window = Window(step.value(1));
         QTreeView &tree = View(window, QStringLiteral("TreeView"));

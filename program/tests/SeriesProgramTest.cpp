@@ -1,14 +1,18 @@
 // The program as a user starts it with a series template on its command line, driven over its
 // automation server: the series window opens with the template, takes the block of a measurement the
-// main window opens, synchronises it into the files and shows its accompanying note.
+// main window opens, synchronises it into the files and shows its accompanying note. And the series
+// command given again from the main window's menu, on a desktop of the test's own.
 #include "measurement/Files.Meas.h"
 #include "measurement/Rule.Classes.h"
+#include "program/tests/Hands.h"
 #include "program/tests/RemoteCalls.h"
 #include "program/tests/RunningProgram.h"
 #include "program/tests/SeriesTemplateFile.h"
+#include "program/tests/VirtualDisplay.h"
 #include "series/tests/SeriesSample.h"
 #include "testsupport/WaitFor.h"
 
+#include <QFileInfo>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -110,6 +114,85 @@ TEST(SeriesProgram, ATemplateOnTheCommandLineOpensTheSeriesWhichSynchronisesAnOp
                        .Code != 0;
         },
         TRunningProgram::Patience));
+
+    ASSERT_EQ(Gdbus(QStringLiteral("Release"), {}).Code, 0);
+    ASSERT_TRUE(program.Execute(QStringLiteral("[Exit]")));
+    ASSERT_TRUE(TRunningProgram::WaitForEnd(instance));
+    EXPECT_EQ(instance.exitCode(), 0);
+}
+
+// The series command given again after the user went back to the main window and opened a measurement of
+// another folder there, once with the series window left behind the main window, once with it minimised: it
+// comes to the front, shown, with that measurement's block.
+TEST(SeriesProgram, TheSeriesCommandAgainBringsTheWindowToTheFrontWithTheMainWindowsNewBlock)
+{
+    TVirtualDisplay display;
+    ASSERT_FALSE(display.Name().isEmpty());
+    TRunningProgram program;
+    THands hands(program);
+    QStringList hall;
+    QStringList yard;
+    for (int k = 1; k <= 2; ++k) {
+        hall << SaveSample(program.FilePath(QStringLiteral("Halle/a%1.qzdx").arg(k)),
+                           {.Block = 20, .MessNum = k, .Standard = richtKfz1});
+        yard << SaveSample(program.FilePath(QStringLiteral("Hof/b%1.qzdx").arg(k)),
+                           {.Block = 31, .MessNum = k, .Standard = richtKfz1});
+    }
+    QProcess &instance = program.Start({QStringLiteral("-SafeStart"), hall[0]}, display.Name());
+    ASSERT_TRUE(program.WaitForService());
+    ASSERT_TRUE(WaitForRemote());
+    const QStringList series{QStringLiteral("choose"), QStringLiteral("FormMain"), QStringLiteral("Datei"),
+                             QStringLiteral("Messreihe")};
+    // The measurements the series window lists, as far as the block has them.
+    const auto listed = [](const QStringList &files) {
+        for (int row = 0; row < files.size(); ++row)
+            if (Entry(QStringLiteral("Measurements"), QStringLiteral("ShortName"), row) !=
+                TextAnswer(QFileInfo(files[row]).baseName()))
+                return false;
+        return true;
+    };
+
+    ASSERT_TRUE(
+        WaitFor([&] { return display.WindowId(QStringLiteral("[a1]")) != 0; }, TRunningProgram::Patience));
+    const unsigned long main = display.WindowId(QStringLiteral("[a1]"));
+    ASSERT_EQ(hands.Do(series).toStdString(), "ok");
+    unsigned long window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = display.WindowId(QStringLiteral("\"Messreihe"))) != 0; },
+                        TRunningProgram::Patience));
+    ASSERT_TRUE(WaitFor([&] { return listed(hall); }, TRunningProgram::Patience));
+    ASSERT_TRUE(WaitFor([&] { return display.StackedOver(window, main); }, TRunningProgram::Patience));
+
+    const struct
+    {
+        const char *Away;
+        bool Minimised;
+        const QStringList &Files;
+        const char *Caption;
+    } rounds[] = {{"behind the main window", false, yard, "[b1]"}, {"minimised", true, hall, "[a1]"}};
+    for (const auto &round : rounds) {
+        SCOPED_TRACE(round.Away);
+        if (round.Minimised) {
+            ASSERT_TRUE(display.Minimize(window));
+            ASSERT_TRUE(WaitFor([&] { return !display.Shown(window); }, TRunningProgram::Patience));
+        } else {
+            ASSERT_TRUE(display.Raise(main));
+            ASSERT_TRUE(
+                WaitFor([&] { return display.StackedOver(main, window); }, TRunningProgram::Patience));
+        }
+        // In the main window, a measurement of the other folder.
+        const TRun opened =
+            Gdbus(QStringLiteral("OpenFile"), {QStringLiteral("Main"), QString(), QString(), round.Files[0]});
+        ASSERT_EQ(opened.Code, 0) << opened.Out.toStdString();
+        ASSERT_TRUE(WaitFor([&] { return display.WindowId(QString::fromLatin1(round.Caption)) == main; },
+                            TRunningProgram::Patience));
+
+        ASSERT_EQ(hands.Do(series).toStdString(), "ok");
+        EXPECT_TRUE(WaitFor([&] { return display.Shown(window) && display.StackedOver(window, main); },
+                            TRunningProgram::Patience))
+            << "the series window stays out of sight";
+        EXPECT_TRUE(WaitFor([&] { return listed(round.Files); }, TRunningProgram::Patience))
+            << Entry(QStringLiteral("Measurements"), QStringLiteral("ShortName"), 0);
+    }
 
     ASSERT_EQ(Gdbus(QStringLiteral("Release"), {}).Code, 0);
     ASSERT_TRUE(program.Execute(QStringLiteral("[Exit]")));

@@ -3,6 +3,7 @@
 #include "testsupport/WaitFor.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <dlfcn.h>
 
 TVirtualDisplay::TVirtualDisplay()
@@ -70,6 +71,19 @@ private:
     Display *m_display;
 };
 
+// Does what a window manager does to the window, on a connection of its own, and waits until the server has
+// done it; false when the display or the window is not there.
+template <class F>
+bool ManageWindow(const QString &name, unsigned long window, F manage)
+{
+    const TConnection display(name);
+    if (!display || window == 0)
+        return false;
+    manage(static_cast<Display *>(display), ::Window(window));
+    XSync(display, False);
+    return true;
+}
+
 // The XTEST extension's key event, from the library the X server's clients load; the test build has no
 // header for it.
 using TFakeKeyEvent = int (*)(Display *, unsigned int keycode, int isPress, unsigned long delay);
@@ -124,6 +138,50 @@ bool TVirtualDisplay::RequestClose(unsigned long window) const
     const bool sent = XSendEvent(display, ::Window(window), False, NoEventMask, &event) != 0;
     XSync(display, False);
     return sent;
+}
+
+bool TVirtualDisplay::Raise(unsigned long window) const
+{
+    return ManageWindow(m_name, window, [](Display *display, ::Window id) {
+        XRaiseWindow(display, id);
+        XSetInputFocus(display, id, RevertToParent, CurrentTime);
+    });
+}
+
+bool TVirtualDisplay::Minimize(unsigned long window) const
+{
+    // The window is marked iconic, then taken off the screen; the program learns of its minimising from the
+    // mark.
+    return ManageWindow(m_name, window, [](Display *display, ::Window id) {
+        const Atom state = XInternAtom(display, "WM_STATE", False);
+        const long iconic[] = {IconicState, None};
+        XChangeProperty(display, id, state, state, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char *>(iconic), 2);
+        XUnmapWindow(display, id);
+    });
+}
+
+bool TVirtualDisplay::StackedOver(unsigned long upper, unsigned long lower) const
+{
+    const TConnection display(m_name);
+    ::Window root = 0;
+    ::Window parent = 0;
+    ::Window *children = nullptr;
+    unsigned int count = 0;
+    if (!display || !XQueryTree(display, DefaultRootWindow(static_cast<Display *>(display)), &root, &parent,
+                                &children, &count))
+        return false;
+    // The server lists the root's children from the bottom of the stack up.
+    int upperAt = -1;
+    int lowerAt = -1;
+    for (unsigned int i = 0; i < count; ++i) {
+        if (children[i] == ::Window(upper))
+            upperAt = int(i);
+        if (children[i] == ::Window(lower))
+            lowerAt = int(i);
+    }
+    XFree(children);
+    return upperAt >= 0 && lowerAt >= 0 && upperAt > lowerAt;
 }
 
 void TVirtualDisplay::Stop()

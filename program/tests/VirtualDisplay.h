@@ -30,6 +30,13 @@ public:
     bool PressKey(unsigned long window, const char *key) const;
     // Asks the window to close as a window manager asks when its close button is clicked.
     bool RequestClose(unsigned long window) const;
+    // Raises the window above the others and gives it the input focus, as a window manager does when the
+    // user clicks it.
+    bool Raise(unsigned long window) const;
+    // Minimises the window as a window manager does when its minimise button is clicked.
+    bool Minimize(unsigned long window) const;
+    // Whether the top-level window upper stands above lower; false when either is not there.
+    bool StackedOver(unsigned long upper, unsigned long lower) const;
     // Ends the server now and waits for its end.
     void Stop();
 

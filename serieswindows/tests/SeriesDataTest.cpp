@@ -28,6 +28,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
 #include <QTreeView>
@@ -204,6 +205,72 @@ TEST_P(SeriesDataTest, TheStatusBarFollowsThePointsListAndTheListsShowTheirColum
     EXPECT_EQ(inkColumn(16, 18), -1) << "nothing between picture and text";
     EXPECT_GE(inkColumn(18, shot.width()), 18) << "the text";
     Keep(form, "SeriesDataStatusBar");
+}
+
+// The mouse over a greyed report button: the third status panel says why the button is greyed, with no
+// tip of the button covering it, until the mouse leaves; then the review is back, which for a flagged
+// review says that the synchronisation is refused. Over a button in use the panel keeps the review.
+TEST_P(SeriesDataTest, TheGreyedReportButtonsSayWhyWhileTheMouseIsOverThem)
+{
+    // A second rule, so that the tree offers the rules to choose from.
+    Run(QStringLiteral("INSERT INTO Inspection (Id, Project, Label) VALUES (2, 1, 'Zweite')"));
+    TFormSeriesData &form = OpenSeries();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QLabel &panel = *form.StatusPanel(2);
+    // A rule clicked, no body: the selection's review is flagged and the report out of reach.
+    TNode *rule = NodeOf(form.SeriesMain().TreeAgent(), QStringLiteral("Inspection"), 2);
+    ASSERT_NE(rule, nullptr);
+    Click(*form.TreeView(), *rule);
+    const TReviews &reviews = form.SeriesMain().Common().Reviews();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reviews.GetItem(revSelection).Error; }));
+    const QString selection = reviews.GetItem(revSelection).Msg;
+    ASSERT_FALSE(selection.startsWith(QStringLiteral("Abgleich"))) << selection.toStdString();
+    const QString review = QStringLiteral("Abgleich nicht möglich: ") + selection;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel.text() == review; })) << panel.text().toStdString();
+
+    auto &toolBar = *form.findChild<QToolBar *>(QStringLiteral("ToolBar"));
+    const auto moveTo = [&form](QWidget &widget) {
+        QTest::mouseMove(form.windowHandle(), widget.mapTo(&form, widget.rect().center()));
+    };
+    const struct
+    {
+        const char *Action;
+        const char *Hint;
+    } tools[] = {
+        {"ActionPreview", "Vorschau nicht möglich wegen fehlendem Abgleich"},
+        {"ActionPrint", "Drucken nicht möglich wegen fehlendem Abgleich"},
+        {"ActionExport", "Export nicht möglich wegen fehlendem Abgleich"},
+    };
+    // From one button straight to the next, as the mouse goes along the tool bar.
+    for (const auto &tool : tools) {
+        SCOPED_TRACE(tool.Action);
+        QWidget &button = *toolBar.widgetForAction(form.Action(QString::fromLatin1(tool.Action)));
+        ASSERT_FALSE(button.isEnabled());
+        moveTo(button);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return panel.text() == QString::fromUtf8(tool.Hint); }))
+            << panel.text().toStdString();
+        EXPECT_TRUE(panel.isVisible());
+        EXPECT_GE(panel.contentsRect().width(), panel.fontMetrics().horizontalAdvance(panel.text()))
+            << "the hint is read whole";
+        EXPECT_EQ(form.statusBar()->currentMessage(), QString()) << "the button's own tip covers the panel";
+        if (QLatin1String(tool.Action) == QLatin1String("ActionPrint"))
+            Keep(form, "SeriesDataGreyedPrint");
+    }
+    moveTo(*form.FrameSeries().ListMess());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel.text() == review; })) << panel.text().toStdString();
+    Keep(form, "SeriesDataRefused");
+
+    // A stored pass is reported: over its print button the panel goes on showing the review.
+    ASSERT_TRUE(Drop(form, ScannedFiles(2, {QStringLiteral("U-1")})));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.SeriesMain().Selection().Entity == eBody; }));
+    const int pass = form.SeriesMain().Selection().Items(ePass);
+    Run(QStringLiteral("UPDATE Pass SET Operator = 1 WHERE Id = %1").arg(pass));
+    ClickTool(form, "ActionSync");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.Action(QStringLiteral("ActionPrint"))->isEnabled(); }));
+    const QString shown = panel.text();
+    moveTo(*toolBar.widgetForAction(form.Action(QStringLiteral("ActionPrint"))));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel.text(), shown);
 }
 
 TEST_P(SeriesDataTest, TheRoutingActionFollowsTheSelectedRulesDocument)

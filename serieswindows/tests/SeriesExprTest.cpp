@@ -34,6 +34,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -391,6 +392,78 @@ TEST_F(SeriesExprTest, SynchronisingAndTheReportPairByRow)
     EXPECT_EQ((*set)[0].FMeasName, form->SeriesExpr().DataList()[0]->ShortName());
     EXPECT_EQ((*set)[1].FPointID, QStringLiteral("C"));
     EXPECT_EQ((*set)[1].FMeasName, form->SeriesExpr().DataList()[2]->ShortName());
+}
+
+// The pictures of the lists as the operator reads them: beside "Ja" the tick, beside "Nein" the cross,
+// beside "--" none; no other cell of either list shows a cross.
+TEST_F(SeriesExprTest, TheRatingsPictureSaysWhatItsTextSays)
+{
+    const auto form = Shown(WriteTemplate(QStringLiteral("Reihe.qzrx"), {"A", "B", "C"}));
+    // The tagged format keeps a measurement rated neither way as it is.
+    const struct
+    {
+        const char *File;
+        TValid Rating;
+        const char *Text;
+        bool Tick;
+        bool Cross;
+    } rows[] = {{"m1.qzdx", fGood, "Ja", true, false},
+                {"m2.qzdx", fBad, "Nein", false, true},
+                {"m3.qzd", fUndef, "--", false, false}};
+    QStringList files;
+    for (int row = 0; row < 3; ++row) {
+        const QString path = SaveSample(folder.Path(QString::fromLatin1(rows[row].File)),
+                                        {.Block = 20, .MessNum = row + 1, .Standard = Standard});
+        TMeasFile file(path);
+        file.Rule().Valid = rows[row].Rating;
+        file.SaveFile(path);
+        files << path;
+    }
+    ASSERT_TRUE(Drop(*form, files));
+    QTreeView &measurements = *form->FrameSeries().ListMess();
+    const QAbstractItemModel &model = *measurements.model();
+    int rating = -1;
+    for (int column = 0; column < model.columnCount(); ++column)
+        if (model.headerData(column, Qt::Horizontal).toString() == QStringLiteral("i.O."))
+            rating = column;
+    ASSERT_GE(rating, 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    Keep(*form, "SeriesRatings");
+
+    // The clearly red and the clearly green pixels of the picture at the left of a cell.
+    struct TInk
+    {
+        int Red = 0;
+        int Green = 0;
+    };
+    const auto ink = [](QTreeView &list, const QModelIndex &cell) {
+        const QImage shot = list.viewport()->grab().toImage();
+        const QRect rect = list.visualRect(cell);
+        TInk found;
+        for (int x = rect.left() + 4; x < rect.left() + 20; ++x)
+            for (int y = rect.top() + 1; y < rect.top() + 17; ++y) {
+                const QColor pixel = shot.pixelColor(x, y);
+                found.Red += pixel.red() > 150 && pixel.green() < 90 && pixel.blue() < 90;
+                found.Green += pixel.green() > 100 && pixel.red() < 80 && pixel.blue() < 130;
+            }
+        return found;
+    };
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(rows[row].Text);
+        const QModelIndex cell = model.index(row, rating);
+        ASSERT_EQ(cell.data().toString(), QString::fromUtf8(rows[row].Text));
+        const TInk picture = ink(measurements, cell);
+        EXPECT_EQ(picture.Green > 0, rows[row].Tick) << picture.Green;
+        EXPECT_EQ(picture.Red > 0, rows[row].Cross) << picture.Red;
+    }
+    for (QTreeView *list : {form->FrameSeries().ListPunkt(), &measurements})
+        for (int row = 0; row < list->model()->rowCount(); ++row)
+            for (int column = 0; column < list->model()->columnCount(); ++column) {
+                if (list == &measurements && column == rating)
+                    continue;
+                EXPECT_EQ(ink(*list, list->model()->index(row, column)).Red, 0)
+                    << list->objectName().toStdString() << " " << row << " " << column;
+            }
 }
 
 // Measurements of one block that share their ident would get one name in the object folder: the

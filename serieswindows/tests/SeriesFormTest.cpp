@@ -58,6 +58,7 @@ protected:
         return true;
     }
     void CloseSeries() override { ++Closed; }
+    void ShowReview(const TReviewItem &) override {}
 };
 
 class SeriesFormTest : public DialogBusFixture

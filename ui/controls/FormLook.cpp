@@ -245,6 +245,10 @@ void TFormLook::DoStart(QWidget *owner, const QString &command)
     if (Modal()) {
         FModalResult = ShowModal(form);
     } else {
+        // Started again while minimised, the window comes back from the task bar: showing and raising
+        // leave a minimised window where it is.
+        if (form->isMinimized())
+            form->setWindowState(form->windowState() & ~Qt::WindowMinimized);
         form->show();
         form->raise();
         form->activateWindow();

@@ -138,9 +138,9 @@ QModelIndex Root()
 
 } // namespace
 
-TListViewAdapter::TListViewAdapter(QTreeView *listView, TEntryCollection *entries)
+TListViewAdapter::TListViewAdapter(QTreeView *listView, TEntryCollection *entries, TImageList *images)
     : FEntries(entries), FListView(listView), FListViewObject(listView),
-      FImageListServer(std::make_unique<TImageListServer>()),
+      FImageListServer(std::make_unique<TImageListServer>(images)),
       FPainterList(std::make_unique<ListPainter::TPainterList>(FImageListServer.get())),
       FEditorList(std::make_unique<TEditorList>(this, listView)),
       FClickEditList(std::make_unique<TClickEditList>()), FDelegate(new TCellEditDelegate(this))
@@ -704,8 +704,8 @@ void TListAdapterSingle::SelectionChanged()
 
 // --- many records ---
 
-TListAdapterSet::TListAdapterSet(QTreeView *listView, TEntrySet *entries)
-    : TListViewAdapter(listView, entries), FSet(entries)
+TListAdapterSet::TListAdapterSet(QTreeView *listView, TEntrySet *entries, TImageList *images)
+    : TListViewAdapter(listView, entries, images), FSet(entries)
 {
     FEmptyHint = QStringLiteral("Keine Einträge vorhanden");
 }

@@ -24,6 +24,7 @@ class TEditor;
 class TEditorList;
 class TEntries;
 class TEntrySet;
+class TImageList;
 class TImageListServer;
 class TPopupActionsList;
 namespace ListPainter {
@@ -47,7 +48,9 @@ struct TGridPoint
 class TListViewAdapter : public TListAdapter
 {
 public:
-    TListViewAdapter(QTreeView *listView, TEntryCollection *entries);
+    // images: the view's pictures, to which the built-in icons are added (it outlives the adapter);
+    // nullptr: the built-in icons alone.
+    TListViewAdapter(QTreeView *listView, TEntryCollection *entries, TImageList *images = nullptr);
     ~TListViewAdapter() override;
 
     QTreeView *ListView() const { return FListView; }
@@ -203,7 +206,7 @@ private:
 class TListAdapterSet : public TListViewAdapter
 {
 public:
-    TListAdapterSet(QTreeView *listView, TEntrySet *entries);
+    TListAdapterSet(QTreeView *listView, TEntrySet *entries, TImageList *images = nullptr);
     ~TListAdapterSet() override;
 
     void SetOnSelected(const TOnSelected &value) override;

@@ -20,15 +20,15 @@ void TListFactory::BuildEntrySet(TSetAgent *agent, QTreeView *listView)
     agent->SetAdapter(new TListAdapterSet(listView, agent->Entries()));
 }
 
-void TListFactory::BuildEntryTable(TTableAgent *agent, QTreeView *listView)
+void TListFactory::BuildEntryTable(TTableAgent *agent, QTreeView *listView, TImageList *images)
 {
     agent->SetEntries(std::make_unique<TEntryTable>(agent->TypeBase()));
-    AttachTable(agent, listView);
+    AttachTable(agent, listView, images);
 }
 
-void TListFactory::AttachTable(TTableAgent *agent, QTreeView *listView)
+void TListFactory::AttachTable(TTableAgent *agent, QTreeView *listView, TImageList *images)
 {
-    agent->SetAdapter(new TListAdapterTable(listView, agent->Entries()));
+    agent->SetAdapter(new TListAdapterTable(listView, agent->Entries(), images));
 }
 
 void TListFactory::BuildContrList(TOpSetAgent *agent, TControlList *list, const QString &prefix)

@@ -25,8 +25,8 @@ std::map<const QObject *, ITableAdapter *> &TableViews()
 
 } // namespace
 
-TListAdapterTable::TListAdapterTable(QTreeView *listView, TEntryTable *entries)
-    : TListAdapterSet(listView, entries), FTable(entries)
+TListAdapterTable::TListAdapterTable(QTreeView *listView, TEntryTable *entries, TImageList *images)
+    : TListAdapterSet(listView, entries, images), FTable(entries)
 {
     TableViews()[listView] = this;
     listView->setSelectionMode(QAbstractItemView::ExtendedSelection);

@@ -20,7 +20,8 @@ class TPopupActionsTable;
 class TListAdapterTable : public TListAdapterSet, public ITableAdapter, private IRecordDrag
 {
 public:
-    TListAdapterTable(QTreeView *listView, TEntryTable *entries);
+    // images: the view's pictures, as for TListViewAdapter.
+    TListAdapterTable(QTreeView *listView, TEntryTable *entries, TImageList *images = nullptr);
     ~TListAdapterTable() override;
 
     // The adapter of a table view, nullptr for any other view.

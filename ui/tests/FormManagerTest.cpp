@@ -99,6 +99,21 @@ TEST_F(FormManagerTest, TheStartNoticeCarriesTheLastNonEmptyCommand)
                 ElementsAre(QStringLiteral("Eins"), QStringLiteral("Eins"), QStringLiteral("Zwei")));
 }
 
+// A window started again while open is the same form, shown again where the user put it away.
+TEST_F(FormManagerTest, AStartedFormStartedAgainIsTheSameFormNoLongerMinimised)
+{
+    TFormLook &tool = AddTool();
+    tool.Start(QString());
+    QWidget *form = tool.Form();
+    ASSERT_TRUE(form && form->isVisible());
+    form->showMinimized();
+    ASSERT_TRUE(form->isMinimized());
+    tool.Start(QString());
+    EXPECT_EQ(tool.Form(), form);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(form->isMinimized());
+}
+
 TEST_F(FormManagerTest, TheStartNoticeOutlivesTheRegistration)
 {
     TFormLook &tool = AddTool();

@@ -1,3 +1,4 @@
+#include "foundation/base/Global.h"
 #include "ui/mvc/MVC.ImageList.h"
 #include "ui/mvc/MVC.ListClickEdit.h"
 #include "ui/mvc/MVC.ListPainter.h"
@@ -103,6 +104,8 @@ TEST_F(ListPaint, ListThatFindsByNameResolvesNamesFirstWithoutCase)
     TImageListServer byName(&named);
     EXPECT_EQ(byName.ImageOffset(), 0);
     EXPECT_EQ(byName.ImageIndex(Entry(Type(etList, 0), 2)), 0);
+    // A value of an enumeration, as an object's property of that type gives it, is named by its number.
+    EXPECT_EQ(byName.ImageIndex(Entry(Type(etList, 0), QVariant::fromValue(fGood))), 0);
     EXPECT_EQ(byName.ImageIndex(Entry(Type(etBool, -1), false)), 1 + iconUnchecked);
     // No picture of that name: the index, here beyond the list, gives the first built-in icon.
     EXPECT_EQ(byName.ImageIndex(Entry(Type(etList, 0), 40)), 0);

@@ -362,7 +362,12 @@ int TListType::ImageIndex(const QVariant &value)
 
 QString TListType::ImageName(const QVariant &value)
 {
-    return (IconName().isEmpty() ? Name() : IconName()) + u'_' + value.toString();
+    // Qt gives no text for an enumeration it knows no names of (an object's property of that type): its
+    // value stands as its number.
+    const QString text = value.metaType().flags().testFlag(QMetaType::IsEnumeration)
+                             ? QString::number(value.toLongLong())
+                             : value.toString();
+    return (IconName().isEmpty() ? Name() : IconName()) + u'_' + text;
 }
 
 QString TCheckType::ValueToText(const QVariant &value)
