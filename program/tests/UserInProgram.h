@@ -8,13 +8,16 @@
 
 // The real program started with the user library (UserProbe.cpp) preloaded: it reads every message box
 // into log and presses its default button; it opens the files of toOpen one after the other through the
-// main window's "Öffnen ..." command, and answers the first save dialog with saveAs.
+// main window's "Öffnen ..." command, and answers the first save dialog with saveAs. Started with the
+// arguments, offscreen or on the display given.
 struct TUserSteps
 {
     QString Log;
     QStringList ToOpen;
     QString SaveAs;
 };
-QProcess &StartWithUser(TRunningProgram &program, const TUserSteps &steps);
+QProcess &StartWithUser(TRunningProgram &program, const TUserSteps &steps,
+                        const QStringList &arguments = {QStringLiteral("-SafeStart")},
+                        const QString &display = QString());
 // The lines the user wrote so far: "<file being opened>\t<message>", and "done" after the last file.
 QStringList UserLines(const QString &log);
