@@ -52,6 +52,13 @@ bool TDesktopSession::Press(const QString &title, const char *keys)
            display.PressKey(Window(title), keys);
 }
 
+bool TDesktopSession::Choose(const QString &accelerator)
+{
+    // Typed, not pressed on a window: the open menu holds the keyboard, and moving the focus would close it.
+    return WaitFor([&] { return display.ShownPopups() > 0; }, TRunningProgram::Patience) &&
+           display.Type(accelerator);
+}
+
 QSize TDesktopSession::Size(const QString &title) const
 {
     // "  0x600017 "Details": ("Morvellant" "Morvellant")  320x200+0+0  +101+121"

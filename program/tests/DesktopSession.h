@@ -29,6 +29,8 @@ public:
     bool Shown(const QString &title) const;
     // Waits until such a window is on the screen, then presses the keys on it (as TVirtualDisplay::PressKey).
     bool Press(const QString &title, const char *keys);
+    // Waits until a menu opened by the keyboard is on the screen, then chooses its item by the accelerator.
+    bool Choose(const QString &accelerator);
     // The size of such a window's inside as the display has it; an invalid size when there is none.
     QSize Size(const QString &title) const;
     // Keeps the screen as the PNG file of that name in the test's picture folder.

@@ -36,8 +36,9 @@ QString MainTitle(const QString &file)
 // replace the field's proposal is selected first (Ctrl+A), as a careful user does.
 bool OpenTyped(TDesktopSession &desktop, const QString &mainTitle, const QString &file, bool replace)
 {
+    // Shift alone brings the dialog the focus without touching its name field.
     return desktop.Press(mainTitle, "Control_L+o") &&
-           (!replace || desktop.Press(OpenDialog, "Control_L+a")) && desktop.display.Type(file) &&
+           desktop.Press(OpenDialog, replace ? "Control_L+a" : "Shift_L") && desktop.display.Type(file) &&
            desktop.Press(OpenDialog, "Return") &&
            WaitFor([&] { return !desktop.Shown(OpenDialog); }, TRunningProgram::Patience) &&
            // Answered once the command that opened the file has returned.
@@ -115,7 +116,7 @@ TEST(MainWindowProgram, ACancelledCloseKeepsTheDetailsOpen)
     ASSERT_TRUE(WaitFor([&] { return desktop.Shown(Details); }, TRunningProgram::Patience));
     // "Extras" → "Neue Berechnung" marks the measurement changed.
     ASSERT_TRUE(desktop.Press(main, "Alt_L+e"));
-    ASSERT_TRUE(desktop.Press(main, "b"));
+    ASSERT_TRUE(desktop.Choose(QStringLiteral("b")));
     const QString question = QStringLiteral("Warnung\"");
     for (const char *key : {"Escape", "Return"}) {
         SCOPED_TRACE(key);
@@ -144,7 +145,7 @@ TEST(MainWindowProgram, ALanguageWithoutItsTextsIsRefusedWithAMessage)
     ASSERT_TRUE(desktop.StartWithUser({.Log = log, .ToOpen = {}, .SaveAs = {}},
                                       {QStringLiteral("-SafeStart"), file}));
     ASSERT_TRUE(desktop.Press(main, "Alt_L+p"));
-    ASSERT_TRUE(desktop.Press(main, "e"));
+    ASSERT_TRUE(desktop.Choose(QStringLiteral("e")));
     const QString told =
         QStringLiteral("\tFür die Sprache \"Englisch\" sind keine Texte installiert. Die Oberfläche "
                        "bleibt in der bisherigen Sprache.");
