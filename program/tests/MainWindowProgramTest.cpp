@@ -45,6 +45,13 @@ bool OpenTyped(TDesktopSession &desktop, const QString &mainTitle, const QString
            !desktop.program.Request(QStringLiteral("Version")).isEmpty();
 }
 
+// Starts the program with the arguments and opens "Details" with F4 in the main window of that title.
+bool StartWithDetails(TDesktopSession &desktop, const QStringList &arguments, const QString &mainTitle)
+{
+    return desktop.Start(arguments) && desktop.Press(mainTitle, "F4") &&
+           WaitFor([&] { return desktop.Shown(Details); }, TRunningProgram::Patience);
+}
+
 // The DWORD value of the user hive; -1 when it is not there.
 qint64 HiveValue(const QString &key, const QString &name)
 {
@@ -63,9 +70,7 @@ TEST(MainWindowProgram, TheDetailsKeepTheirSizeAsFilesOpenAgain)
     TDesktopSession desktop;
     const QString file = UserFile(desktop, QStringLiteral("Tor_3"));
     const QString main = MainTitle(file);
-    ASSERT_TRUE(desktop.Start({QStringLiteral("-SafeStart"), file}));
-    ASSERT_TRUE(desktop.Press(main, "F4"));
-    ASSERT_TRUE(WaitFor([&] { return desktop.Shown(Details); }, TRunningProgram::Patience));
+    ASSERT_TRUE(StartWithDetails(desktop, {QStringLiteral("-SafeStart"), file}, main));
     const QSize first = desktop.Size(Details);
     ASSERT_TRUE(first.isValid());
     for (int again = 1; again <= 3; ++again) {
@@ -86,9 +91,7 @@ TEST(MainWindowProgram, TheDetailsComeBackWithTheNextFileNotEmpty)
     TDesktopSession desktop;
     const QString file = UserFile(desktop, QStringLiteral("Tor_2"));
     const QString main = MainTitle(file);
-    ASSERT_TRUE(desktop.Start({file}));
-    ASSERT_TRUE(desktop.Press(main, "F4"));
-    ASSERT_TRUE(WaitFor([&] { return desktop.Shown(Details); }, TRunningProgram::Patience));
+    ASSERT_TRUE(StartWithDetails(desktop, {file}, main));
     ASSERT_TRUE(desktop.CloseAndWait(main));
 
     ASSERT_TRUE(desktop.Start({}));
@@ -111,9 +114,7 @@ TEST(MainWindowProgram, ACancelledCloseKeepsTheDetailsOpen)
     TDesktopSession desktop;
     const QString file = UserFile(desktop, QStringLiteral("Tor_4"));
     const QString main = MainTitle(file);
-    ASSERT_TRUE(desktop.Start({QStringLiteral("-SafeStart"), file}));
-    ASSERT_TRUE(desktop.Press(main, "F4"));
-    ASSERT_TRUE(WaitFor([&] { return desktop.Shown(Details); }, TRunningProgram::Patience));
+    ASSERT_TRUE(StartWithDetails(desktop, {QStringLiteral("-SafeStart"), file}, main));
     // "Extras" → "Neue Berechnung" marks the measurement changed.
     ASSERT_TRUE(desktop.Press(main, "Alt_L+e"));
     ASSERT_TRUE(desktop.Choose(QStringLiteral("b")));
