@@ -261,7 +261,8 @@ TEST(DetailsWindow, FitsItsLinesAndKeepsTheSizeItsUserGaveIt)
                list.header()->length() <= list.viewport()->width();
     };
     const QSize three = form.size();
-    EXPECT_TRUE(readable());
+    // The list takes its new width with the window's next layout.
+    EXPECT_TRUE(WaitFor(readable));
     for (int again = 1; again <= 3; ++again) {
         form.UpdateMeas(meas);
         EXPECT_EQ(form.size(), three) << "shown again " << again << " times";
@@ -283,7 +284,7 @@ TEST(DetailsWindow, FitsItsLinesAndKeepsTheSizeItsUserGaveIt)
         const QSize before = form.size();
         sen[2] = step.ThirdSlot ? OlderSlot(9) : TSenItem();
         form.UpdateMeas(meas);
-        EXPECT_TRUE(readable());
+        EXPECT_TRUE(WaitFor(readable));
         if (step.Resized.isValid())
             EXPECT_EQ(form.size(), step.Resized);
         else if (step.Narrower)
