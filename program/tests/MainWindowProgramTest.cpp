@@ -6,6 +6,7 @@
 #include "program/tests/UserInProgram.h"
 #include "testsupport/WaitFor.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -108,13 +109,14 @@ TEST(MainWindowProgram, TheDetailsComeBackWithTheNextFileNotEmpty)
 }
 
 // Closing the program with a changed measurement asks whether to save it; "Abbrechen" (Escape) keeps the
-// program running as it was, with its window "Details" open. Closed again and saved, the program ends.
-// Not yet passing: the save question is not found on the display by its title "Warnung".
-TEST(MainWindowProgram, DISABLED_ACancelledCloseKeepsTheDetailsOpen)
+// program running as it was, with its window "Details" open. Closed again and saved ("Ja", the default
+// button), the measurement is written and the program ends.
+TEST(MainWindowProgram, ACancelledCloseKeepsTheDetailsOpen)
 {
     TDesktopSession desktop;
     const QString file = UserFile(desktop, QStringLiteral("Tor_4"));
     const QString main = MainTitle(file);
+    const QDateTime copied = QFileInfo(file).lastModified();
     ASSERT_TRUE(StartWithDetails(desktop, {QStringLiteral("-SafeStart"), file}, main));
     // A recalculation (the macro a line controller sends) marks the measurement changed.
     ASSERT_TRUE(desktop.program.Execute(QStringLiteral("[Recalc]")));
@@ -132,7 +134,9 @@ TEST(MainWindowProgram, DISABLED_ACancelledCloseKeepsTheDetailsOpen)
         }
     }
     ASSERT_TRUE(TRunningProgram::WaitForEnd(*desktop.instance));
+    EXPECT_EQ(desktop.instance->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(desktop.instance->exitCode(), 0);
+    EXPECT_GT(QFileInfo(file).lastModified(), copied) << "the changed measurement was saved";
 }
 
 // "Sprache" → "Englisch" where no English texts are installed: the user is told so, and the language stays
@@ -162,8 +166,7 @@ TEST(MainWindowProgram, ALanguageWithoutItsTextsIsRefusedWithAMessage)
 // "Extras" → "Optionen" → "Plug-Ins" lists the plug-ins the program knows; those not installed cannot be
 // ticked, and trying it neither fails nor touches their stored switches; the label plug-in beside the
 // program is switched on.
-// Not yet passing: the keyboard walk through the options dialog does not reach its end.
-TEST(MainWindowProgram, DISABLED_ThePlugInPageOffersOnlyTheInstalledPlugIns)
+TEST(MainWindowProgram, ThePlugInPageOffersOnlyTheInstalledPlugIns)
 {
     TDesktopSession desktop;
     const QString file = UserFile(desktop, QStringLiteral("Tor_6"));
@@ -174,8 +177,10 @@ TEST(MainWindowProgram, DISABLED_ThePlugInPageOffersOnlyTheInstalledPlugIns)
     const QString options = QStringLiteral("Optionen\"");
     ASSERT_TRUE(desktop.Press(main, "Control_L+p"));
     ASSERT_TRUE(desktop.Press(options, "Alt_L+i"));
-    // Into the list, each line ticked in turn, then OK.
-    ASSERT_TRUE(desktop.Press(options, "Tab"));
+    // The dialog opens with the focus on its default button "Ok", which the page's mnemonic leaves there;
+    // the list is the field before it. Each line is tried in turn (Down passes over lines that cannot be
+    // chosen, so the label plug-in's line is toggled three times and ends ticked), then OK.
+    ASSERT_TRUE(desktop.Press(options, "Shift_L+Tab"));
     for (const char *key : {"space", "Down", "space", "Down", "space"})
         ASSERT_TRUE(desktop.Press(options, key)) << key;
     desktop.Keep(QStringLiteral("PlugInPage"));
