@@ -189,8 +189,8 @@ public:
     void EinstellExecute();
     // The options dialog; what it changed of the looks is applied, and the history takes its maximum.
     void OptionenExecute();
-    // Switches the user interface to locale (a language action's tag) and keeps it in the options.
-    // Switches to the locale's texts; a language whose texts are not installed is refused with a message.
+    // Switches the user interface to locale (a language action's tag) and keeps it in the options; a
+    // language whose texts are not installed is refused with a message, and the language in use stays.
     void SetLanguage(quint32 locale);
 
     // IMainForm.

@@ -69,13 +69,13 @@ QWidget *Page(const char *name, const char *hint = nullptr)
     return Named(new QWidget, name, hint);
 }
 
-// The program's colours are kept as 0x00BBGGRR.
 // A line of the plug-in page that the user may tick: an installed plug-in.
 bool IsPlugInChoice(const QListWidgetItem &item)
 {
     return item.flags().testFlag(Qt::ItemIsUserCheckable);
 }
 
+// The program's colours are kept as 0x00BBGGRR.
 QColor ColorOf(qint32 value)
 {
     return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);

@@ -50,7 +50,6 @@ public:
     // German) English (United States), and falls back to the built-in texts. True when the current
     // locale changed.
     bool SetUILanguage(std::uint32_t locale);
-    bool HasUILanguage(std::uint32_t locale);
     // Whether the locale's language can be shown: a German one by the built-in texts, any other by a
     // module of the program's version; 0x0C00 and 0x0400 ask for the user's own language.
     bool HasTexts(std::uint32_t locale) const;
