@@ -22,6 +22,9 @@ QString Tr(const char *text)
     return QCoreApplication::translate("Upload.Details", text);
 }
 
+// The window's size before it fitted itself to any lines, and the least it fits itself to.
+constexpr QSize DesignSize(320, 200);
+
 // A stored ordinal beyond the table names no standard; its values are shown in the units of richtNil.
 TRichtlinie StandardOf(const TErgebnis &ergebnis)
 {
@@ -159,7 +162,7 @@ TFormSenData::TFormSenData(QWidget *owner, TMeas &meas) : QWidget(owner, Qt::Win
     setObjectName(QStringLiteral("FormSenData"));
     setWindowTitle(Tr("Details"));
     setToolTip(Tr("Details der Messung"));
-    resize(320, 200);
+    resize(DesignSize);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     FListView = new QTreeWidget(this);
@@ -190,17 +193,24 @@ void TFormSenData::UpdateMeas(TMeas &meas)
 
 void TFormSenData::FitToLines()
 {
-    // The window grows until every column and line can be read; a size the user chose that is larger
-    // stays.
+    // Measured without the last column's stretch over the whole list: a header stretched to the window
+    // is as long as the window is wide, and a window fitted to it grew with every fit.
+    QHeaderView *header = FListView->header();
+    header->setStretchLastSection(false);
     for (int column = 0; column < FListView->columnCount(); ++column)
         FListView->resizeColumnToContents(column);
+    const int columns = header->length();
+    header->setStretchLastSection(true);
     const int frame = 2 * FListView->frameWidth();
     const int lines = std::max(FListView->topLevelItemCount(), 1);
-    const QSize wanted(
-        FListView->header()->length() + frame + FListView->verticalScrollBar()->sizeHint().width(),
-        FListView->header()->sizeHint().height() + lines * FListView->sizeHintForRow(0) + frame);
-    QSize fitted = size().expandedTo(wanted);
+    const QSize wanted = QSize(columns + frame + FListView->verticalScrollBar()->sizeHint().width(),
+                               header->sizeHint().height() + lines * FListView->sizeHintForRow(0) + frame)
+                             .expandedTo(DesignSize);
+    // While the window has the size it last fitted itself to, it follows the lines, narrower too; a size
+    // the user (or the stored look) gave it stays, grown only where the lines would not fit.
+    QSize fitted = size() == FFitted ? wanted : size().expandedTo(wanted);
     if (const QScreen *display = screen())
         fitted = fitted.boundedTo(display->availableGeometry().size());
     resize(fitted);
+    FFitted = size();
 }

@@ -43,4 +43,6 @@ private:
     void FitToLines();
 
     QTreeWidget *FListView;
+    // The size the window last fitted itself to; another one is the user's.
+    QSize FFitted;
 };

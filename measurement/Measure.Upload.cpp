@@ -181,6 +181,7 @@ void TMeasUpload::StoreDone()
 void TMeasUpload::WithdrawUpload()
 {
     TRule &rule = Rule();
+    FWithdrawnFile = MeasFile().WorkFileName();
     if (FMayExist && rule.Sen[std::size_t(FItem - 1)].Ergebnis.Auto == aNone) {
         rule.Sen[std::size_t(FItem - 1)].Info.Present = false;
         if (Rows().Count() >= FItem)
@@ -200,7 +201,8 @@ void TMeasUpload::WithdrawUpload()
         // measurement it no longer holds.
         rule.Valid = fUndef;
         rule.SetFehlermeldung(QString());
-        MeasFile().SetFileState(fsEmpty);
+        // Nor does it name a file: the measurement is a new, empty one.
+        MeasFile().Clear();
         if (written)
             QFile::remove(FUplFileName);
     }

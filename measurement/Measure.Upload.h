@@ -41,6 +41,9 @@ public:
 
     const QString &MeasName() const { return FMeasName; }
     const QString &UploadFileName() const { return FUplFileName; }
+    // The file the measurement had before its last withdrawal (deleted, or without its last slot); empty
+    // when it had none.
+    const QString &WithdrawnFileName() const { return FWithdrawnFile; }
     int BlockNr() const { return FBlockNr; }
     // The box slot (1 to 5) of the current record.
     int Item() const { return FItem; }
@@ -94,6 +97,7 @@ private:
     TOnFileExists FOnExists;
     bool FOverwrite = false;
     QString FUplFileName;
+    QString FWithdrawnFile;
     int FBlockNr = 0;
     TMessIndex FUpLoadId;
     TMessIndex FLastUploadId;

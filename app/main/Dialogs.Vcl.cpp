@@ -91,6 +91,10 @@ std::unique_ptr<QMessageBox> TDialogsVcl::CreateMessageBox(const TDialogConfig &
         button->setProperty("modalResult", entry.Result);
         if (entry.Button == config.Default)
             box->setDefaultButton(button);
+        // Escape answers as "Abbrechen" does: a box of buttons in the action role alone has no button
+        // of its own for it, and ignored both Escape and its close button.
+        if (entry.Button == mbCancel)
+            box->setEscapeButton(button);
     }
     return box;
 }

@@ -81,6 +81,9 @@ constexpr QPoint EyeOffset(28, 32);
 // The menus of the menu bar, by their tags.
 constexpr int Menus[] = {100, 300, 400, 500, 600, 700, 900, 800};
 constexpr int LanguageMenu = 700;
+// The actions of the language menu.
+constexpr const char *LanguageActions[] = {"Lokalsprache", "Deutsch",     "Englisch",
+                                           "Franzoesisch", "Italienisch", "Spanisch"};
 
 // The picture of the language menu: the flag of the user interface's language, a globe for the
 // system's language and every other one.
@@ -151,6 +154,13 @@ TFormMain::TFormMain(TOptions &options, QStringList arguments)
     resize(1100, 760);
     FFormMan = TFormManager::Create(QStringLiteral("Main"), this, WindowsKey);
     TDialogs::RegisterDialogs(*FFormMan, this, &FOptions);
+    // Reopened at the start, before any file is open, "Details" would be an empty list: it comes back
+    // once the measurement has box data to show.
+    FFormMan->FormLook(QStringLiteral("Details")).OnStart = [this](TFormLook *&look) {
+        FDetailsWaiting = look->FormManager().AutoStart() && !HasBoxData();
+        if (FDetailsWaiting)
+            look = nullptr;
+    };
     RegisterLimitsForm(*FFormMan, [this] { return FMeas->Rule().Richtlinie(); });
     RegisterShellForms(*FFormMan, FOptions, [this] { return FPlugInSwitches; });
     MessageOpenDialog = new QFileDialog(this);
@@ -687,10 +697,17 @@ void TFormMain::UpdateView(TUpdateFlags flags)
             ->setEnabled(state == fsVirtual || state == fsChanged || HasDebugFlag(debugImmerSpeicherbar));
         emit FileStateChanged();
     }
+    if (flags.contains(uvDetails) && FDetailsWaiting && HasBoxData())
+        FFormMan->ShowForm(QStringLiteral("Details"), QString());
     if (flags.contains(uvDetails))
         if (TFormLook *look = FFormMan->TryFindLook(QStringLiteral("Details")))
             if (auto *view = dynamic_cast<IMeasView *>(look->Form()))
                 view->UpdateMeas(*FMeas);
+}
+
+bool TFormMain::HasBoxData() const
+{
+    return SensorCount(FMeas->Rule().Sen) > 0;
 }
 
 void TFormMain::RunWhenIdle(std::function<void()> action)
@@ -972,6 +989,15 @@ int TFormMain::HandleAppMessage(int code, int value)
 
 void TFormMain::SetLanguage(quint32 locale)
 {
+    // A language without texts would only change the menu's flag, and every text would stay as it is,
+    // after a restart too: the user is told so, and the language in use stays chosen.
+    if (!HasUILanguage(locale)) {
+        TMessageDialog::Messsage(QStringLiteral("Für die Sprache \"%1\" sind keine Texte installiert. Die "
+                                                "Oberfläche bleibt in der bisherigen Sprache.")
+                                     .arg(LanguageName(locale)));
+        UpdateLanguageActions();
+        return;
+    }
     FOptions.SetLocale(locale);
     if (SetUILanguage(locale)) {
         if (FPlugInHost) {
@@ -986,13 +1012,20 @@ void TFormMain::SetLanguage(quint32 locale)
     UpdateLanguageActions();
 }
 
+QString TFormMain::LanguageName(quint32 locale) const
+{
+    for (const char *name : LanguageActions)
+        if (const QAction *action = Action(QString::fromLatin1(name)); quint32(ActionTag(action)) == locale)
+            return action->text().remove(QLatin1Char('&'));
+    return QString::number(locale);
+}
+
 // The action of the options' language is checked; "System" (tag 1024) stands for the locale 0. The
 // language menu shows the language's picture wherever the layout placed it.
 void TFormMain::UpdateLanguageActions()
 {
     const quint32 language = FOptions.Locale() & 0x3FF;
-    for (const char *name :
-         {"Lokalsprache", "Deutsch", "Englisch", "Franzoesisch", "Italienisch", "Spanisch"}) {
+    for (const char *name : LanguageActions) {
         QAction *action = Action(QString::fromLatin1(name));
         action->setChecked((static_cast<quint32>(ActionTag(action)) & 0x3FF) == language);
     }
@@ -1347,7 +1380,7 @@ void TFormMain::MeasChanged(TMeasUpload &meas, bool withdrawn)
     if (&meas != FMeas.get())
         return;
     UpdateView(withdrawn ? uvsWithdrawn : uvsUploaded);
-    const QString fileName = FMeas->MeasFile().WorkFileName();
+    const QString fileName = withdrawn ? meas.WithdrawnFileName() : FMeas->MeasFile().WorkFileName();
     const TFileState state = FMeas->MeasFile().GetFileState();
     if (fileName.isEmpty())
         return;
@@ -1406,12 +1439,13 @@ void TFormMain::showEvent(QShowEvent *event)
         QTimer::singleShot(0, this, [this] { FFormMan->ShowForm(QStringLiteral("Logo"), this, QString()); });
 }
 
-bool TFormMain::CloseOtherWindows()
+bool TFormMain::CloseOtherWindows(bool measViews)
 {
     QList<QPointer<QWidget>> windows;
     for (QWidget *widget : QApplication::topLevelWidgets())
         if (widget != this && widget->isVisible() && widget->windowType() != Qt::Popup &&
-            widget->windowType() != Qt::ToolTip)
+            widget->windowType() != Qt::ToolTip &&
+            (dynamic_cast<IMeasView *>(widget) != nullptr) == measViews)
             windows.append(widget);
     for (const QPointer<QWidget> &window : windows) {
         // Closing one window may have closed or freed another.
@@ -1431,7 +1465,9 @@ bool TFormMain::CloseOtherWindows()
 
 void TFormMain::closeEvent(QCloseEvent *event)
 {
-    if (!CloseOtherWindows() || !QuerySaveChanges()) {
+    // The windows that only show the measurement close last: a save question the user cancels keeps
+    // the program running as it was, with them.
+    if (!CloseOtherWindows(false) || !QuerySaveChanges() || !CloseOtherWindows(true)) {
         event->ignore();
         return;
     }

@@ -61,8 +61,9 @@ inline constexpr TUpdateFlags uvsNew = uvsLoaded + TUpdateFlags{uvCalc};
 // were just uploaded.
 inline constexpr TUpdateFlags uvsUploaded{uvStatus,  uvChartsUpload, uvAxis,      uvRows,
                                           uvResults, uvCaption,      uvFileState, uvDetails};
-// The measurement filed last was withdrawn: its rows, results and file state.
-inline constexpr TUpdateFlags uvsWithdrawn{uvRows, uvResults, uvFileState, uvDetails};
+// The measurement filed last was withdrawn: its rows, results, file state and the caption, which named
+// the file that may be gone.
+inline constexpr TUpdateFlags uvsWithdrawn{uvRows, uvResults, uvCaption, uvFileState, uvDetails};
 // The properties changed (perhaps the standard): evaluated anew and marked changed.
 inline constexpr TUpdateFlags uvsPropsEdited{uvStatus, uvCharts,  uvAxis,     uvRows,
                                              uvCalc,   uvResults, uvModified, uvDetails};
@@ -188,7 +189,8 @@ public:
     void EinstellExecute();
     // The options dialog; what it changed of the looks is applied, and the history takes its maximum.
     void OptionenExecute();
-    // Switches the user interface to locale (a language action's tag) and keeps it in the options.
+    // Switches the user interface to locale (a language action's tag) and keeps it in the options; a
+    // language whose texts are not installed is refused with a message, and the language in use stays.
     void SetLanguage(quint32 locale);
 
     // IMainForm.
@@ -251,6 +253,10 @@ private:
     void ProcessCommandLine();
     void RebuildUserInterface();
     void UpdateLanguageActions();
+    // The language menu's caption of the locale, without its accelerator.
+    QString LanguageName(quint32 locale) const;
+    // Whether the measurement holds a box slot, which "Details" lists.
+    bool HasBoxData() const;
     void ApplyStyle();
     void SizeStatusPanel();
     void UpdateCaption();
@@ -258,7 +264,8 @@ private:
     void ConnectHistory();
     void CustomizeClosed();
     // Asks every other visible window to close, closing those that agree; false at the first refusal.
-    bool CloseOtherWindows();
+    // With measViews the windows that show the measurement (IMeasView), without them all the others.
+    bool CloseOtherWindows(bool measViews);
     void PlaceHeaderImages();
     static void LocalizeLayout(QList<TLayoutBar> &bars);
     QAction *AddAction(const QString &name, const QString &caption, const QKeySequence &shortcut,
@@ -294,6 +301,8 @@ private:
     bool FStarted = false;
     bool FCloseRequested = false;
     bool FShown = false;
+    // "Details" was to reopen at the start and waits for box data to show.
+    bool FDetailsWaiting = false;
 
     QToolBar *FToolBar = nullptr;
     QMenu *FFileMenu = nullptr;

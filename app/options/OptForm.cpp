@@ -69,6 +69,12 @@ QWidget *Page(const char *name, const char *hint = nullptr)
     return Named(new QWidget, name, hint);
 }
 
+// A line of the plug-in page that the user may tick: an installed plug-in.
+bool IsPlugInChoice(const QListWidgetItem &item)
+{
+    return item.flags().testFlag(Qt::ItemIsUserCheckable);
+}
+
 // The program's colours are kept as 0x00BBGGRR.
 QColor ColorOf(qint32 value)
 {
@@ -445,6 +451,13 @@ QWidget *TFormOptions::PlugInPage()
     auto *list = Named(new QListWidget, "CheckListBoxPlugIn");
     if (FPlugIns)
         for (const TPlugInSwitch &plugIn : FPlugIns->PlugInSwitches()) {
+            // A plug-in whose library is not there is named, greyed and without a check box: ticking it
+            // could only fail.
+            if (!plugIn.Installed) {
+                auto *item = new QListWidgetItem(Tr("%1 (nicht installiert)").arg(plugIn.Description), list);
+                item->setFlags(Qt::NoItemFlags);
+                continue;
+            }
             auto *item = new QListWidgetItem(plugIn.Description, list);
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
             item->setCheckState(Qt::Unchecked);
@@ -535,7 +548,8 @@ void TFormOptions::LoadOptions()
         auto *plugIns = Control<QListWidget>("CheckListBoxPlugIn");
         const QList<TPlugInSwitch> switches = FPlugIns->PlugInSwitches();
         for (int i = 0; i < plugIns->count() && i < switches.size(); ++i)
-            plugIns->item(i)->setCheckState(switches[i].Active ? Qt::Checked : Qt::Unchecked);
+            if (IsPlugInChoice(*plugIns->item(i)))
+                plugIns->item(i)->setCheckState(switches[i].Active ? Qt::Checked : Qt::Unchecked);
     }
 }
 
@@ -595,7 +609,8 @@ void TFormOptions::StoreOptions()
     if (FPlugIns) {
         const auto *plugIns = Control<QListWidget>("CheckListBoxPlugIn");
         for (int i = 0; i < plugIns->count(); ++i)
-            FPlugIns->SetPlugInActive(i, plugIns->item(i)->checkState() == Qt::Checked);
+            if (IsPlugInChoice(*plugIns->item(i)))
+                FPlugIns->SetPlugInActive(i, plugIns->item(i)->checkState() == Qt::Checked);
     }
 }
 

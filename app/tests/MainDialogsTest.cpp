@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <gmock/gmock.h>
@@ -156,6 +157,49 @@ TEST(DialogsVclTest, GermanButtonsInFixedOrderWithTheirResults)
     EXPECT_EQ(TDialogsVcl::CreateMessageBox({QStringLiteral("Eigen"), {}, {}, mtError, {mbOK}, mbOK})
                   ->windowTitle(),
               QStringLiteral("Eigen"));
+}
+
+// Escape and the box's close button answer as "Abbrechen" does where the box has it (a single button
+// answers them too); a box without it, such as a Yes/No question, stays open: no answer is guessed.
+TEST(DialogsVclTest, EscapeAndTheCloseButtonAnswerAsAbbrechen)
+{
+    const struct
+    {
+        const char *Case;
+        TMsgDlgButtons Buttons;
+        bool CloseButton;
+        TModalResult Answer; // 0: the box stays open
+    } cases[] = {{"Ja, Nein, Abbrechen: Escape", {mbYes, mbNo, mbCancel}, false, mrCancel},
+                 {"Ja, Nein, Abbrechen: closed", {mbYes, mbNo, mbCancel}, true, mrCancel},
+                 {"OK, Abbrechen: Escape", {mbOK, mbCancel}, false, mrCancel},
+                 {"OK: Escape", {mbOK}, false, mrOk},
+                 {"Ja, Nein: Escape", {mbYes, mbNo}, false, 0},
+                 {"Ja, Nein: closed", {mbYes, mbNo}, true, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Case);
+        bool open = false;
+        QTimer::singleShot(0, [&] {
+            QMessageBox *box = nullptr;
+            ASSERT_TRUE(WaitFor([&] {
+                box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                return box && box->isVisible();
+            }));
+            if (c.CloseButton)
+                box->close();
+            else
+                QTest::keyClick(box, Qt::Key_Escape);
+            open = !WaitFor([&] { return !box->isVisible(); }, 300);
+            // Left open, the box is answered so that the question ends.
+            if (open)
+                box->buttons().back()->click();
+        });
+        const TModalResult answer = TDialogsVcl::MessageDialog(
+            QStringLiteral("Sollen die Änderungen gespeichert werden?"), mtWarning, mbYes, c.Buttons);
+        EXPECT_EQ(open, c.Answer == 0) << "the box stayed open";
+        if (!open) {
+            EXPECT_EQ(answer, c.Answer);
+        }
+    }
 }
 
 TEST(DialogsVclTest, FileMessagesNameThePartOfTheFile)

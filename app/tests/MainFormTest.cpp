@@ -349,8 +349,9 @@ TEST_F(MainFormTest, CaptionNamesTheInstance)
 }
 } // namespace
 
-// The language menu checks the options' language, "System" for none; choosing one keeps it in the
-// options. The box windows are reached from the Sensor menu by their short-cuts.
+// The language menu checks the options' language, "System" for none; choosing one whose texts are
+// there keeps it in the options, choosing one without them says so and changes nothing. The box windows
+// are reached from the Sensor menu by their short-cuts.
 TEST_F(MainFormTest, LanguageAndSensorMenus)
 {
     const auto form = Started({});
@@ -367,12 +368,22 @@ TEST_F(MainFormTest, LanguageAndSensorMenus)
     options.SetLocale(0);
     form->SetLanguage(0);
     EXPECT_EQ(checked(), QStringList{QStringLiteral("Lokalsprache")});
-    form->Action(QStringLiteral("Englisch"))->trigger();
-    EXPECT_EQ(options.Locale(), 9u);
-    EXPECT_EQ(checked(), QStringList{QStringLiteral("Englisch")});
-    form->Action(QStringLiteral("Franzoesisch"))->trigger();
-    EXPECT_EQ(options.Locale(), 12u);
-    EXPECT_EQ(checked(), QStringList{QStringLiteral("Franzoesisch")});
+    // German are the built-in texts.
+    form->Action(QStringLiteral("Deutsch"))->trigger();
+    EXPECT_EQ(options.Locale(), 7u);
+    EXPECT_EQ(checked(), QStringList{QStringLiteral("Deutsch")});
+    // This program has no modules of other languages beside it: the user is told so, and German stays.
+    for (const char *language : {"Englisch", "Franzoesisch"}) {
+        SCOPED_TRACE(language);
+        QString told;
+        Answer(QStringLiteral("OK"), &told);
+        form->Action(QString::fromLatin1(language))->trigger();
+        EXPECT_EQ(told, QStringLiteral("Für die Sprache \"%1\" sind keine Texte installiert. Die Oberfläche "
+                                       "bleibt in der bisherigen Sprache.")
+                            .arg(form->Action(QString::fromLatin1(language))->text().remove(u'&')));
+        EXPECT_EQ(options.Locale(), 7u);
+        EXPECT_EQ(checked(), QStringList{QStringLiteral("Deutsch")});
+    }
 
     const struct
     {
@@ -606,27 +617,32 @@ TEST_F(MainFormTest, ViewMenuChecksTheViewShown)
     }
 }
 
-// The language menu shows the flag of the options' language, and a globe for the system's; the menu
-// bar shows the flag beside the menu's name, not instead of it.
+// The language menu shows the flag of the options' language, and a globe for the system's, from the start
+// on (only German has its texts here, so the other languages are the options' choice of an earlier start);
+// the menu bar shows the flag beside the menu's name, not instead of it.
 TEST_F(MainFormTest, LanguageMenuShowsTheLanguagesPicture)
 {
-    const auto form = Started({});
     const struct
     {
         const char *action;
+        quint32 locale;
         QPoint at[2];
         QRgb colour[2];
     } cases[] = {
-        {"Lokalsprache", {{7, 6}, {1, 1}}, {0xff6fa8dc, 0x00000000}},
-        {"Englisch", {{12, 8}, {8, 1}}, {0xffc8102e, 0xff012169}},
-        {"Franzoesisch", {{2, 8}, {21, 8}}, {0xff002395, 0xffed2939}},
-        {"Italienisch", {{2, 8}, {21, 8}}, {0xff009246, 0xffce2b37}},
-        {"Spanisch", {{12, 1}, {12, 8}}, {0xffaa151b, 0xfff1bf00}},
-        {"Deutsch", {{12, 2}, {12, 13}}, {0xff000000, 0xffffce00}},
+        {"Lokalsprache", 1024, {{7, 6}, {1, 1}}, {0xff6fa8dc, 0x00000000}},
+        {"Englisch", 9, {{12, 8}, {8, 1}}, {0xffc8102e, 0xff012169}},
+        {"Franzoesisch", 12, {{2, 8}, {21, 8}}, {0xff002395, 0xffed2939}},
+        {"Italienisch", 16, {{2, 8}, {21, 8}}, {0xff009246, 0xffce2b37}},
+        {"Spanisch", 10, {{12, 1}, {12, 8}}, {0xffaa151b, 0xfff1bf00}},
+        {"Deutsch", 7, {{12, 2}, {12, 13}}, {0xff000000, 0xffffce00}},
     };
+    std::unique_ptr<TFormMain> form;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.action);
-        form->Action(QString::fromLatin1(c.action))->trigger();
+        form.reset();
+        options.SetLocale(c.locale);
+        form = Started({});
+        EXPECT_TRUE(form->Action(QString::fromLatin1(c.action))->isChecked());
         const TActionClient menu = FindClientByTag({form->menuBar()}, 700);
         ASSERT_TRUE(menu.Action);
         const QImage picture = menu.Action->icon().pixmap(QSize(24, 16), 1.0).toImage();

@@ -73,7 +73,7 @@ TEST(MainRefreshSets, AreTheMasksTheCommandsAlwaysRefreshed)
                 {"loaded", uvsLoaded, 0x05DB},
                 {"new", uvsNew, 0x05FB},
                 {"uploaded", uvsUploaded, 0x05DD},
-                {"withdrawn", uvsWithdrawn, 0x0550},
+                {"withdrawn", uvsWithdrawn, 0x05D0},
                 {"properties", uvsPropsEdited, 0x067B},
                 {"limits", uvsLimitsEdited, 0x0279},
                 {"recalculated", uvsRecalc, 0x0260},
@@ -120,6 +120,8 @@ TEST_F(MainViewTest, AFiledMeasurementIsShownAndAWithdrawnOneGoesAgain)
     meas.StoreDone();
     ASSERT_FALSE(QFile::exists(fileName));
     EXPECT_EQ(main->StatusText(2), QStringLiteral("Neu"));
+    EXPECT_EQ(main->windowTitle(), TFormMain::Title()) << "the caption names no file that is gone";
+    EXPECT_TRUE(main->StatusText(0).isEmpty()) << main->StatusText(0).toStdString();
     EXPECT_TRUE(main->RatingText().isEmpty());
     EXPECT_EQ(main->ChartManager().Slot(1).Line->Count(), 0);
     EXPECT_TRUE(main->FileHistory()->Last().isEmpty()) << "the withdrawn file leaves the history";

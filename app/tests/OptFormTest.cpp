@@ -235,7 +235,7 @@ TEST_F(OptionsDialog, ThePagesAsTheUserSeesThem)
 
 namespace {
 
-// Three plug-ins, the first one on; records what the dialog switches.
+// Three plug-ins, the first one on, the other two not installed; records what the dialog switches.
 class FakeSwitches : public IPlugInSwitches
 {
 public:
@@ -247,27 +247,28 @@ public:
     }
     std::uint32_t Activations() const override { return 0; }
 
-    QList<TPlugInSwitch> Items{
-        {QStringLiteral("Rurudov"), QStringLiteral("Rurudov-Daten importieren"), QStringLiteral("1.8.0.31"),
-         true},
-        {QStringLiteral("Ranvik"), QStringLiteral("Ranvik - Fernsteuerung"), QStringLiteral("n.a."), false},
-        {QStringLiteral("QZDB"), QStringLiteral("Datenbank - Export für Sensor-Fertigung"),
-         QStringLiteral("n.a."), false}};
+    QList<TPlugInSwitch> Items{{QStringLiteral("Rurudov"), QStringLiteral("Rurudov-Daten importieren"),
+                                QStringLiteral("1.8.0.31"), true},
+                               {QStringLiteral("Ranvik"), QStringLiteral("Ranvik - Fernsteuerung"),
+                                QStringLiteral("n.a."), false, false},
+                               {QStringLiteral("QZDB"),
+                                QStringLiteral("Datenbank - Export für Sensor-Fertigung"),
+                                QStringLiteral("n.a."), false, false}};
     QStringList Calls;
 };
 
 } // namespace
 
-// The plug-in page lists every plug-in by its description, checked while it is on; OK switches each by
-// its line (here the user turns the first off and the third on with the keyboard), Cancel switches none.
+// The plug-in page lists every plug-in by its description, checked while it is on; one that is not
+// installed is greyed, has no check box and says so. OK switches each installed plug-in by its line (here
+// the user turns the first off and tries the third with the keyboard), Cancel switches none.
 TEST_F(OptionsDialog, ThePlugInLinesSwitchThePlugInsOnOk)
 {
     const struct
     {
         const char *Button;
         QStringList Calls;
-    } cases[] = {{"ButtonOk", {QStringLiteral("0:0"), QStringLiteral("1:0"), QStringLiteral("2:1")}},
-                 {"ButtonCancel", {}}};
+    } cases[] = {{"ButtonOk", {QStringLiteral("0:0")}}, {"ButtonCancel", {}}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Button);
         FakeSwitches plugIns;
@@ -277,8 +278,13 @@ TEST_F(OptionsDialog, ThePlugInLinesSwitchThePlugInsOnOk)
             ASSERT_TRUE(WaitFor([&] { return dialog->isVisible(); }));
             dialog->PageControl()->setCurrentWidget(dialog->Control<QWidget>("TabSheetPlugIns"));
             auto *list = dialog->Control<QListWidget>("CheckListBoxPlugIn");
-            for (int i = 0; i < list->count(); ++i)
-                lines << QStringLiteral("%1 %2").arg(list->item(i)->text()).arg(list->item(i)->checkState());
+            for (int i = 0; i < list->count(); ++i) {
+                const QListWidgetItem &item = *list->item(i);
+                lines << (item.flags().testFlag(Qt::ItemIsUserCheckable)
+                              ? QStringLiteral("%1 %2").arg(item.text()).arg(item.checkState())
+                              : QStringLiteral("%1 -").arg(item.text()))
+                      << QString::number(item.flags().testFlag(Qt::ItemIsEnabled));
+            }
             list->setFocus();
             for (int row : {0, 2}) {
                 list->setCurrentRow(row);
@@ -288,9 +294,12 @@ TEST_F(OptionsDialog, ThePlugInLinesSwitchThePlugInsOnOk)
             QTest::mouseClick(dialog->Control<QPushButton>(c.Button), Qt::LeftButton);
         });
         dialog->exec();
-        EXPECT_EQ(lines, (QStringList{QStringLiteral("Rurudov-Daten importieren 2"),
-                                      QStringLiteral("Ranvik - Fernsteuerung 0"),
-                                      QStringLiteral("Datenbank - Export für Sensor-Fertigung 0")}));
+        EXPECT_EQ(
+            lines,
+            (QStringList{QStringLiteral("Rurudov-Daten importieren 2"), QStringLiteral("1"),
+                         QStringLiteral("Ranvik - Fernsteuerung (nicht installiert) -"), QStringLiteral("0"),
+                         QStringLiteral("Datenbank - Export für Sensor-Fertigung (nicht installiert) -"),
+                         QStringLiteral("0")}));
         EXPECT_EQ(plugIns.Calls, c.Calls);
     }
 }

@@ -30,6 +30,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -201,6 +202,30 @@ TEST_F(MeasureWindowTest, AMeasurementShowsLiveValuesThenItsRatedResultAndIsFile
     QTest::mouseClick(Button("BitBtnSpeichern"), Qt::LeftButton);
     ASSERT_TRUE(WaitFor([&] { return Button("BitBtnStart")->isEnabled(); }, 20000)) << "ready again";
     EXPECT_EQ(Request("Saved"), QStringLiteral("T"));
+}
+
+// While the box measures, the window shows the run's time growing; the result then shows the pulse's.
+TEST_F(MeasureWindowTest, TheRunningTimeGrowsWhileTheBoxMeasures)
+{
+    QStringList shown;
+    QTest::mouseClick(Button("BitBtnStart"), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            // "Stopp" is allowed while the box measures, and only then.
+            const bool measuring = form->Enabled().contains(cbStopp);
+            if (measuring && (shown.isEmpty() || shown.back() != form->DisplayDauer()))
+                shown.append(form->DisplayDauer());
+            return form->Enabled().contains(cbSpeich);
+        },
+        20000));
+    ASSERT_FALSE(shown.isEmpty()) << "the box never measured";
+    const auto seconds = [](const QString &text) { return QString(text).replace(u',', u'.').toDouble(); };
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const QString &text) {
+        return seconds(text) > 0;
+    })) << shown.join(u' ').toStdString();
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end(), [&](const QString &a, const QString &b) {
+        return seconds(a) < seconds(b);
+    })) << shown.join(u' ').toStdString();
 }
 
 // The disk is full while the window files a finished measurement: the error is shown, the window

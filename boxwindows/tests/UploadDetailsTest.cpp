@@ -12,6 +12,8 @@
 #include "ui/controls/FormManager.h"
 #include "ui/tests/Screenshot.h"
 
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -238,5 +240,58 @@ TEST(DetailsWindow, OpenedWithF4AndFollowingTheMeasurement)
     form->close();
     EXPECT_TRUE(WaitFor([&] { return !form; })) << "freed on close";
     main->UpdateView(TUpdateFlags{uvDetails});
+}
+
+// Filled anew for each measurement, the window takes the size its lines need: the same lines again leave
+// it as it is, fewer slots narrow it again, and a size its user gave it stays. Every column can be read
+// without scrolling.
+TEST(DetailsWindow, FitsItsLinesAndKeepsTheSizeItsUserGaveIt)
+{
+    BoxRig rig;
+    TMeas &meas = *rig.meas;
+    TSen &sen = meas.Rule().Sen;
+    sen[0] = OlderSlot(7);
+    sen[2] = OlderSlot(9);
+    TFormSenData form(nullptr, meas);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const auto readable = [&form] {
+        const QTreeWidget &list = *form.ListView();
+        return !list.horizontalScrollBar()->isVisible() &&
+               list.header()->length() <= list.viewport()->width();
+    };
+    const QSize three = form.size();
+    // The list takes its new width with the window's next layout.
+    EXPECT_TRUE(WaitFor(readable));
+    for (int again = 1; again <= 3; ++again) {
+        form.UpdateMeas(meas);
+        EXPECT_EQ(form.size(), three) << "shown again " << again << " times";
+    }
+
+    const struct
+    {
+        const char *Step;
+        bool ThirdSlot;
+        QSize Resized;
+        bool Narrower;
+    } steps[] = {{"one slot less", false, {}, true},
+                 {"the slot back", true, {}, false},
+                 {"sized by its user, then one slot less", false, three + QSize(120, 40), false}};
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.Step);
+        if (step.Resized.isValid())
+            form.resize(step.Resized);
+        const QSize before = form.size();
+        sen[2] = step.ThirdSlot ? OlderSlot(9) : TSenItem();
+        form.UpdateMeas(meas);
+        EXPECT_TRUE(WaitFor(readable));
+        if (step.Resized.isValid())
+            EXPECT_EQ(form.size(), step.Resized);
+        else if (step.Narrower)
+            EXPECT_LT(form.width(), before.width());
+        else
+            EXPECT_EQ(form.size(), three);
+    }
+    Keep(form, "DetailsSizedByItsUser");
 }
 } // namespace

@@ -82,6 +82,17 @@ std::uint32_t UserLocale()
     return sameLanguage;
 }
 
+// The table's entry of a locale; a bare language number (English 9, the language menu's) stands for
+// its language's first entry. nullptr when the locale is not listed.
+const TLocaleName *ListedLocale(std::uint32_t locale)
+{
+    const bool language = locale != 0 && locale == std::uint32_t(LocaleLanguageId(locale));
+    for (const TLocaleName &name : LocaleNames)
+        if (name.Id == locale || (language && std::uint32_t(LocaleLanguageId(name.Id)) == locale))
+            return &name;
+    return nullptr;
+}
+
 // The locale's language and territory; the built-in texts are German.
 QLocale QtLocaleOf(std::uint32_t locale)
 {
@@ -89,9 +100,8 @@ QLocale QtLocaleOf(std::uint32_t locale)
         return QLocale(QLocale::German, QLocale::Germany);
     if (locale == UserDefaultLocale || locale == SystemDefaultLocale)
         return QLocale::system();
-    for (const TLocaleName &name : LocaleNames)
-        if (name.Id == locale)
-            return QLocale(name.Language, name.Territory);
+    if (const TLocaleName *name = ListedLocale(locale))
+        return QLocale(name->Language, name->Territory);
     return QLocale::system();
 }
 
@@ -123,10 +133,8 @@ QString LocaleAbbreviation(std::uint32_t locale)
 {
     if (locale == UserDefaultLocale || locale == SystemDefaultLocale)
         locale = UserLocale();
-    for (const TLocaleName &name : LocaleNames)
-        if (name.Id == locale)
-            return QString::fromLatin1(name.Abbreviation);
-    return QString();
+    const TLocaleName *name = ListedLocale(locale);
+    return name ? QString::fromLatin1(name->Abbreviation) : QString();
 }
 
 TLanguageModules::TLanguageModules(QString programFile, TVersion programVersion)
@@ -188,17 +196,35 @@ bool TLanguageModules::LoadResourceLanguage(std::uint32_t locale)
         Use(nullptr, QString(), 0);
         return true;
     }
+    auto [module, fileName] = FindModule(locale);
+    if (!module)
+        return false;
+    Use(std::move(module), fileName, locale);
+    return true;
+}
+
+std::pair<std::unique_ptr<QTranslator>, QString> TLanguageModules::FindModule(std::uint32_t locale) const
+{
     const QString letters = LocaleAbbreviation(locale);
     if (letters.isEmpty() || FProgramFile.isEmpty())
-        return false;
+        return {};
     for (const QString &suffix : {letters, letters.left(2)}) {
-        const QString fileName = FProgramFile + QLatin1Char('_') + suffix + QStringLiteral(".qm");
-        if (auto module = TryModule(fileName)) {
-            Use(std::move(module), fileName, locale);
-            return true;
-        }
+        QString fileName = FProgramFile + QLatin1Char('_') + suffix + QStringLiteral(".qm");
+        if (auto module = TryModule(fileName))
+            return {std::move(module), std::move(fileName)};
     }
-    return false;
+    return {};
+}
+
+bool TLanguageModules::HasTexts(std::uint32_t locale) const
+{
+    if (locale == UserDefaultLocale || locale == SystemDefaultLocale) {
+        // A language the table does not list has no module either.
+        locale = UserLocale();
+        if (locale == 0)
+            return false;
+    }
+    return IsGermanLocale(locale) || FindModule(locale).first != nullptr;
 }
 
 bool TLanguageModules::SetUILanguage(std::uint32_t locale)
@@ -241,4 +267,9 @@ bool LoadResourceLanguage(std::uint32_t locale)
 bool SetUILanguage(std::uint32_t locale)
 {
     return ProgramLanguage().SetUILanguage(locale);
+}
+
+bool HasUILanguage(std::uint32_t locale)
+{
+    return ProgramLanguage().HasTexts(locale);
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 class QTranslator;
 
@@ -49,12 +50,17 @@ public:
     // German) English (United States), and falls back to the built-in texts. True when the current
     // locale changed.
     bool SetUILanguage(std::uint32_t locale);
+    // Whether the locale's language can be shown: a German one by the built-in texts, any other by a
+    // module of the program's version; 0x0C00 and 0x0400 ask for the user's own language.
+    bool HasTexts(std::uint32_t locale) const;
     std::uint32_t CurrentLocale() const { return FLocale; }
     // The file of the module in use; empty for the built-in texts.
     const QString &ModuleFile() const { return FModuleFile; }
 
 private:
     std::unique_ptr<QTranslator> TryModule(const QString &fileName) const;
+    // The locale's module with its file, three letters first, then two; none when neither is usable.
+    std::pair<std::unique_ptr<QTranslator>, QString> FindModule(std::uint32_t locale) const;
     void Use(std::unique_ptr<QTranslator> module, const QString &fileName, std::uint32_t locale);
     void UseQtTexts();
 
@@ -73,3 +79,4 @@ private:
 TLanguageModules &ProgramLanguage();
 bool LoadResourceLanguage(std::uint32_t locale);
 bool SetUILanguage(std::uint32_t locale);
+bool HasUILanguage(std::uint32_t locale);

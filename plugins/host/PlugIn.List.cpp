@@ -60,6 +60,16 @@ QString TPlugIn::Description() const
     return FDescript;
 }
 
+QString TPlugIn::LibraryFile() const
+{
+    return FFolder + FName + QStringLiteral(".so");
+}
+
+bool TPlugIn::Installed() const
+{
+    return QFileInfo::exists(LibraryFile());
+}
+
 std::unique_ptr<TRegNode> TPlugIn::RegNode(bool &active) const
 {
     return std::make_unique<TRegNode>(
@@ -86,7 +96,7 @@ void TPlugIn::SetActive(bool value)
 
 void TPlugIn::Load()
 {
-    const QString file = FFolder + FName + QStringLiteral(".so");
+    const QString file = LibraryFile();
     FModule.setFileName(file);
     QString cause = LoadFaults()[file];
     if (cause.isEmpty()) {

@@ -30,6 +30,8 @@ public:
     std::uint16_t Id() const { return FId; }
     QString Description() const;
     bool Active() const { return FActive; }
+    // Its library file lies in the folder (whether it loads is another question).
+    bool Installed() const;
     // Loads or unloads and stores the switch; nothing when the state does not change.
     void SetActive(bool value);
     // "n.a." before a version was read, else "%d.%d.%d.%d" when the release is not 0, else "%d.%d.%d".
@@ -51,6 +53,7 @@ private:
     QString Accept();
     void Unload();
     void WriteSwitch();
+    QString LibraryFile() const;
     // The switch's node, bound to active.
     std::unique_ptr<TRegNode> RegNode(bool &active) const;
 

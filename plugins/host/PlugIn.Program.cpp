@@ -66,14 +66,19 @@ QList<TPlugInSwitch> TProgramPlugIns::PlugInSwitches() const
 {
     QList<TPlugInSwitch> switches;
     for (const auto &plugIn : FList.Items())
-        switches.append({plugIn->Name(), plugIn->Description(), plugIn->Version(), plugIn->Active()});
+        switches.append({plugIn->Name(), plugIn->Description(), plugIn->Version(), plugIn->Active(),
+                         plugIn->Installed()});
     return switches;
 }
 
 void TProgramPlugIns::SetPlugInActive(int index, bool active)
 {
-    if (index >= 0 && std::size_t(index) < FList.Items().size())
-        FList.Items()[std::size_t(index)]->SetActive(active);
+    if (index < 0 || std::size_t(index) >= FList.Items().size())
+        return;
+    // Switching an absent plug-in off changes nothing: it is off already, and its stored switch stays.
+    TPlugIn &plugIn = *FList.Items()[std::size_t(index)];
+    if (!active || plugIn.Installed())
+        plugIn.SetActive(active);
 }
 
 std::uint32_t TProgramPlugIns::Activations() const

@@ -2,7 +2,8 @@
 
 #include <QFile>
 
-QProcess &StartWithUser(TRunningProgram &program, const TUserSteps &steps)
+QProcess &StartWithUser(TRunningProgram &program, const TUserSteps &steps, const QStringList &arguments,
+                        const QString &display)
 {
     const QByteArray asan = qgetenv("ASAN_OPTIONS");
     qputenv("LD_PRELOAD", MORV_USER_PROBE);
@@ -14,7 +15,7 @@ QProcess &StartWithUser(TRunningProgram &program, const TUserSteps &steps)
     // calls that are still pending when the program ends keep a guard of Qt's each, which the leak checker
     // would count against the program.
     qputenv("ASAN_OPTIONS", asan + ":verify_asan_link_order=0:detect_leaks=0");
-    QProcess &instance = program.Start({QStringLiteral("-SafeStart")});
+    QProcess &instance = program.Start(arguments, display);
     for (const char *name : {"LD_PRELOAD", "MORV_USER_PROBE_LOG", "MORV_USER_PROBE_OPEN",
                              "MORV_USER_PROBE_SAVE", "MORV_USER_PROBE_CHOOSE"})
         qunsetenv(name);

@@ -2,9 +2,13 @@
 
 #include "testsupport/WaitFor.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 #include <dlfcn.h>
+
+#include <vector>
 
 TVirtualDisplay::TVirtualDisplay()
 {
@@ -111,16 +115,90 @@ bool TVirtualDisplay::PressKey(unsigned long window, const char *key) const
 {
     const TConnection display(m_name);
     const TFakeKeyEvent fake = FakeKeyEvent();
-    const KeySym symbol = XStringToKeysym(key);
-    if (!display || !fake || symbol == NoSymbol || window == 0)
+    if (!display || !fake || window == 0)
         return false;
-    const unsigned int code = XKeysymToKeycode(display, symbol);
+    std::vector<unsigned int> codes;
+    for (const QByteArray &name : QByteArray(key).split('+')) {
+        const KeySym symbol = XStringToKeysym(name.constData());
+        const unsigned int code = symbol == NoSymbol ? 0 : XKeysymToKeycode(display, symbol);
+        if (code == 0)
+            return false;
+        codes.push_back(code);
+    }
     XSetInputFocus(display, ::Window(window), RevertToParent, CurrentTime);
     XSync(display, False);
-    fake(display, code, True, CurrentTime);
-    fake(display, code, False, CurrentTime);
+    for (const unsigned int code : codes)
+        fake(display, code, True, CurrentTime);
+    for (auto code = codes.rbegin(); code != codes.rend(); ++code)
+        fake(display, *code, False, CurrentTime);
     XSync(display, False);
-    return code != 0;
+    return true;
+}
+
+bool TVirtualDisplay::Type(const QString &text) const
+{
+    const TConnection display(m_name);
+    const TFakeKeyEvent fake = FakeKeyEvent();
+    if (!display || !fake)
+        return false;
+    const unsigned int shift = XKeysymToKeycode(display, XK_Shift_L);
+    for (const QChar character : text) {
+        // Latin-1 characters are their own key symbols.
+        const KeySym symbol = character.unicode() < 0x100 ? KeySym(character.unicode()) : NoSymbol;
+        const unsigned int code = symbol == NoSymbol ? 0 : XKeysymToKeycode(display, symbol);
+        if (code == 0)
+            return false;
+        const bool shifted = XkbKeycodeToKeysym(display, KeyCode(code), 0, 0) != symbol;
+        if (shifted)
+            fake(display, shift, True, CurrentTime);
+        fake(display, code, True, CurrentTime);
+        fake(display, code, False, CurrentTime);
+        if (shifted)
+            fake(display, shift, False, CurrentTime);
+        XSync(display, False);
+    }
+    return true;
+}
+
+int TVirtualDisplay::ShownPopups() const
+{
+    const TConnection display(m_name);
+    ::Window root = 0;
+    ::Window parent = 0;
+    ::Window *windows = nullptr;
+    unsigned int count = 0;
+    if (!display || !XQueryTree(display, DefaultRootWindow(static_cast<Display *>(display)), &root, &parent,
+                                &windows, &count))
+        return 0;
+    int popups = 0;
+    for (unsigned int i = 0; i < count; ++i) {
+        XWindowAttributes attributes = {};
+        if (XGetWindowAttributes(display, windows[i], &attributes) && attributes.map_state == IsViewable &&
+            attributes.override_redirect && attributes.width > 1 && attributes.height > 1)
+            ++popups;
+    }
+    XFree(windows);
+    return popups;
+}
+
+QImage TVirtualDisplay::Picture() const
+{
+    const TConnection display(m_name);
+    if (!display)
+        return {};
+    const ::Window root = DefaultRootWindow(static_cast<Display *>(display));
+    XWindowAttributes attributes = {};
+    XGetWindowAttributes(display, root, &attributes);
+    XImage *shot = XGetImage(display, root, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
+                             AllPlanes, ZPixmap);
+    if (!shot)
+        return {};
+    // The virtual display's screen has 24 bits of depth in 32-bit pixels.
+    QImage picture(reinterpret_cast<const uchar *>(shot->data), shot->width, shot->height,
+                   shot->bytes_per_line, QImage::Format_RGB32);
+    QImage copy = picture.copy();
+    XDestroyImage(shot);
+    return copy;
 }
 
 bool TVirtualDisplay::RequestClose(unsigned long window) const

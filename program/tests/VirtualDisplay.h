@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -26,8 +27,16 @@ public:
     // Whether the window is mapped and viewable (a hidden window stays in the display's tree).
     bool Shown(unsigned long window) const;
     // Gives the window the input focus, then presses and releases the key named as X names it ("Return",
-    // "Escape"); false when the display or the key is not there.
+    // "Escape"), or a chord of such keys joined by "+" ("Alt_L+s", "Control_L+o"): held in that order and
+    // let go in the other; false when the display or a key is not there.
     bool PressKey(unsigned long window, const char *key) const;
+    // Types the text into the window that has the input focus, a key (with Shift where the keyboard needs
+    // it) for each character; false when the keyboard has no key for one of them.
+    bool Type(const QString &text) const;
+    // How many pop-up windows (lists, menus: windows that no window manager frames) are on the screen.
+    int ShownPopups() const;
+    // The screen as it shows now; a null image when the display is not there.
+    QImage Picture() const;
     // Asks the window to close as a window manager asks when its close button is clicked.
     bool RequestClose(unsigned long window) const;
     // Raises the window above the others and gives it the input focus, as a window manager does when the

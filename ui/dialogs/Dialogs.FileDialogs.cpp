@@ -4,9 +4,13 @@
 #include "foundation/base/Exceptions.h"
 #include "foundation/base/PathUtils.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QTimer>
 
 #include <vector>
 
@@ -53,6 +57,29 @@ bool RemoteAnswer(QFileDialog &dialog, QString &fileName, QStringList *files)
                                                                  : QStringList{fileName};
     text->SetValid(false);
     return true;
+}
+
+// The name field's text is selected once the dialog shows, so that what the user types replaces the
+// proposal instead of being appended to it (a dialog run again keeps the focus in the field, where the
+// selection of its first showing is gone).
+void ProposeName(QFileDialog &dialog)
+{
+    auto *edit = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    if (!edit)
+        return;
+    QTimer::singleShot(0, edit, [edit] {
+        edit->setFocus(Qt::OtherFocusReason);
+        edit->selectAll();
+    });
+}
+
+// The list of completions is a window of its own, which the dialog's closing leaves shown: it hid
+// nothing but the dialog, and the list stood over the window below until the next click.
+void HideCompletions(QFileDialog &dialog)
+{
+    for (QCompleter *completer : dialog.findChildren<QCompleter *>())
+        if (QAbstractItemView *list = completer->popup())
+            list->hide();
 }
 
 } // namespace
@@ -105,9 +132,12 @@ TFileFormat ExecFileDialog(QFileDialog &dialog, TFileFormats formats, TFileForma
             dialog.selectNameFilter(filters[static_cast<qsizetype>(i)]);
     if (!start.isEmpty())
         dialog.selectFile(QFileInfo(start).fileName());
+    ProposeName(dialog);
 
     TFileFormat format = ftNone;
-    if (dialog.exec() == QDialog::Accepted) {
+    const int answer = dialog.exec();
+    HideCompletions(dialog);
+    if (answer == QDialog::Accepted) {
         const QStringList chosen = dialog.selectedFiles();
         fileName = chosen.value(0);
         const qsizetype type = filters.indexOf(dialog.selectedNameFilter());

@@ -62,6 +62,26 @@ TEST_F(LanguageTest, AModuleOfAnotherVersionIsNotUsed)
     EXPECT_FALSE(modules.LoadResourceLanguage(0x7777));
 }
 
+// Whether a language can be shown, asked before switching to it: German by the built-in texts, another
+// language only by a module of the program's version; the language menu's bare language numbers (English
+// 9, French 12) find the modules of their language. Asking switches nothing.
+TEST_F(LanguageTest, ALanguageHasTextsWhereTheBuiltInOnesOrAModuleOfTheVersionGiveThem)
+{
+    const TLanguageModules modules(
+        Program({QStringLiteral("FRA"), QStringLiteral("EN"), QStringLiteral("ITA")}), ProgramVersion());
+    const struct
+    {
+        std::uint32_t Locale;
+        bool Texts;
+    } cases[] = {{0, true},   {7, true},    {1031, true},  {3079, true},   {1036, true},
+                 {12, true},  {1033, true}, {2057, true},  {9, true},      {1040, false},
+                 {16, false}, {10, false},  {3082, false}, {0x7777, false}};
+    for (const auto &c : cases)
+        EXPECT_EQ(modules.HasTexts(c.Locale), c.Texts) << c.Locale;
+    EXPECT_EQ(modules.CurrentLocale(), 0u);
+    EXPECT_EQ(Text(), QStringLiteral("Fehler"));
+}
+
 TEST_F(LanguageTest, SetUILanguageFallsBackToTheBuiltInTexts)
 {
     TLanguageModules modules(Program({QStringLiteral("FRA"), QStringLiteral("ITA")}), ProgramVersion());
@@ -127,4 +147,8 @@ TEST(Language, LocaleHelpers)
     EXPECT_EQ(LocaleAbbreviation(1036), QStringLiteral("FRA"));
     EXPECT_EQ(LocaleAbbreviation(2057), QStringLiteral("ENG"));
     EXPECT_TRUE(LocaleAbbreviation(0x7777).isEmpty());
+    // A bare language number stands for its language's first locale.
+    EXPECT_EQ(LocaleAbbreviation(9), QStringLiteral("ENU"));
+    EXPECT_EQ(LocaleAbbreviation(12), QStringLiteral("FRA"));
+    EXPECT_TRUE(LocaleAbbreviation(0x3FF).isEmpty());
 }

@@ -179,6 +179,38 @@ TEST_F(PlugInListTest, ALibraryThatThrewWhileLoadedIsNotTakenWhenSwitchedOnAgain
     EXPECT_TRUE(ErrorTexts[0].endsWith(QStringLiteral("Keine Lizenz für diesen Rechner")));
 }
 
+// The program's plug-ins as its options dialog offers them, in a folder that holds the label plug-in's
+// library only: the other two are not installed. Switching one of them on is refused without a message
+// and without touching its stored switch (here one that another instance wrote meanwhile).
+TEST_F(PlugInListTest, APlugInThatIsNotInstalledIsNotSwitchedOn)
+{
+    const QString key = QStringLiteral("Software\\Quarnetix\\Morvellant\\");
+    QTemporaryDir folder;
+    ASSERT_TRUE(QFile::copy(QStringLiteral(MORV_FIXTURES "PiGood.so"),
+                            folder.filePath(QStringLiteral("Rurudov.so"))));
+    TProgramPlugIns plugIns(folder.path() + QLatin1Char('/'), nullptr);
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(key + QStringLiteral("QZDB"), true));
+        reg.WriteInteger(QStringLiteral("Active"), 1);
+    }
+    QStringList installed;
+    for (const TPlugInSwitch &plugIn : plugIns.PlugInSwitches())
+        installed << QStringLiteral("%1 %2").arg(plugIn.Name).arg(plugIn.Installed);
+    EXPECT_EQ(installed, (QStringList{QStringLiteral("Rurudov 1"), QStringLiteral("Ranvik 0"),
+                                      QStringLiteral("QZDB 0")}));
+    for (int index : {1, 2}) {
+        plugIns.SetPlugInActive(index, true);
+        EXPECT_FALSE(plugIns.PlugInSwitches()[index].Active) << index;
+    }
+    EXPECT_TRUE(ErrorTexts.isEmpty()) << ErrorTexts.join(u'\n').toStdString();
+    TRegistry reg;
+    EXPECT_FALSE(reg.OpenKey(key + QStringLiteral("Ranvik"), false) &&
+                 reg.ValueExists(QStringLiteral("Active")));
+    ASSERT_TRUE(reg.OpenKey(key + QStringLiteral("QZDB"), false));
+    EXPECT_EQ(reg.GetInteger(QStringLiteral("Active"), -1), 1);
+}
+
 TEST_F(PlugInListTest, VersionTextAndSwitch)
 {
     TPlugInList list(ListKey, QStringLiteral(MORV_FIXTURES));
