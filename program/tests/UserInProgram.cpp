@@ -13,7 +13,7 @@ QProcess &StartWithUser(TRunningProgram &program, const TUserSteps &steps)
     // calls that are still pending when the program ends keep a guard of Qt's each, which the leak checker
     // would count against the program.
     qputenv("ASAN_OPTIONS", asan + ":verify_asan_link_order=0:detect_leaks=0");
-    QProcess &instance = program.Start({QStringLiteral("-SafeStart")});
+    QProcess &instance = program.Start(QStringList{QStringLiteral("-SafeStart")} + steps.Arguments);
     for (const char *name :
          {"LD_PRELOAD", "MORV_USER_PROBE_LOG", "MORV_USER_PROBE_OPEN", "MORV_USER_PROBE_SAVE"})
         qunsetenv(name);
