@@ -12,6 +12,11 @@
 //   edit    WINDOW  ROW  TEXT                      types the text into the property list's row (its line
 //                                                  edit or its list of choices that takes a text)
 //   pick    WINDOW  ROW  ITEM                      chooses the item of the property list's row's list
+//   press   WINDOW  BUTTON                         clicks the window's push button of that caption (its
+//                                                  accelerator mark left out); an error while it is
+//                                                  disabled or hidden
+//   nodes   WINDOW                                 answers "ok: " and the texts of the tree's top level
+//                                                  as they stand, separated by "|"
 //   picture WINDOW  FILE                           keeps the window as it shows now (PNG)
 #include <QAbstractItemView>
 #include <QApplication>
@@ -23,6 +28,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -189,9 +195,39 @@ void Row(const QStringList &step)
     QTest::mouseClick(choices.viewport(), Qt::LeftButton, {}, choices.visualItemRect(found.first()).center());
 }
 
-void Do(const QStringList &step)
+void Press(const QStringList &step)
+{
+    QWidget &window = Window(step.value(1));
+    QStringList captions;
+    for (QPushButton *button : window.findChildren<QPushButton *>()) {
+        const QString caption = button->text().remove(QLatin1Char('&'));
+        if (caption != step.value(2)) {
+            captions << caption;
+            continue;
+        }
+        if (!button->isVisible() || !button->isEnabled())
+            Fail(QStringLiteral("button %1 is not there to press").arg(caption));
+        QTest::mouseClick(button, Qt::LeftButton);
+        return;
+    }
+    Fail(QStringLiteral("no button %1 (there are %2)").arg(step.value(2), captions.join(u',')));
+}
+
+QString TopNodes(const QStringList &step)
+{
+    const QAbstractItemModel &model = *View(Window(step.value(1)), QStringLiteral("TreeView")).model();
+    QStringList texts;
+    for (int row = 0; row < model.rowCount(); ++row)
+        texts << model.index(row, 0).data().toString();
+    return QStringLiteral("ok: ") + texts.join(u'|');
+}
+
+// The answer to a step: "ok", or what the step reads.
+QString Do(const QStringList &step)
 {
     const QString &kind = step.value(0);
+    if (kind == QLatin1String("nodes"))
+        return TopNodes(step);
     if (kind == QLatin1String("menu")) {
         Menu(step);
     } else if (kind == QLatin1String("click")) {
@@ -200,6 +236,8 @@ void Do(const QStringList &step)
         Click(window, tree, Find(tree, step.value(2)), Qt::LeftButton);
     } else if (kind == QLatin1String("edit") || kind == QLatin1String("pick")) {
         Row(step);
+    } else if (kind == QLatin1String("press")) {
+        Press(step);
     } else if (kind == QLatin1String("picture")) {
         if (!Window(step.value(1)).grab().save(step.value(2)))
             Fail(QStringLiteral("%1 not written").arg(step.value(2)));
@@ -208,6 +246,7 @@ void Do(const QStringList &step)
     }
     // The program's answer to the input (a record written, a list loaded) comes on the next turns.
     QTest::qWait(100);
+    return QStringLiteral("ok");
 }
 
 // Does the next step the test has written, one at a time: a step's own waits turn the event loop.
@@ -224,9 +263,9 @@ void Poll(const QString &steps)
     if (lines.size() <= done + 1)
         return;
     busy = true;
-    QString answer = QStringLiteral("ok");
+    QString answer;
     try {
-        Do(QString::fromUtf8(lines[done]).split(u'\t'));
+        answer = Do(QString::fromUtf8(lines[done]).split(u'\t'));
     } catch (const std::exception &error) {
         answer = QStringLiteral("error: ") + QString::fromUtf8(error.what());
     }
