@@ -10,10 +10,12 @@
 #include "measurement/Rule.Classes.h"
 #include "program/tests/ProgramSteps.h"
 #include "program/tests/RunningProgram.h"
+#include "program/tests/UserInProgram.h"
 #include "program/tests/VirtualDisplay.h"
 #include "testsupport/WaitFor.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -89,6 +91,25 @@ TEST(ProgramTest, OpensTheFileOfItsCommandLinePrintsItsProtocolAndKeepsItInTheHi
     ::kill(pid_t(instance.processId()), SIGTERM);
     ExpectCleanEnd(program, instance);
     EXPECT_EQ(TRunningProgram::LastFile(), file);
+}
+
+// A newcomer's first "Öffnen ...": with the history empty the dialog begins among the program's examples,
+// where the sample measurement lies; chosen there by its bare name, it opens without a message and enters
+// the history.
+TEST(ProgramTest, TheFirstOpenBeginsAmongTheExamplesWithTheSampleMeasurement)
+{
+    TRunningProgram program;
+    const QString log = program.FilePath(QStringLiteral("Benutzer.log"));
+    QProcess &instance = StartWithUser(program, {log, {QStringLiteral("Tuer_7.qzdx")}, QString()});
+    ASSERT_TRUE(program.WaitForService());
+    EXPECT_TRUE(
+        WaitFor([&] { return UserLines(log).contains(QStringLiteral("done")); }, TRunningProgram::Patience))
+        << UserLines(log).join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(UserLines(log), QStringList{QStringLiteral("done")});
+    ASSERT_TRUE(program.Execute(QStringLiteral("[Exit]")));
+    ExpectCleanEnd(program, instance);
+    EXPECT_EQ(TRunningProgram::LastFile(),
+              QFileInfo(QStringLiteral(MORV_PROGRAM)).dir().filePath(QStringLiteral("Examples/Tuer_7.qzdx")));
 }
 
 // Whether the process holds the lock on the file, as the kernel's table of locks lists it.
