@@ -101,9 +101,9 @@ TFormConfigBox::TFormConfigBox(QWidget *owner, TBoxWindows &windows)
     resize(560, 520);
 }
 
-void TFormConfigBox::SetNewer()
+void TFormConfigBox::SetBluetooth()
 {
-    FNewer = true;
+    FKind = cwBluetooth;
     setWindowTitle(QStringLiteral("Sensor / OT3 - Konfiguration"));
     for (const char *name : {"StaticTextUhr", "EditMux", "EditIncr", "EditRpm", "EditInterleave"}) {
         QWidget &control = Control(QString::fromLatin1(name));
@@ -113,7 +113,6 @@ void TFormConfigBox::SetNewer()
     }
     Action(QStringLiteral("ActionSetTime")).setVisible(false);
     Control(QStringLiteral("ButtonUhr")).hide();
-    FillCodes();
 }
 
 void TFormConfigBox::Init()
@@ -121,6 +120,8 @@ void TFormConfigBox::Init()
     // The window fills and clears its controls itself: no user changed them.
     RecorderIgnoreChanges = true;
     TFormSensorRule::Init();
+    // The window's model has opened the main slot: the answer is the slot's box, not a device's guess.
+    FCodes = TSensorServer::Current().MainBoxCapabilities().ConfigCodes;
     StandardChanged();
     ShowCalib(TCalib(), GetRichtlinie());
     FillCodes();
@@ -507,7 +508,7 @@ void TFormConfigBox::UpdSensor()
 
 void TFormConfigBox::FillCodes()
 {
-    const auto codes = TSensorParam::CreateParam(FNewer ? btOT3 : btOTR2);
+    const TSensorParam &codes = *FCodes;
     const auto fill = [this](const QString &name, int last, const std::function<QString(uint8_t)> &text) {
         QComboBox &combo = Combo(name);
         const int index = combo.currentIndex();
@@ -516,9 +517,9 @@ void TFormConfigBox::FillCodes()
             combo.addItem(text(uint8_t(code)));
         combo.setCurrentIndex(index);
     };
-    fill(QStringLiteral("EditGain"), codes->LastGain(), [&](uint8_t c) { return codes->Gain2Str(c); });
-    fill(QStringLiteral("EditRate"), codes->LastRate(), [&](uint8_t c) { return codes->Rate2Str(c); });
-    fill(QStringLiteral("EditIncr"), codes->LastIncr(), [&](uint8_t c) { return codes->Incr2Str(c); });
+    fill(QStringLiteral("EditGain"), codes.LastGain(), [&](uint8_t c) { return codes.Gain2Str(c); });
+    fill(QStringLiteral("EditRate"), codes.LastRate(), [&](uint8_t c) { return codes.Rate2Str(c); });
+    fill(QStringLiteral("EditIncr"), codes.LastIncr(), [&](uint8_t c) { return codes.Incr2Str(c); });
 }
 
 void TFormConfigBox::RuleControls()
@@ -932,7 +933,7 @@ void TFormConfigBox::WriteConfig(TIniFileX &ini) const
 {
     TParams params = ConfigModel().Params;
     ControlsToParams(params);
-    TConfigFile::Save(params, FNewer, ini);
+    TConfigFile::Save(params, FKind == cwBluetooth, ini);
     ini.WriteString(sInfo, QStringLiteral("RuleStr"), StandardName(params.Richtlinie));
     FModel->FillIniFile(ini);
 }
@@ -959,8 +960,7 @@ void TFormConfigBox::LoadFile(const QString &fileName)
         throw EReadError(QStringLiteral("Die Konfigurationsdatei \"%1\" gibt es nicht.").arg(fileName));
     TParams base = ConfigModel().Params;
     ControlsToParams(base);
-    const auto codes = TSensorParam::CreateParam(FNewer ? btOT3 : btOTR2);
-    const TParams loaded = TConfigFile::Load(TIniFileX(fileName), base, *codes);
+    const TParams loaded = TConfigFile::Load(TIniFileX(fileName), base, *FCodes);
     ParamsToControls(loaded);
 }
 
@@ -1052,7 +1052,7 @@ TFormConfigBox2::TFormConfigBox2(QWidget *owner, TBoxWindows &windows) : TFormCo
     name->setObjectName(QStringLiteral("EditBluName"));
     layout->addRow(QStringLiteral("Bluetooth Adresse:"), address);
     layout->addRow(QStringLiteral("Bluetooth Name:"), name);
-    SetNewer();
+    SetBluetooth();
     FBlueAddress = address;
     FBlueName = name;
 }
@@ -1072,8 +1072,7 @@ void TFormConfigBox2::ControlsToParams(TParams &params) const
 
 TFormSensor *NewConfigForm(QWidget *owner, TBoxWindows &windows)
 {
-    const TBoxType type = TSensorServer::Current().MainBoxType();
-    if (type == btOTR2 || type == btOTR2_2)
-        return TFormSensor::New<TFormConfigBox>(owner, windows);
-    return TFormSensor::New<TFormConfigBox2>(owner, windows);
+    if (TSensorServer::Current().MainBoxCapabilities().ConfigWindow == cwBluetooth)
+        return TFormSensor::New<TFormConfigBox2>(owner, windows);
+    return TFormSensor::New<TFormConfigBox>(owner, windows);
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "box/service/Sensor.Capabilities.h"
 #include "boxwindows/Config.Model.h"
 #include "boxwindows/Sensor.Form.h"
 #include "plugins/interface/PlugIn.Types.h"
 
 #include <map>
+#include <memory>
 
 class QAction;
 class QCheckBox;
@@ -23,7 +25,8 @@ class TIniFileX;
 // standard. The edits live in the controls until a write takes them into the model's Params. With the
 // production-database plug-in on, its page adds or updates the box and its sensor in that database.
 //
-// Made by New<TFormConfigBox> (or New<TFormConfigBox2> for the newer model; NewConfigForm chooses).
+// Made by New<TFormConfigBox> (or New<TFormConfigBox2>, the Bluetooth window; NewConfigForm chooses by what
+// the main box can do).
 // Main thread only.
 class TFormConfigBox : public TFormSensorRule
 {
@@ -78,9 +81,8 @@ protected:
     void Init() override;
     // Action states: by the box's online state, a running transfer and the sensor data.
     void UpdateActionStates();
-    // The newer model's window hides what its box does not have.
-    bool Newer() const { return FNewer; }
-    void SetNewer();
+    // Makes this the Bluetooth window, which hides what its box does not have.
+    void SetBluetooth();
     QWidget &AddPage(const QString &name, const QString &caption);
 
 private:
@@ -140,7 +142,10 @@ private:
     std::map<QString, QWidget *> FControls;
     std::map<QString, QAction *> FActions;
     bool FHold = false;
-    bool FNewer = false;
+    TConfigWindow FKind = cwClockAndEncoder;
+    // The codes that the lists of gain, sample rate and encoder offer: the main box's when the window was
+    // made.
+    std::shared_ptr<const TSensorParam> FCodes;
     // The production database's answers about the box and the sensor, and whether its plug-in is
     // connected (to be disconnected when the window closes).
     bool FCanNewBox = false;
@@ -150,7 +155,7 @@ private:
     bool FDatabaseConnected = false;
 };
 
-// The configuration window for the newer model, with its Bluetooth page.
+// The configuration window with the Bluetooth page ("Sensor / OT3 - Konfiguration").
 class TFormConfigBox2 : public TFormConfigBox
 {
     Q_OBJECT
@@ -166,5 +171,5 @@ private:
     QLineEdit *FBlueName = nullptr;
 };
 
-// The configuration window that fits the main box's model.
+// The configuration window that fits the main box.
 TFormSensor *NewConfigForm(QWidget *owner, TBoxWindows &windows);

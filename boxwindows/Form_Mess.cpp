@@ -11,6 +11,7 @@
 #include "foundation/base/NumberFormat.h"
 #include "measurement/Measure.BoxRows.h"
 #include "measurement/Measure.Main.h"
+#include "measurement/Rule.Classes.h"
 #include "measurement/Rule.Types.h"
 #include "measurement/Sensor.Rules.h"
 #include "ui/controls/Edits.h"
@@ -566,6 +567,7 @@ void TFormMess::FileMeasurement()
             const TStraightRun run = ReadStraightRun(MeasModel());
             filed = &meas;
             FileStraightRun(meas, run);
+            ShowFiledFigures(meas);
         } else if (TFormManager *manager = TFormManager::Instance()) {
             manager->ShowForm(QStringLiteral("Upload.One"), this,
                               QLocale().toString(MeasModel().WegOffset()));
@@ -578,6 +580,24 @@ void TFormMess::FileMeasurement()
     MeasModel().AfterUpload(filed);
     if (error)
         MeasModel().HandleError(error);
+}
+
+void TFormMess::ShowFiledFigures(const TMeas &meas)
+{
+    const TRule &rule = meas.Rule();
+    if (meas.Item() < 1 || meas.Item() >= static_cast<int>(rule.Res.size()))
+        return;
+    double peak = std::nan("");
+    double pulse = std::nan("");
+    WithResVariant(rule.Res.at(static_cast<std::size_t>(meas.Item())), StandardRuleClass(rule.Richtlinie()),
+                   [&](const auto &res) {
+                       peak = res.Fmax;
+                       if constexpr (requires { res.Tp; })
+                           pulse = res.Tp;
+                       else if constexpr (requires { res.Tdyn; })
+                           pulse = res.Tdyn;
+                   });
+    MeasModel().SetRunFigures(peak, pulse);
 }
 
 // ---- Buttons -----------------------------------------------------------------------------------------

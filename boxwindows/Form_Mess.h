@@ -146,6 +146,9 @@ private:
     // Reads and files a finished measurement; the window leaves the filing whatever happens, and a
     // failure is shown after that.
     void FileMeasurement();
+    // The peak force and pulse duration the program's evaluation gave the run just filed, shown as the
+    // run's result: a box that keeps its run evaluates none of its own.
+    void ShowFiledFigures(const TMeas &meas);
     QString Travel(double value) const;
     // nullptr while the program has no DDE form.
     TFormDDE *FormDDE() const;

@@ -195,6 +195,17 @@ void TMeasureModel::AfterUpload(IStore *uploader)
     FUpldMode = smOff;
 }
 
+void TMeasureModel::SetRunFigures(double spitzenkraft, double pulsdauer)
+{
+    if (!std::isnan(spitzenkraft)) {
+        FMeasures.Spitzenkraft = spitzenkraft;
+        if (FSimWeg)
+            FMeasures.Spitzenweg = (spitzenkraft - FPreload) / FStiffness;
+    }
+    if (!std::isnan(pulsdauer))
+        FMeasures.Pulsdauer = pulsdauer;
+}
+
 bool TMeasureModel::IndexChanged() const
 {
     return IndexAdvanced(FProgramOptions.UpLoadNr(), FBlockNr, FLastIndex, FMessIndex);

@@ -128,6 +128,10 @@ public:
     void SetResult(TValid valid);
     // The window filed the measurement: the box shows its rating, the window sees the result again.
     void AfterUpload(IStore *uploader);
+    // The peak force and pulse duration (seconds) the program's evaluation gave a run it filed, which the
+    // window shows in place of the box's own (a box that keeps its run has no pulse duration); NaN keeps
+    // the box's figure.
+    void SetRunFigures(double spitzenkraft, double pulsdauer);
     // The upload number moved on, or the box's index advanced (compared as Ident, then Messung).
     bool IndexChanged() const;
 

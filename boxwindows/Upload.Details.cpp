@@ -1,5 +1,6 @@
 #include "boxwindows/Upload.Details.h"
 
+#include "box/service/Sensor.Factory.h"
 #include "foundation/base/DebugFlags.h"
 #include "foundation/base/NumberFormat.h"
 #include "measurement/Measure.Main.h"
@@ -14,17 +15,11 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <memory>
 
 namespace {
 QString Tr(const char *text)
 {
     return QCoreApplication::translate("Upload.Details", text);
-}
-
-bool IsOlderModel(TBoxType type)
-{
-    return type == btOTR2 || type == btOTR2_2;
 }
 
 // A stored ordinal beyond the table names no standard; its values are shown in the units of richtNil.
@@ -82,13 +77,14 @@ private:
     std::vector<TDetailsLine> FLines;
 };
 
-void PutSlot(TDetailsBuilder &out, int column, const TSenItem &item, const TRow *row, TBoxType boxType,
-             const TSensorParam &param)
+void PutSlot(TDetailsBuilder &out, int column, const TSenItem &item, const TRow *row,
+             const TRecordDetails &box)
 {
     const TSenInfo &info = item.Info;
     const TErgebnis &ergebnis = item.Ergebnis;
     const TRichtlinie standard = StandardOf(ergebnis);
-    const bool older = IsOlderModel(boxType);
+    const TSensorParam &param = *box.Codes;
+    // The firmware build decides which lines the box's record holds.
     const int build = info.Version.SoftBuild;
 
     QString block = QString::number(info.BlockNr);
@@ -104,19 +100,19 @@ void PutSlot(TDetailsBuilder &out, int column, const TSenItem &item, const TRow 
     out.Put(column, Tr("Sensor ID"), IdToStr(ergebnis.Sensor, true));
     out.Put(column, Tr("Kalibrierung"), DatumToStr(ergebnis.CalDate, false));
     out.Put(column, Tr("Kalibrierdauer"), QString::number(ergebnis.CalTime));
-    if (older)
+    if (build >= box.RatingAndTravel)
         out.Put(column, Tr("Bewertung d. Box"), RatingText(ergebnis.Bewertung));
     out.Put(column, Tr("Richtlinie"), StandardName(standard));
     out.Put(column, Tr("Messbedingung"), QString::number(ergebnis.Messtyp.Messart));
     out.Put(column, Tr("Abtastrate"), param.Rate2Str(ergebnis.Rate));
-    if (older) {
+    if (build >= box.RatingAndTravel) {
         out.Put(column, Tr("Wegdaten-Versatz"), QString::number(ergebnis.Interleave));
         out.Put(column, Tr("Inkremental-Geber"), param.Incr2Str(ergebnis.Incr));
     }
     out.Put(column, Tr("Spitzenkraft"), ForceText(item.Resultat.Values[0], standard, 4));
-    if (older && build > 36)
+    if (build >= box.EffectiveForce)
         out.Put(column, Tr("Effektivkraft"), ForceText(item.Resultat.Values[4], standard, 4));
-    if (older && build > 28) {
+    if (build >= box.PulseDuration) {
         const int16_t samples = item.Resultat.Values[2];
         out.Put(column, Tr("Pulsdauer"),
                 HasDebugFlag(debugPulsdauerAlsAnzahl)
@@ -134,24 +130,25 @@ void PutSlot(TDetailsBuilder &out, int column, const TSenItem &item, const TRow 
     out.Put(column, Tr("Steifigkeit"),
             FloatToStrPrec(3, 9, RawToStiffness(ergebnis.Stiffness, standard)) + u' ' +
                 StiffnessUnitSymbol(standard));
-    if (!older || build > 54)
+    if (build >= box.AutoSequence)
         out.Put(column, Tr("Auto-Sequenz"), EnumText<TAutoStrings>(ergebnis.Auto));
-    if (info.Simulation || boxType == btSim)
+    if (info.Simulation || box.Simulated)
         out.Put(column, Tr("Simulation"), QStringLiteral("true"));
 }
 } // namespace
 
 std::vector<TDetailsLine> DetailsLines(const TSen &sen, const TRows &rows)
 {
-    const TBoxType boxType = IdNrToBoxType(sen[0].Info.Version.BoxID.IdNr);
-    const std::unique_ptr<TSensorParam> param = TSensorParam::CreateParam(boxType);
+    // Every slot is read as a record of the box that recorded the first one.
+    const TRecordDetails box =
+        TSensorFactory::Capabilities(IdNrToBoxType(sen[0].Info.Version.BoxID.IdNr)).Details;
     TDetailsBuilder out;
     int columns = 0;
     for (int slot = 0; slot < int(sen.size()); ++slot) {
         if (!sen[std::size_t(slot)].Info.Present)
             continue;
         const TRow *row = slot < rows.Count() ? &rows[slot] : nullptr;
-        PutSlot(out, slot, sen[std::size_t(slot)], row, boxType, *param);
+        PutSlot(out, slot, sen[std::size_t(slot)], row, box);
         columns = slot + 1;
     }
     return out.Take(columns);

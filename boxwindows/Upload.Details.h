@@ -20,8 +20,9 @@ struct TDetailsLine
 };
 
 // The box data of every present slot of a measurement, line by line in the order the lines first
-// appear. The box model of slot 1 decides the texts of sample rate and increment for all slots;
-// forces and stiffness are shown in the units of each slot's own standard.
+// appear. What the records of the box of slot 1 hold (TRecordDetails, by each slot's firmware build)
+// decides the lines and the texts of sample rate and increment for all slots; forces and stiffness are
+// shown in the units of each slot's own standard.
 std::vector<TDetailsLine> DetailsLines(const TSen &sen, const TRows &rows);
 
 // The window "Details": the box data of the sensor slots of the main window's measurement, one

@@ -18,8 +18,10 @@ if(CCACHE_PROGRAM)
 endif()
 
 add_compile_options(-Wall -Wextra)
-# The test build is the gate: a warning there fails it.
-if(MORV_TESTS)
+# The sanitized test build (scripts/test.sh, CI) is the gate: a warning there fails it. An optimized
+# build sees what the optimizer's analyses report, which differ from one compiler release to the next:
+# there a warning is shown and the build goes on.
+if(MORV_TESTS AND MORV_SANITIZE AND CMAKE_BUILD_TYPE STREQUAL "Debug")
   add_compile_options(-Werror)
 endif()
 
@@ -41,7 +43,12 @@ elseif(MORV_LLD)
   add_link_options(-fuse-ld=lld)
 endif()
 
+# The loadable modules (Velmora, Rurudov) are linked with every symbol resolved, so that a missing one fails
+# the build instead of the program that loads them. Clang's sanitizer run-time is linked statically into the
+# executable that loads a module, whose checks then stay undefined in the module until it is loaded.
+set(MORV_MODULE_NO_UNDEFINED -Wl,--no-undefined)
 if(MORV_FUZZ)
+  set(MORV_MODULE_NO_UNDEFINED)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 elseif(MORV_SANITIZE)

@@ -139,21 +139,27 @@ TAdoProvider TProviderNames::Decode(const QString &name)
 
 QStringList TProviderNames::Installed()
 {
-    const QStringList qtDrivers = QSqlDatabase::drivers();
-    const QStringList odbcDrivers = ListOdbcDrivers();
-    QStringList installed;
-    for (TAdoProvider provider : AllProviders()) {
-        for (const TProviderDriver &entry : Names(provider)) {
-            const QString odbc = QString::fromLatin1(entry.OdbcDriver);
-            const bool hasOdbc =
-                odbc.isEmpty() ||
-                std::any_of(odbcDrivers.begin(), odbcDrivers.end(), [&](const QString &driver) {
-                    return driver.contains(odbc, Qt::CaseInsensitive);
-                });
-            if (qtDrivers.contains(QString::fromLatin1(entry.QtDriver)) && hasOdbc)
-                installed << QString::fromLatin1(entry.Name);
+    // Asked once for the process: the ODBC driver manager keeps some 400 bytes of every listing of its
+    // drivers until the process ends, and every connection opened and every data link written names
+    // its provider.
+    static const QStringList installed = [] {
+        const QStringList qtDrivers = QSqlDatabase::drivers();
+        const QStringList odbcDrivers = ListOdbcDrivers();
+        QStringList names;
+        for (TAdoProvider provider : AllProviders()) {
+            for (const TProviderDriver &entry : Names(provider)) {
+                const QString odbc = QString::fromLatin1(entry.OdbcDriver);
+                const bool hasOdbc =
+                    odbc.isEmpty() ||
+                    std::any_of(odbcDrivers.begin(), odbcDrivers.end(), [&](const QString &driver) {
+                        return driver.contains(odbc, Qt::CaseInsensitive);
+                    });
+                if (qtDrivers.contains(QString::fromLatin1(entry.QtDriver)) && hasOdbc)
+                    names << QString::fromLatin1(entry.Name);
+            }
         }
-    }
+        return names;
+    }();
     return installed;
 }
 

@@ -62,7 +62,8 @@ public:
     static QString AsString(TAdoProvider provider, const QStringList &installed);
     // adoProvNone for a name not in the table. Names are compared after trimming, with case.
     static TAdoProvider Decode(const QString &name);
-    // The provider names whose Qt driver and ODBC driver this machine has.
+    // The provider names whose Qt driver and ODBC driver this machine has, as the process found them
+    // at its first question.
     static QStringList Installed();
     // The driver entry of a provider name; nullptr for none.
     static const TProviderDriver *Driver(const QString &name);

@@ -107,6 +107,17 @@ bool IsNumberChar(char c)
     return (c >= '0' && c <= '9') || c == '-' || c == '.';
 }
 
+// Whether every value lies on a digit of that scale, so that its digits keep it. A value converted into
+// another unit (newtons into pound-force) lies on its digit up to the last bits of the conversion.
+bool OnDigits(const std::vector<double> &values, double offset, double scalar)
+{
+    constexpr double Tolerance = 1e-6;
+    return std::all_of(values.begin(), values.end(), [&](double value) {
+        const double digits = (value - offset) / scalar;
+        return std::isnan(value) || std::fabs(digits - std::nearbyint(digits)) <= Tolerance;
+    });
+}
+
 bool IsBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
@@ -406,10 +417,13 @@ void TRowDecode::PackData()
     // A step too large for the codec's literal field gets the widest literal field; the digits keep
     // their scale, which is the same for every codec. One-bit fill lets readers that know no sample
     // count (the text form, the database) decode exactly these samples.
-    if (Compress(FCodec) || (FCodec != cd1To8Bit && Compress(cd1To8Bit)))
+    if (OnDigits(FData, FOffset, Scalar()) &&
+        (Compress(FCodec) || (FCodec != cd1To8Bit && Compress(cd1To8Bit))))
         return;
-    // No codec holds the steps: the row is stored uncompressed, so its digits are encoded again at the
-    // uncompressed scale, which refuses values beyond the 16-bit digits.
+    // Values between the codec's digits (a box's sixteenths of a newton against whole newtons), which
+    // the codec would round away, or steps that no codec holds: the row is stored uncompressed, as it
+    // was measured, so its digits are encoded again at the uncompressed scale, which refuses values
+    // beyond the 16-bit digits.
     FCodec = cdNone;
     FPack.clear();
     EncodeValues();

@@ -27,7 +27,7 @@ TBoxService::TBoxService(TOptions &options, std::unique_ptr<IBleRadio> radio, IS
     : FPorts(std::make_unique<TPortOptions>(options))
 {
     TDeviceManager::Install(TDeviceManager::Create(*FPorts, std::move(radio)));
-    TSensorServer::Install(std::make_unique<TSensorServer>(options, BoxStandardFamilyOf, symbols));
+    TSensorServer::Install(std::make_unique<TSensorServer>(options, BoxStandardLookup(), symbols));
 }
 
 TBoxService::~TBoxService()

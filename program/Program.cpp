@@ -57,9 +57,10 @@ TProgram::TProgram(TOptions &options, const QStringList &arguments)
         [&options](QWidget *owner) -> QWidget * { return new TFormZertifikat(owner, options); };
     RegisterDbForms(*TFormManager::Instance());
     TFormManager::Instance()->FormLook(QStringLiteral("DevMan")).FormClass = NewDeviceWindow;
-    // The series window follows the main window's measurement, reads the main window, offers the upload by
-    // the main box's model and keeps the export folder in the options.
-    FSeries.Program = {&FForm, [] { return TSensorServer::Current().MainBoxType(); }, &options};
+    // The series window follows the main window's measurement, reads the main window, offers the upload
+    // while the main box keeps measurements and keeps the export folder in the options.
+    FSeries.Program = {
+        &FForm, [] { return TSensorServer::Current().MainBoxCapabilities().KeepsMeasurements; }, &options};
     FSeries.OnOpened = [this](TFormSeries &series) {
         QObject::connect(&FForm, &TFormMain::FileStateChanged, &series, &TFormSeries::FileStateChanged);
         QObject::connect(&FForm, &TFormMain::MeasUpdated, &series, &TFormSeries::MeasUpdated);

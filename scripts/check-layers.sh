@@ -9,7 +9,9 @@
 # those of the row `*/tests`. Test code is used only by tests, or through a test folder that a row
 # names. The rows go from the ground floor up: a row uses only rows listed above it, they use each
 # other in no circle (tests left aside), and every folder a row names is used by a file of that row or
-# of a row below it.
+# of a row below it. An include of a Qt module's header (<QLabel>, <QtWidgets/QLabel>) counts for its module: a
+# file may include the Qt modules ("Qt Widgets" under "uses") of its row, the rows above it, and, further down,
+# of the folders these name; a test file also those that the row `*/tests` reaches.
 #
 # Usage: check-layers.sh [tree]   (default: the tree this script lies in)
 # Prints "file:line: #include ...: why" for each forbidden include and fails when there is one.
@@ -18,23 +20,31 @@ root=$(cd "${1:-$(dirname "$0")/..}" && pwd)
 readme="$root/README.md"
 [ -f "$readme" ] || { echo "check-layers: $readme is missing" >&2; exit 2; }
 
-declare -A uses=() # row -> the folders its "uses" names, space-separated
+declare -A uses=()    # row -> the folders its "uses" names, space-separated
+declare -A qt_named=() # row -> the Qt modules its "uses" names ("Qt Widgets" as "Widgets"), space-separated
 rows=()
 tests_row='*/tests'
 
-# The table of the section "## Folders": the backquoted folders of its first and third cells.
-while IFS=$'\t' read -r folders used; do
+# The table of the section "## Folders": the backquoted folders of its first and third cells, and the
+# Qt modules that the third cell names outside its backquotes.
+while IFS=$'\x1f' read -r folders used modules; do
     for folder in $folders; do
         rows+=("$folder")
         uses[$folder]=$used
+        qt_named[$folder]=$modules
     done
 done < <(awk -F'|' '
     /^## / { inside = ($0 == "## Folders") }
     inside && /^\| *`/ {
-        folders = ""; used = ""
+        folders = ""; used = ""; modules = ""; text = ""
         n = split($2, a, "`"); for (i = 2; i <= n; i += 2) folders = folders " " a[i]
         n = split($4, b, "`"); for (i = 2; i <= n; i += 2) used = used " " b[i]
-        print folders "\t" used
+        for (i = 1; i <= n; i += 2) text = text " " b[i]
+        while (match(text, /Qt [A-Za-z0-9]+/)) {
+            modules = modules " " substr(text, RSTART + 3, RLENGTH - 3)
+            text = substr(text, RSTART + RLENGTH)
+        }
+        print folders "\x1f" used "\x1f" modules
     }' "$readme")
 ((${#rows[@]})) || { echo "check-layers: no folder table in $readme" >&2; exit 2; }
 
@@ -227,6 +237,82 @@ resolve() {
     [[ "$REPLY" == */* && "$REPLY" != ../* ]] && [ -n "${uses[${REPLY%%/*}]+x}" ] || REPLY=""
 }
 
+# Qt's headers by the module folder that holds them: <QLabel> and <QtWidgets/QLabel> are both "QtWidgets".
+# A header that two modules hold (Qt Widgets forwards a few of Qt Gui's) counts for the lower module,
+# which is read last.
+qt_headers=$(qtpaths6 --query QT_INSTALL_HEADERS 2>/dev/null) || qt_headers=""
+[ -d "$qt_headers/QtCore" ] || { echo "check-layers: Qt's headers are not installed (qtpaths6)" >&2; exit 2; }
+declare -A qt_module=()
+while IFS=/ read -r module header; do
+    qt_module[$header]=$module
+done < <(find "$qt_headers" -mindepth 2 -maxdepth 2 -type f -path "$qt_headers/Qt*" -printf '%P\n' |
+    awk -F/ '$1 == "QtCore" || $1 == "QtGui" { lower[++n] = $0; next } { print } END { for (i = 1; i <= n; i++) print lower[i] }')
+
+# The Qt module folder of an include in angle brackets, in REPLY; empty for a header of no Qt module.
+qt_module_of() {
+    local include=$1
+    REPLY=""
+    if [[ "$include" == Qt*/* ]]; then
+        [ -d "$qt_headers/${include%%/*}" ] && REPLY=${include%%/*}
+    else
+        REPLY=${qt_module[$include]:-}
+    fi
+}
+
+# The Qt modules that a file may reach through a folder, in REPLY: those named in the rows that hold the
+# folder, in the rows inside it (test rows aside) and, through the folders these rows use, further down.
+declare -A qt_reach_cache=()
+qt_reach() {
+    local folder=$1 row used module
+    if [ -z "${qt_reach_cache[$folder]+x}" ]; then
+        qt_reach_cache[$folder]="" # a circle through test rows ends here
+        local -A seen=()
+        for row in "${rows[@]}"; do
+            [ "$row" = "$tests_row" ] && continue
+            if [[ "$row" == "$folder" || "$folder" == "$row"/* ]] ||
+                { [[ "$row" == "$folder"/* ]] && ! in_tests "$row"; }; then
+                for module in ${qt_named[$row]}; do
+                    seen[$module]=1
+                done
+                for used in ${uses[$row]}; do
+                    qt_reach "$used"
+                    for module in $REPLY; do
+                        seen[$module]=1
+                    done
+                done
+            fi
+        done
+        qt_reach_cache[$folder]="${!seen[*]}"
+    fi
+    REPLY=${qt_reach_cache[$folder]}
+}
+
+# Whether a file of the row `from` (in a test folder or not) may include a header of the Qt module folder
+# `module`: a named "Qt WebEngine" holds the folders QtWebEngineCore and QtWebEngineWidgets.
+declare -A qt_answer_cache=()
+may_include_qt() {
+    local from=$1 tests=$2 module=$3 key="$1|$2|$3" names name used
+    if [ -z "${qt_answer_cache[$key]+x}" ]; then
+        qt_reach "$from"
+        names=$REPLY
+        if [ "$tests" = 1 ]; then
+            names+=" ${qt_named[$tests_row]:-}"
+            for used in ${uses[$tests_row]:-}; do
+                qt_reach "$used"
+                names+=" $REPLY"
+            done
+        fi
+        qt_answer_cache[$key]=1
+        for name in $names; do
+            if [[ "$module" == "Qt$name" || "$module" == "Qt$name"[A-Z]* ]]; then
+                qt_answer_cache[$key]=0
+                break
+            fi
+        done
+    fi
+    return "${qt_answer_cache[$key]}"
+}
+
 declare -A used_by=() # "row|folder" -> 1 when a file of the row includes a file inside the folder
 cd "$root"
 while IFS= read -r hit; do
@@ -246,14 +332,25 @@ while IFS= read -r hit; do
         include=${include%%\"*}
         shown="\"$include\""
     fi
-    resolve "$file" "$form" "$include"
-    target=$REPLY
-    [ -n "$target" ] || continue
     row_of "$file"
     from=$REPLY
     [ -n "$from" ] || continue
     tests=0
     in_tests "$file" && tests=1
+    if [ "$form" = '<' ]; then
+        qt_module_of "$include"
+        if [ -n "$REPLY" ]; then
+            module=$REPLY
+            if ! may_include_qt "$from" "$tests" "$module"; then
+                echo "$file:$line: #include $shown: '$from' may not use Qt ${module#Qt}"
+                problems=$((problems + 1))
+            fi
+            continue
+        fi
+    fi
+    resolve "$file" "$form" "$include"
+    target=$REPLY
+    [ -n "$target" ] || continue
     if ! may_include "$from" "$tests" "$target"; then
         row_of "$target"
         if [ "$tests" = 0 ] && in_tests "$target"; then

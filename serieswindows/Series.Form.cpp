@@ -41,8 +41,9 @@ const QString Subject = QStringLiteral("Messreihe");
 } // namespace
 
 TFormSeries::TFormSeries(QWidget *owner, const TSeriesProgram &program)
-    : QMainWindow(owner), FMain(program.Main), FMainBoxType(program.MainBoxType), FOptions(program.Options),
-      FPanelLeft(new QWidget(this)), FSplitter(new QSplitter(Qt::Horizontal, this)), FFrameSeries(nullptr),
+    : QMainWindow(owner), FMain(program.Main), FMainBoxKeepsMeasurements(program.MainBoxKeepsMeasurements),
+      FOptions(program.Options), FPanelLeft(new QWidget(this)),
+      FSplitter(new QSplitter(Qt::Horizontal, this)), FFrameSeries(nullptr),
       FToolBar(addToolBar(QStringLiteral("ToolBar"))), FProgressBar(new QProgressBar(this))
 {
     setObjectName(QStringLiteral("FormSeries"));
@@ -175,8 +176,7 @@ void TFormSeries::UpdateActions(int flags)
     Action(QStringLiteral("ActionOpen"))->setEnabled(flags & sfOpen);
     QAction *upload = Action(QStringLiteral("ActionUpload"));
     upload->setEnabled(flags & sfOpen);
-    const TBoxType box = FMainBoxType ? FMainBoxType() : btNone;
-    upload->setVisible(box == btOTR2 || box == btOTR2_2);
+    upload->setVisible(FMainBoxKeepsMeasurements && FMainBoxKeepsMeasurements());
     Action(QStringLiteral("ActionSync"))->setEnabled(flags & sfSync);
     for (const char *name : {"ActionPreview", "ActionPrint", "ActionExport"})
         Action(QString::fromLatin1(name))->setEnabled(flags & sfReport);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/main/Main.Messages.h"
-#include "box/protocol/Sensor.Types.h"
 #include "foundation/base/Global.h"
 #include "measurement/Data.Enums.h"
 #include "series/Series.Mess.h"
@@ -30,13 +29,14 @@ inline constexpr int sfOpen = 1;
 inline constexpr int sfSync = 2;
 inline constexpr int sfReport = 4;
 
-// What a series window takes from the program: the main window it reads (nullptr without one), the
-// model of the main box, asked whenever the actions are updated (empty: no box, so no upload is offered),
-// and the options that keep the folder of the last export (nullptr: it is not kept). All outlive the window.
+// What a series window takes from the program: the main window it reads (nullptr without one), whether the
+// main box keeps measurements to upload, asked whenever the actions are updated (empty: no box, so no
+// upload is offered), and the options that keep the folder of the last export (nullptr: it is not kept).
+// All outlive the window.
 struct TSeriesProgram
 {
     IMainForm *Main = nullptr;
-    std::function<TBoxType()> MainBoxType;
+    std::function<bool()> MainBoxKeepsMeasurements;
     TOptions *Options = nullptr;
 };
 
@@ -165,7 +165,7 @@ private:
     void ClearMessungen();
 
     IMainForm *FMain;
-    std::function<TBoxType()> FMainBoxType;
+    std::function<bool()> FMainBoxKeepsMeasurements;
     TOptions *FOptions;
     TReportType FReportType = repSingle;
     QString FExportFileName;

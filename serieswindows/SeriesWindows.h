@@ -12,10 +12,10 @@ class TFormManager;
 bool ResultDatabaseAvailable();
 
 // What the series windows are wired to, kept by the one who puts the program together: what each series
-// window is made with (the main window it reads, the main box's model, the program's options), what is
-// done with each series window made (the program connects the main window's signals to it) and the series
-// window made last while it lives, whose options the options dialog edits. It outlives the registration's
-// form manager. Main thread only.
+// window is made with (the main window it reads, whether the main box keeps measurements, the program's
+// options), what is done with each series window made (the program connects the main window's signals to
+// it) and the series window made last while it lives, whose options the options dialog edits. It outlives
+// the registration's form manager. Main thread only.
 struct TSeriesLinks
 {
     TSeriesProgram Program;

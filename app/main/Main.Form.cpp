@@ -280,7 +280,7 @@ void TFormMain::CreateActions()
           std::tuple{"Console", "Datenbank Konsole", QKeySequence(), "Console"}})
         connect(AddAction(QString::fromLatin1(name), QString::fromUtf8(caption), key, nullptr),
                 &QAction::triggered, this,
-                [this, form] { FFormMan->ShowForm(QString::fromLatin1(form), QString()); });
+                [this, form = form] { FFormMan->ShowForm(QString::fromLatin1(form), QString()); });
     // The languages; each action's tag is its locale.
     for (const auto &[name, caption, locale] :
          {std::tuple{"Lokalsprache", "&System", 1024}, std::tuple{"Deutsch", "&Deutsch", 7},
@@ -290,7 +290,7 @@ void TFormMain::CreateActions()
         action->setCheckable(true);
         SetActionTag(action, locale);
         connect(action, &QAction::triggered, this,
-                [this, locale] { SetLanguage(static_cast<quint32>(locale)); });
+                [this, locale = locale] { SetLanguage(static_cast<quint32>(locale)); });
     }
     connect(AddAction(QStringLiteral("FileExit"), QStringLiteral("&Beenden"), {}, nullptr),
             &QAction::triggered, this, &QWidget::close);

@@ -44,12 +44,19 @@ TSensor::TSensor(TSensorComm &box, TSensorNum sn, const TDriverSetup &setup)
     Offer<ISetup>(this);
     // A box that guessed the family would play the wrong profile or keep the wrong measuring kind
     // without anyone noticing.
-    if (!FStandards)
+    if (!FStandards.Family)
         throw EMorvellant(QCoreApplication::translate("Sensor.Standards",
                                                       "Die Richtlinien sind der Box-Schicht nicht bekannt"));
     FBox.OnOnline = [this] { HandleOnline(); };
     FBox.OnOffline = [this] { HandleOffline(); };
     FBox.OnTracking = [this] { HandleTracking(); };
+}
+
+std::optional<TBoxLimits> TSensor::StandardLimits(double sampleRate) const
+{
+    if (!FStandards.Limits)
+        return std::nullopt;
+    return FStandards.Limits(FRichtlinie, sampleRate);
 }
 
 TSensor::~TSensor()

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 
 class TSensorComm;
 
@@ -148,7 +149,9 @@ protected:
     // Hands a live value to the OnMeasure handler on the main thread without waiting.
     void DoOnMeasure(int messwert, int rohwert);
     // The family of the standard in force (FRichtlinie).
-    TBoxStandardFamily StandardFamily() const { return FStandards(FRichtlinie); }
+    TBoxStandardFamily StandardFamily() const { return FStandards.Family(FRichtlinie); }
+    // The limits of the standard in force at the sample rate; none where the lookup does not know them.
+    std::optional<TBoxLimits> StandardLimits(double sampleRate) const;
 
     TSensorNum FSn;
     TSensorComm &FBox;

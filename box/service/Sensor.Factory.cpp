@@ -16,6 +16,38 @@ TSensorFactory::TSensorFactory(TSensorNum sn, IBoxOptions &options, TDriverSetup
     LoadBoxType();
 }
 
+TBoxCapabilities TSensorFactory::Capabilities(TBoxType model)
+{
+    switch (model) {
+    case btOTR2:
+    case btOTR2_2: {
+        const std::shared_ptr<const TSensorParam> codes = TSensorParam::CreateParam(model);
+        return {.KeepsMeasurements = true,
+                .ConfigWindow = cwClockAndEncoder,
+                .ConfigCodes = codes,
+                .Details = {.RatingAndTravel = 0,
+                            .EffectiveForce = 37,
+                            .PulseDuration = 29,
+                            .AutoSequence = 55,
+                            .Codes = codes}};
+    }
+    case btOT3: {
+        const std::shared_ptr<const TSensorParam> codes = TSensorParam::CreateParam(model);
+        return {.ConfigCodes = codes, .Details = {.Codes = codes}};
+    }
+    case btSim: {
+        const std::shared_ptr<const TSensorParam> codes = TSensorParam::CreateParam(model);
+        return {.ConfigCodes = codes, .Details = {.Simulated = true, .Codes = codes}};
+    }
+    default:
+        // No model known yet (the first start, a box not recognised): the newer model's configuration
+        // window, which offers nothing that only the older box has; records by the older model's codes,
+        // as the older model's driver serves such a box until it names its model.
+        return {.ConfigCodes = TSensorParam::CreateParam(btOT3),
+                .Details = {.Codes = TSensorParam::CreateParam(btNone)}};
+    }
+}
+
 TBoxType TSensorFactory::BoxType() const
 {
     const std::lock_guard lock(FLock);

@@ -341,3 +341,8 @@ TBoxType TSensorServer::MainBoxType()
         FFactories[snMain]->SetBoxType(TDeviceManager::Current().GetDevice(snMain)->BoxType());
     return FFactories[snMain]->BoxType();
 }
+
+TBoxCapabilities TSensorServer::MainBoxCapabilities()
+{
+    return TSensorFactory::Capabilities(MainBoxType());
+}

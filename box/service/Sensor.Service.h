@@ -1,6 +1,7 @@
 #pragma once
 
 #include "box/drivers/Sensor.Standards.h"
+#include "box/service/Sensor.Capabilities.h"
 #include "box/service/Sensor.Clients.h"
 
 #include <QString>
@@ -67,9 +68,9 @@ private:
 // Login<I> hands out one of the driver's interfaces), and unregisters when it closes (Close). A login
 // logs out when it goes, on every way out.
 //
-// Threads: Open, Close, Restart, FormReady, PortCheck, MainBoxType, ExchangePorts and the device hook
-// run on the main thread; the logins on the windows' task and command threads (and the main thread);
-// each slot's ticker thread runs its cycle. Waits on the main thread keep running queued calls.
+// Threads: Open, Close, Restart, FormReady, PortCheck, MainBoxType, MainBoxCapabilities, ExchangePorts and
+// the device hook run on the main thread; the logins on the windows' task and command threads (and the main
+// thread); each slot's ticker thread runs its cycle. Waits on the main thread keep running queued calls.
 // One entry of the device menu: the device's menu text and the identifier that chooses it.
 struct TDeviceChoice
 {
@@ -164,6 +165,8 @@ public:
     void PortCheck();
     // The model the main slot expects (from the device when no main slot exists).
     TBoxType MainBoxType();
+    // What the main box can do, by the model the main slot expects: what the windows ask of it.
+    TBoxCapabilities MainBoxCapabilities();
 
 private:
     friend class TSensorLogin;

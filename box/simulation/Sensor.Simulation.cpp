@@ -26,6 +26,8 @@ constexpr uint32_t MessartStepMs = 4000;
 constexpr int PulseMessarten = 10;
 constexpr uint8_t IdleBattery = 75;
 constexpr uint8_t BusyBattery = 50;
+// A step of continuous measurement as long as a tester needs to enter it.
+constexpr int SteadyStepMs = 60000;
 
 // One downloaded force array for every simulated box of the program.
 std::mutex downloadLock;
@@ -63,6 +65,7 @@ TSensorSim::TSensorSim(TSensorComm &box, TSensorNum sn, const TDriverSetup &setu
     FSampleRate = FParam->Rate2Val(FRate);
     ParseSteadyForces();
     LoadProfile();
+    TakeStandardLimits();
     // The kind the box starts with lasts its 4 s like every later one.
     GetTickStamp(FMessartTimer);
 }
@@ -87,7 +90,7 @@ void TSensorSim::BuildSettings()
     TCalib calib;
     calib.Count = 5;
 
-    std::unique_ptr<TRegItem<>> items = Item("Dauerschritt", FSteadyStepMs, 10000, {}, {});
+    std::unique_ptr<TRegItem<>> items = Item("Dauerschritt", FSteadyStepMs, SteadyStepMs, {}, {});
     items = Item("Dauerkraft", FSteadyText, QStringLiteral("0;1600;4000;8000"), {}, std::move(items));
     items = Item("KalTime", FCalTime, uint8_t(12), {}, std::move(items));
     items = Item("Kalib", FCalib, calib, rfAsBinary, std::move(items));
@@ -118,6 +121,18 @@ void TSensorSim::LoadProfile()
         text = TSensorMess::EmbeddedProfile(StandardFamily() == bsfLift ? QStringLiteral("EN81")
                                                                         : QStringLiteral("VERLAUF1"));
     FVerlauf->LoadFromText(text);
+}
+
+void TSensorSim::TakeStandardLimits()
+{
+    try {
+        if (const std::optional<TBoxLimits> standard = StandardLimits(FSampleRate)) {
+            FLimits = standard->Limits;
+            FTimes = standard->Times;
+        }
+    } catch (const std::exception &error) {
+        TLogger::Error(error);
+    }
 }
 
 void TSensorSim::ParseSteadyForces()
@@ -204,6 +219,7 @@ void TSensorSim::SetRichtlinie(TRichtlinie value)
     if (!FConfigPrepare) {
         TSensor::SetRichtlinie(value);
         LoadProfile();
+        TakeStandardLimits();
     }
     WriteStep();
 }

@@ -16,14 +16,18 @@ class TRegItem;
 
 // The driver of the simulated box: the interfaces of a real box without hardware. Version, status,
 // configuration and calibration come from settings under HKCU "Software\Quarnetix\Morvellant\Sim",
-// read at creation and written back when the driver is freed. Measurements play a force profile in real
-// time, once per ticker cycle (OnlineTicker): the force rises over the threshold, the run ends after
-// its duration, after its idle time or with the profile, and the peak force is the result.
+// read at creation and written back when the driver is freed. The thresholds, limits and times are those
+// of its standard's rule (from the program's lookup, as the program rates its measurements) until a
+// window sends others. Measurements play a force profile in real time, once per ticker cycle
+// (OnlineTicker): the force rises over the threshold, the run ends after its duration, after its idle
+// time or with the profile, and the peak force is the result.
 //
 // Continuous measurement (cmLong) holds steady forces instead, as a calibration rig does: the setting
 // "Dauerkraft" lists them in the box's digits, separated by ';' (by default 0, 100, 250 and 500 N), each
-// held for "Dauerschritt" milliseconds (10 s by default) and the last one until the measurement ends; an
-// empty "Dauerkraft" (or a downloaded force array) plays the profile as a measurement does.
+// held for "Dauerschritt" milliseconds and the last one until the measurement ends; an empty
+// "Dauerkraft" (or a downloaded force array) plays the profile as a measurement does. A step lasts a
+// minute by default: a tester reads the force, types the reference value, waits until both are steady
+// and enters the pair while the step holds.
 //
 // The profile is the setting "Verlauf" when it names an embedded profile, else "EN81" for the lift
 // standards and "VERLAUF1" for all others; a "Verlauf" naming no embedded profile is logged and the
@@ -82,6 +86,10 @@ protected:
 private:
     void BuildSettings();
     void LoadProfile();
+    // The limits and times of the standard's rule, as a box configured for the standard keeps them until
+    // a window sends others; limits the user's defaults give beyond the box's digits are logged and the
+    // box keeps those it has.
+    void TakeStandardLimits();
     // The steady forces of "Dauerkraft"; a part that is no number is logged and left out.
     void ParseSteadyForces();
     // The steady force of continuous measurement now.

@@ -20,6 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 namespace {
 // An older box that keeps its calibration, in the main slot.
 struct OlderRig : BoxRig
@@ -266,4 +269,81 @@ TEST(ConfigForm, WithoutTheProductionDatabaseItsPageIsHidden)
     form->close();
     delete form.data();
     EXPECT_TRUE(plugIns.Calls.isEmpty());
+}
+
+namespace {
+// The texts of a list's items, one after the other.
+std::string Items(const QComboBox &combo)
+{
+    QStringList items;
+    for (int i = 0; i < combo.count(); ++i)
+        items << combo.itemText(i);
+    return items.join(u'|').toStdString();
+}
+
+std::string Codes(int last, const std::function<QString(uint8_t)> &text)
+{
+    QStringList codes;
+    for (int code = 0; code <= last; ++code)
+        codes << text(uint8_t(code));
+    return codes.join(u'|').toStdString();
+}
+} // namespace
+
+// "Config" makes the window that fits the main box: the older box gets the window with the clock and the
+// encoder, the newer and the simulated box the Bluetooth window, whose files keep the Bluetooth name.
+// Either's lists offer the codes of the driver of its box.
+TEST(ConfigForm, TheWindowFitsTheMainBox)
+{
+    const struct
+    {
+        const char *Name;
+        BoxRig::TKind Kind;
+        bool Bluetooth;
+        const char *Title;
+        int Rates;
+    } cases[] = {
+        {"older", BoxRig::bkOlder, false, "Sensor / OTR2 - Konfiguration", 4},
+        {"newer", BoxRig::bkNewer, true, "Sensor / OT3 - Konfiguration", 11},
+        {"simulated", BoxRig::bkSim, true, "Sensor / OT3 - Konfiguration", 11},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        BoxRig rig(c.Kind);
+        if (rig.older)
+            rig.older->SetVersion(71);
+        KeepCalibration(rig.box);
+        QPointer<TFormConfigBox> form = qobject_cast<TFormConfigBox *>(NewConfigForm(nullptr, *rig.windows));
+        ASSERT_TRUE(form);
+        TSensorServer::Current().FormReady(form->Model());
+        ASSERT_TRUE(WaitFor(
+            [&] { return form->ConfigModel().BoxParValid() && form->ConfigModel().PendingTasks() == 0; }));
+        EXPECT_EQ(qobject_cast<TFormConfigBox2 *>(form.data()) != nullptr, c.Bluetooth);
+        EXPECT_EQ(form->windowTitle().toStdString(), c.Title);
+        EXPECT_EQ(form->findChild<QWidget *>(QStringLiteral("TabSheetBlue")) != nullptr, c.Bluetooth);
+        for (const char *name : {"EditMux", "EditIncr", "EditRpm", "EditInterleave", "ButtonUhr"})
+            EXPECT_EQ(form->Control(QString::fromLatin1(name)).isHidden(), c.Bluetooth) << name;
+        EXPECT_EQ(form->Action(QStringLiteral("ActionSetTime")).isVisible(), !c.Bluetooth);
+        // The fake newer box's times, at the sample rate it was not given, lie beyond the window's range: the
+        // technician's times make the file.
+        for (const char *time : {"EditPeriod", "EditForeRun", "EditIdleRun", "EditPulse"})
+            Type(*form, time, "1");
+        EXPECT_EQ(form->ConfigText().contains(QStringLiteral("[Blue]")), c.Bluetooth);
+
+        const TSensorParam &driver = TSensorServer::Current().Sensor(snMain).GetParam();
+        const auto &rates = static_cast<QComboBox &>(form->Control(QStringLiteral("EditRate")));
+        EXPECT_EQ(rates.count(), c.Rates);
+        EXPECT_EQ(Items(rates),
+                  Codes(driver.LastRate(), [&](uint8_t code) { return driver.Rate2Str(code); }));
+        EXPECT_EQ(Items(static_cast<QComboBox &>(form->Control(QStringLiteral("EditGain")))),
+                  Codes(driver.LastGain(), [&](uint8_t code) { return driver.Gain2Str(code); }));
+        EXPECT_EQ(Items(static_cast<QComboBox &>(form->Control(QStringLiteral("EditIncr")))),
+                  Codes(driver.LastIncr(), [&](uint8_t code) { return driver.Incr2Str(code); }));
+        if (c.Bluetooth) {
+            form->PageControl().setCurrentWidget(
+                form->findChild<QWidget *>(QStringLiteral("TabSheetSensor")));
+            Keep(*form, (std::string("Config-fits-") + c.Name).c_str());
+        }
+        delete form.data();
+    }
 }

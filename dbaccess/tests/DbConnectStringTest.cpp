@@ -8,6 +8,22 @@
 #include <QFile>
 
 #include <gtest/gtest.h>
+#include <malloc.h>
+
+#include <cstddef>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define MORV_HEAP_OF_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MORV_HEAP_OF_SANITIZER 1
+#endif
+#endif
+
+#ifdef MORV_HEAP_OF_SANITIZER
+// What the sanitizer's allocator holds; its runtime has the function, GCC ships no header of it.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace {
 
@@ -20,6 +36,16 @@ QString TempFile(const QString &name)
 std::string Text(const QStringList &lines)
 {
     return lines.join(u'|').toStdString();
+}
+
+// The bytes the process holds on its heap, as its allocator counts them.
+qint64 HeapBytes()
+{
+#ifdef MORV_HEAP_OF_SANITIZER
+    return qint64(__sanitizer_get_current_allocated_bytes());
+#else
+    return qint64(mallinfo2().uordblks);
+#endif
 }
 
 } // namespace
@@ -104,6 +130,23 @@ TEST(ConnectString, PairsOfAMySqlRecordInOrderWithoutEmptyValues)
               QString());
     EXPECT_EQ(builder.ParseConnString(QStringLiteral("Provider=MSDASQL.1;\r\nPASSWORD=x")).Password,
               QStringLiteral("x"));
+}
+
+// Every record written names its provider by what is installed. The ODBC driver manager kept some 400
+// bytes of every listing of its drivers until the process ended, so that a program that opened
+// connections or wrote data links held more memory with each.
+TEST(ConnectString, WritingRecordsHoldsNoMoreMemory)
+{
+    TConnectInfo info;
+    info.ConnectType = {adoProvODBC, dbMySQL};
+    info.Source = QStringLiteral("Lager");
+    TConnectStringBuilder builder;
+    builder.SetConnectionInfo(info);
+    constexpr int Writes = 500;
+    const qint64 before = HeapBytes();
+    for (int i = 0; i < Writes; ++i)
+        builder.SetConnectionInfo(info);
+    EXPECT_LT(HeapBytes() - before, Writes * 64);
 }
 
 TEST(ConnectString, ASQLiteFileNamesTheDatabase)

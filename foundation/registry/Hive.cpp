@@ -414,14 +414,12 @@ bool THive::KeyExists(const QString &path)
     if (normal.isEmpty())
         return true;
     TFold fold(normal);
-    if (m_recalled && m_recalled->Key == fold)
-        return m_recalled->KeyExists;
+    if (m_recalled && m_recalled->Key && m_recalled->Key->first == fold)
+        return m_recalled->Key->second;
     TStatement query(*this, "SELECT 1 FROM keys WHERE fold = ?1");
     const bool exists = query.Bind(1, fold).Step();
-    if (m_recalled) {
-        m_recalled->Key = std::move(fold);
-        m_recalled->KeyExists = exists;
-    }
+    if (m_recalled)
+        m_recalled->Key.emplace(std::move(fold), exists);
     return exists;
 }
 

@@ -146,11 +146,12 @@ private:
         QVarLengthArray<char, 96> m_ascii;
         QString m_other; // set for a name beyond ASCII, which leaves m_ascii empty
     };
-    // The last answers of the current reading (TReading), valid while its state lasts.
+    // The last answers of the current reading (TReading), valid while its state lasts. No member has a
+    // default initialiser: clang does not let std::optional default-construct a nested struct that has
+    // one before the enclosing class is complete.
     struct TRecalled
     {
-        std::optional<TFold> Key;
-        bool KeyExists = false;
+        std::optional<std::pair<TFold, bool>> Key;      // and whether it exists
         std::optional<std::pair<TFold, TFold>> ValueAt; // key and value name
         std::optional<THiveValue> Value;
     };

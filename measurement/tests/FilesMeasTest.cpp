@@ -4,6 +4,7 @@
 #include "measurement/Files.Meas.Tag.h"
 #include "measurement/Files.Meas.XML.h"
 #include "measurement/Files.SyncFile.Tag.h"
+#include "measurement/Measure.BoxRows.h"
 #include "measurement/Measure.Options.h"
 #include "measurement/Rule.Classes.h"
 #include "measurement/tests/MeasCompare.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 using namespace MeasSample;
@@ -67,6 +69,17 @@ protected:
         writer.Commit();
     }
 
+    // One force digit of the codecs is a whole newton: only rows of whole newtons are stored compressed.
+    static void WholeNewtons(TMeasFile &doc)
+    {
+        for (int r = 0; r < doc.Rows().Count(); ++r) {
+            TFileRow &force = doc.Rows()[r].F();
+            for (int i = 0; i < force.Len(); ++i)
+                force.Put(i, std::round(force.Get(i)));
+        }
+        doc.Calc();
+    }
+
     static QByteArray Header(const char *version)
     {
         return QByteArray("Morvellant Data File V") + QByteArray(version).leftJustified(10, ' ');
@@ -91,6 +104,7 @@ TEST_F(MeasDocument, WithoutOptionsOfItsOwnADocumentFollowsTheRunningProgram)
         SetProgramMeasOptions(running);
         TMeasFile doc(richtTutG);
         Fill(doc.MeasFile(), doc.Rows(), 1);
+        WholeNewtons(doc);
         doc.SaveFile(Path("a/program.qzdx"));
         EXPECT_EQ(doc.MeasFile().FileInfo().Compress, running != nullptr);
     }
@@ -120,15 +134,8 @@ TEST_F(MeasDocument, SavedAndOpenedAgainInEitherFormat)
         doc.SetOptions(&options);
         EXPECT_EQ(doc.MeasFile().GetFileState(), fsEmpty);
         Fill(doc.MeasFile(), doc.Rows(), 4);
-        if (c.compressed) {
-            // One force digit of the codecs is a whole newton.
-            for (int r = 0; r < doc.Rows().Count(); ++r) {
-                TFileRow &force = doc.Rows()[r].F();
-                for (int i = 0; i < force.Len(); ++i)
-                    force.Put(i, std::round(force.Get(i)));
-            }
-            doc.Calc();
-        }
+        if (c.compressed)
+            WholeNewtons(doc);
         doc.MeasFile().FileInfo().Compress = c.fileChoice;
         doc.SaveFile(Path(c.name));
         EXPECT_EQ(doc.MeasFile().GetFileState(), fsOk);
@@ -144,6 +151,56 @@ TEST_F(MeasDocument, SavedAndOpenedAgainInEitherFormat)
         EXPECT_EQ(opened.MeasFile().FileInfo().SyncInfo, doc.MeasFile().FileInfo().SyncInfo);
         ExpectSameMeasurement(doc.Rule(), opened.Rule());
         ExpectSameRows(doc.Rows(), opened.Rows());
+    }
+}
+
+// A box's force digits are sixteenths of a newton, a codec's digits whole newtons. A run saved with the
+// compression switched on comes back with the samples it was measured with, so that evaluating it anew
+// after opening it again gives the figures it was filed with; a run of whole newtons is still compressed.
+TEST_F(MeasDocument, ACompressedSaveKeepsTheSamplesAndTheFiguresOfARun)
+{
+    // On its way down the pulse passes forces between 25 and 25.5 N, which whole newtons would take for
+    // the trigger (25 N) itself: the pulse would end sooner, and its mean would rise.
+    const TSamples sixteenths{0, 0, 408, 1600, 3200, 2400, 1200, 404, 401, 396, 0, 0};
+    TSamples whole;
+    for (const std::int16_t digit : sixteenths)
+        whole.push_back(static_cast<std::int16_t>(16 * std::lround(digit / 16.0)));
+    const struct
+    {
+        const char *name;
+        const TSamples &digits;
+        bool compressed; // how the rows are stored
+    } cases[] = {
+        {"a/run.qzdx", sixteenths, false},
+        {"a/run.qzd", sixteenths, false},
+        {"a/whole.qzdx", whole, true},
+        {"a/whole.qzd", whole, true},
+    };
+    TMeasOptions options;
+    options.SensFlags = {sfCompress};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TMeasFile doc(richtKein);
+        doc.SetOptions(&options);
+        doc.Rule().LoadDefault();
+        TErgebnis ergebnis;
+        ergebnis.Vol = static_cast<std::uint16_t>(c.digits.size());
+        SetBoxForce(doc.Rows().Add(), ergebnis, richtKein, {500.0, cdNone, {}, c.digits});
+        doc.Rule().Sen[0].Info.Present = true;
+        doc.Calc();
+        const TResNone filed = doc.Rule().Res.at(1).None;
+        doc.MeasFile().FileInfo().Compress = true;
+        doc.SaveFile(Path(c.name));
+
+        TMeasFile opened(Path(c.name));
+        EXPECT_EQ(opened.Rows().Compressed(), c.compressed);
+        ExpectSameRows(doc.Rows(), opened.Rows());
+        opened.Calc();
+        const TResNone again = opened.Rule().Res.at(1).None;
+        EXPECT_EQ(again.Fmax, filed.Fmax);
+        EXPECT_EQ(again.Feff, filed.Feff);
+        EXPECT_EQ(again.Tp, filed.Tp);
+        EXPECT_EQ(opened.Rule().Valid, doc.Rule().Valid);
     }
 }
 
@@ -407,6 +464,8 @@ TEST_F(MeasDocument, ChangingTheStandardKeepsForceAndTravel)
         SCOPED_TRACE(c.name);
         TMeasFile doc(c.from);
         Fill(doc.MeasFile(), doc.Rows(), 2);
+        if (c.compressed)
+            WholeNewtons(doc);
         const double newton = force(doc);
         const double millimetre = travel(doc);
         ASSERT_GT(std::abs(millimetre), 1.0);
@@ -427,7 +486,7 @@ TEST_F(MeasDocument, ChangingTheStandardKeepsForceAndTravel)
         TMeasFile opened(Path(c.name));
         EXPECT_EQ(opened.Rule().Richtlinie(), c.to);
         EXPECT_EQ(opened.Rows().Compressed(), c.compressed);
-        EXPECT_NEAR(force(opened), newton, c.compressed ? 0.5 : 1e-9);
+        EXPECT_NEAR(force(opened), newton, 1e-9);
         EXPECT_NEAR(travel(opened), millimetre, 1e-9);
     }
 }

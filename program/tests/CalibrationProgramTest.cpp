@@ -1,9 +1,8 @@
 // A calibration walked on the simulated box of the real program, as a tester walks it: the box under test
-// holds the steady forces of its continuous measurement, the tester types the reference value of each
-// step by hand, takes the pair once the values are steady, closes the series and saves the certificate
-// as PDF. The window is driven over the automation server; the save dialog is answered by the user
-// library in the program, as a user types a name into it.
-#include "foundation/registry/Registry.h"
+// holds the steady forces of its continuous measurement as it comes (0, 100, 250 and 500 N), the tester
+// reads each step, takes a while to type its reference value by hand, takes the pair once the values are
+// steady, closes the series and saves the certificate as PDF. The window is driven over the automation
+// server; the save dialog is answered by the user library in the program, as a user types a name into it.
 #include "program/tests/ProgramSteps.h"
 #include "program/tests/RemoteCalls.h"
 #include "program/tests/RunningProgram.h"
@@ -13,6 +12,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,6 +20,8 @@
 namespace {
 
 const QString Calib = QStringLiteral("Calib");
+// How long a tester takes from reading a step's force to typing its reference value.
+constexpr unsigned long PersonMs = 15000;
 
 bool Enabled(const QString &form, const QString &button)
 {
@@ -62,13 +64,6 @@ std::string Shows()
 TEST(CalibrationProgramTest, ACalibrationOnTheSimulatedBoxIsWalkedToItsCertificate)
 {
     TRunningProgram program;
-    // The rig holds 0, 100 and 250 N (16 digits a newton), each for half a minute, the last one to the end.
-    {
-        TRegistry reg;
-        ASSERT_TRUE(reg.OpenKey(QStringLiteral("Software\\Quarnetix\\Morvellant\\Sim"), true));
-        reg.WriteString(QStringLiteral("Dauerkraft"), QStringLiteral("0;1600;4000"));
-        reg.WriteInteger(QStringLiteral("Dauerschritt"), 30000);
-    }
     const QString log = program.FilePath(QStringLiteral("Benutzer.log"));
     const QString pdf = program.FilePath(QStringLiteral("Zertifikat.pdf"));
     QProcess &instance = StartWithUser(program, {log, {}, pdf});
@@ -81,10 +76,12 @@ TEST(CalibrationProgramTest, ACalibrationOnTheSimulatedBoxIsWalkedToItsCertifica
     ASSERT_TRUE(
         WaitFor([] { return Type(Calib, QStringLiteral("ComboWorker"), QStringLiteral("Hanna Prüfer")); },
                 TRunningProgram::Patience));
-    // The reference is typed once the box under test shows the rig's force, as a tester reads it off.
+    // The reference is typed once the box under test shows the rig's force, as a tester reads it off and
+    // types it, which takes a person a while.
     for (const int force : {0, 100, 250}) {
         SCOPED_TRACE(force);
-        ASSERT_TRUE(WaitFor([force] { return std::abs(ShownForce() - force) < 1; }, 60000)) << Shows();
+        ASSERT_TRUE(WaitFor([force] { return std::abs(ShownForce() - force) < 1; }, 90000)) << Shows();
+        QThread::msleep(PersonMs);
         ASSERT_TRUE(Type(Calib, QStringLiteral("EditSoll"), QString::number(force)));
         ASSERT_TRUE(WaitFor([] { return Enabled(Calib, QStringLiteral("ButtonEnter")); }, 60000))
             << Shows() << UserLines(log).join(QLatin1Char('\n')).toStdString();

@@ -18,17 +18,22 @@
 //   nodes   WINDOW                                 answers "ok: " and the texts of the tree's top level
 //                                                  as they stand, separated by "|"
 //   picture WINDOW  FILE                           keeps the window as it shows now (PNG)
+//   look    WINDOW  CONTROL  FILE                  writes what the control shows into the file as its
+//                                                  user reads it: a label's text, a grid's cells (a
+//                                                  line a row, cells separated by tabs)
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -222,6 +227,30 @@ QString TopNodes(const QStringList &step)
     return QStringLiteral("ok: ") + texts.join(u'|');
 }
 
+void Look(const QStringList &step)
+{
+    QWidget &window = Window(step.value(1));
+    auto *control = window.findChild<QWidget *>(step.value(2));
+    if (!control || !control->isVisible())
+        Fail(QStringLiteral("no control %1 in view").arg(step.value(2)));
+    QStringList lines;
+    if (auto *label = qobject_cast<QLabel *>(control)) {
+        lines << label->text();
+    } else if (auto *grid = qobject_cast<QTableWidget *>(control)) {
+        for (int row = 0; row < grid->rowCount(); ++row) {
+            QStringList cells;
+            for (int column = 0; column < grid->columnCount(); ++column)
+                cells << (grid->item(row, column) ? grid->item(row, column)->text() : QString());
+            lines << cells.join(u'\t');
+        }
+    } else {
+        Fail(QStringLiteral("%1 shows nothing to read").arg(step.value(2)));
+    }
+    QFile file(step.value(3));
+    if (!file.open(QIODevice::WriteOnly) || file.write((lines.join(u'\n') + u'\n').toUtf8()) < 0)
+        Fail(QStringLiteral("%1 not written").arg(step.value(3)));
+}
+
 // The answer to a step: "ok", or what the step reads.
 QString Do(const QStringList &step)
 {
@@ -238,6 +267,8 @@ QString Do(const QStringList &step)
         Row(step);
     } else if (kind == QLatin1String("press")) {
         Press(step);
+    } else if (kind == QLatin1String("look")) {
+        Look(step);
     } else if (kind == QLatin1String("picture")) {
         if (!Window(step.value(1)).grab().save(step.value(2)))
             Fail(QStringLiteral("%1 not written").arg(step.value(2)));

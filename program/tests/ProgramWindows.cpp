@@ -10,9 +10,13 @@
 #include <QWidget>
 
 ProgramWindows::ProgramWindows(const std::function<void()> &prepare)
+    : ProgramWindows([&prepare](TOptions &) { prepare(); })
+{}
+
+ProgramWindows::ProgramWindows(const std::function<void(TOptions &options)> &prepare)
 {
     EXPECT_EQ(startup.InitProgramInstance(), TStartup::inRun);
-    prepare();
+    prepare(*startup.Options());
     program = std::make_unique<TProgram>(*startup.Options(), Arguments);
     program->Form().show();
     EXPECT_TRUE(WaitFor([&] { return program->Form().PendingIdleActions() == 0; }, 60000));

@@ -18,8 +18,10 @@ class ProgramWindows : public testing::Test
 {
 protected:
     ProgramWindows() : ProgramWindows([] {}) {}
-    // prepare runs before the program's parts are made, once the start-up has written its options.
+    // prepare runs before the program's parts are made, once the start-up has written its options; the
+    // second form may change the options the start-up read, as a user's earlier run left them.
     explicit ProgramWindows(const std::function<void()> &prepare);
+    explicit ProgramWindows(const std::function<void(TOptions &options)> &prepare);
 
     // Carries out the main window's action and answers whether the window registered as name opened
     // with a box online; the window is closed again (a modal one from inside its own loop).

@@ -6,12 +6,14 @@
 #include "app/main/InfForm.h"
 #include "app/main/PlugIn.Form.h"
 #include "app/main/Sensor.Manager.Form.h"
+#include "app/options/Unit_Options.h"
 #include "box/transport/Sensor.DeviceNotify.h"
 #include "box/transport/Sensor.Report.h"
 #include "database/Data.Main.h"
 #include "foundation/base/Global.h"
 #include "foundation/logging/Logging.Factories.h"
 #include "foundation/registry/Registry.h"
+#include "serieswindows/Series.Form.h"
 #include "testsupport/WaitFor.h"
 #include "ui/controls/FormManager.h"
 #include "ui/tests/Screenshot.h"
@@ -305,4 +307,51 @@ TEST_F(ProgramWindows, TheSeriesWindowOpensByItsCommandAndForADroppedTemplate)
     EXPECT_EQ(seriesWindow()->windowTitle(), QStringLiteral("Messreihe  [Halle 3]"));
     seriesWindow()->close();
     EXPECT_TRUE(WaitFor([&] { return !TFormManager::Instance()->FormLook(series).Form(); }, 60000));
+}
+
+namespace {
+// The program whose box port names no box that is present, with the older model remembered from an earlier
+// run: the main box is an older one until a box answers.
+class ProgramWithAnOlderBox : public ProgramWindows
+{
+protected:
+    ProgramWithAnOlderBox()
+        : ProgramWindows([](TOptions &options) {
+              options.Port = QStringLiteral("/dev/ttyQZ9");
+              options.SensType = btOTR2;
+          })
+    {}
+};
+
+// Whether the series window that the main window's command opens offers the upload.
+bool SeriesOffersUpload(TProgram &program)
+{
+    const QString series = QStringLiteral("Series.Data");
+    program.Form().Action(QStringLiteral("Series"))->trigger();
+    TFormSeries *form = nullptr;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            form = qobject_cast<TFormSeries *>(TFormManager::Instance()->FormLook(series).Form());
+            return form && form->isVisible();
+        },
+        60000));
+    if (!form)
+        return false;
+    const bool offered = form->Action(QStringLiteral("ActionUpload"))->isVisible();
+    form->close();
+    EXPECT_TRUE(WaitFor([&] { return !TFormManager::Instance()->FormLook(series).Form(); }, 60000));
+    return offered;
+}
+} // namespace
+
+// The series window offers the upload while the main box keeps measurements: the older box does, the
+// simulated box does not.
+TEST_F(ProgramWindows, TheSeriesWindowOffersNoUploadFromTheSimulatedBox)
+{
+    EXPECT_FALSE(SeriesOffersUpload(*program));
+}
+
+TEST_F(ProgramWithAnOlderBox, TheSeriesWindowOffersTheUploadOfTheOlderBox)
+{
+    EXPECT_TRUE(SeriesOffersUpload(*program));
 }

@@ -7,19 +7,18 @@
 #include <memory>
 
 QString WriteSeriesTemplate(const QString &path, const QString &remark, const QStringList &points,
-                            const QString &routing)
+                            const QString &routing, TRichtlinie standard)
 {
-    constexpr TRichtlinie Standard = richtKfz1;
     TPunkt::CreateOwnerList();
     {
         const std::unique_ptr<ITemplate> written = TTemplate::Create(path);
-        written->NewRule(Standard);
+        written->NewRule(standard);
         TRule &rule = *written->GetRule();
         rule.Prop.Bas.Objekt = string64(QStringLiteral("Halle 3"));
         rule.Bemerkung = remark;
         for (const QString &title : points)
             written->Punkte().Add(TPunkt::Create(QString(), title, QString(), ptNone,
-                                                 TemplateRulePoint(Standard), false, false, TLimit()));
+                                                 TemplateRulePoint(standard), false, false, TLimit()));
         written->SetRouting(routing);
         written->SaveFile(path);
     }

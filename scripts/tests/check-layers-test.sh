@@ -104,6 +104,25 @@ fresh_copy
 sed -i 's/^| `ui` | \(.*\) | `foundation`, \(.*\) |$/| `ui` | \1 | `foundation`, `widgets`, \2 |/' "$work/tree/README.md"
 expect "the table names a folder it has no row for" "README.md: 'ui' uses 'widgets', which is no row of the table"
 
+# Qt's module headers count by their module, in both spellings: a row that names no Qt Widgets (nor a
+# folder that does) may include none of its headers, although Qt's root folder is on every include path.
+while IFS='|' read -r name file include module; do
+    fresh_copy
+    line=$(append "$file" "#include <$include>")
+    expect "$name" "$file:$line: #include <$include>: '${file%/*}' may not use Qt $module"
+done <<'CASES'
+a test series source includes a widget by its module's path|series/Series.Base.cpp|QtWidgets/QLabel|Widgets
+the database access includes a widget by its class|dbaccess/Db.ConnectNames.cpp|QLabel|Widgets
+the result database includes the widgets' module header|database/Data.Connect.cpp|QtWidgets|Widgets
+the template processor's core includes a widget's lower-case header|templateproc/core/xml/RegFile.cpp|qlabel.h|Widgets
+the box protocol includes the web engine|box/protocol/Sensor.Packer.h|QWebEngineView|WebEngineWidgets
+CASES
+
+fresh_copy
+sed -i 's/^| `ui` | \(.*\), Qt Widgets, \(.*\) |$/| `ui` | \1, \2 |/' "$work/tree/README.md"
+expect "the widgets' framework no longer names Qt Widgets" \
+    "ui/controls/ButtonedEdit.h:3: #include <QLineEdit>: 'ui/controls' may not use Qt Widgets"
+
 # Every kind of file the compiler reads is read: inline and template parts too.
 for kind in inl ipp; do
     fresh_copy

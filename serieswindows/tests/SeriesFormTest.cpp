@@ -156,9 +156,10 @@ TEST(SeriesFormExportNameTest, ObjectOrBlockNumberThenTheDate)
 
 TEST_F(SeriesFormTest, ActionsFollowTheSeriesState)
 {
-    // Uploading is offered for the older box model only (and an action not shown is never enabled).
-    TBoxType mainBox = btOTR2_2;
-    const auto form = Shown({nullptr, [&mainBox] { return mainBox; }});
+    // Uploading is offered only while the main box keeps measurements (and an action not shown is never
+    // enabled).
+    bool keepsMeasurements = true;
+    const auto form = Shown({nullptr, [&keepsMeasurements] { return keepsMeasurements; }});
     const auto enabled = [&form](const char *name) {
         return form->Action(QString::fromLatin1(name))->isEnabled();
     };
@@ -171,7 +172,7 @@ TEST_F(SeriesFormTest, ActionsFollowTheSeriesState)
             EXPECT_EQ(enabled(name), bool(flags & sfReport)) << name << " " << flags;
     }
     EXPECT_TRUE(form->Action(QStringLiteral("ActionUpload"))->isVisible());
-    mainBox = btNone;
+    keepsMeasurements = false;
     form->UpdateActions(sfOpen);
     EXPECT_FALSE(form->Action(QStringLiteral("ActionUpload"))->isVisible()) << "no box that keeps a series";
     SetDebugFlags({debugImmerReport});

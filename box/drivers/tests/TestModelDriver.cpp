@@ -4,7 +4,7 @@
 
 TTestModelDriver::TTestModelDriver(TSensorComm &box, TSensorNum sn, TBoxType type)
     // The test model plays no profile and keeps no measuring kind: every standard is of no family.
-    : TSensorGen(box, sn, TDriverSetup{[](TRichtlinie) { return bsfOther; }, {}})
+    : TSensorGen(box, sn, TDriverSetup{+[](TRichtlinie) { return bsfOther; }, {}})
 {
     FSensorType = type;
     FParam = TSensorParam::CreateParam(type);

@@ -113,6 +113,31 @@ TEST_F(SimulatedBox, DefaultSettings)
     EXPECT_EQ(Sim().GetMessart(), 0) << "the standard keeps the measuring kind";
 }
 
+// With the program's lookup the box rates by its standard's rule as the program does: it starts with the
+// limits and times that rule gives a box, takes another standard's with the standard, and keeps what a
+// window sends it. The user-defined standard: trigger 25 N and peak limit 250 N in sixteenths of a newton,
+// a run of at most 7 s that ends after 1 s below the trigger, in samples at 500 Hz.
+TEST_F(SimulatedBox, ItStartsWithTheLimitsOfItsStandardsRule)
+{
+    sim = std::make_unique<TSensorSim>(comm, snMain, TDriverSetup{BoxStandardLookup(), {}});
+    Online();
+    EXPECT_EQ(Sim().GetLimits().Schwellwert, 400);
+    EXPECT_EQ(Sim().GetLimits().Grenze1, 4000);
+    EXPECT_EQ(Sim().GetTimings().Dauer, 3500);
+    EXPECT_EQ(Sim().GetTimings().Leerlauf, 500);
+    for (const TRichtlinie standard : {richtKein, richtAufz, richtTutX}) {
+        SCOPED_TRACE(int(standard));
+        Sim().SetRichtlinie(standard);
+        const TBoxLimits rule = BoxLimitsOf(standard, 500.0);
+        EXPECT_EQ(Sim().GetLimits(), rule.Limits);
+        EXPECT_EQ(Sim().GetTimings(), rule.Times);
+    }
+    EXPECT_NE(BoxLimitsOf(richtAufz, 500.0).Limits, BoxLimitsOf(richtKein, 500.0).Limits);
+    const TLimits sent{320, 320, 1600, 0, 0};
+    Sim().SetLimits(sent);
+    EXPECT_EQ(Sim().GetLimits(), sent);
+}
+
 // The capabilities handed out by the accessor are the driver's own: what goes in through one comes out
 // of the others and of the driver.
 TEST_F(SimulatedBox, CapabilitiesActOnTheDriverThatOffersThem)

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -139,7 +140,11 @@ TEST_F(NumberFormat, MachineTextToFloatReadsPlainDecimalsAsFromChars)
         state ^= state << 17;
         const std::string digits = std::to_string(state % 100000000000ULL);
         const std::size_t point = state % (digits.size() + 1);
-        texts.push_back((i % 2 ? "-" : "") + digits.substr(0, point) + "." + digits.substr(point));
+        // Appended in place: GCC 12 at -O3 misreads the inlined operator+ of a chain of temporaries
+        // as an overflow (-Wstringop-overflow).
+        std::string text(i % 2 ? "-" : "");
+        text.append(digits, 0, point).append(1, '.').append(digits, point);
+        texts.push_back(std::move(text));
     }
     for (const std::string &text : texts) {
         double expected = 0;
