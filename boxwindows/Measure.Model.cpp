@@ -347,7 +347,7 @@ void TMeasureModel::SensorEvent(ISensor &sender, TModus mode, TModus lastMode)
     // the rating of the filing.
     if (mode == smResult || mode == smAuto)
         ReadChannel(maErgebnis);
-    if (lastMode == smMeasure && (mode == smResult || mode == smAuto) && CheckAutoUpload()) {
+    if (lastMode == smMeasure && (mode == smResult || mode == smAuto) && CheckAutoUpload(mode)) {
         FUpldMode = mode;
         return;
     }
@@ -355,12 +355,16 @@ void TMeasureModel::SensorEvent(ISensor &sender, TModus mode, TModus lastMode)
         UpdateIndex();
 }
 
-bool TMeasureModel::CheckAutoUpload()
+bool TMeasureModel::CheckAutoUpload(TModus mode)
 {
     FUploader = nullptr;
     if (!FProgramOptions.AutoUpload && !HasFeature(featureStraight))
         return false;
-    FResultIndex = FMessIndex;
+    // The index the box's memory has before it keeps this run. A result that waits for "Speichern" is not
+    // kept yet, so its index is read now: a "Neuer Block" just before the start clears the memory after
+    // the last read, and the stale index would take the kept run for a discarded one.
+    FResultIndex =
+        mode == smResult ? Server().Login<IMeasure>(*this, snMain, ltConfig)->MeasIndex() : FMessIndex;
     if (FMemoryFull || !FOnUpload)
         return false;
     SetResult(fUndef);

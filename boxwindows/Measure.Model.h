@@ -156,7 +156,7 @@ private:
 
     void UpdateValues(TModus mode, TModus lastMode);
     void UpdateMeasKind();
-    bool CheckAutoUpload();
+    bool CheckAutoUpload(TModus mode);
     void CheckStoreDone();
     double Force(int16_t raw) const;
 

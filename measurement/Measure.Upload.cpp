@@ -75,6 +75,13 @@ void TMeasUpload::StartFile(const TSenItem &item)
         ++FBlockNr;
         FUpLoadId = TMessIndex{0, 0};
     }
+    // With nobody to ask (the measuring window files a run as it ends), a name taken by a measurement
+    // from before (one of another series, filed while the options held other numbers) is never
+    // replaced: the run begins the next block whose name is free.
+    while (!FOnExists && UploadFileExists(FBlockNr, ergebnis)) {
+        ++FBlockNr;
+        FUpLoadId = TMessIndex{0, 0};
+    }
 
     TRichtlinie standard = StandardOrdinal(ergebnis.Messtyp.Richtlinie);
     if (FSettings.MeasOptions().SensFlags.contains(sfChangeRule) && standard < richtNil)

@@ -26,7 +26,8 @@ public:
 };
 
 // Asked before an existing file is overwritten; overwriteAll set keeps overwriting for the rest of the
-// upload. False leaves the measurement unsaved.
+// upload. False leaves the measurement unsaved. Without it a new file never takes a name that is taken:
+// it begins a new block.
 using TOnFileExists = std::function<bool(const QString &fileName, bool &overwriteAll)>;
 
 // Files the measurements of a box upload: a record continues the file filed last (the sub-measurements
@@ -88,7 +89,8 @@ private:
     bool UploadFileExists(int blockNr, const TErgebnis &ergebnis);
     void PrepareUploadName(bool autoMode);
     void WithdrawUpload();
-    // The slot is new for a file: a new block when the identity does not follow the last filed one.
+    // The slot is new for a file: a new block when the identity does not follow the last filed one, or,
+    // without OnFileExists, when the file's name is taken.
     void StartFile(const TSenItem &item);
 
     QString FMeasName;

@@ -2,6 +2,7 @@
 
 #include "app/options/Unit_Options.h"
 
+#include "app/main/Main.MacroParse.h"
 #include "foundation/base/CommandLine.h"
 #include "foundation/base/DebugFlags.h"
 #include "foundation/base/Global.h"
@@ -50,19 +51,38 @@ void FlushMessages()
             QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")));
 }
 
+// How long a second start waits for the running instance to take macros: that instance holds its lock
+// from its first moment, but serves its topics only once its main window stands.
+constexpr int ServiceWaitLimit = 60000;
+
+QString Tr(const char *text)
+{
+    return QCoreApplication::translate("TStartup", text);
+}
+
 // A start that may not run hands the file of its command line to the running instance (as a double
-// click on a measurement file expects) before that instance is asked to come to the front.
+// click on a measurement file expects) before that instance is asked to come to the front. The running
+// instance opens it or names why it cannot; a name that cannot be handed over is named here.
 void ForwardFile(const QStringList &arguments, const QString &service)
 {
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         if (IsCmdLineSwitch(arguments.at(i)))
             continue;
         const QString path = QFileInfo(arguments.at(i)).absoluteFilePath();
-        // The macro's argument ends at the next double quote: such a name cannot be sent whole.
-        if (path.contains(QLatin1Char('"')))
-            return;
-        const QString macro = QStringLiteral("[Open(\"%1\")]").arg(path);
-        DdeExecute(service, QStringLiteral("System"), macro);
+        QString why;
+        QString busError;
+        // A macro is one line: the running instance would read the name only up to its line break.
+        if (path.contains(QLatin1Char('\n')) || path.contains(QLatin1Char('\r')))
+            why = Tr("Ihr Name enthält einen Zeilenumbruch.");
+        else if (!DdeWaitForService(service, ServiceWaitLimit) ||
+                 !DdeExecute(service, QStringLiteral("System"),
+                             QStringLiteral("[Open(%1)]").arg(MacroText(path)), &busError))
+            why = Tr("Das laufende Programm nimmt keine Dateien an.") +
+                  (busError.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(busError));
+        if (!why.isEmpty())
+            HandleApplicationException(std::make_exception_ptr(
+                EMorvellant(Tr("Die Datei \"%1\" kann dem laufenden Programm nicht übergeben werden. %2")
+                                .arg(path, why))));
         return;
     }
 }

@@ -21,7 +21,10 @@ class TOptions;
 // Instances: up to nine processes run side by side, each holding one of the locks "Morvellant-1" to
 // "Morvellant-10" (TInstanceLock, released by the kernel when a process dies); an instance started
 // with "Instance=<name>" also holds "Morvellant-<name>", and a second process of that name does not
-// run. Without the option "Multi" only the first unnamed instance runs.
+// run. Without the option "Multi" only the first unnamed instance runs. A start that may not run hands
+// the first file of its command line to the running instance (its macro "Open", the name quoted with
+// MacroText), waiting up to a minute for that instance to take macros; a file it cannot hand over is
+// named in a message.
 //
 // One object lives on the main thread for the life of the process, created after the application
 // object.

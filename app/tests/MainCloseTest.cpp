@@ -119,7 +119,7 @@ TEST_P(MainCloseTest, AWindowWithUnsavedWorkKeepsTheProgramRunningUntilItAgrees)
 TEST_P(MainCloseTest, TheSaveQuestionComesOnlyAfterEveryWindowAgreed)
 {
     const QString file = dir.filePath(QStringLiteral("Tuer_7.qzdx"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(MORV_TEST_DATA "/Tuer_7.qzdx"), file));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(MORV_SAMPLE_FILE), file));
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
     ASSERT_TRUE(main->LoadMeasFile(file));
     main->UpdateView(uvsRecalc);

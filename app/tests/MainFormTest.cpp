@@ -57,7 +57,7 @@ protected:
         options.Load({QStringLiteral("Morvellant")});
         // The start window has tests of its own; elsewhere it would only hold up the first show.
         options.DisplFlags.exclude(dfShowLogo);
-        ASSERT_TRUE(QFile::copy(QStringLiteral(MORV_TEST_DATA "/Tuer_7.qzdx"), file));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(MORV_SAMPLE_FILE), file));
         QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
     }
     void TearDown() override

@@ -57,7 +57,7 @@ protected:
         options.Load({QStringLiteral("Morvellant")});
         // The start window would only hold up the first show here.
         options.DisplFlags.exclude(dfShowLogo);
-        ASSERT_TRUE(QFile::copy(QStringLiteral(MORV_TEST_DATA "/Tuer_7.qzdx"), file));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(MORV_SAMPLE_FILE), file));
         QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
     }
     void TearDown() override
@@ -110,6 +110,12 @@ TEST(MacroTest, ParsesCommandAndArgumentOfTheFirstLine)
         {{QStringLiteral("[Chart]")}, "Chart", "", 0},
         {{QStringLiteral("[Save] \"x.qzdx\"")}, "Save", "", 0},
         {{QStringLiteral("[New]"), QStringLiteral("[Exit]")}, "New", "", 0},
+        // A double quote inside the argument is written twice.
+        {{QStringLiteral("[Open(\"/tmp/T\"\"A\"\".qzd\")]")}, "Open", "/tmp/T\"A\".qzd", 0},
+        {{QStringLiteral("[Open(\"\"\"\")]")}, "Open", "\"", 0},
+        {{QStringLiteral("[Open(\"\")]")}, "Open", "", 0},
+        {{QStringLiteral("[Open(\"a\"b\")]")}, "Open", "a", 0},
+        {{QStringLiteral("[Open(\"x\"\")].qzdx\")]")}, "Open", "x\")].qzdx", 0},
     };
     for (const auto &c : cases) {
         const std::optional<TMacro> macro = ParseMacro(c.lines);
@@ -122,6 +128,18 @@ TEST(MacroTest, ParsesCommandAndArgumentOfTheFirstLine)
          {QStringList{}, QStringList{QStringLiteral("Recalc")}, QStringList{QStringLiteral("[Recalc")},
           QStringList{QStringLiteral("Recalc]")}})
         EXPECT_FALSE(ParseMacro(ignored)) << ignored.join('|').toStdString();
+}
+
+// Any text without a line break comes back whole from its quoted argument.
+TEST(MacroTest, AQuotedArgumentReadsBackAsItWasWritten)
+{
+    for (const QString &text : {QStringLiteral("/tmp/Tür \"A\".qzd"), QStringLiteral("\""),
+                                QStringLiteral("\"\"\""), QStringLiteral("a\\b, (c) [d] \")]"), QString()}) {
+        const std::optional<TMacro> macro = ParseMacro({QStringLiteral("[SaveAs(%1)]").arg(MacroText(text))});
+        ASSERT_TRUE(macro) << text.toStdString();
+        EXPECT_EQ(macro->Command, QStringLiteral("SaveAs")) << text.toStdString();
+        EXPECT_EQ(macro->Text, text);
+    }
 }
 
 // A macro sent over the bus by another program opens the file; of two lines only the first runs, so

@@ -60,7 +60,7 @@ protected:
         options.User.Info = {QStringLiteral("Prüflabor Nord"), QStringLiteral("Hafenstraße 4"), QString(),
                              QStringLiteral("20457 Hamburg"), QString()};
         const QString file = dir.filePath(QStringLiteral("Tuer_7.qzdx"));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(MORV_TEST_DATA "/Tuer_7.qzdx"), file));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(MORV_SAMPLE_FILE), file));
         QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
         form = std::make_unique<TFormMain>(options, QStringList{QStringLiteral("Morvellant"), file});
         ASSERT_TRUE(WaitFor([&] { return form->PendingIdleActions() == 0 && form->FileHistory(); }));

@@ -301,9 +301,13 @@ TEST_F(MeasureWindowTest, DauerStoppAndAbbruchGoToTheBox)
     ASSERT_TRUE(sends("EndMeas", click("BitBtnStopp")));
     ASSERT_TRUE(WaitFor([&] { return Button("BitBtnSpeichern")->isEnabled(); }, 20000)) << "the result";
     ASSERT_TRUE(WaitFor([&] { return form->MeasModel().UpldMode() == smOff; }));
+    const QString filed = rig.meas->UploadFileName();
+    ASSERT_TRUE(QFileInfo::exists(filed)) << filed.toStdString();
     ASSERT_TRUE(sends("Ready", click("BitBtnAbbruch")));
     ASSERT_TRUE(WaitFor([&] { return Button("BitBtnStart")->isEnabled(); }, 20000)) << "discarded";
     EXPECT_FALSE(Button("BitBtnSpeichern")->isEnabled());
+    // The box no longer holds the run: its file goes too.
+    EXPECT_TRUE(WaitFor([&] { return !QFileInfo::exists(filed); })) << filed.toStdString();
 }
 
 TEST_F(MeasureWindowTest, DdeCommandsAnswerInTheErrorItem)
@@ -395,6 +399,31 @@ TEST_F(MeasureWindowTest, TravelOffsetFromTheDisplayAndCleared)
     EXPECT_EQ(form->MeasModel().WegOffset(), form->MeasModel().WegWert());
     form->ClearOffset();
     EXPECT_EQ(form->MeasModel().WegOffset(), 0.0);
+}
+
+// "Neuer Block" and then "Start" before the box's next tick has shown its cleared memory: the run goes
+// into a new block and stays filed once it is saved.
+TEST_F(MeasureWindowTest, ARunStartedRightAfterANewBlockStaysFiledOnceSaved)
+{
+    const QString first = MeasureOnce();
+    QTest::mouseClick(Button("BitBtnSpeichern"), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return Button("BitBtnStart")->isEnabled(); }, 20000));
+    {
+        // While the test holds the box its ticks wait: both commands reach it before the next one.
+        const TSensorLogin hold = TSensorServer::Current().Login(form->MeasModel(), snMain, ltNormal);
+        QTest::mouseClick(Button("ButtonReset"), Qt::LeftButton);
+        QTest::qWait(50);
+        QTest::mouseClick(Button("BitBtnStart"), Qt::LeftButton);
+        QTest::qWait(50);
+    }
+    ASSERT_TRUE(WaitFor([&] { return form->Enabled().contains(cbSpeich); }, 20000)) << "a result";
+    ASSERT_TRUE(WaitFor([&] { return rig.meas->UploadFileName() != first; })) << "filed";
+    const QString second = rig.meas->UploadFileName();
+    EXPECT_EQ(QFileInfo(second).completeBaseName(), QStringLiteral("001 01")) << "a new block";
+    QTest::mouseClick(Button("BitBtnSpeichern"), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return Button("BitBtnStart")->isEnabled(); }, 20000));
+    EXPECT_TRUE(QFileInfo::exists(second));
+    EXPECT_TRUE(QFileInfo::exists(first));
 }
 
 TEST_F(MeasureWindowTest, ThreeMeasurementsGiveThreeFiles)

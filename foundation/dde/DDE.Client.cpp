@@ -89,6 +89,21 @@ bool DdeExecute(const QString &service, const QString &topic, const QString &mac
     return Succeeded(CallTopic(service, topic, "Execute", {macro}, timeoutMs), error);
 }
 
+bool DdeWaitForService(const QString &service, int timeoutMs)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return false;
+    const QString busName = DdeBusName(service);
+    QDBusServiceWatcher appears(busName, bus, QDBusServiceWatcher::WatchForRegistration);
+    QEventLoop loop;
+    QObject::connect(&appears, &QDBusServiceWatcher::serviceRegistered, &loop, &QEventLoop::quit);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    if (!bus.interface()->isServiceRegistered(busName).value())
+        loop.exec();
+    return bus.interface()->isServiceRegistered(busName).value();
+}
+
 bool DdeRequest(const QString &service, const QString &topic, const QString &item, QString &text,
                 QString *error, int timeoutMs)
 {
@@ -174,15 +189,7 @@ bool TDdeClientConv::StartServer()
         ServiceApplication.isEmpty() ? FService + QLatin1Char(' ') + FTopic : ServiceApplication);
     if (command.isEmpty() || !QProcess::startDetached(command.takeFirst(), command))
         return false;
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    const QString busName = DdeBusName(FService);
-    QDBusServiceWatcher appears(busName, bus, QDBusServiceWatcher::WatchForRegistration);
-    QEventLoop loop;
-    connect(&appears, &QDBusServiceWatcher::serviceRegistered, &loop, &QEventLoop::quit);
-    QTimer::singleShot(ServerStartLimit, &loop, &QEventLoop::quit);
-    if (!bus.interface()->isServiceRegistered(busName).value())
-        loop.exec();
-    return bus.interface()->isServiceRegistered(busName).value();
+    return DdeWaitForService(FService, ServerStartLimit);
 }
 
 bool TDdeClientConv::OpenLink()

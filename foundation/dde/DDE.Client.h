@@ -32,6 +32,9 @@ inline constexpr int DdeCallLimit = 1000;
 // failed; error then holds the bus's reason.
 bool DdeExecute(const QString &service, const QString &topic, const QString &macro, QString *error = nullptr,
                 int timeoutMs = DdeCallLimit);
+// Waits until the service is on the bus, at most timeoutMs, serving this thread's events meanwhile;
+// whether it is.
+bool DdeWaitForService(const QString &service, int timeoutMs);
 // The whole text of an item of the topic, into text.
 bool DdeRequest(const QString &service, const QString &topic, const QString &item, QString &text,
                 QString *error = nullptr, int timeoutMs = DdeCallLimit);

@@ -282,6 +282,32 @@ TEST_F(MeasUpload, RefusedOverwriteLeavesFileAndOptions)
     EXPECT_EQ(host.Stored, 1) << "only the first upload reached the plug-ins";
 }
 
+// The measuring window files a run with nobody to ask: the files of a series from before, under the
+// names this block would give (the options that numbered them are gone), stay as they are, and the run
+// begins the first block whose name is free.
+TEST_F(MeasUpload, WithNobodyToAskAFileFromBeforeIsNeverReplaced)
+{
+    const TSenItem run = Record(1, 0, aNone);
+    const QString before[] = {PathOf(4, run), PathOf(5, run)};
+    for (const QString &path : before)
+        MeasSample::PutFile(path, "vorher");
+    settings.Nr = 4;
+    meas.Reset();
+    File(run, true);
+    EXPECT_EQ(meas.BlockNr(), 6);
+    EXPECT_EQ(meas.UploadFileName().toStdString(), PathOf(6, run).toStdString());
+    EXPECT_TRUE(QFile::exists(PathOf(6, run)));
+    for (const QString &path : before)
+        EXPECT_EQ(MeasSample::FileBytes(path).toStdString(), "vorher") << path.toStdString();
+    EXPECT_EQ(settings.Nr, 6);
+    EXPECT_EQ(settings.Id, (TMessIndex{1, 1}));
+
+    // The next run of that series follows in its block.
+    File(Record(2, 0, aNone), true);
+    EXPECT_EQ(meas.BlockNr(), 6);
+    EXPECT_EQ(meas.UploadFileName().toStdString(), PathOf(6, Record(2, 0, aNone)).toStdString());
+}
+
 TEST_F(MeasUpload, NamesFromPlugInAndDde)
 {
     // Neither: the name of the path.

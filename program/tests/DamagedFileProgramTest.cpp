@@ -165,3 +165,42 @@ TEST(DamagedFileProgramTest, ASecondStartsFileIsRefusedWithItsCause)
     }
     EndCleanly(program, first);
 }
+
+// A second start whose file is gone by the time the first takes it: the first names the file and says
+// that it cannot be read, as its own open does.
+TEST(DamagedFileProgramTest, ASecondStartsMissingFileIsNamed)
+{
+    TRunningProgram program;
+    const QString log = program.FilePath(QStringLiteral("Benutzer.log"));
+    QProcess &first = StartWithUser(program, {log, {}, QString()});
+    ASSERT_TRUE(program.WaitForService());
+    const QString missing = program.FilePath(QStringLiteral("Tür \"fehlt\".qzdx"));
+    QProcess &second = program.Start({QStringLiteral("-SafeStart"), missing});
+    ASSERT_TRUE(TRunningProgram::WaitForEnd(second));
+    EXPECT_EQ(second.exitCode(), 0);
+    QStringList lines;
+    EXPECT_TRUE(WaitFor([&] { return !(lines = UserLines(log)).isEmpty(); }, TRunningProgram::Patience));
+    ASSERT_EQ(lines.size(), 1) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("Tür \"fehlt\""))) << lines[0].toStdString();
+    EndCleanly(program, first);
+}
+
+// A name with a line break cannot travel in a macro, which is one line: the second start says so and
+// names the file, instead of handing over a name cut short.
+TEST(DamagedFileProgramTest, ASecondStartNamesTheFileItCannotHandOver)
+{
+    TRunningProgram program;
+    const QString file = program.FilePath(QStringLiteral("Zeile 1\nZeile 2.qzdx"));
+    ASSERT_TRUE(QFile::copy(SampleFile, file));
+    QProcess &first = program.Start({QStringLiteral("-SafeStart")});
+    ASSERT_TRUE(program.WaitForService());
+    const QString log = program.FilePath(QStringLiteral("Benutzer.log"));
+    QProcess &second = StartWithUser(program, {log, {}, QString()}, {QStringLiteral("-SafeStart"), file});
+    ASSERT_TRUE(TRunningProgram::WaitForEnd(second));
+    EXPECT_EQ(second.exitCode(), 0);
+    const QStringList lines = UserLines(log);
+    ASSERT_EQ(lines.size(), 1) << lines.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("Zeile 1 Zeile 2.qzdx"))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("Zeilenumbruch"))) << lines[0].toStdString();
+    EndCleanly(program, first);
+}

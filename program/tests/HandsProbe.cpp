@@ -16,6 +16,11 @@
 //   edit    WINDOW  ROW  TEXT                      types the text into the property list's row (its line
 //                                                  edit or its list of choices that takes a text)
 //   pick    WINDOW  ROW  ITEM                      chooses the item of the property list's row's list
+//   press   WINDOW  BUTTON                         clicks the window's push button of that caption (its
+//                                                  accelerator mark left out); an error while it is
+//                                                  disabled or hidden
+//   nodes   WINDOW                                 answers "ok: " and the texts of the tree's top level
+//                                                  as they stand, separated by "|"
 //   picture WINDOW  FILE                           keeps the window as it shows now (PNG)
 //   look    WINDOW  CONTROL  FILE                  writes what the control shows into the file as its
 //                                                  user reads it: a label's text, a grid's cells (a
@@ -34,6 +39,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -236,9 +242,22 @@ void Row(const QStringList &step)
 void Press(const QStringList &step)
 {
     QWidget &window = Window(step.value(1));
-    auto *button = window.findChild<QAbstractButton *>(step.value(2));
-    if (!button || !button->isVisible())
-        Fail(QStringLiteral("no button %1").arg(step.value(2)));
+    // A button by its object name, or else by its caption as the user reads it.
+    QAbstractButton *button = window.findChild<QAbstractButton *>(step.value(2));
+    QStringList captions;
+    for (QPushButton *candidate : window.findChildren<QPushButton *>()) {
+        if (button)
+            break;
+        const QString caption = candidate->text().remove(QLatin1Char('&'));
+        if (caption == step.value(2))
+            button = candidate;
+        else
+            captions << caption;
+    }
+    if (!button)
+        Fail(QStringLiteral("no button %1 (there are %2)").arg(step.value(2), captions.join(u',')));
+    if (!button->isVisible() || !button->isEnabled())
+        Fail(QStringLiteral("button %1 is not there to press").arg(step.value(2)));
     // Under another window's modal dialog (the start screen, at first) the window takes no click: its
     // user waits for it to go.
     QWidget *modal = nullptr;
@@ -251,6 +270,15 @@ void Press(const QStringList &step)
         Fail(QStringLiteral("%1 is blocked by %2").arg(step.value(1), modal->objectName()));
     QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {},
                       button->mapTo(&window, button->rect().center()));
+}
+
+QString TopNodes(const QStringList &step)
+{
+    const QAbstractItemModel &model = *View(Window(step.value(1)), QStringLiteral("TreeView")).model();
+    QStringList texts;
+    for (int row = 0; row < model.rowCount(); ++row)
+        texts << model.index(row, 0).data().toString();
+    return QStringLiteral("ok: ") + texts.join(u'|');
 }
 
 void Look(const QStringList &step)
@@ -277,9 +305,12 @@ void Look(const QStringList &step)
         Fail(QStringLiteral("%1 not written").arg(step.value(3)));
 }
 
-void Do(const QStringList &step)
+// The answer to a step: "ok", or what the step reads.
+QString Do(const QStringList &step)
 {
     const QString &kind = step.value(0);
+    if (kind == QLatin1String("nodes"))
+        return TopNodes(step);
     if (kind == QLatin1String("menu")) {
         Menu(step);
     } else if (kind == QLatin1String("choose")) {
@@ -302,6 +333,7 @@ void Do(const QStringList &step)
     }
     // The program's answer to the input (a record written, a list loaded) comes on the next turns.
     QTest::qWait(100);
+    return QStringLiteral("ok");
 }
 
 // Does the next step the test has written, one at a time: a step's own waits turn the event loop.
@@ -318,9 +350,9 @@ void Poll(const QString &steps)
     if (lines.size() <= done + 1)
         return;
     busy = true;
-    QString answer = QStringLiteral("ok");
+    QString answer;
     try {
-        Do(QString::fromUtf8(lines[done]).split(u'\t'));
+        answer = Do(QString::fromUtf8(lines[done]).split(u'\t'));
     } catch (const std::exception &error) {
         answer = QStringLiteral("error: ") + QString::fromUtf8(error.what());
     }

@@ -4,15 +4,18 @@
 #include "app/options/Unit_Options.h"
 #include "box/transport/tests/PtyPair.h"
 #include "foundation/registry/Registry.h"
+#include "foundation/startup/InstanceLock.h"
 #include "measurement/Files.Meas.h"
 #include "measurement/Rows.h"
 #include "measurement/Rule.Classes.h"
 #include "program/tests/ProgramSteps.h"
 #include "program/tests/RunningProgram.h"
+#include "program/tests/UserInProgram.h"
 #include "program/tests/VirtualDisplay.h"
 #include "testsupport/WaitFor.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -24,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/stat.h>
 
 namespace {
 
@@ -89,41 +93,118 @@ TEST(ProgramTest, OpensTheFileOfItsCommandLinePrintsItsProtocolAndKeepsItInTheHi
     EXPECT_EQ(TRunningProgram::LastFile(), file);
 }
 
-// A second start, refused because the options allow one instance only, hands the file of its command
-// line to the first, which opens it; an "Exit" macro ends the first through its normal close, which
-// keeps the file in its history.
-TEST(ProgramTest, ASecondStartHandsItsFileToTheRunningInstance)
+// A newcomer's first "Öffnen ...": with the history empty the dialog begins among the program's examples,
+// where the sample measurement lies; chosen there by its bare name, it opens without a message and enters
+// the history.
+TEST(ProgramTest, TheFirstOpenBeginsAmongTheExamplesWithTheSampleMeasurement)
 {
     TRunningProgram program;
-    const QString file = program.FilePath(QStringLiteral("Tuer_7.qzdx"));
-    ASSERT_TRUE(QFile::copy(SampleFile, file));
+    const QString log = program.FilePath(QStringLiteral("Benutzer.log"));
+    QProcess &instance = StartWithUser(program, {log, {QStringLiteral("Tuer_7.qzdx")}, QString()});
+    ASSERT_TRUE(program.WaitForService());
+    EXPECT_TRUE(
+        WaitFor([&] { return UserLines(log).contains(QStringLiteral("done")); }, TRunningProgram::Patience))
+        << UserLines(log).join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(UserLines(log), QStringList{QStringLiteral("done")});
+    ASSERT_TRUE(program.Execute(QStringLiteral("[Exit]")));
+    ExpectCleanEnd(program, instance);
+    EXPECT_EQ(TRunningProgram::LastFile(),
+              QFileInfo(QStringLiteral(MORV_PROGRAM)).dir().filePath(QStringLiteral("Examples/Tuer_7.qzdx")));
+}
+
+// Whether the process holds the lock on the file, as the kernel's table of locks lists it.
+bool HoldsLock(const QProcess &process, const QString &file)
+{
+    struct stat info = {};
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (::stat(QFile::encodeName(file).constData(), &info) != 0 || !locks.open(QIODevice::ReadOnly))
+        return false;
+    // "1: FLOCK  ADVISORY  WRITE 4711 fd:01:123456 0 EOF": kind, pid and the file as device and inode.
+    const QString inode = QStringLiteral(":%1").arg(quint64(info.st_ino));
+    for (const QByteArray &line : locks.readAll().split('\n')) {
+        const QStringList fields = QString::fromLatin1(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (fields.size() > 5 && fields[1] == QLatin1String("FLOCK") &&
+            fields[4].toLongLong() == process.processId() && fields[5].endsWith(inode))
+            return true;
+    }
+    return false;
+}
+
+// The protocol of the measurement the program shows, as a PDF exported by its macro, read back as text.
+QString ShownProtocol(TRunningProgram &program)
+{
+    const QString pdf = program.FilePath(QStringLiteral("Protokoll.pdf"));
+    QFile::remove(pdf);
+    return program.Execute(Quoted(QStringLiteral("ExportPdf"), pdf)) && Written(pdf) ? PdfText(pdf)
+                                                                                     : QString();
+}
+
+// A second start, refused because the options allow one instance only, hands the file of its command
+// line to the first, which opens it, whatever characters its name holds: a double quote (which ends a
+// macro's argument unless written twice), a backslash, blanks, umlauts, commas, brackets. The protocol
+// the first then shows names the file. An "Exit" macro ends the first through its normal close, which
+// keeps the last file in its history.
+TEST(ProgramTest, ASecondStartHandsAnyFileNameToTheRunningInstance)
+{
+    TRunningProgram program;
+    const QString names[] = {
+        QStringLiteral("Tuer_7.qzdx"),    QStringLiteral("Tür \"A\".qzd"),
+        QStringLiteral("Tür \"A\".qzdx"), QStringLiteral("Halle\\2, Tor (Süd) [neu].qzdx"),
+        QStringLiteral("\"\"Öl.qzdx"),    QStringLiteral("x\")] ende.qzdx"),
+    };
     QProcess &first = program.Start({QStringLiteral("-SafeStart")});
     ASSERT_TRUE(program.WaitForService());
-
-    QProcess &second = program.Start({QStringLiteral("-SafeStart"), file});
-    ASSERT_TRUE(TRunningProgram::WaitForEnd(second));
-    EXPECT_EQ(second.exitCode(), 0);
-    EXPECT_EQ(first.state(), QProcess::Running);
     // The running program names its version to DDE clients.
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d\\d\\.\\d+$"))
                     .match(program.Request(QStringLiteral("Version")))
                     .hasMatch());
-    // The handed file is the one the first shows: its protocol names the measured object.
-    const QString pdf = program.FilePath(QStringLiteral("Protokoll.pdf"));
-    QString text;
-    EXPECT_TRUE(WaitFor(
-        [&] {
-            QFile::remove(pdf);
-            text = program.Execute(Quoted(QStringLiteral("ExportPdf"), pdf)) && Written(pdf) ? PdfText(pdf)
-                                                                                             : QString();
-            return text.contains(QStringLiteral("Tür 7"));
-        },
-        TRunningProgram::Patience))
-        << text.toStdString();
+    QString file;
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        file = program.FilePath(name);
+        // Each format under its own extension, as the program saves it.
+        TMeasFile(SampleFile).SaveFile(file);
+        QProcess &second = program.Start({QStringLiteral("-SafeStart"), file});
+        ASSERT_TRUE(TRunningProgram::WaitForEnd(second));
+        EXPECT_EQ(second.exitCode(), 0);
+        EXPECT_EQ(first.state(), QProcess::Running);
+        const QString shown = QFileInfo(name).completeBaseName();
+        QString text;
+        EXPECT_TRUE(WaitFor([&] { return (text = ShownProtocol(program)).contains(shown); },
+                            TRunningProgram::Patience))
+            << text.toStdString();
+        // The handed file is the measurement itself: its protocol names the measured object.
+        EXPECT_TRUE(text.contains(QStringLiteral("Tür 7"))) << text.toStdString();
+    }
 
     ASSERT_TRUE(program.Execute(QStringLiteral("[Exit]")));
     ExpectCleanEnd(program, first);
     EXPECT_EQ(TRunningProgram::LastFile(), file);
+}
+
+// Started right after the first, before that one serves its macros, a second start waits for it and
+// hands its file over; the file is not lost to the first's start.
+TEST(ProgramTest, ASecondStartRightAfterTheFirstWaitsForItToTakeTheFile)
+{
+    TRunningProgram program;
+    const QString file = program.FilePath(QStringLiteral("Tür \"B\".qzdx"));
+    ASSERT_TRUE(QFile::copy(SampleFile, file));
+    QProcess &first = program.Start({QStringLiteral("-SafeStart")});
+    // The first holds its instance's lock from its first moments; only then is the second the second.
+    ASSERT_TRUE(
+        WaitFor([&] { return HoldsLock(first, TInstanceLock::FileOf(QStringLiteral("Morvellant-1"))); },
+                TRunningProgram::Patience));
+    QProcess &second = program.Start({QStringLiteral("-SafeStart"), file});
+    ASSERT_TRUE(TRunningProgram::WaitForEnd(second));
+    EXPECT_EQ(second.exitCode(), 0);
+    ASSERT_TRUE(program.WaitForService());
+    QString text;
+    EXPECT_TRUE(WaitFor([&] { return (text = ShownProtocol(program)).contains(QStringLiteral("Tür \"B\"")); },
+                        TRunningProgram::Patience))
+        << text.toStdString();
+
+    ASSERT_TRUE(program.Execute(QStringLiteral("[Exit]")));
+    ExpectCleanEnd(program, first);
 }
 
 namespace {

@@ -183,5 +183,7 @@ QString TRunningProgram::LastFile()
     TRegistry reg(KEY_READ);
     if (!reg.OpenKey(QStringLiteral("Software\\Quarnetix\\Morvellant"), false))
         return QString();
-    return reg.GetString(QStringLiteral("LastFile0"), QString());
+    // The history is stored oldest first.
+    const int count = reg.GetInteger(QStringLiteral("FileCount"), 0);
+    return reg.GetString(QStringLiteral("LastFile%1").arg(count - 1), QString());
 }
