@@ -360,11 +360,13 @@ bool TMeasureModel::CheckAutoUpload(TModus mode)
     FUploader = nullptr;
     if (!FProgramOptions.AutoUpload && !HasFeature(featureStraight))
         return false;
-    // The index the box's memory has before it keeps this run. A result that waits for "Speichern" is not
-    // kept yet, so its index is read now: a "Neuer Block" just before the start clears the memory after
-    // the last read, and the stale index would take the kept run for a discarded one.
-    FResultIndex =
-        mode == smResult ? Server().Login<IMeasure>(*this, snMain, ltConfig)->MeasIndex() : FMessIndex;
+    // The index the box's memory has before it keeps this run. On a box without a memory to upload, a
+    // "Neuer Block" just before the start clears the memory after the last read, and that stale index would
+    // take the kept run for a discarded one: its index is read now. A box with a memory to upload counts
+    // the result as it ends, and the index read before the run stands.
+    FResultIndex = mode == smResult && !HasFeature(featureUpload)
+                       ? Server().Login<IMeasure>(*this, snMain, ltConfig)->MeasIndex()
+                       : FMessIndex;
     if (FMemoryFull || !FOnUpload)
         return false;
     SetResult(fUndef);

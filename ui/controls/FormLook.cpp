@@ -224,6 +224,7 @@ void TFormLook::DoStart(QWidget *owner, const QString &command)
     QWidget *form = CreateForm(owner);
     if (!form)
         return;
+    const bool startedAgain = FLoaded;
     if (!FLoaded) {
         FLoaded = true;
         if (!FScanned && !Options.contains(floNoScan)) {
@@ -246,8 +247,9 @@ void TFormLook::DoStart(QWidget *owner, const QString &command)
         FModalResult = ShowModal(form);
     } else {
         // Started again while minimised, the window comes back from the task bar: showing and raising
-        // leave a minimised window where it is.
-        if (form->isMinimized())
+        // leave a minimised window where it is. Its first start keeps the state it is shown in (a main
+        // window shown minimised starts its look then).
+        if (startedAgain && form->isMinimized())
             form->setWindowState(form->windowState() & ~Qt::WindowMinimized);
         form->show();
         form->raise();
