@@ -152,6 +152,15 @@ TSensorClients::~TSensorClients()
         FTicker->Cancel();
         FTicker.reset();
     }
+    // A window may close while one of its tasks, given up by the window's wait, is still inside a login
+    // (a slow box, a loaded machine): the box it talks to goes only after it has logged out. The service
+    // no longer hands out this slot, so no new login begins meanwhile.
+    if (!FLock.TryEnter()) {
+        TLogger::Message(QStringLiteral("Warten auf das Ende der Anmeldung an Box %1").arg(int(FSn) + 1));
+        while (!FLock.TryEnterFor(LockLimit))
+            continue;
+    }
+    FLock.Leave();
     if (FSensor)
         TLogger::Discreate(FSensor->Name());
     FSensor.reset();

@@ -164,13 +164,9 @@ bool TSensorServer::Online(TSensorNum sn) const
 
 TSensorLogin TSensorServer::Login(ISensorModel &model, TSensorNum sn, TLoginType loginType)
 {
-    Slot(sn).Login(model, loginType);
-    return TSensorLogin(*this, model, sn);
-}
-
-void TSensorServer::Logout(ISensorModel &model, TSensorNum sn)
-{
-    Slot(sn).Logout(model);
+    TSensorClients &slot = Slot(sn);
+    slot.Login(model, loginType);
+    return TSensorLogin(slot, model);
 }
 
 void TSensorServer::MissingInterface(const char *name)
@@ -178,21 +174,20 @@ void TSensorServer::MissingInterface(const char *name)
     throw EMorvellant(QStringLiteral("Interface \"%1\" is missing").arg(QLatin1String(name)));
 }
 
-TSensorLogin::TSensorLogin(TSensorServer &server, ISensorModel &model, TSensorNum sn)
-    : m_server(&server), m_model(&model), m_sn(sn)
+TSensorLogin::TSensorLogin(TSensorClients &slot, ISensorModel &model) : m_slot(&slot), m_model(&model)
 {}
 
 TSensorLogin::TSensorLogin(TSensorLogin &&other) noexcept
-    : m_server(std::exchange(other.m_server, nullptr)), m_model(other.m_model), m_sn(other.m_sn)
+    : m_slot(std::exchange(other.m_slot, nullptr)), m_model(other.m_model)
 {}
 
 TSensorLogin::~TSensorLogin()
 {
-    if (!m_server)
+    if (!m_slot)
         return;
     // Runs while an error may be unwinding; its own failure can only be logged.
     try {
-        m_server->Logout(*m_model, m_sn);
+        m_slot->Logout(*m_model);
     } catch (const std::exception &error) {
         TLogger::Error(error);
     }

@@ -24,7 +24,8 @@ enum TTickerPriority : uint8_t;
 
 // A login at a box slot, held until this object goes: it logs out on every way out. Made by
 // TSensorServer::Login; move-only, and a login that was moved from holds nothing. It must go on the
-// thread that made it (the slot lock belongs to that thread) and before the service.
+// thread that made it (the slot lock belongs to that thread). It logs out at its own slot, which stays
+// while it is held, also when the service has let the slot go meanwhile.
 class [[nodiscard]] TSensorLogin
 {
 public:
@@ -34,11 +35,10 @@ public:
 
 private:
     friend class TSensorServer;
-    TSensorLogin(TSensorServer &server, ISensorModel &model, TSensorNum sn);
+    TSensorLogin(TSensorClients &slot, ISensorModel &model);
 
-    TSensorServer *m_server;
+    TSensorClients *m_slot;
     ISensorModel *m_model;
-    TSensorNum m_sn;
 };
 
 // A login that hands out one of the driver's interfaces, and the driver itself; both are valid while
@@ -172,7 +172,6 @@ private:
     friend class TSensorLogin;
 
     TSensorClients &Slot(TSensorNum sn) const;
-    void Logout(ISensorModel &model, TSensorNum sn);
     [[noreturn]] static void MissingInterface(const char *name);
     void FreeSlot(TSensorNum sn);
 

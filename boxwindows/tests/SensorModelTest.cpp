@@ -1,4 +1,5 @@
 // The model's task queue, its tick handling and its error routing, against the simulated box.
+#include "box/drivers/Sensor.API.h"
 #include "box/protocol/Sensor.Errors.h"
 #include "box/service/Sensor.Service.h"
 #include "boxwindows/Sensor.Model.h"
@@ -13,7 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
+#include <thread>
 
 namespace {
 // A model whose tasks report progress, so that a task can touch its model after the window went.
@@ -111,6 +114,32 @@ TEST_F(SensorModelTest, AStarvingTaskIsLoggedAndKeepsWhatItUsesUntilItEnds)
     hold.unlock();
     EXPECT_TRUE(WaitFor([&] { return alive.expired(); }));
     EXPECT_TRUE(form.Positions.empty()) << "a closed model calls no window";
+    model = TSensorModel::Make<ProgressModel>(form);
+}
+
+// A window that closes gives a slow task up after about 5 s, and the task that closes the box then
+// waits 10 s for the slot before it gives up too. A task still inside its login after both waits must
+// still find its box: the slot goes only after the task has logged out.
+TEST_F(SensorModelTest, TheBoxOfAGivenUpTaskStaysUntilTheTaskHasLoggedOut)
+{
+    ASSERT_TRUE(WaitOnline());
+    std::atomic<bool> inside{false};
+    std::atomic<int> answered{-1};
+    model->AddTask([&, raw = model.get()] {
+        auto setup = TSensorServer::Current().Login<ISetup>(*raw, snMain, ltConfig);
+        inside = true;
+        std::this_thread::sleep_for(std::chrono::seconds(17));
+        try {
+            setup->RequestVersion();
+            answered = 1;
+        } catch (const std::exception &) {
+            answered = 0;
+        }
+    });
+    ASSERT_TRUE(WaitFor([&] { return inside.load(); }));
+    model->Close();
+    EXPECT_GE(answered.load(), 0) << "the window closed while its task was still inside its login";
+    rig.log.WaitForLine(QStringLiteral("Warten auf das Ende der Anmeldung an Box 1"));
     model = TSensorModel::Make<ProgressModel>(form);
 }
 
