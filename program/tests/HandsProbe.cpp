@@ -11,14 +11,14 @@
 //   choose  WINDOW  MENU  ACTION                   clicks the window's menu bar's menu of that title and its
 //                                                  action of that text (both without the accelerator's &)
 //   click   WINDOW  NODE                           clicks the tree's node of that text
-//   press   WINDOW  BUTTON                         clicks the window's button of that name (a button that
-//                                                  asks first answers when its question does)
+//   press   WINDOW  BUTTON                         clicks the window's button of that object name, or else
+//                                                  its push button of that caption (without the
+//                                                  accelerator's &), once no other window's dialog blocks
+//                                                  it; an error while it is disabled or hidden (a button
+//                                                  that asks first answers when its question does)
 //   edit    WINDOW  ROW  TEXT                      types the text into the property list's row (its line
 //                                                  edit or its list of choices that takes a text)
 //   pick    WINDOW  ROW  ITEM                      chooses the item of the property list's row's list
-//   press   WINDOW  BUTTON                         clicks the window's push button of that caption (its
-//                                                  accelerator mark left out); an error while it is
-//                                                  disabled or hidden
 //   nodes   WINDOW                                 answers "ok: " and the texts of the tree's top level
 //                                                  as they stand, separated by "|"
 //   picture WINDOW  FILE                           keeps the window as it shows now (PNG)
@@ -248,7 +248,7 @@ void Press(const QStringList &step)
     for (QPushButton *candidate : window.findChildren<QPushButton *>()) {
         if (button)
             break;
-        const QString caption = candidate->text().remove(QLatin1Char('&'));
+        const QString caption = Plain(candidate->text());
         if (caption == step.value(2))
             button = candidate;
         else

@@ -8,6 +8,7 @@
 #include <X11/keysym.h>
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <vector>
 
 TVirtualDisplay::TVirtualDisplay()
@@ -88,6 +89,21 @@ bool ManageWindow(const QString &name, unsigned long window, F manage)
     return true;
 }
 
+// The root window's children, from the bottom of the stack up, as the server lists them; none when the
+// server does not answer.
+std::vector<::Window> TopLevelWindows(Display *display)
+{
+    ::Window root = 0;
+    ::Window parent = 0;
+    ::Window *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return {};
+    std::vector<::Window> windows(children, children + count);
+    XFree(children);
+    return windows;
+}
+
 // The XTEST extension's key event, from the library the X server's clients load; the test build has no
 // header for it.
 using TFakeKeyEvent = int (*)(Display *, unsigned int keycode, int isPress, unsigned long delay);
@@ -163,21 +179,15 @@ bool TVirtualDisplay::Type(const QString &text) const
 int TVirtualDisplay::ShownPopups() const
 {
     const TConnection display(m_name);
-    ::Window root = 0;
-    ::Window parent = 0;
-    ::Window *windows = nullptr;
-    unsigned int count = 0;
-    if (!display || !XQueryTree(display, DefaultRootWindow(static_cast<Display *>(display)), &root, &parent,
-                                &windows, &count))
+    if (!display)
         return 0;
     int popups = 0;
-    for (unsigned int i = 0; i < count; ++i) {
+    for (const ::Window window : TopLevelWindows(display)) {
         XWindowAttributes attributes = {};
-        if (XGetWindowAttributes(display, windows[i], &attributes) && attributes.map_state == IsViewable &&
+        if (XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable &&
             attributes.override_redirect && attributes.width > 1 && attributes.height > 1)
             ++popups;
     }
-    XFree(windows);
     return popups;
 }
 
@@ -242,24 +252,12 @@ bool TVirtualDisplay::Minimize(unsigned long window) const
 bool TVirtualDisplay::StackedOver(unsigned long upper, unsigned long lower) const
 {
     const TConnection display(m_name);
-    ::Window root = 0;
-    ::Window parent = 0;
-    ::Window *children = nullptr;
-    unsigned int count = 0;
-    if (!display || !XQueryTree(display, DefaultRootWindow(static_cast<Display *>(display)), &root, &parent,
-                                &children, &count))
+    if (!display)
         return false;
-    // The server lists the root's children from the bottom of the stack up.
-    int upperAt = -1;
-    int lowerAt = -1;
-    for (unsigned int i = 0; i < count; ++i) {
-        if (children[i] == ::Window(upper))
-            upperAt = int(i);
-        if (children[i] == ::Window(lower))
-            lowerAt = int(i);
-    }
-    XFree(children);
-    return upperAt >= 0 && lowerAt >= 0 && upperAt > lowerAt;
+    const std::vector<::Window> stack = TopLevelWindows(display);
+    const auto upperAt = std::find(stack.begin(), stack.end(), ::Window(upper));
+    const auto lowerAt = std::find(stack.begin(), stack.end(), ::Window(lower));
+    return upperAt != stack.end() && lowerAt != stack.end() && upperAt > lowerAt;
 }
 
 void TVirtualDisplay::Stop()
