@@ -1,9 +1,9 @@
 // Any program on the session bus may send macros and pokes to the DDE topic "System". Any text, as an
 // Execute that the topic hands to the main window's macro reader or as a poke of one of the topic's
 // items, must be taken without a crash, a leak or undefined behaviour. A macro read must be made of
-// the text's first line and read again the same when written out plainly; a poked item must hold the
-// lines of the text, which its whole text gives back. Runs under a session bus of its own
-// (dbus-run-session), in the run's own folders.
+// the text's first line and read again the same when written out plainly (its text quoted as a client
+// quotes it); a poked item must hold the lines of the text, which its whole text gives back. Runs under
+// a session bus of its own (dbus-run-session), in the run's own folders.
 #include "app/main/DDE.Form.h"
 #include "app/main/Main.MacroParse.h"
 #include "foundation/dde/DDE.Bus.h"
@@ -42,14 +42,16 @@ void CheckMacro(const QStringList &lines)
     if (!macro)
         return;
     FuzzCheck(line.contains(macro->Command) && macro->Command == macro->Command.trimmed());
-    FuzzCheck(line.contains(macro->Text) && !macro->Text.contains(QLatin1Char('"')));
+    // Inside the quotes a double quote stands twice: the text stands in the line with its quotes doubled.
+    const QString quoted = MacroText(macro->Text);
+    FuzzCheck(line.contains(quoted.mid(1, quoted.size() - 2)));
     FuzzCheck(macro->Number == 0 || macro->Text.isEmpty());
     if (macro->Command.isEmpty() || HasAny(macro->Command, "[]()\""))
         return;
     // Written out plainly, the macro reads the same.
     QString plain = QLatin1Char('[') + macro->Command;
     if (!macro->Text.isEmpty())
-        plain += QStringLiteral("(\"%1\")").arg(macro->Text);
+        plain += QLatin1Char('(') + quoted + QLatin1Char(')');
     else if (macro->Number != 0)
         plain += QStringLiteral("(%1)").arg(macro->Number);
     const std::optional<TMacro> again = ParseMacro({plain + QLatin1Char(']')});
