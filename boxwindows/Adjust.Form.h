@@ -78,7 +78,6 @@ protected:
     // Evaluates the series and shows its state; runs on the window's update clock and after changes.
     void UpdateState();
     bool Stabil() const;
-    bool Done() const { return FDone; }
     void MakeValues(std::unique_ptr<TMesswert> dut, std::unique_ptr<TMesswert> ref,
                     std::unique_ptr<TMesswert> aux);
     TStability Stability() const;

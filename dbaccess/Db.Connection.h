@@ -48,7 +48,7 @@ protected:
     ~IOpenResult() = default;
 };
 
-class TAdoConnection : public IAdoLogConnection
+class TAdoConnection final : public IAdoLogConnection
 {
 public:
     // A new connection opened by Open.

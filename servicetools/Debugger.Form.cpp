@@ -462,7 +462,7 @@ QWidget *TFormDebug::BuildServicePage()
     FServStatus = new QCheckBox(Tr("Keine Statusabfrage"), page);
     FServStatus->setObjectName(QStringLiteral("ServStatus"));
     connect(FServStatus, &QCheckBox::clicked, this,
-            [this](bool checked) { TSensorServer::Current().SetNoTicker(snMain, checked); });
+            [](bool checked) { TSensorServer::Current().SetNoTicker(snMain, checked); });
     layout->addWidget(FServStatus);
     // The value 8 is the firmware's and never set from here.
     const struct

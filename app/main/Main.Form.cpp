@@ -74,7 +74,6 @@ const QString WindowsKey = QStringLiteral("Software\\Quarnetix\\Morvellant\\Wind
 // The safe-mode text, spaced out as the operators know it.
 const QString SafeModeText = QStringLiteral("\"A b g e s i c h e r t e r  M o d u s\"");
 const QColor SafeModeColor(255, 191, 55);
-constexpr int HistoryImage = 36;
 // Where the eye sits on the product picture.
 constexpr QPoint EyeOffset(28, 32);
 

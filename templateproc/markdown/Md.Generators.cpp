@@ -18,9 +18,11 @@ void TGenerators::Init(TSession *Session)
 
 TGenerator_F *TGenerators::FindByClass(const std::type_info &Class) const
 {
-    for (const auto &generator : FItems)
-        if (typeid(*generator) == Class)
+    for (const auto &generator : FItems) {
+        const TGenerator_F &item = *generator;
+        if (typeid(item) == Class)
             return generator.get();
+    }
     return nullptr;
 }
 

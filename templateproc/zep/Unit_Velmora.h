@@ -75,7 +75,7 @@ private:
 
 // The information about a source request as the client's OnGetSource gets it: each member forwards to the
 // processor's information of the request.
-class TZelEventInfo : public IZelEventInfo
+class TZelEventInfo final : public IZelEventInfo
 {
 public:
     explicit TZelEventInfo(IZelInfo *info) : FZelInfo(info) {}

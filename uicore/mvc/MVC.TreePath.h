@@ -16,7 +16,7 @@ protected:
     ~INodePath() = default;
 };
 
-class TSelPath : public INodePath
+class TSelPath final : public INodePath
 {
 public:
     void SetItem(int typeID, int dataID) override;

@@ -50,6 +50,7 @@ class TLinkListVisitor : public TLinkVisitor
 {
 public:
     explicit TLinkListVisitor(TInventory &inventory) : FInventory(inventory) {}
+    using TLinkVisitor::Visit;
     void Visit(TLinkMedium &medium) override;
 
 private:

@@ -27,7 +27,7 @@ struct TFrame
 };
 
 // The place of an evaluation as the client's source handler sees it; valid during the handler call.
-class TEventInfo : public IZelInfo
+class TEventInfo final : public IZelInfo
 {
 public:
     void Point(const TFrame &frame) { FFrame = frame; }
