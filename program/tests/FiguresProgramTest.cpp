@@ -54,6 +54,12 @@ QList<QStringList> ResultTable(THands &hands, TRunningProgram &program)
     return Look(hands, program, QStringLiteral("FormMain"), QStringLiteral("StringGrid"));
 }
 
+// The reason the main window gives below the rating.
+QString Remark(THands &hands, TRunningProgram &program)
+{
+    return Look(hands, program, QStringLiteral("FormMain"), QStringLiteral("ErrorText")).value(0).join(u'\t');
+}
+
 std::string TableText(const QList<QStringList> &table)
 {
     QStringList rows;
@@ -172,6 +178,9 @@ TEST(FiguresProgram, AMeasurementKeepsItsFiguresFromTheMeasuringWindowToANewCalc
     const TFigures filed = Stored(path);
     const QList<QStringList> measured = ResultTable(hands, program);
     ASSERT_GT(measured.size(), 1);
+    // The simulated box was calibrated long ago: the main window says so below the rating.
+    const QString remark = Remark(hands, program);
+    EXPECT_EQ(remark, QStringLiteral("Messung(en) mit zu alter oder ungültiger Kalibrierung."));
 
     // The measuring window shows the run's result as it was filed: peak force (one decimal), pulse
     // duration (two decimals) and the rating.
@@ -220,11 +229,13 @@ TEST(FiguresProgram, AMeasurementKeepsItsFiguresFromTheMeasuringWindowToANewCalc
         Gdbus(QStringLiteral("OpenFile"), {QStringLiteral("Main"), QString(), QString(), path});
     ASSERT_EQ(opened.Code, 0) << opened.Out.toStdString();
     ExpectSameTable(ResultTable(hands, program), afterSync, "opened again");
+    EXPECT_EQ(Remark(hands, program), remark) << "opened again";
     ASSERT_EQ(Gdbus(QStringLiteral("ExecAction"), {QStringLiteral("Main"), QStringLiteral("Berechnen")}).Code,
               0);
     const QList<QStringList> recalculated = ResultTable(hands, program);
     EXPECT_EQ(TableText(recalculated), TableText(measured))
         << "evaluated anew, the samples give the figures they were filed with";
+    EXPECT_EQ(Remark(hands, program), remark) << "evaluated anew";
 
     // The new calculation counts as a change of the measurement ("Geändert"), which the program would ask
     // about at its end: the session ends it instead.
