@@ -5,6 +5,7 @@
 // window's result table and the file agree at every step: the same samples under the same rule.
 #include "measurement/Files.Meas.h"
 #include "measurement/Rule.Classes.h"
+#include "measurement/tests/MeasSample.h"
 #include "program/tests/Hands.h"
 #include "program/tests/RemoteCalls.h"
 #include "program/tests/RunningProgram.h"
@@ -178,9 +179,10 @@ TEST(FiguresProgram, AMeasurementKeepsItsFiguresFromTheMeasuringWindowToANewCalc
     const TFigures filed = Stored(path);
     const QList<QStringList> measured = ResultTable(hands, program);
     ASSERT_GT(measured.size(), 1);
-    // The simulated box was calibrated long ago: the main window says so below the rating.
+    // Below the rating the reason: a limit the run exceeded, else the simulated box's calibration, which
+    // is long past.
     const QString remark = Remark(hands, program);
-    EXPECT_EQ(remark, QStringLiteral("Messung(en) mit zu alter oder ungültiger Kalibrierung."));
+    EXPECT_FALSE(remark.isEmpty());
 
     // The measuring window shows the run's result as it was filed: peak force (one decimal), pulse
     // duration (two decimals) and the rating.
@@ -229,15 +231,52 @@ TEST(FiguresProgram, AMeasurementKeepsItsFiguresFromTheMeasuringWindowToANewCalc
         Gdbus(QStringLiteral("OpenFile"), {QStringLiteral("Main"), QString(), QString(), path});
     ASSERT_EQ(opened.Code, 0) << opened.Out.toStdString();
     ExpectSameTable(ResultTable(hands, program), afterSync, "opened again");
-    EXPECT_EQ(Remark(hands, program), remark) << "opened again";
+    EXPECT_EQ(Remark(hands, program).toStdString(), remark.toStdString()) << "opened again";
     ASSERT_EQ(Gdbus(QStringLiteral("ExecAction"), {QStringLiteral("Main"), QStringLiteral("Berechnen")}).Code,
               0);
     const QList<QStringList> recalculated = ResultTable(hands, program);
     EXPECT_EQ(TableText(recalculated), TableText(measured))
         << "evaluated anew, the samples give the figures they were filed with";
-    EXPECT_EQ(Remark(hands, program), remark) << "evaluated anew";
+    EXPECT_EQ(Remark(hands, program).toStdString(), remark.toStdString()) << "evaluated anew";
 
     // The new calculation counts as a change of the measurement ("Geändert"), which the program would ask
     // about at its end: the session ends it instead.
+    EXPECT_EQ(Gdbus(QStringLiteral("Release"), {}).Code, 0);
+}
+
+// A measurement within its limits whose box's calibration had run out when it was measured: opened in the
+// main window, and evaluated anew there ("Extras" → "Neue Berechnung"), it says so below its rating, as it
+// said when it was evaluated first.
+TEST(FiguresProgram, AFileOpenedShowsTheRemarkOnItsBoxesCalibration)
+{
+    TRunningProgram program;
+    THands hands(program);
+    const QString path = program.FilePath(QStringLiteral("Tor 2.qzdx"));
+    {
+        TMeasFile doc(richtKein);
+        MeasSample::Fill(doc.MeasFile(), doc.Rows(), 2);
+        // Measured in May 2024, calibrated in February 2023 for twelve months.
+        doc.Rule().Sen[1].Ergebnis.CalDate = TDatum{2023, 2, 1};
+        doc.Calc();
+        ASSERT_EQ(doc.Rule().Valid, fGood);
+        ASSERT_EQ(doc.Rule().Fehlermeldung().toStdString(),
+                  "Messung(en) mit zu alter oder ungültiger Kalibrierung.");
+        doc.SaveFile(path);
+    }
+    program.Start({QStringLiteral("-SafeStart"), path});
+    ASSERT_TRUE(program.WaitForService());
+    ASSERT_TRUE(WaitForRemote());
+    QString remark;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return (remark = Remark(hands, program)) ==
+                   QStringLiteral("Messung(en) mit zu alter oder ungültiger Kalibrierung.");
+        },
+        TRunningProgram::Patience))
+        << "opened: " << remark.toStdString();
+    ASSERT_EQ(Gdbus(QStringLiteral("ExecAction"), {QStringLiteral("Main"), QStringLiteral("Berechnen")}).Code,
+              0);
+    EXPECT_EQ(Remark(hands, program).toStdString(), "Messung(en) mit zu alter oder ungültiger Kalibrierung.")
+        << "evaluated anew";
     EXPECT_EQ(Gdbus(QStringLiteral("Release"), {}).Code, 0);
 }
