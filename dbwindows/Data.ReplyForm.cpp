@@ -55,7 +55,8 @@ TFormDataReply::TFormDataReply(QWidget *parent)
     ShowDatabaseName();
     // The title names the database an export reads and an import replaces: the stored connection, which
     // "Datenbank erzeugen" and "Datenbank verbinden" change while the window stays.
-    connect(&GetDataBuild().Notice(), &TConnectNotice::StoredChanged, this, &TFormDataReply::ShowDatabaseName);
+    connect(&GetDataBuild().Notice(), &TConnectNotice::StoredChanged, this,
+            &TFormDataReply::ShowDatabaseName);
     auto *layout = new QGridLayout(this);
     layout->addWidget(FButtonSaveToXml, 0, 0);
     layout->addWidget(new QLabel(QStringLiteral("Datensätze"), this), 0, 1);

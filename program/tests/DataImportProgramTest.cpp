@@ -175,10 +175,10 @@ TEST(DataImportProgram, TheReplicationWindowNamesTheDatabaseMadeWhileItIsOpen)
         },
         TRunningProgram::Patience))
         << step.Out.toStdString();
-    ASSERT_EQ(
-        Gdbus(QStringLiteral("SetControl"), {creation, QStringLiteral("EditDbName"), QStringLiteral("<'Halle'>")})
-            .Code,
-        0);
+    ASSERT_EQ(Gdbus(QStringLiteral("SetControl"),
+                    {creation, QStringLiteral("EditDbName"), QStringLiteral("<'Halle'>")})
+                  .Code,
+              0);
     // "Weiter" makes the database, "Fertig" connects to it.
     ASSERT_EQ(
         Gdbus(QStringLiteral("SetControl"), {creation, QStringLiteral("ButtonOk"), QStringLiteral("<true>")})
