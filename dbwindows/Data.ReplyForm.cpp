@@ -74,8 +74,9 @@ TFormDataReply::~TFormDataReply() = default;
 
 void TFormDataReply::ShowDatabaseName()
 {
-    setWindowTitle(
-        QStringLiteral("Datenbank Replikation [%1]").arg(GetDataBuild().UdlConnInfo().DatabaseName()));
+    // Read from the file: the connection's own record stays as the open left it.
+    const TConnectInfo stored = GetDataBuild().LoadUDL(TDataConnect::UdlFileName());
+    setWindowTitle(QStringLiteral("Datenbank Replikation [%1]").arg(stored.DatabaseName()));
 }
 
 bool TFormDataReply::SaveToXml()
