@@ -16,6 +16,7 @@
 #include "foundation/registry/RegNode.h"
 #include "foundation/startup/InstanceLock.h"
 #include "foundation/startup/ProductKey.h"
+#include "foundation/startup/SimulationSwitch.h"
 #include "measurement/Measure.Options.h"
 #include "measurement/Rule.Types.h"
 
@@ -109,6 +110,7 @@ TStartup::TInstance TStartup::Run(const TErrorLogFactory &errorLog, TStartupKeys
         SetGlobalErrorLog(errorLog(QStringLiteral("Morvellant.Error"),
                                    QStringLiteral("Quarnetix/Morvellant/Error.log"), 100));
         TErrorLog::EnableStackTrace();
+        ApplySimulationSwitch(FArguments);
         const TInstance instance = InitProgramInstance();
         if (instance != inRun)
             return instance;
