@@ -58,8 +58,9 @@ TEST(SimulationSwitch, WithoutItTheFlagsStayAsStoredAndAnUnknownValueIsRefused)
     ApplySimulationSwitch({program, QStringLiteral("-SafeStart")});
     EXPECT_EQ(FlagsOfTheNextStart(), stored);
     for (const char *argument : {"-Simulation=Ja", "-Simulation"}) {
-        const EMorvellant error = Caught<EMorvellant>(
-            [&] { ApplySimulationSwitch({program, QString::fromLatin1(argument)}); });
+        const EMorvellant error = Caught<EMorvellant>([&] {
+            ApplySimulationSwitch({program, QString::fromLatin1(argument)});
+        });
         EXPECT_TRUE(QString::fromUtf8(error.what())
                         .contains(QStringLiteral("\"-Simulation=On\" misst mit der simulierten Box")))
             << error.what();
