@@ -110,7 +110,6 @@ TStartup::TInstance TStartup::Run(const TErrorLogFactory &errorLog, TStartupKeys
         SetGlobalErrorLog(errorLog(QStringLiteral("Morvellant.Error"),
                                    QStringLiteral("Quarnetix/Morvellant/Error.log"), 100));
         TErrorLog::EnableStackTrace();
-        ApplySimulationSwitch(FArguments);
         const TInstance instance = InitProgramInstance();
         if (instance != inRun)
             return instance;
@@ -151,6 +150,9 @@ TStartup::TInstance TStartup::InitProgramInstance()
     InstanceNumber = count;
     FOptions = std::make_unique<TOptions>();
     FOptions->Load(FArguments);
+    // After the options: their first load in a user hive clears the program's key, the stored debug flags
+    // with it.
+    ApplySimulationSwitch(FArguments);
     SetProgramMeasOptions(FOptions.get());
     // Fixed for the whole run: a change in the options dialog counts from the next start on.
     SetDefaultStandard(FOptions->Richtlinie);
