@@ -133,7 +133,7 @@ TEST(FiguresProgram, AMeasurementKeepsItsFiguresFromTheMeasuringWindowToANewCalc
     const QString series =
         WriteSeriesTemplate(program.FilePath(QStringLiteral("Halle.qzrx")), QStringLiteral("Vorlage"),
                             {QStringLiteral("Tor 1")}, QString(), richtKein);
-    program.Start({QStringLiteral("-SafeStart"), series});
+    program.Start({QStringLiteral("-SafeStart"), TRunningProgram::SimulatedBox, series});
     ASSERT_TRUE(program.WaitForService());
     ASSERT_TRUE(WaitForRemote());
 

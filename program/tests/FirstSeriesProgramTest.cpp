@@ -157,7 +157,8 @@ TEST_P(FirstSeriesProgram, TheReadmesRoadFromAnEmptyDatabaseToAStoredPass)
     // continues.
     const QString before = QDir(MeasurementFolder()).filePath(QStringLiteral("000 01.qzdx"));
     {
-        QProcess &earlier = program.Start({QStringLiteral("-SafeStart")});
+        // Without a box: the simulated box asked for, as the readme's road begins.
+        QProcess &earlier = program.Start({QStringLiteral("-SafeStart"), TRunningProgram::SimulatedBox});
         ASSERT_TRUE(program.WaitForService());
         ASSERT_NO_FATAL_FAILURE(MeasureOnce(program));
         ASSERT_TRUE(program.Execute(QStringLiteral("[Exit]")));
@@ -166,7 +167,8 @@ TEST_P(FirstSeriesProgram, TheReadmesRoadFromAnEmptyDatabaseToAStoredPass)
     ASSERT_TRUE(QFile::exists(before));
     const QByteArray earlierRun = MeasSample::FileBytes(before);
 
-    QProcess &instance = program.Start({QStringLiteral("-SafeStart")});
+    // 0. Started with the simulated box asked for.
+    QProcess &instance = program.Start({QStringLiteral("-SafeStart"), TRunningProgram::SimulatedBox});
     ASSERT_TRUE(program.WaitForService());
     ASSERT_TRUE(WaitForRemote());
 
