@@ -155,7 +155,7 @@ void TUploadModel::UpdateSensorInfo(ISensor &sender, bool online)
         return;
     // A box that keeps no measurements (the simulated one) is told once: the window stays, with nothing
     // to start, and closes as any other. A failing login would be repeated at every cycle.
-    if (!sender.Interface<IUpload>()) {
+    if (!sender.Capabilities().Has(featureUpload)) {
         if (!std::exchange(FNoUploadTold, true))
             QueueWithForm([](ISensorForm &) {
                 TMessageDialog::Warning(Tr("Diese Box speichert keine Messungen, es gibt nichts zu laden."));
@@ -260,8 +260,9 @@ bool TUploadModel::LoadMessung(IUpload &upload, bool &begun)
     if (FIndex < FBelegAnz)
         FErgebnis.ID.Ident = FBelegung.Items[std::size_t(FIndex)].ID.Ident;
     ProgressBegin(FErgebnis.Vol);
-    FDiscrete = (box.HasFeature(featureCompress) && !HasDebugFlag(debugAltesVerlaufTelegramm_OTR2)) ||
-                box.HasFeature(featureDiskret);
+    const TBoxCapabilities capabilities = box.Capabilities();
+    FDiscrete = (capabilities.Has(featureCompress) && !HasDebugFlag(debugAltesVerlaufTelegramm_OTR2)) ||
+                capabilities.Has(featureDiskret);
     item.Resultat = upload.MeasValue(FIndex);
     item.Info.Version = box.GetVersion();
     item.Ergebnis = FErgebnis;
@@ -310,7 +311,7 @@ bool TUploadModel::LoadMessung(IUpload &upload, bool &begun)
 TSamples TUploadModel::LoadComponent(IUpload &upload, TWaveForm comp, int count)
 {
     FPackCount = 0;
-    const bool compressed = FOptions.SensFlags.contains(sfCompress) && HasFeature(featureCompr_Ok);
+    const bool compressed = FOptions.SensFlags.contains(sfCompress) && Capabilities().Has(featureCompr_Ok);
     int codec = cdNone;
     QByteArray bytes;
     {
@@ -470,7 +471,7 @@ std::pair<int, int> TUploadAllModel::Estimate(int rest, bool fast)
 
 void TUploadAllModel::Prepare(IUpload &upload)
 {
-    if (HasFeature(featureUpload))
+    if (Capabilities().Has(featureUpload))
         LoadMap(upload);
     UpdateEstimate();
 }
