@@ -9,7 +9,6 @@
 #include "boxwindows/Form_Offset.h"
 #include "boxwindows/Upload.Dlgs.h"
 #include "foundation/base/NumberFormat.h"
-#include "measurement/Measure.BoxRows.h"
 #include "measurement/Measure.Main.h"
 #include "measurement/Rule.Classes.h"
 #include "measurement/Rule.Types.h"
@@ -98,30 +97,20 @@ TCtrlBtns ButtonsForMode(TModus mode)
     }
 }
 
-TStraightRun ReadStraightRun(TSensorModel &model)
+TBoxMeasurement ReadStraightRun(TSensorModel &model)
 {
-    TStraightRun run;
+    TBoxMeasurement run;
     TSenItem &item = run.Item;
     auto straight = TSensorServer::Current().Login<IStraight>(model, snMain, ltNormal);
     item.Info.Present = true;
     item.Info.BoxError = straight.Sensor().GetMode() == smError ? 255 : 0;
     item.Ergebnis = straight->MeasResult();
     item.Resultat = straight->MeasValue();
-    run.Curve.Samples = straight->GetData();
+    run.Force.Samples = straight->GetData();
     item.Info.Version = straight.Sensor().GetVersion();
     item.Info.Simulation = straight.Sensor().Simulation();
-    run.Curve.Rate = straight.Sensor().GetParam().Rate2Val(item.Ergebnis.Rate);
+    run.Force.Rate = straight.Sensor().GetParam().Rate2Val(item.Ergebnis.Rate);
     return run;
-}
-
-void FileStraightRun(TMeas &meas, const TStraightRun &run)
-{
-    meas.Reset();
-    meas.BeginUpload(run.Item);
-    const auto end = qScopeGuard([&meas] { meas.EndUpload(); });
-    SetBoxForce(meas.CurrentRow(), run.Item.Ergebnis, meas.Rule().Richtlinie(), run.Curve);
-    meas.EvaluateUpload();
-    meas.SaveUpload(true);
 }
 
 TFormMess::TFormMess(QWidget *owner, TBoxWindows &windows) : TFormSensorRule(owner), FWindows(windows)
@@ -564,9 +553,9 @@ void TFormMess::FileMeasurement()
     try {
         if (MeasModel().Capabilities().Has(featureStraight)) {
             filed = nullptr;
-            const TStraightRun run = ReadStraightRun(MeasModel());
+            const TBoxMeasurement run = ReadStraightRun(MeasModel());
             filed = &meas;
-            FileStraightRun(meas, run);
+            meas.FileRun(run);
             ShowFiledFigures(meas);
         } else if (TFormManager *manager = TFormManager::Instance()) {
             manager->ShowForm(QStringLiteral("Upload.One"), this,
