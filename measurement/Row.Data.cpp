@@ -1,5 +1,6 @@
 #include "measurement/Row.Data.h"
 
+#include "box/protocol/Sensor.Interleave.h"
 #include "box/protocol/Sensor.Types.h"
 #include "foundation/base/Exceptions.h"
 #include "foundation/base/NumberFormat.h"
@@ -559,12 +560,7 @@ void TRowDecode::DecodeValues()
 
 void TRowDecode::SplitInterleaved()
 {
-    TSamples kept;
-    kept.reserve(FPack.size());
-    for (std::size_t i = 0; i < FPack.size(); ++i)
-        if (i % static_cast<std::size_t>(FSkew + 1) != static_cast<std::size_t>(FSkew))
-            kept.push_back(FPack[i]);
-    FPack = std::move(kept);
+    FPack = ::SplitInterleaved(FPack, FSkew).Force;
 }
 
 QString TRowDecode::GetText()

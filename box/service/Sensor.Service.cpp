@@ -285,7 +285,7 @@ void TSensorServer::UpdateSensor(ISensor &sender)
 {
     if (sender.GetNum() != snMain)
         return;
-    const bool upload = sender.HasUpload();
+    const bool upload = sender.Capabilities().KeepsMeasurements;
     RunOnMain([this, upload] {
         if (FLoadVisible)
             FLoadVisible(upload);
@@ -339,5 +339,7 @@ TBoxType TSensorServer::MainBoxType()
 
 TBoxCapabilities TSensorServer::MainBoxCapabilities()
 {
+    if (Online(snMain))
+        return Sensor(snMain).Capabilities();
     return TSensorFactory::Capabilities(MainBoxType());
 }
