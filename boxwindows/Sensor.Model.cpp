@@ -295,10 +295,13 @@ void TSensorModel::HandleTicker(ISensor &sender)
         return;
     const TStatus status = sender.GetStatus();
     const bool lowBat = status.Zustand.Has(zLowBat);
-    FBatChanged = lowBat != FLowBat || status.Battery != FBattery;
-    if (FBatChanged) {
+    if (lowBat != FLowBat || status.Battery != FBattery) {
         FLowBat = lowBat;
         FBattery = status.Battery;
+        // The values travel with the call: the fields belong to this ticker, while the main thread shows
+        // what a tick of either slot of the model queued.
+        QueueWithForm(
+            [lowBat, level = status.Battery](ISensorForm &form) { form.ShowBattery(lowBat, level); });
     }
     if (HasDebugFlag(debugModellFehler) && FTickerCount % 20 == 10)
         throw ESensor(errNoValue, uint8_t(0));
@@ -309,8 +312,6 @@ void TSensorModel::SetSensor(ISensor &sender)
     if (!FForm)
         return;
     FForm->SetSensor(sender);
-    if (FBatChanged)
-        FForm->ShowBattery(FLowBat, FBattery);
     CheckTasks();
 }
 

@@ -90,6 +90,17 @@ TEST_F(SensorModelTest, ABatteryThatDoesNotChangeIsNotShownAgain)
     EXPECT_LT(form.Batteries.back().second, 200) << "the simulated box reports a level";
 }
 
+// The level shown is the one the box reported in that tick, also in the tick that brings the box online,
+// when the ticker renews the box information while the main thread shows the tick.
+TEST_F(SensorModelTest, EveryBatteryLevelShownIsOneTheBoxReported)
+{
+    ASSERT_TRUE(WaitOnline());
+    const int online = form.Ticks;
+    ASSERT_TRUE(WaitFor([&] { return form.Ticks > online + 2 && !form.Batteries.empty(); }));
+    for (const auto &[lowBat, level] : form.Batteries)
+        EXPECT_LT(level, 200) << "a level of no box";
+}
+
 TEST_F(SensorModelTest, AStarvingTaskIsLoggedAndKeepsWhatItUsesUntilItEnds)
 {
     std::mutex gate;
