@@ -8,6 +8,7 @@
 #include "box/service/Sensor.Sync.h"
 #include "foundation/base/DebugFlags.h"
 #include "foundation/base/Global.h"
+#include "foundation/base/HandOver.h"
 #include "foundation/registry/IniFilesX.h"
 
 #include <QCoreApplication>
@@ -145,7 +146,8 @@ std::shared_ptr<TSensorModel::TTask> TSensorModel::StartTask(std::function<void(
         FTaskList.push_back(task);
     }
     // The task holds the model: a task that outlives the window's wait still finds what it uses.
-    QThreadPool::globalInstance()->start([self = shared_from_this(), task, func = std::move(func)] {
+    std::function<void()> run = [self = shared_from_this(), task, func = std::move(func)] {
+        TakeOver(QThreadPool::globalInstance());
         std::exception_ptr error;
         try {
             func();
@@ -153,7 +155,10 @@ std::shared_ptr<TSensorModel::TTask> TSensorModel::StartTask(std::function<void(
             error = std::current_exception();
         }
         task->Finish(std::move(error));
-    });
+    };
+    QThreadPool *pool = QThreadPool::globalInstance();
+    HandOver(pool);
+    pool->start(std::move(run));
     return task;
 }
 
