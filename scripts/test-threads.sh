@@ -19,9 +19,10 @@ cmake --build "$build" --parallel "$jobs" --target "${targets[@]}"
 
 export QT_QPA_PLATFORM=offscreen
 # A report does not stop the program, so that one run shows every race; the program's end status then says
-# that there was one, which fails its test. Reports in code that is not ours are suppressed as tsan.supp
-# explains.
-export TSAN_OPTIONS="halt_on_error=0:exitcode=66:second_deadlock_stack=1:suppressions=$root/scripts/tsan.supp"
+# that there was one, which fails its test. Qt and the system libraries are not built with the sanitizer:
+# what they read and write themselves (their own copies, allocations and frees) is not checked, the order
+# their locks give is kept; the few reports that remain in them are suppressed as tsan.supp explains.
+export TSAN_OPTIONS="halt_on_error=0:exitcode=66:second_deadlock_stack=1:ignore_noninstrumented_modules=1:suppressions=$root/scripts/tsan.supp"
 
 rc=0
 for folder in "${folders[@]}"; do
