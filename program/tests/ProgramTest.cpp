@@ -218,6 +218,34 @@ void SaveAndEnd(TRunningProgram &program, QProcess &instance, const QString &fil
 }
 } // namespace
 
+// An attribute of the root element of an XML file as the file spells it; empty when it has none.
+QString RootAttribute(const QString &file, const QString &name)
+{
+    QFile xml(file);
+    if (!xml.open(QIODevice::ReadOnly))
+        return {};
+    const QRegularExpression attribute(
+        QStringLiteral("<QZDX[^>]*\\s%1=\"([^\"]*)\"").arg(QRegularExpression::escape(name)));
+    return attribute.match(QString::fromUtf8(xml.readAll())).captured(1);
+}
+
+// The sample measurement among the program's examples names the schema where the program names it in
+// each measurement file it writes for its user: beside the program, wherever the program lies.
+TEST(ProgramTest, TheSampleMeasurementNamesItsSchemaAsTheProgramsOwnFilesDo)
+{
+    TRunningProgram program;
+    QProcess &instance = program.Start({QStringLiteral("-SafeStart"), SampleFile});
+    ASSERT_TRUE(program.WaitForService());
+    const QString written = program.FilePath(QStringLiteral("Neu.qzdx"));
+    ASSERT_NO_FATAL_FAILURE(SaveAndEnd(program, instance, written));
+
+    const QString schema = QStringLiteral("xsi:noNamespaceSchemaLocation");
+    const QString beside =
+        QFileInfo(QStringLiteral(MORV_PROGRAM)).canonicalPath() + QStringLiteral("/QZ.Measuring.xsd");
+    EXPECT_EQ(RootAttribute(written, schema).toStdString(), beside.toStdString()) << "written by the program";
+    EXPECT_EQ(RootAttribute(SampleFile, schema).toStdString(), beside.toStdString()) << "shipped";
+}
+
 // With no box connected the program works with the simulated box: the "Measure" macro opens the
 // measuring window, which reports the box ready; a measurement is started, stopped, filed into the
 // main window's measurement and saved, and the saved file reads back with the measurement loader.
