@@ -8,6 +8,7 @@
 #include "box/service/Sensor.Sync.h"
 #include "foundation/base/DebugFlags.h"
 #include "foundation/base/Global.h"
+#include "foundation/base/HandOver.h"
 #include "foundation/registry/IniFilesX.h"
 
 #include <QCoreApplication>
@@ -145,7 +146,8 @@ std::shared_ptr<TSensorModel::TTask> TSensorModel::StartTask(std::function<void(
         FTaskList.push_back(task);
     }
     // The task holds the model: a task that outlives the window's wait still finds what it uses.
-    QThreadPool::globalInstance()->start([self = shared_from_this(), task, func = std::move(func)] {
+    std::function<void()> run = [self = shared_from_this(), task, func = std::move(func)] {
+        TakeOver(QThreadPool::globalInstance());
         std::exception_ptr error;
         try {
             func();
@@ -153,7 +155,10 @@ std::shared_ptr<TSensorModel::TTask> TSensorModel::StartTask(std::function<void(
             error = std::current_exception();
         }
         task->Finish(std::move(error));
-    });
+    };
+    QThreadPool *pool = QThreadPool::globalInstance();
+    HandOver(pool);
+    pool->start(std::move(run));
     return task;
 }
 
@@ -295,10 +300,13 @@ void TSensorModel::HandleTicker(ISensor &sender)
         return;
     const TStatus status = sender.GetStatus();
     const bool lowBat = status.Zustand.Has(zLowBat);
-    FBatChanged = lowBat != FLowBat || status.Battery != FBattery;
-    if (FBatChanged) {
+    if (lowBat != FLowBat || status.Battery != FBattery) {
         FLowBat = lowBat;
         FBattery = status.Battery;
+        // The values travel with the call: the fields belong to this ticker, while the main thread shows
+        // what a tick of either slot of the model queued.
+        QueueWithForm(
+            [lowBat, level = status.Battery](ISensorForm &form) { form.ShowBattery(lowBat, level); });
     }
     if (HasDebugFlag(debugModellFehler) && FTickerCount % 20 == 10)
         throw ESensor(errNoValue, uint8_t(0));
@@ -309,8 +317,6 @@ void TSensorModel::SetSensor(ISensor &sender)
     if (!FForm)
         return;
     FForm->SetSensor(sender);
-    if (FBatChanged)
-        FForm->ShowBattery(FLowBat, FBattery);
     CheckTasks();
 }
 

@@ -172,9 +172,9 @@ private:
     ISensorForm *FForm;
     bool FOpen = false;
     QString FSensorName;
+    // The main box's battery as its slot's ticker last read it; that ticker alone touches them.
     bool FLowBat = false;
     uint8_t FBattery = 255;
-    bool FBatChanged = false;
     unsigned FTickerCount = 0;
     int FNextTaskId = 0;
     // Tasks are started from the main thread and, for a result shown on the box, from the ticker.

@@ -52,6 +52,10 @@ function(morv_row library)
   set_property(TARGET ${name} PROPERTY MORV_ROW_LIBRARY ${library})
 endfunction()
 
+if(MORV_TESTS AND MORV_TSAN)
+  add_library(morv_tsan_locks OBJECT ${PROJECT_SOURCE_DIR}/cmake/ThreadSanitizerLocks.cpp)
+endif()
+
 if(MORV_TESTS)
   add_library(morv_pch_test STATIC ${PROJECT_SOURCE_DIR}/cmake/PchAnchor.cpp)
   target_link_libraries(morv_pch_test PUBLIC Qt6::Core GTest::gtest GTest::gmock)
@@ -74,6 +78,9 @@ function(morv_test name)
     set(_main morv_testmain)
   endif()
   target_link_libraries(${name} PRIVATE ${_main} ${ARG_LINKS} GTest::gtest GTest::gmock)
+  if(MORV_TSAN)
+    target_link_libraries(${name} PRIVATE morv_tsan_locks)
+  endif()
   # Only the sources that read fixtures get the data folder's path: it is absolute and differs between clones,
   # so every other test object stays the same for the compiler cache across worktrees.
   foreach(_src IN LISTS ARG_SOURCES)

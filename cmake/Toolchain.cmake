@@ -47,6 +47,9 @@ endif()
 # the build instead of the program that loads them. Clang's sanitizer run-time is linked statically into the
 # executable that loads a module, whose checks then stay undefined in the module until it is loaded.
 set(MORV_MODULE_NO_UNDEFINED -Wl,--no-undefined)
+if(MORV_TSAN AND (MORV_SANITIZE OR MORV_FUZZ))
+  message(FATAL_ERROR "MORV_TSAN builds apart from MORV_SANITIZE and MORV_FUZZ: the sanitizers' run-times exclude each other")
+endif()
 if(MORV_FUZZ)
   set(MORV_MODULE_NO_UNDEFINED)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
@@ -63,4 +66,10 @@ elseif(MORV_SANITIZE)
     set(CMAKE_${lang}_ARCHIVE_CREATE "<CMAKE_AR> qcT <TARGET> <LINK_FLAGS> <OBJECTS>")
     set(CMAKE_${lang}_ARCHIVE_APPEND "<CMAKE_AR> qT <TARGET> <LINK_FLAGS> <OBJECTS>")
   endforeach()
+elseif(MORV_TSAN)
+  # The thread sanitizer's build of the threaded tests (scripts/test-threads.sh). Its test executables take
+  # the timed locks through an object of ours (ThreadSanitizerLocks.cpp, linked by morv_test), so that the
+  # sanitizer sees every monitor that is held.
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
 endif()

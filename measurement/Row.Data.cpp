@@ -94,15 +94,45 @@ void AssignMade(std::vector<T> &target, std::size_t count, const TMake &make)
 // Every digit times the scalar plus the offset, the form in which a row holds its values. Where the
 // processor has them, with registers of four values instead of two: a file's load spends a quarter of
 // its time here. Each value is still one product and one sum, rounded as before (the wider instruction
-// set has no fused multiply-add, whose single rounding would change the values' last bits). Flattened,
-// so that the assignment's loop is made inside each version instead of once for the baseline.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-__attribute__((target_clones("avx2", "default"), flatten))
-#endif
-void AssignScaled(std::vector<double> &values, const std::vector<std::int16_t> &digits, double scalar, double offset)
+// set has no fused multiply-add, whose single rounding would change the values' last bits). Each version
+// is flattened, so that the assignment's loop is made inside it instead of once for the baseline.
+void ScaleInto(std::vector<double> &values, const std::vector<std::int16_t> &digits, double scalar,
+               double offset)
 {
     const std::int16_t *digit = digits.data();
     AssignMade(values, digits.size(), [=](std::size_t i) { return digit[i] * scalar + offset; });
+}
+
+__attribute__((flatten)) void AssignScaledBase(std::vector<double> &values,
+                                               const std::vector<std::int16_t> &digits, double scalar,
+                                               double offset)
+{
+    ScaleInto(values, digits, scalar, offset);
+}
+
+// The version is chosen at the first call, not by a resolver that the loader runs: the loader resolves
+// before a sanitizer's run-time is set up, and a sanitizer's checks inside the resolver end the program
+// before main.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target("avx2"), flatten)) void AssignScaledAvx2(std::vector<double> &values,
+                                                               const std::vector<std::int16_t> &digits,
+                                                               double scalar, double offset)
+{
+    ScaleInto(values, digits, scalar, offset);
+}
+#endif
+
+void AssignScaled(std::vector<double> &values, const std::vector<std::int16_t> &digits, double scalar,
+                  double offset)
+{
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) {
+        AssignScaledAvx2(values, digits, scalar, offset);
+        return;
+    }
+#endif
+    AssignScaledBase(values, digits, scalar, offset);
 }
 
 bool IsNumberChar(char c)

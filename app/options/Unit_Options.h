@@ -26,8 +26,8 @@ using TDisplFlags = TEnumSetOf<TDisplFlag>;
 // The measurement layer reads its part (TMeasOptions) directly; the box layer reads and writes its part
 // through IBoxOptions.
 //
-// One object exists while the program runs; it is used on the main thread, and the driver factory
-// saves the box models from a ticker thread. A registry failure while writing or deleting (a hive that
+// One object exists while the program runs; it is written on the main thread only (the box layer
+// hands its writes there). A registry failure while writing or deleting (a hive that
 // another process holds locked beyond the registry's wait among them) reaches the caller of Load, Save
 // and the setters as EMorvellant saying that the options cannot be loaded or saved, with the registry's
 // error inside.

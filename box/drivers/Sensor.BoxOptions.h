@@ -6,9 +6,10 @@
 // slot's driver factory expects at the next start, and the newer model's measurement sequence. The
 // program's options implement it; the box layer's tests give a stand-in.
 //
-// Threads: the driver factory reads a slot's model on the thread that sets its model and writes it
-// only on the main thread; the newer model's driver reads the sequence when it is made and writes it
-// back and saves when it is freed, on the thread that frees it.
+// Threads: the driver factory reads a slot's model on the thread that sets its model; the newer
+// model's driver reads the sequence when it is made and writes it back and saves when it is freed, on
+// the thread that frees it. The sensor service hands its factories and drivers a form of the options
+// that carries every write and save to the main thread (TMainOptions).
 class IBoxOptions
 {
 public:

@@ -35,6 +35,9 @@ class TLogHandlerSensor : public TLogHandlerOf<TLogType, TLogTypes>
 {
 public:
     using TLogHandlerOf::TLogHandlerOf;
+    // The log's thread ends before anything of this handler goes: its last drain calls the handler
+    // while it is still whole.
+    ~TLogHandlerSensor() override { Shutdown(); }
 
     // A text item of that type at level 0.
     TLogItemPtr AddString(TLogType type, const QString &value);

@@ -152,15 +152,6 @@ TSensorClients::~TSensorClients()
         FTicker->Cancel();
         FTicker.reset();
     }
-    // A window may close while one of its tasks, given up by the window's wait, is still inside a login
-    // (a slow box, a loaded machine): the box it talks to goes only after it has logged out. The service
-    // no longer hands out this slot, so no new login begins meanwhile.
-    if (!FLock.TryEnter()) {
-        TLogger::Message(QStringLiteral("Warten auf das Ende der Anmeldung an Box %1").arg(int(FSn) + 1));
-        while (!FLock.TryEnterFor(LockLimit))
-            continue;
-    }
-    FLock.Leave();
     if (FSensor)
         TLogger::Discreate(FSensor->Name());
     FSensor.reset();
@@ -195,8 +186,15 @@ bool TSensorClients::TryLock()
 
 void TSensorClients::Unlock()
 {
-    --FLoginCount;
+    std::function<void()> onLeft;
+    if (--FLoginCount == 0) {
+        const std::lock_guard lock(FLeftLock);
+        onLeft = FOnLeft;
+    }
     FLock.Leave();
+    // The slot may be gone from here on: the main thread lets it go once the lock is free.
+    if (onLeft)
+        onLeft();
 }
 
 void TSensorClients::Login(ISensorModel &model, TLoginType loginType)
@@ -269,6 +267,49 @@ bool TSensorClients::RemoveClient(ISensorModel &model)
     }
     CloseBox(model);
     return true;
+}
+
+bool TSensorClients::Release(std::function<void()> onLeft)
+{
+    // Set before the lock is tried: a login that leaves in between calls it, so none is missed.
+    {
+        const std::lock_guard lock(FLeftLock);
+        FOnLeft = std::move(onLeft);
+    }
+    if (TryRelease())
+        return true;
+    TLogger::Message(
+        QStringLiteral("Box %1 bleibt bis zum Ende der laufenden Anmeldung geöffnet").arg(int(FSn) + 1));
+    return false;
+}
+
+bool TSensorClients::TryRelease()
+{
+    if (!FLock.TryEnter())
+        return false;
+    struct TLeave
+    {
+        TMonitor &Lock;
+        ~TLeave() { Lock.Leave(); }
+    } leave{FLock};
+    {
+        const std::lock_guard lock(FLeftLock);
+        FOnLeft = nullptr;
+    }
+    // Under the slot lock: no login reads or writes the device while it closes, and its descriptor is not
+    // given to another file while one still might use it.
+    if (FDevice)
+        FDevice->Close();
+    return true;
+}
+
+void TSensorClients::Resume()
+{
+    {
+        const std::lock_guard lock(FLeftLock);
+        FOnLeft = nullptr;
+    }
+    RestartTicker();
 }
 
 void TSensorClients::RestartTicker()
@@ -367,28 +408,21 @@ void TSensorClients::AddVersionInfo(ESensor &error) const
 
 void TSensorClients::CloseBox(ISensorModel &model)
 {
+    // The device itself closes when the slot is let go (Release), after the last login has left.
     FDevice = SlotDevice[FSn];
-    if (FDevice)
-        FDevice->NoWakeUp();
-    try {
-        model.AddTaskAndWait([this, &model] {
-            Login(model, ltNormal);
-            const TSlotLogout logout(*this, model);
-            if (FSensor) {
-                FSensor->CancelMode();
-                FSensor->CloseMeasure();
-            }
-            FBox->Close();
-            FFactory.Ticker(*FBox, FSensor);
-            FDriverOnline = false;
-        });
-    } catch (...) {
+    model.AddTaskAndWait([this, &model] {
+        Login(model, ltNormal);
+        const TSlotLogout logout(*this, model);
         if (FDevice)
-            FDevice->Close();
-        throw;
-    }
-    if (FDevice)
-        FDevice->Close();
+            FDevice->NoWakeUp();
+        if (FSensor) {
+            FSensor->CancelMode();
+            FSensor->CloseMeasure();
+        }
+        FBox->Close();
+        FFactory.Ticker(*FBox, FSensor);
+        FDriverOnline = false;
+    });
 }
 
 // ---- The cycle

@@ -8,6 +8,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class ESensor;
@@ -136,11 +137,25 @@ public:
     void Lock();
     bool TryLock();
     void Unlock();
+    // The driver's online state as the ticker published it at the end of its last look at the box. Any
+    // thread; never touches the driver, which the ticker may be replacing.
+    bool DriverOnline() const { return FDriverOnline; }
 
     // Registers the model; a model registered already raises EMorvellant "Morvellant Open Error".
     void AddClient(ISensorModel &model);
     // Unregisters the model and closes the box when it was the last one; answers whether none is left.
     bool RemoveClient(ISensorModel &model);
+    // Main thread, once the last model has left (RemoveClient). Without a login inside, the slot's device
+    // is closed under the slot lock and the answer is true: the slot may go. A login still inside (a task
+    // that its window gave up, on a box that is slow to answer) keeps the slot with its driver,
+    // conversation and open device, so that it finds its box until it leaves: a line goes to the traffic
+    // log, the answer is false, and the last login to leave calls onLeft on its own thread.
+    bool Release(std::function<void()> onLeft);
+    // Release without the line and the call: whether the slot could be let go now.
+    bool TryRelease();
+    // Main thread: a model registered at a slot that logins kept after its last model had left; the
+    // slot's cycles begin again.
+    void Resume();
     bool HasClient(ISensorModel &model);
     bool Empty();
     bool IsOnlyClient(ISensorModel &model);
@@ -199,4 +214,7 @@ private:
     std::atomic<int> FLoginCount{0};
     std::atomic<bool> FDriverOnline{false};
     TMonitor FLock{QStringLiteral("Sensor-Clients")};
+    // Set while logins keep the slot after its last model left (Release).
+    std::mutex FLeftLock;
+    std::function<void()> FOnLeft;
 };

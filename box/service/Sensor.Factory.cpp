@@ -5,9 +5,7 @@
 #include "box/drivers/Sensor.OT3.h"
 #include "box/drivers/Sensor.OTR2.h"
 #include "box/protocol/Sensor.Logger.h"
-#include "box/service/Sensor.Sync.h"
 #include "box/simulation/Sensor.Simulation.h"
-#include "box/transport/Sensor.Manager.h"
 #include "foundation/base/Global.h"
 
 namespace {
@@ -105,18 +103,11 @@ void TSensorFactory::QueueSave(TBoxType model)
     const TModelRow *row = RowOf(model);
     if (!row || !row->Stored)
         return;
-    IBoxOptions &options = FOptions;
-    const TSensorNum sn = FSn;
-    QueueToMain([&options, sn, model] {
+    FOptions.Write([sn = FSn, model](IBoxOptions &options) {
         if (options.SlotModel(sn) == model)
             return;
         options.SetSlotModel(sn, model);
-        // A queued call has no caller to raise to: a failed save is shown as the box layer's errors are.
-        try {
-            options.Save();
-        } catch (const std::exception &) {
-            TDeviceManager::SyncHandleException(std::current_exception());
-        }
+        options.Save();
     });
 }
 

@@ -3,11 +3,11 @@
 #include "box/drivers/Sensor.Capabilities.h"
 #include "box/drivers/Sensor.Setup.h"
 #include "box/protocol/Sensor.Types.h"
+#include "box/service/Sensor.MainOptions.h"
 
 #include <memory>
 #include <mutex>
 
-class IBoxOptions;
 class TSensor;
 class TSensorComm;
 
@@ -23,8 +23,9 @@ class TSensorComm;
 // online, and Capabilities by the model before.
 //
 // Threads: the slot's ticker (Ticker, GetSensor, under the slot lock) and the main thread (Swap,
-// SetBoxType) meet in the factory's own lock. The options are read and written on the main thread only:
-// a model detected by the ticker is stored by a call queued to the main thread.
+// SetBoxType) meet in the factory's own lock. The options are written on the main thread only, by the
+// factory and by the drivers it makes alike (TMainOptions): a model detected by the ticker is stored,
+// and a driver freed on the ticker keeps its settings, by calls queued to the main thread.
 class TSensorFactory
 {
 public:
@@ -65,6 +66,6 @@ private:
     TSensorNum FSn;
     TBoxType FBoxType = btNone;
     bool FOnline = false;
-    IBoxOptions &FOptions;
+    TMainOptions FOptions;
     TDriverSetup FSetup;
 };

@@ -47,10 +47,22 @@ TSensorServer::TSensorServer(IBoxOptions &options, TBoxStandardLookup standards,
 
 TSensorServer::~TSensorServer()
 {
+    *FAlive = false;
     WaitRunningQueued([] { return portChecks == 0; });
     FDeviceNotify.reset();
-    for (const TSensorNum sn : {snMain, snRef})
+    for (const TSensorNum sn : {snMain, snRef}) {
         FreeSlot(sn);
+        // A slot that a login keeps after its last window left: the task inside still uses the box, its
+        // device and what the service made for it, so the service goes only after it has left.
+        if (TSensorClients *kept = std::exchange(FKept[sn], nullptr)) {
+            if (!kept->TryRelease()) {
+                TLogger::Message(
+                    QStringLiteral("Warten auf das Ende der Anmeldung an Box %1").arg(int(sn) + 1));
+                WaitRunningQueued([kept] { return kept->TryRelease(); });
+            }
+            delete kept;
+        }
+    }
 }
 
 TSensorServer &TSensorServer::Current()
@@ -95,18 +107,30 @@ TSensorClients &TSensorServer::Slot(TSensorNum sn) const
 void TSensorServer::Open(ISensorModel &model, TSensorNum sn)
 {
     TSensorClients *slot = FClients[sn];
-    if (!slot) {
+    // A slot that a login kept after its last window left: the window takes it over with its box.
+    TSensorClients *kept = slot ? nullptr : std::exchange(FKept[sn], nullptr);
+    if (kept) {
+        slot = kept;
+        FClients[sn] = slot;
+    } else if (!slot) {
         slot = new TSensorClients(sn, *FFactories[sn], FSymbols,
                                   [this](ISensor &sender) { UpdateSensor(sender); });
         FClients[sn] = slot;
     }
     TLogger::Open(model.GetModelName());
     slot->AddClient(model);
+    if (kept)
+        slot->Resume();
 }
 
 void TSensorServer::FreeSlot(TSensorNum sn)
 {
     delete FClients[sn].exchange(nullptr);
+}
+
+bool TSensorServer::AnySlot() const
+{
+    return FClients[snMain] || FClients[snRef] || FKept[snMain] || FKept[snRef];
 }
 
 void TSensorServer::CloseEverywhere(ISensorModel &model)
@@ -128,15 +152,20 @@ void TSensorServer::Close(ISensorModel &model, TSensorNum sn)
         } catch (...) {
             error = std::current_exception();
         }
-        // A slot whose last model left goes, also when closing its box failed.
+        // A slot whose last model left goes, also when closing its box failed. It is no longer handed out
+        // first, so that no login begins meanwhile; one that a login still holds is kept until it leaves.
         if (slot->Empty()) {
-            FreeSlot(sn);
+            FClients[sn] = nullptr;
+            if (slot->Release(WhenLeft(sn)))
+                delete slot;
+            else
+                FKept[sn] = slot;
             if (!FRestart)
                 TDeviceManager::Current().ResetDirect(sn);
             FRestart = false;
         }
         TLogger::Close(model.GetModelName());
-        if (!FClients[snMain] && !FClients[snRef])
+        if (!AnySlot())
             TDeviceManager::Current().StopScanDevice();
         if (error)
             std::rethrow_exception(error);
@@ -155,11 +184,30 @@ ISensor &TSensorServer::Sensor(TSensorNum sn)
     return *sensor;
 }
 
+std::function<void()> TSensorServer::WhenLeft(TSensorNum sn)
+{
+    return [this, sn, alive = FAlive] {
+        QueueToMain([this, sn, alive] {
+            if (*alive)
+                FreeLeftSlot(sn);
+        });
+    };
+}
+
+void TSensorServer::FreeLeftSlot(TSensorNum sn)
+{
+    // Taken over by a window meanwhile, or entered again by a nested login, which calls when it leaves.
+    if (!FKept[sn] || !FKept[sn]->TryRelease())
+        return;
+    delete std::exchange(FKept[sn], nullptr);
+    if (!AnySlot())
+        TDeviceManager::Current().StopScanDevice();
+}
+
 bool TSensorServer::Online(TSensorNum sn) const
 {
-    TSensorClients *slot = sn <= snRef ? FClients[sn].load() : nullptr;
-    const TSensor *sensor = slot ? slot->Sensor() : nullptr;
-    return sensor && sensor->GetOnline();
+    const TSensorClients *slot = sn <= snRef ? FClients[sn].load() : nullptr;
+    return slot && slot->DriverOnline();
 }
 
 TSensorLogin TSensorServer::Login(ISensorModel &model, TSensorNum sn, TLoginType loginType)
@@ -195,6 +243,9 @@ TSensorLogin::~TSensorLogin()
 
 bool TSensorServer::ExchangePorts(ISensorModel &model)
 {
+    // A kept slot still talks to its box on its device.
+    if (FKept[snMain] || FKept[snRef])
+        return false;
     for (const TSensorNum sn : {snMain, snRef})
         if (TSensorClients *slot = FClients[sn]; slot && !slot->IsOnlyClient(model))
             return false;
@@ -294,7 +345,7 @@ void TSensorServer::UpdateSensor(ISensor &sender)
 
 void TSensorServer::PortCheck()
 {
-    if (FClients[snMain])
+    if (FClients[snMain] || FKept[snMain])
         return;
     ++portChecks;
     QThreadPool::globalInstance()->start([this] {

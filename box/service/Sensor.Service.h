@@ -90,7 +90,8 @@ public:
     // measurement layer's standards table) and the firmware symbols of the service tools, which name
     // configuration parameters in the traffic log (nullptr: by number).
     TSensorServer(IBoxOptions &options, TBoxStandardLookup standards, ISymbolLookup *symbols);
-    // Frees the factories and the assembly list; every window has unregistered before.
+    // Frees the factories and the assembly list; every window has unregistered before. A slot that a
+    // login still keeps is waited for, with the main thread's queued calls running meanwhile.
     ~TSensorServer();
     TSensorServer(const TSensorServer &) = delete;
     TSensorServer &operator=(const TSensorServer &) = delete;
@@ -112,7 +113,9 @@ public:
     // "Morvellant Open Error".
     void Open(ISensorModel &model, TSensorNum sn);
     // Unregisters the model and frees the slot with its last model; errors are logged or shown, never
-    // raised.
+    // raised. A login still inside the slot then (a task that the window gave up) keeps the slot with its
+    // box until it leaves, without the window waiting for it: the slot is no longer handed out for
+    // logins, and a window that registers there meanwhile takes it over.
     void Close(ISensorModel &model, TSensorNum sn);
     // Closes the model at every slot where it is still registered, so that nothing queued for it
     // runs once its owner frees it.
@@ -120,8 +123,8 @@ public:
 
     // The driver of the slot, without a login.
     ISensor &Sensor(TSensorNum sn);
-    // Whether the slot has a driver whose box is online; false while no window is registered there or
-    // its driver is being made anew.
+    // Whether the slot's driver was online at the end of the ticker's last look at the box; false while
+    // no window is registered there. Any thread, without a login: it never touches the driver.
     bool Online(TSensorNum sn) const;
     // Enters the slot lock within 10 s ("Lock-Error at Sensor-Clients") and records the login; the
     // answer logs out when it goes.
@@ -132,7 +135,7 @@ public:
     TInterfaceLogin<I> Login(ISensorModel &model, TSensorNum sn, TLoginType loginType);
 
     // Swaps the main and the reference box when every existing slot has no model or only one of the
-    // asking model's name; false and nothing changed otherwise.
+    // asking model's name; false and nothing changed otherwise, also while a login keeps a slot.
     bool ExchangePorts(ISensorModel &model);
     // Asks every model of the slot to rebuild its window, with the slot's cycles suspended.
     void Restart(TSensorNum sn);
@@ -160,8 +163,8 @@ public:
     // For the main box's driver: the load action follows whether the box keeps measurements. Runs on
     // the main thread; other threads wait for it.
     void UpdateSensor(ISensor &sender);
-    // Without a main slot: checks the connected main box in the background, so that the load action
-    // and MainBoxType follow it. Errors are logged.
+    // Without a main slot (kept ones included): checks the connected main box in the background, so
+    // that the load action and MainBoxType follow it. Errors are logged.
     void PortCheck();
     // The model the main slot expects (from the device when no main slot exists).
     TBoxType MainBoxType();
@@ -175,14 +178,26 @@ private:
     TSensorClients &Slot(TSensorNum sn) const;
     [[noreturn]] static void MissingInterface(const char *name);
     void FreeSlot(TSensorNum sn);
+    // What the last login at a kept slot calls as it leaves: FreeLeftSlot on the main thread, while the
+    // service exists.
+    std::function<void()> WhenLeft(TSensorNum sn);
+    // Frees the kept slot once no login is inside.
+    void FreeLeftSlot(TSensorNum sn);
+    // Whether a slot exists, kept ones included.
+    bool AnySlot() const;
 
     const std::unique_ptr<TSensorInfo> FSensorInfo;
     std::array<std::atomic<TSensorClients *>, 2> FClients{};
+    // A slot whose last model left while a login was still inside: owned here, no longer handed out, and
+    // freed when the login has left (or taken over by the next model at its slot). Main thread only.
+    std::array<TSensorClients *, 2> FKept{};
     std::array<std::unique_ptr<TSensorFactory>, 2> FFactories;
     bool FRestart = false;
     ISymbolLookup *FSymbols;
     TLoadVisible FLoadVisible;
     std::unique_ptr<TDeviceNotify> FDeviceNotify;
+    // False once the service goes; main thread only.
+    const std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
 
 template <DriverInterface I>

@@ -1,5 +1,6 @@
 #include "box/service/Sensor.Sync.h"
 
+#include "foundation/base/HandOver.h"
 #include "foundation/base/Monitor.h"
 
 #include <QCoreApplication>
@@ -19,7 +20,12 @@ void QueueToMain(std::function<void()> work)
         work();
         return;
     }
-    QMetaObject::invokeMethod(app, std::move(work), Qt::QueuedConnection);
+    auto call = [work = std::move(work)] {
+        TakeOver(QCoreApplication::instance());
+        work();
+    };
+    HandOver(app);
+    QMetaObject::invokeMethod(app, std::move(call), Qt::QueuedConnection);
 }
 
 void RunOnMain(const std::function<void()> &work)

@@ -14,7 +14,7 @@ TTickerThread::TTickerThread(TTicker onTicker, TThreadError onError)
 
 TTickerThread::~TTickerThread()
 {
-    wait();
+    Join();
 }
 
 void TTickerThread::Cancel()
@@ -24,7 +24,7 @@ void TTickerThread::Cancel()
     FStop = true;
     SignalEvent();
     WaitRunningQueued([this] { return isFinished(); });
-    wait();
+    Join();
 }
 
 void TTickerThread::SetInterval(uint32_t interval)

@@ -90,6 +90,17 @@ TEST_F(SensorModelTest, ABatteryThatDoesNotChangeIsNotShownAgain)
     EXPECT_LT(form.Batteries.back().second, 200) << "the simulated box reports a level";
 }
 
+// The level shown is the one the box reported in that tick, also in the tick that brings the box online,
+// when the ticker renews the box information while the main thread shows the tick.
+TEST_F(SensorModelTest, EveryBatteryLevelShownIsOneTheBoxReported)
+{
+    ASSERT_TRUE(WaitOnline());
+    const int online = form.Ticks;
+    ASSERT_TRUE(WaitFor([&] { return form.Ticks > online + 2 && !form.Batteries.empty(); }));
+    for (const auto &[lowBat, level] : form.Batteries)
+        EXPECT_LT(level, 200) << "a level of no box";
+}
+
 TEST_F(SensorModelTest, AStarvingTaskIsLoggedAndKeepsWhatItUsesUntilItEnds)
 {
     std::mutex gate;
@@ -118,17 +129,22 @@ TEST_F(SensorModelTest, AStarvingTaskIsLoggedAndKeepsWhatItUsesUntilItEnds)
 }
 
 // A window that closes gives a slow task up after about 5 s, and the task that closes the box then
-// waits 10 s for the slot before it gives up too. A task still inside its login after both waits must
-// still find its box: the slot goes only after the task has logged out.
-TEST_F(SensorModelTest, TheBoxOfAGivenUpTaskStaysUntilTheTaskHasLoggedOut)
+// waits 10 s for the slot before it gives up too. A task still inside its login after both waits (a
+// stalled task) keeps its box: the window closes without it, and the task still finds its box until it
+// has logged out.
+TEST_F(SensorModelTest, AWindowClosesWhileItsStalledTaskKeepsTheBox)
 {
     ASSERT_TRUE(WaitOnline());
     std::atomic<bool> inside{false};
+    std::atomic<bool> release{false};
     std::atomic<int> answered{-1};
     model->AddTask([&, raw = model.get()] {
         auto setup = TSensorServer::Current().Login<ISetup>(*raw, snMain, ltConfig);
         inside = true;
-        std::this_thread::sleep_for(std::chrono::seconds(17));
+        QElapsedTimer stalled;
+        stalled.start();
+        while (!release && stalled.elapsed() < 40000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         try {
             setup->RequestVersion();
             answered = 1;
@@ -137,9 +153,15 @@ TEST_F(SensorModelTest, TheBoxOfAGivenUpTaskStaysUntilTheTaskHasLoggedOut)
         }
     });
     ASSERT_TRUE(WaitFor([&] { return inside.load(); }));
+    QElapsedTimer closing;
+    closing.start();
     model->Close();
-    EXPECT_GE(answered.load(), 0) << "the window closed while its task was still inside its login";
-    rig.log.WaitForLine(QStringLiteral("Warten auf das Ende der Anmeldung an Box 1"));
+    const qint64 closeMs = closing.elapsed();
+    release = true;
+    EXPECT_LT(closeMs, 20000) << "the window closes while its task stays inside its login";
+    rig.log.WaitForLine(QStringLiteral("Box 1 bleibt bis zum Ende der laufenden Anmeldung geöffnet"));
+    ASSERT_TRUE(WaitFor([&] { return answered >= 0; }));
+    EXPECT_EQ(answered, 1) << "the task found its box after its window had closed";
     model = TSensorModel::Make<ProgressModel>(form);
 }
 

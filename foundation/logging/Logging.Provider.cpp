@@ -61,6 +61,10 @@ void TLogProvider::Stop()
     }
     FEvent.notify_one();
     wait();
+    // The thread said under this lock that it ended (Flushed): taken once more, it orders what the
+    // thread did before whatever the caller frees next, also for the thread sanitizer, which does not see
+    // inside Qt's wait.
+    const std::lock_guard lock(FEventLock);
 }
 
 void TLogProvider::Flush()
@@ -87,11 +91,9 @@ bool TLogProvider::Wait(std::uint64_t &flushes)
 
 void TLogProvider::Flushed(std::uint64_t flushes, bool ended)
 {
-    {
-        const std::lock_guard lock(FEventLock);
-        FFlushDone = flushes;
-        FEnded = ended;
-    }
+    const std::lock_guard lock(FEventLock);
+    FFlushDone = flushes;
+    FEnded = ended;
     FFlushed.notify_all();
 }
 

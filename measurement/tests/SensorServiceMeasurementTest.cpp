@@ -136,8 +136,9 @@ protected:
                 item.Resultat = straight->MeasValue();
                 peak = straight.Sensor().Interface<IMeasure>()->Measure(maErgebnis);
             }
-            force.Rate = server->Sensor(snMain).GetParam().Rate2Val(item.Ergebnis.Rate);
-            server->Sensor(snMain).GetStatus();
+            const auto sensor = server->Login<ISensor>(window, snMain, ltUpload);
+            force.Rate = sensor->GetParam().Rate2Val(item.Ergebnis.Rate);
+            sensor->GetStatus();
         });
     }
 
@@ -204,7 +205,7 @@ TEST_P(BoxMeasurement, FromLoginToTheRatedResult)
     std::vector<int16_t> live;
     std::vector<QThread::Priority> measuring;
     std::vector<QThread::Priority> resulting;
-    window.OnTicker = [&] {
+    window.SetOnTicker([&] {
         const auto measure = server->Login<IMeasure>(window, snMain, ltPolling);
         const TModus mode = measure.Sensor().GetMode();
         const std::lock_guard lock(liveLock);
@@ -214,7 +215,7 @@ TEST_P(BoxMeasurement, FromLoginToTheRatedResult)
             return;
         measuring.push_back(QThread::currentThread()->priority());
         live.push_back(measure->Measure(maKraft).Messwert);
-    };
+    });
     Task(window, [](ISensor &sensor) {
         sensor.OpenMeasure();
         sensor.Command(cmNewMeas);
@@ -227,7 +228,7 @@ TEST_P(BoxMeasurement, FromLoginToTheRatedResult)
             return !resulting.empty();
         },
         3000));
-    window.OnTicker = nullptr;
+    window.SetOnTicker(nullptr);
     Task(window, [](ISensor &sensor) { sensor.CloseMeasure(); });
     {
         const std::lock_guard lock(liveLock);

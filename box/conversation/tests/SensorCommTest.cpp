@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 namespace {
 TBoxVersion BoxVersion(uint8_t protocol)
 {
@@ -136,7 +138,8 @@ TEST_F(ConversationOverPty, ALongReplyWhoseDeviceWentAwayEndsInTheMissingPortErr
 TEST_F(ConversationOverPty, CorruptedFramesGiveCorrectDataOrAClearError)
 {
     ConnectBox();
-    int replies = 0;
+    // Counted on the box's thread.
+    std::atomic<int> replies{0};
     for (int i = 0; i < 200; ++i)
         box.ExpectWith(jobKonfig, [&](TFakeBox &peer, const TSegment &request) {
             QByteArray frame = peer.Frame(jobKonfig, KonfigReply(request));
@@ -160,7 +163,7 @@ TEST_F(ConversationOverPty, CorruptedFramesGiveCorrectDataOrAClearError)
         }
     }
     EXPECT_GT(good, 40);
-    EXPECT_GT(replies, 60);
+    EXPECT_GT(replies.load(), 60);
 }
 
 TEST_F(ConversationOverPty, PulledPortEndsInTheLinkLostErrorAndACleanState)

@@ -62,9 +62,9 @@ TEST_F(SensorService, TickRatesFollowTheBoxAndErrorsReachTheirModel)
                 counts.push_back(error.TryCount);
         return counts;
     };
-    other.OnTicker = [] { throw ESensor(errNoValue, uint8_t{0}); };
+    other.SetOnTicker([] { throw ESensor(errNoValue, uint8_t{0}); });
     ASSERT_TRUE(WaitFor([&] { return ownCounts().size() >= 3; }));
-    other.OnTicker = nullptr;
+    other.SetOnTicker(nullptr);
     const std::vector<int> counts = ownCounts();
     EXPECT_EQ(counts[0], 1);
     EXPECT_EQ(counts[1], 2) << "consecutive failures are counted";
@@ -141,9 +141,9 @@ TEST_F(SensorService, RegistrationRefreshAndFatalErrors)
     EXPECT_FALSE(server->ExchangePorts(first)) << "two windows at the main slot";
 
     // A fatal box error in one model's part closes every window of the slot.
-    second.OnTicker = [] { throw ESensor(errVers, uint8_t{9}); };
+    second.SetOnTicker([] { throw ESensor(errVers, uint8_t{9}); });
     ASSERT_TRUE(WaitFor([&] { return first.Count("ShutdownForm") > 0 && second.Count("ShutdownForm") > 0; }));
-    second.OnTicker = nullptr;
+    second.SetOnTicker(nullptr);
 
     server->Close(second, snMain);
     server->Close(second, snMain); // not registered any more: caught, the slot goes on

@@ -1,3 +1,4 @@
+#include "box/protocol/tests/TrafficLogText.h"
 #include "box/service/tests/ServiceFixture.h"
 #include "box/transport/Sensor.Device.h"
 #include "foundation/base/DebugFlags.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -116,6 +118,119 @@ TEST_F(SensorSlot, ClosingTheLastWindowEndsTheRunningModeAndClosesThePort)
     EXPECT_EQ(ThreadsNamed("Ticker"), 0) << "no ticker is left to poll the box";
 }
 
+// A task that its window gave up (a box slow to answer) may still be inside its login when the window
+// closes. The box's closing task then waits the lock's 10 s for the slot and gives up; the window closes
+// without waiting for the stalled task, which keeps its box and the box's open port until it leaves.
+class StalledTask : public SensorSlot
+{
+protected:
+    ~StalledTask() override
+    {
+        release = true;
+        if (m_task.joinable())
+            m_task.join();
+    }
+
+    // The window sees its box online; then a task of it logs in at the main slot and stays inside until
+    // go() answers true (by default: until release is set), or 40 s have passed, and then asks the box for
+    // its version.
+    void StallInside(std::function<bool()> go = {})
+    {
+        Answer();
+        ASSERT_NO_FATAL_FAILURE(OpenOnline(window));
+        device = SlotDevice[snMain];
+        if (!go)
+            go = [this] { return release.load(); };
+        m_task = std::thread([this, go = std::move(go)] {
+            const auto setup = server->Login<ISetup>(window, snMain, ltConfig);
+            m_inside = true;
+            QElapsedTimer stalled;
+            stalled.start();
+            while (!go() && stalled.elapsed() < 40000)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            try {
+                setup->RequestVersion();
+                m_failure.clear();
+            } catch (const Exception &error) {
+                m_failure = error.message();
+            }
+        });
+        ASSERT_TRUE(WaitFor([&] { return m_inside.load(); }));
+    }
+    // Closes the window and answers how long that took, in ms.
+    qint64 CloseTimed()
+    {
+        QElapsedTimer closing;
+        closing.start();
+        server->Close(window, snMain);
+        return closing.elapsed();
+    }
+    // The task's end, and the error its request met ("" when the box answered).
+    std::string Failure()
+    {
+        m_task.join();
+        return m_failure.toStdString();
+    }
+
+    TTrafficLogText log;
+    TestModel window{*server, snMain, QStringLiteral("Window"), uiSlow};
+    TDevice *device = nullptr;
+    std::atomic<bool> release{false};
+
+private:
+    std::thread m_task;
+    std::atomic<bool> m_inside{false};
+    QString m_failure = QStringLiteral("not asked");
+};
+
+TEST_F(StalledTask, TheWindowClosesAndTheTaskKeepsItsPortUntilItLeaves)
+{
+    ASSERT_NO_FATAL_FAILURE(StallInside());
+    EXPECT_LT(CloseTimed(), 15000) << "the window closes while the task stays in its login";
+    EXPECT_EQ(Caught<Exception>([&] { server->Sensor(snMain); }).message(),
+              QStringLiteral("Kein Fenster an der Box 1 angemeldet"))
+        << "the slot is no longer handed out";
+    EXPECT_EQ(comManager->Stops(), 0) << "the kept slot still uses its device";
+    release = true;
+    EXPECT_EQ(Failure(), "") << "the task still talks to its box";
+    EXPECT_TRUE(log.Lines().join(u'\n').contains(
+        QStringLiteral("Box 1 bleibt bis zum Ende der laufenden Anmeldung geöffnet")));
+    EXPECT_TRUE(WaitFor([&] { return !device->IsOpen(); })) << "the port closes once the task has left";
+    EXPECT_EQ(comManager->Stops(), 1) << "and the slot goes";
+}
+
+// The program ends after its windows: the service waits for the task that keeps a box, whose port stays
+// open for it until then.
+TEST_F(StalledTask, TheServiceEndsOnceTheTaskHasLeft)
+{
+    ASSERT_NO_FATAL_FAILURE(StallInside([this] {
+        return log.Lines().join(u'\n').contains(QStringLiteral("Warten auf das Ende der Anmeldung an Box 1"));
+    }));
+    EXPECT_LT(CloseTimed(), 15000);
+    server.reset();
+    EXPECT_EQ(Failure(), "") << "the task found its box until the end";
+    EXPECT_FALSE(device->IsOpen());
+}
+
+// A window that opens while a task keeps the box takes the slot over, with its box and its open port.
+TEST_F(StalledTask, AWindowOpenedMeanwhileTakesTheSlotOver)
+{
+    ASSERT_NO_FATAL_FAILURE(StallInside());
+    EXPECT_LT(CloseTimed(), 15000);
+
+    TestModel next(*server, snMain, QStringLiteral("Next"), uiFast);
+    server->Open(next, snMain);
+    EXPECT_TRUE(MoreTicks(next, 2)) << "the slot's cycles run again";
+    EXPECT_EQ(SlotDevice[snMain], device);
+    release = true;
+    EXPECT_EQ(Failure(), "");
+    WaitFor([] { return false; }, 200);
+    EXPECT_TRUE(device->IsOpen()) << "the window's box stays open after the task has left";
+    EXPECT_TRUE(MoreTicks(next, 2));
+    server->Close(next, snMain);
+    EXPECT_FALSE(device->IsOpen());
+}
+
 TEST_F(SensorSlot, DiscoveryStopsOnlyWhenBothSlotsAreGone)
 {
     TestModel main(*server, snMain, QStringLiteral("Main"), uiSlow);
@@ -184,36 +299,64 @@ TEST_F(SensorSlot, NoTickerSuspendsEveryPartOfTheCycleUntilResumed)
     server->Close(debugger, snMain);
 }
 
-TEST_F(SensorService, TheTickerReplacesTheDriverWhileTheMainThreadAsksForTheRate)
+// A box that names the other model family at every connection: each cycle that connects makes the
+// factory replace the slot's driver, and the replaced driver takes the connection with it. The main thread
+// meanwhile asks after the slot far more often than a window would, so that a read of the driver that the
+// ticker is replacing meets it being freed.
+class DriverReplacement : public SensorService
 {
-    // A box that names the other model family at every connection: each cycle that connects makes the
-    // factory replace the slot's driver, and the replaced driver takes the connection with it.
-    std::atomic<int> versions{0};
-    box.StandingWith(jobVersion, [&](TFakeBox &peer, const TSegment &) {
-        TBoxVersion version;
-        version.TelMajor = versions++ % 2 == 0 ? 3 : 2;
-        version.TelMinor = 1;
-        version.SoftMajor = 1;
-        version.SoftBuild = 90;
-        version.BoxID = {272, 'C', 19, 354};
-        return peer.Frame(jobVersion, RecordBytes(version));
-    });
-    // The newer model's driver connects at the port's one rate.
-    SetDebugFlags(TDebugFlags{debugOhneBaudrateUmschaltung_OT3});
-    TestModel window(*server, snMain, QStringLiteral("Window"), uiFast);
-    server->Open(window, snMain);
+protected:
+    void ReplaceWhileAsking(const std::function<void()> &ask)
+    {
+        std::atomic<int> versions{0};
+        box.StandingWith(jobVersion, [&](TFakeBox &peer, const TSegment &) {
+            TBoxVersion version;
+            version.TelMajor = versions++ % 2 == 0 ? 3 : 2;
+            version.TelMinor = 1;
+            version.SoftMajor = 1;
+            version.SoftBuild = 90;
+            version.BoxID = {272, 'C', 19, 354};
+            return peer.Frame(jobVersion, RecordBytes(version));
+        });
+        // The newer model's driver connects at the port's one rate.
+        SetDebugFlags(TDebugFlags{debugOhneBaudrateUmschaltung_OT3});
+        TestModel window(*server, snMain, QStringLiteral("Window"), uiFast);
+        server->Open(window, snMain);
 
-    // Asked far more often than a window would, so that a read of the driver that the ticker is
-    // replacing meets it being freed.
-    constexpr int replacements = 60;
-    QElapsedTimer timer;
-    timer.start();
-    while (versions < replacements && timer.elapsed() < 60000) {
-        for (int ask = 0; ask < 2000; ++ask)
-            server->SetUpdInterval(snMain);
-        server->FormReady(window);
-        QCoreApplication::processEvents();
+        constexpr int replacements = 60;
+        QElapsedTimer timer;
+        timer.start();
+        while (versions < replacements && timer.elapsed() < 60000) {
+            for (int asked = 0; asked < 2000; ++asked)
+                ask();
+            server->FormReady(window);
+            QCoreApplication::processEvents();
+        }
+        EXPECT_GE(versions, replacements);
+        server->Close(window, snMain);
+        box.RemoveStanding(jobVersion);
     }
-    EXPECT_GE(versions, replacements);
-    server->Close(window, snMain);
+};
+
+TEST_F(DriverReplacement, TheMainThreadAsksForTheRate)
+{
+    ReplaceWhileAsking([&] { server->SetUpdInterval(snMain); });
+}
+
+TEST_F(DriverReplacement, TheMainThreadAsksWhetherTheBoxIsOnline)
+{
+    ReplaceWhileAsking([&] { server->Online(snMain); });
+}
+
+// The newer model's driver keeps its measurement sequence in the options when it goes, and the factory
+// keeps the model it saw: the program's options are written and saved on the main thread alone, in the
+// order asked for, also when the ticker frees the driver.
+TEST_F(DriverReplacement, TheOptionsAreWrittenOnTheMainThreadAlone)
+{
+    options.MessIndex = {7, 2};
+    ReplaceWhileAsking([] {});
+    WaitFor([] { return false; }, 200);
+    EXPECT_EQ(options.ForeignWrites, 0);
+    EXPECT_GT(options.Saves, 0);
+    EXPECT_EQ(options.Saved.MessIndex.Ident, 7) << "the sequence survives every replaced driver";
 }

@@ -73,15 +73,23 @@ void TestModel::AddTaskAndWait(std::function<void()> func)
     task.join();
 }
 
+void TestModel::SetOnTicker(std::function<void()> onTicker)
+{
+    const std::lock_guard lock(m_lock);
+    m_onTicker = std::move(onTicker);
+}
+
 void TestModel::HandleTicker(ISensor &)
 {
+    std::function<void()> onTicker;
     {
         const std::lock_guard lock(m_lock);
         m_ticks.push_back(std::chrono::steady_clock::now());
+        onTicker = m_onTicker;
     }
     Note(TickerCalls, "HandleTicker");
-    if (OnTicker)
-        OnTicker();
+    if (onTicker)
+        onTicker();
 }
 
 void TestModel::RestartForm()

@@ -102,8 +102,8 @@ public:
     TSensorNum Sn;
     QString Name;
     std::atomic<TUpdateInterval> Interval;
-    // Runs in the model's part of every cycle while set (on the ticker thread).
-    std::function<void()> OnTicker;
+    // Runs in the model's part of every cycle while set (on the ticker thread); any thread sets it.
+    void SetOnTicker(std::function<void()> onTicker);
     // Runs when the window is asked to rebuild itself (main thread).
     std::function<void()> OnRestart;
     // The window asks for its rate again when the box comes or goes, as the measuring window does.
@@ -118,6 +118,7 @@ private:
     std::vector<QString> TickerCalls;
     std::vector<Error> m_errors;
     std::vector<std::pair<TModus, TModus>> m_events;
+    std::function<void()> m_onTicker;
     bool m_online = false;
     bool m_offMain = true;
 };
