@@ -268,6 +268,30 @@ TEST_P(DataStock, AnImportStoresTheRowsOfTheFileWhateverOrderItsTablesHave)
         << "the rows went through, not into the stock";
 }
 
+// A row may give its values in any order: its key is the value of the table's key field, and a reference
+// finds the row of that key, not the row whose first value it equals.
+TEST_P(DataStock, AnImportFindsEachRowsKeyWhereverTheRowGivesIt)
+{
+    const QString file = Document(QStringLiteral(R"(
+        <Table Name="Customer">
+          <Example><Value Name="Position" Value="7"/><Value Name="Id" Value="5"/><Value Name="Label" Value="K5"/></Example>
+          <Example><Value Name="Label" Value="K7"/><Value Name="Position" Value="5"/><Value Name="Id" Value="7"/></Example>
+        </Table>
+        <Table Name="Project">
+          <Example><Value Name="Customer" Value="7"/><Value Name="Label" Value="P3"/><Value Name="Id" Value="3"/></Example>
+        </Table>)"));
+    TSchemaImportDataStock import(*Target->Schema, Target->Connection(), file);
+    import.Execute();
+    EXPECT_EQ(import.Records, 3);
+    const TSchemaSql &sql = Target->Connection().Sql();
+    EXPECT_EQ(
+        Column(Target->Connection(),
+               QStringLiteral("SELECT c.%1 FROM %2 p JOIN %3 c ON c.%4 = p.%3")
+                   .arg(sql.QuoteName(QStringLiteral("Label")), sql.QuoteName(QStringLiteral("Project")),
+                        sql.QuoteName(QStringLiteral("Customer")), sql.QuoteName(QStringLiteral("Id")))),
+        QStringList{QStringLiteral("K7")});
+}
+
 // Whatever stops an import, a file that does not fit the database or a row the database refuses, leaves the
 // database as it was; what the import's own check finds is named in German before anything is deleted.
 TEST_P(DataStock, AnImportThatFailsLeavesTheDatabaseAsItWas)
@@ -300,6 +324,23 @@ TEST_P(DataStock, AnImportThatFailsLeavesTheDatabaseAsItWas)
         {"a key twice", customers + R"(<Table Name="Project">)" + firstProject + firstProject + "</Table>",
          "Der Schlüssel 3 kommt in der Tabelle \"Project\" mehrfach vor (Zeile 2)"},
         {"a table twice", customers + customers, "Die Tabelle \"Customer\" kommt im Dokument zweimal vor"},
+        // Keys where the rows give them, whatever comes first.
+        {"a key twice after another value",
+         R"(<Table Name="Customer">
+              <Example><Value Name="Position" Value="1"/><Value Name="Id" Value="5"/></Example>
+              <Example><Value Name="Position" Value="2"/><Value Name="Id" Value="5"/></Example></Table>)",
+         "Der Schlüssel 5 kommt in der Tabelle \"Customer\" mehrfach vor (Zeile 2)"},
+        {"a row without its key",
+         customers + R"(<Table Name="Project">)" + firstProject +
+             R"(<Example><Value Name="Customer" Value="5"/><Value Name="Label" Value="P4"/></Example></Table>)",
+         "Der Zeile 2 der Tabelle \"Project\" fehlt der Wert von Project.Id"},
+        {"a key given twice in a row",
+         R"(<Table Name="Customer"><Example><Value Name="Id" Value="5"/><Value Name="Id" Value="6"/></Example></Table>)",
+         "Die Zeile 1 der Tabelle \"Customer\" nennt das Feld Customer.Id zweimal"},
+        {"a reference given twice in a row",
+         customers + R"(<Table Name="Project">)" + firstProject +
+             R"(<Example><Value Name="Id" Value="4"/><Value Name="Customer" Value="5"/><Value Name="Customer" Value="8"/></Example></Table>)",
+         "Die Zeile 2 der Tabelle \"Project\" nennt das Feld Project.Customer zweimal"},
         {"a broken document", customers + R"(<Table Name="Project">)" + firstProject + "<Example>", ""},
         // Files that name no table of the database, or one beside those it has: nothing of them is taken.
         {"no table of the database",
