@@ -319,6 +319,41 @@ TEST(ZelClient, RunsCommandAndTransformRulesAndStopsARunItsSinkAborts)
     EXPECT_TRUE(aborted.Out.isEmpty()) << S(aborted.Out);
 }
 
+// A program whose output goes beyond the run's limit: what was kept is used, and the client's exit status
+// says that the run did not go as written, as the run's errors do.
+TEST(ZelClient, ARunWhoseProgramWroteBeyondTheOutputLimitEndsWithAnError)
+{
+    QTemporaryDir dir;
+    Client({QStringLiteral("--register")}, dir.path());
+    const QString page = dir.filePath(QStringLiteral("viel.htm"));
+    WriteFile(page, QStringLiteral(
+                        "<html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:zel=\"urn:xslt-zel\">"
+                        "<head><title>Viel</title></head><body>"
+                        "<div><zel:command app=\"/bin/sh\">-c \"head -c 5000 /dev/zero | tr '\\000' x\""
+                        "</zel:command></div><p zel:content=\"string-length($result)\"/></body></html>"));
+    const struct
+    {
+        const char *Limit;
+        int ExitCode;
+        const char *Length;
+    } cases[] = {{"5000", 0, "<p>5000</p>"}, {"1000", 2, "<p>1000</p>"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Limit);
+        const QString output = dir.filePath(QStringLiteral("viel-%1.htm").arg(QString::fromUtf8(c.Limit)));
+        const TClientRun run = RunClient({QStringLiteral("--option"),
+                                          QStringLiteral("CommandOutputLimit=") + QString::fromUtf8(c.Limit),
+                                          QStringLiteral("--output"), output, page},
+                                         dir.path());
+        EXPECT_EQ(run.ExitCode, c.ExitCode) << S(run.Err);
+        EXPECT_EQ(run.Err.contains(QStringLiteral("Bei der Ausführung ist ein Fehler aufgetreten")),
+                  c.ExitCode != 0)
+            << S(run.Err);
+        QFile written(output);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(written.readAll().contains(c.Length));
+    }
+}
+
 // The set-up as a user who is not root runs it: the machine hive is root's, so the client registers the
 // class in the user's own hive, and creating it finds it there. Once without a machine hive, once with one
 // that root made for other keys.
