@@ -79,7 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     const bool deletes = !desk && kept.size() < reader.List().size();
     reader.Synchronisierung();
-    FuzzCheck(reader.List().empty());
+    // Only a scanner whose file may be changed gives its scans up; the desk scanner keeps its list.
+    FuzzCheck(desk ? reader.List().size() == first.size() : reader.List().empty());
     if (!deletes) {
         QFile file(fileName);
         FuzzCheck(file.open(QIODevice::ReadOnly) && file.readAll() == content);

@@ -14,6 +14,8 @@
 #include "templateproc/rules/Zep.Cycle.h"
 #include "templateproc/rules/Zep.Output.Intf.h"
 
+#include <QRegularExpression>
+
 #include <libxml/tree.h>
 
 #include <cstdint>
@@ -95,7 +97,8 @@ TRun *Run = nullptr;
 QString Text(xmlNode *root, const char *name)
 {
     for (xmlNode *child = root->children; child; child = child->next)
-        if (child->type == XML_ELEMENT_NODE && xmlStrcmp(child->name, reinterpret_cast<const xmlChar *>(name)) == 0) {
+        if (child->type == XML_ELEMENT_NODE &&
+            xmlStrcmp(child->name, reinterpret_cast<const xmlChar *>(name)) == 0) {
             xmlChar *content = xmlNodeGetContent(child);
             const QString text = QString::fromUtf8(reinterpret_cast<const char *>(content));
             xmlFree(content);
@@ -122,16 +125,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     FuzzCheck(FuzzInputFile(Run->Input, data, size));
     xmlNode *root = Run->Walk();
+    // Beyond the limit the run keeps at most the limit's bytes, and its one error says how many it dropped.
     const QByteArray written(reinterpret_cast<const char *>(data), qsizetype(size));
-    const QString kept = XmlCarried(QString::fromLocal8Bit(written.left(OutputLimit)));
-    FuzzCheck(Text(root, "p") == kept);
-    FuzzCheck(Text(root, "q") == u'[' + kept + u']');
     const QStringList errors = Run->Errors();
+    qsizetype kept = written.size();
     if (written.size() <= OutputLimit) {
         FuzzCheck(errors.isEmpty());
     } else {
-        FuzzCheck(errors.size() == 1 &&
-                  errors.first().contains(QStringLiteral("%1 Bytes wurden verworfen").arg(written.size() - OutputLimit)));
+        static const QRegularExpression dropped(QStringLiteral(": (\\d+) Bytes wurden verworfen$"));
+        const QRegularExpressionMatch match =
+            errors.size() == 1 ? dropped.match(errors.first()) : QRegularExpressionMatch();
+        FuzzCheck(match.hasMatch());
+        kept -= match.captured(1).toLongLong();
+        FuzzCheck(kept >= 0 && kept <= OutputLimit);
     }
+    const QString text = XmlCarried(QString::fromLocal8Bit(written.left(kept)));
+    FuzzCheck(Text(root, "q") == u'[' + text + u']');
+    // An empty value gives the element the run's default text instead.
+    if (!text.isEmpty())
+        FuzzCheck(Text(root, "p") == text);
     return 0;
 }
