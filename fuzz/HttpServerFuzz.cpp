@@ -83,9 +83,16 @@ struct TServed
         received += socket.readAll();
         // The server answers every complete head and then closes: it never leaves the client waiting.
         FuzzCheck(socket.state() != QAbstractSocket::ConnectedState);
+        // The head's lines end with CR LF, and none holds a line end of its own.
         const qsizetype end = received.indexOf("\r\n\r\n");
         FuzzCheck(end > 0);
-        return {received.left(end).split('\n'), received.mid(end + 4)};
+        QList<QByteArray> head = (received.left(end) + '\r').split('\n');
+        for (QByteArray &line : head) {
+            FuzzCheck(line.endsWith('\r'));
+            line.chop(1);
+            FuzzCheck(!line.contains('\r'));
+        }
+        return {head, received.mid(end + 4)};
     }
 
     QTemporaryDir Folder, Outside;
@@ -143,7 +150,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     FuzzCheck(status.startsWith("HTTP/1.1 ") &&
               (code == 200 || code == 400 || code == 404 || code == 405 || code == 421));
     for (const QByteArray &line : answer.Head.mid(1)) {
-        FuzzCheck(line.endsWith('\r') && !line.chopped(1).contains('\r'));
         const QByteArray name = line.left(line.indexOf(':')).toLower();
         FuzzCheck(name == "cache-control" || name == "connection" || name == "content-type" ||
                   name == "content-length" || name == "content-disposition" || name == "allow");

@@ -258,14 +258,17 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     static int argc = 1;
     static char name[] = "Morvellant";
     static char *argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
+    // The application object and the parts live until the process ends, never destroyed: at the end
+    // Qt's own static objects made during the run go first, and an application object destroyed after
+    // them fails inside Qt.
+    static const QApplication *application = new QApplication(argc, argv);
+    Q_UNUSED(application);
     QApplication::setApplicationName(QStringLiteral("Morvellant"));
     if (!QDBusConnection::sessionBus().isConnected()) {
         fprintf(stderr, "No session bus: run the target under dbus-run-session.\n");
         std::exit(1);
     }
-    static TProgramParts parts;
-    Parts = &parts;
+    Parts = new TProgramParts;
     return 0;
 }
 
