@@ -237,17 +237,19 @@ TEST_P(DataStock, AFailingRowRollsBackTheWholeReplacement)
     }
 }
 
-TEST_P(DataStock, AnImportStoresTheRowsOfTheFileWhateverOrderItsTablesHave)
+TEST_P(DataStock, AnImportStoresTheRowsOfTheFileWhateverOrderItsTablesAndValuesHave)
 {
-    // The projects come before the customers they refer to, and the boxes last.
+    // The projects come before the customers they refer to, and the boxes last. A row's key is the value of
+    // its key field wherever the row gives it: here the customers' first values are positions that name the
+    // other customer's key.
     const QString file = Document(QStringLiteral(R"(
         <Table Name="Project">
-          <Example><Value Name="Id" Value="3"/><Value Name="Customer" Value="8"/><Value Name="Label" Value="P3"/></Example>
+          <Example><Value Name="Customer" Value="8"/><Value Name="Id" Value="3"/><Value Name="Label" Value="P3"/></Example>
           <Example><Value Name="Id" Value="4"/><Value Name="Customer" Value="5"/><Value Name="Label" Value="P4"/></Example>
         </Table>
         <Table Name="Customer">
-          <Example><Value Name="Id" Value="5"/><Value Name="Label" Value="K5"/><Value Name="Active" Value="False"/></Example>
-          <Example><Value Name="Id" Value="8"/><Value Name="Label" Value="K8"/></Example>
+          <Example><Value Name="Position" Value="8"/><Value Name="Id" Value="5"/><Value Name="Label" Value="K5"/><Value Name="Active" Value="False"/></Example>
+          <Example><Value Name="Position" Value="5"/><Value Name="Label" Value="K8"/><Value Name="Id" Value="8"/></Example>
         </Table>
         <Table Name="Box">
           <Example><Value Name="Id" Value="1"/><Value Name="Type" Value="2"/><Value Name="SerialNumber" Value="10"/></Example>
@@ -266,30 +268,6 @@ TEST_P(DataStock, AnImportStoresTheRowsOfTheFileWhateverOrderItsTablesHave)
               QStringList{QStringLiteral("10")});
     EXPECT_EQ(Target->Schema->Tables().Find(QStringLiteral("Customer"))->Examples().Count(), 0)
         << "the rows went through, not into the stock";
-}
-
-// A row may give its values in any order: its key is the value of the table's key field, and a reference
-// finds the row of that key, not the row whose first value it equals.
-TEST_P(DataStock, AnImportFindsEachRowsKeyWhereverTheRowGivesIt)
-{
-    const QString file = Document(QStringLiteral(R"(
-        <Table Name="Customer">
-          <Example><Value Name="Position" Value="7"/><Value Name="Id" Value="5"/><Value Name="Label" Value="K5"/></Example>
-          <Example><Value Name="Label" Value="K7"/><Value Name="Position" Value="5"/><Value Name="Id" Value="7"/></Example>
-        </Table>
-        <Table Name="Project">
-          <Example><Value Name="Customer" Value="7"/><Value Name="Label" Value="P3"/><Value Name="Id" Value="3"/></Example>
-        </Table>)"));
-    TSchemaImportDataStock import(*Target->Schema, Target->Connection(), file);
-    import.Execute();
-    EXPECT_EQ(import.Records, 3);
-    const TSchemaSql &sql = Target->Connection().Sql();
-    EXPECT_EQ(
-        Column(Target->Connection(),
-               QStringLiteral("SELECT c.%1 FROM %2 p JOIN %3 c ON c.%4 = p.%3")
-                   .arg(sql.QuoteName(QStringLiteral("Label")), sql.QuoteName(QStringLiteral("Project")),
-                        sql.QuoteName(QStringLiteral("Customer")), sql.QuoteName(QStringLiteral("Id")))),
-        QStringList{QStringLiteral("K7")});
 }
 
 // Whatever stops an import, a file that does not fit the database or a row the database refuses, leaves the
