@@ -58,6 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const bool desk = data[0] & 1;
     const unsigned used = data[0] >> 1;
     TScanStandIn &system = desk ? Scanners->Desk : Scanners->Zebra;
+    // The stand-in lists the commands its disks were sent, which no input needs after its own.
+    system.Commands.clear();
     const QString &fileName = desk ? Scanners->DeskFile : Scanners->ZebraFile;
     const QByteArray content(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
     FuzzCheck(FuzzInputFile(fileName, data + 1, size - 1));

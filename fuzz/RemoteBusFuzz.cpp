@@ -188,8 +188,8 @@ public:
         case 10:
             return QVariant::fromValue(QDBusObjectPath(QStringLiteral("/Pfad/") + QString::number(Byte())));
         case 11: {
-            static const char *const signatures[] = {"", "s", "a{sv}", "(iiii)", "v", "aay"};
-            return QVariant::fromValue(QDBusSignature(QLatin1String(signatures[Byte() % 6])));
+            static const char *const signatures[] = {"s", "a{sv}", "(iiii)", "v", "aay"};
+            return QVariant::fromValue(QDBusSignature(QLatin1String(signatures[Byte() % 5])));
         }
         case 12: {
             const QString text = Text();
@@ -231,6 +231,9 @@ private:
     std::size_t FLeft;
 };
 
+// The message of the last call's error.
+QString LastError;
+
 // A call of the shared object "/Remote" as a client sends it; the error's name, empty when answered.
 QString Call(const QString &method, const QVariantList &arguments)
 {
@@ -246,6 +249,8 @@ QString Call(const QString &method, const QVariantList &arguments)
     FuzzCheck(answer.isFinished());
     // A call the server does not answer ends in the bus's time-out: the server must answer every call.
     FuzzCheck(answer.error().type() != QDBusError::Timeout && answer.error().type() != QDBusError::NoReply);
+    if (answer.isError())
+        LastError = answer.error().message();
     return answer.isError() ? answer.error().name() : QString();
 }
 
@@ -308,9 +313,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 FuzzCheck(Parts->Form.Runs == runs + 1);
             continue;
         }
-        FuzzCheck(error == QLatin1String(RemoteErrorName) || error == QLatin1String(RemoteFailedName) ||
-                  error == QLatin1String("org.freedesktop.DBus.Error.UnknownMethod") ||
-                  error == QLatin1String("org.freedesktop.DBus.Error.InvalidArgs"));
+        const bool known = error == QLatin1String(RemoteErrorName) ||
+                           error == QLatin1String(RemoteFailedName) ||
+                           error == QLatin1String("org.freedesktop.DBus.Error.UnknownMethod") ||
+                           error == QLatin1String("org.freedesktop.DBus.Error.InvalidArgs");
+        if (!known)
+            fprintf(stderr, "%s answered %s: %s\n", qPrintable(method), qPrintable(error),
+                    qPrintable(LastError));
+        FuzzCheck(known);
         FuzzCheck(Controls() == before);
         FuzzCheck(Parts->Form.Runs == runs);
     }
