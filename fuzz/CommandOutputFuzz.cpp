@@ -32,7 +32,8 @@ public:
     TShowError ShowError() const override { return seNone; }
 };
 
-// A session with its store, made once: every input is a run of the same template.
+// A session with its store and the run of the template over it: each input has its own, so that nothing
+// of one run (the stylesheets compiled for its expressions) is kept for the next.
 struct TRun
 {
     TRun()
@@ -91,8 +92,6 @@ struct TRun
     TXMLDOMDocument Doc;
 };
 
-TRun *Run = nullptr;
-
 // The text of the document's element of that name.
 QString Text(xmlNode *root, const char *name)
 {
@@ -114,8 +113,6 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     FuzzEnvironment();
     FuzzApplication();
-    static TRun run;
-    Run = &run;
     return 0;
 }
 
@@ -123,11 +120,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     if (size > std::size_t(2 * OutputLimit))
         return 0;
-    FuzzCheck(FuzzInputFile(Run->Input, data, size));
-    xmlNode *root = Run->Walk();
+    TRun run;
+    FuzzCheck(FuzzInputFile(run.Input, data, size));
+    xmlNode *root = run.Walk();
     // Beyond the limit the run keeps at most the limit's bytes, and its one error says how many it dropped.
     const QByteArray written(reinterpret_cast<const char *>(data), qsizetype(size));
-    const QStringList errors = Run->Errors();
+    const QStringList errors = run.Errors();
     qsizetype kept = written.size();
     if (written.size() <= OutputLimit) {
         FuzzCheck(errors.isEmpty());

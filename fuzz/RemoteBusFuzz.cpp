@@ -213,8 +213,10 @@ public:
             return QVariant::fromValue(QDBusVariant(Value(depth - 1)));
         default:
             switch (Byte() % 4) {
-            case 0:
-                return QRect(Number<int>(), Number<int>(), Number<int>(), Number<int>());
+            case 0: {
+                const QPoint topLeft(Number<int>(), Number<int>());
+                return QRect(topLeft, QPoint(Number<int>(), Number<int>()));
+            }
             case 1:
                 return QPoint(Number<int>(), Number<int>());
             case 2:
