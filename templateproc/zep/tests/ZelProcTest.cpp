@@ -319,8 +319,8 @@ TEST(ZelClient, RunsCommandAndTransformRulesAndStopsARunItsSinkAborts)
     EXPECT_TRUE(aborted.Out.isEmpty()) << S(aborted.Out);
 }
 
-// A program whose output goes beyond the run's limit: the client's exit status says that the run did not go as
-// written, and the result shows the error in place of the element; output within the limit runs through.
+// A program whose output goes beyond the run's limit: the client's exit status says that the run did not go
+// as written, and the result shows the error in place of the element; output within the limit runs through.
 TEST(ZelClient, ARunWhoseProgramWroteBeyondTheOutputLimitEndsWithAnError)
 {
     QTemporaryDir dir;
