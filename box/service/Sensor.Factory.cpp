@@ -138,7 +138,7 @@ void TSensorFactory::Ticker(TSensorComm &box, std::unique_ptr<TSensor> &sensor)
 {
     const std::lock_guard lock(FLock);
     if (!FOnline && box.Online())
-        FBoxType = box.VersionModel();
+        FBoxType = VersionBoxType(box.Version);
     // The conversation only brings a driver online and tracks it while its own model is of the box's
     // family; a slot that expected no model (the first start) would otherwise never track its box.
     if (!sensor || !SameBoxFamily(FBoxType, sensor->SensorType()) ||

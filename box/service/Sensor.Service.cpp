@@ -308,7 +308,7 @@ void TSensorServer::PortCheck()
                 box.Ticker();
                 if (box.IsOpen()) {
                     TSensorFactory &factory = *FFactories[snMain];
-                    factory.SetBoxType(box.VersionModel());
+                    factory.SetBoxType(VersionBoxType(box.Version));
                     std::unique_ptr<TSensor> sensor = factory.GetSensor(box);
                     sensor->HandleOnline();
                     UpdateSensor(*sensor);

@@ -616,6 +616,47 @@ TEST_F(MeasDocument, CalcEvaluatesRowsWithForceValues)
     EXPECT_FALSE(std::isnan(doc.Rule().Res[3].None.Fmax));
 }
 
+// A measurement shows the same remark on its boxes' calibration however it is met: as it was evaluated
+// when measured, opened from either format, and evaluated anew after opening. Neither format needs to
+// keep the verdict: the boxes' calibration dates and intervals and the measuring times decide it.
+TEST_F(MeasDocument, TheCalibrationRemarkOfAFileOpened)
+{
+    const QString remark = QStringLiteral("Messung(en) mit zu alter oder ungültiger Kalibrierung.");
+    const struct
+    {
+        const char *name;
+        int slot;           // the box whose calibration is changed, -1 for none
+        TDatum calibration; // its calibration date (the rows were measured in May 2024)
+        bool valid;
+    } cases[] = {
+        {"within the interval", -1, {}, true},
+        {"the first box's too old", 0, {2023, 3, 1}, false},
+        {"the third box's too old", 2, {2022, 11, 30}, false},
+        {"the first box's after the measurement", 0, {2024, 6, 1}, false},
+    };
+    for (const char *extension : {".qzdx", ".qzd"}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + extension);
+            // The rows stay within the limits of the user-defined standard: the remark is the calibration's.
+            TMeasFile doc(richtKein);
+            Fill(doc.MeasFile(), doc.Rows(), 3);
+            if (c.slot >= 0)
+                doc.Rule().Sen[std::size_t(c.slot)].Ergebnis.CalDate = c.calibration;
+            doc.Calc();
+            ASSERT_EQ(doc.Rule().Fehlermeldung(), c.valid ? QString() : remark);
+            const QString path = Path("calibration") + QString::fromLatin1(extension);
+            doc.SaveFile(path);
+
+            TMeasFile opened(path);
+            EXPECT_EQ(opened.Rule().Fehlermeldung(), doc.Rule().Fehlermeldung()) << "opened";
+            EXPECT_EQ(opened.Rule().Res[0].CalVal, c.valid);
+            opened.Calc();
+            EXPECT_EQ(opened.Rule().Fehlermeldung(), doc.Rule().Fehlermeldung()) << "evaluated anew";
+            QFile::remove(path);
+        }
+    }
+}
+
 TEST_F(MeasDocument, StatesOfADocument)
 {
     TMeasFile doc(richtKfz1);
