@@ -72,6 +72,13 @@ void CheckFits(const TSchemaField &field, const QVariant &value, const TSchemaTa
     }
 }
 
+ESchema Missing(const TSchemaTable &table, int row, const TSchemaField &field)
+{
+    return ESchema(Tr("Der Zeile %1 der Tabelle \"%2\" fehlt der Wert von %3")
+                       .arg(row)
+                       .arg(table.Name(), field.FullName()));
+}
+
 } // namespace
 
 // Reads the whole document, keeping of its rows only their keys and the keys they refer to.
@@ -86,6 +93,11 @@ public:
             throw ESchema(NotImported(table.Name()));
         if (FKeys.contains(&table))
             throw ESchema(Tr("Die Tabelle \"%1\" kommt im Dokument zweimal vor").arg(table.Name()));
+        FKey = KeyField(table);
+        if (!FKey)
+            throw ESchema(Tr("Die Tabelle \"%1\" hat kein Schlüsselfeld: ihre Zeilen lassen sich nicht "
+                             "importieren")
+                              .arg(table.Name()));
         FKeys[&table];
         FRequired.clear();
         for (TSchemaField *field : table.Fields()) {
@@ -109,15 +121,26 @@ public:
 
     void Row(TSchemaTable &table, const TTableDataRow &values, int number) override
     {
-        for (const auto &[field, value] : values) {
-            if (!value.isNull())
-                CheckFits(*field, value, table, number);
+        for (auto value = values.begin(); value != values.end(); ++value) {
+            // Which of two values would count is nowhere said: the key, a reference or a text.
+            if (std::any_of(values.begin(), value,
+                            [&](const auto &before) { return before.first == value->first; }))
+                throw ESchema(Tr("Die Zeile %1 der Tabelle \"%2\" nennt das Feld %3 zweimal")
+                                  .arg(number)
+                                  .arg(table.Name(), value->first->FullName()));
+            if (!value->second.isNull())
+                CheckFits(*value->first, value->second, table, number);
         }
-        const QVariant &key = values.front().second;
+        // Rows and references find each other by the key, which a row may give at any place.
+        const int place = PlaceOf(values, FKey);
+        const QVariant key = place < 0 ? QVariant() : values[std::size_t(place)].second;
+        if (key.isNull())
+            throw Missing(table, number, *FKey);
         bool whole = false;
         const qint64 keyValue = key.toLongLong(&whole);
         if (!whole)
-            throw ESchema(Tr("Die Zeile %1 der Tabelle \"%2\" beginnt nicht mit einem ganzzahligen Schlüssel")
+            throw ESchema(Tr("Der Schlüssel %1 in Zeile %2 der Tabelle \"%3\" ist keine ganze Zahl")
+                              .arg(key.toString())
                               .arg(number)
                               .arg(table.Name()));
         if (FKeys[&table].contains(keyValue))
@@ -131,9 +154,7 @@ public:
                 return value.first == required && !value.second.isNull();
             });
             if (!given)
-                throw ESchema(Tr("Der Zeile %1 der Tabelle \"%2\" fehlt der Wert von %3")
-                                  .arg(number)
-                                  .arg(table.Name(), required->FullName()));
+                throw Missing(table, number, *required);
         }
         for (const auto &[field, value] : values) {
             if (!value.isNull() && ReferredTable(*field) && !FReferences[field].contains(value.toLongLong()))
@@ -167,7 +188,8 @@ private:
     QHash<const TSchemaTable *, QSet<qint64>> FKeys;
     // The keys each field refers to, with the first row that does.
     QHash<const TSchemaField *, QHash<qint64, int>> FReferences;
-    // The fields of the table at hand that a row must give.
+    // The key field of the table at hand and the other fields a row must give.
+    const TSchemaField *FKey = nullptr;
     std::vector<const TSchemaField *> FRequired;
 };
 

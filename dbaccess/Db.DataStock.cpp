@@ -99,6 +99,21 @@ const TSchemaTable *TSchemaDataStock::ReferredTable(const TSchemaField &field)
                                                                               : nullptr;
 }
 
+const TSchemaField *TSchemaDataStock::KeyField(const TSchemaTable &table)
+{
+    for (const TSchemaField *field : table.Fields())
+        if (IsPrimary(field))
+            return field;
+    return nullptr;
+}
+
+int TSchemaDataStock::PlaceOf(const TTableDataRow &values, const TSchemaField *field)
+{
+    const auto found = std::find_if(values.begin(), values.end(),
+                                    [field](const auto &value) { return value.first == field; });
+    return found == values.end() ? -1 : int(found - values.begin());
+}
+
 QString TSchemaDataStock::TableName(const TSchemaTable &table) const
 {
     return FConnection.Sql().ItemName(table);
@@ -185,17 +200,19 @@ void TSchemaSetDataStock::Execute()
     Replace([&] {
         TTableDataRow values;
         for (TSchemaTable *table : FOrder) {
+            const TSchemaField *keyField = KeyField(*table);
             int row = 0;
             for (TSchemaExample *example : table->Examples()) {
                 values.clear();
                 for (TSchemaValue *value : example->Values())
                     values.emplace_back(value->Field, value->Value);
                 const QVariant newKey = StoreRow(*table, values, ++row);
-                if (values.empty())
+                const int place = PlaceOf(values, keyField);
+                if (place < 0)
                     continue;
-                TSchemaValue *first = example->Values().At(0);
-                example->SetIndex(first->Value.toInt());
-                first->Value = newKey;
+                TSchemaValue *key = example->Values().At(place);
+                example->SetIndex(key->Value.toInt());
+                key->Value = newKey;
             }
         }
     });
@@ -226,6 +243,7 @@ TSchemaSetDataStock::TWriter &TSchemaSetDataStock::Writer(TSchemaTable &table)
         return found->second;
     TWriter &writer = FWriters[&table];
     writer.Fields = table.Fields().Snapshot();
+    writer.Key = KeyField(table);
     writer.References.assign(writer.Fields.size(), nullptr);
     for (int i = 0; i < int(writer.Fields.size()); ++i) {
         writer.Placeholders << QStringLiteral("v%1").arg(i);
@@ -242,7 +260,7 @@ QVariant TSchemaSetDataStock::StoreRow(TSchemaTable &table, const TTableDataRow 
     const std::vector<TSchemaField *> &fields = writer.Fields;
     writer.Written.clear();
     writer.Params.clear();
-    QVariant firstWritten;
+    QVariant keyWritten;
     for (std::size_t i = 0; i < values.size(); ++i) {
         const auto &[valueField, value] = values[i];
         const auto found = std::find(fields.begin(), fields.end(), valueField);
@@ -265,8 +283,8 @@ QVariant TSchemaSetDataStock::StoreRow(TSchemaTable &table, const TTableDataRow 
                         .arg(valueField->Foreign()->Target->Table()->Name()));
             stored = target.value();
         }
-        if (i == 0)
-            firstWritten = stored;
+        if (valueField == writer.Key)
+            keyWritten = stored;
         writer.Written.append(field);
         writer.Params.emplace_back(writer.Placeholders[field], std::move(stored));
     }
@@ -289,11 +307,10 @@ QVariant TSchemaSetDataStock::StoreRow(TSchemaTable &table, const TTableDataRow 
     }
     QSqlQuery &query = FConnection.Run(insert.value(), writer.Params, true);
     ++Records;
-    if (values.empty())
+    const int key = PlaceOf(values, writer.Key);
+    if (key < 0)
         return {};
-    const auto &[firstField, oldKey] = values.front();
-    const QVariant newKey =
-        firstField->FieldType == ftAutoInc ? FConnection.LastInsertId(query) : firstWritten;
-    FNewKeys[&table].insert(oldKey.toLongLong(), newKey);
+    const QVariant newKey = writer.Key->FieldType == ftAutoInc ? FConnection.LastInsertId(query) : keyWritten;
+    FNewKeys[&table].insert(values[std::size_t(key)].second.toLongLong(), newKey);
     return newKey;
 }

@@ -13,8 +13,9 @@
 #include <vector>
 
 // The rows of a database's tables moved into the example rows of its schema (the stock) and back. An
-// example row holds one value per non-null column, its first value the row's key. Lookup tables and the
-// header table are never moved. Main thread only; the connection stays the caller's.
+// example row holds one value per non-null column; its key is the value of the table's key field (the
+// field of the primary class), wherever the row has it. Lookup tables and the header table are never
+// moved. Main thread only; the connection stays the caller's.
 
 class TSchemaDataStock : public TSchemaVisitor
 {
@@ -32,6 +33,10 @@ protected:
     static bool HoldsData(const TSchemaTable &table);
     // The table whose rows are moved that the field's values refer to; nullptr when none.
     static const TSchemaTable *ReferredTable(const TSchemaField &field);
+    // The table's key field; nullptr for a table without one.
+    static const TSchemaField *KeyField(const TSchemaTable &table);
+    // The place of the field's value in the row; -1 when the row has none.
+    static int PlaceOf(const TTableDataRow &values, const TSchemaField *field);
     QString TableName(const TSchemaTable &table) const;
 
     TSchema &FSchema;
@@ -61,7 +66,7 @@ private:
 //   key without a delete rule stops it);
 // - then each table is filled after the tables it refers to: automatic keys are made by the database,
 //   and a value that refers to another stored table is replaced by the new key of the row that had
-//   that key. Each row keeps its old key as its Index and gets the new key as its first value.
+//   that key. Each row keeps its old key as its Index and gets the new key as its key's value.
 // EDatabase when a command fails or a value refers to a row the stock does not hold; where the driver
 // has no transactions, its message says that the tables stay part-emptied.
 class TSchemaSetDataStock : public TSchemaDataStock
@@ -84,7 +89,7 @@ protected:
     // Empties every data table and runs fill, in one transaction where the driver has them.
     void Replace(const std::function<void()> &fill);
     // Inserts one row of the table (row: its number in the table, for messages), its references to
-    // tables stored before replaced by their new keys; its new key (Null for a row without values).
+    // tables stored before replaced by their new keys; its new key (Null for a row without a key).
     QVariant StoreRow(TSchemaTable &table, const TTableDataRow &values, int row);
 
 private:
@@ -94,6 +99,7 @@ private:
     struct TWriter
     {
         std::vector<TSchemaField *> Fields;
+        const TSchemaField *Key = nullptr;
         QStringList Placeholders;
         // The new keys of the table that a field refers to; nullptr: its values are written as they are.
         std::vector<const TNewKeys *> References;

@@ -9,6 +9,7 @@
 #include "foundation/dde/DDE.Bus.h"
 #include "foundation/dde/DDE.Manager.h"
 #include "foundation/dde/DDE.ServerConv.h"
+#include "foundation/dde/DDE.SrvrConv.h"
 #include "fuzz/FuzzEnvironment.h"
 
 #include <QDBusConnection>
@@ -60,7 +61,7 @@ void CheckMacro(const QStringList &lines)
 }
 
 // The program's DDE service with the topic "System" and its items, and a conversation of this
-// process's own bus connection with it that advises every item.
+// process's own bus connection with it that advises every item and acknowledges its notices.
 struct TSystemTopic
 {
     TSystemTopic()
@@ -71,13 +72,26 @@ struct TSystemTopic
         };
         FuzzCheck(Manager.Registered());
         for (const TDdeServerItem *item : Items())
-            FuzzCheck(Send(QStringLiteral("AdviseStart"), {item->Name(), DdeCfText, 0u}));
+            FuzzCheck(Send(QStringLiteral("AdviseStart"), {item->Name(), DdeCfText, DdeLog::AdviseAckReq}));
     }
 
     std::array<TDdeServerItem *, 8> Items()
     {
         return {&Form.Version,      &Form.Measuring, &Form.MeasState, &Form.ObjectName,
                 &Form.SerialNumber, &Form.Force,     &Form.Saved,     &Form.Error};
+    }
+
+    // Acknowledges the notices out until none waits, as a client that reads them does: an input leaves no
+    // changes behind for the next, so the memory of one input is freed before the next.
+    void AcknowledgeAll()
+    {
+        const TDdeSrvrConv &conv = *Manager.Conversations().front();
+        // Each round acknowledges every item once, which frees at least the change out.
+        for (int rounds = conv.Info().ConvState; conv.Info().ConvState > 0; --rounds) {
+            FuzzCheck(rounds > 0);
+            for (const TDdeServerItem *item : Items())
+                FuzzCheck(Send(QStringLiteral("Ack"), {item->Name()}));
+        }
     }
 
     // A call as a client sends it over the bus, answered once the event loop has handed it to the
@@ -140,5 +154,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     TDdeServerItem &item = *Topic->Items()[std::size_t(data[0] / 2 % 8)];
     FuzzCheck(Topic->Send(QStringLiteral("Poke"), {item.Name(), DdeCfText, text}));
     FuzzCheck(item.Lines() == DdeLines(text) && DdeLines(item.WholeText()) == item.Lines());
+    Topic->AcknowledgeAll();
     return 0;
 }

@@ -1,7 +1,8 @@
 // The local HTTP server reads the heads of requests that any program on this machine sends. Any bytes,
 // cut into pieces as a socket may deliver them, must get an answer or a wait, never a crash, a leak or
-// undefined behaviour; the answer must not depend on where the bytes were cut, and the bytes after the
-// first head (a pipelined request) must not change it.
+// undefined behaviour; what the server goes by (the state, and the method, target and host it serves the
+// request by) must not depend on where the bytes were cut, and the bytes after the first head (a
+// pipelined request) must not change it.
 #include "templateproc/output/Zep.HttpHead.h"
 
 #include <cstdint>
@@ -16,7 +17,7 @@ void Check(bool condition)
 
 bool Same(const THttpHead &a, const THttpHead &b)
 {
-    return a.State == b.State && a.Path == b.Path;
+    return a.State == b.State && a.Method == b.Method && a.Target == b.Target && a.Host == b.Host;
 }
 
 } // namespace
@@ -30,7 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QByteArray stream(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
     const THttpHead whole = ReadHttpHead(stream);
     Check(whole.State != THttpHead::hsIncomplete || stream.size() < LargestHttpHead);
-    Check(whole.State == THttpHead::hsGet || whole.Path.isEmpty());
+    // Only a request line gives something to serve by, and only GET is served.
+    const bool requestLine = whole.State == THttpHead::hsGet || whole.State == THttpHead::hsNotAllowed;
+    Check(requestLine || (whole.Method.isEmpty() && whole.Target.isEmpty() && whole.Host.isEmpty()));
+    Check(!requestLine || (whole.State == THttpHead::hsGet) == (whole.Method == "GET"));
 
     // As the server reads: what came so far after each piece, until the head is complete.
     QByteArray received;

@@ -68,6 +68,11 @@ int main(int argc, char **argv)
         return 2;
     MeasSample::WorkFolder(); // the rules read their defaults from the registry hives there
     const QString folder = QString::fromLocal8Bit(argv[1]);
+    for (const char *target : {"measurement_file_fuzz", "measurement_xml_fuzz", "measurement_rows_fuzz"})
+        if (!QDir(folder).mkpath(QLatin1String(target))) {
+            std::fprintf(stderr, "Der Ordner %s/%s lässt sich nicht anlegen\n", argv[1], target);
+            return 1;
+        }
     const struct
     {
         const char *name;

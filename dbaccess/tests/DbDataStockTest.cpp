@@ -237,17 +237,19 @@ TEST_P(DataStock, AFailingRowRollsBackTheWholeReplacement)
     }
 }
 
-TEST_P(DataStock, AnImportStoresTheRowsOfTheFileWhateverOrderItsTablesHave)
+TEST_P(DataStock, AnImportStoresTheRowsOfTheFileWhateverOrderItsTablesAndValuesHave)
 {
-    // The projects come before the customers they refer to, and the boxes last.
+    // The projects come before the customers they refer to, and the boxes last. A row's key is the value of
+    // its key field wherever the row gives it: here the customers' first values are positions that name the
+    // other customer's key.
     const QString file = Document(QStringLiteral(R"(
         <Table Name="Project">
-          <Example><Value Name="Id" Value="3"/><Value Name="Customer" Value="8"/><Value Name="Label" Value="P3"/></Example>
+          <Example><Value Name="Customer" Value="8"/><Value Name="Id" Value="3"/><Value Name="Label" Value="P3"/></Example>
           <Example><Value Name="Id" Value="4"/><Value Name="Customer" Value="5"/><Value Name="Label" Value="P4"/></Example>
         </Table>
         <Table Name="Customer">
-          <Example><Value Name="Id" Value="5"/><Value Name="Label" Value="K5"/><Value Name="Active" Value="False"/></Example>
-          <Example><Value Name="Id" Value="8"/><Value Name="Label" Value="K8"/></Example>
+          <Example><Value Name="Position" Value="8"/><Value Name="Id" Value="5"/><Value Name="Label" Value="K5"/><Value Name="Active" Value="False"/></Example>
+          <Example><Value Name="Position" Value="5"/><Value Name="Label" Value="K8"/><Value Name="Id" Value="8"/></Example>
         </Table>
         <Table Name="Box">
           <Example><Value Name="Id" Value="1"/><Value Name="Type" Value="2"/><Value Name="SerialNumber" Value="10"/></Example>
@@ -300,6 +302,23 @@ TEST_P(DataStock, AnImportThatFailsLeavesTheDatabaseAsItWas)
         {"a key twice", customers + R"(<Table Name="Project">)" + firstProject + firstProject + "</Table>",
          "Der Schlüssel 3 kommt in der Tabelle \"Project\" mehrfach vor (Zeile 2)"},
         {"a table twice", customers + customers, "Die Tabelle \"Customer\" kommt im Dokument zweimal vor"},
+        // Keys where the rows give them, whatever comes first.
+        {"a key twice after another value",
+         R"(<Table Name="Customer">
+              <Example><Value Name="Position" Value="1"/><Value Name="Id" Value="5"/></Example>
+              <Example><Value Name="Position" Value="2"/><Value Name="Id" Value="5"/></Example></Table>)",
+         "Der Schlüssel 5 kommt in der Tabelle \"Customer\" mehrfach vor (Zeile 2)"},
+        {"a row without its key",
+         customers + R"(<Table Name="Project">)" + firstProject +
+             R"(<Example><Value Name="Customer" Value="5"/><Value Name="Label" Value="P4"/></Example></Table>)",
+         "Der Zeile 2 der Tabelle \"Project\" fehlt der Wert von Project.Id"},
+        {"a key given twice in a row",
+         R"(<Table Name="Customer"><Example><Value Name="Id" Value="5"/><Value Name="Id" Value="6"/></Example></Table>)",
+         "Die Zeile 1 der Tabelle \"Customer\" nennt das Feld Customer.Id zweimal"},
+        {"a reference given twice in a row",
+         customers + R"(<Table Name="Project">)" + firstProject +
+             R"(<Example><Value Name="Id" Value="4"/><Value Name="Customer" Value="5"/><Value Name="Customer" Value="8"/></Example></Table>)",
+         "Die Zeile 2 der Tabelle \"Project\" nennt das Feld Project.Customer zweimal"},
         {"a broken document", customers + R"(<Table Name="Project">)" + firstProject + "<Example>", ""},
         // Files that name no table of the database, or one beside those it has: nothing of them is taken.
         {"no table of the database",

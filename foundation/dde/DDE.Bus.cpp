@@ -1,7 +1,5 @@
 #include "foundation/dde/DDE.Bus.h"
 
-#include <QRegularExpression>
-
 namespace {
 bool KeptInPath(QChar c)
 {
@@ -48,8 +46,21 @@ QString DdeTopicOfPath(const QString &path)
 
 QStringList DdeLines(const QString &text)
 {
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
-    return text.split(lineBreak);
+    // Split by hand, without a pattern object kept in a static: an item that goes at the process's end
+    // (one held in a static object) still announces its link's next change through here, after such a
+    // static made at its first use would already be gone.
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'\r' && text[i] != u'\n')
+            continue;
+        lines << text.mid(start, i - start);
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    lines << text.mid(start);
+    return lines;
 }
 
 QString DdeText(const QStringList &lines)

@@ -89,6 +89,11 @@ TEST(DataImportProgram, AFileThatDoesNotFitTheDatabaseIsRefusedAndTheDatabaseKee
              .arg(customer.arg(QStringLiteral("-2147483649"), QString())),
          "Das Feld \"Id\" in Zeile 1 der Tabelle \"Customer\" fasst ganze Zahlen von -2147483648 bis "
          "2147483647, der Wert des Dokuments ist -2147483649"},
+        // The key is the value of the key field, wherever the row gives it.
+        {"Doppelt", QStringLiteral(R"(<Table Name="Customer">
+             <Example><Value Name="Position" Value="1"/><Value Name="Id" Value="5"/></Example>
+             <Example><Value Name="Position" Value="2"/><Value Name="Id" Value="5"/></Example></Table>)"),
+         "Der Schlüssel 5 kommt in der Tabelle \"Customer\" mehrfach vor (Zeile 2)"},
     };
     QStringList files;
     for (const auto &entry : refused)

@@ -1,7 +1,6 @@
 #include "templateproc/output/Zep.HttpHead.h"
 
 #include <QList>
-#include <QUrl>
 
 namespace {
 
@@ -27,19 +26,14 @@ THttpHead ReadHttpHead(const QByteArray &received)
         return {received.size() >= LargestHttpHead ? THttpHead::hsBadRequest : THttpHead::hsIncomplete,
                 {},
                 {},
-                {},
                 {}};
     if (end + 4 > LargestHttpHead)
-        return {THttpHead::hsBadRequest, {}, {}, {}, {}};
+        return {THttpHead::hsBadRequest, {}, {}, {}};
     const QList<QByteArray> lines = received.left(end).split('\n');
     const QList<QByteArray> words = lines.value(0).trimmed().split(' ');
     if (words.size() != 3 || !words[2].startsWith("HTTP/"))
-        return {THttpHead::hsBadRequest, {}, {}, {}, {}};
+        return {THttpHead::hsBadRequest, {}, {}, {}};
     const QByteArray &target = words[1];
     const QByteArray host = HeaderValue(lines, "host");
-    if (words[0] != "GET")
-        return {THttpHead::hsNotAllowed, words[0], target, host, {}};
-    const qsizetype query = target.indexOf('?');
-    return {THttpHead::hsGet, words[0], target, host,
-            QUrl::fromPercentEncoding(query < 0 ? target : target.left(query))};
+    return {words[0] == "GET" ? THttpHead::hsGet : THttpHead::hsNotAllowed, words[0], target, host};
 }

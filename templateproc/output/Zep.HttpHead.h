@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QString>
 
 // A request head, with the blank line that ends it, longer than this is no request of a browser on this
 // machine.
@@ -19,10 +18,9 @@ struct THttpHead
         hsGet
     };
     TState State = hsIncomplete;
-    // hsNotAllowed and hsGet: the request line's method and target as sent, and the Host header's value.
+    // hsNotAllowed and hsGet: the request line's method and target as sent, and the Host header's value;
+    // the server reads the target's path and query itself.
     QByteArray Method, Target, Host;
-    // hsGet: the target up to its query, percent-decoded.
-    QString Path;
 };
 
 // The head ends with the first blank line; without one the bytes are incomplete while they are shorter

@@ -85,15 +85,20 @@ void TRuleCommand::Apply(TContext &context)
         Shuttle().HandleException(context);
         result = TCommandResult();
     }
-    if (result.Dropped > 0)
-        LogValues(QStringLiteral("dropped"), Tr("%1 Bytes der Ausgabe über der Grenze von %2 Bytes verworfen")
-                                                 .arg(result.Dropped)
-                                                 .arg(session.CommandOutputLimit));
     TVariables &variables = Shuttle().Source->Variables();
     variables.Apply(QStringLiteral("exitCode"), result.ExitCode, context.Level());
     // Program output may hold what XML cannot carry (a NUL among it): the value goes into documents and
     // generated stylesheets, which would then not read at all.
     variables.Apply(QStringLiteral("result"), XmlCarried(result.Output), context.Level());
+    // What was kept stays readable, but the run must not pass for complete: the error reaches the run's
+    // errors and so the caller's outcome.
+    if (result.Dropped > 0)
+        throw EZelError(
+            Tr("Die Ausgabe des Programms \"%1\" ist länger als die Grenze von %2 Bytes: %3 Bytes "
+               "wurden verworfen")
+                .arg(result.Program)
+                .arg(session.CommandOutputLimit)
+                .arg(result.Dropped));
 }
 
 void TRulePlugin::Apply(TContext &context)

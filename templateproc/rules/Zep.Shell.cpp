@@ -150,6 +150,6 @@ TCommandResult RunCommand(const QString &application, const QString &commandLine
             Tr("Das Programm \"%1\" wurde nach %2 ms abgebrochen").arg(program).arg(limits.TimeoutMs));
     }
     output.Add(process.readAll());
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+    return {program, process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             QString::fromLocal8Bit(output.Kept()), output.Dropped()};
 }

@@ -17,6 +17,8 @@ bool ShellOpen(const QString &fileName);
 
 struct TCommandResult
 {
+    // The program that ran, as it was started.
+    QString Program;
     int ExitCode = 0;
     // Standard output and error output, interleaved as the program wrote them, decoded once in the
     // system's code page; at most the output limit's bytes of it.

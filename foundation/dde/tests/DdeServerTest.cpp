@@ -14,6 +14,9 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -151,6 +154,71 @@ TEST(DdeServerTest, EveryTopicHasAPathThatGivesItBack)
         EXPECT_EQ(DdeTopicOfPath(DdeTopicPath(topic)), topic) << c.topic;
     }
     EXPECT_EQ(DdeTopicOfPath(QStringLiteral("/Kaputt_00")), QString()) << "a cut escape";
+}
+
+// A client's text splits at CR LF, LF and CR alike, each break once; the whole text joins them by CR LF.
+TEST(DdeServerTest, TextsSplitIntoLinesAtEveryKindOfBreak)
+{
+    const struct
+    {
+        const char *text;
+        QStringList lines;
+        const char *whole;
+    } cases[] = {
+        {"", {QString()}, ""},
+        {"eins", {QStringLiteral("eins")}, "eins"},
+        {"a\r\nb\nc\rd",
+         {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")},
+         "a\r\nb\r\nc\r\nd"},
+        {"a\r\r\nb", {QStringLiteral("a"), QString(), QStringLiteral("b")}, "a\r\n\r\nb"},
+        {"a\n\rb", {QStringLiteral("a"), QString(), QStringLiteral("b")}, "a\r\n\r\nb"},
+        {"\n", {QString(), QString()}, "\r\n"},
+        {"a\r", {QStringLiteral("a"), QString()}, "a\r\n"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(DdeLines(QString::fromUtf8(c.text)), c.lines) << c.text;
+        EXPECT_EQ(DdeText(c.lines), QString::fromUtf8(c.whole)) << c.text;
+    }
+}
+
+// A service whose items live in a static object (as a fuzz target keeps one between its inputs) ends with the
+// process, after whatever the layer made at its first use. An item that goes while a client's change waits
+// behind its own still announces that change on its way out, and the process ends cleanly.
+TEST(DdeServerDeathTest, ItemsOfAStaticObjectEndWithTheProcessWhileChangesWait)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct TStaticService
+    {
+        TDdeMgr Server{TestService("DdeStatic")};
+        TDdeServerItem First{Server.Topic(System), QStringLiteral("First")};
+        TDdeServerItem Second{Server.Topic(System), QStringLiteral("Second")};
+    };
+    // This process's own bus connection advises both items and never acknowledges.
+    const auto advise = [](const TDdeMgr &server, const QString &item) {
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(server.BusName(), DdeTopicPath(System),
+                                           QLatin1String(DdeInterface), QStringLiteral("AdviseStart"));
+        call.setArguments({item, DdeCfText, 0u});
+        QDBusPendingCallWatcher answer(QDBusConnection::sessionBus().asyncCall(call));
+        QEventLoop loop;
+        QObject::connect(&answer, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
+        if (!answer.isFinished())
+            loop.exec();
+        return !answer.isError();
+    };
+    EXPECT_EXIT(
+        {
+            static TStaticService service;
+            if (!service.Server.Registered() || !advise(service.Server, QStringLiteral("First")) ||
+                !advise(service.Server, QStringLiteral("Second")))
+                std::exit(3);
+            // The second item's change goes out and waits for its acknowledgement; the first's waits behind
+            // it. The second item goes first at the end.
+            service.Second.SetText(QStringLiteral("2"));
+            service.First.SetText(QStringLiteral("1"));
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), testing::Not(HasSubstr("QRegularExpression")));
 }
 
 // A macro sent by an outside client reaches the topic's handler with its lines, after the client got

@@ -31,13 +31,15 @@ QString XPathLiteral(const QString &text)
     return QStringLiteral("concat(") + parts.join(QStringLiteral(", \"'\", ")) + QLatin1Char(')');
 }
 
-// Text for an attribute value in double quotes.
+// Text for an attribute value in double quotes. Tabs and line ends go as character references: the parser
+// would turn them into blanks, in a string literal of an expression or a variable's value as anywhere.
 QString EscapeAttribute(const QString &text)
 {
     // Most expressions hold none of these, and every replace would set up a search of its own.
     const auto special = [](QChar c) {
         return c == QLatin1Char('&') || c == QLatin1Char('<') || c == QLatin1Char('>') ||
-               c == QLatin1Char('"');
+               c == QLatin1Char('"') || c == QLatin1Char('\t') || c == QLatin1Char('\n') ||
+               c == QLatin1Char('\r');
     };
     if (std::none_of(text.begin(), text.end(), special))
         return text;
@@ -45,15 +47,21 @@ QString EscapeAttribute(const QString &text)
     escaped.replace(QLatin1Char('&'), QLatin1String("&amp;"))
         .replace(QLatin1Char('<'), QLatin1String("&lt;"))
         .replace(QLatin1Char('>'), QLatin1String("&gt;"))
-        .replace(QLatin1Char('"'), QLatin1String("&quot;"));
+        .replace(QLatin1Char('"'), QLatin1String("&quot;"))
+        .replace(QLatin1Char('\t'), QLatin1String("&#9;"))
+        .replace(QLatin1Char('\n'), QLatin1String("&#10;"))
+        .replace(QLatin1Char('\r'), QLatin1String("&#13;"));
     return escaped;
 }
 
-// A CDATA section holding any text: "]]>" is split across two sections.
+// A CDATA section holding any text: "]]>" is split across two sections, and a carriage return, which the
+// parser turns into a line feed inside a section as in any text, stands between two sections as a
+// character reference.
 QString CData(const QString &text)
 {
     QString inner = text;
     inner.replace(QLatin1String("]]>"), QLatin1String("]]]]><![CDATA[>"));
+    inner.replace(QLatin1Char('\r'), QLatin1String("]]>&#13;<![CDATA["));
     return QStringLiteral("<![CDATA[") + inner + QStringLiteral("]]>");
 }
 
@@ -185,8 +193,11 @@ QString TSource::StylesheetText(const QString &expression, const QString &match)
                     QStringLiteral("<xsl:variable name=\"%1\">%2</xsl:variable>").arg(name, value.toString());
                 break;
             case vCData:
-                declarations += QStringLiteral("<xsl:variable name=\"%1\">%2</xsl:variable>")
-                                    .arg(name, CData(value.toString()));
+                // In xsl:text, where the stylesheet keeps text that is only white space: a carriage
+                // return between two sections.
+                declarations +=
+                    QStringLiteral("<xsl:variable name=\"%1\"><xsl:text>%2</xsl:text></xsl:variable>")
+                        .arg(name, CData(value.toString()));
                 break;
             default: {
                 const bool text = value.typeId() == QMetaType::QString || !value.isValid() || value.isNull();

@@ -234,8 +234,19 @@ TEST_F(Source, VariableValuesWithQuotesAmpersandsAndCDataEnds)
         const char *value;
         TVarType type;
     } cases[] = {
-        {"apostrophe", "O'Neil", vString}, {"quote", "say \"hi\"", vString}, {"both", "it's \"x\"", vString},
-        {"amp", "A & B", vString},         {"cdata", "a ]]> b <c>", vAuto},  {"lines", "one\ntwo", vAuto},
+        {"apostrophe", "O'Neil", vString},
+        {"quote", "say \"hi\"", vString},
+        {"both", "it's \"x\"", vString},
+        {"amp", "A & B", vString},
+        {"cdata", "a ]]> b <c>", vAuto},
+        {"lines", "one\ntwo", vAuto},
+        // Program output holds tabs and carriage returns, which the parser of the stylesheet would turn into
+        // a blank in an attribute and into a line feed in any text.
+        {"tab", "a\tb", vString},
+        {"tabAuto", "a\t\tb", vAuto},
+        {"returns", "one\r\ntwo\rthree", vAuto},
+        {"returnAtEnd", "a]]>\r", vAuto},
+        {"returnQuoted", "it's\r\"x\"", vString},
     };
     int level = 1;
     for (const auto &c : cases)

@@ -28,33 +28,39 @@ QByteArray HeadOfSize(qsizetype size)
 
 } // namespace
 
-TEST(HttpHead, TheRequestLineDecidesTheAnswerAndThePathIsDecoded)
+// The server answers by the state and serves the request by its method, target and host: those of the first
+// request, as sent.
+TEST(HttpHead, TheRequestLineDecidesTheAnswerAndGivesMethodTargetAndHost)
 {
     const struct
     {
         QByteArray received;
         THttpHead::TState state;
-        const char *path;
+        QByteArray method, target, host;
     } cases[] = {
-        {"GET /bild.png HTTP/1.1\r\nHost: localhost\r\n\r\n", THttpHead::hsGet, "/bild.png"},
-        {"GET /Pr%C3%BCfung%20A.htm?x=%2F&y HTTP/1.0\r\n\r\n", THttpHead::hsGet, "/Prüfung A.htm"},
-        {"GET /a%2F..%2Fb%00c HTTP/1.1\r\n\r\n", THttpHead::hsGet, "/a/../b"},
-        {"GET /a HTTP/1.1\r\n\r\nGET /b HTTP/1.1\r\n\r\n", THttpHead::hsGet, "/a"},
-        {"GET /a HTTP/1.1\r\nHost: local", THttpHead::hsIncomplete, ""},
-        {"", THttpHead::hsIncomplete, ""},
-        {"POST /a HTTP/1.1\r\nContent-Length: 3\r\n\r\nabc", THttpHead::hsNotAllowed, ""},
-        {"get /a HTTP/1.1\r\n\r\n", THttpHead::hsNotAllowed, ""},
-        {"GET /a\r\n\r\n", THttpHead::hsBadRequest, ""},
-        {"GET /a b HTTP/1.1\r\n\r\n", THttpHead::hsBadRequest, ""},
-        {"GET /a FTP/1.1\r\n\r\n", THttpHead::hsBadRequest, ""},
-        {"\r\n\r\nGET /a HTTP/1.1\r\n\r\n", THttpHead::hsBadRequest, ""},
+        {"GET /bild.png HTTP/1.1\r\nHost: localhost\r\n\r\n", THttpHead::hsGet, "GET", "/bild.png",
+         "localhost"},
+        {"GET /Pr%C3%BCfung%20A.htm?x=%2F&y HTTP/1.0\r\n\r\n", THttpHead::hsGet, "GET",
+         "/Pr%C3%BCfung%20A.htm?x=%2F&y", ""},
+        {"GET /a HTTP/1.1\r\nX-Host: b\r\nhOsT:  127.0.0.1:8080 \r\n\r\n", THttpHead::hsGet, "GET", "/a",
+         "127.0.0.1:8080"},
+        {"GET /a HTTP/1.1\r\n\r\nGET /b HTTP/1.1\r\nHost: b\r\n\r\n", THttpHead::hsGet, "GET", "/a", ""},
+        {"GET /a HTTP/1.1\r\nHost: local", THttpHead::hsIncomplete, "", "", ""},
+        {"", THttpHead::hsIncomplete, "", "", ""},
+        {"POST /a HTTP/1.1\r\nContent-Length: 3\r\n\r\nabc", THttpHead::hsNotAllowed, "POST", "/a", ""},
+        {"get /a HTTP/1.1\r\nHost: h\r\n\r\n", THttpHead::hsNotAllowed, "get", "/a", "h"},
+        {"GET /a\r\n\r\n", THttpHead::hsBadRequest, "", "", ""},
+        {"GET /a b HTTP/1.1\r\n\r\n", THttpHead::hsBadRequest, "", "", ""},
+        {"GET /a FTP/1.1\r\nHost: h\r\n\r\n", THttpHead::hsBadRequest, "", "", ""},
+        {"\r\n\r\nGET /a HTTP/1.1\r\n\r\n", THttpHead::hsBadRequest, "", "", ""},
     };
     for (const auto &c : cases) {
+        SCOPED_TRACE(c.received.toStdString());
         const THttpHead head = ReadHttpHead(c.received);
-        EXPECT_STREQ(StateName(head.State), StateName(c.state)) << c.received.toStdString();
-        // "%00" ends nothing: the decoded path keeps the character, which no file name has.
-        EXPECT_EQ(head.Path.left(head.Path.indexOf(QChar(0))), QString::fromUtf8(c.path))
-            << c.received.toStdString();
+        EXPECT_STREQ(StateName(head.State), StateName(c.state));
+        EXPECT_EQ(head.Method, c.method);
+        EXPECT_EQ(head.Target, c.target);
+        EXPECT_EQ(head.Host, c.host);
     }
 }
 

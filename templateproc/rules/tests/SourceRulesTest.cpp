@@ -6,8 +6,6 @@
 
 #include <libxml/tree.h>
 
-#include <tuple>
-
 namespace {
 
 class SourceRules : public CurrentRuleFixture
@@ -68,25 +66,38 @@ TEST_F(SourceRules, CommandSetsExitCodeAndOutput)
 
 // What the run keeps of a program's output is read by every expression, also beyond the ten megabytes that
 // an XML text may hold by default: a line without end (a variable of plain text) and lines (which a variable
-// takes as CDATA), under the default limit; beyond a limit the output is cut there and read as well.
+// takes as CDATA), under the default limit; beyond a limit the output is cut there and read as well, and the
+// run's errors say what was dropped.
 TEST_F(SourceRules, ProgramOutputThatTheLimitKeepsIsReadByExpressions)
 {
-    // The program, the limit it runs under and the length of what is read.
-    const std::tuple<const char *, qint64, const char *> cases[] = {
-        {"head -c 12000000 /dev/zero | tr '\\000' x", session.CommandOutputLimit, "12000000"},
-        {"yes 0123456789abcde | head -c 12000000", session.CommandOutputLimit, "12000000"},
-        {"yes 0123456789abcde | head -c 5000", 1000, "1000"},
+    const struct
+    {
+        const char *Program;
+        qint64 Limit;
+        const char *Length;
+        const char *Error;
+    } cases[] = {
+        {"head -c 12000000 /dev/zero | tr '\\000' x", session.CommandOutputLimit, "12000000", nullptr},
+        {"yes 0123456789abcde | head -c 12000000", session.CommandOutputLimit, "12000000", nullptr},
+        {"yes 0123456789abcde | head -c 5000", 1000, "1000",
+         "Die Ausgabe des Programms \"/bin/sh\" ist länger als die Grenze von 1000 Bytes: 4000 Bytes wurden "
+         "verworfen"},
     };
-    for (const auto &[program, limit, length] : cases) {
-        SCOPED_TRACE(program);
-        session.CommandOutputLimit = limit;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Program);
+        session.CommandOutputLimit = c.Limit;
         const QString body = QStringLiteral("<p><zel:command app=\"/bin/sh\">-c \"%1\"</zel:command>"
                                             "<b zel:content=\"string-length($result)\"/></p>")
-                                 .arg(QString::fromUtf8(program));
+                                 .arg(QString::fromUtf8(c.Program));
         session.ErrorLog().Clear();
         const QString result = RunBody(body.toUtf8().constData());
-        EXPECT_TRUE(Errors().isEmpty()) << S(Errors()).substr(0, 2000);
-        EXPECT_EQ(S(result), "<p><b>" + std::string(length) + "</b></p>");
+        if (c.Error) {
+            ASSERT_EQ(Errors().size(), 1) << S(Errors()).substr(0, 2000);
+            EXPECT_TRUE(Errors().first().contains(QString::fromUtf8(c.Error))) << S(Errors());
+        } else {
+            EXPECT_TRUE(Errors().isEmpty()) << S(Errors()).substr(0, 2000);
+        }
+        EXPECT_EQ(S(result), "<p><b>" + std::string(c.Length) + "</b></p>");
     }
 }
 

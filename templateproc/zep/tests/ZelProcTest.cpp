@@ -319,6 +319,46 @@ TEST(ZelClient, RunsCommandAndTransformRulesAndStopsARunItsSinkAborts)
     EXPECT_TRUE(aborted.Out.isEmpty()) << S(aborted.Out);
 }
 
+// A program whose output goes beyond the run's limit: the client's exit status says that the run did not go
+// as written, and the result shows the error in place of the element; output within the limit runs through.
+TEST(ZelClient, ARunWhoseProgramWroteBeyondTheOutputLimitEndsWithAnError)
+{
+    QTemporaryDir dir;
+    Client({QStringLiteral("--register")}, dir.path());
+    const QString page = dir.filePath(QStringLiteral("viel.htm"));
+    WriteFile(page,
+              QStringLiteral("<html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:zel=\"urn:xslt-zel\">"
+                             "<head><title>Viel</title></head><body><p>"
+                             "<zel:command app=\"/bin/sh\">-c \"head -c 5000 /dev/zero | tr '\\000' x\""
+                             "</zel:command><b zel:content=\"string-length($result)\"/></p></body></html>"));
+    const struct
+    {
+        const char *Limit;
+        int ExitCode;
+        // What the result shows: the length read, or in place of the element the error.
+        const char *Shows;
+    } cases[] = {
+        {"5000", 0, "<b>5000</b>"},
+        {"1000", 2,
+         "Fehler in Command-Regel bei Element \"//html/body/p\": Die Ausgabe des Programms \"/bin/sh\" ist "
+         "länger als die Grenze von 1000 Bytes: 4000 Bytes wurden verworfen"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Limit);
+        const QString output = dir.filePath(QStringLiteral("viel-%1.htm").arg(QString::fromUtf8(c.Limit)));
+        const TClientRun run = RunClient({QStringLiteral("--option"),
+                                          QStringLiteral("CommandOutputLimit=") + QString::fromUtf8(c.Limit),
+                                          QStringLiteral("--output"), output, page},
+                                         dir.path());
+        EXPECT_EQ(run.ExitCode, c.ExitCode) << S(run.Err);
+        EXPECT_EQ(run.Err.contains(QStringLiteral("Bei der Ausführung ist ein Fehler aufgetreten")),
+                  c.ExitCode != 0)
+            << S(run.Err);
+        QFile written(output);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(written.readAll().contains(c.Shows));
+    }
+}
+
 // The set-up as a user who is not root runs it: the machine hive is root's, so the client registers the
 // class in the user's own hive, and creating it finds it there. Once without a machine hive, once with one
 // that root made for other keys.
