@@ -11,15 +11,15 @@
 #include <algorithm>
 #include <vector>
 
-TVirtualDisplay::TVirtualDisplay()
+TVirtualDisplay::TVirtualDisplay(QSize screen) : m_screen(screen)
 {
     // Without -noreset the server starts afresh whenever its last client leaves, and refuses the clients
     // that come meanwhile: a test looking at the windows with xwininfo while the program connected made
     // the program's connection fail now and then.
     m_server.start(QStringLiteral("Xvfb"),
                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                    QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                    QStringLiteral("tcp"), QStringLiteral("-noreset")});
+                    QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
+                    QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
     if (WaitFor([&] { return m_server.canReadLine(); }, 20000))
         m_name = QLatin1Char(':') + QString::fromUtf8(m_server.readLine()).trimmed();
 }
@@ -125,6 +125,20 @@ bool TVirtualDisplay::Shown(unsigned long window) const
     XWindowAttributes attributes = {};
     return display && window != 0 && XGetWindowAttributes(display, ::Window(window), &attributes) != 0 &&
            attributes.map_state == IsViewable;
+}
+
+QRect TVirtualDisplay::Place(unsigned long window) const
+{
+    const TConnection display(m_name);
+    XWindowAttributes attributes = {};
+    if (!display || window == 0 || !XGetWindowAttributes(display, ::Window(window), &attributes))
+        return {};
+    int x = 0;
+    int y = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(display, ::Window(window), DefaultRootWindow(static_cast<Display *>(display)), 0, 0,
+                          &x, &y, &child);
+    return {x, y, attributes.width, attributes.height};
 }
 
 bool TVirtualDisplay::PressKey(unsigned long window, const char *key) const
@@ -246,6 +260,18 @@ bool TVirtualDisplay::Minimize(unsigned long window) const
         XChangeProperty(display, id, state, state, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char *>(iconic), 2);
         XUnmapWindow(display, id);
+    });
+}
+
+bool TVirtualDisplay::Restore(unsigned long window) const
+{
+    // Marked normal again and mapped: a window manager of the display frames it anew.
+    return ManageWindow(m_name, window, [](Display *display, ::Window id) {
+        const Atom state = XInternAtom(display, "WM_STATE", False);
+        const long normal[] = {NormalState, None};
+        XChangeProperty(display, id, state, state, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char *>(normal), 2);
+        XMapWindow(display, id);
     });
 }
 

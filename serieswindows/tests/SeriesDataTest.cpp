@@ -15,6 +15,7 @@
 #include "serieswindows/Series.Define.Form.h"
 #include "serieswindows/Series.Frame.h"
 #include "serieswindows/Series.FrameProperties.h"
+#include "serieswindows/Series.ScannerPanel.h"
 #include "serieswindows/SeriesWindows.h"
 #include "serieswindows/tests/SeriesDrop.h"
 #include "serieswindows/tests/SeriesWindowsTest.h"
@@ -25,12 +26,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
+#include <QToolTip>
 #include <QTreeView>
 
 namespace {
@@ -205,6 +208,55 @@ TEST_P(SeriesDataTest, TheStatusBarFollowsThePointsListAndTheListsShowTheirColum
     EXPECT_EQ(inkColumn(16, 18), -1) << "nothing between picture and text";
     EXPECT_GE(inkColumn(18, shot.width()), 18) << "the text";
     Keep(form, "SeriesDataStatusBar");
+}
+
+// At the window's first width, a refusal too long for the room beside the scanner's panel is cut with an
+// ellipsis inside its own panel and shown whole as its tip; the scanner's panel beside it keeps its text
+// whole. A short review fits and has no tip.
+TEST_P(SeriesDataTest, ALongReviewIsCutInItsOwnPanelAndShownWholeAsItsTip)
+{
+    TFormSeriesData &form = OpenSeries();
+    ASSERT_TRUE(Drop(form, ScannedFiles(2, {QStringLiteral("U-1")})));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.SeriesMain().Selection().Entity == eBody; }));
+    form.resize(900, 560);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.DeviceChange();
+    QLabel &scanner = *form.ScannerPanel();
+    ASSERT_EQ(scanner.text(), QStringLiteral("Barcode-Scanner fehlt"));
+    QLabel &panel = *form.StatusPanel(2);
+    // The tip the panel shows when the mouse rests on it; empty for none.
+    const auto tip = [&panel] {
+        QToolTip::hideText();
+        QHelpEvent rest(QEvent::ToolTip, panel.rect().center(), panel.mapToGlobal(panel.rect().center()));
+        QApplication::sendEvent(&panel, &rest);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+
+    const struct
+    {
+        QString Review;
+        bool Cut;
+    } reviews[] = {
+        {QStringLiteral("Richtlinie verträgt sich nicht mit der Vorgabe"), true},
+        {QStringLiteral("Kurz"), false},
+    };
+    for (const auto &review : reviews) {
+        SCOPED_TRACE(review.Review.toStdString());
+        form.SeriesMain().Common().Reviews().SetReview(revSync, true, review.Review);
+        const QString shown = QStringLiteral("Abgleich nicht möglich: ") + review.Review;
+        ASSERT_EQ(panel.text(), shown);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        EXPECT_LE(panel.geometry().right(), scanner.geometry().left()) << "the panels overlap";
+        EXPECT_LE(scanner.geometry().right(), form.statusBar()->contentsRect().right());
+        EXPECT_GE(scanner.contentsRect().width(),
+                  TScannerPanel::TextOffset + scanner.fontMetrics().horizontalAdvance(scanner.text()))
+            << "the scanner's text is cut";
+        const bool cut = panel.contentsRect().width() < panel.fontMetrics().horizontalAdvance(shown);
+        EXPECT_EQ(cut, review.Cut);
+        EXPECT_EQ(tip(), review.Cut ? shown : QString());
+        if (review.Cut)
+            Keep(form, "SeriesDataLongReview");
+    }
 }
 
 // The mouse over a greyed report button: the third status panel says why the button is greyed, with no
