@@ -61,7 +61,10 @@ protected:
             return false;
         switch (event->type()) {
         case QEvent::Show:
-            FLook.ShowHook();
+            // A window the window system brings back (restored from minimised) keeps what its user did
+            // with it meanwhile; only the program's own showing applies the looks again.
+            if (!event->spontaneous())
+                FLook.ShowHook();
             return false;
         case QEvent::Close:
             FLook.CloseHook(static_cast<QCloseEvent &>(*event));
@@ -124,6 +127,35 @@ void MoveFrame(QWidget *form, QPoint pos)
     form->move(pos);
     if (QWindow *window = form->windowHandle())
         window->setFramePosition(pos);
+}
+
+// A window that neither its look nor the window itself placed opens where the window system would put it,
+// centred over its owner or on the screen, but whole on the work area of the screen it opens on and no
+// larger than that: the window system centres it over its owner wherever that leaves it. Its frame is not
+// known before it is on the screen; the frame of its owner, or of the program's main window, stands for
+// it, as one window manager frames them all.
+void PlaceFirst(QWidget *form)
+{
+    QWidget *owner = form->parentWidget() ? form->parentWidget()->window() : nullptr;
+    if (owner && !owner->isVisible())
+        owner = nullptr;
+    const QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QWidget *framed = owner ? owner : MainForm();
+    QMargins margins;
+    if (framed && framed != form && framed->isVisible()) {
+        const QRect outer = framed->frameGeometry();
+        const QRect inner = framed->geometry();
+        margins = {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                   outer.bottom() - inner.bottom()};
+    }
+    const QSize fitting = form->size().boundedTo(area.size().shrunkBy(margins));
+    if (fitting != form->size())
+        form->resize(fitting);
+    MoveFrame(form,
+              FirstFramePlace(form->size().grownBy(margins), owner ? owner->frameGeometry() : area, area));
 }
 
 } // namespace
@@ -238,6 +270,9 @@ void TFormLook::DoStart(QWidget *owner, const QString &command)
         StoreAll(smInit);
         ReadLook();
         RestoreAll(smCold);
+        // A dialog places itself over its owner on the screen.
+        if (form->isWindow() && !form->testAttribute(Qt::WA_Moved) && !qobject_cast<QDialog *>(form))
+            PlaceFirst(form);
         Hook();
     }
     FClosed = false;
