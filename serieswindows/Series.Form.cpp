@@ -78,7 +78,8 @@ TFormSeries::TFormSeries(QWidget *owner, const TSeriesProgram &program)
     statusBar()->addWidget(FStatus[0]);
     statusBar()->addWidget(FProgressBar);
     statusBar()->addWidget(FStatus[1]);
-    statusBar()->addWidget(FStatus[2], 1);
+    // Without a stretch of its own: the bar gives it what its text asks before it shares out the rest.
+    statusBar()->addWidget(FStatus[2]);
     FStatus[1]->setFixedWidth(80);
     FReviewPanel->SetWidth(300);
     FProgressBar->setObjectName(QStringLiteral("ProgressBar"));

@@ -208,20 +208,17 @@ TEST(SeriesProgram, TheSeriesCommandAgainBringsTheWindowToTheFrontWithTheMainWin
 // A double click on a measurement of the series shows that measurement in the main window.
 TEST(SeriesProgram, ADoubleClickOnAMeasurementShowsItInTheMainWindow)
 {
-    TVirtualDisplay display;
-    ASSERT_FALSE(display.Name().isEmpty());
-    TRunningProgram program;
-    THands hands(program);
+    TDesktopSession desktop;
+    THands hands(desktop.program);
     QStringList hall;
     for (int k = 1; k <= 3; ++k)
-        hall << SaveSample(program.FilePath(QStringLiteral("Halle/a%1.qzdx").arg(k)),
+        hall << SaveSample(desktop.program.FilePath(QStringLiteral("Halle/a%1.qzdx").arg(k)),
                            {.Block = 20, .MessNum = k, .Standard = richtKfz1});
-    QProcess &instance = program.Start({QStringLiteral("-SafeStart"), hall[0]}, display.Name());
-    ASSERT_TRUE(program.WaitForService());
+    // The start window, modal for its few seconds, has gone when the session has started.
+    ASSERT_TRUE(desktop.Start({QStringLiteral("-SafeStart"), hall[0]}));
     ASSERT_TRUE(WaitForRemote());
-    ASSERT_TRUE(
-        WaitFor([&] { return display.WindowId(QStringLiteral("[a1]")) != 0; }, TRunningProgram::Patience));
-    const unsigned long main = display.WindowId(QStringLiteral("[a1]"));
+    const unsigned long main = desktop.Window(QStringLiteral("Morvellant  [a1]"));
+    ASSERT_NE(main, 0u);
     ASSERT_EQ(hands
                   .Do({QStringLiteral("choose"), QStringLiteral("FormMain"), QStringLiteral("Datei"),
                        QStringLiteral("Messreihe")})
@@ -229,27 +226,34 @@ TEST(SeriesProgram, ADoubleClickOnAMeasurementShowsItInTheMainWindow)
               "ok");
     ASSERT_TRUE(WaitFor(
         [&] {
-            return Entry(QStringLiteral("Measurements"), QStringLiteral("ShortName"), 2) == TextAnswer("a3");
+            return Entry(QStringLiteral("Measurements"), QStringLiteral("ShortName"), 2) ==
+                   TextAnswer(QStringLiteral("a3"));
         },
         TRunningProgram::Patience));
 
-    for (const char *shown : {"a3", "a2"}) {
-        SCOPED_TRACE(shown);
-        ASSERT_EQ(hands
-                      .Do({QStringLiteral("double"), Series, QStringLiteral("ListMess"),
-                           QString::fromLatin1(shown)})
-                      .toStdString(),
-                  "ok");
-        const QString caption = QStringLiteral("[%1]").arg(QString::fromLatin1(shown));
-        EXPECT_TRUE(WaitFor([&] { return display.WindowId(caption) == main; }, TRunningProgram::Patience))
+    const struct
+    {
+        const char *Name;
+        int Row;
+    } shown[] = {{"a3", 2}, {"a2", 1}};
+    for (const auto &measurement : shown) {
+        const QString name = QString::fromLatin1(measurement.Name);
+        SCOPED_TRACE(measurement.Name);
+        ASSERT_EQ(
+            hands.Do({QStringLiteral("double"), Series, QStringLiteral("ListMess"), name}).toStdString(),
+            "ok");
+        const QString title = QStringLiteral("Morvellant  [%1]").arg(name);
+        EXPECT_TRUE(WaitFor([&] { return desktop.Window(title) == main; }, TRunningProgram::Patience))
             << "the main window shows "
-            << display.Windows().filter(QStringLiteral("Morvellant  [")).join(u' ').toStdString();
+            << desktop.display.Windows().filter(QStringLiteral("Morvellant  [")).join(u' ').toStdString();
+        // The series keeps the measurement in its row.
+        EXPECT_EQ(Entry(QStringLiteral("Measurements"), QStringLiteral("ShortName"), measurement.Row),
+                  TextAnswer(name));
     }
+    desktop.Keep(QStringLiteral("SeriesDoubleClickShown"));
 
     ASSERT_EQ(Gdbus(QStringLiteral("Release"), {}).Code, 0);
-    ASSERT_TRUE(program.Execute(QStringLiteral("[Exit]")));
-    ASSERT_TRUE(TRunningProgram::WaitForEnd(instance));
-    EXPECT_EQ(instance.exitCode(), 0);
+    EXPECT_TRUE(desktop.CloseAndWait(QStringLiteral("Morvellant  [a2]")));
 }
 
 // The series window's left panel keeps the width its user gave it when the window comes back from

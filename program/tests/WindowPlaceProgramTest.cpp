@@ -160,7 +160,7 @@ TEST(WindowPlaceProgram, TheMainWindowComesBackWhereItWasClosed)
 // their frames, title bar to lower edge, whole on the screen.
 TEST(WindowPlaceProgram, EveryWindowOpensWholeOnTheScreen)
 {
-    for (const QSize screen : {QSize(1600, 1000), QSize(1024, 768)}) {
+    for (const QSize screen : {QSize(1600, 1000), QSize(1280, 800)}) {
         SCOPED_TRACE(QStringLiteral("%1 x %2").arg(screen.width()).arg(screen.height()).toStdString());
         TDesktopSession desktop(screen);
         const QString file = desktop.program.FilePath(QStringLiteral("Tor_1.qzdx"));

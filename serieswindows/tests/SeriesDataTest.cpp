@@ -227,6 +227,8 @@ TEST_P(SeriesDataTest, ALongReviewIsCutInItsOwnPanelAndShownWholeAsItsTip)
     // The tip the panel shows when the mouse rests on it; empty for none.
     const auto tip = [&panel] {
         QToolTip::hideText();
+        // A tip goes a moment after it is told to.
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
         QHelpEvent rest(QEvent::ToolTip, panel.rect().center(), panel.mapToGlobal(panel.rect().center()));
         QApplication::sendEvent(&panel, &rest);
         return QToolTip::isVisible() ? QToolTip::text() : QString();
@@ -253,7 +255,7 @@ TEST_P(SeriesDataTest, ALongReviewIsCutInItsOwnPanelAndShownWholeAsItsTip)
             << "the scanner's text is cut";
         const bool cut = panel.contentsRect().width() < panel.fontMetrics().horizontalAdvance(shown);
         EXPECT_EQ(cut, review.Cut);
-        EXPECT_EQ(tip(), review.Cut ? shown : QString());
+        EXPECT_EQ(tip().toStdString(), review.Cut ? shown.toStdString() : std::string());
         if (review.Cut)
             Keep(form, "SeriesDataLongReview");
     }
@@ -293,7 +295,9 @@ TEST_P(SeriesDataTest, TheGreyedReportButtonsSayWhyWhileTheMouseIsOverThem)
         {"ActionPrint", "Drucken nicht möglich wegen fehlendem Abgleich"},
         {"ActionExport", "Export nicht möglich wegen fehlendem Abgleich"},
     };
-    // From one button straight to the next, as the mouse goes along the tool bar.
+    // The mouse comes into the window (over the lists: a window placed away from the offscreen cursor has
+    // not had it yet), then goes from one button straight to the next along the tool bar.
+    moveTo(*form.FrameSeries().ListMess());
     for (const auto &tool : tools) {
         SCOPED_TRACE(tool.Action);
         QWidget &button = *toolBar.widgetForAction(form.Action(QString::fromLatin1(tool.Action)));

@@ -129,11 +129,42 @@ void MoveFrame(QWidget *form, QPoint pos)
         window->setFramePosition(pos);
 }
 
+// Brings a window whose frame was not known at its first place whole onto the work area once the window
+// manager has framed it, as the first move on the screen with a frame tells; goes then. Without a window
+// manager nothing frames the window, and it stays where it was placed.
+class TFrameKeeper : public QObject
+{
+public:
+    TFrameKeeper(QWidget *form, const QRect &area) : QObject(form), FArea(area)
+    {
+        form->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *form = static_cast<QWidget *>(watched);
+        const QRect frame = form->frameGeometry();
+        if (event->type() != QEvent::Move || !form->isVisible() || frame == form->geometry())
+            return false;
+        const QPoint place = FirstFramePlace(frame.size(), frame, FArea);
+        if (place != frame.topLeft())
+            MoveFrame(form, place);
+        deleteLater();
+        return false;
+    }
+
+private:
+    const QRect FArea;
+};
+
 // A window that neither its look nor the window itself placed opens where the window system would put it,
-// centred over its owner or on the screen, but whole on the work area of the screen it opens on and no
-// larger than that: the window system centres it over its owner wherever that leaves it. Its frame is not
-// known before it is on the screen; the frame of its owner, or of the program's main window, stands for
-// it, as one window manager frames them all.
+// centred over its owner or on the screen, but whole on the work area of the screen it opens on: the window
+// system centres it over its owner wherever that leaves it. One larger than the work area keeps its size and
+// starts at the area's top-left corner, its title bar in reach. Its frame is not known before it is on the
+// screen; the frame of its owner, or of the program's main window, stands for it, as one window manager
+// frames them all. Where there is none (the main window itself), the window comes onto the area once it is
+// framed.
 void PlaceFirst(QWidget *form)
 {
     QWidget *owner = form->parentWidget() ? form->parentWidget()->window() : nullptr;
@@ -150,10 +181,9 @@ void PlaceFirst(QWidget *form)
         const QRect inner = framed->geometry();
         margins = {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
                    outer.bottom() - inner.bottom()};
+    } else {
+        new TFrameKeeper(form, area);
     }
-    const QSize fitting = form->size().boundedTo(area.size().shrunkBy(margins));
-    if (fitting != form->size())
-        form->resize(fitting);
     MoveFrame(form,
               FirstFramePlace(form->size().grownBy(margins), owner ? owner->frameGeometry() : area, area));
 }
