@@ -89,6 +89,15 @@ bool ManageWindow(const QString &name, unsigned long window, F manage)
     return true;
 }
 
+// Marks the window's state (IconicState, NormalState) as a window manager does, in its WM_STATE property.
+void MarkState(Display *display, ::Window id, long state)
+{
+    const Atom property = XInternAtom(display, "WM_STATE", False);
+    const long value[] = {state, None};
+    XChangeProperty(display, id, property, property, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(value), 2);
+}
+
 // The root window's children, from the bottom of the stack up, as the server lists them; none when the
 // server does not answer.
 std::vector<::Window> TopLevelWindows(Display *display)
@@ -255,10 +264,7 @@ bool TVirtualDisplay::Minimize(unsigned long window) const
     // The window is marked iconic, then taken off the screen; the program learns of its minimising from the
     // mark.
     return ManageWindow(m_name, window, [](Display *display, ::Window id) {
-        const Atom state = XInternAtom(display, "WM_STATE", False);
-        const long iconic[] = {IconicState, None};
-        XChangeProperty(display, id, state, state, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char *>(iconic), 2);
+        MarkState(display, id, IconicState);
         XUnmapWindow(display, id);
     });
 }
@@ -267,10 +273,7 @@ bool TVirtualDisplay::Restore(unsigned long window) const
 {
     // Marked normal again and mapped: a window manager of the display frames it anew.
     return ManageWindow(m_name, window, [](Display *display, ::Window id) {
-        const Atom state = XInternAtom(display, "WM_STATE", False);
-        const long normal[] = {NormalState, None};
-        XChangeProperty(display, id, state, state, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char *>(normal), 2);
+        MarkState(display, id, NormalState);
         XMapWindow(display, id);
     });
 }
