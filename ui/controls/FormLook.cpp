@@ -13,6 +13,8 @@
 #include <QWindow>
 #include <QtEndian>
 
+#include <optional>
+
 void TLookPoint::EncodeReg(char *bytes) const
 {
     qToLittleEndian<qint32>(X, bytes);
@@ -163,29 +165,29 @@ private:
 // system centres it over its owner wherever that leaves it. One larger than the work area keeps its size and
 // starts at the area's top-left corner, its title bar in reach. Its frame is not known before it is on the
 // screen; the frame of its owner, or of the program's main window, stands for it, as one window manager
-// frames them all. Where there is none (the main window itself), the window comes onto the area once it is
-// framed.
-void PlaceFirst(QWidget *form)
+// frames them all. Where there is none (the main window itself), the answer is the work area, onto which
+// a TFrameKeeper brings the window once it is framed; else none.
+std::optional<QRect> PlaceFirst(QWidget *form)
 {
     QWidget *owner = form->parentWidget() ? form->parentWidget()->window() : nullptr;
     if (owner && !owner->isVisible())
         owner = nullptr;
     const QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
     if (!screen)
-        return;
+        return std::nullopt;
     const QRect area = screen->availableGeometry();
     const QWidget *framed = owner ? owner : MainForm();
+    const bool frameKnown = framed && framed != form && framed->isVisible();
     QMargins margins;
-    if (framed && framed != form && framed->isVisible()) {
+    if (frameKnown) {
         const QRect outer = framed->frameGeometry();
         const QRect inner = framed->geometry();
         margins = {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
                    outer.bottom() - inner.bottom()};
-    } else {
-        new TFrameKeeper(form, area);
     }
     MoveFrame(form,
               FirstFramePlace(form->size().grownBy(margins), owner ? owner->frameGeometry() : area, area));
+    return frameKnown ? std::nullopt : std::optional<QRect>(area);
 }
 
 } // namespace
@@ -297,12 +299,17 @@ void TFormLook::DoStart(QWidget *owner, const QString &command)
         // The design size is what showing would give a form that nobody sized.
         if (form->isWindow() && !form->testAttribute(Qt::WA_Resized))
             form->adjustSize();
+        // The first place counts as the design's, so that a look writes a place only once the user moved
+        // the window; a place the look holds replaces it. A dialog places itself over its owner.
+        std::optional<QRect> unframed;
+        if (form->isWindow() && !form->testAttribute(Qt::WA_Moved) && !qobject_cast<QDialog *>(form))
+            unframed = PlaceFirst(form);
+        const QPoint first = form->pos();
         StoreAll(smInit);
         ReadLook();
         RestoreAll(smCold);
-        // A dialog places itself over its owner on the screen.
-        if (form->isWindow() && !form->testAttribute(Qt::WA_Moved) && !qobject_cast<QDialog *>(form))
-            PlaceFirst(form);
+        if (unframed && form->pos() == first)
+            new TFrameKeeper(form, *unframed);
         Hook();
     }
     FClosed = false;
