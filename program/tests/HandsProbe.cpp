@@ -27,6 +27,8 @@
 //                                                  as they stand, separated by "|"
 //   size    WINDOW  CONTROL                        answers "ok: " and the control's width and height as
 //                                                  they stand, "WIDTHxHEIGHT"
+//   state   WINDOW                                 answers "ok: minimised" while the program knows the
+//                                                  window minimised, else "ok: shown"
 //   picture WINDOW  FILE                           keeps the window as it shows now (PNG)
 //   look    WINDOW  CONTROL  FILE                  writes what the control shows into the file as its
 //                                                  user reads it: a label's text, a grid's cells (a
@@ -359,6 +361,9 @@ QString Do(const QStringList &step)
             Fail(QStringLiteral("no control %1").arg(step.value(2)));
         return QStringLiteral("ok: %1x%2").arg(control->width()).arg(control->height());
     }
+    if (kind == QLatin1String("state"))
+        return Window(step.value(1)).isMinimized() ? QStringLiteral("ok: minimised")
+                                                   : QStringLiteral("ok: shown");
     if (kind == QLatin1String("menu")) {
         Menu(step);
     } else if (kind == QLatin1String("choose")) {

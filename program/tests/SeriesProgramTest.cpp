@@ -301,6 +301,13 @@ TEST(SeriesProgram, TheLeftPanelKeepsItsWidthThroughMinimiseAndRestore)
         SCOPED_TRACE(round.Back);
         ASSERT_TRUE(desktop.display.Minimize(window));
         ASSERT_TRUE(WaitFor([&] { return !desktop.display.Shown(window); }, TRunningProgram::Patience));
+        // The hands reach the program past the display: the series command waits until the program knows
+        // its window minimised, as a user's click, which comes after the minimising, finds it.
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                return hands.Do({QStringLiteral("state"), Series}) == u"ok: minimised";
+            },
+            TRunningProgram::Patience));
         ASSERT_TRUE(round.Restore());
         ASSERT_TRUE(WaitFor([&] { return desktop.display.Shown(window); }, TRunningProgram::Patience));
         QString now;
