@@ -1,24 +1,32 @@
-// Saving and loading a measurement of five rows (fewer where the document limit demands) as ".qzdx", as
-// number lists (compressed 0) or as codec bytes (compressed 1), beside libxml2 parsing the same document into
-// its tree, timed alternately: the counter "ratio" is the figure. A load is also timed against two bounds:
-// that parse and a plain loop writing every sample as a value (counter "x_bound"), and that parse and the
-// work the format itself demands of every sample (counter "x_fair"): a number list's texts turned into
-// doubles by std::from_chars, or the codec rows' Base64 decoded and expanded by the project's codec as
-// measured alone. BM_SaxReaderAlone shows what the reading itself costs.
+// Saving and loading a measurement of five rows (fewer where the document limit demands) as ".qzdx", beside
+// libxml2 parsing the same document into its tree, timed alternately: the counter "ratio" is the figure. The
+// rows come in three forms: a box's run in sixteenths of a newton with the compression switch off (form 0)
+// and on (form 2), which both store as number lists, since whole-newton codec digits would round them, and
+// rows on the codec's digits with the switch on (form 1), stored as codec bytes. A load is also timed
+// against two bounds: that parse and a plain loop writing every sample as a value (counter "x_bound"), and
+// that parse and the work the format itself demands of every sample (counter "x_fair"): a number list's
+// texts turned into doubles by std::from_chars, or the codec rows' Base64 decoded and expanded by the
+// project's codec as measured alone. BM_SaxReaderAlone shows what the reading itself costs. A save again
+// onto the document's own file, as a user saves once more, is timed against libxml2 reading that file into
+// its tree and writing the tree out again.
 #include "AlternateTiming.h"
 #include "Libxml2Device.h"
 #include "SampleBound.h"
 #include "box/protocol/Compression.h"
 #include "foundation/xml/SaxReader.h"
 #include "measurement/Files.Meas.XML.h"
+#include "measurement/Files.Meas.h"
+#include "measurement/Measure.Options.h"
 #include "measurement/Row.Base64.h"
 #include "measurement/Rows.h"
+#include "measurement/Rule.Classes.h"
 #include "measurement/tests/MeasSample.h"
 
 #include <QFile>
 
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
+#include <libxml/tree.h>
 
 #include <algorithm>
 #include <charconv>
@@ -56,18 +64,58 @@ std::vector<TChannelText> ChannelTexts(TRows &rows)
     return texts;
 }
 
+// How the rows of a measurement are made and stored.
+enum TForm
+{
+    RunAsList,    // a box's run, the switch off
+    CodecDigits,  // whole newtons, the switch on: codec bytes
+    RunKeptExact, // a box's run, the switch on: number lists all the same
+};
+
+// The rows' forces rounded to whole newtons, the digits of the force codec, and evaluated again.
+void WholeNewtons(TRule &rule, TRows &rows)
+{
+    for (int r = 0; r < rows.Count(); ++r) {
+        TRowData data;
+        data.Form = {0.004, StandardForceUnit(rule.Richtlinie()), cdNone, Discrete, 1, 1.0, 0.0};
+        data.Pack = MeasSample::ForceDigits(r, rows[r].F().Len());
+        for (std::int16_t &digit : data.Pack)
+            digit = static_cast<std::int16_t>(16 * ((digit + 8) / 16));
+        rows[r].SetData_F(data);
+    }
+    MeasSample::Evaluate(rule, rows);
+}
+
+// A measurement of the form and size in its rows.
+void FillForm(IMeasFile &file, TRows &rows, TForm form, int samples)
+{
+    MeasSample::Fill(file, rows, RowCount(samples), samples);
+    if (form == CodecDigits)
+        WholeNewtons(*file.GetRule(), rows);
+}
+
+QString FormPath(TForm form, int samples, const char *kind)
+{
+    static const char *const names[] = {"text-", "codec-", "run-"};
+    return MeasSample::WorkPath(
+        QByteArray(names[form]).append(kind).append(QByteArray::number(samples)).append(".qzdx").constData());
+}
+
+TForm FormOf(const benchmark::State &state)
+{
+    return static_cast<TForm>(state.range(0));
+}
+
 // A measurement document and the file written from it, made once per form of the rows and size.
 struct TMeasurement
 {
-    TMeasurement(bool compressed, int samples)
-        : path(MeasSample::WorkPath(QByteArray(compressed ? "packed-" : "text-")
-                                        .append(QByteArray::number(samples))
-                                        .append(".qzdx")
-                                        .constData())),
+    TMeasurement(TForm form, int samples)
+        : path(FormPath(form, samples,
+                        "")), // first: it settles the registry folder before the rule reads its defaults
           file(richtKfz1, &rows)
     {
-        MeasSample::Fill(file, rows, RowCount(samples), samples);
-        file.FileInfo().Compress = compressed;
+        FillForm(file, rows, form, samples);
+        file.FileInfo().Compress = form != RunAsList;
         file.SaveFile(path);
         QFile saved(path);
         saved.open(QIODevice::ReadOnly);
@@ -75,7 +123,7 @@ struct TMeasurement
         texts = ChannelTexts(rows);
     }
 
-    QString path; // first: it settles the registry folder before the rule reads its defaults
+    QString path;
     TRows rows;
     TXmlFile file;
     QByteArray bytes;
@@ -84,12 +132,12 @@ struct TMeasurement
 
 TMeasurement &Measurement(const benchmark::State &state)
 {
-    static std::map<std::pair<bool, int>, std::unique_ptr<TMeasurement>> made;
-    const bool compressed = state.range(0) != 0;
+    static std::map<std::pair<TForm, int>, std::unique_ptr<TMeasurement>> made;
+    const TForm form = FormOf(state);
     const int samples = static_cast<int>(state.range(1));
-    std::unique_ptr<TMeasurement> &m = made[{compressed, samples}];
+    std::unique_ptr<TMeasurement> &m = made[{form, samples}];
     if (!m)
-        m = std::make_unique<TMeasurement>(compressed, samples);
+        m = std::make_unique<TMeasurement>(form, samples);
     return *m;
 }
 
@@ -211,12 +259,47 @@ void BM_SaveQzdx(benchmark::State &state)
     });
 }
 
+// The anchor of a save again: libxml2 reads the file into its tree and writes the tree to another file.
+double PlainRewrite(const QString &path)
+{
+    const QByteArray target = QFile::encodeName(path + QStringLiteral(".rewritten.qzdx"));
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return Seconds(TClock::Cpu, [&] {
+        xmlDocPtr doc = BenchLibxml2::TreeParse(file);
+        if (!doc || xmlSaveFile(target.constData(), doc) < 0)
+            throw std::runtime_error("the anchor's rewrite failed");
+        xmlFreeDoc(doc);
+    });
+}
+
+// The measurement document saved again onto its own file, as the program saves it once more with the
+// options' compression switch: the document is updated in place, a channel's text rewritten only when
+// its values changed. Processor time.
+void BM_SaveQzdxAgain(benchmark::State &state)
+{
+    const TForm form = FormOf(state);
+    const int samples = static_cast<int>(state.range(1));
+    const QString path = FormPath(form, samples, "again-");
+    TMeasOptions options;
+    if (form != RunAsList)
+        options.SensFlags = {sfCompress};
+    TMeasFile doc(richtKfz1);
+    doc.SetOptions(&options);
+    FillForm(doc.MeasFile(), doc.Rows(), form, samples);
+    doc.SaveFile(path);
+    Alternate(
+        state, [&] { return Seconds(TClock::Cpu, [&] { doc.SaveFile(path); }); },
+        [&] { return PlainRewrite(path); });
+    state.counters["MB"] = static_cast<double>(QFile(path).size()) / 1e6;
+}
+
 void Forms(benchmark::internal::Benchmark *benchmark)
 {
-    benchmark->ArgNames({"compressed", "samples"});
-    for (const int compressed : {0, 1})
+    benchmark->ArgNames({"form", "samples"});
+    for (const int form : {RunAsList, CodecDigits, RunKeptExact})
         for (const int samples : {10000, 100000, 1000000})
-            benchmark->Args({compressed, samples});
+            benchmark->Args({form, samples});
     benchmark->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
@@ -225,3 +308,4 @@ void Forms(benchmark::internal::Benchmark *benchmark)
 BENCHMARK(BM_SaxReaderAlone)->Apply(Forms);
 BENCHMARK(BM_LoadQzdx)->Apply(Forms);
 BENCHMARK(BM_SaveQzdx)->Apply(Forms);
+BENCHMARK(BM_SaveQzdxAgain)->Apply(Forms);

@@ -104,7 +104,7 @@ void TAdjustModel::HandleTicker(ISensor &sender)
         return;
     TSlot &slot = Slot(sn);
     const TAverageFactors factors =
-        Factors(double(slot.LastMeas.restart()), sender.HasFeature(featureAverage));
+        Factors(double(slot.LastMeas.restart()), sender.Capabilities().Has(featureAverage));
     try {
         auto measure = Server().Login<IMeasure>(*this, sn, ltMeasure);
         const TMessung messung = measure->Measure(maKraft);

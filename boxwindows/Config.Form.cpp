@@ -527,7 +527,7 @@ void TFormConfigBox::RuleControls()
     const TRichtlinie standard = GetRichtlinie();
     PointsToList(Combo(QStringLiteral("EditKind")), Rule(), true, false);
     FillMessartComboAuto(Combo(QStringLiteral("EditMode")), standard,
-                         [this](TFeature feature) { return FModel && FModel->HasFeature(feature); });
+                         FModel ? FModel->Capabilities().Features : TFeatures());
     TGrenzen grenzen;
     TZeiten zeiten;
     TRuleLimits::Execute(Rule(), grenzen, zeiten);
@@ -821,7 +821,7 @@ void TFormConfigBox::ControlsToParams(TParams &params) const
 void TFormConfigBox::EnablePages()
 {
     // Only the older model keeps an error memory and the settings of the extended page.
-    const bool config = FModel && FModel->Online() && FModel->HasFeature(featureConfig);
+    const bool config = FModel && FModel->Online() && FModel->Capabilities().Has(featureConfig);
     for (const char *name : {"StringGridErr", "EditUses"})
         FPages->setTabEnabled(FPages->indexOf(Control(QString::fromLatin1(name)).parentWidget()), config);
     IBoxPlugIns *plugIns = FWindows.PlugIns();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "box/service/Sensor.Capabilities.h"
+#include "box/drivers/Sensor.Capabilities.h"
 #include "boxwindows/Config.Model.h"
 #include "boxwindows/Sensor.Form.h"
 #include "plugins/interface/PlugIn.Types.h"

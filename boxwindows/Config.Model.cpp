@@ -149,7 +149,7 @@ void TConfigModel::WritePass(TParams &params, const TParams &box, bool valid, bo
             setup->SetTimings(params.Timings);
         setup->RequestVersion();
     }
-    if (HasFeature(featureConfig)) {
+    if (Capabilities().Has(featureConfig)) {
         auto config = Server().Login<IConfig>(*this, snMain, ltConfig);
         if (!valid || params.DisplayMux != box.DisplayMux)
             config->SetDisplayMux(params.DisplayMux);
@@ -178,7 +178,7 @@ void TConfigModel::WritePass(TParams &params, const TParams &box, bool valid, bo
         if (!valid || !SameValue(params.RpmScal, box.RpmScal))
             config->SetRpmScal(params.RpmScal);
     }
-    if (HasFeature(featureConfOT3)) {
+    if (Capabilities().Has(featureConfBluetooth)) {
         auto conf = Server().Login<IConfOT3>(*this, snMain, ltConfig);
         if (!valid || params.BlueName != box.BlueName)
             conf->SetBlueName(params.BlueName);
@@ -217,7 +217,7 @@ void TConfigModel::ReadPass(TParams &target, TRomStatus &romStatus, TDatum &cali
     }
     if (FCancelTasks)
         return;
-    if (HasFeature(featureConfig)) {
+    if (Capabilities().Has(featureConfig)) {
         auto config = Server().Login<IConfig>(*this, snMain, ltConfig);
         target.DisplayMux = config->GetDisplayMux();
         target.EpromVers = config->GetEpromVers(true);
@@ -236,7 +236,7 @@ void TConfigModel::ReadPass(TParams &target, TRomStatus &romStatus, TDatum &cali
     }
     if (FCancelTasks)
         return;
-    if (HasFeature(featureConfOT3)) {
+    if (Capabilities().Has(featureConfBluetooth)) {
         auto conf = Server().Login<IConfOT3>(*this, snMain, ltConfig);
         target.BlueAddr = conf->GetBlueAddr();
         target.BlueName = conf->GetBlueName();
@@ -245,7 +245,7 @@ void TConfigModel::ReadPass(TParams &target, TRomStatus &romStatus, TDatum &cali
 
 void TConfigModel::InitializeSensor()
 {
-    if (!HasFeature(featureConfig))
+    if (!Capabilities().Has(featureConfig))
         return;
     AddTask([this] {
         auto config = Server().Login<IConfig>(*this, snMain, ltConfig);
@@ -260,7 +260,7 @@ void TConfigModel::InitializeSensor()
 
 void TConfigModel::SetClock()
 {
-    if (!HasFeature(featureConfig))
+    if (!Capabilities().Has(featureConfig))
         return;
     AddTask([this] {
         auto config = Server().Login<IConfig>(*this, snMain, ltConfig);
@@ -270,7 +270,7 @@ void TConfigModel::SetClock()
 
 void TConfigModel::ClearBoxErrors()
 {
-    if (!HasFeature(featureConfig))
+    if (!Capabilities().Has(featureConfig))
         return;
     AddTask([this] {
         auto config = Server().Login<IConfig>(*this, snMain, ltConfig);
@@ -282,7 +282,7 @@ void TConfigModel::ClearBoxErrors()
 void TConfigModel::HandleTicker(ISensor &sender)
 {
     TSensorModel::HandleTicker(sender);
-    if (!sender.GetOnline() || FCancelTasks || !sender.HasFeature(featureConfig))
+    if (!sender.GetOnline() || FCancelTasks || !sender.Capabilities().Has(featureConfig))
         return;
     auto config = Server().Login<IConfig>(*this, snMain, ltPolling);
     const QString text =

@@ -9,7 +9,6 @@
 #include "boxwindows/Form_Offset.h"
 #include "boxwindows/Upload.Dlgs.h"
 #include "foundation/base/NumberFormat.h"
-#include "measurement/Measure.BoxRows.h"
 #include "measurement/Measure.Main.h"
 #include "measurement/Rule.Classes.h"
 #include "measurement/Rule.Types.h"
@@ -98,30 +97,20 @@ TCtrlBtns ButtonsForMode(TModus mode)
     }
 }
 
-TStraightRun ReadStraightRun(TSensorModel &model)
+TBoxMeasurement ReadStraightRun(TSensorModel &model)
 {
-    TStraightRun run;
+    TBoxMeasurement run;
     TSenItem &item = run.Item;
     auto straight = TSensorServer::Current().Login<IStraight>(model, snMain, ltNormal);
     item.Info.Present = true;
     item.Info.BoxError = straight.Sensor().GetMode() == smError ? 255 : 0;
     item.Ergebnis = straight->MeasResult();
     item.Resultat = straight->MeasValue();
-    run.Curve.Samples = straight->GetData();
+    run.Force.Samples = straight->GetData();
     item.Info.Version = straight.Sensor().GetVersion();
     item.Info.Simulation = straight.Sensor().Simulation();
-    run.Curve.Rate = straight.Sensor().GetParam().Rate2Val(item.Ergebnis.Rate);
+    run.Force.Rate = straight.Sensor().GetParam().Rate2Val(item.Ergebnis.Rate);
     return run;
-}
-
-void FileStraightRun(TMeas &meas, const TStraightRun &run)
-{
-    meas.Reset();
-    meas.BeginUpload(run.Item);
-    const auto end = qScopeGuard([&meas] { meas.EndUpload(); });
-    SetBoxForce(meas.CurrentRow(), run.Item.Ergebnis, meas.Rule().Richtlinie(), run.Curve);
-    meas.EvaluateUpload();
-    meas.SaveUpload(true);
 }
 
 TFormMess::TFormMess(QWidget *owner, TBoxWindows &windows) : TFormSensorRule(owner), FWindows(windows)
@@ -504,7 +493,7 @@ void TFormMess::SensorConnected(ISensor &sender, bool online)
     if (!online)
         return;
     SetMessartControls(MeasModel().Reihung(), *ComboBoxReihe, *CheckBoxAutoSequ, GetRichtlinie());
-    if (!MeasModel().HasFeature(featureEprom)) {
+    if (!MeasModel().Capabilities().Has(featureEprom)) {
         // A box that keeps no limits of its own gets those of the window's rule.
         TGrenzen grenzen;
         TZeiten zeiten;
@@ -520,21 +509,21 @@ void TFormMess::SensorConnected(ISensor &sender, bool online)
 void TFormMess::UpdateActions()
 {
     TMeasureModel &model = MeasModel();
-    const auto hasFeature = [&model](TFeature feature) { return model.HasFeature(feature); };
-    CheckBoxAutoUpload->setVisible(model.HasFeature(featureUpload));
-    ButtonReset->setVisible(!model.HasFeature(featureUpload));
+    const TBoxCapabilities box = model.Capabilities();
+    CheckBoxAutoUpload->setVisible(box.Has(featureUpload));
+    ButtonReset->setVisible(!box.Has(featureUpload));
     const bool weg = model.HasWeg();
     LabelWeg->setVisible(weg);
     FDisplayWeg->setVisible(weg);
     UnitLabelWeg->setVisible(weg);
     FDisplayKraft->setMinimumHeight(Scale(weg ? 60 : 112));
-    ButtonShutdown->setVisible(model.HasFeature(featureShutdown));
+    ButtonShutdown->setVisible(box.Has(featureShutdown));
     LabelKraft->setText(Tr("Kraft"));
     UnitLabelKraft->setText(ForceUnitSymbol(GetRichtlinie()));
     UnitLabelWeg->setText(DistanceUnitSymbol(GetRichtlinie()));
     FDisplayKraft->setToolTip(Tr("Kraftmesswert in %1").arg(ForceUnitSymbol(GetRichtlinie())));
     FDisplayWeg->setToolTip(Tr("Wegmesswert in %1").arg(DistanceUnitSymbol(GetRichtlinie())));
-    FillMessartCombo(*ComboBoxReihe, GetRichtlinie(), hasFeature);
+    FillMessartCombo(*ComboBoxReihe, GetRichtlinie(), box.Features);
     SelectMessart(model.Reihung(), *ComboBoxReihe, GetRichtlinie());
     PointsToList(*ComboBoxKind, Rule(), model.Messart());
 }
@@ -562,11 +551,11 @@ void TFormMess::FileMeasurement()
     IStore *filed = &meas;
     std::exception_ptr error;
     try {
-        if (MeasModel().HasFeature(featureStraight)) {
+        if (MeasModel().Capabilities().Has(featureStraight)) {
             filed = nullptr;
-            const TStraightRun run = ReadStraightRun(MeasModel());
+            const TBoxMeasurement run = ReadStraightRun(MeasModel());
             filed = &meas;
-            FileStraightRun(meas, run);
+            meas.FileRun(run);
             ShowFiledFigures(meas);
         } else if (TFormManager *manager = TFormManager::Instance()) {
             manager->ShowForm(QStringLiteral("Upload.One"), this,
@@ -614,9 +603,8 @@ void TFormMess::EnableButtons(TCtrlBtns buttons)
     for (const auto &[widget, button] : map)
         widget->setEnabled(buttons.contains(button));
     FBtnEnable = {};
-    TMeasureModel &model = MeasModel();
     EnableMessartControls(buttons.contains(cbReihe), *ComboBoxReihe, *CheckBoxAutoSequ,
-                          [&model](TFeature feature) { return model.HasFeature(feature); });
+                          MeasModel().Capabilities().Features);
     FBtnEnable = buttons;
 }
 
@@ -670,7 +658,7 @@ void TFormMess::DoButton(TCtrlBtn button)
 
 void TFormMess::StartMeasurement()
 {
-    const bool filing = FWindows.Options().AutoUpload || MeasModel().HasFeature(featureStraight);
+    const bool filing = FWindows.Options().AutoUpload || MeasModel().Capabilities().Has(featureStraight);
     if (filing && !FWindows.UploadDlgs().CanUpload())
         return;
     MeasModel().Command(cmNewMeas);
@@ -682,9 +670,7 @@ void TFormMess::ComboBoxReiheChange()
         return;
     // The check box follows the chosen sequence without sending anything on its own.
     FBtnEnable.exclude(cbReihe);
-    TMeasureModel &model = MeasModel();
-    UpdateAutoSequenceCheck(*ComboBoxReihe, *CheckBoxAutoSequ,
-                            [&model](TFeature feature) { return model.HasFeature(feature); });
+    UpdateAutoSequenceCheck(*ComboBoxReihe, *CheckBoxAutoSequ, MeasModel().Capabilities().Features);
     FBtnEnable.include(cbReihe);
     DoButton(cbReihe);
 }

@@ -20,7 +20,6 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 class IBoxPlugIns;
-class ISaveMeas;
 class TMeas;
 
 // The buttons of the measuring windows.
@@ -32,16 +31,8 @@ using TCtrlBtns = TEnumSetOf<TCtrlBtn>;
 TCtrlBtns ButtonsForMode(TModus mode);
 
 // The last run of a box that keeps it itself (the streaming box, the simulated box): its record and
-// its force samples.
-struct TStraightRun
-{
-    TSenItem Item;
-    TBoxCurve Curve;
-};
-// Reads it from the main box; nothing else changes.
-TStraightRun ReadStraightRun(TSensorModel &model);
-// Files run into meas as one upload; the upload ends on every way out once it has begun.
-void FileStraightRun(TMeas &meas, const TStraightRun &run);
+// its force samples, read from the main box; nothing else changes.
+TBoxMeasurement ReadStraightRun(TSensorModel &model);
 
 // The live measuring window "Messen": start, stop, save or discard measurements of the main box, the
 // force, travel and duration live and the peak values and rating after each run, the measuring kind and

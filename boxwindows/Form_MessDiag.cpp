@@ -283,13 +283,13 @@ void TFormMessDiag::UpdateActions()
 {
     TFormMess::UpdateActions();
     const TMeasureModel &model = MeasModel();
-    const bool raw = model.HasFeature(featureRawInMeas);
+    const bool raw = model.Capabilities().Has(featureRawInMeas);
     LabelRohKraft->setVisible(raw);
     RohDispKraft->setVisible(raw);
     LabelRohWeg->setVisible(raw && model.HasWeg());
     RohDispWeg->setVisible(raw && model.HasWeg());
     CheckBoxLongRaw->setVisible(!raw);
-    const bool adc = model.HasFeature(featureAdcCalib);
+    const bool adc = model.Capabilities().Has(featureAdcCalib);
     ButtonJust->setVisible(adc);
     RadioCal->setVisible(adc);
     if (!adc && FAdjust)

@@ -31,7 +31,7 @@ QString TMeasAdcModel::GetModelName() const
 void TMeasAdcModel::WriteAdc(std::initializer_list<std::pair<TAdcRegister, int>> values)
 {
     AddTask([this, writes = std::vector(values)] {
-        if (!HasFeature(featureConfig))
+        if (!Capabilities().Has(featureConfig))
             return;
         auto config = Server().Login<IConfig>(*this, snMain, ltConfig);
         for (const auto &[reg, value] : writes)
@@ -57,7 +57,7 @@ void TMeasAdcModel::DisableFS()
 
 void TMeasAdcModel::GetStoredFS(std::function<void(int value)> update)
 {
-    if (!HasFeature(featureConfig)) {
+    if (!Capabilities().Has(featureConfig)) {
         update(0);
         return;
     }
@@ -88,7 +88,7 @@ void TMeasAdcModel::HandleTicker(ISensor &sender)
 void TMeasAdcModel::ReadScaling()
 {
     TAdcScaling scaling;
-    if (HasFeature(featureConfig)) {
+    if (Capabilities().Has(featureConfig)) {
         auto config = Server().Login<IConfig>(*this, snMain, ltConfig);
         scaling.ZeroScale = config->GetAdcCal(arZeroScale);
         scaling.FullScale = config->GetAdcCal(arFullScale);

@@ -228,7 +228,7 @@ void TMeasureModel::UpdateValues(TModus mode, TModus lastMode)
 {
     const double t = double(FLastMeasTime.restart());
     if (mode == smThreshold || mode == smMeasure || mode == smLong) {
-        CalcFactors(t, HasFeature(featureAverage));
+        CalcFactors(t, Capabilities().Has(featureAverage));
         ReadChannel(FReihung == rMultiAuto ? maMaximum : maKraft);
         ReadChannel(maWeg);
     }
@@ -358,13 +358,13 @@ void TMeasureModel::SensorEvent(ISensor &sender, TModus mode, TModus lastMode)
 bool TMeasureModel::CheckAutoUpload(TModus mode)
 {
     FUploader = nullptr;
-    if (!FProgramOptions.AutoUpload && !HasFeature(featureStraight))
+    if (!FProgramOptions.AutoUpload && !Capabilities().Has(featureStraight))
         return false;
     // The index the box's memory has before it keeps this run. On a box without a memory to upload, a
     // "Neuer Block" just before the start clears the memory after the last read, and that stale index would
     // take the kept run for a discarded one: its index is read now. A box with a memory to upload counts
     // the result as it ends, and the index read before the run stands.
-    FResultIndex = mode == smResult && !HasFeature(featureUpload)
+    FResultIndex = mode == smResult && !Capabilities().Has(featureUpload)
                        ? Server().Login<IMeasure>(*this, snMain, ltConfig)->MeasIndex()
                        : FMessIndex;
     if (FMemoryFull || !FOnUpload)

@@ -236,7 +236,7 @@ void TFormSensor::showEvent(QShowEvent *event)
 
 void TFormSensor::UpdateActions()
 {
-    FActionOff->setVisible(FModel->HasFeature(featureShutdown));
+    FActionOff->setVisible(FModel->Capabilities().Has(featureShutdown));
 }
 
 bool TFormSensor::WaitShown() const

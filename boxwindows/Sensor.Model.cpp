@@ -111,9 +111,9 @@ TBoxVersion TSensorModel::Version() const
     return Server().Sensor(snMain).GetVersion();
 }
 
-bool TSensorModel::HasFeature(TFeature value) const
+TBoxCapabilities TSensorModel::Capabilities() const
 {
-    return Server().Sensor(snMain).HasFeature(value);
+    return Server().Sensor(snMain).Capabilities();
 }
 
 void TSensorModel::SetUpdInterval(TUpdateInterval value)

@@ -86,7 +86,8 @@ public:
     bool Online() const;
     TModus Mode() const;
     TBoxVersion Version() const;
-    bool HasFeature(TFeature value) const;
+    // What the main box can do, as its driver answers.
+    TBoxCapabilities Capabilities() const;
     TDatum CalibDate() const { return FCalibDate; }
     unsigned TickerCount() const { return FTickerCount; }
     // Tasks started and not yet collected.

@@ -4,15 +4,13 @@
 #include "box/drivers/Sensor.API.h"
 #include "box/protocol/Compression.h"
 #include "box/protocol/Sensor.Logger.h"
+#include "box/protocol/Sensor.Slots.h"
 #include "box/service/Sensor.Service.h"
 #include "box/service/Sensor.Sync.h"
 #include "foundation/base/DebugFlags.h"
 #include "foundation/base/Exceptions.h"
 #include "measurement/Measure.BoxRows.h"
 #include "measurement/Measure.Upload.h"
-#include "measurement/Rows.h"
-#include "measurement/Rule.Classes.h"
-#include "measurement/Rule.Types.h"
 #include "uicore/dialogs/Dialogs.Dialogs.h"
 
 #include <QCoreApplication>
@@ -25,112 +23,7 @@ QString Tr(const char *text)
 {
     return QCoreApplication::translate("Upload.Model", text);
 }
-
-bool Occupied(const TBelegung &table, int count, int slot)
-{
-    return slot >= 0 && slot < count && table.Items[std::size_t(slot)].ID.Ident != 0;
-}
-
-uint8_t &IdentAt(TBelegung &table, int slot)
-{
-    return table.Items[std::size_t(slot)].ID.Ident;
-}
-
-// An Ident one above another; the box numbers them in a byte.
-int NextIdent(int ident)
-{
-    if (ident >= 255)
-        throw ERangeError(
-            Tr("Die Messungen im Speicher der Box sind nicht mehr zu nummerieren (Ident über 255)"));
-    return ident + 1;
-}
-
-void SetIdent(TBelegung &table, int slot, int ident, const std::function<void(const QString &)> &log)
-{
-    uint8_t &current = IdentAt(table, slot);
-    if (ident == 0 || ident == current)
-        return;
-    log(QStringLiteral("Korrektur bei %1 für Ident %2 -> %3").arg(slot).arg(current).arg(ident));
-    current = uint8_t(ident);
-}
-
-void CorrectSingle(TBelegung &table, int count, int i, const std::function<void(const QString &)> &log)
-{
-    const int c = IdentAt(table, i);
-    if (Occupied(table, count, i - 1)) {
-        const int previous = IdentAt(table, i - 1);
-        if (c <= previous)
-            SetIdent(table, i, NextIdent(previous), log);
-    } else if (Occupied(table, count, i + 1)) {
-        const int next = IdentAt(table, i + 1);
-        if (c >= next)
-            SetIdent(table, i, next - 1, log);
-    }
-}
-
-void CorrectSequence(TBelegung &table, int count, int i, const std::function<void(const QString &)> &log)
-{
-    int n = 1;
-    while (Occupied(table, count, i + n) && table.Items[std::size_t(i + n)].ID.Messung == n + 1)
-        ++n;
-    if (n < 2)
-        return;
-    const int c = IdentAt(table, i);
-    int j = 0;
-    int a = 0;
-    int k = 0;
-    for (int s = i + 1; s < i + n; ++s) {
-        const int ident = IdentAt(table, s);
-        if (ident == c)
-            ++j;
-        else if (a == 0)
-            a = ident;
-        else if (ident == a)
-            ++k;
-    }
-    if (j >= n - 1)
-        return;
-    int t = c;
-    if (j < k)
-        t = a;
-    else if (j == k) {
-        if (Occupied(table, count, i - 1))
-            t = NextIdent(IdentAt(table, i - 1));
-        else if (Occupied(table, count, i + n))
-            t = IdentAt(table, i + n) - 1;
-    }
-    if (t == 0)
-        return;
-    for (int s = i; s < i + n; ++s)
-        SetIdent(table, s, t, log);
-}
-
-// An interleaved curve holds groups of skew force samples followed by one travel sample. The upload
-// parts the channels itself, so that the rows take two plain curves whatever the skew (the rows' own
-// parting leaves a skew of 1 alone).
-std::pair<TSamples, TSamples> SplitInterleaved(const TSamples &both, int skew)
-{
-    std::pair<TSamples, TSamples> parted;
-    const std::size_t group = std::size_t(skew) + 1;
-    for (std::size_t i = 0; i < both.size(); ++i)
-        (i % group == std::size_t(skew) ? parted.second : parted.first).push_back(both[i]);
-    return parted;
-}
 } // namespace
-
-void CorrectSlots(TBelegung &table, int count, const std::function<void(const QString &line)> &log)
-{
-    count = std::min<int>(count, int(TBelegung::Count));
-    for (int i = 0; i < count; ++i) {
-        if (IdentAt(table, i) == 0)
-            continue;
-        const int messung = table.Items[std::size_t(i)].ID.Messung;
-        if (messung == 0)
-            CorrectSingle(table, count, i, log);
-        else if (messung == 1)
-            CorrectSequence(table, count, i, log);
-    }
-}
 
 // ---- TUploadModel ------------------------------------------------------------------------------------
 
@@ -155,7 +48,7 @@ void TUploadModel::UpdateSensorInfo(ISensor &sender, bool online)
         return;
     // A box that keeps no measurements (the simulated one) is told once: the window stays, with nothing
     // to start, and closes as any other. A failing login would be repeated at every cycle.
-    if (!sender.Interface<IUpload>()) {
+    if (!sender.Capabilities().Has(featureUpload)) {
         if (!std::exchange(FNoUploadTold, true))
             QueueWithForm([](ISensorForm &) {
                 TMessageDialog::Warning(Tr("Diese Box speichert keine Messungen, es gibt nichts zu laden."));
@@ -260,49 +153,37 @@ bool TUploadModel::LoadMessung(IUpload &upload, bool &begun)
     if (FIndex < FBelegAnz)
         FErgebnis.ID.Ident = FBelegung.Items[std::size_t(FIndex)].ID.Ident;
     ProgressBegin(FErgebnis.Vol);
-    FDiscrete = (box.HasFeature(featureCompress) && !HasDebugFlag(debugAltesVerlaufTelegramm_OTR2)) ||
-                box.HasFeature(featureDiskret);
+    const TBoxCapabilities capabilities = box.Capabilities();
+    FDiscrete = (capabilities.Has(featureCompress) && !HasDebugFlag(debugAltesVerlaufTelegramm_OTR2)) ||
+                capabilities.Has(featureDiskret);
     item.Resultat = upload.MeasValue(FIndex);
     item.Info.Version = box.GetVersion();
     item.Ergebnis = FErgebnis;
     if (FCancelTasks)
         return false;
-    RunOnMain([this, &item] { FSaveMeas->BeginUpload(item); });
-    begun = true;
 
-    const int skew = FErgebnis.Interleave;
-    TBoxCurve force;
-    force.Rate = box.GetParam().Rate2Val(FErgebnis.Rate);
-    force.Samples = LoadComponent(upload, wfKraft, FErgebnis.Vol);
-    TSamples travel;
-    if (skew != 0 && FDiscrete)
-        // One travel sample stands for skew force samples.
-        travel = LoadComponent(upload, wfWeg, (FErgebnis.Vol + skew - 1) / skew);
-    else if (skew != 0)
-        std::tie(force.Samples, travel) = SplitInterleaved(force.Samples, skew);
+    TBoxMeasurement measurement;
+    measurement.Item = std::move(item);
+    measurement.Force.Rate = box.GetParam().Rate2Val(FErgebnis.Rate);
+    measurement.Force.Samples = LoadComponent(upload, wfKraft, FErgebnis.Vol);
+    if (const int skew = FErgebnis.Interleave; skew != 0) {
+        // A box that sends its curves discretely sends the travel as a curve of its own, one sample
+        // for skew force samples; an older one interleaves it with the force.
+        measurement.TravelForm = FDiscrete ? btrApart : btrInterleaved;
+        if (FDiscrete)
+            measurement.Travel = LoadComponent(upload, wfWeg, (FErgebnis.Vol + skew - 1) / skew);
+        measurement.Increment = box.GetParam().Incr2Val(FErgebnis.Incr);
+        measurement.TravelOffset = FWegOffset;
+    }
     Done();
-    const double increment = box.GetParam().Incr2Val(FErgebnis.Incr);
-    RunOnMain([this, &force, &travel, skew, increment] {
-        TRow &row = FSaveMeas->CurrentRow();
-        const TRichtlinie standard = FSaveMeas->Rule().Richtlinie();
-        SetBoxForce(row, FErgebnis, standard, force);
-        if (skew == 0)
-            return;
-        TRowData data;
-        data.Form.Delta = 1.0 / force.Rate;
-        data.Form.Physic = StandardLengthUnit(standard);
-        data.Form.Layout = ::Discrete;
-        data.Form.Skew = skew;
-        data.Form.Scalar = increment;
-        data.Form.Offset = FWegOffset;
-        data.Pack = std::move(travel);
-        row.SetData_S(data);
-    });
     ProgressEnd();
-    RunOnMain([this] { FSaveMeas->EvaluateUpload(); });
+    TFiling filing;
+    filing.PreLoad = PreLoad();
+    filing.Auto = FAuto;
     NextMeasurement();
-    if (SaveNow())
-        RunOnMain([this] { FSaveMeas->SaveUpload(FAuto); });
+    filing.Save = SaveNow();
+    begun = true;
+    RunOnMain([this, &measurement, &filing] { FSaveMeas->FileBoxMeasurement(measurement, filing); });
     AfterSave(upload);
     return true;
 }
@@ -310,7 +191,7 @@ bool TUploadModel::LoadMessung(IUpload &upload, bool &begun)
 TSamples TUploadModel::LoadComponent(IUpload &upload, TWaveForm comp, int count)
 {
     FPackCount = 0;
-    const bool compressed = FOptions.SensFlags.contains(sfCompress) && HasFeature(featureCompr_Ok);
+    const bool compressed = FOptions.SensFlags.contains(sfCompress) && Capabilities().Has(featureCompr_Ok);
     int codec = cdNone;
     QByteArray bytes;
     {
@@ -421,16 +302,13 @@ void TUploadAutoModel::Prepare(IUpload &upload)
 bool TUploadAutoModel::HasMore()
 {
     if (FPreLoad) {
-        if (FNextIndex < FBelegAnz) {
-            RunOnMain([this] { FSaveMeas->SetPreLoad(true); });
+        if (FNextIndex < FBelegAnz)
             return true;
-        }
         FPreLoad = false;
         FMeasures = FMeasures2;
         FListIx = 1;
         FNextIndex = FIndexList[1];
     }
-    RunOnMain([this] { FSaveMeas->SetPreLoad(false); });
     return TUploadOneModel::HasMore();
 }
 
@@ -470,7 +348,7 @@ std::pair<int, int> TUploadAllModel::Estimate(int rest, bool fast)
 
 void TUploadAllModel::Prepare(IUpload &upload)
 {
-    if (HasFeature(featureUpload))
+    if (Capabilities().Has(featureUpload))
         LoadMap(upload);
     UpdateEstimate();
 }

@@ -3,27 +3,21 @@
 #include "boxwindows/Sensor.Model.h"
 
 #include <array>
-#include <functional>
 #include <memory>
 
 class IUpload;
 class TMeasUpload;
 class TOptions;
 
-// Repairs the Ident numbers of a box's slot table (the first count entries) in ascending slot order,
-// each slot against the table repaired so far: a single measurement follows its occupied predecessor
-// (or, as the first, precedes its successor); the slots of a sequence get the Ident most of them carry.
-// Every change is told to log. A repair that would need an Ident above 255 raises ERangeError.
-void CorrectSlots(TBelegung &table, int count, const std::function<void(const QString &line)> &log);
-
 // Reads measurements stored in the main box and files them into a measurement object, one task on a
-// pool thread named "Upload" that holds the box for the whole upload. Per measurement: header, result
-// values, the force curve (decoded as far as the reply goes, at most the header's sample count) and,
-// when the box recorded travel, the travel curve (a second transfer, or parted from an interleaved
-// force curve) with the travel offset,
-// evaluation, saving when the variant says so, deletion when the options say so. The variants decide
-// which slots are read. The measurement object ends the upload on every way out once one measurement
-// has begun, also after a box error or when the window closes.
+// pool thread named "Upload" that holds the box for the whole upload. Per measurement it reads the
+// header, the result values, the force curve (decoded as far as the reply goes, at most the header's
+// sample count) and, when the box recorded travel, the travel curve (a second transfer, or interleaved
+// with the force), showing the progress; then it hands the measurement over to the main thread once,
+// where the measurement object files it (Measure.Types.h), saved when the variant says so, and deletes
+// it in the box when the options say so. The variants decide which slots are read. The measurement
+// object ends the upload on every way out once one measurement was handed over, also after a box error
+// or when the window closes.
 class TUploadModel : public TSensorModel
 {
 public:
@@ -51,6 +45,8 @@ protected:
     virtual void UpdateEstimate() {}
     virtual bool SaveNow() { return true; }
     virtual void AfterSave(IUpload &upload);
+    // The measurement being read is one of the box's earlier ones, read before its last sequence.
+    virtual bool PreLoad() const { return false; }
 
     void LoadMap(IUpload &upload);
     void SetNextIndex(int value);
@@ -118,6 +114,7 @@ protected:
     void Prepare(IUpload &upload) override;
     void NextMeasurement() override;
     bool SaveNow() override;
+    bool PreLoad() const override { return FPreLoad; }
 
 private:
     bool FPreLoad = false;

@@ -232,6 +232,8 @@ void TDataConnect::Open(bool newConnectInfo, bool newUdlFile)
         Close();
         throw;
     }
+    if (newConnectInfo)
+        emit FNotice.StoredChanged();
 }
 
 void TDataConnect::Open(const TConnectInfo &info, const QString &udlFileName)

@@ -6,6 +6,7 @@
 #include "dbaccess/Db.Connection.h"
 
 #include <QDateTime>
+#include <QObject>
 
 #include <functional>
 #include <memory>
@@ -38,6 +39,16 @@ public:
 
 private:
     TSchemaDataSet *FHeader;
+};
+
+// Tells who names the stored connection (the replication window in its title) that an open made another
+// record the stored connection.
+class TConnectNotice : public QObject
+{
+    Q_OBJECT
+
+signals:
+    void StoredChanged();
 };
 
 // How the user name and password of a server login come about.
@@ -84,6 +95,7 @@ public:
     TAdoConnection &Connection() { return *FConnection; }
     bool Connected() const { return FConnection->Connected(); }
     void SetConnectionHook(TConnectionHook hook) { FConnectionHook = std::move(hook); }
+    TConnectNotice &Notice() { return FNotice; }
 
     // Writes the data-link file with the protected password only: the record's plain password is wiped,
     // and a file database's catalog emptied.
@@ -152,6 +164,7 @@ private:
     std::unique_ptr<TAdoConnection> FConnection;
     QString FConnectionName;
     TConnectionHook FConnectionHook;
+    TConnectNotice FNotice;
 };
 
 // An Access or SQLite database: a file, no server.

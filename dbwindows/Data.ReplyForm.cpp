@@ -52,8 +52,11 @@ TFormDataReply::TFormDataReply(QWidget *parent)
       FSaveDialog(new QFileDialog(this)), FOpenDialog(new QFileDialog(this))
 {
     setObjectName(QStringLiteral("Reply"));
-    setWindowTitle(
-        QStringLiteral("Datenbank Replikation [%1]").arg(GetDataBuild().UdlConnInfo().DatabaseName()));
+    ShowDatabaseName();
+    // The title names the database an export reads and an import replaces: the stored connection, which
+    // "Datenbank erzeugen" and "Datenbank verbinden" change while the window stays.
+    connect(&GetDataBuild().Notice(), &TConnectNotice::StoredChanged, this,
+            &TFormDataReply::ShowDatabaseName);
     auto *layout = new QGridLayout(this);
     layout->addWidget(FButtonSaveToXml, 0, 0);
     layout->addWidget(new QLabel(QStringLiteral("Datensätze"), this), 0, 1);
@@ -68,6 +71,13 @@ TFormDataReply::TFormDataReply(QWidget *parent)
 }
 
 TFormDataReply::~TFormDataReply() = default;
+
+void TFormDataReply::ShowDatabaseName()
+{
+    // Read from the file: the connection's own record stays as the open left it.
+    const TConnectInfo stored = GetDataBuild().LoadUDL(TDataConnect::UdlFileName());
+    setWindowTitle(QStringLiteral("Datenbank Replikation [%1]").arg(stored.DatabaseName()));
+}
 
 bool TFormDataReply::SaveToXml()
 {

@@ -34,6 +34,8 @@ public:
     QFileDialog *OpenDialog() const { return FOpenDialog; }
 
 private:
+    void ShowDatabaseName();
+
     std::unique_ptr<TDataMain> FDataMain;
     QPushButton *FButtonSaveToXml;
     QPushButton *FButtonLoadFromXml;

@@ -543,7 +543,7 @@ void TXmlFile::TContent::Values(TRow &row, int index, int channel)
         }
         E.Save();
     }
-    ChannelText(decode(), index * 2 + channel);
+    InRowChannel(index + 1, channel == 1, [&] { ChannelText(decode(), index * 2 + channel); });
     E.Stop(elemValues);
 }
 

@@ -254,11 +254,13 @@ void TMeasFile::SaveFile(const QString &fileName)
 {
     const TFileFormat format = GetFileFormat(fileName);
     SwitchFormat(format, richtNil);
-    // The XML file writes each channel as a number list or as codec bytes by the program's switch;
-    // the tagged file keeps the form the file has (as loaded, or as chosen for it).
+    // The XML file writes each channel as a number list or as codec bytes by the program's switch, the
+    // form following each channel as it is written; the tagged file keeps the form the file has (as
+    // loaded, or as chosen for it).
     if (FFileInst->FileFormat() == ftQzdx)
         FMeasFile->FileInfo().Compress = CompressOption();
-    FRows->SetCompression(FMeasFile->FileInfo().Compress);
+    else
+        FRows->SetCompression(FMeasFile->FileInfo().Compress);
     FMeasFile->SaveFile(fileName);
 }
 

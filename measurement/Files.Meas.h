@@ -67,7 +67,8 @@ public:
 
     // The format follows the extension. A ".qzdx" file stores its rows compressed when the options'
     // switch sfCompress is on (FileInfo().Compress takes it); a ".qzd" file as FileInfo().Compress
-    // says, which a load sets from the rows read and the properties dialog from its check box.
+    // says, which a load sets from the rows read and the properties dialog from its check box. Either
+    // way a row is compressed only where the codec holds its samples exactly (measurement/README.md).
     void SaveFile(const QString &fileName);
     // Unknown extensions, too old, too new and foreign files are told through FileMessageHandler and
     // leave the document as it was; so does a reader's error, which then propagates. Damaged and newer

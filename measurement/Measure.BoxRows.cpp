@@ -1,7 +1,7 @@
 #include "measurement/Measure.BoxRows.h"
 
+#include "box/protocol/Sensor.Interleave.h"
 #include "measurement/Rows.h"
-#include "measurement/Rule.Types.h"
 
 #include <QCoreApplication>
 
@@ -36,4 +36,36 @@ void SetBoxForce(TRow &row, const TErgebnis &ergebnis, TRichtlinie standard, con
         row.F().SetPackCount(ergebnis.Vol);
     }
     row.SetData_F(data);
+}
+
+void SetBoxRows(TRow &row, TRichtlinie standard, const TBoxMeasurement &measurement)
+{
+    const TErgebnis &ergebnis = measurement.Item.Ergebnis;
+    const int skew = ergebnis.Interleave;
+    if (skew == 0 || measurement.TravelForm == btrNone) {
+        SetBoxForce(row, ergebnis, standard, measurement.Force);
+        return;
+    }
+    TBoxCurve force = measurement.Force;
+    TSamples travel = measurement.Travel;
+    if (measurement.TravelForm == btrInterleaved) {
+        // Codec bytes stand for whole units, samples for box digits: the channels are parted from
+        // samples only.
+        if (force.Codec != cdNone)
+            throw EMorvellant(
+                Tr("Eine codierte Kraftkurve mit eingeschobenen Wegdaten kann nicht geteilt werden."));
+        TInterleaved parted = SplitInterleaved(force.Samples, skew);
+        force.Samples = std::move(parted.Force);
+        travel = std::move(parted.Travel);
+    }
+    SetBoxForce(row, ergebnis, standard, force);
+    TRowData data;
+    data.Form.Delta = 1.0 / force.Rate;
+    data.Form.Physic = StandardLengthUnit(standard);
+    data.Form.Layout = Discrete;
+    data.Form.Skew = skew;
+    data.Form.Scalar = measurement.Increment;
+    data.Form.Offset = measurement.TravelOffset;
+    data.Pack = std::move(travel);
+    row.SetData_S(data);
 }

@@ -2,24 +2,30 @@
 
 #include "foundation/base/Global.h"
 
-class TRow;
-struct TSenItem;
+struct TBoxMeasurement;
+
+// How one measurement of an upload is filed.
+struct TFiling
+{
+    // One of the box's earlier measurements, read before its last sequence: a file of its block on
+    // the disk decides whether it begins a new block.
+    bool PreLoad = false;
+    // The last measurement of its file: the file is saved. The sub-measurements of a multiple
+    // measurement share a file, which is saved once, after the last of them.
+    bool Save = true;
+    // A single measurement filed into the main window's measurement, named by a plug-in or a DDE
+    // client; false when a box's whole memory is read.
+    bool Auto = false;
+};
 
 // How the box windows file the measurements they read out of a box: on the main thread, Reset once
-// when an upload starts; per measurement BeginUpload with its box record, CurrentRow and that row's
-// SetData_F (through the box channel conversion of Measure.BoxRows) for each channel, EvaluateUpload
-// and SaveUpload; EndUpload when the upload ends. Auto is true for single measurements filed into the
-// main window's measurement, false when a box's whole memory is read. The single-measurement upload
-// that also takes the box's earlier measurements sets the pre-load state before each record.
+// when an upload starts, FileBoxMeasurement once per measurement with its record and curves (its rows
+// made by Measure.BoxRows, evaluated, saved as the filing says), EndUpload when the upload ends.
 class ISaveMeas
 {
 public:
     virtual void Reset() = 0;
-    virtual void SetPreLoad(bool value) = 0;
-    virtual void BeginUpload(const TSenItem &item) = 0;
-    virtual void EvaluateUpload() = 0;
-    virtual TRow &CurrentRow() = 0;
-    virtual void SaveUpload(bool autoMode) = 0;
+    virtual void FileBoxMeasurement(const TBoxMeasurement &measurement, const TFiling &filing) = 0;
     virtual void EndUpload() = 0;
 
 protected:

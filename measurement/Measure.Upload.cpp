@@ -4,6 +4,7 @@
 #include "foundation/base/PathUtils.h"
 #include "foundation/xml/SaxDates.h"
 #include "measurement/Files.Naming.h"
+#include "measurement/Measure.BoxRows.h"
 #include "measurement/Measure.Options.h"
 #include "measurement/Rows.h"
 #include "measurement/Rule.Classes.h"
@@ -11,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QScopeGuard>
 
 namespace {
 constexpr int SlotCount = 5;
@@ -112,10 +114,22 @@ TRow &TMeasUpload::CurrentRow()
     return Rows()[FItem - 1];
 }
 
-void TMeasUpload::EvaluateUpload()
+void TMeasUpload::FileBoxMeasurement(const TBoxMeasurement &measurement, const TFiling &filing)
 {
+    FPreLoad = filing.PreLoad;
+    BeginUpload(measurement.Item);
+    SetBoxRows(CurrentRow(), Rule().Richtlinie(), measurement);
     StampTime();
     Calc();
+    if (filing.Save)
+        SaveUpload(filing.Auto);
+}
+
+void TMeasUpload::FileRun(const TBoxMeasurement &run)
+{
+    Reset();
+    const auto end = qScopeGuard([this] { EndUpload(); });
+    FileBoxMeasurement(run, {.Save = true, .Auto = true});
 }
 
 void TMeasUpload::PrepareUploadName(bool autoMode)

@@ -6,7 +6,9 @@
 
 #include <functional>
 
+class TRow;
 struct TMeasOptions;
+struct TSenItem;
 
 // The program options an upload reads and advances: the naming and folder settings, the block number
 // and identity of the measurement filed last (shared with the other instances through the options),
@@ -56,16 +58,16 @@ public:
 
     // ISaveMeas
     void Reset() override;
-    void SetPreLoad(bool value) override { FPreLoad = value; }
     // A record that would continue a file whose five slots are filled is refused with ERangeError
-    // before anything changes.
-    void BeginUpload(const TSenItem &item) override;
-    void EvaluateUpload() override;
-    // Empty rows are appended up to the current slot's row.
-    TRow &CurrentRow() override;
-    // The file's own failure (EMorvellant naming the file) leaves the options as they were.
-    void SaveUpload(bool autoMode) override;
+    // before anything changes; curves that make no rows (Measure.BoxRows) with EMorvellant, before
+    // anything is saved. Empty rows are appended up to the record's slot. The file's own failure
+    // (EMorvellant naming the file) leaves the options as they were.
+    void FileBoxMeasurement(const TBoxMeasurement &measurement, const TFiling &filing) override;
     void EndUpload() override;
+
+    // A run that the box kept itself, filed as an upload of its own: saved and named as a single
+    // measurement; the upload ends on every way out.
+    void FileRun(const TBoxMeasurement &run);
 
     // IStore
     TValid StoreValid() override;
@@ -86,6 +88,9 @@ protected:
     IUploadSettings &FSettings;
 
 private:
+    void BeginUpload(const TSenItem &item);
+    TRow &CurrentRow();
+    void SaveUpload(bool autoMode);
     bool UploadFileExists(int blockNr, const TErgebnis &ergebnis);
     void PrepareUploadName(bool autoMode);
     void WithdrawUpload();

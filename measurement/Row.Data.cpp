@@ -1,6 +1,9 @@
 #include "measurement/Row.Data.h"
 
+#include "box/protocol/Sensor.Interleave.h"
 #include "box/protocol/Sensor.Types.h"
+#include "foundation/base/Exceptions.h"
+#include "foundation/base/NumberFormat.h"
 #include "foundation/base/Numerics.h"
 #include "foundation/base/PlainNumber.h"
 #include "measurement/Row.Base64.h"
@@ -107,15 +110,31 @@ bool IsNumberChar(char c)
     return (c >= '0' && c <= '9') || c == '-' || c == '.';
 }
 
-// Whether every value lies on a digit of that scale, so that its digits keep it. A value converted into
-// another unit (newtons into pound-force) lies on its digit up to the last bits of the conversion.
+// Whether every value lies on one of the 16-bit digits of that scale, so that its digits keep it. A value
+// converted into another unit (newtons into pound-force) lies on its digit up to the last bits of the
+// conversion. A value that is no finite number lies on none.
 bool OnDigits(const std::vector<double> &values, double offset, double scalar)
 {
     constexpr double Tolerance = 1e-6;
     return std::all_of(values.begin(), values.end(), [&](double value) {
         const double digits = (value - offset) / scalar;
-        return std::isnan(value) || std::fabs(digits - std::nearbyint(digits)) <= Tolerance;
+        const double digit = std::nearbyint(digits);
+        return std::fabs(digits - digit) <= Tolerance && digit >= std::numeric_limits<std::int16_t>::min() &&
+               digit <= std::numeric_limits<std::int16_t>::max();
     });
+}
+
+QString Tr(const char *text)
+{
+    return QCoreApplication::translate("Row.Data", text);
+}
+
+// The message of a value that no stored form takes because it is no finite number ("nan", "inf", "-inf").
+QString NoFiniteNumberText(double value)
+{
+    const char *name = std::isnan(value) ? "nan" : value > 0 ? "inf" : "-inf";
+    return Tr("Der Wert %1 ist keine endliche Zahl und kann nicht gespeichert werden.")
+        .arg(QLatin1String(name));
 }
 
 bool IsBlank(char c)
@@ -204,8 +223,12 @@ char *WriteMachineNumber(char *out, char *last, double v)
     constexpr double Scale = 256.0;
     constexpr double Limit = 8388608.0 * Scale;
     const double scaled = v * Scale;
-    if (!(std::fabs(scaled) < Limit) || scaled != std::trunc(scaled) || (v == 0.0 && std::signbit(v)))
+    if (!(std::fabs(scaled) < Limit) || scaled != std::trunc(scaled) || (v == 0.0 && std::signbit(v))) {
+        // No text of a number list reads back as such a value.
+        if (!std::isfinite(v))
+            throw ERangeError(NoFiniteNumberText(v));
         return std::to_chars(out, last, v, std::chars_format::fixed).ptr;
+    }
     auto units = static_cast<std::int64_t>(scaled);
     if (units < 0) {
         *out++ = '-';
@@ -238,6 +261,7 @@ void TRowDecode::Clear()
     FCodec = cdNone;
     FSkew = 1;
     FLayout = Discrete;
+    FCompressedAs.reset();
 }
 
 double TRowDecode::Scalar() const
@@ -278,8 +302,7 @@ void TRowDecode::CheckLength(std::size_t count)
     FData.clear();
     FPack.clear();
     FRaw.clear();
-    throw ERangeError(QCoreApplication::translate("Row.Data", "Eine Messreihe umfasst mehr als %1 Werte.")
-                          .arg(FSampleLimit));
+    throw ERangeError(Tr("Eine Messreihe umfasst mehr als %1 Werte.").arg(FSampleLimit));
 }
 
 void TRowDecode::RestoreSkew(std::int32_t skew)
@@ -297,9 +320,15 @@ void TRowDecode::SetFormat(TProfileForm format)
     SetCompression(format == pfCompressed);
 }
 
+void TRowDecode::SetOffset(double offset)
+{
+    FOffset = offset;
+    FCompressedAs.reset();
+}
+
 void TRowDecode::SetCompression(bool on)
 {
-    const TCodec target = on ? static_cast<TCodec>(UnitCodec(FPhysic)) : cdNone;
+    const TCodec target = on ? FCompressedAs.value_or(UnitsCodec()) : cdNone;
     if (target != FCodec) {
         FCodec = target;
         FRaw.clear();
@@ -354,8 +383,18 @@ void TRowDecode::EnsurePacked()
 
 bool TRowDecode::InUnitCodec()
 {
-    EnsurePacked();
-    return FCodec == static_cast<TCodec>(UnitCodec(FPhysic));
+    const TCodec unit = UnitsCodec();
+    if (unit == cdNone)
+        return false;
+    if (!FCompressedAs) {
+        const TCodec before = FCodec;
+        FCodec = unit;
+        CompressValues();
+        // A row that stays uncompressed keeps its number list: the text given last is still its own.
+        if (FCodec != cdNone || before != cdNone)
+            FDirty = true;
+    }
+    return FCompressedAs == unit;
 }
 
 QByteArray TRowDecode::Values()
@@ -409,24 +448,36 @@ void TRowDecode::SizeInfo(int &pack, int &raw) const
 
 void TRowDecode::PackData()
 {
+    if (FCodec != cdNone && CompressValues() != cdNone)
+        return;
+    // Uncompressed, the digits are encoded at their own scale, which refuses values beyond them.
     FRaw.clear();
     FPack.clear();
     EncodeValues();
-    if (FCodec == cdNone)
-        return;
-    // A step too large for the codec's literal field gets the widest literal field; the digits keep
-    // their scale, which is the same for every codec. One-bit fill lets readers that know no sample
-    // count (the text form, the database) decode exactly these samples.
-    if (OnDigits(FData, FOffset, Scalar()) &&
-        (Compress(FCodec) || (FCodec != cd1To8Bit && Compress(cd1To8Bit))))
-        return;
-    // Values between the codec's digits (a box's sixteenths of a newton against whole newtons), which
-    // the codec would round away, or steps that no codec holds: the row is stored uncompressed, as it
-    // was measured, so its digits are encoded again at the uncompressed scale, which refuses values
-    // beyond the 16-bit digits.
-    FCodec = cdNone;
+}
+
+TCodec TRowDecode::CompressValues()
+{
+    const TCodec asked = FCodec;
+    FRaw.clear();
     FPack.clear();
-    EncodeValues();
+    // Values between the codec's digits (a box's sixteenths of a newton against whole newtons), which
+    // the codec would round away, or beyond them are stored uncompressed, as they were measured. A step
+    // too large for the codec's literal field gets the widest literal field; the digits keep their
+    // scale, which is the same for every codec. One-bit fill lets readers that know no sample count (the
+    // text form, the database) decode exactly these samples.
+    bool held = OnDigits(FData, FOffset, Scalar());
+    if (held) {
+        EncodeValues();
+        held = Compress(asked) || (asked != cd1To8Bit && Compress(cd1To8Bit));
+    }
+    if (!held) {
+        FCodec = cdNone;
+        FPack.clear();
+    }
+    if (asked == UnitsCodec())
+        FCompressedAs = FCodec;
+    return FCodec;
 }
 
 bool TRowDecode::Compress(TCodec codec)
@@ -456,6 +507,10 @@ void TRowDecode::UnpackData()
     } else if (FLayout == Interleaved && FSkew > 1) {
         SplitInterleaved();
     }
+    // Values decoded from the unit's codec are held by it; any others are decided when first packed.
+    FCompressedAs.reset();
+    if (FCodec != cdNone && FCodec == UnitsCodec())
+        FCompressedAs = FCodec;
     CheckLength(DecodedLength(FPack.size()));
     FLayout = Discrete;
     DecodeValues();
@@ -464,7 +519,24 @@ void TRowDecode::UnpackData()
 
 std::int16_t TRowDecode::Digit(double value) const
 {
-    return Round<std::int16_t>((value - FOffset) / Scalar());
+    try {
+        return Round<std::int16_t>((value - FOffset) / Scalar());
+    } catch (const Exception &) {
+        throw ERangeError(std::isfinite(value) ? BeyondDigitsText(value) : NoFiniteNumberText(value));
+    }
+}
+
+QString TRowDecode::BeyondDigitsText(double value) const
+{
+    const QString unit = FPhysic == puMeter ? QStringLiteral("mm") : PhysUnitSymbol(FPhysic);
+    const auto text = [&unit](double v) {
+        const QString number = FloatToStrPrec(15, 6, v);
+        return unit.isEmpty() ? number : number + QLatin1Char(' ') + unit;
+    };
+    const double lowest = std::numeric_limits<std::int16_t>::min() * Scalar() + FOffset;
+    const double highest = std::numeric_limits<std::int16_t>::max() * Scalar() + FOffset;
+    return Tr("Der Wert %1 liegt außerhalb des speicherbaren Bereichs von %2 bis %3.")
+        .arg(text(value), text(lowest), text(highest));
 }
 
 void TRowDecode::EncodeValues()
@@ -488,12 +560,7 @@ void TRowDecode::DecodeValues()
 
 void TRowDecode::SplitInterleaved()
 {
-    TSamples kept;
-    kept.reserve(FPack.size());
-    for (std::size_t i = 0; i < FPack.size(); ++i)
-        if (i % static_cast<std::size_t>(FSkew + 1) != static_cast<std::size_t>(FSkew))
-            kept.push_back(FPack[i]);
-    FPack = std::move(kept);
+    FPack = ::SplitInterleaved(FPack, FSkew).Force;
 }
 
 QString TRowDecode::GetText()
@@ -504,9 +571,9 @@ QString TRowDecode::GetText()
 QByteArray TRowDecode::GetStoredText(QByteArrayView lineEnd)
 {
     QByteArray text;
-    // Packing first: the codec that actually holds the row decides the form.
-    if (FCodec != cdNone)
-        EnsurePacked();
+    // The codec that actually holds the row decides the form; a number list needs no packed samples.
+    if (FCodec != cdNone && FPack.empty())
+        CompressValues();
     if (FCodec != cdNone) {
         const QByteArray base64 = Values().toBase64();
         text.reserve(base64.size() + base64.size() / 76 * lineEnd.size());
@@ -534,8 +601,7 @@ QByteArray TRowDecode::GetStoredText(QByteArrayView lineEnd)
                 out = text.data() + used;
                 last = text.data() + text.size();
             }
-            if (!std::isnan(v))
-                out = WriteMachineNumber(out, last, v);
+            out = WriteMachineNumber(out, last, v);
             if (shortEnd) {
                 out[0] = endBytes[0];
                 out[1] = endBytes[1];
@@ -564,6 +630,7 @@ void TRowDecode::SetStoredText(const QByteArray &text)
     } else {
         FPack.clear();
         FRaw.clear();
+        FCompressedAs.reset();
         // One pass over the characters: the lists hold a hundred thousand samples.
         const char *begin = text.constData();
         const char *end = begin + text.size();
@@ -597,7 +664,17 @@ void TRowDecode::SetStoredText(const QByteArray &text)
                 const char *last = stop;
                 while (last > first && blank(last[-1]))
                     --last;
-                FData.push_back(MachineNumber(first, last));
+                const double value = MachineNumber(first, last);
+                // No text is written for such a value: it would not read back as what was read.
+                if (!std::isfinite(value)) {
+                    const auto place = FData.size() + 1;
+                    FData.clear();
+                    constexpr std::ptrdiff_t Shown = 40;
+                    throw ERangeError(Tr("Der Wert \"%1\" an Stelle %2 ist keine endliche Zahl.")
+                                          .arg(QString::fromUtf8(first, std::min(last - first, Shown)))
+                                          .arg(place));
+                }
+                FData.push_back(value);
             }
             if (stop == end)
                 break;

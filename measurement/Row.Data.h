@@ -6,6 +6,8 @@
 
 #include <QByteArray>
 
+#include <optional>
+
 // Whether force and travel samples share one pack (Interleaved) or not.
 MORV_ENUM(TLayout, Interleaved, Discrete);
 
@@ -56,7 +58,8 @@ public:
     TLayout Layout() const { return FLayout; }
     void SetLayout(TLayout layout) { FLayout = layout; }
     double Offset() const { return FOffset; }
-    void SetOffset(double offset) { FOffset = offset; }
+    // Moves the digits of the values: their compressed form is decided anew.
+    void SetOffset(double offset);
     std::int32_t Skew() const { return FSkew; }
     // A channel set up from a format description runs one to one; only stored data (SetData,
     // RestoreSkew) brings a skew above 1.
@@ -80,7 +83,9 @@ public:
     // number counts as 1.
     void SetDigitValue(double digit);
 
-    // The unit's codec when on, else none; a change drops the stored forms, the values stay.
+    // When on, the compressed form decided for the values (the unit's codec, the widest literal field or
+    // none, see InUnitCodec), or the unit's codec while undecided; else none. A change drops the stored
+    // forms, the values stay.
     void SetCompression(bool on);
     // Converts the values to another unit; the stored digits stay valid because Scalar follows.
     void ChangePhysic(TPhysUnit unit);
@@ -95,15 +100,18 @@ public:
     // Bytes of the packed samples and of the codec output.
     void SizeInfo(int &pack, int &raw) const;
 
-    // Encodes the values into FPack (and FRaw with a codec). When the codec cannot hold a step, Codec()
-    // afterwards names the codec that does (cd1To8Bit, the widest literal field) or cdNone, with the
-    // digits at that codec's scale; whoever records the codec reads it after packing. A value beyond the
-    // 16-bit digits raises ERangeError instead of wrapping.
+    // Encodes the values into FPack (and FRaw with a codec). When the codec cannot hold the values
+    // exactly, Codec() afterwards names the codec that does (cd1To8Bit, the widest literal field, for a
+    // step too large) or cdNone, with the digits at that codec's scale; whoever records the codec reads
+    // it after packing. A value beyond the 16-bit digits, or one that is no finite number, raises
+    // ERangeError naming it instead of wrapping.
     void PackData();
     // PackData unless the values are packed already.
     void EnsurePacked();
-    // Packs and answers whether the row is held in its unit's codec, the one that readers of forms
-    // without a codec of their own (text form, items) take for compressed data.
+    // Whether compression holds the values in the unit's codec, the one that readers of forms without a
+    // codec of their own (text form, items) take for compressed data. Decided once for the values, at
+    // their first packing with the unit's codec, and kept until they change: the compressed form they
+    // take is then known without coding them again. Deciding leaves the channel in that form.
     bool InUnitCodec();
     // Decodes FRaw or splits an interleaved pack, then the values from FPack.
     void UnpackData();
@@ -127,11 +135,18 @@ protected:
     // The number of values that count stored samples decode into.
     virtual std::size_t DecodedLength(std::size_t count) const;
     virtual void SplitInterleaved();
-    // One value as a stored digit (range-checked).
+    // One value as a stored digit; a value beyond the 16-bit digits, or one that is no finite number,
+    // raises ERangeError naming it.
     std::int16_t Digit(double value) const;
+    // The message of a value beyond the digits, with the range they cover.
+    QString BeyondDigitsText(double value) const;
     // Codes FPack with the codec into FRaw and makes it the channel's codec; false, changing nothing,
     // when a step does not fit its literal field.
     bool Compress(TCodec codec);
+    // Codes the values with the channel's codec into FPack and FRaw; answers the codec that holds them,
+    // or cdNone with the channel uncompressed and nothing packed.
+    TCodec CompressValues();
+    TCodec UnitsCodec() const { return static_cast<TCodec>(UnitCodec(FPhysic)); }
 
     TSamples FPack;
     QByteArray FRaw;
@@ -143,6 +158,8 @@ protected:
     TLayout FLayout = Discrete;
     int FPackCount = -1;
     int FSampleLimit = MaxSamples();
+    // The codec that holds the values when compression is on (cdNone: none does); unset until decided.
+    std::optional<TCodec> FCompressedAs;
 
     // Raises ERangeError, leaving the channel without values, when count values exceed the limit.
     void CheckLength(std::size_t count);

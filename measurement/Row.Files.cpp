@@ -1,5 +1,6 @@
 #include "measurement/Row.Files.h"
 
+#include "box/protocol/Sensor.Interleave.h"
 #include "foundation/base/Numerics.h"
 #include "measurement/Row.Prefault.h"
 
@@ -89,9 +90,5 @@ std::size_t TFileRow2::DecodedLength(std::size_t count) const
 
 void TFileRow2::SplitInterleaved()
 {
-    const auto group = static_cast<std::size_t>(FSkew) + 1;
-    TSamples kept;
-    for (std::size_t i = FSkew; i < FPack.size(); i += group)
-        kept.push_back(FPack[i]);
-    FPack = std::move(kept);
+    FPack = ::SplitInterleaved(FPack, FSkew).Travel;
 }

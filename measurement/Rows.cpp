@@ -6,6 +6,8 @@
 #include "foundation/base/Record.Layout.h"
 #include "measurement/Rule.Types.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cmath>
 
@@ -134,14 +136,10 @@ void TRow::FillItem(TFileRow *channel, TRowItem &item, TProfileForm form, bool c
         return;
     item.Phys = channel->Physic();
     item.Rate = 1.0 / FF->Delta() / channel->Skew();
-    item.Format = compress ? pfCompressed : form;
+    // An item names no codec, its readers take the unit's: a row whose values that codec does not hold
+    // exactly goes uncompressed.
+    item.Format = compress && channel->InUnitCodec() ? pfCompressed : form;
     channel->SetFormat(item.Format);
-    if (item.Format == pfCompressed && !channel->InUnitCodec()) {
-        // An item names no codec, its readers take the unit's: a row that needs another codec goes
-        // uncompressed.
-        item.Format = form;
-        channel->SetFormat(form);
-    }
     item.Offset = channel->Offset();
 }
 
@@ -270,6 +268,19 @@ void TRow::LoadFormat(TTagFileReader &tagFile, TRichtlinie standard)
     }
 }
 
+void InRowChannel(int number, bool travel, const std::function<void()> &step)
+{
+    try {
+        step();
+    } catch (const ERangeError &error) {
+        const QString channel = travel ? QCoreApplication::translate("Rows", "Wegwerte")
+                                       : QCoreApplication::translate("Rows", "Kraftwerte");
+        throw ERangeError(QCoreApplication::translate("Rows", "Messreihe %1, %2: %3")
+                              .arg(number)
+                              .arg(channel, error.message()));
+    }
+}
+
 void TRows::Delete(int index)
 {
     if (index < 0 || index >= Count())
@@ -336,6 +347,10 @@ void TRows::SaveToTagFile(TTagFileWriter &tagFile)
 {
     for (int n = 0; n < std::min(Count(), MaxStoredRows); ++n) {
         TRow &row = *FItems[n];
+        // Packed first, so that a value no stored form takes is refused naming its row.
+        for (TFileRow *channel : {&row.F(), row.S()})
+            if (TRowType::Exists(channel))
+                InRowChannel(n + 1, channel == row.S(), [channel] { channel->EnsurePacked(); });
         row.SaveFormat(static_cast<TTag>(tagDat1 + n), tagFile);
         row.F().SaveToTagFile(static_cast<TTag>(tagRow1 + n), tagFile);
         if (TRowType::Exists(row.S()))

@@ -2,6 +2,7 @@
 
 #include "measurement/Row.Files.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -68,7 +69,8 @@ public:
     void SetRow_F(const TRowItem &item, TRichtlinie standard);
     void SetRow_S(const TRowItem &item, TRichtlinie standard);
     // An item from a channel with the text form, or the compressed form when compress (the program's
-    // option for stored rows) is set; the channel's compression follows.
+    // option for stored rows) is set and the unit's codec holds the channel's values exactly; the
+    // channel's compression follows.
     void Read_F(TRowItem &item, bool compress);
     void Read_S(TRowItem &item, bool compress);
     // The same with the packed form and the channel's stored bytes.
@@ -98,6 +100,10 @@ private:
     std::unique_ptr<TFileRow> FF;
     std::unique_ptr<TFileRow2> FS;
 };
+
+// Runs step on a channel of the row of that number (counted from 1); a value of the channel that its
+// stored form refuses (ERangeError) comes back with the row and the channel named.
+void InRowChannel(int number, bool travel, const std::function<void()> &step);
 
 // The rows of one measurement. The current rows can be set aside while a file is loaded (Start) and
 // given back when loading fails (Rollback) or dropped when it succeeds (Commit).

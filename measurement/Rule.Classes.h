@@ -192,6 +192,10 @@ public:
     void CalcAverage() override;
     // Calibration of the present boxes and the rating that the families start from.
     void Validate() override;
+    // A file keeps no verdict on its boxes' calibration (the XML form holds none), only their calibration
+    // dates and intervals and the measuring times: the verdict is taken from them as the evaluation takes
+    // it, so a file opened shows the remark it showed after its run and shows after a new calculation.
+    void AfterLoad() override;
 
 protected:
     explicit TRuleBas(TRichtlinie standard);

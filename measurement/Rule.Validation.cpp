@@ -60,6 +60,20 @@ bool CalibrationValid(const TSenItem &slot)
     return calibrated < measured && (measured - calibrated) / 365 * 12 < slot.Ergebnis.CalTime;
 }
 
+// The calibration of every present box, and of them all in the summary item.
+void CheckCalibration(TRes &res, const TSen &sen)
+{
+    res[0].CalVal = true;
+    for (std::size_t i = 1; i < res.size(); ++i) {
+        const TSenItem &slot = sen[i - 1];
+        if (!slot.Info.Present)
+            continue;
+        res[i].CalVal = CalibrationValid(slot);
+        if (!res[i].CalVal)
+            res[0].CalVal = false;
+    }
+}
+
 // Marks a rating of every item as passed: the standard does not rate that value.
 void NotRated(TRes &res, bool TResTut::*rating)
 {
@@ -72,20 +86,22 @@ void NotRated(TRes &res, bool TResTut::*rating)
 void TRuleBas::Validate()
 {
     TRule::Validate();
-    Res[0].CalVal = true;
     Res[0].Exists = true;
     Valid = fUndef;
     for (std::size_t i = 1; i < Res.size(); ++i) {
-        const TSenItem &slot = Sen[i - 1];
-        if (!slot.Info.Present)
+        if (!Sen[i - 1].Info.Present)
             continue;
         Res[i].Exists = true;
         if (Valid == fUndef)
             Valid = fGood;
-        Res[i].CalVal = CalibrationValid(slot);
-        if (!Res[i].CalVal)
-            Res[0].CalVal = false;
     }
+    CheckCalibration(Res, Sen);
+}
+
+void TRuleBas::AfterLoad()
+{
+    TRule::AfterLoad();
+    CheckCalibration(Res, Sen);
 }
 
 void TRuleKein::Validate()

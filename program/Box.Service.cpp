@@ -17,7 +17,6 @@ public:
     QString RefPort() const override { return FOptions.RefPort; }
     void SwapPorts() override { FOptions.SwapPorts(); }
     bool SensorSimulation() const override { return HasDebugFlag(debugSensorSimulation); }
-    bool SimulateWithoutBox() const override { return true; }
 
 private:
     TOptions &FOptions;

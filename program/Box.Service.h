@@ -9,9 +9,10 @@ class TOptions;
 class TPortOptions;
 
 // The measuring boxes of the running program: the device manager over the program's port options and
-// the sensor service with its device-change monitor, installed for the life of this object. While the
-// main port is "Auto" and no box is connected, the main slot works with the simulated box. Made on the
-// main thread after the options are loaded and before the main window; freed after the main window.
+// the sensor service with its device-change monitor, installed for the life of this object. The main
+// slot works with the simulated box only while the debug flag debugSensorSimulation is set; without a
+// box and without the flag it measures nothing. Made on the main thread after the options are loaded
+// and before the main window; freed after the main window.
 // The service gets the family of each standard from the measurement layer's standards table.
 class TBoxService
 {

@@ -11,7 +11,8 @@
 # other in no circle (tests left aside), and every folder a row names is used by a file of that row or
 # of a row below it. An include of a Qt module's header (<QLabel>, <QtWidgets/QLabel>) counts for its module: a
 # file may include the Qt modules ("Qt Widgets" under "uses") of its row, the rows above it, and, further down,
-# of the folders these name; a test file also those that the row `*/tests` reaches.
+# of the folders these name; a test file also those that the row `*/tests` reaches. Inside a row, the
+# units that include each other in a circle are those that scripts/unit-circles.txt lists, no more.
 #
 # Usage: check-layers.sh [tree]   (default: the tree this script lies in)
 # Prints "file:line: #include ...: why" for each forbidden include and fails when there is one.
@@ -314,6 +315,7 @@ may_include_qt() {
 }
 
 declare -A used_by=() # "row|folder" -> 1 when a file of the row includes a file inside the folder
+declare -A unit_edges=() # unit -> the units of its row that its files include, space-separated
 cd "$root"
 while IFS= read -r hit; do
     file=${hit%%:*}
@@ -351,6 +353,10 @@ while IFS= read -r hit; do
     resolve "$file" "$form" "$include"
     target=$REPLY
     [ -n "$target" ] || continue
+    if [ "$tests" = 0 ] && ! in_tests "$target" && [ "${file%.*}" != "${target%.*}" ]; then
+        row_of "$target"
+        [ "$REPLY" = "$from" ] && unit_edges[${file%.*}]+=" ${target%.*}"
+    fi
     if ! may_include "$from" "$tests" "$target"; then
         row_of "$target"
         if [ "$tests" = 0 ] && in_tests "$target"; then
@@ -376,8 +382,74 @@ for row in "${rows[@]}"; do
     done
 done
 
+# Include circles between the units of one row (a unit: the files of one name, header and sources, in
+# the row's folders; tests left aside), found as the strongly connected parts of the include graph. Each
+# stands in scripts/unit-circles.txt as it is ("row: unit unit ..."): a new circle, or a listed one that
+# grew, fails, and so does a listed circle the code no longer has, so that the list stays true.
+declare -A unit_index=() unit_low=() unit_on=() circles_found=()
+unit_stack=()
+unit_next=0
+strong_connect() {
+    local unit=$1 other low mine members=() names=() row
+    unit_index[$unit]=$unit_next
+    unit_low[$unit]=$unit_next
+    unit_next=$((unit_next + 1))
+    unit_stack+=("$unit")
+    unit_on[$unit]=1
+    for other in ${unit_edges[$unit]:-}; do
+        if [ -z "${unit_index[$other]+x}" ]; then
+            strong_connect "$other"
+            low=${unit_low[$other]}
+        elif [ -n "${unit_on[$other]:-}" ]; then
+            low=${unit_index[$other]}
+        else
+            continue
+        fi
+        mine=${unit_low[$unit]}
+        ((low < mine)) && unit_low[$unit]=$low
+    done
+    [ "${unit_low[$unit]}" = "${unit_index[$unit]}" ] || return 0
+    while :; do
+        other=${unit_stack[-1]}
+        unset 'unit_stack[-1]'
+        unset 'unit_on[$other]'
+        members+=("$other")
+        [ "$other" = "$unit" ] && break
+    done
+    ((${#members[@]} > 1)) || return 0
+    row_of "$unit"
+    row=$REPLY
+    for other in "${members[@]}"; do
+        names+=("${other#"$row"/}")
+    done
+    circles_found["$row: $(printf '%s\n' "${names[@]}" | LC_ALL=C sort | paste -sd ' ')"]=1
+}
+for unit in "${!unit_edges[@]}"; do
+    [ -n "${unit_index[$unit]+x}" ] || strong_connect "$unit"
+done
+circle_list=scripts/unit-circles.txt
+declare -A circles_listed=()
+if [ -f "$circle_list" ]; then
+    while read -r line; do
+        [[ -z "$line" || "$line" == \#* ]] && continue
+        circles_listed["$(tr -s ' ' <<<"$line")"]=1
+    done <"$circle_list"
+fi
+for circle in "${!circles_found[@]}"; do
+    if [ -z "${circles_listed[$circle]+x}" ]; then
+        echo "$circle: these units include each other in a circle that $circle_list does not list as it is"
+        problems=$((problems + 1))
+    fi
+done
+for circle in "${!circles_listed[@]}"; do
+    if [ -z "${circles_found[$circle]+x}" ]; then
+        echo "$circle_list: '$circle' is no longer a circle of the code: write the list as the code is now"
+        problems=$((problems + 1))
+    fi
+done
+
 if ((problems)); then
-    echo "check-layers: $problems violation(s) of the folder table in README.md" >&2
+    echo "check-layers: $problems violation(s) of the folder table in README.md or of the unit circles' list" >&2
     exit 1
 fi
-echo "check-layers: every include keeps to the folder table in README.md"
+echo "check-layers: every include keeps to the folder table in README.md, and no unit circle is new"

@@ -13,12 +13,7 @@ bash "$root/scripts/check-private-run.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMORV_TESTS=ON -DMORV_SANITIZE=ON -DMORV_LEAN_BUILD=ON >/dev/null
 cmake --build "$build" --parallel "${MORV_JOBS:-$(nproc)}"
 
-export QT_QPA_PLATFORM=offscreen
-# strndup is not checked: with strict string checks the checker reads the source up to its NUL, and the
-# MariaDB ODBC driver rightly hands strndup a buffer without one, which at a mapping's end crashed a test.
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:intercept_strndup=0:detect_stack_use_after_return=1:suppressions=$root/scripts/asan.supp"
-export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
-export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+source "$root/scripts/test-env.sh"
 
 cd "$build"
 jobs="${MORV_JOBS:-$(nproc)}"

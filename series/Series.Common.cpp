@@ -15,9 +15,9 @@ void TReviews::Changed(TReview review)
         OnUpdate(*this, review);
 }
 
-void TReviews::SetReview(TReview review, bool error, const QString &msg)
+void TReviews::SetReview(TReview review, bool error, const QString &msg, bool refusal)
 {
-    FItems[size_t(review)] = {review, error, msg};
+    FItems[size_t(review)] = {review, error, msg, refusal};
     Changed(review);
 }
 
@@ -45,7 +45,8 @@ TSerialCommon::TSerialCommon(TTableMode mode, bool dataDefine, const TSchema &sc
     FAgents = std::make_unique<TSeriesAgents>(mode, schema);
     FValidate = std::make_unique<TSyncValidate>(*FAgents);
     FValidate->AfterValidation = [this] {
-        FReviews.SetReview(revSync, !FValidate->Valid(), FValidate->ValidationHint());
+        FReviews.SetReview(revSync, !FValidate->Valid(), FValidate->ValidationHint(),
+                           FValidate->HintIsRefusal());
     };
 }
 

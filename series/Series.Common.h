@@ -22,6 +22,9 @@ struct TReviewItem
     TReview Review = revSync;
     bool Error = false;
     QString Msg;
+    // The message says itself that the series cannot be synchronised; a window shows a flagged review's
+    // message after its own "Abgleich nicht möglich:" otherwise.
+    bool Refusal = false;
 };
 
 class TReviews
@@ -33,7 +36,7 @@ public:
 
     // Every review unflagged without message.
     void Clear();
-    void SetReview(TReview review, bool error, const QString &msg);
+    void SetReview(TReview review, bool error, const QString &msg, bool refusal = false);
     void DelReview(TReview review);
     const TReviewItem &GetItem(TReview review) const { return FItems[size_t(review)]; }
     // The first flagged review in filter, else the first one in filter with a message, else an

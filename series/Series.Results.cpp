@@ -486,12 +486,19 @@ void TResultsData::SetProfiles(int measId, TSyncItem &item, int row)
     TRows &rows = item.Rows();
     if (row >= rows.Count())
         return;
+    const bool compress = item.SyncFile()->FileInfo().Compress;
+    TRow &channels = rows[row];
+    // The profiles are made first: a value that no stored form holds refuses the row before the stored
+    // profiles go.
+    TRowItem force;
+    InRowChannel(row + 1, false, [&] { channels.GetRow_F(force, compress); });
+    std::optional<TRowItem> travel;
+    if (channels.S())
+        InRowChannel(row + 1, true, [&] { channels.GetRow_S(travel.emplace(), compress); });
     TProfileDataSet &profiles = *FProfileData->GetDataSet();
     profiles.SetRequest(QStringLiteral("Set"));
     profiles.OpenWithMaster(measId);
     profiles.DeleteRecords();
-    const bool compress = item.SyncFile()->FileInfo().Compress;
-    TRow &channels = rows[row];
     const auto store = [&](int type, const TRowItem &profile) {
         profiles.Append();
         profiles.SetValue(profiles.MasterField(), measId);
@@ -502,14 +509,9 @@ void TResultsData::SetProfiles(int measId, TSyncItem &item, int row)
         profiles.SetValue(profiles.DataField(), profile.Data);
         profiles.Post();
     };
-    TRowItem force;
-    channels.GetRow_F(force, compress);
     store(ProfileForce, force);
-    if (channels.S()) {
-        TRowItem travel;
-        channels.GetRow_S(travel, compress);
-        store(ProfileTravel, travel);
-    }
+    if (travel)
+        store(ProfileTravel, *travel);
     profiles.Close();
 }
 

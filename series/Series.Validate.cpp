@@ -100,6 +100,7 @@ void TSyncValidate::Validation(TSyncMode syncMode)
     FValid = FValid && FFileCount > 0;
     const QString allGood = tr("Alle i.O.:") + QLatin1Char(' ');
     FAllGoodHint = rating == fBad ? allGood + tr("Nein") : rating == fGood ? allGood + tr("Ja") : QString();
+    FHintIsRefusal = FFileCount == 0;
     if (FFileCount == 0)
         FValidationHint = tr("Abgleich nicht möglich:") + QLatin1Char(' ') + tr("Keine Messungen vorhanden");
     else if (FValid || worst == TState::sOk)

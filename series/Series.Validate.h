@@ -38,6 +38,9 @@ public:
     TPunkt *DefaultPoint() const { return FDefaultPoint; }
     void SetDefaultPoint(TPunkt *value) { FDefaultPoint = value; }
     const QString &ValidationHint() const { return FValidationHint; }
+    // The hint says itself that the series cannot be synchronised (it has no measurement), in whatever
+    // language the texts are.
+    bool HintIsRefusal() const { return FHintIsRefusal; }
     const QString &AllGoodHint() const { return FAllGoodHint; }
     // At the end of every validation.
     TUpdate AfterValidation;
@@ -58,5 +61,6 @@ private:
     TROptions FOptions;
     TPunkt *FDefaultPoint = nullptr;
     QString FValidationHint;
+    bool FHintIsRefusal = false;
     QString FAllGoodHint;
 };

@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -347,10 +348,11 @@ void TFormSeries::ShowReviews(TSerialCommon &common)
         common.Reviews().GetReview({revTreeNode, revProperty, revSelection, revDataset, revSync});
     ShowReview(item);
     FStatus[1]->setText(common.Validate()->AllGoodHint());
-    // The validation's own messages already say that synchronising is not possible.
-    const QString refused = QStringLiteral("Abgleich nicht möglich:");
-    FReviewText =
-        item.Error && !item.Msg.startsWith(refused) ? refused + QLatin1Char(' ') + item.Msg : item.Msg;
+    // A refusal says itself that synchronising is not possible; a flagged reason is introduced with it.
+    FReviewText = item.Error && !item.Refusal
+                      ? QCoreApplication::translate("Series.Form", "Abgleich nicht möglich:") +
+                            QLatin1Char(' ') + item.Msg
+                      : item.Msg;
     ShowStatusText();
 }
 

@@ -43,7 +43,7 @@ constexpr TDeviceEntry DeviceEntries[] = {
     {"MCU-All", devMCU, featureDebug},         {"MCU-RAM", devData, featureDebug},
     {"MCU-ROM", devCode, featureDebug},        {"SRAM", devRAM, featureDebug},
     {"EEPROM", devROM, featureDebug},          {"Sensor", devSensor, featureDebug},
-    {"OTR2 Config", devConfig, featureConfig}, {"OT3 Config", devConf3, featureConfOT3},
+    {"OTR2 Config", devConfig, featureConfig}, {"OT3 Config", devConf3, featureConfBluetooth},
     {"Ports", devPorts, featureHasPorts},
 };
 
@@ -310,17 +310,18 @@ void TFormWatch::SensorConnected(ISensor &sender, bool online)
 
 void TFormWatch::FillDevices()
 {
+    const TBoxCapabilities box = Model().Capabilities();
     {
         QScopedValueRollback quiet(FUpdating, true);
         FWatchDevice->clear();
         FDeviceList.clear();
         for (const TDeviceEntry &entry : DeviceEntries)
-            if (Model().HasFeature(entry.Feature)) {
+            if (box.Has(entry.Feature)) {
                 FWatchDevice->addItem(QString::fromLatin1(entry.Caption));
                 FDeviceList.push_back(entry.Device);
             }
     }
-    SetDevice(Model().HasFeature(featureConfOT3) ? devConf3 : devData);
+    SetDevice(box.Has(featureConfBluetooth) ? devConf3 : devData);
 }
 
 void TFormWatch::SetDevice(TSymbDevice device)

@@ -717,7 +717,7 @@ void TFormDebug::SetBoxActions(bool usable)
         action->setEnabled(usable);
     for (QAction *action : FProcActions)
         action->setEnabled(usable);
-    FActionDnldNow->setEnabled(usable && DebugModel().HasFeature(featureDownload));
+    FActionDnldNow->setEnabled(usable && DebugModel().Capabilities().Has(featureDownload));
     FActionDnldTest->setEnabled(FActionDnldNow->isEnabled());
 }
 
@@ -734,12 +734,13 @@ void TFormDebug::SensorConnected(ISensor &sender, bool online)
     TFormSensor::SensorConnected(sender, online);
     if (sender.GetNum() != snMain)
         return;
-    const bool usable = online && sender.HasFeature(featureDebug);
+    const TBoxCapabilities box = sender.Capabilities();
+    const bool usable = online && box.Has(featureDebug);
     SetBoxActions(usable);
     if (!usable)
         return;
     const TRichtlinie standard = FOptions.Richtlinie;
-    FillMessartCombo(*FTocMode, standard, [&sender](TFeature feature) { return sender.HasFeature(feature); });
+    FillMessartCombo(*FTocMode, standard, box.Features);
     SelectMessart(DebugModel().Reihung(), *FTocMode, standard);
 }
 
@@ -754,7 +755,7 @@ void TFormDebug::ReadTara()
 {
     TSymbolTablePtr table;
     const TSymbol *tara = McuSymbol(FSymbols, "FTara", table);
-    if (!DebugModel().HasFeature(featureDebug) || !tara)
+    if (!DebugModel().Capabilities().Has(featureDebug) || !tara)
         return;
     TAdresse adresse;
     tara->BoxAddress(adresse);
@@ -960,13 +961,13 @@ bool TFormDebug::LoadCurve()
 
 void TFormDebug::DnldNowExecute()
 {
-    if (DebugModel().HasFeature(featureDownload) && LoadCurve())
+    if (DebugModel().Capabilities().Has(featureDownload) && LoadCurve())
         DebugModel().Download(kompSpeicher);
 }
 
 void TFormDebug::DnldTestExecute()
 {
-    if (!DebugModel().HasFeature(featureDownload) || FTestStep != tsNone)
+    if (!DebugModel().Capabilities().Has(featureDownload) || FTestStep != tsNone)
         return;
     try {
         RunTestStep();
@@ -1067,7 +1068,7 @@ void TFormDebug::SplineReadExecute()
 {
     FSplineResult->clear();
     FSplineGrid->setRowCount(0);
-    if (!DebugModel().HasFeature(featureSpline)) {
+    if (!DebugModel().Capabilities().Has(featureSpline)) {
         SetSplineResult(Tr("Box hat keine Spline Berechnung"), true);
         return;
     }

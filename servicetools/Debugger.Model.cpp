@@ -95,7 +95,7 @@ void TWatchModel::Synchronize(const std::function<void()> &work)
 void TWatchModel::UpdateSensorInfo(ISensor &sender, bool online)
 {
     TSensorModel::UpdateSensorInfo(sender, online);
-    if (sender.GetNum() != snMain || !online || !sender.HasFeature(featureDebug))
+    if (sender.GetNum() != snMain || !online || !sender.Capabilities().Has(featureDebug))
         return;
     auto debug = Server().Login<IDebug>(*this, snMain, ltDebug);
     debug->EnableDirekt();
@@ -312,7 +312,7 @@ void TDebugModel::GetSpline(const TAdresse &pointsAddr, const TAdresse &coeffsAd
 
 void TDebugModel::SetTempCompress(bool value)
 {
-    if (!HasFeature(featureDebug))
+    if (!Capabilities().Has(featureDebug))
         return;
     auto debug = Server().Login<IDebug>(*this, snMain, ltDebug);
     debug->SetTempCompress(value);
@@ -455,7 +455,7 @@ void TDebugModel::UpdateSensorInfo(ISensor &sender, bool online)
     TWatchModel::UpdateSensorInfo(sender, online);
     if (sender.GetNum() != snMain || !online)
         return;
-    const bool debugger = sender.HasFeature(featureDebug);
+    const bool debugger = sender.Capabilities().Has(featureDebug);
     if (debugger) {
         auto config = Server().Login<IConfig>(*this, snMain, ltDebug);
         FCompression = config->GetCompress();

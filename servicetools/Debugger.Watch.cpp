@@ -194,7 +194,7 @@ void TWatchItem::WriteData()
 
 TWatchItem::TReading TWatchItem::DoReadData(const TSymbol &symbol, std::uint32_t offset) const
 {
-    if (!FModel.HasFeature(featureDebug))
+    if (!FModel.Capabilities().Has(featureDebug))
         return {};
     TAdresse adresse;
     symbol.BoxAddress(adresse);
@@ -205,7 +205,7 @@ TWatchItem::TReading TWatchItem::DoReadData(const TSymbol &symbol, std::uint32_t
 
 void TWatchItem::DoWriteData(const TSymbol &symbol, std::uint32_t offset, const TValue &value) const
 {
-    if (!FModel.HasFeature(featureDebug) || value.Data.isEmpty())
+    if (!FModel.Capabilities().Has(featureDebug) || value.Data.isEmpty())
         return;
     TDirekt direkt;
     symbol.BoxAddress(direkt);
@@ -230,7 +230,7 @@ uint8_t PortOf(const TSymbol &symbol)
 
 TWatchItem::TReading TWatchPort::DoReadData(const TSymbol &symbol, std::uint32_t) const
 {
-    if (!FModel.HasFeature(featureHasPorts))
+    if (!FModel.Capabilities().Has(featureHasPorts))
         return {};
     const TDirekt reply = FModel.GetDirect({dvPorts, PortOf(symbol), 0}, ltDebPoll);
     return {{}, (reply.Adresse.Stelle >> 8) & 0xFF};
@@ -238,7 +238,7 @@ TWatchItem::TReading TWatchPort::DoReadData(const TSymbol &symbol, std::uint32_t
 
 void TWatchPort::DoWriteData(const TSymbol &symbol, std::uint32_t, const TValue &value) const
 {
-    if (!FModel.HasFeature(featureHasPorts))
+    if (!FModel.Capabilities().Has(featureHasPorts))
         return;
     TDirekt direkt;
     direkt.Adresse = {dvPorts, PortOf(symbol) | (value.Number & 0xFF) << 8, 0};

@@ -88,17 +88,17 @@ void SelectTripleByDefault(QComboBox &combo, TRichtlinie standard)
 }
 
 // The feature that runs a base mode as an automatic sequence.
-bool AutoVariantSupported(int mode, const THasFeature &hasFeature)
+bool AutoVariantSupported(int mode, const TFeatures &features)
 {
     switch (mode) {
     case rSingle:
-        return hasFeature(featureSingleSequ);
+        return features.contains(featureSingleSequ);
     case rDual:
-        return hasFeature(featureAutoSequ2);
+        return features.contains(featureAutoSequ2);
     case rTriple:
-        return hasFeature(featureAutoSequ3);
+        return features.contains(featureAutoSequ3);
     case rQuintuple:
-        return hasFeature(featureAutoSequ5);
+        return features.contains(featureAutoSequ5);
     default:
         return false;
     }
@@ -112,40 +112,40 @@ int ItemValue(const QComboBox &combo, int index)
 
 } // namespace
 
-void FillMessartComboAuto(QComboBox &combo, TRichtlinie standard, const THasFeature &hasFeature)
+void FillMessartComboAuto(QComboBox &combo, TRichtlinie standard, const TFeatures &features)
 {
     StartMessart(combo);
     if (IsLift(standard)) {
-        if (hasFeature(featureSingleSequ))
+        if (features.contains(featureSingleSequ))
             AddMessart(combo, rMultiAuto);
         return;
     }
-    if (hasFeature(featureAutoSequ2))
+    if (features.contains(featureAutoSequ2))
         AddMessart(combo, rDual);
     AddMessart(combo, rTriple);
-    if (hasFeature(featureAutoSequ5))
+    if (features.contains(featureAutoSequ5))
         AddMessart(combo, rQuintuple);
-    if (hasFeature(featureSingleSequ))
+    if (features.contains(featureSingleSequ))
         AddMessart(combo, rMultiAuto);
-    if (hasFeature(featureAutoSequ2))
+    if (features.contains(featureAutoSequ2))
         AddMessart(combo, rDualAuto);
-    if (hasFeature(featureAutoSequ3))
+    if (features.contains(featureAutoSequ3))
         AddMessart(combo, rTripleAuto);
-    if (hasFeature(featureAutoSequ5))
+    if (features.contains(featureAutoSequ5))
         AddMessart(combo, rQuintAuto);
     SelectTripleByDefault(combo, standard);
 }
 
-void FillMessartCombo(QComboBox &combo, TRichtlinie standard, const THasFeature &hasFeature)
+void FillMessartCombo(QComboBox &combo, TRichtlinie standard, const TFeatures &features)
 {
     StartMessart(combo);
     if (IsLift(standard))
         return;
-    if (hasFeature(featureAutoSequ2))
+    if (features.contains(featureAutoSequ2))
         AddMessart(combo, rDual);
-    if (hasFeature(featureAutoSequ3))
+    if (features.contains(featureAutoSequ3))
         AddMessart(combo, rTriple);
-    if (hasFeature(featureAutoSequ5))
+    if (features.contains(featureAutoSequ5))
         AddMessart(combo, rQuintuple);
     SelectTripleByDefault(combo, standard);
 }
@@ -199,19 +199,19 @@ void SelectMessart(int value, QComboBox &combo, TRichtlinie standard)
     combo.setCurrentIndex(index);
 }
 
-void UpdateAutoSequenceCheck(const QComboBox &combo, QCheckBox &check, const THasFeature &hasFeature)
+void UpdateAutoSequenceCheck(const QComboBox &combo, QCheckBox &check, const TFeatures &features)
 {
-    const bool enabled = AutoVariantSupported(ComboItemValue(combo), hasFeature);
+    const bool enabled = AutoVariantSupported(ComboItemValue(combo), features);
     check.setEnabled(enabled);
     if (!enabled)
         check.setChecked(false);
 }
 
-void EnableMessartControls(bool enabled, QComboBox &combo, QCheckBox &check, const THasFeature &hasFeature)
+void EnableMessartControls(bool enabled, QComboBox &combo, QCheckBox &check, const TFeatures &features)
 {
     combo.setEnabled(enabled);
     if (enabled)
-        UpdateAutoSequenceCheck(combo, check, hasFeature);
+        UpdateAutoSequenceCheck(combo, check, features);
     else
         check.setEnabled(false);
 }

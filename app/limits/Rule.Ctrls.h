@@ -5,7 +5,6 @@
 #include "foundation/physics/Physics.h"
 
 #include <array>
-#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -19,22 +18,19 @@ class TUnitSubLabelBasic;
 // measuring-point types of a rule, and the rule points that a box stores itself. Combo items carry
 // their value as item data. No state; main thread only.
 
-// Whether the connected box model has a feature; the caller binds the model.
-using THasFeature = std::function<bool(TFeature feature)>;
-
-// Series mode: every mode as an item of its own, automatic sequences included, as far as the box
-// offers them (lifts measure single only).
-void FillMessartComboAuto(QComboBox &combo, TRichtlinie standard, const THasFeature &hasFeature);
+// Series mode: every mode as an item of its own, automatic sequences included, as far as the box's
+// features offer them (lifts measure single only).
+void FillMessartComboAuto(QComboBox &combo, TRichtlinie standard, const TFeatures &features);
 // Only the base modes; a check box beside the combo gives the automatic variant.
-void FillMessartCombo(QComboBox &combo, TRichtlinie standard, const THasFeature &hasFeature);
+void FillMessartCombo(QComboBox &combo, TRichtlinie standard, const TFeatures &features);
 TReihung DefaultMessart(TRichtlinie standard);
 // The value of the selected item; 0 without a selection.
 int ComboItemValue(const QComboBox &combo);
 // The (last) item of value, else that of the standard's default mode, else none.
 void SelectMessart(int value, QComboBox &combo, TRichtlinie standard);
 // The check box is enabled when the box runs the selected mode as a sequence; disabled, it is cleared.
-void UpdateAutoSequenceCheck(const QComboBox &combo, QCheckBox &check, const THasFeature &hasFeature);
-void EnableMessartControls(bool enabled, QComboBox &combo, QCheckBox &check, const THasFeature &hasFeature);
+void UpdateAutoSequenceCheck(const QComboBox &combo, QCheckBox &check, const TFeatures &features);
+void EnableMessartControls(bool enabled, QComboBox &combo, QCheckBox &check, const TFeatures &features);
 void SetMessartControls(TReihung value, QComboBox &combo, QCheckBox &check, TRichtlinie standard);
 TReihung GetMessartControls(const QComboBox &combo, const QCheckBox &check);
 

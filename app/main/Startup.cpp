@@ -16,6 +16,7 @@
 #include "foundation/registry/RegNode.h"
 #include "foundation/startup/InstanceLock.h"
 #include "foundation/startup/ProductKey.h"
+#include "foundation/startup/SimulationSwitch.h"
 #include "measurement/Measure.Options.h"
 #include "measurement/Rule.Types.h"
 
@@ -149,6 +150,9 @@ TStartup::TInstance TStartup::InitProgramInstance()
     InstanceNumber = count;
     FOptions = std::make_unique<TOptions>();
     FOptions->Load(FArguments);
+    // After the options: their first load in a user hive clears the program's key, the stored debug flags
+    // with it.
+    ApplySimulationSwitch(FArguments);
     SetProgramMeasOptions(FOptions.get());
     // Fixed for the whole run: a change in the options dialog counts from the next start on.
     SetDefaultStandard(FOptions->Richtlinie);

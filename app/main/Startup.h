@@ -14,7 +14,8 @@ class TInstanceLock;
 class TOptions;
 
 // The start-up of the measuring program, before its main window exists: names the main thread,
-// loads the debug flags, installs the program's error report, decides whether this process may run
+// loads the debug flags, installs the program's error report, stores the simulated box asked for or given
+// up with "-Simulation=On|Off" (SimulationSwitch.h), decides whether this process may run
 // as another instance and which one, creates and loads the options, announces the instance, applies
 // the keys held at start and switches the language; and at the end releases all of it.
 //

@@ -90,14 +90,12 @@ TEST_F(MainViewTest, AFiledMeasurementIsShownAndAWithdrawnOneGoesAgain)
     TMeas &meas = main->Meas();
     TSenItem item = MeasSample::Slot(0);
     item.Ergebnis.Auto = aNone;
+    TBoxMeasurement measurement;
+    measurement.Item = item;
+    measurement.Force.Rate = 250;
+    measurement.Force.Samples = MeasSample::ForceDigits(0, item.Ergebnis.Vol);
     meas.Reset();
-    meas.BeginUpload(item);
-    TBoxCurve curve;
-    curve.Rate = 250;
-    curve.Samples = MeasSample::ForceDigits(0, item.Ergebnis.Vol);
-    SetBoxForce(meas.CurrentRow(), item.Ergebnis, meas.Rule().Richtlinie(), curve);
-    meas.EvaluateUpload();
-    meas.SaveUpload(false);
+    meas.FileBoxMeasurement(measurement, {});
     meas.EndUpload();
 
     const QString fileName = meas.UploadFileName();

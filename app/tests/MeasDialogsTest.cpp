@@ -35,21 +35,16 @@ protected:
 
     void FileUpload()
     {
-        TSenItem item;
-        item.Ergebnis.ID = {3, 1};
-        item.Ergebnis.Vol = 250;
-        item.Ergebnis.Messtyp = {std::uint8_t(richtKfz1), 0};
-        item.Ergebnis.Zeitpunkt = {2026, 5, 4, 9, 30, 0, 0};
-        TBoxCurve curve;
-        curve.Rate = 250;
+        TBoxMeasurement run;
+        TErgebnis &ergebnis = run.Item.Ergebnis;
+        ergebnis.ID = {3, 1};
+        ergebnis.Vol = 250;
+        ergebnis.Messtyp = {std::uint8_t(richtKfz1), 0};
+        ergebnis.Zeitpunkt = {2026, 5, 4, 9, 30, 0, 0};
+        run.Force.Rate = 250;
         for (int i = 0; i < 250; ++i)
-            curve.Samples.push_back(std::int16_t(i > 50 && i < 150 ? 150 * 16 : 8)); // 150 N for 0.4 s
-        meas.Reset();
-        meas.BeginUpload(item);
-        SetBoxForce(meas.CurrentRow(), item.Ergebnis, meas.Rule().Richtlinie(), curve);
-        meas.EvaluateUpload();
-        meas.SaveUpload(true);
-        meas.EndUpload();
+            run.Force.Samples.push_back(std::int16_t(i > 50 && i < 150 ? 150 * 16 : 8)); // 150 N for 0.4 s
+        meas.FileRun(run);
     }
 
     QTemporaryDir folder;

@@ -10,16 +10,16 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
+#include <initializer_list>
 
 namespace {
 
-THasFeature Features(std::set<TFeature> features)
+TFeatures Features(std::initializer_list<TFeature> features)
 {
-    return [features](TFeature feature) { return features.contains(feature); };
+    return TFeatures(features);
 }
 
-const THasFeature AllFeatures =
+const TFeatures AllFeatures =
     Features({featureAutoSequ2, featureAutoSequ3, featureAutoSequ5, featureSingleSequ});
 
 QStringList Items(const QComboBox &combo)
@@ -63,7 +63,7 @@ TEST(RuleCtrls, AutomaticSequenceFollowsTheBox)
     UpdateAutoSequenceCheck(combo, check, AllFeatures);
     EXPECT_EQ(GetMessartControls(combo, check), rDualAuto);
 
-    const THasFeature noDual = Features({featureAutoSequ3, featureSingleSequ});
+    const TFeatures noDual = Features({featureAutoSequ3, featureSingleSequ});
     FillMessartComboAuto(combo, richtKom, AllFeatures);
     SetMessartControls(rDualAuto, combo, check, richtKom);
     UpdateAutoSequenceCheck(combo, check, noDual);

@@ -349,6 +349,25 @@ TEST_F(StartupTest, TheDefaultStandardIsTheOneOfTheOptions)
     SetDefaultStandard(richtKein);
 }
 
+// The simulated box asked for at the very first start of a user, whose settings that start makes, is still
+// asked for at the next start without the switch, until it is given up.
+TEST(Startup, TheSimulatedBoxAskedForAtTheFirstStartStaysUntilItIsGivenUp)
+{
+    TempHives hives;
+    const QString simulation = QString::number(int(debugSensorSimulation));
+    const struct
+    {
+        const char *argument;
+        bool simulated;
+    } starts[] = {{"-Simulation=On", true}, {nullptr, true}, {"-Simulation=Off", false}, {nullptr, false}};
+    for (const auto &[argument, simulated] : starts) {
+        const TInstance instance(argument ? QStringList{QString::fromLatin1(argument)} : QStringList{});
+        ASSERT_TRUE(instance.Running()) << qPrintable(instance.Line());
+        EXPECT_EQ(instance.Flags().split(QLatin1Char(',')).contains(simulation), simulated)
+            << (argument ? argument : "no switch") << ": " << qPrintable(instance.Line());
+    }
+}
+
 TEST(Startup, TheInstallFolderIsTheFolderOfTheRegisteredProgram)
 {
     TempHives hives;

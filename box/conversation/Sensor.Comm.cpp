@@ -65,17 +65,6 @@ bool TSensorComm::IsOpen() const
     return device && device->IsOpen();
 }
 
-bool TSensorComm::Simulated() const
-{
-    const TDevice *device = Device();
-    return HasDebugFlag(debugSensorSimulation) || (device && device->BoxType() == btSim);
-}
-
-TBoxType TSensorComm::VersionModel() const
-{
-    return Simulated() ? btSim : VersionBoxType(Version);
-}
-
 bool TSensorComm::DeviceHasFeature(TDeviceFeature value) const
 {
     const TDevice *device = Device();
@@ -465,7 +454,7 @@ void TSensorComm::Ticker()
         Track();
         return;
     }
-    if (!Simulated())
+    if (!HasDebugFlag(debugSensorSimulation))
         return;
     if ((FConnected == cOffline || FConnected == cReady) &&
         (HasDebugFlag(debugKeineEchtzeitSimulation) || FTickerCount > 2))
@@ -496,7 +485,7 @@ bool TSensorComm::FamilyMatches() const
 {
     // The protocol version names the model (and the simulation switch the simulated box, which has no
     // version reply at all); the identity number may be any box of the family.
-    return SameBoxFamily(FSensorType, VersionModel());
+    return SameBoxFamily(FSensorType, VersionBoxType(Version));
 }
 
 void TSensorComm::GoOnline()

@@ -74,12 +74,6 @@ public:
     TConnected Connected() const { return FConnected; }
     QString DeviceIdent() const;
     bool IsOpen() const;
-    // Whether the slot talks to the simulated box: by the debug switch, or because it was given the
-    // simulated box for want of a connected one.
-    bool Simulated() const;
-    // The model the box's version reply names; the simulated box for a simulated slot, which has no
-    // version reply at all.
-    TBoxType VersionModel() const;
     int TickerCount() const { return FTickerCount; }
     int ConvCount() const { return FConvCount; }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "box/drivers/Sensor.Capabilities.h"
 #include "box/protocol/Sensor.Intern.h"
 #include "box/protocol/Sensor.Types.h"
 #include "foundation/base/Global.h"
@@ -141,9 +142,9 @@ public:
     virtual bool GetRawMode() const = 0;
     virtual void SetOnMeasure(TOnMeasure handler) = 0;
     virtual void SetOnConfig(TOnConfig handler) = 0;
-    virtual bool HasFeature(TFeature value) const = 0;
+    // What the box can do; the windows ask nothing else of it.
+    virtual TBoxCapabilities Capabilities() const = 0;
     virtual bool HasRichtlinie(TRichtlinie value) const = 0;
-    virtual bool HasUpload() const = 0;
     virtual QString StatusStr() const = 0;
     virtual void FillTestIDs() = 0;
     virtual bool Simulation() const = 0;

@@ -130,10 +130,21 @@ void TSensorOT3::OnlineTicker()
     FStream->OnlineTicker();
 }
 
+TBoxCapabilities TSensorOT3::ModelDescription()
+{
+    const std::shared_ptr<const TSensorParam> codes = TSensorParam::CreateParam(btOT3);
+    return {.ConfigCodes = codes, .Details = {.Codes = codes}};
+}
+
+TBoxCapabilities TSensorOT3::Description() const
+{
+    return ModelDescription();
+}
+
 bool TSensorOT3::HasFeature(TFeature value) const
 {
     switch (value) {
-    case featureConfOT3:
+    case featureConfBluetooth:
     case featureStraight:
     case featureAutoSequ3:
     case featureAutoSequ2:

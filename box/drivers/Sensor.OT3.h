@@ -31,8 +31,12 @@ public:
     void HandleOnline() override;
     void HandleOffline() override;
 
+    // What every box of the newer model can do: the Bluetooth configuration with the newer model's
+    // codes; it keeps no measurements, and its records hold none of the details' lines that depend on
+    // the box.
+    static TBoxCapabilities ModelDescription();
+
     // ISensor
-    bool HasFeature(TFeature value) const override;
     bool GetOnline() const override;
     TModus GetMode() const override;
     TStatus GetStatus() const override;
@@ -78,6 +82,8 @@ public:
     QString GetBlueName() override;
 
 protected:
+    TBoxCapabilities Description() const override;
+    bool HasFeature(TFeature value) const override;
     void OnlineTicker() override;
     // The newer box's settings. The measuring kind lives in the driver; for the pulse standards the
     // box's configuration word selects it. Sequence, measurement index, threshold and times live in the

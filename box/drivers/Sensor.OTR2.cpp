@@ -243,7 +243,7 @@ bool TSensorOTR2::HasFeature(TFeature value) const
     case featureRawInMeas:
     case featureEprom:
         return true;
-    case featureConfOT3:
+    case featureConfBluetooth:
     case featureStraight:
         return false;
     case featureAverage:
@@ -278,9 +278,29 @@ bool TSensorOTR2::HasFeature(TFeature value) const
     return false;
 }
 
-bool TSensorOTR2::HasUpload() const
+TBoxCapabilities TSensorOTR2::ModelDescription()
 {
-    return FHasUpload;
+    const std::shared_ptr<const TSensorParam> codes = TSensorParam::CreateParam(btOTR2);
+    return {.KeepsMeasurements = true,
+            .ConfigWindow = cwClockAndEncoder,
+            .ConfigCodes = codes,
+            .Details = {.RatingAndTravel = 0,
+                        .EffectiveForce = 37,
+                        .PulseDuration = 29,
+                        .AutoSequence = 55,
+                        .Codes = codes}};
+}
+
+TBoxCapabilities TSensorOTR2::Description() const
+{
+    return ModelDescription();
+}
+
+TBoxCapabilities TSensorOTR2::Capabilities() const
+{
+    TBoxCapabilities capabilities = TSensorGen::Capabilities();
+    capabilities.KeepsMeasurements = FHasUpload;
+    return capabilities;
 }
 
 TRomStatus TSensorOTR2::RomStatus()

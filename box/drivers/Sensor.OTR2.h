@@ -25,6 +25,10 @@ public:
     // Gives the box back the debug value it had when it came online, when the driver changed it.
     ~TSensorOTR2() override;
 
+    // What every box of the older model can do: keep measurements, the clock and encoder configuration
+    // with the older model's codes, every line of the details from the build that brought it.
+    static TBoxCapabilities ModelDescription();
+
     // The firmware build of the connected box.
     uint16_t Build() const;
 
@@ -39,8 +43,9 @@ public:
     TStatus GetStatus() const override;
     // In smError the box's error text (from build 43) or "Sensor meldet Fehler".
     QString StatusStr() const override;
-    bool HasFeature(TFeature value) const override;
-    bool HasUpload() const override;
+    // The model's description, the features of the firmware build, and whether the box keeps its
+    // measurements (below build 55 always, later unless its save mode says NoSaveAll).
+    TBoxCapabilities Capabilities() const override;
     TRomStatus RomStatus() override;
     void SetRichtlinie(TRichtlinie value) override;
     TRichtlinie GetRichtlinie() override;
@@ -132,6 +137,9 @@ public:
     void SetTempCompress(bool value) override;
 
 protected:
+    TBoxCapabilities Description() const override;
+    // By the firmware build.
+    bool HasFeature(TFeature value) const override;
     // The status poll of every ticker cycle; reads the battery when the box has just come back.
     void OnlineTicker() override;
     // The older box's settings, each in its parameters of the configuration memory. The measuring kind

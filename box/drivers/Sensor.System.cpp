@@ -147,6 +147,21 @@ void TSensor::SetOnConfig(TOnConfig handler)
     FOnConfig = std::move(handler);
 }
 
+TBoxCapabilities TSensor::Capabilities() const
+{
+    TBoxCapabilities capabilities = Description();
+    for (int feature = 0; feature < TEnumInfo<TFeature>::DeclaredCount; ++feature)
+        if (HasFeature(TFeature(feature)))
+            capabilities.Features.include(TFeature(feature));
+    return capabilities;
+}
+
+TBoxCapabilities TSensor::Description() const
+{
+    const std::shared_ptr<const TSensorParam> codes = TSensorParam::CreateParam(FSensorType);
+    return {.ConfigCodes = codes, .Details = {.Codes = codes}};
+}
+
 bool TSensor::HasFeature(TFeature) const
 {
     return false;
@@ -155,11 +170,6 @@ bool TSensor::HasFeature(TFeature) const
 bool TSensor::HasRichtlinie(TRichtlinie) const
 {
     return true;
-}
-
-bool TSensor::HasUpload() const
-{
-    return false;
 }
 
 QString TSensor::StatusStr() const

@@ -54,9 +54,9 @@ public:
     bool GetRawMode() const override;
     void SetOnMeasure(TOnMeasure handler) override;
     void SetOnConfig(TOnConfig handler) override;
-    bool HasFeature(TFeature value) const override;
+    // The model's Description with the features that HasFeature grants.
+    TBoxCapabilities Capabilities() const override;
     bool HasRichtlinie(TRichtlinie value) const override;
-    bool HasUpload() const override;
     // The mode's text; in smThreshold, smResult and smService "Bereit (<mode>)".
     QString StatusStr() const override;
     void FillTestIDs() override;
@@ -126,6 +126,11 @@ protected:
         std::get<I *>(FInterfaces) = face;
     }
 
+    // What every box of the model can do, as the driver factory answers for a box not yet online; the
+    // base: the codes of its parameter object's model and nothing more.
+    virtual TBoxCapabilities Description() const;
+    // Whether the box's firmware offers the feature; the base offers none.
+    virtual bool HasFeature(TFeature value) const;
     // One simulation or polling step of the model, once per ticker cycle while the box is online.
     virtual void OnlineTicker();
     // The model's side of the settings: stores or reads one setting the model's way, and where that is

@@ -112,34 +112,15 @@ MORV_ENUM(TAnweisung, cmNothing, cmShutdown, cmNewMeas, cmTara, cmEndMeas, cmOk,
           cmResult2, cmBaudrate, cmDisconnect, cmReserved2, cmReserved3, cmReserved4, cmDmsSupply, cmCharge,
           cmBattery);
 
-enum TFeature : uint8_t
-{
-    featureConfig,
-    featureConfOT3,
-    featureDebug,
-    featureStraight,
-    featureUpload,
-    featureShutdown,
-    featureAdcCalib,
-    featureRawInMeas,
-    featureEprom,
-    featureEpromVers,
-    featureEditFlags,
-    featureAutoSequ3,
-    featureAutoSequ2,
-    featureAutoSequ5,
-    featureSingleSequ,
-    featureDownload,
-    featureSpline,
-    featureCompress,
-    featureCompr_Ok,
-    featureDiskret,
-    featureAverage,
-    featureHasSPI,
-    featureHasPorts,
-    featureHasSpiScal,
-    featureHasCalTime
-};
+// The firmware features a driver answers for. featureConfBluetooth: the configuration of the box's
+// Bluetooth name and address (IConfOT3); featureConfig: the configuration of the older model's settings
+// (IConfig); featureUpload: the box hands out the measurements in its memory (IUpload).
+MORV_ENUM(TFeature, featureConfig, featureConfBluetooth, featureDebug, featureStraight, featureUpload,
+          featureShutdown, featureAdcCalib, featureRawInMeas, featureEprom, featureEpromVers,
+          featureEditFlags, featureAutoSequ3, featureAutoSequ2, featureAutoSequ5, featureSingleSequ,
+          featureDownload, featureSpline, featureCompress, featureCompr_Ok, featureDiskret, featureAverage,
+          featureHasSPI, featureHasPorts, featureHasSpiScal, featureHasCalTime);
+using TFeatures = TEnumSetOf<TFeature>;
 
 // A curve of force or travel samples (force in sixteenths of a newton).
 using TSamples = std::vector<int16_t>;

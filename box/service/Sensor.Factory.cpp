@@ -10,6 +10,60 @@
 #include "box/transport/Sensor.Manager.h"
 #include "foundation/base/Global.h"
 
+namespace {
+// The driver of a model on the slot's conversation.
+using TMake = std::unique_ptr<TSensor> (*)(TSensorComm &box, TSensorNum sn, IBoxOptions &options,
+                                           const TDriverSetup &setup);
+
+template <class Driver>
+std::unique_ptr<TSensor> Make(TSensorComm &box, TSensorNum sn, IBoxOptions &, const TDriverSetup &setup)
+{
+    return std::make_unique<Driver>(box, sn, setup);
+}
+
+// The newer model keeps its sequence numbering in the options.
+std::unique_ptr<TSensor> MakeNewer(TSensorComm &box, TSensorNum sn, IBoxOptions &options,
+                                   const TDriverSetup &setup)
+{
+    return std::make_unique<TSensorOT3>(box, sn, options, setup);
+}
+
+// No model known yet (the first start, a box not recognised): the newer model's configuration window,
+// which offers nothing that only the older box has; records by the older model's codes, as the older
+// model's driver serves such a box until it names its model.
+TBoxCapabilities Unknown()
+{
+    return {.ConfigCodes = TSensorParam::CreateParam(btOT3),
+            .Details = {.Codes = TSensorParam::CreateParam(btNone)}};
+}
+
+// One row per model: the driver class that serves it, what a box of it can do before it is online,
+// and whether the options keep it as the model a slot expects (a real box that named its model).
+struct TModelRow
+{
+    TBoxType Model;
+    TMake Driver;
+    TBoxCapabilities (*Description)();
+    bool Stored;
+};
+
+constexpr TModelRow Models[] = {
+    {btNone, Make<TSensorOTR2>, Unknown, false},
+    {btOTR2, Make<TSensorOTR2>, TSensorOTR2::ModelDescription, true},
+    {btOTR2_2, Make<TSensorOTR2>, TSensorOTR2::ModelDescription, true},
+    {btOT3, MakeNewer, TSensorOT3::ModelDescription, true},
+    {btSim, Make<TSensorSim>, TSensorSim::ModelDescription, false},
+};
+
+const TModelRow *RowOf(TBoxType model)
+{
+    for (const TModelRow &row : Models)
+        if (row.Model == model)
+            return &row;
+    return nullptr;
+}
+} // namespace
+
 TSensorFactory::TSensorFactory(TSensorNum sn, IBoxOptions &options, TDriverSetup setup)
     : FSn(sn), FOptions(options), FSetup(std::move(setup))
 {
@@ -18,34 +72,8 @@ TSensorFactory::TSensorFactory(TSensorNum sn, IBoxOptions &options, TDriverSetup
 
 TBoxCapabilities TSensorFactory::Capabilities(TBoxType model)
 {
-    switch (model) {
-    case btOTR2:
-    case btOTR2_2: {
-        const std::shared_ptr<const TSensorParam> codes = TSensorParam::CreateParam(model);
-        return {.KeepsMeasurements = true,
-                .ConfigWindow = cwClockAndEncoder,
-                .ConfigCodes = codes,
-                .Details = {.RatingAndTravel = 0,
-                            .EffectiveForce = 37,
-                            .PulseDuration = 29,
-                            .AutoSequence = 55,
-                            .Codes = codes}};
-    }
-    case btOT3: {
-        const std::shared_ptr<const TSensorParam> codes = TSensorParam::CreateParam(model);
-        return {.ConfigCodes = codes, .Details = {.Codes = codes}};
-    }
-    case btSim: {
-        const std::shared_ptr<const TSensorParam> codes = TSensorParam::CreateParam(model);
-        return {.ConfigCodes = codes, .Details = {.Simulated = true, .Codes = codes}};
-    }
-    default:
-        // No model known yet (the first start, a box not recognised): the newer model's configuration
-        // window, which offers nothing that only the older box has; records by the older model's codes,
-        // as the older model's driver serves such a box until it names its model.
-        return {.ConfigCodes = TSensorParam::CreateParam(btOT3),
-                .Details = {.Codes = TSensorParam::CreateParam(btNone)}};
-    }
+    const TModelRow *row = RowOf(model);
+    return row ? row->Description() : Unknown();
 }
 
 TBoxType TSensorFactory::BoxType() const
@@ -74,7 +102,8 @@ void TSensorFactory::SaveBoxType()
 
 void TSensorFactory::QueueSave(TBoxType model)
 {
-    if (model != btOTR2 && model != btOTR2_2 && model != btOT3)
+    const TModelRow *row = RowOf(model);
+    if (!row || !row->Stored)
         return;
     IBoxOptions &options = FOptions;
     const TSensorNum sn = FSn;
@@ -113,22 +142,10 @@ std::unique_ptr<TSensor> TSensorFactory::GetSensor(TSensorComm &box)
 
 std::unique_ptr<TSensor> TSensorFactory::CreateSensor(TSensorComm &box)
 {
-    std::unique_ptr<TSensor> sensor;
-    switch (FBoxType) {
-    case btNone:
-    case btOTR2:
-    case btOTR2_2:
-        sensor = std::make_unique<TSensorOTR2>(box, FSn, FSetup);
-        break;
-    case btOT3:
-        sensor = std::make_unique<TSensorOT3>(box, FSn, FOptions, FSetup);
-        break;
-    case btSim:
-        sensor = std::make_unique<TSensorSim>(box, FSn, FSetup);
-        break;
-    default:
+    const TModelRow *row = RowOf(FBoxType);
+    if (!row)
         throw EMorvellant(QStringLiteral("Unknown Box Type"));
-    }
+    std::unique_ptr<TSensor> sensor = row->Driver(box, FSn, FOptions, FSetup);
     TLogger::Fabricate(FBoxType);
     box.SetSensorType(FBoxType);
     return sensor;
@@ -138,7 +155,7 @@ void TSensorFactory::Ticker(TSensorComm &box, std::unique_ptr<TSensor> &sensor)
 {
     const std::lock_guard lock(FLock);
     if (!FOnline && box.Online())
-        FBoxType = box.VersionModel();
+        FBoxType = VersionBoxType(box.Version);
     // The conversation only brings a driver online and tracks it while its own model is of the box's
     // family; a slot that expected no model (the first start) would otherwise never track its box.
     if (!sensor || !SameBoxFamily(FBoxType, sensor->SensorType()) ||

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "box/drivers/Sensor.Capabilities.h"
 #include "box/drivers/Sensor.Setup.h"
 #include "box/protocol/Sensor.Types.h"
-#include "box/service/Sensor.Capabilities.h"
 
 #include <memory>
 #include <mutex>
@@ -18,8 +18,9 @@ class TSensorComm;
 //
 // Driver classes: the older model's TSensorOTR2 serves btNone, btOTR2 and btOTR2_2, the newer model's
 // TSensorOT3 btOT3 (it keeps its sequence numbering in the options), the simulated box's TSensorSim btSim.
-// The factory is the one place that knows the models: what the windows show of a box follows
-// Capabilities.
+// The factory is the one place that knows the models, one row each in its table (Sensor.Factory.cpp):
+// what the windows show of a box follows its capabilities, which the driver answers once the box is
+// online, and Capabilities by the model before.
 //
 // Threads: the slot's ticker (Ticker, GetSensor, under the slot lock) and the main thread (Swap,
 // SetBoxType) meet in the factory's own lock. The options are read and written on the main thread only:
@@ -30,8 +31,8 @@ public:
     // Reads the expected model from the options (main thread); every driver it makes gets the setup.
     TSensorFactory(TSensorNum sn, IBoxOptions &options, TDriverSetup setup);
 
-    // What a box of the model can do, as the windows ask it; a model outside TBoxType's values answers
-    // as btNone.
+    // What a box of the model can do before it is online (the description of its driver class); a model
+    // outside TBoxType's values answers as btNone.
     static TBoxCapabilities Capabilities(TBoxType model);
 
     TSensorNum Sn() const { return FSn; }

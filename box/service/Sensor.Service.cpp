@@ -285,7 +285,7 @@ void TSensorServer::UpdateSensor(ISensor &sender)
 {
     if (sender.GetNum() != snMain)
         return;
-    const bool upload = sender.HasUpload();
+    const bool upload = sender.Capabilities().KeepsMeasurements;
     RunOnMain([this, upload] {
         if (FLoadVisible)
             FLoadVisible(upload);
@@ -308,7 +308,7 @@ void TSensorServer::PortCheck()
                 box.Ticker();
                 if (box.IsOpen()) {
                     TSensorFactory &factory = *FFactories[snMain];
-                    factory.SetBoxType(box.VersionModel());
+                    factory.SetBoxType(VersionBoxType(box.Version));
                     std::unique_ptr<TSensor> sensor = factory.GetSensor(box);
                     sensor->HandleOnline();
                     UpdateSensor(*sensor);
@@ -339,5 +339,7 @@ TBoxType TSensorServer::MainBoxType()
 
 TBoxCapabilities TSensorServer::MainBoxCapabilities()
 {
+    if (Online(snMain))
+        return Sensor(snMain).Capabilities();
     return TSensorFactory::Capabilities(MainBoxType());
 }

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "box/drivers/Sensor.Capabilities.h"
 #include "box/drivers/Sensor.Standards.h"
-#include "box/service/Sensor.Capabilities.h"
 #include "box/service/Sensor.Clients.h"
 
 #include <QString>
@@ -165,7 +165,8 @@ public:
     void PortCheck();
     // The model the main slot expects (from the device when no main slot exists).
     TBoxType MainBoxType();
-    // What the main box can do, by the model the main slot expects: what the windows ask of it.
+    // What the main box can do, as its driver answers while it is online, else by the model the main
+    // slot expects: what the windows ask of it.
     TBoxCapabilities MainBoxCapabilities();
 
 private:

@@ -168,6 +168,17 @@ void TSensorSim::HandleOnline()
     FNextModus = smReady;
 }
 
+TBoxCapabilities TSensorSim::ModelDescription()
+{
+    const std::shared_ptr<const TSensorParam> codes = TSensorParam::CreateParam(btSim);
+    return {.ConfigCodes = codes, .Details = {.Simulated = true, .Codes = codes}};
+}
+
+TBoxCapabilities TSensorSim::Description() const
+{
+    return ModelDescription();
+}
+
 bool TSensorSim::HasFeature(TFeature value) const
 {
     switch (value) {

@@ -45,8 +45,11 @@ public:
     // The program-wide downloaded force array; nullptr when none.
     static std::shared_ptr<const TSamples> DownloadedForce();
 
+    // What the simulated box can do: the Bluetooth configuration window with the newer model's codes,
+    // records marked as simulated; it keeps no measurements.
+    static TBoxCapabilities ModelDescription();
+
     void HandleOnline() override;
-    bool HasFeature(TFeature value) const override;
     bool GetOnline() const override;
     TBoxVersion GetVersion() const override;
     TModus GetMode() const override;
@@ -73,6 +76,8 @@ public:
     void RequestVersion() override;
 
 protected:
+    TBoxCapabilities Description() const override;
+    bool HasFeature(TFeature value) const override;
     void OnlineTicker() override;
     // The settings live in the driver's fields; each access stands for one step of a configuration
     // transaction, except the calibration's capacity, which a box knows without asking. Outside the

@@ -252,8 +252,6 @@ TDevice *TDeviceManager::AutoDevice(bool main)
                     break;
             }
     }
-    if (!chosen && main && FOptions.SimulateWithoutBox())
-        return SimDevice();
     return chosen ? chosen : SlotErrorDevice(AutoOption, main);
 }
 

@@ -23,11 +23,8 @@ public:
     virtual QString RefPort() const = 0;
     // Exchanges the two options and stores them.
     virtual void SwapPorts() = 0;
-    // The debug switch that puts the simulated box into the main slot.
+    // The debug switch that puts the simulated box into the main slot; nothing else ever does.
     virtual bool SensorSimulation() const = 0;
-    // Whether the main slot works with the simulated box while its port is "Auto" and no box is
-    // connected; false keeps the slot without a device until a box comes.
-    virtual bool SimulateWithoutBox() const { return false; }
 };
 
 // Shows an error to the user on the main thread and returns when the user has seen it. The program

@@ -87,7 +87,7 @@ TEST_P(EndToEndTest, MeasureThreeTimesUploadAndFindTheRatedFiles)
                 rig.NextSingle();
             QTest::mouseClick(start, Qt::LeftButton);
             EXPECT_TRUE(WaitFor([&] { return save->isEnabled(); }, 20000)) << "result " << i;
-            if (form.MeasModel().HasFeature(featureStraight)) {
+            if (form.MeasModel().Capabilities().Has(featureStraight)) {
                 EXPECT_TRUE(WaitFor([&] { return form.MeasModel().UpldMode() == smOff; }));
             }
             filed.append(main->Meas().UploadFileName());

@@ -316,6 +316,39 @@ TEST_F(DbForms, ACreationWithoutProviderAsksTheConnectionDialog)
     EXPECT_TRUE(QFile::exists(CommonDataFolder() + QStringLiteral("Verknuepft.sqlite")));
 }
 
+// The replication window stays open while "Datenbank erzeugen" and "Datenbank verbinden" change the
+// stored connection; its title names the database its export reads and its import replaces.
+TEST_F(DbForms, TheReplicationWindowNamesTheDatabaseTheConnectionWindowsChose)
+{
+    const TConnectInfo first = SQLiteInfo(QStringLiteral("Erste"));
+    TDataMain::CreateDataBase(first);
+    GetDataBuild().Open(first, QString());
+    Manager->ShowForm(QStringLiteral("Reply"), QString());
+    auto *reply = static_cast<TFormDataReply *>(Manager->FormLook(QStringLiteral("Reply")).Form());
+    ASSERT_NE(reply, nullptr);
+    EXPECT_EQ(reply->windowTitle().toStdString(), "Datenbank Replikation [Erste]");
+
+    WhenModal<TDialogCreateDatabase>([](TDialogCreateDatabase *form) {
+        TypeInto(form->Frame()->EditDbName(), QStringLiteral("Zweite"));
+        Click(form->ButtonOk());
+        Click(form->ButtonOk());
+    });
+    ASSERT_EQ(Manager->ShowForm(QStringLiteral("Creation"), QString()), mrOk);
+    EXPECT_TRUE(reply->isVisible());
+    EXPECT_EQ(reply->windowTitle().toStdString(), "Datenbank Replikation [Zweite]") << "made";
+
+    EXPECT_EQ(ShowConnect([](TFormConnectEdit *form) {
+                  Click(form->ButtonNew());
+                  TFrameConnectNew *frame = form->Frame();
+                  Click(frame->RadioProvider()->button(TConnectNames::ConnIndex(connSQLite, frame->Kinds())));
+                  TypeInto(frame->EditDbName(), QStringLiteral("Erste"));
+                  Click(form->ButtonOk());
+              }),
+              mrOk);
+    EXPECT_EQ(reply->windowTitle().toStdString(), "Datenbank Replikation [Erste]") << "connected";
+    SaveShot(*reply, QStringLiteral("Reply-Connected"));
+}
+
 TEST_F(DbForms, ReplyExportsTheSQLiteDataAndImportsItIntoMariaDb)
 {
     if (!MariaDbSkipped().isEmpty())

@@ -1,6 +1,8 @@
 #include "measurement/Files.Meas.h"
 
 #include "foundation/base/DebugFlags.h"
+#include "foundation/base/NumberFormat.h"
+#include "foundation/base/tests/ErrorChain.h"
 #include "measurement/Files.Meas.Tag.h"
 #include "measurement/Files.Meas.XML.h"
 #include "measurement/Files.SyncFile.Tag.h"
@@ -201,6 +203,68 @@ TEST_F(MeasDocument, ACompressedSaveKeepsTheSamplesAndTheFiguresOfARun)
         EXPECT_EQ(again.Feff, filed.Feff);
         EXPECT_EQ(again.Tp, filed.Tp);
         EXPECT_EQ(opened.Rule().Valid, doc.Rule().Valid);
+    }
+}
+
+// Forces beyond the reach of sixteenths of a newton (2047.9375 N) come from number lists. The compression
+// switch never makes a save fail: a row that the codec cannot carry is stored as the uncompressed form
+// carries it. Where no form of the file carries a value, the message names the row and the value.
+TEST_F(MeasDocument, ASaveStoresEveryRowItsFileCanCarryAndNamesAValueItCannot)
+{
+    const struct
+    {
+        const char *name;
+        const char *list; // the second row's forces
+        bool compress;
+        double refused; // the value the message names; 0 when the save succeeds
+    } cases[] = {
+        {"off.qzdx", "0\n2100.5\n12.0625\n0", true, 0},
+        {"plain.qzdx", "0\n2100.5\n0", false, 0},
+        // Whole newtons beyond the codec's 16-bit digits.
+        {"beyond.qzdx", "0\n40000\n0", true, 0},
+        {"whole.qzd", "0\n3000\n0", true, 0},
+        {"off.qzd", "0\n2100.5\n0", true, 2100.5},
+        {"plain.qzd", "0\n2100.5\n0", false, 2100.5},
+        {"beyond.qzd", "0\n40000\n0", true, 40000},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TMeasOptions options;
+        if (c.compress)
+            options.SensFlags = {sfCompress};
+        TMeasFile doc(richtKein);
+        doc.SetOptions(&options);
+        doc.Rule().LoadDefault();
+        TErgebnis ergebnis;
+        ergebnis.Vol = 3;
+        SetBoxForce(doc.Rows().Add(), ergebnis, richtKein, {500.0, cdNone, {}, {0, 408, 0}});
+        // The XML file's way: the item sets the channel up, the number list follows.
+        TRow &row = doc.Rows().Add();
+        TRowItem item;
+        item.Rate = 500.0;
+        item.Format = pfText;
+        row.Write_F(item, richtKein);
+        row.F().SetText(QString::fromLatin1(c.list));
+        doc.MeasFile().FileInfo().Compress = c.compress;
+        QStringList chain;
+        try {
+            doc.SaveFile(Path(c.name));
+        } catch (const EMorvellant &error) {
+            chain = ErrorChain(error);
+        }
+        if (c.refused == 0) {
+            EXPECT_TRUE(chain.isEmpty()) << chain.join(QLatin1Char('|')).toStdString();
+            if (chain.isEmpty()) {
+                TMeasFile opened(Path(c.name));
+                ExpectSameRows(doc.Rows(), opened.Rows());
+            }
+            continue;
+        }
+        ASSERT_EQ(chain.size(), 2) << chain.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(chain[1].startsWith(QStringLiteral("Messreihe 2, Kraftwerte: ")))
+            << chain[1].toStdString();
+        EXPECT_TRUE(chain[1].contains(FloatToStrPrec(15, 6, c.refused) + QStringLiteral(" N")))
+            << chain[1].toStdString();
     }
 }
 
@@ -550,6 +614,47 @@ TEST_F(MeasDocument, CalcEvaluatesRowsWithForceValues)
     doc.Calc();
     EXPECT_TRUE(std::isnan(doc.Rule().Res[2].None.Fmax));
     EXPECT_FALSE(std::isnan(doc.Rule().Res[3].None.Fmax));
+}
+
+// A measurement shows the same remark on its boxes' calibration however it is met: as it was evaluated
+// when measured, opened from either format, and evaluated anew after opening. Neither format needs to
+// keep the verdict: the boxes' calibration dates and intervals and the measuring times decide it.
+TEST_F(MeasDocument, TheCalibrationRemarkOfAFileOpened)
+{
+    const QString remark = QStringLiteral("Messung(en) mit zu alter oder ungültiger Kalibrierung.");
+    const struct
+    {
+        const char *name;
+        int slot;           // the box whose calibration is changed, -1 for none
+        TDatum calibration; // its calibration date (the rows were measured in May 2024)
+        bool valid;
+    } cases[] = {
+        {"within the interval", -1, {}, true},
+        {"the first box's too old", 0, {2023, 3, 1}, false},
+        {"the third box's too old", 2, {2022, 11, 30}, false},
+        {"the first box's after the measurement", 0, {2024, 6, 1}, false},
+    };
+    for (const char *extension : {".qzdx", ".qzd"}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + extension);
+            // The rows stay within the limits of the user-defined standard: the remark is the calibration's.
+            TMeasFile doc(richtKein);
+            Fill(doc.MeasFile(), doc.Rows(), 3);
+            if (c.slot >= 0)
+                doc.Rule().Sen[std::size_t(c.slot)].Ergebnis.CalDate = c.calibration;
+            doc.Calc();
+            ASSERT_EQ(doc.Rule().Fehlermeldung(), c.valid ? QString() : remark);
+            const QString path = Path("calibration") + QString::fromLatin1(extension);
+            doc.SaveFile(path);
+
+            TMeasFile opened(path);
+            EXPECT_EQ(opened.Rule().Fehlermeldung(), doc.Rule().Fehlermeldung()) << "opened";
+            EXPECT_EQ(opened.Rule().Res[0].CalVal, c.valid);
+            opened.Calc();
+            EXPECT_EQ(opened.Rule().Fehlermeldung(), doc.Rule().Fehlermeldung()) << "evaluated anew";
+            QFile::remove(path);
+        }
+    }
 }
 
 TEST_F(MeasDocument, StatesOfADocument)

@@ -410,6 +410,38 @@ TEST_F(XmlFile, DamagedForeignOrOtherVersionFilesOpenWithTheirLoadError)
     }
 }
 
+// No text of a number list reads back as a sample that is no finite number, so a list holding one is
+// refused at the load, naming the row and the sample; a channel that holds one is not written.
+TEST_F(XmlFile, ASampleThatIsNoFiniteNumberIsRefused)
+{
+    TDoc doc(richtKfz1);
+    MeasSample::Fill(doc.file, doc.rows, 2, 20);
+    doc.rows[1].F().SetText(QStringLiteral("0\n12.5\n37.0625\n0"));
+    const QString path = Path(QStringLiteral("m.qzdx"));
+    doc.file.SaveFile(path);
+    const QByteArray xml = FileBytes(path);
+    ASSERT_TRUE(xml.contains("\n37.0625\n"));
+    for (const char *sample : {"nan", "inf", "-inf", "NaN", "infinity"}) {
+        SCOPED_TRACE(sample);
+        PutFile(path, QByteArray(xml).replace("\n37.0625\n", QByteArray("\n") + sample + "\n"));
+        TDoc back;
+        const auto error = Caught<EMorvellant>([&] { back.file.LoadFile(path); });
+        const QStringList chain = ErrorChain(error);
+        EXPECT_EQ(chain.first(), QStringLiteral("Die Datei \"%1\" konnte nicht geöffnet werden").arg(path));
+        EXPECT_EQ(chain.last(),
+                  QStringLiteral("Messreihe 2, Kraftwerte: Der Wert \"%1\" an Stelle 3 ist keine endliche "
+                                 "Zahl.")
+                      .arg(QString::fromLatin1(sample)));
+    }
+    for (const double sample : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        TRowDecode channel;
+        channel.SetPhysic(puNewton);
+        channel.SetText(QStringLiteral("1\n2"));
+        channel.Put(1, sample);
+        EXPECT_THROW(channel.GetStoredText("\n"), ERangeError) << sample;
+    }
+}
+
 // Attributes that cannot be converted give their defaults; nothing in a document crashes the reader.
 TEST_F(XmlFile, BrokenAttributesReadAsTheirDefaults)
 {

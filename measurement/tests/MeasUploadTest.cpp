@@ -17,7 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -65,19 +68,22 @@ protected:
     }
 
     // One measurement as a box window files it.
-    static void FileInto(TMeas &target, const TSenItem &item, bool autoMode = false, int row = 0)
+    static TBoxMeasurement Measurement(const TSenItem &item, int row = 0)
     {
-        target.BeginUpload(item);
-        TBoxCurve curve;
-        curve.Rate = 250;
-        curve.Samples = MeasSample::ForceDigits(row, item.Ergebnis.Vol);
-        SetBoxForce(target.CurrentRow(), item.Ergebnis, target.Rule().Richtlinie(), curve);
-        target.EvaluateUpload();
-        target.SaveUpload(autoMode);
+        TBoxMeasurement measurement;
+        measurement.Item = item;
+        measurement.Force.Rate = 250;
+        measurement.Force.Samples = MeasSample::ForceDigits(row, item.Ergebnis.Vol);
+        return measurement;
     }
-    void File(const TSenItem &item, bool autoMode = false, int row = 0)
+    static void FileInto(TMeas &target, const TSenItem &item, bool autoMode = false, int row = 0,
+                         bool preLoad = false)
     {
-        FileInto(meas, item, autoMode, row);
+        target.FileBoxMeasurement(Measurement(item, row), {.PreLoad = preLoad, .Auto = autoMode});
+    }
+    void File(const TSenItem &item, bool autoMode = false, int row = 0, bool preLoad = false)
+    {
+        FileInto(meas, item, autoMode, row, preLoad);
     }
 
     QString PathOf(int block, const TSenItem &item) const
@@ -162,8 +168,7 @@ TEST_F(MeasUpload, WhereARecordGoes)
         TMeas fresh(richtKein, settings);
         TMeas &target = c.fresh ? fresh : first;
         target.Reset();
-        target.SetPreLoad(c.preLoad);
-        FileInto(target, c.second);
+        FileInto(target, c.second, false, 0, c.preLoad);
         EXPECT_EQ(target.Item(), c.item) << c.name;
         EXPECT_EQ(target.BlockNr(), c.block) << c.name;
         QDir(dir.path()).removeRecursively();
@@ -175,7 +180,7 @@ TEST_F(MeasUpload, ASixthSlotIsRefusedBeforeAnythingChanges)
     for (std::uint8_t m = 1; m <= 5; ++m)
         File(Record(9, m, aQuint), false, m - 1);
     const TSen before = meas.Rule().Sen;
-    EXPECT_THROW(meas.BeginUpload(Record(9, 6, aQuint)), ERangeError);
+    EXPECT_THROW(File(Record(9, 6, aQuint), false, 5), ERangeError);
     EXPECT_EQ(meas.Rule().Sen, before);
     EXPECT_EQ(meas.Item(), 5);
 }
@@ -256,8 +261,7 @@ TEST_F(MeasUpload, WithdrawingAMeasurementKeptInMemoryLeavesAFileOfThatName)
     settings.NoFiles = true;
     settings.Nr = 4; // the same block and ident again, as after another program's upload
     meas.Reset();
-    meas.SetPreLoad(true);
-    File(Record(7, 1, aNone), true);
+    File(Record(7, 1, aNone), true, 0, true);
     ASSERT_EQ(meas.UploadFileName(), path);
     meas.StoreDone();
     EXPECT_TRUE(QFile::exists(path));
@@ -373,6 +377,91 @@ TEST_F(MeasUpload, EndAndLoadEndTheUploadState)
     meas.StoreDone();
     EXPECT_TRUE(QFile::exists(path)) << "a loaded file is no upload to withdraw";
     EXPECT_EQ(meas.MeasName(), QFileInfo(path).completeBaseName());
+}
+
+// The road of a measurement from the box to its file, without a window: a box record with its curves
+// in, the filed ".qzdx" with its rows and figures out, the same whichever way the box handed over the
+// travel.
+TEST_F(MeasUpload, ABoxRecordWithItsCurvesBecomesAFiledMeasurement)
+{
+    constexpr int Skew = 2;
+    const TSamples force = MeasSample::ForceDigits(0, 300);
+    TSamples travel;
+    TSamples both;
+    for (std::size_t i = 0; i < force.size() / Skew; ++i) {
+        travel.push_back(std::int16_t(8 * i));
+        both.insert(both.end(), {force[Skew * i], force[Skew * i + 1], travel.back()});
+    }
+    const struct
+    {
+        const char *Name;
+        TBoxTravel Form;
+        TSamples Force; // as the box sends it
+        TSamples Travel;
+    } cases[] = {
+        {"force only", btrNone, force, {}},
+        {"travel apart", btrApart, force, travel},
+        {"travel interleaved", btrInterleaved, both, {}},
+    };
+    // The figures of a row as the file stores them.
+    const auto stored = [](const TResItem &figures) {
+        std::array<std::uint8_t, TResItem::Size> bytes{};
+        figures.Encode(bytes.data(), StandardRuleClass(richtKfz1));
+        return bytes;
+    };
+    std::optional<std::array<std::uint8_t, TResItem::Size>> first;
+    std::uint8_t ident = 1;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TBoxMeasurement measurement;
+        measurement.Item = Record(ident++, 1, aNone);
+        TErgebnis &ergebnis = measurement.Item.Ergebnis;
+        ergebnis.Vol = std::uint16_t(c.Force.size());
+        ergebnis.Interleave = c.Form == btrNone ? 0 : Skew;
+        measurement.Force = {500, cdNone, {}, c.Force};
+        measurement.TravelForm = c.Form;
+        measurement.Travel = c.Travel;
+        measurement.Increment = 0.25;
+        measurement.TravelOffset = 10;
+        meas.FileBoxMeasurement(measurement, {});
+
+        ASSERT_TRUE(meas.UploadFileName().endsWith(QStringLiteral(".qzdx")));
+        TMeasFile back(meas.UploadFileName());
+        ASSERT_EQ(back.MeasFile().LoadError(), leOk);
+        ASSERT_EQ(back.Rows().Count(), 1);
+        const TRow &row = back.Rows()[0];
+        ASSERT_EQ(row.F().Len(), int(force.size())) << "the force alone";
+        for (int i : {0, 80, 150, 299})
+            EXPECT_DOUBLE_EQ(row.F().Get(i), RawToForce(force[std::size_t(i)], richtKfz1)) << i;
+        EXPECT_DOUBLE_EQ(row.Rate(), 500);
+        if (c.Form == btrNone) {
+            EXPECT_EQ(row.S(), nullptr);
+        } else {
+            ASSERT_NE(row.S(), nullptr);
+            ASSERT_EQ(row.S()->Len(), int(force.size())) << "one travel value per force sample";
+            // A box digit of travel is a sixteenth of the increment, after the offset.
+            for (int i : {0, 1, 2, 151, 299})
+                EXPECT_DOUBLE_EQ(row.S()->Get(i), 10 + 0.25 * travel[std::size_t(i / Skew)] / 16) << i;
+        }
+        // The figures, evaluated before the save, as the file keeps them.
+        const TResItem &figures = back.Rule().Res[1];
+        EXPECT_DOUBLE_EQ(figures.None.Fmax,
+                         RawToForce(*std::max_element(force.begin(), force.end()), richtKfz1));
+        EXPECT_EQ(back.Rule().Valid, meas.Rule().Valid);
+        if (c.Form == btrNone)
+            continue;
+        if (!first)
+            first = stored(figures);
+        EXPECT_EQ(stored(figures), *first) << "the same run, whatever way its travel came";
+    }
+
+    // Codec bytes stand for whole newtons, an interleaved curve for box digits: they are not parted.
+    TBoxMeasurement coded;
+    coded.Item = Record(ident, 1, aNone);
+    coded.Item.Ergebnis.Interleave = Skew;
+    coded.Force = {500, cd2To8Bit, TCompress(cd2To8Bit, both).Encode(), {}};
+    coded.TravelForm = btrInterleaved;
+    EXPECT_THROW(meas.FileBoxMeasurement(coded, {}), EMorvellant);
 }
 
 TEST(BoxRows, BoxCurvesBecomeTheForceChannel)

@@ -217,6 +217,68 @@ TEST_F(Rows, TextFormRoundTripsWithoutASampleCount)
     }
 }
 
+// Every save asks for compression again. The form a row's samples take when compressed is decided once
+// and kept until the samples change: a later save codes nothing anew, so the text given out last is
+// still the row's (an update of the XML file keeps it in place).
+TEST_F(Rows, TheCompressedFormIsDecidedOnceForTheSamples)
+{
+    // A box's run in sixteenths of a newton, which whole-newton codec digits would round.
+    const TSamples run{0, 408, 1600, 3201, 2400, 404, 0};
+    const TSamples whole{0, 16 * 25, 16 * 100, 16 * 100, 16 * 40, 0};
+    // A step too large for the unit's codec: only the widest literal field holds it.
+    const TSamples steep{0, 1500 * 16, -1500 * 16, 0};
+    const struct
+    {
+        const char *name;
+        const TSamples &force;
+        TProfileForm item; // of the XML file
+        TCodec tagged;     // of the tagged file
+    } cases[] = {
+        {"run", run, pfText, cdNone},
+        {"whole newtons", whole, pfCompressed, cd2To8Bit},
+        {"step too large", steep, pfText, cd1To8Bit},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // As the XML file saves: the item takes the compressed form or the number list.
+        TRow row;
+        row.SetData_F(ForceData(c.force));
+        for (int save = 0; save < 2; ++save) {
+            TRowItem item;
+            row.Read_F(item, true);
+            EXPECT_EQ(item.Format, c.item);
+            if (save > 0) {
+                EXPECT_FALSE(row.F().GetValid()) << "coded anew";
+            }
+            row.F().GetStoredText("\n");
+        }
+        // As the tagged file saves: the rows' compression is switched, the chunks written.
+        TRows rows;
+        TRow &tagged = rows.Add();
+        tagged.SetData_F(ForceData(c.force));
+        for (int save = 0; save < 2; ++save) {
+            rows.SetCompression(true);
+            Save(rows, Path("twice.qzd"));
+            EXPECT_EQ(tagged.F().Codec(), c.tagged);
+            if (save > 0) {
+                EXPECT_FALSE(tagged.F().GetValid()) << "coded anew";
+            }
+            tagged.F().GetStoredText("\n");
+        }
+        TRows back;
+        Load(back, Path("twice.qzd"));
+        EXPECT_EQ(back[0].F().Profile(), tagged.F().Profile());
+    }
+    // New samples are decided anew: the run rounded to whole newtons is compressed.
+    TRow row;
+    row.SetData_F(ForceData(run));
+    TRowItem item;
+    row.Read_F(item, true);
+    row.SetData_F(ForceData(whole));
+    row.Read_F(item, true);
+    EXPECT_EQ(item.Format, pfCompressed);
+}
+
 TEST_F(Rows, DatabaseItemsCarryTheFormTheirBytesHave)
 {
     // An uploaded row arrives compressed by the box, its last word filled with zero bits. A packed

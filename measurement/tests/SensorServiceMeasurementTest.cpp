@@ -283,12 +283,7 @@ TEST_P(BoxMeasurement, FromLoginToTheRatedResult)
         settings.Options.SensPath = folder.path();
         settings.Options.SensFlags.include(sfBlockPath);
         TMeas meas(richtKein, settings);
-        meas.Reset();
-        meas.BeginUpload(item);
-        SetBoxForce(meas.CurrentRow(), ergebnis, meas.Rule().Richtlinie(), force);
-        meas.EvaluateUpload();
-        meas.SaveUpload(true);
-        meas.EndUpload();
+        meas.FileRun({.Item = item, .Force = force});
         EXPECT_EQ(meas.Rule().Richtlinie(), richtKfz1);
         EXPECT_DOUBLE_EQ(meas.Rule().Res[1].None.Fmax, peakForce);
         EXPECT_TRUE(meas.Rule().Res[1].CalVal);

@@ -1,8 +1,9 @@
-// A calibration walked on the simulated box of the real program, as a tester walks it: the box under test
-// holds the steady forces of its continuous measurement as it comes (0, 100, 250 and 500 N), the tester
-// reads each step, takes a while to type its reference value by hand, takes the pair once the values are
-// steady, closes the series and saves the certificate as PDF. The window is driven over the automation
-// server; the save dialog is answered by the user library in the program, as a user types a name into it.
+// A calibration walked on the simulated boxes of the real program, as a tester walks it: the simulated box
+// asked for stands in for the box under test and for the reference box alike, both hold the steady forces
+// of their continuous measurement as they come (0, 100, 250 and 500 N), the tester reads each step, takes a
+// while to check it against the reference, takes the pair once the values are steady, closes the series and
+// saves the certificate as PDF. The window is driven over the automation server; the save dialog is answered
+// by the user library in the program, as a user types a name into it.
 #include "program/tests/ProgramSteps.h"
 #include "program/tests/RemoteCalls.h"
 #include "program/tests/RunningProgram.h"
@@ -20,7 +21,7 @@
 namespace {
 
 const QString Calib = QStringLiteral("Calib");
-// How long a tester takes from reading a step's force to typing its reference value.
+// How long a tester takes from reading a step's force to taking its pair.
 constexpr unsigned long PersonMs = 15000;
 
 bool Enabled(const QString &form, const QString &button)
@@ -36,17 +37,6 @@ bool Exec(const QString &form, const QString &action)
 bool Type(const QString &form, const QString &control, const QString &text)
 {
     return Gdbus(QStringLiteral("SetControl"), {form, control, QStringLiteral("<'%1'>").arg(text)}).Code == 0;
-}
-
-// The force the box under test shows, NaN while it shows none.
-double ShownForce()
-{
-    const QString answer =
-        QString::fromStdString(ReadCall(QStringLiteral("GetControl"), {Calib, QStringLiteral("DisplayIst")}));
-    const QString text = answer.section(QStringLiteral("<'"), 1).section(QStringLiteral("'>"), 0, 0);
-    bool ok = false;
-    const double force = QString(text).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-    return ok ? force : std::nan("");
 }
 
 // What the window shows of the pair being taken, for a failure's message.
@@ -66,7 +56,8 @@ TEST(CalibrationProgramTest, ACalibrationOnTheSimulatedBoxIsWalkedToItsCertifica
     TRunningProgram program;
     const QString log = program.FilePath(QStringLiteral("Benutzer.log"));
     const QString pdf = program.FilePath(QStringLiteral("Zertifikat.pdf"));
-    QProcess &instance = StartWithUser(program, {log, {}, pdf});
+    QProcess &instance =
+        StartWithUser(program, {log, {}, pdf}, {QStringLiteral("-SafeStart"), TRunningProgram::SimulatedBox});
     ASSERT_TRUE(program.WaitForService());
     ASSERT_TRUE(WaitForRemote());
     // The certificate is made by the template processor through its registration, as the set-up makes it.
@@ -76,18 +67,21 @@ TEST(CalibrationProgramTest, ACalibrationOnTheSimulatedBoxIsWalkedToItsCertifica
     ASSERT_TRUE(
         WaitFor([] { return Type(Calib, QStringLiteral("ComboWorker"), QStringLiteral("Hanna Prüfer")); },
                 TRunningProgram::Patience));
-    // The reference is typed once the box under test shows the rig's force, as a tester reads it off and
-    // types it, which takes a person a while.
+    // The pair is taken once the box under test shows the rig's force, as a tester reads it off and checks
+    // it against the reference box, which takes a person a while.
     for (const int force : {0, 100, 250}) {
         SCOPED_TRACE(force);
-        ASSERT_TRUE(WaitFor([force] { return std::abs(ShownForce() - force) < 1; }, 90000)) << Shows();
+        const auto shows = [force](const char *display) {
+            return std::abs(ControlNumber(Calib, QString::fromLatin1(display)) - force) < 1;
+        };
+        ASSERT_TRUE(WaitFor([&] { return shows("DisplayIst") && shows("DisplaySoll"); }, 90000)) << Shows();
         QThread::msleep(PersonMs);
-        ASSERT_TRUE(Type(Calib, QStringLiteral("EditSoll"), QString::number(force)));
         ASSERT_TRUE(WaitFor([] { return Enabled(Calib, QStringLiteral("ButtonEnter")); }, 60000))
             << Shows() << UserLines(log).join(QLatin1Char('\n')).toStdString();
         ASSERT_TRUE(Exec(Calib, QStringLiteral("ActionEnter")));
     }
-    ASSERT_TRUE(WaitFor([] { return Enabled(Calib, QStringLiteral("ButtonSet")); }, 60000));
+    ASSERT_TRUE(WaitFor([] { return Enabled(Calib, QStringLiteral("ButtonSet")); }, 60000))
+        << Shows() << UserLines(log).join(QLatin1Char('\n')).toStdString();
     ASSERT_TRUE(Exec(Calib, QStringLiteral("ActionSet")));
     ASSERT_TRUE(WaitFor([] { return Enabled(Calib, QStringLiteral("ButtonPreview")); }, 60000))
         << "the certificate is offered once the series is closed: " << Shows();

@@ -58,6 +58,14 @@ const TDamage Damages[] = {
      [](const QByteArray &xml, const QByteArray &) { return xml.left(xml.size() / 2); },
      {},
      {Empty, Foreign}},
+    // A force sample that is no finite number: no text of the file would read back as it.
+    {"nan.qzdx",
+     [](const QByteArray &xml, const QByteArray &) {
+         return QByteArray(xml).replace("type=\"text/csv\">0.5\n0.5\n", "type=\"text/csv\">0.5\nnan\n");
+     },
+     {QStringLiteral("Messreihe 1, Kraftwerte"),
+      QStringLiteral("\"nan\" an Stelle 2 ist keine endliche Zahl")},
+     {Empty, Foreign}},
     // A measurement in the other format under each extension, and a document of another kind.
     {"xml.qzd", [](const QByteArray &xml, const QByteArray &) { return xml; }, {Foreign}, NotTheParser},
     {"chunks.qzdx",

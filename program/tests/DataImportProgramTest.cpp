@@ -1,7 +1,9 @@
 // The program as a user starts it on a machine whose result database is stored as its connection: the
 // replication window's "Daten Import", pressed with the mouse, imports the file its user chooses. A file
 // that does not fit the database is refused with a German message that names what is wrong, and the
-// database keeps its rows; a file that fits replaces them.
+// database keeps its rows; a file that fits replaces them. The window's title names the database it works
+// on, also after "Datenbank erzeugen" made another one the connection.
+#include "program/tests/DesktopSession.h"
 #include "program/tests/Hands.h"
 #include "program/tests/ProgramSteps.h"
 #include "program/tests/RemoteCalls.h"
@@ -148,4 +150,57 @@ TEST(DataImportProgram, AFileThatDoesNotFitTheDatabaseIsRefusedAndTheDatabaseKee
     ASSERT_TRUE(program.Execute(QStringLiteral("[Exit]")));
     ASSERT_TRUE(TRunningProgram::WaitForEnd(instance));
     EXPECT_EQ(instance.exitCode(), 0);
+}
+
+// On a desktop, the replication window stays open while "Datei" → "Datenbank erzeugen" makes a new
+// database and connects to it: its title, as the window manager shows it, names the new one.
+TEST(DataImportProgram, TheReplicationWindowNamesTheDatabaseMadeWhileItIsOpen)
+{
+    TDesktopSession desktop;
+    MakeResultDataBase({});
+    ASSERT_TRUE(desktop.Start({QStringLiteral("-SafeStart")}));
+    ASSERT_TRUE(WaitForRemote());
+    ASSERT_EQ(Gdbus(QStringLiteral("ExecAction"), {QStringLiteral("Main"), Reply}).Code, 0);
+    EXPECT_TRUE(WaitFor([&] { return desktop.Shown(QStringLiteral("Datenbank Replikation [Werk]")); },
+                        TRunningProgram::Patience));
+
+    const QString creation = QStringLiteral("Creation");
+    ASSERT_EQ(Gdbus(QStringLiteral("ExecAction"), {QStringLiteral("Main"), creation}).Code, 0);
+    TRun step;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return (step = Gdbus(QStringLiteral("SetControl"),
+                                 {creation, QStringLiteral("RadioSQLite"), QStringLiteral("<true>")}))
+                       .Code == 0;
+        },
+        TRunningProgram::Patience))
+        << step.Out.toStdString();
+    ASSERT_EQ(Gdbus(QStringLiteral("SetControl"),
+                    {creation, QStringLiteral("EditDbName"), QStringLiteral("<'Halle'>")})
+                  .Code,
+              0);
+    // "Weiter" makes the database, "Fertig" connects to it.
+    ASSERT_EQ(
+        Gdbus(QStringLiteral("SetControl"), {creation, QStringLiteral("ButtonOk"), QStringLiteral("<true>")})
+            .Code,
+        0);
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return ReadCall(QStringLiteral("GetControl"), {creation, QStringLiteral("TextResult")})
+                       .find("erfolgreich erstellt") != std::string::npos;
+        },
+        TRunningProgram::Patience));
+    ASSERT_EQ(
+        Gdbus(QStringLiteral("SetControl"), {creation, QStringLiteral("ButtonOk"), QStringLiteral("<true>")})
+            .Code,
+        0);
+    EXPECT_TRUE(WaitFor([&] { return desktop.Shown(QStringLiteral("Datenbank Replikation [Halle]")); },
+                        TRunningProgram::Patience))
+        << desktop.display.Windows().join(u'\n').toStdString();
+    desktop.Keep(QStringLiteral("ReplicationAfterCreation"));
+
+    ASSERT_EQ(Gdbus(QStringLiteral("Release"), {}).Code, 0);
+    ASSERT_TRUE(desktop.program.Execute(QStringLiteral("[Exit]")));
+    ASSERT_TRUE(TRunningProgram::WaitForEnd(*desktop.instance));
+    EXPECT_EQ(desktop.instance->exitCode(), 0);
 }

@@ -5,6 +5,7 @@
 // window's result table and the file agree at every step: the same samples under the same rule.
 #include "measurement/Files.Meas.h"
 #include "measurement/Rule.Classes.h"
+#include "measurement/tests/MeasSample.h"
 #include "program/tests/Hands.h"
 #include "program/tests/RemoteCalls.h"
 #include "program/tests/RunningProgram.h"
@@ -33,25 +34,15 @@ double Shown(const QString &text)
     return ok ? value : std::nan("");
 }
 
-// What a control of a window shows, read as its user reads it: a line a row, cells split at tabs.
-QList<QStringList> Look(THands &hands, TRunningProgram &program, const QString &window,
-                        const QString &control)
+QList<QStringList> ResultTable(THands &hands)
 {
-    static int count = 0;
-    const QString file = program.FilePath(QStringLiteral("look%1.txt").arg(++count));
-    const QString answer = hands.Do({QStringLiteral("look"), window, control, file});
-    EXPECT_EQ(answer, QStringLiteral("ok")) << control.toStdString();
-    QFile shown(file);
-    QList<QStringList> lines;
-    if (shown.open(QIODevice::ReadOnly))
-        for (const QString &line : QString::fromUtf8(shown.readAll()).split(u'\n', Qt::SkipEmptyParts))
-            lines << line.split(u'\t');
-    return lines;
+    return hands.Look(QStringLiteral("FormMain"), QStringLiteral("StringGrid"));
 }
 
-QList<QStringList> ResultTable(THands &hands, TRunningProgram &program)
+// The reason the main window gives below the rating.
+QString Remark(THands &hands)
 {
-    return Look(hands, program, QStringLiteral("FormMain"), QStringLiteral("StringGrid"));
+    return hands.Look(QStringLiteral("FormMain"), QStringLiteral("ErrorText")).value(0).join(u'\t');
 }
 
 std::string TableText(const QList<QStringList> &table)
@@ -142,7 +133,7 @@ TEST(FiguresProgram, AMeasurementKeepsItsFiguresFromTheMeasuringWindowToANewCalc
     const QString series =
         WriteSeriesTemplate(program.FilePath(QStringLiteral("Halle.qzrx")), QStringLiteral("Vorlage"),
                             {QStringLiteral("Tor 1")}, QString(), richtKein);
-    program.Start({QStringLiteral("-SafeStart"), series});
+    program.Start({QStringLiteral("-SafeStart"), TRunningProgram::SimulatedBox, series});
     ASSERT_TRUE(program.WaitForService());
     ASSERT_TRUE(WaitForRemote());
 
@@ -170,15 +161,18 @@ TEST(FiguresProgram, AMeasurementKeepsItsFiguresFromTheMeasuringWindowToANewCalc
     const QString path = FiledFile(folder, begin);
     ASSERT_FALSE(path.isEmpty()) << "the run is filed in " << folder.toStdString();
     const TFigures filed = Stored(path);
-    const QList<QStringList> measured = ResultTable(hands, program);
+    const QList<QStringList> measured = ResultTable(hands);
     ASSERT_GT(measured.size(), 1);
+    // Below the rating the reason: a limit the run exceeded, else the simulated box's calibration, which
+    // is long past.
+    const QString remark = Remark(hands);
+    EXPECT_FALSE(remark.isEmpty());
 
     // The measuring window shows the run's result as it was filed: peak force (one decimal), pulse
     // duration (two decimals) and the rating.
     const QString window = QStringLiteral("FormMessDiag");
-    const double peak = Shown(Look(hands, program, window, QStringLiteral("DisplayKraft")).value(0).value(0));
-    const double pulse =
-        Shown(Look(hands, program, window, QStringLiteral("DisplayDauer")).value(0).value(0));
+    const double peak = Shown(hands.Look(window, QStringLiteral("DisplayKraft")).value(0).value(0));
+    const double pulse = Shown(hands.Look(window, QStringLiteral("DisplayDauer")).value(0).value(0));
     EXPECT_NEAR(peak, filed.Fmax, 0.05 + 0.005);
     EXPECT_NEAR(pulse, filed.Tp, 0.005 + 0.005);
     EXPECT_EQ(state, filed.Valid == fGood ? QStringLiteral("Ok") : QStringLiteral("Nok"));
@@ -190,7 +184,7 @@ TEST(FiguresProgram, AMeasurementKeepsItsFiguresFromTheMeasuringWindowToANewCalc
         QStringLiteral("Saved"), [](const QString &text) { return text == QStringLiteral("T"); }, &state))
         << state.toStdString();
     ExpectSameFigures(Stored(path), filed, "saved");
-    ExpectSameTable(ResultTable(hands, program), measured, "saved");
+    ExpectSameTable(ResultTable(hands), measured, "saved");
 
     // The series takes the measurement of the main window and synchronises it with its point.
     ASSERT_EQ(Gdbus(QStringLiteral("ExecAction"), {QStringLiteral("Main"), QStringLiteral("Series")}).Code,
@@ -212,21 +206,60 @@ TEST(FiguresProgram, AMeasurementKeepsItsFiguresFromTheMeasuringWindowToANewCalc
         EXPECT_EQ(disk.Rule().Prop.Bas.Objekt.ToString(), QStringLiteral("Halle 3")) << "synchronised";
     }
     ExpectSameFigures(Stored(path), filed, "synchronised");
-    const QList<QStringList> afterSync = ResultTable(hands, program);
+    const QList<QStringList> afterSync = ResultTable(hands);
     ExpectSameTable(afterSync, measured, "synchronised");
 
     // Opened again, and evaluated anew ("Extras" → "Neue Berechnung").
     const TRun opened =
         Gdbus(QStringLiteral("OpenFile"), {QStringLiteral("Main"), QString(), QString(), path});
     ASSERT_EQ(opened.Code, 0) << opened.Out.toStdString();
-    ExpectSameTable(ResultTable(hands, program), afterSync, "opened again");
+    ExpectSameTable(ResultTable(hands), afterSync, "opened again");
+    EXPECT_EQ(Remark(hands).toStdString(), remark.toStdString()) << "opened again";
     ASSERT_EQ(Gdbus(QStringLiteral("ExecAction"), {QStringLiteral("Main"), QStringLiteral("Berechnen")}).Code,
               0);
-    const QList<QStringList> recalculated = ResultTable(hands, program);
+    const QList<QStringList> recalculated = ResultTable(hands);
     EXPECT_EQ(TableText(recalculated), TableText(measured))
         << "evaluated anew, the samples give the figures they were filed with";
+    EXPECT_EQ(Remark(hands).toStdString(), remark.toStdString()) << "evaluated anew";
 
     // The new calculation counts as a change of the measurement ("Geändert"), which the program would ask
     // about at its end: the session ends it instead.
+    EXPECT_EQ(Gdbus(QStringLiteral("Release"), {}).Code, 0);
+}
+
+// A measurement within its limits whose box's calibration had run out when it was measured: opened in the
+// main window, and evaluated anew there ("Extras" → "Neue Berechnung"), it says so below its rating, as it
+// said when it was evaluated first.
+TEST(FiguresProgram, AFileOpenedShowsTheRemarkOnItsBoxesCalibration)
+{
+    TRunningProgram program;
+    THands hands(program);
+    const QString path = program.FilePath(QStringLiteral("Tor 2.qzdx"));
+    {
+        TMeasFile doc(richtKein);
+        MeasSample::Fill(doc.MeasFile(), doc.Rows(), 2);
+        // Measured in May 2024, calibrated in February 2023 for twelve months.
+        doc.Rule().Sen[1].Ergebnis.CalDate = TDatum{2023, 2, 1};
+        doc.Calc();
+        ASSERT_EQ(doc.Rule().Valid, fGood);
+        ASSERT_EQ(doc.Rule().Fehlermeldung().toStdString(),
+                  "Messung(en) mit zu alter oder ungültiger Kalibrierung.");
+        doc.SaveFile(path);
+    }
+    program.Start({QStringLiteral("-SafeStart"), path});
+    ASSERT_TRUE(program.WaitForService());
+    ASSERT_TRUE(WaitForRemote());
+    QString remark;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return (remark = Remark(hands)) ==
+                   QStringLiteral("Messung(en) mit zu alter oder ungültiger Kalibrierung.");
+        },
+        TRunningProgram::Patience))
+        << "opened: " << remark.toStdString();
+    ASSERT_EQ(Gdbus(QStringLiteral("ExecAction"), {QStringLiteral("Main"), QStringLiteral("Berechnen")}).Code,
+              0);
+    EXPECT_EQ(Remark(hands).toStdString(), "Messung(en) mit zu alter oder ungültiger Kalibrierung.")
+        << "evaluated anew";
     EXPECT_EQ(Gdbus(QStringLiteral("Release"), {}).Code, 0);
 }

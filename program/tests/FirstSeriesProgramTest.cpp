@@ -1,9 +1,9 @@
 // The program as a newcomer meets it, on the road "database/README.md" walks him along, step by step and
 // with the menus and buttons it names: the result database made from "Datenbank erzeugen" (a SQLite file,
 // and on the test's own MariaDB server), the master data built in the definition window through its
-// tree's menu, a run on the simulated box in the measuring window, filed by it into the documents folder,
-// which holds a measurement of an earlier session already, taken by the series on the database and stored
-// as a pass, which is read back with SQL.
+// tree's menu and the point's measuring condition chosen in its properties, a run on the simulated box in
+// the measuring window, filed by it into the documents folder, which holds a measurement of an earlier
+// session already, taken by the series on the database and stored as a pass, which is read back with SQL.
 #include "measurement/tests/MeasSample.h"
 #include "program/tests/Hands.h"
 #include "program/tests/ProgramSteps.h"
@@ -121,6 +121,15 @@ QString Eventually(THands &hands, const QStringList &step)
     return answer;
 }
 
+// The value of the property of that name in a property list as its user reads it.
+std::string Property(const QList<QStringList> &list, const QString &name)
+{
+    for (const QStringList &row : list)
+        if (row.value(0) == name)
+            return row.value(1).toStdString();
+    return "<no property " + name.toStdString() + ">";
+}
+
 bool Finished(const QString &state)
 {
     return state == QStringLiteral("Ok") || state == QStringLiteral("Nok") ||
@@ -148,7 +157,8 @@ TEST_P(FirstSeriesProgram, TheReadmesRoadFromAnEmptyDatabaseToAStoredPass)
     // continues.
     const QString before = QDir(MeasurementFolder()).filePath(QStringLiteral("000 01.qzdx"));
     {
-        QProcess &earlier = program.Start({QStringLiteral("-SafeStart")});
+        // Without a box: the simulated box asked for, as the readme's road begins.
+        QProcess &earlier = program.Start({QStringLiteral("-SafeStart"), TRunningProgram::SimulatedBox});
         ASSERT_TRUE(program.WaitForService());
         ASSERT_NO_FATAL_FAILURE(MeasureOnce(program));
         ASSERT_TRUE(program.Execute(QStringLiteral("[Exit]")));
@@ -157,7 +167,8 @@ TEST_P(FirstSeriesProgram, TheReadmesRoadFromAnEmptyDatabaseToAStoredPass)
     ASSERT_TRUE(QFile::exists(before));
     const QByteArray earlierRun = MeasSample::FileBytes(before);
 
-    QProcess &instance = program.Start({QStringLiteral("-SafeStart")});
+    // 0. Started with the simulated box asked for.
+    QProcess &instance = program.Start({QStringLiteral("-SafeStart"), TRunningProgram::SimulatedBox});
     ASSERT_TRUE(program.WaitForService());
     ASSERT_TRUE(WaitForRemote());
 
@@ -219,6 +230,17 @@ TEST_P(FirstSeriesProgram, TheReadmesRoadFromAnEmptyDatabaseToAStoredPass)
                       .toStdString(),
                   "ok")
             << step.Name;
+    // The rule's standard is the program's, named in German as everywhere; the point gets the measuring
+    // condition whose limit applies there, chosen from those of the standard.
+    ASSERT_EQ(hands.Do({QStringLiteral("click"), Define, QStringLiteral("Vorschrift A")}).toStdString(),
+              "ok");
+    EXPECT_EQ(Property(hands.Look(Define, QStringLiteral("ListView")), QStringLiteral("Richtlinie")),
+              "Benutzerdefiniert");
+    ASSERT_EQ(hands.Do({QStringLiteral("click"), Define, QStringLiteral("Punkt 1")}).toStdString(), "ok");
+    ASSERT_EQ(
+        hands.Do({QStringLiteral("pick"), Define, QStringLiteral("Messbedingung"), QStringLiteral("Klein")})
+            .toStdString(),
+        "ok");
     // Closed as its user closes it, the definition window has the series window reload its tree, where
     // the one customer, project and rule stand for themselves: the test object alone is shown.
     ASSERT_EQ(Gdbus(QStringLiteral("CloseForm"), {Define, QStringLiteral("cancel")}).Code, 0);
@@ -287,6 +309,13 @@ TEST_P(FirstSeriesProgram, TheReadmesRoadFromAnEmptyDatabaseToAStoredPass)
                         TRunningProgram::Patience))
         << taken;
     EXPECT_EQ(measurement(1).rfind("<failed>", 0), 0u) << measurement(1);
+    // The point's limit: its condition and the standard's limit there.
+    const QList<QStringList> points = hands.Look(Series, QStringLiteral("ListPunkt"));
+    ASSERT_EQ(points.size(), 2) << points.value(0).join(u'|').toStdString();
+    const qsizetype limit = points[0].indexOf(QStringLiteral("Grenzwert"));
+    ASSERT_GE(limit, 0) << points[0].join(u'|').toStdString();
+    EXPECT_EQ(points[1].value(1).toStdString(), "Tür vorn");
+    EXPECT_EQ(points[1].value(limit).toStdString(), "Klein (250N)");
     ASSERT_EQ(
         hands.Do({QStringLiteral("edit"), Series, QStringLiteral("Prüfer"), QStringLiteral("Paula Prüferin")})
             .toStdString(),

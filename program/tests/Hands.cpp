@@ -39,3 +39,15 @@ QString THands::Do(const QStringList &step)
         return QStringLiteral("error: no answer to ") + step.join(u' ');
     return answers[FCount - 1];
 }
+
+QList<QStringList> THands::Look(const QString &window, const QString &control)
+{
+    const QString file = FSteps + QStringLiteral(".look%1").arg(FCount + 1);
+    const QString answer = Do({QStringLiteral("look"), window, control, file});
+    if (answer != QLatin1String("ok"))
+        return {{answer}};
+    QList<QStringList> lines;
+    for (const QString &line : Lines(file))
+        lines << line.split(u'\t');
+    return lines;
+}

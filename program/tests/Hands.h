@@ -2,6 +2,7 @@
 
 #include "program/tests/RunningProgram.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +17,9 @@ public:
 
     // Does the step (its fields) and answers "ok" or "error: " and why.
     QString Do(const QStringList &step);
+    // What a control of a window shows, read as its user reads it ("look"): a line a row, cells split at
+    // tabs; a step that fails gives one line, its answer.
+    QList<QStringList> Look(const QString &window, const QString &control);
 
 private:
     QString FSteps;

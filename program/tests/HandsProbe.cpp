@@ -32,7 +32,8 @@
 //   picture WINDOW  FILE                           keeps the window as it shows now (PNG)
 //   look    WINDOW  CONTROL  FILE                  writes what the control shows into the file as its
 //                                                  user reads it: a label's text, a grid's cells (a
-//                                                  line a row, cells separated by tabs)
+//                                                  line a row, cells separated by tabs), a list's
+//                                                  column captions and then its rows
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
@@ -339,6 +340,18 @@ void Look(const QStringList &step)
             QStringList cells;
             for (int column = 0; column < grid->columnCount(); ++column)
                 cells << (grid->item(row, column) ? grid->item(row, column)->text() : QString());
+            lines << cells.join(u'\t');
+        }
+    } else if (auto *list = qobject_cast<QTreeView *>(control)) {
+        const QAbstractItemModel &model = *list->model();
+        QStringList header;
+        for (int column = 0; column < model.columnCount(); ++column)
+            header << model.headerData(column, Qt::Horizontal).toString();
+        lines << header.join(u'\t');
+        for (int row = 0; row < model.rowCount(); ++row) {
+            QStringList cells;
+            for (int column = 0; column < model.columnCount(); ++column)
+                cells << model.index(row, column).data().toString();
             lines << cells.join(u'\t');
         }
     } else {

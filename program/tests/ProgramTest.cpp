@@ -218,16 +218,51 @@ void SaveAndEnd(TRunningProgram &program, QProcess &instance, const QString &fil
 }
 } // namespace
 
-// With no box connected the program works with the simulated box: the "Measure" macro opens the
+// An attribute of the root element of an XML file as the file spells it; empty when it has none.
+QString RootAttribute(const QString &file, const QString &name)
+{
+    QFile xml(file);
+    if (!xml.open(QIODevice::ReadOnly))
+        return {};
+    const QRegularExpression attribute(
+        QStringLiteral("<QZDX[^>]*\\s%1=\"([^\"]*)\"").arg(QRegularExpression::escape(name)));
+    return attribute.match(QString::fromUtf8(xml.readAll())).captured(1);
+}
+
+// The sample measurement among the program's examples names the schema where the program names it in
+// each measurement file it writes for its user: beside the program, wherever the program lies.
+TEST(ProgramTest, TheSampleMeasurementNamesItsSchemaAsTheProgramsOwnFilesDo)
+{
+    TRunningProgram program;
+    QProcess &instance = program.Start({QStringLiteral("-SafeStart"), SampleFile});
+    ASSERT_TRUE(program.WaitForService());
+    const QString written = program.FilePath(QStringLiteral("Neu.qzdx"));
+    ASSERT_NO_FATAL_FAILURE(SaveAndEnd(program, instance, written));
+
+    const QString schema = QStringLiteral("xsi:noNamespaceSchemaLocation");
+    const QString beside =
+        QFileInfo(QStringLiteral(MORV_PROGRAM)).canonicalPath() + QStringLiteral("/QZ.Measuring.xsd");
+    EXPECT_EQ(RootAttribute(written, schema).toStdString(), beside.toStdString()) << "written by the program";
+    EXPECT_EQ(RootAttribute(SampleFile, schema).toStdString(), beside.toStdString()) << "shipped";
+}
+
+// Asked for, the simulated box measures in place of a box: the "Measure" macro opens the
 // measuring window, which reports the box ready; a measurement is started, stopped, filed into the
-// main window's measurement and saved, and the saved file reads back with the measurement loader.
+// main window's measurement and saved, and the saved file reads back with the measurement loader. The run
+// never passes for a box's: the file and the protocol name the simulated box's sensor, number 99.
 TEST(ProgramTest, MeasuresWithTheSimulatedBoxAndSavesWhatItMeasured)
 {
     TRunningProgram program;
-    QProcess &instance = program.Start({QStringLiteral("-SafeStart")});
+    QProcess &instance = program.Start({QStringLiteral("-SafeStart"), TRunningProgram::SimulatedBox});
     ASSERT_TRUE(program.WaitForService());
     ASSERT_EQ(program.Request(QStringLiteral("MeasState")), QStringLiteral("Close"));
     ASSERT_NO_FATAL_FAILURE(MeasureOnce(program));
+
+    const QString protocol = program.FilePath(QStringLiteral("Protokoll.pdf"));
+    ASSERT_TRUE(program.Execute(Quoted(QStringLiteral("ExportPdf"), protocol)));
+    ASSERT_TRUE(Written(protocol));
+    const QString printed = PdfText(protocol);
+    EXPECT_TRUE(printed.contains(QStringLiteral("Sensor SN: 0099.2000"))) << printed.toStdString();
 
     const QString file = program.FilePath(QStringLiteral("Gemessen.qzdx"));
     ASSERT_NO_FATAL_FAILURE(SaveAndEnd(program, instance, file));
@@ -235,6 +270,10 @@ TEST(ProgramTest, MeasuresWithTheSimulatedBoxAndSavesWhatItMeasured)
     const TMeasFile saved(file);
     ASSERT_GE(saved.Rows().Count(), 1);
     EXPECT_GT(saved.Rows()[0].F().Len(), 0) << "the saved row has its samples";
+    const TSenItem &slot = saved.Rule().Sen[0];
+    EXPECT_EQ(slot.Ergebnis.Sensor.IdNr, 99);
+    // The file keeps no simulation mark of its own: the box number 50 of the simulated box names it.
+    EXPECT_EQ(slot.Info.Version.BoxID.IdNr, 50);
 }
 
 // The label plug-in lies beside the program. Switched on, with its port on the label printer (a
@@ -256,7 +295,7 @@ TEST(ProgramTest, TheLabelPlugInNamesTheNextMeasurementFromThePrintersLabel)
         reg.WriteInteger(QStringLiteral("Active"), 1);
         reg.WriteString(QStringLiteral("Port"), printer.SlavePath());
     }
-    QProcess &instance = program.Start({QStringLiteral("-SafeStart")});
+    QProcess &instance = program.Start({QStringLiteral("-SafeStart"), TRunningProgram::SimulatedBox});
     ASSERT_TRUE(program.WaitForService());
     const QString customer = QStringLiteral("Fensterbau Überlänge GmbH & Co. KG, Werk Süd, Halle");
     QByteArray label;
@@ -287,7 +326,7 @@ TEST(ProgramTest, TheLabelPlugInNamesTheNextMeasurementFromThePrintersLabel)
 TEST(ProgramTest, ALineControllerDrivesAMeasurementOverDde)
 {
     TRunningProgram program;
-    QProcess &instance = program.Start({QStringLiteral("-SafeStart")});
+    QProcess &instance = program.Start({QStringLiteral("-SafeStart"), TRunningProgram::SimulatedBox});
     ASSERT_TRUE(program.WaitForService());
     {
         // Set once the first start has written its options: several instances are allowed.
@@ -353,12 +392,14 @@ TEST(ProgramTest, ALineControllerDrivesAMeasurementOverDde)
 }
 
 // The measuring window asked for on the command line opens with the program and is reported open with
-// its box ready. The DDE command "close" never closes it (no mode allows it: the answer says so and the
-// window stays); the program's end closes it with the main window, cleanly.
+// its box ready, the simulated box asked for beside it. The DDE command "close" never closes it (no mode
+// allows it: the answer says so and the window stays); the program's end closes it with the main window,
+// cleanly.
 TEST(ProgramTest, TheMeasuringWindowOfTheCommandLineIsReportedOpenAndEndsWithTheProgram)
 {
     TRunningProgram program;
-    QProcess &instance = program.Start({QStringLiteral("-SafeStart"), QStringLiteral("-M")});
+    QProcess &instance =
+        program.Start({QStringLiteral("-SafeStart"), TRunningProgram::SimulatedBox, QStringLiteral("-M")});
     ASSERT_TRUE(program.WaitForService());
     QString state;
     ASSERT_TRUE(program.WaitForItem(

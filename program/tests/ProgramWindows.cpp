@@ -1,5 +1,7 @@
 #include "program/tests/ProgramWindows.h"
 
+#include "foundation/base/DebugFlags.h"
+#include "foundation/startup/SimulationSwitch.h"
 #include "testsupport/WaitFor.h"
 #include "ui/controls/FormManager.h"
 
@@ -20,6 +22,18 @@ ProgramWindows::ProgramWindows(const std::function<void(TOptions &options)> &pre
     program = std::make_unique<TProgram>(*startup.Options(), Arguments);
     program->Form().show();
     EXPECT_TRUE(WaitFor([&] { return program->Form().PendingIdleActions() == 0; }, 60000));
+}
+
+ProgramWithTheSimulatedBox::ProgramWithTheSimulatedBox()
+    : ProgramWindows([] {
+          ApplySimulationSwitch({QStringLiteral("Morvellant"), QStringLiteral("-Simulation=On")});
+      })
+{}
+
+ProgramWithTheSimulatedBox::~ProgramWithTheSimulatedBox()
+{
+    program.reset();
+    SetDebugFlags({});
 }
 
 bool ProgramWindows::OpensByItsAction(const QString &action, const QString &name)

@@ -33,6 +33,15 @@ protected:
     std::unique_ptr<TProgram> program;
 };
 
+// The program with the simulated box asked for as its user asks for it, stored in the test's own user hive.
+class ProgramWithTheSimulatedBox : public ProgramWindows
+{
+protected:
+    ProgramWithTheSimulatedBox();
+    // The program goes before the flag, which this process's later tests must not find.
+    ~ProgramWithTheSimulatedBox() override;
+};
+
 // Hands the modal window that is (what names it in a failure) to work once it is the active one; the
 // window is expected to close by what work does.
 void WhenModal(const QString &what, const std::function<bool(QWidget &)> &is,

@@ -1,6 +1,6 @@
 // The program's parts put together as main puts them together, in this process, so that the windows
-// can be watched: with no box connected every box window opens by its command in the main window and
-// works with the simulated box. The test makes nothing the program must make itself.
+// can be watched: with the simulated box asked for every box window opens by its command in the main window
+// and works with it. The test makes nothing the program must make itself.
 #include "program/tests/ProgramWindows.h"
 #include "app/main/DDE.Form.h"
 #include "app/main/InfForm.h"
@@ -146,7 +146,7 @@ TEST_F(ProgramWithLabelPlugIn, TheOptionsDialogSwitchesThePlugInAndItsMenuEntry)
     }
 }
 
-TEST_F(ProgramWindows, EveryBoxWindowOpensByItsCommandWithTheSimulatedBox)
+TEST_F(ProgramWithTheSimulatedBox, EveryBoxWindowOpensByItsCommandWithTheSimulatedBox)
 {
     const struct
     {
@@ -245,7 +245,7 @@ TEST_F(ProgramWindows, TheDatabaseWindowsOpenByTheirCommands)
 
 // DDE clients see the measuring window open with its box's mode and, once the user closed it with its
 // close button, closed.
-TEST_F(ProgramWindows, TheMeasuringWindowReportsToDdeClientsThatItClosed)
+TEST_F(ProgramWithTheSimulatedBox, TheMeasuringWindowReportsToDdeClientsThatItClosed)
 {
     TFormDDE *dde = program->Form().FormDDE();
     ASSERT_TRUE(dde);
@@ -346,7 +346,7 @@ bool SeriesOffersUpload(TProgram &program)
 
 // The series window offers the upload while the main box keeps measurements: the older box does, the
 // simulated box does not.
-TEST_F(ProgramWindows, TheSeriesWindowOffersNoUploadFromTheSimulatedBox)
+TEST_F(ProgramWithTheSimulatedBox, TheSeriesWindowOffersNoUploadFromTheSimulatedBox)
 {
     EXPECT_FALSE(SeriesOffersUpload(*program));
 }

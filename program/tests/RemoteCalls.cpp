@@ -5,6 +5,8 @@
 
 #include <QProcess>
 
+#include <cmath>
+
 namespace {
 const QString Bus = QStringLiteral("com.quarnetix.Morvellant.Remote");
 } // namespace
@@ -48,6 +50,19 @@ std::string ReadCall(const QString &method, const QStringList &arguments)
 {
     const TRun run = Gdbus(method, arguments);
     return (run.Code == 0 ? run.Out.trimmed() : QStringLiteral("<failed> ") + run.Out).toStdString();
+}
+
+QString ControlText(const QString &form, const QString &control)
+{
+    const QString answer = QString::fromStdString(ReadCall(QStringLiteral("GetControl"), {form, control}));
+    return answer.section(QStringLiteral("<'"), 1).section(QStringLiteral("'>"), 0, 0);
+}
+
+double ControlNumber(const QString &form, const QString &control)
+{
+    bool ok = false;
+    const double value = ControlText(form, control).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    return ok ? value : std::nan("");
 }
 
 std::string TextAnswer(const QString &text)

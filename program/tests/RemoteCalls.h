@@ -20,5 +20,9 @@ bool WaitForRemote();
 TRun Gdbus(const QString &method, const QStringList &arguments);
 // A read call's answer in gdbus's text form, or "<failed> " and its error.
 std::string ReadCall(const QString &method, const QStringList &arguments);
+// The text a control of the window registered as form shows, as its user reads it; empty when the call fails.
+QString ControlText(const QString &form, const QString &control);
+// The number such a control shows in the program's format, with a decimal comma; NaN while it shows none.
+double ControlNumber(const QString &form, const QString &control);
 // A text as a read call answers it.
 std::string TextAnswer(const QString &text);

@@ -62,6 +62,10 @@ public:
     // The newest file of the program's history, as it stored it in the test's user hive.
     static QString LastFile();
 
+    // The switch that asks for the simulated box as its user asks for it: the program stores the debug flag
+    // in the test's own user hive, where every later start of the test finds it as well.
+    static inline const QString SimulatedBox = QStringLiteral("-Simulation=On");
+
     // Generous: a loaded two-core machine running the sanitizer build starts the program slowly.
     static constexpr int Patience = 120000;
 

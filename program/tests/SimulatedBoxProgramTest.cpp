@@ -7,23 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 namespace {
 
 // The text of a control of the configuration window, as its user reads it.
 QString Shows(const QString &control)
 {
-    const QString answer =
-        QString::fromStdString(ReadCall(QStringLiteral("GetControl"), {QStringLiteral("Config"), control}));
-    return answer.section(QStringLiteral("<'"), 1).section(QStringLiteral("'>"), 0, 0);
-}
-
-double Number(const QString &control)
-{
-    bool ok = false;
-    const double value = Shows(control).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-    return ok ? value : std::nan("");
+    return ControlText(QStringLiteral("Config"), control);
 }
 
 } // namespace
@@ -31,7 +20,7 @@ double Number(const QString &control)
 TEST(SimulatedBoxProgram, TheConfigurationWindowShowsTheLimitsTheBoxRatesBy)
 {
     TRunningProgram program;
-    program.Start({QStringLiteral("-SafeStart")});
+    program.Start({QStringLiteral("-SafeStart"), TRunningProgram::SimulatedBox});
     ASSERT_TRUE(program.WaitForService());
     ASSERT_TRUE(WaitForRemote());
     ASSERT_EQ(
@@ -46,6 +35,7 @@ TEST(SimulatedBoxProgram, TheConfigurationWindowShowsTheLimitsTheBoxRatesBy)
     const std::pair<const char *, double> limits[] = {
         {"EditTrigger", 25}, {"EditLimit1", 250}, {"EditPeriod", 7}, {"EditIdleRun", 1}};
     for (const auto &[control, value] : limits)
-        EXPECT_DOUBLE_EQ(Number(QString::fromLatin1(control)), value) << control;
+        EXPECT_DOUBLE_EQ(ControlNumber(QStringLiteral("Config"), QString::fromLatin1(control)), value)
+            << control;
     EXPECT_EQ(Gdbus(QStringLiteral("Release"), {}).Code, 0);
 }

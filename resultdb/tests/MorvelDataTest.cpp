@@ -2,6 +2,7 @@
 
 #include "foundation/base/Global.h"
 #include "measurement/Data.Enums.h"
+#include "measurement/Rule.Types.h"
 #include "schema/Schema.EnumStrings.h"
 #include "schema/Schema.Factory.h"
 #include "schema/Schema.XmlBuild.h"
@@ -275,6 +276,9 @@ TEST(MorvelData, IsBoundToTheDomainEnumerations)
         ++standards;
     }
     EXPECT_EQ(standards, guideline->Enums().Count());
+    // The database's windows name the user-defined standard in German, as the measurement's do.
+    EXPECT_EQ(guideline->Enums().Find(int(richtKein))->Caption().toStdString(), "Benutzerdefiniert");
+    EXPECT_EQ(StandardName(richtKein).toStdString(), "Benutzerdefiniert");
 
     const TSchemaLookup *pointTypes = schema->Lookups().Find(QStringLiteral("PointType"));
     ASSERT_EQ(pointTypes->Enums().Count(), int(TEnumInfo<TPointType>::MaxValue()) + 1);

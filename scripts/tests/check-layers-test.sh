@@ -137,6 +137,24 @@ printf '#include "app/main/Main.Form.h"\n' >"$work/tree/widgets/forms/Form.ipp"
 expect "a new top-level folder holds sources but no row" \
     "README.md: the folder 'widgets' holds sources but has no row of the table"
 
+# Units of one row that include each other: only the circles the list names, as it names them.
+fresh_copy
+printf '#pragma once\n#include "box/protocol/PlantB.h"\n' >"$work/tree/box/protocol/PlantA.h"
+printf '#pragma once\n#include "box/protocol/PlantA.h"\n' >"$work/tree/box/protocol/PlantB.h"
+expect "two new units of the protocol include each other" \
+    "box/protocol: PlantA PlantB: these units include each other in a circle that scripts/unit-circles.txt does not list as it is"
+
+fresh_copy
+printf '#pragma once\n#include "box/protocol/Sensor.Errors.h"\n' >"$work/tree/box/protocol/PlantC.h"
+append box/protocol/Sensor.Intern.cpp '#include "box/protocol/PlantC.h"' >/dev/null
+expect "a listed circle grows by a unit" \
+    "box/protocol: PlantC Sensor.Errors Sensor.Intern: these units include each other in a circle that scripts/unit-circles.txt does not list as it is"
+
+fresh_copy
+append scripts/unit-circles.txt 'box/protocol: Compression Sensor.Packer' >/dev/null
+expect "the list names a circle the code does not have" \
+    "scripts/unit-circles.txt: 'box/protocol: Compression Sensor.Packer' is no longer a circle of the code"
+
 if ((failures)); then
     echo "$failures case(s) failed"
     exit 1

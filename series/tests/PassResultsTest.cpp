@@ -2,6 +2,7 @@
 
 #include "foundation/base/DebugFlags.h"
 #include "foundation/base/Global.h"
+#include "foundation/base/tests/ErrorChain.h"
 #include "measurement/Files.Meas.h"
 #include "measurement/Rows.h"
 #include "measurement/Rule.Classes.h"
@@ -445,4 +446,24 @@ TEST_P(PassResults, ACellThatIsNotANumberWritesNoValue)
     Store(nullptr);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Value WHERE Type = 1"), 0);
     EXPECT_GT(Count("SELECT COUNT(*) FROM Value WHERE Type = 2"), 0) << "the other cells are written";
+}
+
+// The database stores a profile as 16-bit samples or codec bytes: a force that neither holds (above
+// 2047.9375 N off whole newtons, from a number list) refuses the pass, naming the row and the value, and
+// nothing of it is written.
+TEST_P(PassResults, AForceNoStoredFormHoldsRefusesThePassNamingItsRow)
+{
+    MakeSeries({true, true, false, false});
+    List[1]->Rows()[1].F().SetText(QStringLiteral("0\n2100.5\n0"));
+    Pass.SetNewPass(Selection);
+    QString messages;
+    try {
+        Store(nullptr);
+    } catch (const std::exception &error) {
+        messages = ErrorChain(error).join(QLatin1Char('|'));
+    }
+    EXPECT_TRUE(messages.contains(QStringLiteral("Messreihe 2, Kraftwerte: Der Wert 2100")))
+        << messages.toStdString();
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Result"), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Profile"), 0);
 }

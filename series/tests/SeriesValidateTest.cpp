@@ -60,6 +60,7 @@ TEST_F(SeriesValidate, AnEmptySeriesCannotBeSynchronised)
     EXPECT_EQ(Validate().AllGoodHint(), "");
     const TReviewItem &sync = common->Reviews().GetItem(revSync);
     EXPECT_TRUE(sync.Error);
+    EXPECT_TRUE(sync.Refusal) << "the hint says itself that synchronising is not possible";
     EXPECT_EQ(sync.Msg, Validate().ValidationHint());
     EXPECT_TRUE(updates.contains(revSync));
 }
@@ -117,6 +118,7 @@ TEST_F(SeriesValidate, TheHintNamesTheWorstErrorAndTheBlockIsTheSmallestOfTheVal
     EXPECT_FALSE(Validate().Valid());
     EXPECT_EQ(Validate().ValidationHint(), TSyncItem::GetSyncHint(TState::sLoad));
     EXPECT_EQ(Validate().ValidationHint(), "Fehler beim Laden aufgetreten");
+    EXPECT_FALSE(common->Reviews().GetItem(revSync).Refusal) << "a reason, which a window introduces";
     EXPECT_EQ(Validate().BlockNr(), 0) << "no valid measurement";
 
     OpenWith({Item(QStringLiteral("b12"), {.Block = 12, .Standard = Standard}),

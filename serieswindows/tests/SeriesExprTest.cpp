@@ -40,8 +40,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -154,6 +156,35 @@ QString MesspunktOnDisk(const QString &path)
     return disk.Rule().Prop.Bas.Messpunkt.ToString();
 }
 } // namespace
+
+// The status bar tells a refusal from a reason by the kind of the review, whatever language its words
+// are in: a refusal stands alone, a flagged reason follows the window's own introduction once.
+TEST_F(SeriesExprTest, TheReviewsKindDecidesItsIntroductionInAnyLanguage)
+{
+    class TEnglish : public QTranslator
+    {
+    public:
+        QString translate(const char *, const char *source, const char *, int) const override
+        {
+            const QByteArray text(source);
+            if (text == "Abgleich nicht möglich:")
+                return QStringLiteral("Cannot synchronise:");
+            if (text == "Keine Messungen vorhanden")
+                return QStringLiteral("No measurements");
+            if (text == "Richtlinie verträgt sich nicht mit der Vorgabe")
+                return QStringLiteral("The standard differs");
+            return {};
+        }
+    } english;
+    QCoreApplication::installTranslator(&english);
+    const auto removed = qScopeGuard([&english] { QCoreApplication::removeTranslator(&english); });
+    const auto form = Shown();
+    EXPECT_EQ(form->StatusPanel(2)->text().toStdString(), "Cannot synchronise: No measurements");
+
+    // A measurement of another standard than the series'.
+    ASSERT_TRUE(Drop(*form, {SaveSample(folder.Path(QStringLiteral("kom.qzdx")), {.Standard = richtKom})}));
+    EXPECT_EQ(form->StatusPanel(2)->text().toStdString(), "Cannot synchronise: The standard differs");
+}
 
 TEST_F(SeriesExprTest, WithoutTemplateTheWindowStartsWithANewOne)
 {

@@ -416,7 +416,7 @@ TEST_P(OlderConfig, TheCountingPassCountsTheRealPassAndLeavesNothingBehind)
     driver->EndConfig();
     EXPECT_TRUE(box.Requests(jobKalib).empty());
     EXPECT_TRUE(KonfigWrites().empty());
-    EXPECT_TRUE(driver->HasUpload()) << "the upload of stored measurements still works";
+    EXPECT_TRUE(driver->Capabilities().KeepsMeasurements) << "the upload of stored measurements still works";
     EXPECT_EQ(driver->GetMessart(), 0) << "the kind of the box, not the one of the counting pass";
 
     // The whole transaction, into the working memory.
@@ -439,7 +439,7 @@ TEST_P(OlderConfig, TheCountingPassCountsTheRealPassAndLeavesNothingBehind)
     ASSERT_FALSE(writes.empty());
     for (const TKonfigWrite &write : writes)
         EXPECT_EQ(write.Op, opSetzen) << Describe(write);
-    EXPECT_FALSE(driver->HasUpload());
+    EXPECT_FALSE(driver->Capabilities().KeepsMeasurements);
     EXPECT_EQ(driver->GetMessart(), 10);
     EXPECT_EQ(older.Param(6, 0), uint32_t(0x11050000 | 2024));
     EXPECT_EQ(box.Pending(), 0);

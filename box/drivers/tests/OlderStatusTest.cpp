@@ -46,7 +46,7 @@ TEST_P(OlderOnline, ComingOnlineSetsTheClockAndLearnsDebugValueAndSaveMode)
     EXPECT_EQ(driver->Name(), QStringLiteral("OTR2"));
 
     // A box that does not keep its measurements has nothing to list, and is not asked.
-    EXPECT_FALSE(driver->HasUpload());
+    EXPECT_FALSE(driver->Capabilities().KeepsMeasurements);
     const TSlotMap map = driver->Map();
     EXPECT_EQ(map.Count, 0);
     EXPECT_EQ(map.Belegung, TBelegung());
@@ -78,7 +78,7 @@ TEST_P(OlderOnline, FirmwareBefore55KeepsEveryMeasurementForUpload)
 {
     older.SetParam(12, 1, 0, 1); // "save every measurement" off
     Connect(54);
-    EXPECT_TRUE(driver->HasUpload());
+    EXPECT_TRUE(driver->Capabilities().KeepsMeasurements);
     for (const TSegment &request : box.Requests(jobKonfig))
         EXPECT_FALSE(request.Dat[1] == 12 && request.Dat[2] == 2) << "the newer save mode is not asked";
 }
@@ -186,17 +186,17 @@ TEST_P(OlderOnline, CapabilitiesFollowTheFirmwareBuild)
     };
     for (const auto &[feature, build] : fromBuild) {
         comm.Version.SoftBuild = build - 1;
-        EXPECT_FALSE(driver->HasFeature(feature)) << int(feature);
+        EXPECT_FALSE(driver->Capabilities().Has(feature)) << int(feature);
         comm.Version.SoftBuild = build;
-        EXPECT_TRUE(driver->HasFeature(feature)) << int(feature);
+        EXPECT_TRUE(driver->Capabilities().Has(feature)) << int(feature);
     }
     for (const uint16_t build : {0, 100}) {
         comm.Version.SoftBuild = build;
         for (const TFeature feature : {featureConfig, featureDebug, featureUpload, featureShutdown,
                                        featureAdcCalib, featureRawInMeas, featureEprom})
-            EXPECT_TRUE(driver->HasFeature(feature)) << int(feature);
-        EXPECT_FALSE(driver->HasFeature(featureConfOT3));
-        EXPECT_FALSE(driver->HasFeature(featureStraight));
+            EXPECT_TRUE(driver->Capabilities().Has(feature)) << int(feature);
+        EXPECT_FALSE(driver->Capabilities().Has(featureConfBluetooth));
+        EXPECT_FALSE(driver->Capabilities().Has(featureStraight));
     }
 }
 

@@ -128,7 +128,13 @@ TEST_P(BoxCapabilitiesOnline, TheAnswersFollowTheConnectedBoxAndAgreeWithItsDriv
 
     const TSensorLogin login = server->Login(*window, snMain, ltNormal);
     const ISensor &driver = server->Sensor(snMain);
+    EXPECT_EQ(Answers(driver.Capabilities()), connected.Answers) << "the driver answers while it is online";
+    EXPECT_EQ(answers.Features, driver.Capabilities().Features);
     EXPECT_EQ(answers.KeepsMeasurements, driver.Interface<IUpload>() != nullptr);
+    // Each feature that stands for an interface comes with it.
+    EXPECT_EQ(answers.Has(featureUpload), driver.Interface<IUpload>() != nullptr);
+    EXPECT_EQ(answers.Has(featureConfig), driver.Interface<IConfig>() != nullptr);
+    EXPECT_EQ(answers.Has(featureConfBluetooth), driver.Interface<IConfOT3>() != nullptr);
     EXPECT_EQ(answers.ConfigWindow == cwClockAndEncoder, driver.Interface<IConfig>() != nullptr)
         << "the clock window configures the settings only the older box has";
     EXPECT_EQ(CodesText(*answers.ConfigCodes), CodesText(driver.GetParam()));
@@ -142,3 +148,23 @@ INSTANTIATE_TEST_SUITE_P(Boxes, BoxCapabilitiesOnline,
                          [](const testing::TestParamInfo<ConnectedBox> &info) {
                              return std::string(info.param.Name);
                          });
+
+// An older box set to keep no measurements still hands out its last run: while it is online its driver
+// says so, and the service's answer and the main window's load action follow the driver, not the model.
+TEST_F(BoxCapabilitiesOnline, AnOlderBoxThatKeepsNothingSaysSoThroughItsDriver)
+{
+    std::vector<bool> loadVisible;
+    server->SetLoadVisible([&loadVisible](bool visible) { loadVisible.push_back(visible); });
+    Plug(plOlder);
+    older->SetParam(12, 2, 1, 1); // NoSaveAll
+    window = std::make_unique<TestModel>(*server, snMain, QStringLiteral("Window"), uiSlow);
+    server->Open(*window, snMain);
+    server->FormReady(*window);
+    ASSERT_TRUE(WaitFor([&] { return server->Online(snMain); }, 20000));
+    const TBoxCapabilities answers = server->MainBoxCapabilities();
+    EXPECT_FALSE(answers.KeepsMeasurements);
+    EXPECT_TRUE(answers.Has(featureUpload)) << "its last run is still read from its memory";
+    EXPECT_TRUE(TSensorFactory::Capabilities(btOTR2).KeepsMeasurements) << "the model can";
+    ASSERT_TRUE(WaitFor([&] { return !loadVisible.empty(); }, 20000));
+    EXPECT_FALSE(loadVisible.back());
+}

@@ -182,7 +182,7 @@ TEST_F(FactoryOverPty, ABoxOfAnotherFamilyGetsItsDriverAndIsRemembered)
     // The next cycles connect the box anew for the new driver, which learns its box: it sets the clock
     // and knows that the box keeps measurements.
     TickOnline(comm, factory, sensor);
-    EXPECT_TRUE(sensor->HasUpload());
+    EXPECT_TRUE(sensor->Capabilities().KeepsMeasurements);
     EXPECT_EQ(box.Requests(jobUhr).size(), 1u);
     EXPECT_EQ(options.SensType, btOT3);
     RunQueuedCalls();

@@ -99,8 +99,8 @@ TEST_F(SimulatedBox, DefaultSettings)
     EXPECT_EQ(Sim().GetStatus().Battery, 75);
     EXPECT_EQ(Sim().GetRichtlinie(), richtKein);
     EXPECT_EQ(Sim().MeasIndex(), (TMessIndex{1, 0}));
-    EXPECT_TRUE(Sim().HasFeature(featureSpline));
-    EXPECT_FALSE(Sim().HasFeature(featureUpload));
+    EXPECT_TRUE(Sim().Capabilities().Has(featureSpline));
+    EXPECT_FALSE(Sim().Capabilities().Has(featureUpload));
     ISensor &sensor = Sim();
     EXPECT_EQ(sensor.Interface<IUpload>(), nullptr);
     EXPECT_NE(sensor.Interface<IStraight>(), nullptr);

@@ -33,16 +33,24 @@ struct TRecordDetails
     std::shared_ptr<const TSensorParam> Codes;
 };
 
-// What a box can do, as the windows ask it: they follow these answers and never ask which model a box is.
-// The driver factory answers them for each model (TSensorFactory::Capabilities), the sensor service for
-// the main box (TSensorServer::MainBoxCapabilities).
+// What a box can do: the one description that the windows ask, so that they follow its answers and never
+// ask which model a box is. The driver of a box answers it (ISensor::Capabilities), with the features
+// of the box's firmware and what its settings allow; for a box not yet online the driver factory answers
+// by its table of the models (TSensorFactory::Capabilities), each row the model's own description from
+// its driver class, which knows no firmware yet (no features).
 struct TBoxCapabilities
 {
-    // The box keeps measurements that the upload windows read from it.
+    // The features of the box's firmware.
+    TFeatures Features{};
+    // The box keeps what it measures in its memory, for the upload windows to read (the older model
+    // unless its save mode says otherwise). A box that hands out its last run without keeping the
+    // earlier ones has featureUpload alone.
     bool KeepsMeasurements = false;
     TConfigWindow ConfigWindow = cwBluetooth;
     // The codes of gain, sample rate and incremental encoder that the configuration window offers.
     std::shared_ptr<const TSensorParam> ConfigCodes;
     // What the details show of a measurement the box recorded.
     TRecordDetails Details;
+
+    bool Has(TFeature feature) const { return Features.contains(feature); }
 };
