@@ -42,9 +42,7 @@ TFormSeriesData::TFormSeriesData(QWidget *owner, const TSeriesProgram &program, 
 {
     setObjectName(QStringLiteral("FormSeriesData"));
     auto common = std::make_unique<TSerialCommon>(tmDatabase, false, GetSchema());
-    TMessAgent &mess = common->Agents()->MessAgent();
-    mess.ShowFile = [this](TSyncItem *item) { ShowFile(item); };
-    mess.OnOpenFiles = [this](TSyncList &importList) { AskFilesInto(importList); };
+    BindMessAgent(common->Agents()->MessAgent());
 
     // Tree over property list on the left, as the splitter lets the user share the height.
     auto *splitter = new QSplitter(Qt::Vertical, PanelLeft());
@@ -237,14 +235,12 @@ void TFormSeriesData::DeviceChange()
 
 void TFormSeriesData::ShowFile(TSyncItem *item)
 {
-    if (!item || !MainForm())
-        return;
     // A measurement of a stored pass is built from its result in the database, not read from its file.
-    if (item->ResultID() > 0)
+    if (item && MainForm() && item->ResultID() > 0)
         MainForm()->AssignMeasFile(item->ResultID(),
                                    [this](int id) { return FSeriesMain->FileFromResult(id); });
     else
-        MainForm()->LoadMeasFile(item->WorkFileName());
+        TFormSeries::ShowFile(item);
 }
 
 void TFormSeriesData::TreeSwitch(const TNodePath &selection)

@@ -57,9 +57,10 @@ protected:
     void CloseSeries() override;
     void FillRoutingForm(IRoutingForm &form) override;
     void ShowReview(const TReviewItem &item) override;
+    // A measurement of a stored pass is built from the database for the main window.
+    void ShowFile(TSyncItem *item) override;
 
 private:
-    void ShowFile(TSyncItem *item);
     void TreeSwitch(const TNodePath &selection);
     bool CanMeasChange();
     void ReviewsChanged();

@@ -59,9 +59,7 @@ TFormSeriesExpr::TFormSeriesExpr(QWidget *owner, const TSeriesProgram &program)
 {
     setObjectName(QStringLiteral("FormSeriesExpr"));
     auto common = std::make_unique<TSerialCommon>(tmExpress, false, GetSchema());
-    TMessAgent &mess = common->Agents()->MessAgent();
-    mess.ShowFile = [](TSyncItem *) {};
-    mess.OnOpenFiles = [this](TSyncList &importList) { AskFilesInto(importList); };
+    BindMessAgent(common->Agents()->MessAgent());
     FSeriesExpr = std::make_unique<TSeriesExpr>(std::move(common));
     TSerialCommon &serial = FSeriesExpr->Common();
     TListFactory::AttachTable(&serial.Agents()->PunktAgent(), FrameSeries().ListPunkt(),

@@ -10,9 +10,12 @@
 #include "measurement/Measure.Main.h"
 #include "measurement/Rows.h"
 #include "series/Series.Common.h"
+#include "series/Series.MessAgent.h"
 #include "serieswindows/Series.Frame.h"
+#include "serieswindows/Series.StatusPanel.h"
 #include "ui/controls/FormManager.h"
 #include "ui/controls/FormTypes.h"
+#include "ui/controls/FormUtils.h"
 #include "ui/controls/PrintersX.h"
 #include "ui/dialogs/Dialogs.FileDialogs.h"
 #include "uicore/dialogs/Messaging.Dialogs.h"
@@ -67,16 +70,19 @@ TFormSeries::TFormSeries(QWidget *owner, const TSeriesProgram &program)
     FSplitter->setStretchFactor(1, 1);
     setCentralWidget(FSplitter);
 
-    for (int i = 0; i < 3; ++i) {
-        FStatus[i] = new QLabel(this);
+    FReviewPanel = new TStatusPanel(this);
+    FStatus[0] = new QLabel(this);
+    FStatus[1] = new QLabel(this);
+    FStatus[2] = FReviewPanel;
+    for (int i = 0; i < 3; ++i)
         FStatus[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-    }
     statusBar()->addWidget(FStatus[0]);
     statusBar()->addWidget(FProgressBar);
     statusBar()->addWidget(FStatus[1]);
-    statusBar()->addWidget(FStatus[2], 1);
+    // Without a stretch of its own: the bar gives it what its text asks before it shares out the rest.
+    statusBar()->addWidget(FStatus[2]);
     FStatus[1]->setFixedWidth(80);
-    FStatus[2]->setMinimumWidth(300);
+    FReviewPanel->SetWidth(300);
     FProgressBar->setObjectName(QStringLiteral("ProgressBar"));
     FProgressBar->hide();
 
@@ -207,6 +213,18 @@ bool TFormSeries::QuerySave(int kind)
         SetOptions(options);
     }
     return discard;
+}
+
+void TFormSeries::BindMessAgent(TMessAgent &mess)
+{
+    mess.ShowFile = [this](TSyncItem *item) { ShowFile(item); };
+    mess.OnOpenFiles = [this](TSyncList &importList) { AskFilesInto(importList); };
+}
+
+void TFormSeries::ShowFile(TSyncItem *item)
+{
+    if (item && FMain)
+        FMain->LoadMeasFile(item->WorkFileName());
 }
 
 void TFormSeries::AskFilesInto(TSyncList &importList)
@@ -348,20 +366,11 @@ void TFormSeries::ShowStatusText()
         FStatus[2]->setText(QStringLiteral("%1 nicht möglich wegen fehlendem Abgleich")
                                 .arg(FReportTools.value(FToolUnderMouse)));
     }
-    SetStatusWidth(FStatusWidth);
 }
 
 void TFormSeries::SetStatusWidth(int width)
 {
-    FStatusWidth = width;
-    if (width < 0)
-        return;
-    // The label's own size hint grows with the width it was given; the text's is what counts.
-    const QLabel &panel = *FStatus[2];
-    const QMargins margins = panel.contentsMargins();
-    const int text = panel.fontMetrics().horizontalAdvance(panel.text()) + margins.left() + margins.right() +
-                     2 * panel.margin();
-    FStatus[2]->setFixedWidth(std::max(width, text));
+    FReviewPanel->SetWidth(width);
 }
 
 void TFormSeries::FileStateChanged()
@@ -606,7 +615,8 @@ void TFormSeries::FitLeftPanel()
 void TFormSeries::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    if (FAfterShowPending)
+    // Restored from minimised by the window system, the window goes on with its series as it stands.
+    if (event->spontaneous() || FAfterShowPending)
         return;
     FAfterShowPending = true;
     QTimer::singleShot(0, this, [this] {
@@ -615,10 +625,15 @@ void TFormSeries::showEvent(QShowEvent *event)
     });
 }
 
-void TFormSeries::closeEvent(QCloseEvent *event)
+bool TFormSeries::CloseQuery()
 {
     CloseEdit();
-    if (!QuerySave(2)) {
+    return QuerySave(2);
+}
+
+void TFormSeries::closeEvent(QCloseEvent *event)
+{
+    if (!TakeCloseAgreed(this) && !CloseQuery()) {
         event->ignore();
         return;
     }

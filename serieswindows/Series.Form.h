@@ -5,6 +5,7 @@
 #include "measurement/Data.Enums.h"
 #include "series/Series.Mess.h"
 #include "serieswindows/Series.OptionLink.h"
+#include "ui/controls/FormTypes.h"
 
 #include <QDate>
 #include <QHash>
@@ -24,7 +25,10 @@ class TFormPaint;
 class TFrameSeries;
 class TOptions;
 class TPainter;
+class TMessAgent;
 class TSerialCommon;
+class TStatusPanel;
+class TSyncItem;
 struct TReviewItem;
 
 // What the tool bar may do, by the state of the series (UpdateActions).
@@ -49,7 +53,7 @@ struct TSeriesProgram
 // follows its measurement through FileStateChanged and MeasUpdated, which the program connects to the
 // main window's signals; its options dialog reaches it as IOptionLink. The kind of series fills in the
 // abstract operations. Frees itself when closed. Main thread only.
-class TFormSeries : public QMainWindow, public IOptionLink, public IProgress
+class TFormSeries : public QMainWindow, public IOptionLink, public IProgress, public ICloseQuery
 {
     Q_OBJECT
 
@@ -80,6 +84,8 @@ public:
     // True when there are no unsaved changes of kind (0 measurements, 1 template, 2 any), when they are
     // not to be asked about, or when the user agrees to discard them.
     bool QuerySave(int kind);
+    // Closes an open cell editor and asks about any unsaved change, as closing does.
+    bool CloseQuery() override;
 
     // The window's progress: a bar under the lists, the window disabled while it runs.
     void ProgressStart(int max) override;
@@ -108,7 +114,8 @@ public:
 protected:
     // Keeps the first status panel and the progress bar under the left panel.
     bool eventFilter(QObject *watched, QEvent *event) override;
-    // Runs once after every show, in the next idle time.
+    // Runs once after every show by the program (not after a restore from minimised), in the next idle
+    // time.
     virtual void AfterShow();
     virtual bool HasChanges(int kind) const = 0;
     // Synchronises the series, answering the measurements whose files may have moved.
@@ -132,11 +139,14 @@ protected:
     // its properties.
     virtual void FillRoutingForm(IRoutingForm &form);
 
+    // Shows the measurement of a double-clicked row in the main window: its file is opened there.
+    virtual void ShowFile(TSyncItem *item);
+
     // The main window the series reads; nullptr without one.
     IMainForm *MainForm() const { return FMain; }
-    // Importing into the measurement list: the files chosen in the open dialog, their whole blocks when
-    // its check box says so.
-    void AskFilesInto(TSyncList &importList);
+    // Binds the measurement list to the window: a double-clicked row is shown (ShowFile), an import asks
+    // for files with the open dialog, their whole blocks when its check box says so.
+    void BindMessAgent(TMessAgent &mess);
     // Loads the block of the main window's measurement into the series.
     void OpenFromMain();
     // The reviews of the series changed: the first of the window's own (the scanner's aside) goes to
@@ -150,7 +160,8 @@ protected:
     TChart *BuildCharts(const TSyncList &list);
     // Widens the left panel to the width its contents ask for where it is narrower; never narrows it.
     void FitLeftPanel();
-    // The third status panel takes that width, or more where its text needs more to be read whole.
+    // The third status panel takes that width, or more where its text needs more and the status bar has
+    // room; a text still wider is cut there and shown whole as the panel's tip.
     void SetStatusWidth(int width);
     QAction *AddAction(const char *name, const QString &caption, const QString &hint);
     QMenu *Menu(const QString &title) const;
@@ -163,6 +174,7 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    void AskFilesInto(TSyncList &importList);
     void OpenExecute();
     void UploadExecute();
     void SyncExecute();
@@ -194,9 +206,9 @@ private:
     QToolBar *FToolBar;
     QProgressBar *FProgressBar;
     QLabel *FStatus[3];
+    // The third of them.
+    TStatusPanel *FReviewPanel;
     QString FReviewText;
-    // The width SetStatusWidth gave; negative while the status bar lays the panel out.
-    int FStatusWidth = -1;
     // The report's tool buttons with the word that names each in the third panel; the one under the
     // mouse.
     QHash<const QObject *, QString> FReportTools;

@@ -41,6 +41,8 @@
 #include "measurement/Rows.h"
 #include "measurement/Rule.Result.h"
 #include "ui/controls/FormManager.h"
+#include "ui/controls/FormTypes.h"
+#include "ui/controls/FormUtils.h"
 #include "ui/controls/PrintersX.h"
 #include "ui/dialogs/Dialogs.FileDialogs.h"
 #include "uicore/dialogs/Dialogs.Dialogs.h"
@@ -1438,35 +1440,44 @@ void TFormMain::showEvent(QShowEvent *event)
         QTimer::singleShot(0, this, [this] { FFormMan->ShowForm(QStringLiteral("Logo"), this, QString()); });
 }
 
-bool TFormMain::CloseOtherWindows(bool measViews)
+bool TFormMain::CloseOtherWindows()
 {
     QList<QPointer<QWidget>> windows;
     for (QWidget *widget : QApplication::topLevelWidgets())
         if (widget != this && widget->isVisible() && widget->windowType() != Qt::Popup &&
-            widget->windowType() != Qt::ToolTip &&
-            (dynamic_cast<IMeasView *>(widget) != nullptr) == measViews)
+            widget->windowType() != Qt::ToolTip)
             windows.append(widget);
+    // Every question comes before any window goes: a question the user cancels keeps the program
+    // running as it was, with all its windows.
+    for (const QPointer<QWidget> &window : windows)
+        if (auto *query = dynamic_cast<ICloseQuery *>(window.data()); query && !query->CloseQuery())
+            return false;
+    if (!QuerySaveChanges())
+        return false;
     for (const QPointer<QWidget> &window : windows) {
         // Closing one window may have closed or freed another.
         if (!window || !window->isVisible())
             continue;
+        MarkCloseAgreed(window, dynamic_cast<ICloseQuery *>(window.data()) != nullptr);
+        bool closed = true;
         if (FFormMan->TryFindFormLook(window)) {
             // Through its look, so that the window opens again at the next start.
             FFormMan->CloseForm(window);
-            if (window && window->isVisible())
-                return false;
-        } else if (!window->close()) {
-            return false;
+            closed = !window || !window->isVisible();
+        } else {
+            closed = window->close();
         }
+        if (window)
+            MarkCloseAgreed(window, false);
+        if (!closed)
+            return false;
     }
     return true;
 }
 
 void TFormMain::closeEvent(QCloseEvent *event)
 {
-    // The windows that only show the measurement close last: a save question the user cancels keeps
-    // the program running as it was, with them.
-    if (!CloseOtherWindows(false) || !QuerySaveChanges() || !CloseOtherWindows(true)) {
+    if (!CloseOtherWindows()) {
         event->ignore();
         return;
     }

@@ -263,9 +263,9 @@ private:
     void RunIdleAction();
     void ConnectHistory();
     void CustomizeClosed();
-    // Asks every other visible window to close, closing those that agree; false at the first refusal.
-    // With measViews the windows that show the measurement (IMeasView), without them all the others.
-    bool CloseOtherWindows(bool measViews);
+    // Closes every other visible window once the windows that ask before closing (ICloseQuery) and the
+    // measurement's save question agreed; false, with every window still open, at the first refusal.
+    bool CloseOtherWindows();
     void PlaceHeaderImages();
     static void LocalizeLayout(QList<TLayoutBar> &bars);
     QAction *AddAction(const QString &name, const QString &caption, const QKeySequence &shortcut,

@@ -1,11 +1,14 @@
 // Closing the main window asks every other open window first: one with unsaved work keeps the program
-// running, and only when all agreed is the measurement's save question asked.
+// running, and only when all agreed is the measurement's save question asked. No window goes before the
+// last question is answered.
 #include "app/main/Main.Form.h"
 #include "app/options/Unit_Options.h"
 #include "foundation/registry/tests/TempHives.h"
 #include "measurement/Measure.Main.h"
 #include "testsupport/WaitFor.h"
 #include "ui/controls/FormManager.h"
+#include "ui/controls/FormTypes.h"
+#include "ui/controls/FormUtils.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -20,19 +23,25 @@
 
 namespace {
 // A window with unsaved work: while Unsaved is set it refuses to close, as a window does whose user
-// answered its question about the changes with "no".
-class TUnsavedForm : public QWidget
+// answered its question about the changes with "no". Asked counts its questions; a close it already
+// agreed to does not ask again.
+class TUnsavedForm : public QWidget, public ICloseQuery
 {
 public:
     explicit TUnsavedForm(QWidget *owner = nullptr) : QWidget(owner, Qt::Window) {}
     bool Unsaved = true;
     int Asked = 0;
 
+    bool CloseQuery() override
+    {
+        ++Asked;
+        return !Unsaved;
+    }
+
 protected:
     void closeEvent(QCloseEvent *event) override
     {
-        ++Asked;
-        event->setAccepted(!Unsaved);
+        event->setAccepted(TakeCloseAgreed(this) || CloseQuery());
     }
 };
 
@@ -109,6 +118,9 @@ TEST_P(MainCloseTest, AWindowWithUnsavedWorkKeepsTheProgramRunningUntilItAgrees)
     EXPECT_TRUE(main->close());
     EXPECT_FALSE(main->isVisible());
     EXPECT_TRUE(OtherClosed());
+    if (other) {
+        EXPECT_EQ(other->Asked, 2) << "asked once at each close, not again as it went";
+    }
     if (GetParam() == obFormManager) {
         EXPECT_TRUE(WaitFor([] {
             return !TFormManager::Instance()->FormLook(QStringLiteral("Unsaved")).Form();
@@ -136,12 +148,13 @@ TEST_P(MainCloseTest, TheSaveQuestionComesOnlyAfterEveryWindowAgreed)
     EXPECT_FALSE(main->close());
     EXPECT_TRUE(asked);
     EXPECT_TRUE(main->isVisible());
-    EXPECT_TRUE(OtherClosed()) << "a window that agreed stays closed when the save question is cancelled";
+    EXPECT_FALSE(OtherClosed()) << "a window went before the save question was answered";
 
     asked = false;
     AnswerSaveQuestion(QStringLiteral("&Nein"), asked);
     EXPECT_TRUE(main->close());
     EXPECT_TRUE(asked);
+    EXPECT_TRUE(OtherClosed());
 }
 
 INSTANTIATE_TEST_SUITE_P(OpenedBy, MainCloseTest, testing::Values(obFormManager, obItself),

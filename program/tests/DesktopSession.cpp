@@ -4,7 +4,8 @@
 
 #include <QRegularExpression>
 
-TDesktopSession::TDesktopSession() = default;
+TDesktopSession::TDesktopSession(QSize screen) : display(screen)
+{}
 
 bool TDesktopSession::Start(const QStringList &arguments)
 {
@@ -70,6 +71,15 @@ QSize TDesktopSession::Size(const QString &title) const
                 return {match.captured(1).toInt(), match.captured(2).toInt()};
         }
     return {};
+}
+
+QRect TDesktopSession::Frame(const QString &title) const
+{
+    const QRect inside = display.Place(Window(title));
+    if (!inside.isValid())
+        return {};
+    using Manager = TFramingWindowManager;
+    return inside.adjusted(-Manager::Border, -Manager::Title, Manager::Border, Manager::Border);
 }
 
 void TDesktopSession::Keep(const QString &name) const

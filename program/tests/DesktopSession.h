@@ -6,6 +6,7 @@
 #include "program/tests/VirtualDisplay.h"
 
 #include <QProcess>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -15,7 +16,8 @@
 class TDesktopSession
 {
 public:
-    TDesktopSession();
+    // On a screen of that size.
+    explicit TDesktopSession(QSize screen = {1024, 768});
 
     // Starts the program with the arguments and waits until it serves its topic and its start window has
     // gone (which holds the keyboard while it is up); false when either does not happen.
@@ -33,6 +35,9 @@ public:
     bool Choose(const QString &accelerator);
     // The size of such a window's inside as the display has it; an invalid size when there is none.
     QSize Size(const QString &title) const;
+    // Such a window with the frame the window manager put around it, on the screen; an invalid rectangle
+    // when there is none.
+    QRect Frame(const QString &title) const;
     // Keeps the screen as the PNG file of that name in the test's picture folder.
     void Keep(const QString &name) const;
     // Closes the main window as its close button does and waits until the program ended; false when it

@@ -11,6 +11,10 @@
 //   choose  WINDOW  MENU  ACTION                   clicks the window's menu bar's menu of that title and its
 //                                                  action of that text (both without the accelerator's &)
 //   click   WINDOW  NODE                           clicks the tree's node of that text
+//   double  WINDOW  LIST  TEXT                     double-clicks the row of the list (a view of that object
+//                                                  name) that shows the text in one of its cells
+//   drag    WINDOW  SPLITTER  PIXELS               drags the splitter's first handle that many pixels to
+//                                                  the right (left for a negative number)
 //   press   WINDOW  BUTTON                         clicks the window's button of that object name, or else
 //                                                  its push button of that caption (without the
 //                                                  accelerator's &), once no other window's dialog blocks
@@ -21,6 +25,10 @@
 //   pick    WINDOW  ROW  ITEM                      chooses the item of the property list's row's list
 //   nodes   WINDOW                                 answers "ok: " and the texts of the tree's top level
 //                                                  as they stand, separated by "|"
+//   size    WINDOW  CONTROL                        answers "ok: " and the control's width and height as
+//                                                  they stand, "WIDTHxHEIGHT"
+//   state   WINDOW                                 answers "ok: minimised" while the program knows the
+//                                                  window minimised, else "ok: shown"
 //   picture WINDOW  FILE                           keeps the window as it shows now (PNG)
 //   look    WINDOW  CONTROL  FILE                  writes what the control shows into the file as its
 //                                                  user reads it: a label's text, a grid's cells (a
@@ -41,6 +49,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -273,6 +282,41 @@ void Press(const QStringList &step)
                       button->mapTo(&window, button->rect().center()));
 }
 
+void DoubleClick(const QStringList &step)
+{
+    QWidget &window = Window(step.value(1));
+    QTreeView &list = View(window, step.value(2));
+    const QAbstractItemModel &model = *list.model();
+    for (int row = 0; row < model.rowCount(); ++row)
+        for (int column = 0; column < model.columnCount(); ++column) {
+            const QModelIndex cell = model.index(row, column);
+            if (cell.data().toString() != step.value(3))
+                continue;
+            list.scrollTo(cell);
+            QTest::qWait(20);
+            const QPoint at = list.viewport()->mapTo(&window, list.visualRect(cell).center());
+            QTest::mouseDClick(window.windowHandle(), Qt::LeftButton, {}, at);
+            return;
+        }
+    Fail(QStringLiteral("no row %1 in %2").arg(step.value(3), step.value(2)));
+}
+
+void Drag(const QStringList &step)
+{
+    QWidget &window = Window(step.value(1));
+    auto *splitter = window.findChild<QSplitter *>(step.value(2));
+    if (!splitter || splitter->count() < 2)
+        Fail(QStringLiteral("no splitter %1").arg(step.value(2)));
+    const QSplitterHandle &handle = *splitter->handle(1);
+    const QPoint from = handle.mapTo(&window, handle.rect().center());
+    const QPoint to = from + QPoint(step.value(3).toInt(), 0);
+    QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, from);
+    // A hand moves in steps, each of which the splitter follows.
+    for (int part = 1; part <= 4; ++part)
+        QTest::mouseMove(window.windowHandle(), from + (to - from) * part / 4, 20);
+    QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, to, 20);
+}
+
 QString TopNodes(const QStringList &step)
 {
     const QAbstractItemModel &model = *View(Window(step.value(1)), QStringLiteral("TreeView")).model();
@@ -324,6 +368,15 @@ QString Do(const QStringList &step)
     const QString &kind = step.value(0);
     if (kind == QLatin1String("nodes"))
         return TopNodes(step);
+    if (kind == QLatin1String("size")) {
+        const auto *control = Window(step.value(1)).findChild<QWidget *>(step.value(2));
+        if (!control)
+            Fail(QStringLiteral("no control %1").arg(step.value(2)));
+        return QStringLiteral("ok: %1x%2").arg(control->width()).arg(control->height());
+    }
+    if (kind == QLatin1String("state"))
+        return Window(step.value(1)).isMinimized() ? QStringLiteral("ok: minimised")
+                                                   : QStringLiteral("ok: shown");
     if (kind == QLatin1String("menu")) {
         Menu(step);
     } else if (kind == QLatin1String("choose")) {
@@ -332,6 +385,10 @@ QString Do(const QStringList &step)
         QWidget &window = Window(step.value(1));
         QTreeView &tree = View(window, QStringLiteral("TreeView"));
         Click(window, tree, Find(tree, step.value(2)), Qt::LeftButton);
+    } else if (kind == QLatin1String("double")) {
+        DoubleClick(step);
+    } else if (kind == QLatin1String("drag")) {
+        Drag(step);
     } else if (kind == QLatin1String("press")) {
         Press(step);
     } else if (kind == QLatin1String("edit") || kind == QLatin1String("pick")) {

@@ -3,6 +3,7 @@
 // file dialog by a typed path) and its close button.
 #include "foundation/registry/Registry.h"
 #include "program/tests/DesktopSession.h"
+#include "program/tests/RemoteCalls.h"
 #include "program/tests/UserInProgram.h"
 #include "testsupport/WaitFor.h"
 
@@ -137,6 +138,51 @@ TEST(MainWindowProgram, ACancelledCloseKeepsTheDetailsOpen)
     EXPECT_EQ(desktop.instance->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(desktop.instance->exitCode(), 0);
     EXPECT_GT(QFileInfo(file).lastModified(), copied) << "the changed measurement was saved";
+}
+
+// "Beenden" with a changed measurement asks before any window goes: while the save question is up, and
+// after "Abbrechen" (Escape), the series window and the replication window are still open. Ended again
+// and saved ("Ja", the default button), the program ends.
+TEST(MainWindowProgram, ACancelledExitKeepsEveryWindowOpen)
+{
+    TDesktopSession desktop;
+    const QString file = UserFile(desktop, QStringLiteral("Tor_9"));
+    const QString main = MainTitle(file);
+    ASSERT_TRUE(desktop.Start({QStringLiteral("-SafeStart"), file}));
+    ASSERT_TRUE(WaitForRemote());
+    for (const char *action : {"Series", "Reply"}) {
+        const TRun run =
+            Gdbus(QStringLiteral("ExecAction"), {QStringLiteral("Main"), QString::fromLatin1(action)});
+        ASSERT_EQ(run.Code, 0) << action << ": " << run.Out.toStdString();
+    }
+    ASSERT_EQ(Gdbus(QStringLiteral("Release"), {}).Code, 0);
+    const QString windows[] = {QStringLiteral("Messreihe"), QStringLiteral("Datenbank Replikation")};
+    for (const QString &window : windows)
+        ASSERT_TRUE(WaitFor([&] { return desktop.Shown(window); }, TRunningProgram::Patience))
+            << window.toStdString();
+    // A recalculation (the macro a line controller sends) marks the measurement changed.
+    ASSERT_TRUE(desktop.program.Execute(QStringLiteral("[Recalc]")));
+    const QString question = QStringLiteral("Warnung\"");
+    for (const char *key : {"Escape", "Return"}) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(desktop.Press(main, "Alt_L+d"));
+        ASSERT_TRUE(desktop.Choose(QStringLiteral("b")));
+        ASSERT_TRUE(WaitFor([&] { return desktop.Shown(question); }, TRunningProgram::Patience));
+        for (const QString &window : windows)
+            EXPECT_TRUE(desktop.Shown(window)) << window.toStdString() << " went before the question";
+        desktop.Keep(QStringLiteral("ExitQuestion"));
+        ASSERT_TRUE(desktop.Press(question, key));
+        ASSERT_TRUE(WaitFor([&] { return !desktop.Shown(question); }, TRunningProgram::Patience));
+        if (QByteArray(key) == "Escape") {
+            EXPECT_FALSE(desktop.program.Request(QStringLiteral("Version")).isEmpty())
+                << "the program goes on";
+            for (const QString &window : windows)
+                EXPECT_TRUE(desktop.Shown(window)) << window.toStdString() << " went with a cancelled end";
+        }
+    }
+    ASSERT_TRUE(TRunningProgram::WaitForEnd(*desktop.instance));
+    EXPECT_EQ(desktop.instance->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(desktop.instance->exitCode(), 0);
 }
 
 // "Sprache" → "Englisch" where no English texts are installed: the user is told so, and the language stays

@@ -1,9 +1,12 @@
 // The program as a user starts it with a series template on its command line, driven over its
 // automation server: the series window opens with the template, takes the block of a measurement the
 // main window opens, synchronises it into the files and shows its accompanying note. And the series
-// command given again from the main window's menu, on a desktop of the test's own.
+// command given again from the main window's menu, on a desktop of the test's own; there a double click on a
+// measurement shows it in the main window, and the window's left panel keeps its width through minimise and
+// restore.
 #include "measurement/Files.Meas.h"
 #include "measurement/Rule.Classes.h"
+#include "program/tests/DesktopSession.h"
 #include "program/tests/Hands.h"
 #include "program/tests/RemoteCalls.h"
 #include "program/tests/RunningProgram.h"
@@ -16,6 +19,8 @@
 #include <QProcess>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -198,4 +203,117 @@ TEST(SeriesProgram, TheSeriesCommandAgainBringsTheWindowToTheFrontWithTheMainWin
     ASSERT_TRUE(program.Execute(QStringLiteral("[Exit]")));
     ASSERT_TRUE(TRunningProgram::WaitForEnd(instance));
     EXPECT_EQ(instance.exitCode(), 0);
+}
+
+// A double click on a measurement of the series shows that measurement in the main window.
+TEST(SeriesProgram, ADoubleClickOnAMeasurementShowsItInTheMainWindow)
+{
+    TDesktopSession desktop;
+    THands hands(desktop.program);
+    QStringList hall;
+    for (int k = 1; k <= 3; ++k)
+        hall << SaveSample(desktop.program.FilePath(QStringLiteral("Halle/a%1.qzdx").arg(k)),
+                           {.Block = 20, .MessNum = k, .Standard = richtKfz1});
+    // The start window, modal for its few seconds, has gone when the session has started.
+    ASSERT_TRUE(desktop.Start({QStringLiteral("-SafeStart"), hall[0]}));
+    ASSERT_TRUE(WaitForRemote());
+    const unsigned long main = desktop.Window(QStringLiteral("Morvellant  [a1]"));
+    ASSERT_NE(main, 0u);
+    ASSERT_EQ(hands
+                  .Do({QStringLiteral("choose"), QStringLiteral("FormMain"), QStringLiteral("Datei"),
+                       QStringLiteral("Messreihe")})
+                  .toStdString(),
+              "ok");
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return Entry(QStringLiteral("Measurements"), QStringLiteral("ShortName"), 2) ==
+                   TextAnswer(QStringLiteral("a3"));
+        },
+        TRunningProgram::Patience));
+
+    const struct
+    {
+        const char *Name;
+        int Row;
+    } shown[] = {{"a3", 2}, {"a2", 1}};
+    for (const auto &measurement : shown) {
+        const QString name = QString::fromLatin1(measurement.Name);
+        SCOPED_TRACE(measurement.Name);
+        ASSERT_EQ(
+            hands.Do({QStringLiteral("double"), Series, QStringLiteral("ListMess"), name}).toStdString(),
+            "ok");
+        const QString title = QStringLiteral("Morvellant  [%1]").arg(name);
+        EXPECT_TRUE(WaitFor([&] { return desktop.Window(title) == main; }, TRunningProgram::Patience))
+            << "the main window shows "
+            << desktop.display.Windows().filter(QStringLiteral("Morvellant  [")).join(u' ').toStdString();
+        // The series keeps the measurement in its row.
+        EXPECT_EQ(Entry(QStringLiteral("Measurements"), QStringLiteral("ShortName"), measurement.Row),
+                  TextAnswer(name));
+    }
+    desktop.Keep(QStringLiteral("SeriesDoubleClickShown"));
+
+    ASSERT_EQ(Gdbus(QStringLiteral("Release"), {}).Code, 0);
+    EXPECT_TRUE(desktop.CloseAndWait(QStringLiteral("Morvellant  [a2]")));
+}
+
+// The series window's left panel keeps the width its user gave it when the window comes back from
+// minimised, whether the window manager restores it or the series command given again brings it back.
+TEST(SeriesProgram, TheLeftPanelKeepsItsWidthThroughMinimiseAndRestore)
+{
+    TDesktopSession desktop;
+    THands hands(desktop.program);
+    const QString file = SaveSample(desktop.program.FilePath(QStringLiteral("Halle/a1.qzdx")),
+                                    {.Block = 20, .MessNum = 1, .Standard = richtKfz1});
+    ASSERT_TRUE(desktop.Start({QStringLiteral("-SafeStart"), file}));
+    const QStringList series{QStringLiteral("choose"), QStringLiteral("FormMain"), QStringLiteral("Datei"),
+                             QStringLiteral("Messreihe")};
+    ASSERT_EQ(hands.Do(series).toStdString(), "ok");
+    ASSERT_TRUE(
+        WaitFor([&] { return desktop.Shown(QStringLiteral("Messreihe")); }, TRunningProgram::Patience));
+    const unsigned long window = desktop.Window(QStringLiteral("Messreihe"));
+    const QStringList size{QStringLiteral("size"), Series, QStringLiteral("PanelLeft")};
+    // The panel grows to its properties once the window has opened its template.
+    QString opened;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const QString now = hands.Do(size);
+            const bool settled = now == opened;
+            opened = now;
+            return settled;
+        },
+        TRunningProgram::Patience));
+    ASSERT_EQ(hands.Do({QStringLiteral("drag"), Series, QStringLiteral("Splitter"), QStringLiteral("60")})
+                  .toStdString(),
+              "ok");
+    const QString given = hands.Do(size);
+    ASSERT_NE(given, opened) << "the divider did not move";
+    desktop.Keep(QStringLiteral("SeriesLeftPanelGiven"));
+
+    const struct
+    {
+        const char *Back;
+        std::function<bool()> Restore;
+    } rounds[] = {
+        {"by the window manager", [&] { return desktop.display.Restore(window); }},
+        {"by the series command", [&] { return hands.Do(series) == QLatin1String("ok"); }},
+    };
+    for (const auto &round : rounds) {
+        SCOPED_TRACE(round.Back);
+        ASSERT_TRUE(desktop.display.Minimize(window));
+        ASSERT_TRUE(WaitFor([&] { return !desktop.display.Shown(window); }, TRunningProgram::Patience));
+        // The hands reach the program past the display: the series command waits until the program knows
+        // its window minimised, as a user's click, which comes after the minimising, finds it.
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                return hands.Do({QStringLiteral("state"), Series}) == u"ok: minimised";
+            },
+            TRunningProgram::Patience));
+        ASSERT_TRUE(round.Restore());
+        ASSERT_TRUE(WaitFor([&] { return desktop.display.Shown(window); }, TRunningProgram::Patience));
+        QString now;
+        EXPECT_FALSE(WaitFor([&] { return (now = hands.Do(size)) != given; }, 3000))
+            << now.toStdString() << ", given " << given.toStdString();
+        desktop.Keep(QStringLiteral("SeriesLeftPanelRestored"));
+    }
+    EXPECT_TRUE(desktop.CloseAndWait(QStringLiteral("Morvellant  [a1]")));
 }

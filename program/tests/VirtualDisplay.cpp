@@ -11,15 +11,15 @@
 #include <algorithm>
 #include <vector>
 
-TVirtualDisplay::TVirtualDisplay()
+TVirtualDisplay::TVirtualDisplay(QSize screen) : m_screen(screen)
 {
     // Without -noreset the server starts afresh whenever its last client leaves, and refuses the clients
     // that come meanwhile: a test looking at the windows with xwininfo while the program connected made
     // the program's connection fail now and then.
     m_server.start(QStringLiteral("Xvfb"),
                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                    QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                    QStringLiteral("tcp"), QStringLiteral("-noreset")});
+                    QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
+                    QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
     if (WaitFor([&] { return m_server.canReadLine(); }, 20000))
         m_name = QLatin1Char(':') + QString::fromUtf8(m_server.readLine()).trimmed();
 }
@@ -89,6 +89,15 @@ bool ManageWindow(const QString &name, unsigned long window, F manage)
     return true;
 }
 
+// Marks the window's state (IconicState, NormalState) as a window manager does, in its WM_STATE property.
+void MarkState(Display *display, ::Window id, long state)
+{
+    const Atom property = XInternAtom(display, "WM_STATE", False);
+    const long value[] = {state, None};
+    XChangeProperty(display, id, property, property, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(value), 2);
+}
+
 // The root window's children, from the bottom of the stack up, as the server lists them; none when the
 // server does not answer.
 std::vector<::Window> TopLevelWindows(Display *display)
@@ -125,6 +134,20 @@ bool TVirtualDisplay::Shown(unsigned long window) const
     XWindowAttributes attributes = {};
     return display && window != 0 && XGetWindowAttributes(display, ::Window(window), &attributes) != 0 &&
            attributes.map_state == IsViewable;
+}
+
+QRect TVirtualDisplay::Place(unsigned long window) const
+{
+    const TConnection display(m_name);
+    XWindowAttributes attributes = {};
+    if (!display || window == 0 || !XGetWindowAttributes(display, ::Window(window), &attributes))
+        return {};
+    int x = 0;
+    int y = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(display, ::Window(window), DefaultRootWindow(static_cast<Display *>(display)), 0, 0,
+                          &x, &y, &child);
+    return {x, y, attributes.width, attributes.height};
 }
 
 bool TVirtualDisplay::PressKey(unsigned long window, const char *key) const
@@ -241,11 +264,17 @@ bool TVirtualDisplay::Minimize(unsigned long window) const
     // The window is marked iconic, then taken off the screen; the program learns of its minimising from the
     // mark.
     return ManageWindow(m_name, window, [](Display *display, ::Window id) {
-        const Atom state = XInternAtom(display, "WM_STATE", False);
-        const long iconic[] = {IconicState, None};
-        XChangeProperty(display, id, state, state, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char *>(iconic), 2);
+        MarkState(display, id, IconicState);
         XUnmapWindow(display, id);
+    });
+}
+
+bool TVirtualDisplay::Restore(unsigned long window) const
+{
+    // Marked normal again and mapped: a window manager of the display frames it anew.
+    return ManageWindow(m_name, window, [](Display *display, ::Window id) {
+        MarkState(display, id, NormalState);
+        XMapWindow(display, id);
     });
 }
 

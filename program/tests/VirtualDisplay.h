@@ -2,6 +2,8 @@
 
 #include <QImage>
 #include <QProcess>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -12,7 +14,8 @@
 class TVirtualDisplay
 {
 public:
-    TVirtualDisplay();
+    // A screen of that size.
+    explicit TVirtualDisplay(QSize screen = {1024, 768});
     // Ends the server, as when a desktop session goes away.
     ~TVirtualDisplay();
     TVirtualDisplay(const TVirtualDisplay &) = delete;
@@ -26,6 +29,10 @@ public:
     unsigned long WindowId(const QString &part) const;
     // Whether the window is mapped and viewable (a hidden window stays in the display's tree).
     bool Shown(unsigned long window) const;
+    // The window's place and size on the screen; an invalid rectangle when it is not there.
+    QRect Place(unsigned long window) const;
+    // The screen's size.
+    QSize Screen() const { return m_screen; }
     // Gives the window the input focus, then presses and releases the key named as X names it ("Return",
     // "Escape"), or a chord of such keys joined by "+" ("Alt_L+s", "Control_L+o"): held in that order and
     // let go in the other; false when the display or a key is not there.
@@ -44,6 +51,8 @@ public:
     bool Raise(unsigned long window) const;
     // Minimises the window as a window manager does when its minimise button is clicked.
     bool Minimize(unsigned long window) const;
+    // Brings a minimised window back as a window manager does when its entry in a task bar is clicked.
+    bool Restore(unsigned long window) const;
     // Whether the top-level window upper stands above lower; false when either is not there.
     bool StackedOver(unsigned long upper, unsigned long lower) const;
     // Ends the server now and waits for its end.
@@ -52,4 +61,5 @@ public:
 private:
     QProcess m_server;
     QString m_name;
+    QSize m_screen;
 };

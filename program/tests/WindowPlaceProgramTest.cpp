@@ -1,13 +1,18 @@
-// Where the main window comes back: the real program on a virtual display whose window manager frames its
-// windows, started and closed by its user again and again without moving the window.
+// Where the windows open: the real program on a virtual display whose window manager frames its windows,
+// started and closed by its user again and again without moving the main window, and its windows' first
+// places on screens of two sizes.
 #include "foundation/registry/Registry.h"
+#include "program/tests/DesktopSession.h"
 #include "program/tests/FramingWindowManager.h"
+#include "program/tests/RemoteCalls.h"
 #include "program/tests/RunningProgram.h"
 #include "program/tests/VirtualDisplay.h"
 #include "testsupport/WaitFor.h"
 #include "ui/controls/FormLook.h"
 
 #include <QFile>
+#include <QRect>
+#include <QSize>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -147,5 +152,36 @@ TEST(WindowPlaceProgram, TheMainWindowComesBackWhereItWasClosed)
         const std::optional<TLookPoint> stored = StoredPlace();
         ASSERT_TRUE(stored);
         EXPECT_EQ(*stored, place) << "stored: " << stored->X << ", " << stored->Y;
+    }
+}
+
+// A window's first place lies on the screen it opens on, whatever the screen's size: at the program's first
+// start on a large and on a small screen, the main window, "Details" (F4) and the series window open with
+// their frames, title bar to lower edge, whole on the screen.
+TEST(WindowPlaceProgram, EveryWindowOpensWholeOnTheScreen)
+{
+    for (const QSize screen : {QSize(1600, 1000), QSize(1280, 800)}) {
+        SCOPED_TRACE(QStringLiteral("%1 x %2").arg(screen.width()).arg(screen.height()).toStdString());
+        TDesktopSession desktop(screen);
+        const QString file = desktop.program.FilePath(QStringLiteral("Tor_1.qzdx"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(MORV_SAMPLE_FILE), file));
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        const QString main = QStringLiteral("Morvellant  [Tor_1]");
+        ASSERT_TRUE(desktop.Start({QStringLiteral("-SafeStart"), file}));
+        ASSERT_TRUE(desktop.Press(main, "F4"));
+        ASSERT_TRUE(WaitForRemote());
+        ASSERT_EQ(
+            Gdbus(QStringLiteral("ExecAction"), {QStringLiteral("Main"), QStringLiteral("Series")}).Code, 0);
+        ASSERT_EQ(Gdbus(QStringLiteral("Release"), {}).Code, 0);
+        for (const QString &title : {main, QStringLiteral("Details\""), QStringLiteral("Messreihe")}) {
+            SCOPED_TRACE(title.toStdString());
+            ASSERT_TRUE(WaitFor([&] { return desktop.Shown(title); }, TRunningProgram::Patience));
+            const QRect frame = desktop.Frame(title);
+            EXPECT_TRUE(QRect(QPoint(0, 0), screen).contains(frame))
+                << "the frame stands at " << frame.x() << ", " << frame.y() << " with " << frame.width()
+                << " x " << frame.height();
+        }
+        desktop.Keep(QStringLiteral("FirstPlaces%1x%2").arg(screen.width()).arg(screen.height()));
+        EXPECT_TRUE(desktop.CloseAndWait(main));
     }
 }

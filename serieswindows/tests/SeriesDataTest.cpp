@@ -15,6 +15,7 @@
 #include "serieswindows/Series.Define.Form.h"
 #include "serieswindows/Series.Frame.h"
 #include "serieswindows/Series.FrameProperties.h"
+#include "serieswindows/Series.ScannerPanel.h"
 #include "serieswindows/SeriesWindows.h"
 #include "serieswindows/tests/SeriesDrop.h"
 #include "serieswindows/tests/SeriesWindowsTest.h"
@@ -25,12 +26,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
+#include <QToolTip>
 #include <QTreeView>
 
 namespace {
@@ -207,6 +210,57 @@ TEST_P(SeriesDataTest, TheStatusBarFollowsThePointsListAndTheListsShowTheirColum
     Keep(form, "SeriesDataStatusBar");
 }
 
+// At the window's first width, a refusal too long for the room beside the scanner's panel is cut with an
+// ellipsis inside its own panel and shown whole as its tip; the scanner's panel beside it keeps its text
+// whole. A short review fits and has no tip.
+TEST_P(SeriesDataTest, ALongReviewIsCutInItsOwnPanelAndShownWholeAsItsTip)
+{
+    TFormSeriesData &form = OpenSeries();
+    ASSERT_TRUE(Drop(form, ScannedFiles(2, {QStringLiteral("U-1")})));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.SeriesMain().Selection().Entity == eBody; }));
+    form.resize(900, 560);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.DeviceChange();
+    QLabel &scanner = *form.ScannerPanel();
+    ASSERT_EQ(scanner.text(), QStringLiteral("Barcode-Scanner fehlt"));
+    QLabel &panel = *form.StatusPanel(2);
+    // The tip the panel shows when the mouse rests on it; empty for none.
+    const auto tip = [&panel] {
+        QToolTip::hideText();
+        // A tip goes a moment after it is told to.
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+        QHelpEvent rest(QEvent::ToolTip, panel.rect().center(), panel.mapToGlobal(panel.rect().center()));
+        QApplication::sendEvent(&panel, &rest);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+
+    const struct
+    {
+        QString Review;
+        bool Cut;
+    } reviews[] = {
+        {QStringLiteral("Richtlinie verträgt sich nicht mit der Vorgabe"), true},
+        {QStringLiteral("Kurz"), false},
+    };
+    for (const auto &review : reviews) {
+        SCOPED_TRACE(review.Review.toStdString());
+        form.SeriesMain().Common().Reviews().SetReview(revSync, true, review.Review);
+        const QString shown = QStringLiteral("Abgleich nicht möglich: ") + review.Review;
+        ASSERT_EQ(panel.text(), shown);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        EXPECT_LE(panel.geometry().right(), scanner.geometry().left()) << "the panels overlap";
+        EXPECT_LE(scanner.geometry().right(), form.statusBar()->contentsRect().right());
+        EXPECT_GE(scanner.contentsRect().width(),
+                  TScannerPanel::TextOffset + scanner.fontMetrics().horizontalAdvance(scanner.text()))
+            << "the scanner's text is cut";
+        const bool cut = panel.contentsRect().width() < panel.fontMetrics().horizontalAdvance(shown);
+        EXPECT_EQ(cut, review.Cut);
+        EXPECT_EQ(tip().toStdString(), review.Cut ? shown.toStdString() : std::string());
+        if (review.Cut)
+            Keep(form, "SeriesDataLongReview");
+    }
+}
+
 // The mouse over a greyed report button: the third status panel says why the button is greyed, with no
 // tip of the button covering it, until the mouse leaves; then the review is back, which for a flagged
 // review says that the synchronisation is refused. Over a button in use the panel keeps the review.
@@ -241,7 +295,9 @@ TEST_P(SeriesDataTest, TheGreyedReportButtonsSayWhyWhileTheMouseIsOverThem)
         {"ActionPrint", "Drucken nicht möglich wegen fehlendem Abgleich"},
         {"ActionExport", "Export nicht möglich wegen fehlendem Abgleich"},
     };
-    // From one button straight to the next, as the mouse goes along the tool bar.
+    // The mouse comes into the window (over the lists: a window placed away from the offscreen cursor has
+    // not had it yet), then goes from one button straight to the next along the tool bar.
+    moveTo(*form.FrameSeries().ListMess());
     for (const auto &tool : tools) {
         SCOPED_TRACE(tool.Action);
         QWidget &button = *toolBar.widgetForAction(form.Action(QString::fromLatin1(tool.Action)));

@@ -538,6 +538,42 @@ TEST_F(SeriesExprTest, OnlyUnsavedChangesOfTheAskedKindCount)
     EXPECT_EQ(asked, 1) << "template changes are not asked about under roNoConfProp";
 }
 
+// Minimised and restored by the window system, the window goes on with the series as its user left it: no
+// question, the changed remark and the loaded measurements kept, the template not read again.
+TEST_F(SeriesExprTest, RestoredFromMinimisedTheSeriesGoesOnAsItWas)
+{
+    const auto form = Shown(WriteTemplate(QStringLiteral("Reihe.qzrx"), {"A", "B"}));
+    int asked = 0;
+    listen<TDlgMessageConfirmExt>([&](QObject *, TDlgMessageConfirmExt &message) {
+        ++asked;
+        message.Confirmed = true;
+    });
+    ASSERT_TRUE(Drop(*form, Samples(2)));
+    const QString remark = QStringLiteral("Tor klemmt");
+    form->FrameNote().SetText(remark);
+    form->FrameNote().OnChange(form->FrameNote());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    // The files of the rows, empty for a row without one.
+    const auto rows = [&form] {
+        QStringList files;
+        for (const PSyncItem &item : form->SeriesExpr().DataList())
+            files << (item ? item->WorkFileName() : QString());
+        return files;
+    };
+    const QStringList loaded = rows();
+    ASSERT_EQ(loaded.count(QString()), loaded.size() - 2);
+
+    form->showMinimized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->isMinimized(); }));
+    form->showNormal();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->isMinimized(); }));
+    QTest::qWait(50);
+    EXPECT_EQ(asked, 0) << "a question came";
+    EXPECT_EQ(form->FrameNote().RichEdit()->toPlainText(), remark);
+    EXPECT_TRUE(form->BemDirty());
+    EXPECT_EQ(rows(), loaded);
+}
+
 // The operator's whole day: the series from a template, the dropped files synchronised into their
 // object folder, the report exported as PDF, the template saved; the next start finds it all again.
 TEST_F(SeriesExprTest, ASeriesFromTemplateToReportAndBack)

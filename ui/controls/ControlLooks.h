@@ -17,7 +17,8 @@ class QTreeView;
 
 // Why a look is stored or restored: smInit captures the design state at a form's first start, smCold
 // restores at that start and stores at destruction and shut-down, smWarm stores and restores all open
-// forms while the program runs, smShow applies the control looks again each time a form is shown.
+// forms while the program runs, smShow applies the control looks again each time the program shows a form
+// (not when the window system restores it from minimised).
 enum TStoreMode
 {
     smInit,

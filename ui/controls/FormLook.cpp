@@ -13,6 +13,8 @@
 #include <QWindow>
 #include <QtEndian>
 
+#include <optional>
+
 void TLookPoint::EncodeReg(char *bytes) const
 {
     qToLittleEndian<qint32>(X, bytes);
@@ -61,7 +63,10 @@ protected:
             return false;
         switch (event->type()) {
         case QEvent::Show:
-            FLook.ShowHook();
+            // A window the window system brings back (restored from minimised) keeps what its user did
+            // with it meanwhile; only the program's own showing applies the looks again.
+            if (!event->spontaneous())
+                FLook.ShowHook();
             return false;
         case QEvent::Close:
             FLook.CloseHook(static_cast<QCloseEvent &>(*event));
@@ -124,6 +129,65 @@ void MoveFrame(QWidget *form, QPoint pos)
     form->move(pos);
     if (QWindow *window = form->windowHandle())
         window->setFramePosition(pos);
+}
+
+// Brings a window whose frame was not known at its first place whole onto the work area once the window
+// manager has framed it, as the first move on the screen with a frame tells; goes then. Without a window
+// manager nothing frames the window, and it stays where it was placed.
+class TFrameKeeper : public QObject
+{
+public:
+    TFrameKeeper(QWidget *form, const QRect &area) : QObject(form), FArea(area)
+    {
+        form->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *form = static_cast<QWidget *>(watched);
+        const QRect frame = form->frameGeometry();
+        if (event->type() != QEvent::Move || !form->isVisible() || frame == form->geometry())
+            return false;
+        const QPoint place = FirstFramePlace(frame.size(), frame, FArea);
+        if (place != frame.topLeft())
+            MoveFrame(form, place);
+        deleteLater();
+        return false;
+    }
+
+private:
+    const QRect FArea;
+};
+
+// A window that neither its look nor the window itself placed opens where the window system would put it,
+// centred over its owner or on the screen, but whole on the work area of the screen it opens on: the window
+// system centres it over its owner wherever that leaves it. One larger than the work area keeps its size and
+// starts at the area's top-left corner, its title bar in reach. Its frame is not known before it is on the
+// screen; the frame of its owner, or of the program's main window, stands for it, as one window manager
+// frames them all. Where there is none (the main window itself), the answer is the work area, onto which
+// a TFrameKeeper brings the window once it is framed; else none.
+std::optional<QRect> PlaceFirst(QWidget *form)
+{
+    QWidget *owner = form->parentWidget() ? form->parentWidget()->window() : nullptr;
+    if (owner && !owner->isVisible())
+        owner = nullptr;
+    const QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return std::nullopt;
+    const QRect area = screen->availableGeometry();
+    const QWidget *framed = owner ? owner : MainForm();
+    const bool frameKnown = framed && framed != form && framed->isVisible();
+    QMargins margins;
+    if (frameKnown) {
+        const QRect outer = framed->frameGeometry();
+        const QRect inner = framed->geometry();
+        margins = {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                   outer.bottom() - inner.bottom()};
+    }
+    MoveFrame(form,
+              FirstFramePlace(form->size().grownBy(margins), owner ? owner->frameGeometry() : area, area));
+    return frameKnown ? std::nullopt : std::optional<QRect>(area);
 }
 
 } // namespace
@@ -235,9 +299,17 @@ void TFormLook::DoStart(QWidget *owner, const QString &command)
         // The design size is what showing would give a form that nobody sized.
         if (form->isWindow() && !form->testAttribute(Qt::WA_Resized))
             form->adjustSize();
+        // The first place counts as the design's, so that a look writes a place only once the user moved
+        // the window; a place the look holds replaces it. A dialog places itself over its owner.
+        std::optional<QRect> unframed;
+        if (form->isWindow() && !form->testAttribute(Qt::WA_Moved) && !qobject_cast<QDialog *>(form))
+            unframed = PlaceFirst(form);
+        const QPoint first = form->pos();
         StoreAll(smInit);
         ReadLook();
         RestoreAll(smCold);
+        if (unframed && form->pos() == first)
+            new TFrameKeeper(form, *unframed);
         Hook();
     }
     FClosed = false;

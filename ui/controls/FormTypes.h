@@ -28,6 +28,18 @@ enum TCloseAction
     caMinimize,
 };
 
+// A form that asks its user before it closes (about changes not yet saved). CloseQuery asks without
+// closing: true when the form may close. A close that follows the agreement (MarkCloseAgreed, FormUtils)
+// does not ask again.
+class ICloseQuery
+{
+public:
+    virtual bool CloseQuery() = 0;
+
+protected:
+    ~ICloseQuery() = default;
+};
+
 // The program's private events, numbered from QEvent::User on.
 constexpr QEvent::Type AppEventType(int number)
 {

@@ -5,10 +5,13 @@
 #include <QPointer>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace {
 
 const char *const CloseActionProperty = "morvCloseAction";
 const char *const CloseHookedProperty = "morvCloseHooked";
+const char *const CloseAgreedProperty = "morvCloseAgreed";
 
 QPointer<QWidget> &MainFormSlot()
 {
@@ -63,6 +66,18 @@ TCloseAction TakeCloseAction(QWidget *form, const QCloseEvent &event, TCloseActi
     if (!event.isAccepted())
         return caNone;
     return chosen.isValid() ? TCloseAction(chosen.toInt()) : preset;
+}
+
+void MarkCloseAgreed(QWidget *form, bool agreed)
+{
+    form->setProperty(CloseAgreedProperty, agreed ? QVariant(true) : QVariant());
+}
+
+bool TakeCloseAgreed(QWidget *form)
+{
+    const bool agreed = form->property(CloseAgreedProperty).toBool();
+    form->setProperty(CloseAgreedProperty, QVariant());
+    return agreed;
 }
 
 void ApplyCloseAction(QWidget *form, QCloseEvent &event, TCloseAction action)
@@ -141,6 +156,17 @@ void CloseAndFreeForm(QWidget *form)
     }
     TCloseWatch watch(form);
     form->close();
+}
+
+QPoint FirstFramePlace(QSize frame, const QRect &over, const QRect &area)
+{
+    QRect placed(QPoint(), frame);
+    placed.moveCenter(over.center());
+    const auto fit = [](int start, int length, int low, int span) {
+        return std::max(low, std::min(start, low + span - length));
+    };
+    return {fit(placed.left(), frame.width(), area.left(), area.width()),
+            fit(placed.top(), frame.height(), area.top(), area.height())};
 }
 
 void CenterOverForm(QWidget *form, const QWidget *over)

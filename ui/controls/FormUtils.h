@@ -2,6 +2,8 @@
 
 #include "ui/controls/FormTypes.h"
 
+#include <QPoint>
+#include <QRect>
 #include <QSize>
 
 class QCloseEvent;
@@ -25,6 +27,10 @@ void SetCloseAction(QWidget *form, TCloseAction action);
 // The action of a close event that went through the form: caNone when ignored, else the form's
 // choice, else preset. Forgets the choice.
 TCloseAction TakeCloseAction(QWidget *form, const QCloseEvent &event, TCloseAction preset);
+// Marks that the form's user already agreed to its closing (ICloseQuery), so that its next close does not
+// ask again; TakeCloseAgreed answers the mark and forgets it.
+void MarkCloseAgreed(QWidget *form, bool agreed);
+bool TakeCloseAgreed(QWidget *form);
 // Carries out an action on a form whose close event is event: caNone and caMinimize keep the form
 // open (caMinimize minimizes it), caHide lets it hide, caFree frees it later (the main form: quits the
 // application).
@@ -38,6 +44,11 @@ void DeliverCloseEvent(QWidget *form, QCloseEvent &event);
 // Runs the form's close handling with the action preset to caFree and carries the action out:
 // unless the form refused, it is freed later (the main form ends the application).
 void CloseAndFreeForm(QWidget *form);
+
+// The first place of a window's frame of that size: centred over the rectangle over (the frame of the
+// window's owner, or the work area for a window without one), then moved as little as it takes to lie
+// whole on the work area; a frame wider or higher than the work area starts at its left or top edge.
+QPoint FirstFramePlace(QSize frame, const QRect &over, const QRect &area);
 
 // Centres form over over: nothing when over is nullptr or form itself. The top-left is raised to at
 // least the top-left of the work area of over's screen; right and bottom are not clamped.

@@ -6,13 +6,31 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QSplitter>
 #include <QTimer>
+#include <QWindow>
 
 #include <gmock/gmock.h>
 
 using testing::ElementsAre;
 
 namespace {
+
+// A form with two panes side by side, whose divider the looks keep.
+class TPanesForm : public QWidget
+{
+public:
+    explicit TPanesForm(QWidget *owner) : QWidget(owner)
+    {
+        auto *splitter = new QSplitter(this);
+        splitter->setObjectName(QStringLiteral("Splitter"));
+        splitter->addWidget(new QWidget(splitter));
+        splitter->addWidget(new QWidget(splitter));
+        (new QHBoxLayout(this))->addWidget(splitter);
+        resize(600, 400);
+    }
+};
 
 class FormManagerTest : public FormFixture
 {
@@ -112,6 +130,30 @@ TEST_F(FormManagerTest, AStartedFormStartedAgainIsTheSameFormNoLongerMinimised)
     EXPECT_EQ(tool.Form(), form);
     EXPECT_TRUE(form->isVisible());
     EXPECT_FALSE(form->isMinimized());
+}
+
+// Restored from minimised by the window system, a form keeps the divider where its user moved it: the
+// looks are applied again only when the program shows the form.
+TEST_F(FormManagerTest, ARestoreFromMinimisedKeepsTheDividerWhereTheUserMovedIt)
+{
+    TFormLook &look =
+        Manager->AddForm(QStringLiteral("Panes"), TFormManager::FormClassOf<TPanesForm>(), false);
+    look.Start(QString());
+    QWidget *form = look.Form();
+    ASSERT_TRUE(form &&
+                WaitFor([form] { return form->windowHandle() && form->windowHandle()->isExposed(); }));
+    auto &splitter = *form->findChild<QSplitter *>(QStringLiteral("Splitter"));
+    const QList<int> opened = splitter.sizes();
+    splitter.setSizes({opened[0] + 80, opened[1] - 80});
+    const QList<int> given = splitter.sizes();
+    ASSERT_NE(given, opened);
+
+    form->showMinimized();
+    ASSERT_TRUE(WaitFor([form] { return form->isMinimized(); }));
+    form->showNormal();
+    ASSERT_TRUE(WaitFor([form] { return !form->isMinimized(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(splitter.sizes(), given);
 }
 
 TEST_F(FormManagerTest, TheStartNoticeOutlivesTheRegistration)

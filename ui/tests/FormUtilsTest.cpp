@@ -55,6 +55,28 @@ TEST(FormUtilsTest, CloseAndFreeFormFreesAFormUnlessItChoosesOtherwise)
     }
 }
 
+// A frame centred over its owner's, moved only as far as it takes to lie whole on the work area.
+TEST(FormUtilsTest, TheFirstFramePlaceLiesWholeOnTheWorkArea)
+{
+    const QRect area(0, 30, 1600, 970);
+    const struct
+    {
+        const char *Case;
+        QSize Frame;
+        QRect Over;
+        QPoint Expected;
+    } cases[] = {
+        {"centred over its owner", {400, 300}, {100, 100, 800, 600}, {300, 250}},
+        {"owner low on the screen", {902, 621}, {0, 500, 1600, 500}, {349, 379}},
+        {"owner high and left", {400, 300}, {-500, -200, 400, 300}, {0, 30}},
+        {"owner right", {400, 300}, {1500, 200, 400, 300}, {1200, 200}},
+        {"no owner: on the work area", {902, 621}, area, {349, 204}},
+        {"wider and higher than the work area", {1700, 1100}, {100, 100, 800, 600}, {0, 30}},
+    };
+    for (const auto &row : cases)
+        EXPECT_EQ(FirstFramePlace(row.Frame, row.Over, area), row.Expected) << row.Case;
+}
+
 TEST(FormUtilsTest, CenterOverFormCentresAndKeepsTheTopLeftOnTheWorkArea)
 {
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
