@@ -2,6 +2,7 @@
 
 #include "box/drivers/Sensor.General.h"
 
+#include <atomic>
 #include <optional>
 
 // The driver of the older box model, for both of its variants (OTR2 and OTR2-2; its model is always
@@ -184,7 +185,8 @@ private:
     uint8_t FBattery = 255;
     int FBoxDebug = 0;
     int FCurBoxDebug = 0;
-    bool FHasUpload = false;
+    // Set on the ticker when the box comes online, read by any thread that asks what the box can do.
+    std::atomic<bool> FHasUpload = false;
     // Before build 55: read by MeasIndex, and by MeasureCount when unknown; forgotten when the box
     // comes online and when measurements are deleted.
     std::optional<int> FTocIndex;
